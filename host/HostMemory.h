@@ -1,0 +1,116 @@
+// The host seam: the only way product code touches the game's memory or calls its code.
+//
+// Index
+//   [SECTION] Protection values
+//   [SECTION] Reads and writes
+//   [SECTION] Memory queries and code patching
+//   [SECTION] Host-visible blocks and texts
+//   [SECTION] Calls into the game
+//   [SECTION] Our code as a host address
+//
+// Host addresses are 32-bit values (HostAddr), never raw pointers, so the same logic runs
+// inside the game (where they are plain pointers) and in native tests against the simulated
+// game (where they index its sparse 32-bit address space). Two backends implement this
+// header: host/HostMemory_direct.h (the DLL and the Windows test build) and sim/ (native).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "host/HostTable.h"
+
+namespace HostMem {
+
+// [SECTION] Protection values
+// The Win32 page protection numbers, so portable code can reason about them.
+constexpr uint32_t PageNoAccess = 0x01;
+constexpr uint32_t PageReadOnly = 0x02;
+constexpr uint32_t PageReadWrite = 0x04;
+constexpr uint32_t PageWriteCopy = 0x08;
+constexpr uint32_t PageExecute = 0x10;
+constexpr uint32_t PageExecuteRead = 0x20;
+constexpr uint32_t PageExecuteReadWrite = 0x40;
+constexpr uint32_t PageExecuteWriteCopy = 0x80;
+constexpr uint32_t PageGuard = 0x100;
+
+constexpr uint32_t MemCommit = 0x1000;
+constexpr uint32_t MemReserve = 0x2000;
+constexpr uint32_t MemFree = 0x10000;
+
+struct Region {
+  HostAddr base;
+  uint32_t size;
+  uint32_t state;    // MemCommit, MemReserve or MemFree
+  uint32_t protect;  // Page* value; 0 where the state is not committed
+};
+
+// [SECTION] Reads and writes
+// Plain loads and stores. In the game an unmapped address faults, as any pointer would:
+// callers only follow addresses the host table vouches for, or pointers they null-checked.
+uint8_t Read8(HostAddr address);
+uint16_t Read16(HostAddr address);
+uint32_t Read32(HostAddr address);
+float ReadFloat(HostAddr address);
+void Write8(HostAddr address, uint8_t value);
+void Write16(HostAddr address, uint16_t value);
+void Write32(HostAddr address, uint32_t value);
+void WriteFloat(HostAddr address, float value);
+void ReadBytes(HostAddr address, void* out, uint32_t count);
+void WriteBytes(HostAddr address, const void* bytes, uint32_t count);
+
+// [SECTION] Memory queries and code patching
+// A read that fails instead of faulting (ReadProcessMemory on the current process).
+// Returns the number of bytes read: the count, or 0 when any of them is unreadable.
+uint32_t SafeRead(HostAddr address, void* out, uint32_t count);
+// VirtualQuery. False when the address cannot be queried at all.
+bool Query(HostAddr address, Region& out);
+// VirtualProtect; oldProtect receives the previous protection.
+bool Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect);
+// FlushInstructionCache of the current process.
+void FlushCode(HostAddr address, uint32_t size);
+// One locked 32-bit store: a call displacement is rewritten while the game thread may be
+// executing the call, so it must never be seen half written.
+void AtomicWrite32(HostAddr address, uint32_t value);
+// GetModuleHandleA(NULL): where the process executable is mapped.
+HostAddr ProcessModuleBase();
+
+}  // namespace HostMem
+
+#if defined(OSTRELLE_HOST_SIM)
+#include "sim/SimHostMemory.h"
+#else
+#include "host/HostMemory_direct.h"
+#endif
+
+namespace HostMem {
+
+// [SECTION] Host-visible blocks and texts
+// HostBlock<N>: N bytes of ours that the game can address, for records passed by pointer
+// (out-parameters, the rectangle of a draw call, a script record). It lives on our stack
+// in the game and allocates nothing. HostText: a C string the game can address.
+// Both are defined by the backend: class HostBlock<N> { HostAddr Addr() const; };
+//                                   class HostText  { explicit HostText(const char*); HostAddr Addr() const; };
+
+// [SECTION] Calls into the game
+// HostCall::Cdecl<R>(fn, args...), HostCall::Thiscall<R>(fn, self, args...),
+// HostCall::Stdcall<R>(fn, args...): arguments are 32-bit integers, HostAddr, bool or float,
+// exactly as the game's function takes them; R is void, an integer type, bool or float.
+
+// [SECTION] Our code as a host address
+// HostMem::CodeAddress(fn): the address the game reaches one of our functions at, for
+// writing call displacements and chaining. Defined by the backend.
+
+}  // namespace HostMem
+
+// Helpers built on the reads above; the same in both worlds.
+namespace HostMem {
+
+inline int32_t ReadInt32(HostAddr address) { return static_cast<int32_t>(Read32(address)); }
+
+inline HostAddr EntityMatrix(HostAddr entity) {
+  return entity ? Read32(entity + HostOffset::EntityMatrix) : 0;
+}
+
+}  // namespace HostMem

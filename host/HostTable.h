@@ -1,0 +1,97 @@
+// The one table of what we rely on inside gta_sa.exe 1.0 US (image base 0x400000).
+// Every fixed address, structure offset and calling convention lives here, next to
+// what the game keeps there. Logic code names these constants and never a bare number.
+// The simulated game (sim/) is built from the same table, so the two cannot drift.
+#pragma once
+
+#include <cstdint>
+
+using HostAddr = uint32_t;
+
+namespace HostAddress {
+
+// [SECTION] Image and identity
+constexpr HostAddr ImageBase = 0x400000;   // where the 1.0 executable is mapped
+constexpr HostAddr EntryPoint = 0x401000;  // first code word; tells the known builds apart
+
+// The 32-bit word at EntryPoint for the two builds of 1.0 US we know by sight.
+constexpr uint32_t EntryWordCompact = 0x53EC8B55;  // "1.0 US Compact"
+constexpr uint32_t EntryWordSecond = 0x16197BE9;   // the other 1.0 US build
+
+// Four 12-byte code anchors; an executable whose entry word we do not know is still
+// accepted when it sits at ImageBase and all four match.
+struct CodeAnchor {
+  HostAddr address;
+  uint8_t bytes[12];
+};
+constexpr CodeAnchor CodeAnchors[4] = {
+    {0x56E0D0, {0x8B, 0x44, 0x24, 0x04, 0x85, 0xC0, 0x7D, 0x07, 0x0F, 0xB6, 0x05, 0x74}},
+    {0x56E210, {0x8B, 0x44, 0x24, 0x04, 0x85, 0xC0, 0x7D, 0x07, 0x0F, 0xB6, 0x05, 0x74}},
+    {0x53FBD0, {0x66, 0x83, 0xB9, 0x0E, 0x01, 0x00, 0x00, 0x00, 0x75, 0x18, 0x0F, 0xB7}},
+    {0x719490, {0x8A, 0x4C, 0x24, 0x04, 0x0F, 0xB6, 0xC1, 0x83, 0xE8, 0x02, 0x74, 0x1E}},
+};
+
+// [SECTION] Player and entities
+constexpr HostAddr FindPlayerPed = 0x56E210;      // cdecl (int player = -1): the player's CPlayerPed, or null
+constexpr HostAddr FindPlayerVehicle = 0x56E0D0;  // cdecl (int player = -1, bool includeRemote): the player's vehicle, or null on foot
+constexpr HostAddr FindPlayerCoors = 0x56E010;    // cdecl (CVector* out, int player = -1): the player's world position
+
+// [SECTION] Screen, window and device
+constexpr HostAddr D3DDevicePtr = 0xC97C28;  // RenderWare's IDirect3DDevice9*; null until it exists
+constexpr HostAddr ScreenWidth = 0xC17044;   // int32: render width in pixels
+constexpr HostAddr ScreenHeight = 0xC17048;  // int32: render height in pixels
+// The game's window: the game keeps a pointer here that leads to the HWND (input capture
+// follows the pointer; the window handle is the value it points at).
+constexpr HostAddr GameWindowRef = 0xC17054;
+
+// [SECTION] Game state
+constexpr HostAddr MenuActive = 0xBA67A4;   // byte: non-zero while the pause menu is up
+constexpr HostAddr CurrentArea = 0xB72914;  // int32: 0 outside, an interior number inside
+constexpr HostAddr ClockWeekday = 0xB7014E; // byte: day of week, 1 Sunday to 7
+constexpr HostAddr ClockHour = 0xB70153;    // byte: hour
+constexpr HostAddr ClockMinute = 0xB70152;  // byte: minute
+constexpr HostAddr UserFilesFolder = 0x744FB0;  // cdecl (): C string, the folder for saves and photos, or null
+
+// [SECTION] 2D drawing and text
+constexpr HostAddr FontDrawFonts = 0x71A210;    // CFont::DrawFonts, cdecl (): flushes the queued HUD text
+constexpr HostAddr FontPrintString = 0x71A700;  // CFont::PrintString, cdecl (float x, float y, const char*): queues a text
+constexpr HostAddr SpriteDrawRect = 0x727B60;   // CSprite2d::DrawRect, cdecl (const CRect&, const CRGBA&)
+
+// [SECTION] Script interpreter
+constexpr HostAddr ScriptInit = 0x4648E0;  // CRunningScript::Init, thiscall: initialises a script record
+constexpr HostAddr ScriptStep = 0x469EB0;  // CRunningScript::ProcessOneCommand, thiscall: runs one command
+
+// [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
+constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
+constexpr HostAddr CallSiteDrawFonts = 0x53EBB1;    // the HUD text flush calling CFont::DrawFonts
+constexpr HostAddr CallSiteUpdateMouse = 0x541DD7;  // the mouse read calling CPad::UpdateMouse
+constexpr HostAddr GameProcess = 0x53BEE0;          // CGame::Process, the usual target of the first site
+constexpr HostAddr PadUpdateMouse = 0x53F3C0;       // CPad::UpdateMouse, the usual target of the third
+constexpr uint8_t OpcodeCallRel32 = 0xE8;
+constexpr uint32_t CallInstructionSize = 5;
+
+}  // namespace HostAddress
+
+// Offsets inside the game's objects.
+namespace HostOffset {
+
+// Any CEntity (CPed, CVehicle): pointer to its CMatrix; the position is three floats in it.
+constexpr uint32_t EntityMatrix = 0x14;
+constexpr uint32_t MatrixPosX = 0x30;
+constexpr uint32_t MatrixPosY = 0x34;
+constexpr uint32_t MatrixPosZ = 0x38;
+
+// CVehicle.
+constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
+constexpr uint32_t VehicleMoveSpeed = 0x44;   // three floats, world units per 1/50 s
+constexpr uint32_t VehicleFlagsA = 0x428;     // byte; bit 4 is reported as flag A
+constexpr uint32_t VehicleFlagsB = 0x42D;     // byte; bit 1 is reported as flag B
+constexpr uint32_t VehicleWord430 = 0x430;    // 32-bit word reported as is
+constexpr uint32_t VehicleDriver = 0x460;     // CPed* of the driver, or null
+constexpr uint32_t VehicleValue4C0 = 0x4C0;   // 32-bit float reported bit for bit
+
+// The game's rectangle and colour records handed to CSprite2d::DrawRect.
+constexpr uint32_t RectSize = 16;   // left, top, right, bottom floats, in that order
+constexpr uint32_t ColourSize = 4;  // red, green, blue, alpha bytes
+
+}  // namespace HostOffset

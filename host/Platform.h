@@ -1,0 +1,40 @@
+// The operating-system services that product logic needs, behind one thin layer:
+// Win32 in the DLL (host/Platform_win32.cpp), the simulated process natively (sim/).
+// Paths are the program's own strings; either separator may appear in them (the game
+// folder ends in a backslash on Windows), and each backend opens them as its system wants.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace Platform {
+
+struct LocalTime {
+  int year, month, day, hour, minute, second;
+};
+
+// GetModuleFileNameA of the process (the game executable), at most 260 characters.
+std::string ExecutablePath();
+// The folder part of a path, up to and including its last separator; empty when none.
+std::string FolderOf(const std::string& path);
+
+LocalTime Now();
+uint64_t TickCount64();  // GetTickCount64: milliseconds
+uint32_t TickCount();    // GetTickCount: the low 32 bits of the same clock
+void SleepMs(uint32_t milliseconds);
+
+// fopen-style open. The log opens with denyWrite: others may read it while it is written.
+FILE* OpenFile(const std::string& path, const char* mode, bool denyWrite = false);
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING.
+bool MoveReplace(const std::string& from, const std::string& to);
+bool FileExists(const std::string& path);
+
+// GetModuleHandleA / GetProcAddress: modules loaded into the game process.
+bool IsModuleLoaded(const char* moduleName);
+void* FindModuleExport(const char* moduleName, const char* exportName);
+
+// CreateThread and CloseHandle: the thread runs on its own; false when it could not start.
+bool StartThread(uint32_t (*procedure)());
+
+}  // namespace Platform

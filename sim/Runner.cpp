@@ -1,0 +1,152 @@
+// ostrelle-sim: plays the game loader's part natively. It builds a simulated game process,
+// maps the plug-in into it (static construction happens there, as when the ASI loader maps
+// the DLL), calls its entry where the game would call DllMain, runs frames of the game's
+// main loop through the call sites the plug-in may have redirected, and prints the log.
+//
+//   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N]
+//                [--build compact|second|compatible|foreign] [--module NAME]...
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/SimGame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunnerOptions {
+  std::string gameDir;
+  std::string userDir;
+  int frames = 300;
+  sim::Build build = sim::Build::Compact;
+  std::vector<std::string> modules;
+  std::string plugin;
+};
+
+[[noreturn]] void Usage(const char* problem) {
+  std::fprintf(stderr,
+               "ostrelle-sim: %s\n"
+               "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N]\n"
+               "                    [--build compact|second|compatible|foreign] [--module NAME]...\n",
+               problem);
+  std::exit(2);
+}
+
+bool ParseBuild(const std::string& name, sim::Build& out) {
+  if (name == "compact") out = sim::Build::Compact;
+  else if (name == "second") out = sim::Build::Second;
+  else if (name == "compatible") out = sim::Build::Compatible;
+  else if (name == "foreign") out = sim::Build::Foreign;
+  else return false;
+  return true;
+}
+
+RunnerOptions Parse(int argc, char** argv) {
+  RunnerOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Usage(("missing value after " + arg).c_str());
+      return argv[++i];
+    };
+    if (arg == "--game-dir") options.gameDir = value();
+    else if (arg == "--user-dir") options.userDir = value();
+    else if (arg == "--frames") {
+      const std::string text = value();
+      char* end = nullptr;
+      const long frames = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end || frames < 0 || frames > 10000000) Usage("--frames takes a count of frames");
+      options.frames = static_cast<int>(frames);
+    } else if (arg == "--build") {
+      if (!ParseBuild(value(), options.build)) Usage("unknown --build");
+    } else if (arg == "--module") options.modules.push_back(value());
+    else if (arg == "--plugin") options.plugin = value();
+    else Usage(("unknown option " + arg).c_str());
+  }
+  return options;
+}
+
+fs::path RunnerFolder() {
+  char path[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? fs::path(std::string(path, static_cast<size_t>(length))).parent_path() : fs::current_path();
+}
+
+// The default folders are the runner's own and start empty on each run; folders given on
+// the command line are the player's and are only created when missing.
+fs::path PrepareFolder(const std::string& given, const fs::path& fallback) {
+  if (!given.empty()) {
+    fs::create_directories(given);
+    return fs::absolute(given);
+  }
+  fs::remove_all(fallback);
+  fs::create_directories(fallback);
+  return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RunnerOptions options = Parse(argc, argv);
+  const fs::path here = RunnerFolder();
+  const fs::path runFolder = here.parent_path() / "run";
+  const fs::path gameDir = PrepareFolder(options.gameDir, runFolder / "game");
+  const fs::path userDir = PrepareFolder(options.userDir, runFolder / "user");
+  if (options.plugin.empty()) options.plugin = (here / OSTRELLE_PLUGIN_FILE).string();
+
+  sim::Options simOptions;
+  simOptions.build = options.build;
+  simOptions.gameDir = gameDir.string();
+  simOptions.userDir = userDir.string() + "/";
+  sim::SimGame game(simOptions);
+  game.SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
+  for (const std::string& module : options.modules) game.LoadModule(module);
+
+  // The loader maps the plug-in: its globals are built now, then its entry runs.
+  void* plugin = dlopen(options.plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!plugin) {
+    std::fprintf(stderr, "ostrelle-sim: cannot load the plug-in: %s\n", dlerror());
+    return 1;
+  }
+  using Entry = void (*)();
+  auto entry = reinterpret_cast<Entry>(dlsym(plugin, "OstrelleProcessAttach"));
+  if (!entry) {
+    std::fprintf(stderr, "ostrelle-sim: the plug-in has no entry\n");
+    return 1;
+  }
+  entry();
+
+  // The game's main loop. A real frame takes a while; a short pause lets the plug-in's
+  // set-up threads run beside the frames as they would in the game.
+  for (int frame = 0; frame < options.frames; ++frame) {
+    game.RunFrame();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  game.Shutdown();
+
+  const std::vector<std::string> faults = game.Faults();
+  for (const std::string& fault : faults) std::fprintf(stderr, "ostrelle-sim: game fault: %s\n", fault.c_str());
+
+  const fs::path log = gameDir / "ostrelle-phone.log";
+  std::printf("ostrelle-sim: %d frames of the simulated game in %s\n", options.frames, gameDir.c_str());
+  std::ifstream in(log);
+  if (in) {
+    std::printf("---- %s ----\n%s", log.c_str(), std::string(std::istreambuf_iterator<char>(in), {}).c_str());
+  } else {
+    std::printf("ostrelle-sim: the plug-in wrote no log\n");
+  }
+  std::fflush(stdout);
+  // Like the game at exit: the process ends without unloading the plug-in.
+  std::_Exit(faults.empty() ? 0 : 3);
+}

@@ -1,0 +1,83 @@
+// The host seam's native backend: every call goes to the one simulated game.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/HostMemory.h"
+#include "sim/SimGame.h"
+
+namespace {
+
+sim::SimGame& Game() {
+  sim::SimGame* game = sim::SimGame::Current();
+  if (!game) {
+    // Product code touched the game with no game there: in the real process that is a crash.
+    std::fprintf(stderr, "sim: the plug-in touched game memory, but no simulated game exists\n");
+    std::abort();
+  }
+  return *game;
+}
+
+template <class T>
+T SeamLoad(HostAddr address) {
+  T value{};
+  Game().SeamRead(address, &value, sizeof value);
+  return value;
+}
+
+template <class T>
+void SeamStore(HostAddr address, T value) {
+  Game().SeamWrite(address, &value, sizeof value);
+}
+
+}  // namespace
+
+namespace HostMem {
+
+uint8_t Read8(HostAddr address) { return SeamLoad<uint8_t>(address); }
+uint16_t Read16(HostAddr address) { return SeamLoad<uint16_t>(address); }
+uint32_t Read32(HostAddr address) { return SeamLoad<uint32_t>(address); }
+float ReadFloat(HostAddr address) { return SeamLoad<float>(address); }
+void Write8(HostAddr address, uint8_t value) { SeamStore(address, value); }
+void Write16(HostAddr address, uint16_t value) { SeamStore(address, value); }
+void Write32(HostAddr address, uint32_t value) { SeamStore(address, value); }
+void WriteFloat(HostAddr address, float value) { SeamStore(address, value); }
+void ReadBytes(HostAddr address, void* out, uint32_t count) { Game().SeamRead(address, out, count); }
+void WriteBytes(HostAddr address, const void* bytes, uint32_t count) { Game().SeamWrite(address, bytes, count); }
+uint32_t SafeRead(HostAddr address, void* out, uint32_t count) { return Game().SeamSafeRead(address, out, count); }
+bool Query(HostAddr address, Region& out) { return Game().SeamQuery(address, out); }
+bool Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect) {
+  return Game().SeamProtect(address, size, newProtect, oldProtect);
+}
+void FlushCode(HostAddr address, uint32_t size) { Game().SeamFlushCode(address, size); }
+void AtomicWrite32(HostAddr address, uint32_t value) { SeamStore(address, value); }
+HostAddr ProcessModuleBase() { return Game().SeamModuleBase(); }
+
+HostText::HostText(const char* text) {
+  if (!text) return;
+  const uint32_t size = static_cast<uint32_t>(std::strlen(text) + 1);
+  address_ = Game().SeamAllocScratch(size);
+  if (address_) Game().Memory().Poke(address_, text, size);
+}
+
+HostText::~HostText() {
+  if (address_) Game().SeamFreeScratch(address_);
+}
+
+}  // namespace HostMem
+
+namespace sim {
+
+CallResult CallHost(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count) {
+  return Game().SeamCall(function, conv, self, words, count);
+}
+
+HostAddr AllocScratch(uint32_t size) { return Game().SeamAllocScratch(size); }
+
+void FreeScratch(HostAddr address) { Game().SeamFreeScratch(address); }
+
+HostAddr RegisterCode(const void* key, CallConv conv, HostFunction thunk) {
+  return Game().SeamRegisterCode(key, conv, std::move(thunk));
+}
+
+}  // namespace sim

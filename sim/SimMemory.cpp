@@ -1,0 +1,194 @@
+#include "sim/SimMemory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+namespace {
+
+constexpr uint64_t kSpaceEnd = 0x100000000ull;
+
+uint32_t PageOf(uint64_t address) { return static_cast<uint32_t>(address / SimMemory::kPageSize); }
+
+// Pages [first, last) covering [base, base + size).
+void PageRange(HostAddr base, uint32_t size, uint32_t& first, uint32_t& last) {
+  const uint64_t end = std::min<uint64_t>(uint64_t(base) + size, kSpaceEnd);
+  first = PageOf(base);
+  last = PageOf(end + SimMemory::kPageSize - 1);
+}
+
+}  // namespace
+
+bool SimMemory::IsReadable(uint32_t protect) {
+  if (protect & HostMem::PageGuard) return false;
+  switch (protect & 0xFF) {
+    case HostMem::PageReadOnly:
+    case HostMem::PageReadWrite:
+    case HostMem::PageWriteCopy:
+    case HostMem::PageExecuteRead:
+    case HostMem::PageExecuteReadWrite:
+    case HostMem::PageExecuteWriteCopy:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SimMemory::IsWritable(uint32_t protect) {
+  if (protect & HostMem::PageGuard) return false;
+  switch (protect & 0xFF) {
+    case HostMem::PageReadWrite:
+    case HostMem::PageWriteCopy:
+    case HostMem::PageExecuteReadWrite:
+    case HostMem::PageExecuteWriteCopy:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SimMemory::IsExecutable(uint32_t protect) {
+  switch (protect & 0xFF) {
+    case HostMem::PageExecute:
+    case HostMem::PageExecuteRead:
+    case HostMem::PageExecuteReadWrite:
+    case HostMem::PageExecuteWriteCopy:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SimMemory::Commit(HostAddr base, uint32_t size, uint32_t protect) {
+  uint32_t first, last;
+  PageRange(base, size, first, last);
+  for (uint32_t page = first; page < last; ++page) {
+    Page& p = pages_[page];
+    p.state = HostMem::MemCommit;
+    p.protect = protect;
+  }
+}
+
+void SimMemory::Reserve(HostAddr base, uint32_t size) {
+  uint32_t first, last;
+  PageRange(base, size, first, last);
+  for (uint32_t page = first; page < last; ++page) {
+    Page& p = pages_[page];
+    p.state = HostMem::MemReserve;
+    p.protect = 0;
+    p.bytes.reset();
+  }
+}
+
+void SimMemory::Release(HostAddr base, uint32_t size) {
+  uint32_t first, last;
+  PageRange(base, size, first, last);
+  for (uint32_t page = first; page < last; ++page) pages_.erase(page);
+}
+
+const SimMemory::Page* SimMemory::Find(uint32_t pageIndex) const {
+  auto it = pages_.find(pageIndex);
+  return it == pages_.end() ? nullptr : &it->second;
+}
+
+SimMemory::Page* SimMemory::Find(uint32_t pageIndex) {
+  auto it = pages_.find(pageIndex);
+  return it == pages_.end() ? nullptr : &it->second;
+}
+
+template <class Check>
+bool SimMemory::Covered(HostAddr address, uint32_t count, Check check) const {
+  if (count == 0) return true;
+  const uint64_t end = uint64_t(address) + count;
+  if (end > kSpaceEnd) return false;
+  for (uint32_t page = PageOf(address); page <= PageOf(end - 1); ++page) {
+    const Page* p = Find(page);
+    if (!p || p->state != HostMem::MemCommit || !check(p->protect)) return false;
+  }
+  return true;
+}
+
+bool SimMemory::Peek(HostAddr address, void* out, uint32_t count) const {
+  if (!Covered(address, count, [](uint32_t) { return true; })) return false;
+  auto* dst = static_cast<uint8_t*>(out);
+  uint64_t at = address;
+  while (count > 0) {
+    const uint32_t offset = static_cast<uint32_t>(at % kPageSize);
+    const uint32_t chunk = std::min(count, kPageSize - offset);
+    const Page* p = Find(PageOf(at));
+    if (p->bytes) {
+      std::memcpy(dst, p->bytes.get() + offset, chunk);
+    } else {
+      std::memset(dst, 0, chunk);
+    }
+    dst += chunk;
+    at += chunk;
+    count -= chunk;
+  }
+  return true;
+}
+
+bool SimMemory::Poke(HostAddr address, const void* bytes, uint32_t count) {
+  if (!Covered(address, count, [](uint32_t) { return true; })) return false;
+  auto* src = static_cast<const uint8_t*>(bytes);
+  uint64_t at = address;
+  while (count > 0) {
+    const uint32_t offset = static_cast<uint32_t>(at % kPageSize);
+    const uint32_t chunk = std::min(count, kPageSize - offset);
+    Page* p = Find(PageOf(at));
+    if (!p->bytes) {
+      p->bytes = std::make_unique<uint8_t[]>(kPageSize);
+      std::memset(p->bytes.get(), 0, kPageSize);
+    }
+    std::memcpy(p->bytes.get() + offset, src, chunk);
+    src += chunk;
+    at += chunk;
+    count -= chunk;
+  }
+  return true;
+}
+
+bool SimMemory::Read(HostAddr address, void* out, uint32_t count) const {
+  return Covered(address, count, IsReadable) && Peek(address, out, count);
+}
+
+bool SimMemory::Write(HostAddr address, const void* bytes, uint32_t count) {
+  return Covered(address, count, IsWritable) && Poke(address, bytes, count);
+}
+
+HostMem::Region SimMemory::Query(HostAddr address) const {
+  const uint32_t first = PageOf(address);
+  const Page* p = Find(first);
+  const uint32_t state = p ? p->state : HostMem::MemFree;
+  const uint32_t protect = p ? p->protect : 0;
+  uint64_t page = first + 1;
+  while (page < PageOf(kSpaceEnd)) {
+    const Page* next = Find(static_cast<uint32_t>(page));
+    const uint32_t nextState = next ? next->state : HostMem::MemFree;
+    const uint32_t nextProtect = next ? next->protect : 0;
+    if (nextState != state || nextProtect != protect) break;
+    // A free run may be huge; stop at the next page anybody holds.
+    if (!next) {
+      auto it = pages_.upper_bound(static_cast<uint32_t>(page));
+      page = it == pages_.end() ? PageOf(kSpaceEnd) : it->first;
+      continue;
+    }
+    ++page;
+  }
+  return {first * kPageSize, static_cast<uint32_t>((page - first) * kPageSize), state,
+          state == HostMem::MemCommit ? protect : 0};
+}
+
+bool SimMemory::Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect) {
+  uint32_t first, last;
+  PageRange(address, size, first, last);
+  for (uint32_t page = first; page < last; ++page) {
+    const Page* p = Find(page);
+    if (!p || p->state != HostMem::MemCommit) return false;
+  }
+  oldProtect = Find(first)->protect;
+  for (uint32_t page = first; page < last; ++page) Find(page)->protect = newProtect;
+  return true;
+}
+
+}  // namespace sim

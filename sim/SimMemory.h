@@ -1,0 +1,51 @@
+// The simulated game's 32-bit address space: sparse 4 KiB pages, each free, reserved or
+// committed with a Win32 protection, so that reads, writes, VirtualQuery and VirtualProtect
+// behave as they would inside the game, including failing where the game would fault.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "host/HostMemory.h"
+
+namespace sim {
+
+class SimMemory {
+ public:
+  static constexpr uint32_t kPageSize = 0x1000;
+
+  // Page-granular: base is rounded down and the end rounded up to whole pages.
+  void Commit(HostAddr base, uint32_t size, uint32_t protect);
+  void Reserve(HostAddr base, uint32_t size);
+  void Release(HostAddr base, uint32_t size);
+
+  // False (and nothing copied) when any byte is not accessible as asked.
+  bool Read(HostAddr address, void* out, uint32_t count) const;
+  bool Write(HostAddr address, const void* bytes, uint32_t count);
+  // The same without protection checks: the simulated game's own hands and test fixtures.
+  bool Peek(HostAddr address, void* out, uint32_t count) const;
+  bool Poke(HostAddr address, const void* bytes, uint32_t count);
+
+  HostMem::Region Query(HostAddr address) const;
+  bool Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect);
+
+  static bool IsReadable(uint32_t protect);
+  static bool IsWritable(uint32_t protect);
+  static bool IsExecutable(uint32_t protect);
+
+ private:
+  struct Page {
+    uint32_t state = HostMem::MemFree;
+    uint32_t protect = 0;
+    std::unique_ptr<uint8_t[]> bytes;  // allocated on first write; zeros until then
+  };
+  const Page* Find(uint32_t pageIndex) const;
+  Page* Find(uint32_t pageIndex);
+  template <class Check>
+  bool Covered(HostAddr address, uint32_t count, Check check) const;
+
+  std::map<uint32_t, Page> pages_;
+};
+
+}  // namespace sim

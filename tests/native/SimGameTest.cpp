@@ -1,0 +1,126 @@
+// The simulated game itself: it must catch what the real game would not survive, and run
+// its frames through whatever the call sites point at.
+#include <vector>
+
+#include "host/HostMemory.h"
+#include "sim/SimGame.h"
+#include "tests/native/TestSupport.h"
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+void OurHook() { g_calls->push_back("ours"); }
+
+TEST(SimGame, AFrameRunsTheThreeCallSitesInTheGamesOrder) {
+  sim::SimGame game;
+  std::vector<std::string> order;
+  for (auto [site, name] : {std::pair{HostAddress::CallSiteUpdateMouse, "mouse"},
+                            std::pair{HostAddress::CallSiteGameProcess, "process"},
+                            std::pair{HostAddress::CallSiteDrawFonts, "fonts"}}) {
+    const HostAddr original = game.CallTarget(site);
+    const sim::CallConv conv =
+        site == HostAddress::CallSiteUpdateMouse ? sim::CallConv::Thiscall : sim::CallConv::Cdecl;
+    const HostAddr sibling = 0x30001000 + (site & 0xFF0);
+    game.Memory().Commit(sibling, 0x10, HostMem::PageExecuteRead);
+    game.DefineFunction(sibling, conv, [&game, &order, name, original, conv](const sim::CallArgs& a) {
+      order.push_back(name);
+      return game.Invoke(original, conv, a.self);
+    });
+    game.WriteCall(site, sibling);
+  }
+  game.RunFrames(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"mouse", "process", "fonts", "mouse", "process", "fonts"}));
+  EXPECT_EQ(game.GameProcessCount(), 2);
+  EXPECT_EQ(game.DrawFontsCount(), 2);
+  EXPECT_EQ(game.UpdateMouseCount(), 2);
+  EXPECT_TRUE(game.Faults().empty());
+}
+
+TEST(SimGame, OurFunctionsHaveStableAddressesTheGameCanCall) {
+  sim::SimGame game;
+  std::vector<std::string> calls;
+  g_calls = &calls;
+  const HostAddr hook = HostMem::CodeAddress(OurHook);
+  EXPECT_EQ(HostMem::CodeAddress(OurHook), hook);
+  game.WriteCall(HostAddress::CallSiteGameProcess, hook);
+  game.RunFrame();
+  EXPECT_EQ(calls, std::vector<std::string>{"ours"});
+  EXPECT_EQ(game.GameProcessCount(), 0);
+  g_calls = nullptr;
+}
+
+TEST(SimGame, RecordsWhatWouldCrashTheGame) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::SimGame&)> act;
+  };
+  const Case cases[] = {
+      {"a read of unmapped memory", [](sim::SimGame&) { HostMem::Read32(0x70000000); }},
+      {"a write into code that was not opened",
+       [](sim::SimGame&) { HostMem::Write8(HostAddress::CallSiteGameProcess, 0x90); }},
+      {"a call where no function is", [](sim::SimGame&) { HostCall::Cdecl<void>(0x00401234); }},
+      {"a call into data",
+       [](sim::SimGame& g) {
+         g.DefineFunction(HostAddress::CurrentArea, sim::CallConv::Cdecl, [](const sim::CallArgs&) {
+           return sim::CallResult{};
+         });
+         HostCall::Cdecl<void>(HostAddress::CurrentArea);
+       }},
+      {"a call with the wrong convention", [](sim::SimGame&) { HostCall::Stdcall<void>(HostAddress::FontDrawFonts); }},
+      {"a frame reaching a call site that is no longer a call",
+       [](sim::SimGame& g) {
+         g.Poke8(HostAddress::CallSiteDrawFonts, 0xE9);
+         g.RunFrame();
+       }},
+  };
+  for (const Case& c : cases) {
+    sim::SimGame game;
+    c.act(game);
+    EXPECT_EQ(game.Faults().size(), 1u) << c.name;
+  }
+}
+
+TEST(SimGame, CodeBecomesWritableOnlyThroughProtect) {
+  sim::SimGame game;
+  uint32_t old = 0;
+  ASSERT_TRUE(HostMem::Protect(HostAddress::CallSiteGameProcess + 1, 4, HostMem::PageExecuteReadWrite, old));
+  EXPECT_EQ(old, HostMem::PageExecuteRead);
+  HostMem::AtomicWrite32(HostAddress::CallSiteGameProcess + 1, 0x12345678);
+  EXPECT_EQ(HostMem::Read32(HostAddress::CallSiteGameProcess + 1), 0x12345678u);
+  ASSERT_TRUE(HostMem::Protect(HostAddress::CallSiteGameProcess + 1, 4, old, old));
+  EXPECT_TRUE(game.Faults().empty());
+  HostMem::Write8(HostAddress::CallSiteGameProcess, 0x90);
+  EXPECT_EQ(game.Faults().size(), 1u);
+}
+
+TEST(SimGame, HostBlocksAreZeroedAndReusable) {
+  sim::SimGame game;
+  HostAddr first = 0;
+  {
+    HostMem::HostBlock<16> block;
+    first = block.Addr();
+    EXPECT_EQ(HostMem::Read32(first), 0u);
+    HostMem::Write32(first, 0xFFFFFFFF);
+  }
+  HostMem::HostBlock<16> again;
+  EXPECT_EQ(again.Addr(), first);
+  EXPECT_EQ(HostMem::Read32(again.Addr()), 0u);
+  HostMem::HostText text("hello");
+  EXPECT_EQ(game.PeekString(text.Addr()), "hello");
+  EXPECT_EQ(HostMem::HostText(nullptr).Addr(), 0u);
+}
+
+TEST(SimGame, QueryDescribesRunsOfPages) {
+  sim::SimGame game;
+  HostMem::Region region{};
+  ASSERT_TRUE(HostMem::Query(HostAddress::GameProcess, region));
+  EXPECT_EQ(region.state, HostMem::MemCommit);
+  EXPECT_EQ(region.protect, HostMem::PageExecuteRead);
+  EXPECT_EQ(region.base, HostAddress::GameProcess & ~0xFFFu);
+  EXPECT_EQ(region.base + region.size, sim::Layout::CodeEnd);
+  ASSERT_TRUE(HostMem::Query(0x70000000, region));
+  EXPECT_EQ(region.state, HostMem::MemFree);
+  EXPECT_EQ(region.protect, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Fixtures shared by the native tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/HostTable.h"
+
+namespace testsupport {
+
+// A folder of its own for one test, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/ostrelle-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    path_ = pattern + "/";
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// Runs body in a forked child: a game process of its own, where the plug-in's globals are
+// as static construction left them. Assertions inside report as usual; the child's verdict
+// comes back as its exit status.
+template <class Body>
+::testing::AssertionResult InFreshProcess(Body body) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child < 0) return ::testing::AssertionFailure() << "fork failed";
+  if (child == 0) {
+    body();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the fresh game process failed (wait status " << status << ")";
+}
+
+// EXPECT_TRUE(InFreshProcess(...)) would print the whole body on failure; this prints the
+// verdict only (the child has printed its own failures already).
+#define EXPECT_IN_FRESH_PROCESS(...)                                                       \
+  do {                                                                                     \
+    const ::testing::AssertionResult fresh_process_verdict = ::testsupport::InFreshProcess(__VA_ARGS__); \
+    EXPECT_TRUE(fresh_process_verdict) << "in a fresh game process";                         \
+  } while (0)
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// The messages of a log file, each without its "[hh:mm:ss] " stamp.
+inline std::vector<std::string> LogMessages(const std::string& path) {
+  std::vector<std::string> messages;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() >= 11 && line[0] == '[' && line[9] == ']' && line[10] == ' ') messages.push_back(line.substr(11));
+  }
+  return messages;
+}
+
+// A host address as the log's %p prints it.
+inline std::string PointerText(HostAddr address) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%p", reinterpret_cast<void*>(static_cast<uintptr_t>(address)));
+  return text;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,22 @@
+# Sourced by build.sh and test.sh: configure each build folder once, build in parallel.
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+toolchain_of() {
+  case $1 in
+    native) echo "" ;;
+    win32) echo "-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-i686-mingw.cmake" ;;
+    win64) echo "-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-x86_64-mingw.cmake" ;;
+  esac
+}
+
+# Configures build/<world> when it has never been configured; cmake re-runs itself later
+# when a CMakeLists.txt changes.
+build_world() {
+  local world=$1 dir="$ROOT/build/$1"
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    # shellcheck disable=SC2046
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release $(toolchain_of "$world") >/dev/null
+  fi
+  cmake --build "$dir" -j"$JOBS"
+}
