@@ -19,6 +19,12 @@
 #define HOST_THISCALL
 #endif
 
+#if defined(__i386__)
+// Inside the game a host address and a pointer are the same 32 bits.
+static_assert(sizeof(void*) == sizeof(HostAddr), "the product is a 32-bit DLL");
+static_assert(sizeof(float) == 4 && sizeof(int) == 4 && sizeof(long) == 4, "the game's ABI");
+#endif
+
 namespace HostMem {
 
 inline void* ToPointer(HostAddr address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
