@@ -2,6 +2,13 @@
 // Win32 in the DLL (host/Platform_win32.cpp), the simulated process natively (sim/).
 // Paths are the program's own strings; either separator may appear in them (the game
 // folder ends in a backslash on Windows), and each backend opens them as its system wants.
+//
+// Index
+//   [SECTION] Process and paths
+//   [SECTION] Time
+//   [SECTION] Files and folders
+//   [SECTION] Modules
+//   [SECTION] Threads
 #pragma once
 
 #include <cstdint>
@@ -14,26 +21,31 @@ struct LocalTime {
   int year, month, day, hour, minute, second;
 };
 
+// [SECTION] Process and paths
 // GetModuleFileNameA of the process (the game executable), at most 260 characters.
 std::string ExecutablePath();
 // The folder part of a path, up to and including its last separator; empty when none.
 std::string FolderOf(const std::string& path);
 
+// [SECTION] Time
 LocalTime Now();
 uint64_t TickCount64();  // GetTickCount64: milliseconds
 uint32_t TickCount();    // GetTickCount: the low 32 bits of the same clock
 void SleepMs(uint32_t milliseconds);
 
+// [SECTION] Files and folders
 // fopen-style open. The log opens with denyWrite: others may read it while it is written.
 FILE* OpenFile(const std::string& path, const char* mode, bool denyWrite = false);
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING.
 bool MoveReplace(const std::string& from, const std::string& to);
 bool FileExists(const std::string& path);
 
+// [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.
 bool IsModuleLoaded(const char* moduleName);
 void* FindModuleExport(const char* moduleName, const char* exportName);
 
+// [SECTION] Threads
 // CreateThread and CloseHandle: the thread runs on its own; false when it could not start.
 bool StartThread(uint32_t (*procedure)());
 
