@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -39,6 +40,10 @@ FILE* OpenFile(const std::string& path, const char* mode, bool denyWrite = false
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING.
 bool MoveReplace(const std::string& from, const std::string& to);
 bool FileExists(const std::string& path);
+// The names of the files (not folders) in a folder, in no particular order; empty when the
+// folder is missing. Callers filter by name themselves: a Windows pattern such as "*.wav"
+// would also match a long name through its 8.3 short name ("a.wave" is "A~1.WAV").
+std::vector<std::string> ListFiles(const std::string& folder);
 
 // [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.

@@ -2,6 +2,7 @@
 // its executable path, its loaded modules, its clock and its threads. Without one (plain
 // unit tests of portable code) it is this Linux process. Files are real files either way;
 // backslashes in the program's paths become slashes here.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,20 @@ bool MoveReplace(const std::string& from, const std::string& to) {
 bool FileExists(const std::string& path) {
   struct stat info {};
   return stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<std::string> ListFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string base = NativePath(folder);
+  if (!base.empty() && base.back() != '/') base += '/';
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat info {};
+    if (stat((base + entry->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  return names;
 }
 
 bool IsModuleLoaded(const char* moduleName) {
