@@ -196,7 +196,6 @@ inline constexpr std::array<AppInsertion, 6> AppInsertionTable = {{
     {"Flashlight", "Notes"},
 }};
 
-
 // [SECTION] The file's typed readers
 // The phone file's readers over the private-profile reader (data/Ini.h). Numbers that do
 // not read as finite take the default; none of these ever fails.
