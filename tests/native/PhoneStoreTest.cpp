@@ -482,7 +482,9 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
       // The session goes on with an empty phone whose changes are never written.
       PhoneStore::Get().contacts.push_back({"Tenpenny", "5550199", ""});
       EXPECT_FALSE(PhoneStore::Save());
+      // Nor once the other program has let go: this session never held the player's data.
       c.mend(world);
+      EXPECT_FALSE(PhoneStore::Save());
       EXPECT_FALSE(fs::exists(world.path + ".new"));
       if (fs::is_regular_file(world.path)) {
         EXPECT_EQ(ReadFile(world.path), kept);
@@ -574,6 +576,23 @@ TEST(PhoneStoreContacts, SortIsStableAndIgnoresCase) {
     std::vector<std::string> order;
     for (const Contact& contact : store.contacts) order.push_back(contact.number);
     EXPECT_EQ(order, (std::vector<std::string>{"6", "7", "3", "5", "1", "4", "2"}));
+
+    // Enough names that a sort may not simply insert them one by one: equal names, whatever
+    // their case, keep the order they were added in.
+    const char* const spellings[] = {"sam", "Sam", "SAM", "bea", "Bea"};
+    store.contacts.clear();
+    for (int i = 0; i < 60; ++i) store.contacts.push_back({spellings[(i * 7) % 5], std::to_string(i), ""});
+    PhoneStore::SortContacts();
+    for (size_t i = 1; i < store.contacts.size(); ++i) {
+      const Contact& before = store.contacts[i - 1];
+      const Contact& after = store.contacts[i];
+      const bool sameName = (before.name[0] | 0x20) == (after.name[0] | 0x20);
+      if (sameName) {
+        EXPECT_LT(std::stoi(before.number), std::stoi(after.number)) << before.name << " and " << after.name;
+      } else {
+        EXPECT_EQ(before.name[0] | 0x20, 'b') << "every bea before every sam";
+      }
+    }
   });
 }
 
