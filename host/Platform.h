@@ -36,9 +36,17 @@ void SleepMs(uint32_t milliseconds);
 // [SECTION] Files and folders
 // fopen-style open. The log opens with denyWrite: others may read it while it is written.
 FILE* OpenFile(const std::string& path, const char* mode, bool denyWrite = false);
+// Opens an existing file to read in binary mode; others may read and write it meanwhile.
+// NotFound only when the file or its folder does not exist: any other failure (the file
+// held by another program, no access, a folder of that name) is Failed, with LastError.
+enum class OpenResult { Opened, NotFound, Failed };
+OpenResult OpenForReading(const std::string& path, FILE*& file);
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING.
 bool MoveReplace(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);  // DeleteFileA
 bool FileExists(const std::string& path);
+// GetLastError (errno natively): why this thread's last file call failed, for the log.
+uint32_t LastError();
 
 // [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.
