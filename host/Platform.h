@@ -39,6 +39,10 @@ FILE* OpenFile(const std::string& path, const char* mode, bool denyWrite = false
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING.
 bool MoveReplace(const std::string& from, const std::string& to);
 bool FileExists(const std::string& path);
+// The size in bytes of an open file (64-bit: archives may pass 2 GiB); false when unknown.
+bool FileSize(FILE* file, uint64_t& size);
+// Reads exactly count bytes at a 64-bit offset of an open file; false unless all were read.
+bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count);
 
 // [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.
