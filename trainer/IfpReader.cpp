@@ -1,5 +1,6 @@
 #include "trainer/IfpReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace IfpReader {
@@ -55,7 +56,7 @@ bool ReadNames(const uint8_t* data, size_t size, const std::string& library, std
   for (uint32_t a = 0; a < animations; ++a) {
     if (cursor.Remaining() < kHeaderSize) return false;
     const char* name = reinterpret_cast<const char*>(data + cursor.at);
-    const size_t nameLength = strnlen(name, kNameSize);
+    const size_t nameLength = static_cast<size_t>(std::find(name, name + kNameSize, '\0') - name);
     cursor.Skip(kNameSize);
     uint32_t objects = 0, unused = 0;
     if (!cursor.Read32(objects) || !cursor.Read32(unused) || !cursor.Read32(unused)) return false;

@@ -1,5 +1,6 @@
 #include "trainer/ImgDirectory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ImgDirectory {
@@ -26,7 +27,7 @@ std::vector<ImgDirectoryEntry> Read(FILE* file) {
   while (entries.size() < count && std::fread(entry, 1, kEntrySize, file) == kEntrySize) {
     const char* name = reinterpret_cast<const char*>(entry + 8);
     entries.push_back({Le32(entry), static_cast<uint16_t>(entry[4] | entry[5] << 8),
-                       std::string(name, strnlen(name, kNameSize))});
+                       std::string(name, static_cast<size_t>(std::find(name, name + kNameSize, '\0') - name))});
   }
   return entries;
 }

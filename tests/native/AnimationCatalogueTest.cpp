@@ -1,5 +1,10 @@
 // The animation catalogue: the IMG directory reader, the ANP3 name reader with its bounds
 // and its all-or-nothing rule, and the catalogue built from ped.ifp and anim.img.
+//
+// Index
+//   [SECTION] ANP3 names
+//   [SECTION] IMG directories
+//   [SECTION] The catalogue from the game's files
 #include <cstdio>
 #include <filesystem>
 #include <functional>
