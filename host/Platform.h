@@ -47,6 +47,10 @@ bool RemoveFile(const std::string& path);  // DeleteFileA
 bool FileExists(const std::string& path);
 // GetLastError (errno natively): why this thread's last file call failed, for the log.
 uint32_t LastError();
+// The size in bytes of an open file (64-bit: archives may pass 2 GiB); false when unknown.
+bool FileSize(FILE* file, uint64_t& size);
+// Reads exactly count bytes at a 64-bit offset of an open file; false unless all were read.
+bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count);
 
 // [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.

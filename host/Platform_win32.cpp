@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
+#include <stdint.h>
 #include <windows.h>
 
 namespace Platform {
@@ -63,6 +64,21 @@ uint32_t LastError() { return GetLastError(); }
 bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileSize(FILE* file, uint64_t& size) {
+  if (!file || fseeko64(file, 0, SEEK_END) != 0) return false;
+  const long long end = ftello64(file);
+  if (end < 0) return false;
+  size = static_cast<uint64_t>(end);
+  return true;
+}
+
+bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
+  if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+  clearerr(file);
+  if (fseeko64(file, static_cast<long long>(offset), SEEK_SET) != 0) return false;
+  return std::fread(out, 1, count, file) == count;
 }
 
 bool IsModuleLoaded(const char* moduleName) { return GetModuleHandleA(moduleName) != nullptr; }
