@@ -9,6 +9,7 @@
 //   [SECTION] Files and folders
 //   [SECTION] Modules
 //   [SECTION] Threads
+//   [SECTION] Named kernel objects
 #pragma once
 
 #include <cstdint>
@@ -56,9 +57,45 @@ bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count);
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.
 bool IsModuleLoaded(const char* moduleName);
 void* FindModuleExport(const char* moduleName, const char* exportName);
+// The full path of the module this code is linked into (the plug-in, not the game):
+// GetModuleHandleExA from one of its own addresses, without adding a reference, and
+// GetModuleFileNameA. Empty when it cannot be read.
+std::string OwnModulePath();
 
 // [SECTION] Threads
 // CreateThread and CloseHandle: the thread runs on its own; false when it could not start.
 bool StartThread(uint32_t (*procedure)());
+
+// [SECTION] Named kernel objects
+// Objects every module of the game process reaches by name ("Local\..."), so sibling
+// plug-ins can serialise their patching and share memory without knowing each other.
+using KernelHandle = void*;
+
+enum class MutexWait {
+  Owned,      // the wait was signalled
+  Abandoned,  // the last owner's thread ended without releasing: now ours all the same
+  TimedOut,
+  Failed,
+};
+
+// CreateMutexA (no security attributes, not initially owned): null when it failed.
+KernelHandle OpenNamedMutex(const char* name);
+// WaitForSingleObject with a time-out in milliseconds.
+MutexWait WaitNamedMutex(KernelHandle mutex, uint32_t timeoutMs);
+void ReleaseNamedMutex(KernelHandle mutex);
+void CloseNamedMutex(KernelHandle mutex);
+
+struct NamedMapping {
+  KernelHandle handle = nullptr;
+  void* view = nullptr;
+  bool existed = false;  // another module of the process had created it already
+};
+
+// CreateFileMappingA on the paging file (read-write, size bytes, the name) and a view of
+// the whole size with all access. A new mapping reads as zeros. False, with nothing left
+// open, when either step fails.
+bool OpenNamedMapping(const char* name, uint32_t size, NamedMapping& out);
+// UnmapViewOfFile and CloseHandle.
+void CloseNamedMapping(NamedMapping& mapping);
 
 }  // namespace Platform

@@ -88,6 +88,18 @@ void* FindModuleExport(const char* moduleName, const char* exportName) {
   return module ? reinterpret_cast<void*>(GetProcAddress(module, exportName)) : nullptr;
 }
 
+std::string OwnModulePath() {
+  HMODULE self = nullptr;
+  // Any address inside this module names it; no reference is added, none is to be dropped.
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCSTR>(&OwnModulePath), &self)) {
+    return std::string();
+  }
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(self, path, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(path, length) : std::string();
+}
+
 namespace {
 DWORD WINAPI ThreadEntry(LPVOID procedure) {
   return reinterpret_cast<uint32_t (*)()>(procedure)();
@@ -99,6 +111,47 @@ bool StartThread(uint32_t (*procedure)()) {
   if (!thread) return false;
   CloseHandle(thread);
   return true;
+}
+
+KernelHandle OpenNamedMutex(const char* name) { return CreateMutexA(nullptr, FALSE, name); }
+
+MutexWait WaitNamedMutex(KernelHandle mutex, uint32_t timeoutMs) {
+  switch (WaitForSingleObject(mutex, timeoutMs)) {
+    case WAIT_OBJECT_0:
+      return MutexWait::Owned;
+    case WAIT_ABANDONED:
+      return MutexWait::Abandoned;
+    case WAIT_TIMEOUT:
+      return MutexWait::TimedOut;
+    default:
+      return MutexWait::Failed;
+  }
+}
+
+void ReleaseNamedMutex(KernelHandle mutex) { ::ReleaseMutex(mutex); }
+
+void CloseNamedMutex(KernelHandle mutex) { CloseHandle(mutex); }
+
+bool OpenNamedMapping(const char* name, uint32_t size, NamedMapping& out) {
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name);
+  if (!mapping) return false;
+  // Read before anything else can touch the thread's last error.
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
+  if (!view) {
+    CloseHandle(mapping);
+    return false;
+  }
+  out.handle = mapping;
+  out.view = view;
+  out.existed = existed;
+  return true;
+}
+
+void CloseNamedMapping(NamedMapping& mapping) {
+  if (mapping.view) UnmapViewOfFile(mapping.view);
+  if (mapping.handle) CloseHandle(mapping.handle);
+  mapping = NamedMapping{};
 }
 
 }  // namespace Platform

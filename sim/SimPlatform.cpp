@@ -3,6 +3,8 @@
 // unit tests of portable code) it is this Linux process. Files are real files either way;
 // backslashes in the program's paths become slashes here. The simulated process adds what
 // Windows and the disk do to files: a file another program holds, a disk that fills up.
+// Named kernel objects exist only in the simulated process: a plain Linux process has none
+// to share.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,10 +179,44 @@ void* FindModuleExport(const char* moduleName, const char* exportName) {
   return game && moduleName && exportName ? game->FindExport(moduleName, exportName) : nullptr;
 }
 
+// Outside a simulated process the plug-in is not loaded as a module of anything.
+std::string OwnModulePath() {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->PluginPath() : std::string();
+}
+
 bool StartThread(uint32_t (*procedure)()) {
   if (sim::SimGame* game = sim::SimGame::Current()) return game->StartThread(procedure);
   std::thread([procedure] { procedure(); }).detach();
   return true;
+}
+
+KernelHandle OpenNamedMutex(const char* name) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Kernel().OpenMutex(name) : nullptr;
+}
+
+MutexWait WaitNamedMutex(KernelHandle mutex, uint32_t timeoutMs) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Kernel().WaitMutex(mutex, timeoutMs) : MutexWait::Failed;
+}
+
+void ReleaseNamedMutex(KernelHandle mutex) {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Kernel().ReleaseMutex(mutex);
+}
+
+void CloseNamedMutex(KernelHandle mutex) {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Kernel().CloseMutex(mutex);
+}
+
+bool OpenNamedMapping(const char* name, uint32_t size, NamedMapping& out) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->Kernel().OpenMapping(name, size, out);
+}
+
+void CloseNamedMapping(NamedMapping& mapping) {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Kernel().CloseMapping(mapping);
+  mapping = NamedMapping{};
 }
 
 }  // namespace Platform
