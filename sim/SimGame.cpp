@@ -180,6 +180,8 @@ void SimGame::DefineGameFunctions() {
       },
       "CPad::UpdateMouse");
 
+  script_.Install();
+
   // The game's own calls at the sites the plug-in redirects.
   WriteCall(HostAddress::CallSiteGameProcess, HostAddress::GameProcess);
   WriteCall(HostAddress::CallSiteDrawFonts, HostAddress::FontDrawFonts);

@@ -26,6 +26,7 @@
 #include "host/HostMemory.h"
 #include "host/Platform.h"
 #include "sim/SimMemory.h"
+#include "sim/SimScript.h"
 
 namespace sim {
 
@@ -100,6 +101,8 @@ class SimGame {
 
   // [SECTION] Memory and functions
   SimMemory& Memory() { return memory_; }
+  // The game's script interpreter: what the plug-in ran through it, and its answers.
+  SimScript& Script() { return script_; }
   uint32_t Peek32(HostAddr address);
   uint8_t Peek8(HostAddr address);
   float PeekFloat(HostAddr address);
@@ -203,6 +206,7 @@ class SimGame {
   Options options_;
   mutable std::mutex mutex_;  // memory, functions, records; never held across a call
   SimMemory memory_;
+  SimScript script_{*this};
   std::map<HostAddr, Function> functions_;
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
