@@ -62,6 +62,16 @@ constexpr HostAddr ScriptInit = 0x4648E0;  // CRunningScript::Init, thiscall: in
 constexpr HostAddr ScriptStep = 0x469EB0;  // CRunningScript::ProcessOneCommand, thiscall: runs one command
 constexpr HostAddr PedPoolGetRef = 0x54FF60;  // CPools::GetPedRef, cdecl (CPed*): the ped's script handle
 
+// [SECTION] Texts, models and vehicle colours
+constexpr HostAddr TheText = 0xC1B340;  // CText: the game's text table, loaded with the game's language
+constexpr HostAddr TextGet = 0x6CCCE0;  // CText::Get, thiscall (const char* key): the in-game text of a key
+// Code that loads a byte of the vehicle colour table, "mov cl, [esi*4 + table]": the four
+// bytes after the opcode are where the table is, even when another modification moved it.
+constexpr HostAddr VehicleColourLoad = 0x4C838D;
+constexpr uint8_t VehicleColourLoadOpcode[3] = {0x8A, 0x0C, 0xB5};
+constexpr uint32_t VehicleColourCount = 128;  // entries of that table, 4 bytes each (red, green, blue, alpha)
+constexpr int32_t ModelInfoCount = 20000;     // CModelInfo's table: model ids are 0 to 19999
+
 // [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
 constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
 constexpr HostAddr CallSiteDrawFonts = 0x53EBB1;    // the HUD text flush calling CFont::DrawFonts

@@ -39,9 +39,21 @@ void SleepMs(uint32_t milliseconds);
 // [SECTION] Files and folders
 // fopen-style open. The log opens with denyWrite: others may read it while it is written.
 FILE* OpenFile(const std::string& path, const char* mode, bool denyWrite = false);
+// Opens an existing file to read in binary mode; others may read and write it meanwhile.
+// NotFound only when the file or its folder does not exist: any other failure (the file
+// held by another program, no access, a folder of that name) is Failed, with LastError.
+enum class OpenResult { Opened, NotFound, Failed };
+OpenResult OpenForReading(const std::string& path, FILE*& file);
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING.
 bool MoveReplace(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);  // DeleteFileA
 bool FileExists(const std::string& path);
+// GetLastError (errno natively): why this thread's last file call failed, for the log.
+uint32_t LastError();
+// The size in bytes of an open file (64-bit: archives may pass 2 GiB); false when unknown.
+bool FileSize(FILE* file, uint64_t& size);
+// Reads exactly count bytes at a 64-bit offset of an open file; false unless all were read.
+bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count);
 // GetFileAttributesExA: the size of a file (not a folder); false when there is none.
 bool FileSize(const std::string& path, uint64_t& size);
 // CreateDirectoryA: false when it could not be made (an existing folder included).
@@ -49,8 +61,6 @@ bool MakeFolder(const std::string& path);
 // CreateFileA (write, no sharing, create always) and one WriteFile that must write every
 // byte; false on any failure, which may leave a partial file behind.
 bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size);
-// DeleteFileA.
-bool RemoveFile(const std::string& path);
 
 // [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.

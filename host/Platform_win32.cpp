@@ -1,7 +1,10 @@
 // Platform services on Windows.
 #include "host/Platform.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <share.h>
+#include <stdint.h>
 #include <windows.h>
 
 namespace Platform {
@@ -33,13 +36,56 @@ FILE* OpenFile(const std::string& path, const char* mode, bool denyWrite) {
   return _fsopen(path.c_str(), mode, denyWrite ? _SH_DENYWR : _SH_DENYNO);
 }
 
+OpenResult OpenForReading(const std::string& path, FILE*& file) {
+  file = nullptr;
+  // CreateFileA rather than fopen: only its error tells a missing file from a locked one.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? OpenResult::NotFound : OpenResult::Failed;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (descriptor == -1) {
+    CloseHandle(handle);
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return OpenResult::Failed;
+  }
+  file = _fdopen(descriptor, "rb");
+  if (!file) {
+    _close(descriptor);  // closes the handle too
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return OpenResult::Failed;
+  }
+  return OpenResult::Opened;
+}
+
 bool MoveReplace(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
+bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
+
+uint32_t LastError() { return GetLastError(); }
+
 bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileSize(FILE* file, uint64_t& size) {
+  if (!file || fseeko64(file, 0, SEEK_END) != 0) return false;
+  const long long end = ftello64(file);
+  if (end < 0) return false;
+  size = static_cast<uint64_t>(end);
+  return true;
+}
+
+bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
+  if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+  clearerr(file);
+  if (fseeko64(file, static_cast<long long>(offset), SEEK_SET) != 0) return false;
+  return std::fread(out, 1, count, file) == count;
 }
 
 bool FileSize(const std::string& path, uint64_t& size) {
@@ -60,8 +106,6 @@ bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size) {
   const BOOL closed = CloseHandle(file);
   return ok && closed && written == size;
 }
-
-bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
 
 bool IsModuleLoaded(const char* moduleName) { return GetModuleHandleA(moduleName) != nullptr; }
 

@@ -21,6 +21,14 @@ std::string ModuleKey(const std::string& name) {
   return Lower(cut == std::string::npos ? name : name.substr(cut + 1));
 }
 
+// The process's file names, with either separator, as one key.
+std::string FileKey(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
 }  // namespace
 
 const char* ConvName(CallConv conv) {
@@ -463,6 +471,31 @@ const std::vector<uint8_t>* SimGame::PluginResource(uint16_t id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = pluginResources_.find(id);
   return it == pluginResources_.end() ? nullptr : &it->second;
+}
+
+// [SECTION] The process's files
+
+void SimGame::HoldFile(const std::string& path, bool held) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  heldFiles_[FileKey(path)] = held;
+}
+
+void SimGame::FillDiskWhileWriting(const std::string& path, uint64_t room) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  diskRoom_[FileKey(path)] = room;
+}
+
+bool SimGame::IsFileHeld(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = heldFiles_.find(FileKey(path));
+  return it != heldFiles_.end() && it->second;
+}
+
+std::optional<uint64_t> SimGame::DiskRoomFor(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = diskRoom_.find(FileKey(path));
+  if (it == diskRoom_.end()) return std::nullopt;
+  return it->second;
 }
 
 // [SECTION] The world

@@ -8,6 +8,7 @@
 //   [SECTION] Construction and the executable's identity
 //   [SECTION] Memory and functions
 //   [SECTION] The process: folders, modules, clock, threads
+//   [SECTION] The process's files: other programs and a full disk
 //   [SECTION] The world: screen, menu, clock, player and vehicles
 //   [SECTION] Frames
 //   [SECTION] What the plug-in asked of the game
@@ -153,6 +154,18 @@ class SimGame {
   // From now on waits end at once (the clock jumps); then every thread is joined.
   void Shutdown();
 
+  // [SECTION] The process's files: other programs and a full disk
+  // Paths as the plug-in names them (either separator). Files are real files; these only
+  // make the platform layer fail where Windows would.
+  // Another program (a backup or antivirus tool) holds the file open without sharing:
+  // opening it fails, and nothing can replace or delete it. held = false lets it go.
+  void HoldFile(const std::string& path, bool held = true);
+  // The disk fills up while this file is written: the first room bytes reach it, the
+  // writes after them fail with "no space".
+  void FillDiskWhileWriting(const std::string& path, uint64_t room);
+  bool IsFileHeld(const std::string& path) const;
+  std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
+
   // [SECTION] The world: screen, menu, clock, player and vehicles
   void SetScreenSize(int32_t width, int32_t height);
   void SetMenuActive(bool active);
@@ -225,6 +238,8 @@ class SimGame {
   std::optional<Platform::LocalTime> localTime_;
   std::vector<std::thread> threads_;
   std::mutex threadsMutex_;
+  std::map<std::string, bool> heldFiles_;
+  std::map<std::string, uint64_t> diskRoom_;
   std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
 
   HostAddr windowHandle_ = 0x00010042;
