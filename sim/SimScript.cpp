@@ -1,3 +1,8 @@
+// Index
+//   [SECTION] Commands as text
+//   [SECTION] The interpreter
+//   [SECTION] What ran
+//   [SECTION] The ped pool's handles
 #include "sim/SimScript.h"
 
 #include <bit>
@@ -20,6 +25,8 @@ std::string Hex4(uint16_t value) {
 }
 
 }  // namespace
+
+// [SECTION] Commands as text
 
 std::string ScriptValue::Text() const {
   char buffer[32];
@@ -56,6 +63,8 @@ ScriptReply& ScriptReply::Float(float value) {
   outputs.push_back(std::bit_cast<uint32_t>(value));
   return *this;
 }
+
+// [SECTION] The interpreter
 
 void SimScript::Install() {
   game_.DefineFunction(
@@ -198,6 +207,8 @@ bool SimScript::Step(HostAddr record) {
   return false;
 }
 
+// [SECTION] What ran
+
 std::vector<ScriptCall> SimScript::Calls() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return calls_;
@@ -241,6 +252,8 @@ void SimScript::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.clear();
 }
+
+// [SECTION] The ped pool's handles
 
 int32_t SimScript::HandleOf(HostAddr ped) {
   if (!ped) {
