@@ -27,6 +27,9 @@ struct LocalTime {
 std::string ExecutablePath();
 // The folder part of a path, up to and including its last separator; empty when none.
 std::string FolderOf(const std::string& path);
+// GetTempPathA (at most 260 characters): the user's temporary folder with its trailing
+// separator; empty when it cannot be had.
+std::string TempFolder();
 
 // [SECTION] Time
 LocalTime Now();
@@ -52,6 +55,13 @@ uint32_t LastError();
 bool FileSize(FILE* file, uint64_t& size);
 // Reads exactly count bytes at a 64-bit offset of an open file; false unless all were read.
 bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count);
+// GetFileAttributesExA: the size of a file (not a folder); false when there is none.
+bool FileSize(const std::string& path, uint64_t& size);
+// CreateDirectoryA: false when it could not be made (an existing folder included).
+bool MakeFolder(const std::string& path);
+// CreateFileA (write, no sharing, create always) and one WriteFile that must write every
+// byte; false on any failure, which may leave a partial file behind.
+bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size);
 
 // [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.

@@ -15,6 +15,13 @@ std::string ExecutablePath() {
   return std::string(path, length < MAX_PATH ? length : MAX_PATH);
 }
 
+std::string TempFolder() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathA(MAX_PATH, path);
+  if (length == 0 || length > MAX_PATH) return std::string();
+  return std::string(path, length);
+}
+
 LocalTime Now() {
   SYSTEMTIME t{};
   GetLocalTime(&t);
@@ -79,6 +86,25 @@ bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
   clearerr(file);
   if (fseeko64(file, static_cast<long long>(offset), SEEK_SET) != 0) return false;
   return std::fread(out, 1, count, file) == count;
+}
+
+bool FileSize(const std::string& path, uint64_t& size) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return true;
+}
+
+bool MakeFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != FALSE; }
+
+bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, bytes, size, &written, nullptr);
+  const BOOL closed = CloseHandle(file);
+  return ok && closed && written == size;
 }
 
 bool IsModuleLoaded(const char* moduleName) { return GetModuleHandleA(moduleName) != nullptr; }

@@ -192,6 +192,8 @@ void SimGame::DefineGameFunctions() {
       },
       "CPad::UpdateMouse");
 
+  script_.Install();
+
   // The game's own calls at the sites the plug-in redirects.
   WriteCall(HostAddress::CallSiteGameProcess, HostAddress::GameProcess);
   WriteCall(HostAddress::CallSiteDrawFonts, HostAddress::FontDrawFonts);
@@ -484,6 +486,17 @@ void SimGame::JoinThreads() {
     }
     if (thread.joinable()) thread.join();
   }
+}
+
+void SimGame::SetPluginResource(uint16_t id, std::vector<uint8_t> bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pluginResources_[id] = std::move(bytes);
+}
+
+const std::vector<uint8_t>* SimGame::PluginResource(uint16_t id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = pluginResources_.find(id);
+  return it == pluginResources_.end() ? nullptr : &it->second;
 }
 
 // [SECTION] The process's files

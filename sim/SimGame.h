@@ -28,6 +28,7 @@
 #include "host/Platform.h"
 #include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
+#include "sim/SimScript.h"
 
 namespace sim {
 
@@ -110,6 +111,8 @@ class SimGame {
 
   // [SECTION] Memory and functions
   SimMemory& Memory() { return memory_; }
+  // The game's script interpreter: what the plug-in ran through it, and its answers.
+  SimScript& Script() { return script_; }
   uint32_t Peek32(HostAddr address);
   uint8_t Peek8(HostAddr address);
   float PeekFloat(HostAddr address);
@@ -159,6 +162,9 @@ class SimGame {
   Platform::LocalTime LocalNow() const;
   bool StartThread(uint32_t (*procedure)());
   void JoinThreads();
+  // The plug-in's RT_RCDATA resources (LoadModuleResource); null when it has no such id.
+  void SetPluginResource(uint16_t id, std::vector<uint8_t> bytes);
+  const std::vector<uint8_t>* PluginResource(uint16_t id) const;
   // From now on waits end at once (the clock jumps); then every thread is joined.
   void Shutdown();
   // Named mutexes and mappings, shared with the other modules of the process.
@@ -243,6 +249,7 @@ class SimGame {
   Options options_;
   mutable std::mutex mutex_;  // memory, functions, records; never held across a call
   SimMemory memory_;
+  SimScript script_{*this};
   std::map<HostAddr, Function> functions_;
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
@@ -265,6 +272,7 @@ class SimGame {
   SimKernel kernel_{*this};
   std::map<std::string, bool> heldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
+  std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
 
   HostAddr windowHandle_ = 0x00010042;
   HostAddr windowRecord_ = 0;

@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
+#include "data/ModuleResource.h"
 #include "host/Platform.h"
 #include "sim/SimGame.h"
 
@@ -79,6 +81,14 @@ std::string ExecutablePath() {
   char path[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+// As GetTempPathA reads TMP and TEMP, this reads TMPDIR: tests point it at a folder of their own.
+std::string TempFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string path = folder && *folder ? folder : "/tmp";
+  if (path.back() != '/') path += '/';
+  return path;
 }
 
 LocalTime Now() {
@@ -169,6 +179,24 @@ bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
   return std::fread(out, 1, count, file) == count;
 }
 
+bool FileSize(const std::string& path, uint64_t& size) {
+  struct stat info {};
+  if (stat(NativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool MakeFolder(const std::string& path) { return mkdir(NativePath(path).c_str(), 0777) == 0; }
+
+// Through OpenFile, so a file another program holds or a disk that fills up fails here too.
+bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size) {
+  FILE* file = OpenFile(path, "wb");
+  if (!file) return false;
+  const size_t written = size ? std::fwrite(bytes, 1, size, file) : 0;
+  const bool closed = std::fclose(file) == 0;
+  return closed && written == size;
+}
+
 bool IsModuleLoaded(const char* moduleName) {
   sim::SimGame* game = sim::SimGame::Current();
   return game && moduleName && game->IsModuleLoaded(moduleName);
@@ -220,3 +248,16 @@ void CloseNamedMapping(NamedMapping& mapping) {
 }
 
 }  // namespace Platform
+
+// The plug-in's own module and its resources: the simulated process holds them, as the DLL
+// would carry them. A plain Linux process has none.
+void* OwnModuleHandle() {
+  return sim::SimGame::Current() ? reinterpret_cast<void*>(uintptr_t{sim::Layout::PluginBegin}) : nullptr;
+}
+
+ModuleResource LoadModuleResource(uint16_t id) {
+  sim::SimGame* game = sim::SimGame::Current();
+  const std::vector<uint8_t>* bytes = game ? game->PluginResource(id) : nullptr;
+  if (!bytes || bytes->empty()) return {};
+  return {bytes->data(), static_cast<uint32_t>(bytes->size())};
+}
