@@ -39,6 +39,9 @@ FILE* OpenFile(const std::string& path, const char* mode, bool denyWrite = false
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING.
 bool MoveReplace(const std::string& from, const std::string& to);
 bool FileExists(const std::string& path);
+// GetFileAttributesExA: a file's last-write time, in the system's own units (only ever
+// compared for equality); false when there is no such file (a folder is none).
+bool FileWriteTime(const std::string& path, uint64_t& writeTime);
 
 // [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.

@@ -73,6 +73,13 @@ bool FileExists(const std::string& path) {
   return stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool FileWriteTime(const std::string& path, uint64_t& writeTime) {
+  struct stat info {};
+  if (stat(NativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  writeTime = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
+  return true;
+}
+
 bool IsModuleLoaded(const char* moduleName) {
   sim::SimGame* game = sim::SimGame::Current();
   return game && moduleName && game->IsModuleLoaded(moduleName);
