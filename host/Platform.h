@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -26,6 +27,9 @@ struct LocalTime {
 std::string ExecutablePath();
 // The folder part of a path, up to and including its last separator; empty when none.
 std::string FolderOf(const std::string& path);
+// GetTempPathA (at most 260 characters): the user's temporary folder with its trailing
+// separator; empty when it cannot be had.
+std::string TempFolder();
 
 // [SECTION] Time
 LocalTime Now();
@@ -42,6 +46,19 @@ bool FileExists(const std::string& path);
 // GetFileAttributesExA: a file's last-write time, in the system's own units (only ever
 // compared for equality); false when there is no such file (a folder is none).
 bool FileWriteTime(const std::string& path, uint64_t& writeTime);
+// GetFileAttributesExA: the size of a file (not a folder); false when there is none.
+bool FileSize(const std::string& path, uint64_t& size);
+// CreateDirectoryA: false when it could not be made (an existing folder included).
+bool MakeFolder(const std::string& path);
+// CreateFileA (write, no sharing, create always) and one WriteFile that must write every
+// byte; false on any failure, which may leave a partial file behind.
+bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size);
+// DeleteFileA.
+bool RemoveFile(const std::string& path);
+// The names of the files (not folders) in a folder, in no particular order; empty when the
+// folder is missing. Callers filter by name themselves: a Windows pattern such as "*.wav"
+// would also match a long name through its 8.3 short name ("a.wave" is "A~1.WAV").
+std::vector<std::string> ListFiles(const std::string& folder);
 
 // [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.

@@ -452,6 +452,17 @@ void SimGame::JoinThreads() {
   }
 }
 
+void SimGame::SetPluginResource(uint16_t id, std::vector<uint8_t> bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pluginResources_[id] = std::move(bytes);
+}
+
+const std::vector<uint8_t>* SimGame::PluginResource(uint16_t id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = pluginResources_.find(id);
+  return it == pluginResources_.end() ? nullptr : &it->second;
+}
+
 // [SECTION] The world
 
 void SimGame::SetScreenSize(int32_t width, int32_t height) {

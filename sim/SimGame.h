@@ -144,6 +144,9 @@ class SimGame {
   Platform::LocalTime LocalNow() const;
   bool StartThread(uint32_t (*procedure)());
   void JoinThreads();
+  // The plug-in's RT_RCDATA resources (LoadModuleResource); null when it has no such id.
+  void SetPluginResource(uint16_t id, std::vector<uint8_t> bytes);
+  const std::vector<uint8_t>* PluginResource(uint16_t id) const;
   // From now on waits end at once (the clock jumps); then every thread is joined.
   void Shutdown();
 
@@ -218,6 +221,7 @@ class SimGame {
   std::optional<Platform::LocalTime> localTime_;
   std::vector<std::thread> threads_;
   std::mutex threadsMutex_;
+  std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
 
   HostAddr windowHandle_ = 0x00010042;
   HostAddr windowRecord_ = 0;
