@@ -163,6 +163,13 @@ RibbonStyle RibbonStyleFor(const RadarSnapshot& snapshot, int32_t kind, uint32_t
 }
 
 RouteGeometryRef BuildRouteGeometry(const std::vector<float>& path, float destX, float destY, int32_t kind,
+                                    uint32_t objectiveColour) {
+  // One snapshot: a ribbon built just before an edit carries the older generation and is
+  // therefore rebuilt after it, never the new generation with the old colours.
+  return BuildRouteGeometry(path, destX, destY, kind, RibbonStyleFor(RadarConfig::Snapshot(), kind, objectiveColour));
+}
+
+RouteGeometryRef BuildRouteGeometry(const std::vector<float>& path, float destX, float destY, int32_t kind,
                                     const RibbonStyle& style) {
   const size_t count = path.size() / 3;
   if (count < 2) return nullptr;
