@@ -31,9 +31,12 @@ constexpr RadarSnapshot kDefaults{RadarSettings{}, 1};
 std::atomic<const RadarSnapshot*> g_published{&kDefaults};
 std::atomic<uint32_t> g_lastCheck{0};  // tick of the last look at the file; 0: never
 std::mutex g_lock;                     // serialises a refresh
-// Under g_lock: the write time seen at the last look, and whether the file was there.
+// Under g_lock: the write time seen at the last look, and whether the file was there; the
+// file's path, found at the first look (the executable does not move), so that the looks
+// made from per-frame calls allocate nothing.
 uint64_t g_fileTime = 0;
 bool g_haveFileTime = false;
+std::string* g_path = nullptr;
 
 bool Due(uint32_t now) {
   const uint32_t last = g_lastCheck.load(std::memory_order_relaxed);
@@ -58,7 +61,8 @@ void Refresh() {
   if (!Due(now)) return;
   g_lastCheck.store(now != 0 ? now : 1, std::memory_order_relaxed);
 
-  const std::string path = Path();
+  if (!g_path) g_path = new std::string(Path());  // kept for the run, like the snapshots
+  const std::string& path = *g_path;
   uint64_t writeTime = 0;
   const bool exists = Platform::FileWriteTime(path, writeTime);
   if (exists) {
