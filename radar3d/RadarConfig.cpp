@@ -1,6 +1,8 @@
 // Index
 //   [SECTION] The published snapshot
 //   [SECTION] Refresh
+//   [SECTION] Fetching and parsing values
+//   [SECTION] Snapshot, generation and path
 //   [SECTION] Typed readers
 //   [SECTION] Reading the file
 #include "radar3d/RadarConfig.h"
@@ -85,7 +87,7 @@ void Refresh() {
       candidate.BottomMargin, candidate.CaptureResolution, candidate.ShowOnFoot ? "yes" : "no");
 }
 
-// [SECTION] Typed readers
+// [SECTION] Fetching and parsing values
 
 // The raw value as the private-profile call gives it; false when missing or empty.
 bool Fetch(const char* section, const char* key, const std::string& path, std::string& raw) {
@@ -138,6 +140,8 @@ uint32_t FloatBits(float v) { return std::bit_cast<uint32_t>(v); }
 
 }  // namespace
 
+// [SECTION] Snapshot, generation and path
+
 const RadarSnapshot& Snapshot() {
   Refresh();
   return *g_published.load(std::memory_order_acquire);
@@ -167,6 +171,8 @@ bool SameSettings(const RadarSettings& a, const RadarSettings& b) {
          FloatBits(a.Height) == FloatBits(b.Height) && FloatBits(a.Left) == FloatBits(b.Left) &&
          FloatBits(a.BottomMargin) == FloatBits(b.BottomMargin) && a.CaptureResolution == b.CaptureResolution;
 }
+
+// [SECTION] Typed readers
 
 bool ReadColour(const char* section, const char* key, const std::string& path, uint32_t& out) {
   std::string raw;

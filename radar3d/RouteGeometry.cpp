@@ -1,8 +1,8 @@
 // Index
 //   [SECTION] Lengths and the serial counter
 //   [SECTION] Smoothing: straightening and corner cutting
-//   [SECTION] Resampling
 //   [SECTION] Strips
+//   [SECTION] Resampling
 //   [SECTION] Building
 //   [SECTION] Queries
 #include "radar3d/RouteGeometry.h"
