@@ -124,8 +124,9 @@ bool SaveFileText(const std::string& path, const FileText& text) {
 enum class LineKind { Blank, Comment, Header, Entry };
 
 struct Line {
-  size_t begin = 0, end = 0;  // the text of the line without its break
+  size_t begin = 0, end = 0;  // the text of the line without its break (CR LF or LF)
   size_t next = 0;            // where the next line starts
+  bool broken = false;        // the line ends in a break (the file's last line may not)
   LineKind kind = LineKind::Blank;
   std::string_view name;  // the section's or the key's name
   std::string_view value;
@@ -157,8 +158,9 @@ Document Parse(const std::string& bytes) {
     if (brk == std::string::npos) brk = bytes.find('\r', pos);
     const size_t stop = brk == std::string::npos ? bytes.size() : brk;
     line.next = brk == std::string::npos ? bytes.size() : brk + 1;
+    line.broken = brk != std::string::npos;
     line.begin = pos;
-    line.end = stop;
+    line.end = stop > pos && bytes[stop - 1] == '\r' ? stop - 1 : stop;
     const std::string_view text = TrimView(std::string_view(bytes).substr(pos, stop - pos), IsLineSpace);
     pos = line.next;
 
@@ -244,10 +246,12 @@ std::string ReadRaw(const std::string& path, const std::string& section, const s
   while (fallback.size() > 1 && fallback.back() == ' ') fallback.pop_back();
 
   FileText text;
-  if (ReadFileText(path, text) != Load::Read) return fallback.substr(0, bufferSize - 1);
-  const Document doc = Parse(text.bytes);
   const Line* line = nullptr;
-  if (const Section* found = FindSection(doc, section)) line = FindKey(doc, *found, key);
+  Document doc;
+  if (ReadFileText(path, text) == Load::Read) {
+    doc = Parse(text.bytes);
+    if (const Section* found = FindSection(doc, section)) line = FindKey(doc, *found, key);
+  }
   return CopyEntry(line && line->hasValue ? line->value : std::string_view(fallback), bufferSize);
 }
 
@@ -360,7 +364,7 @@ bool WriteString(const std::string& path, const std::string& section, const std:
       if (after != std::string::npos) {
         const Line& line = doc.lines[after];
         at = line.next;
-        if (line.next == line.end) insert = "\r\n" + insert;  // the file's last line had no break
+        if (!line.broken) insert = "\r\n" + insert;
       }
       bytes.insert(at, insert);
     }
@@ -401,7 +405,9 @@ Scanned ScanInteger(const char* text, int base, uint64_t limit) {
   const char* p = text;
   while (IsSpace(*p)) ++p;
   if (*p == '+' || *p == '-') out.negative = *p++ == '-';
-  const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && DigitValue(p[2]) < 16;
+  // As in the Windows C library, "0x" is taken as the prefix even when no hex digit
+  // follows it; the text then holds no number at all.
+  const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
   if (base == 0) base = hexPrefix ? 16 : p[0] == '0' ? 8 : 10;
   if (base == 16 && hexPrefix) p += 2;
   for (; DigitValue(*p) < base; ++p) {
@@ -453,8 +459,8 @@ int32_t ToInt32(const char* text, int base, const char** end) {
 uint32_t ToUnsigned32(const char* text, int base, const char** end) {
   const Scanned s = ScanInteger(text, base, 0xFFFFFFFFu);
   if (end) *end = s.end;
-  if (s.overflow) return 0xFFFFFFFFu;
-  const uint32_t magnitude = static_cast<uint32_t>(s.magnitude);
+  // The Windows C library negates even the overflow value: "-99999999999" gives 1.
+  const uint32_t magnitude = s.overflow ? 0xFFFFFFFFu : static_cast<uint32_t>(s.magnitude);
   return s.negative ? 0u - magnitude : magnitude;
 }
 

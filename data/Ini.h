@@ -59,7 +59,9 @@ bool EqualsNoCase(const std::string& a, const std::string& b);
 // leading 0 (octal); out of range gives INT32_MAX or INT32_MIN. end (when given) is set to
 // the first character not used; no digits at all give 0 with end at the text's start.
 int32_t ToInt32(const char* text, int base, const char** end = nullptr);
-// strtoul with a 32-bit unsigned long: a "-" negates modulo 2^32; out of range gives UINT32_MAX.
+// strtoul with a 32-bit unsigned long: a "-" negates modulo 2^32; out of range gives
+// UINT32_MAX, and (as the Windows C library has it) 1 when a "-" stood before it. A "0x"
+// with no hex digit after it is no number, for both.
 uint32_t ToUnsigned32(const char* text, int base, const char** end = nullptr);
 // strtod: decimal and "0x" hex forms, "inf", "infinity" and "nan"; too large gives an
 // infinity, too small 0; no number at all gives 0 with end at the text's start.
