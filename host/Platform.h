@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -55,6 +56,9 @@ uint32_t LastError();
 bool FileSize(FILE* file, uint64_t& size);
 // Reads exactly count bytes at a 64-bit offset of an open file; false unless all were read.
 bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count);
+// GetFileAttributesExA: a file's last-write time, in the system's own units (only ever
+// compared for equality); false when there is no such file (a folder is none).
+bool FileWriteTime(const std::string& path, uint64_t& writeTime);
 // GetFileAttributesExA: the size of a file (not a folder); false when there is none.
 bool FileSize(const std::string& path, uint64_t& size);
 // CreateDirectoryA: false when it could not be made (an existing folder included).
@@ -62,6 +66,10 @@ bool MakeFolder(const std::string& path);
 // CreateFileA (write, no sharing, create always) and one WriteFile that must write every
 // byte; false on any failure, which may leave a partial file behind.
 bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size);
+// The names of the files (not folders) in a folder, in no particular order; empty when the
+// folder is missing. Callers filter by name themselves: a Windows pattern such as "*.wav"
+// would also match a long name through its 8.3 short name ("a.wave" is "A~1.WAV").
+std::vector<std::string> ListFiles(const std::string& folder);
 
 // [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.

@@ -5,6 +5,8 @@
 // Windows and the disk do to files: a file another program holds, a disk that fills up.
 // Named kernel objects exist only in the simulated process: a plain Linux process has none
 // to share.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +179,27 @@ bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
   clearerr(file);
   if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
   return std::fread(out, 1, count, file) == count;
+}
+
+bool FileWriteTime(const std::string& path, uint64_t& writeTime) {
+  struct stat info {};
+  if (stat(NativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  writeTime = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
+  return true;
+}
+
+std::vector<std::string> ListFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string base = NativePath(folder);
+  if (!base.empty() && base.back() != '/') base += '/';
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat info {};
+    if (stat((base + entry->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  return names;
 }
 
 bool FileSize(const std::string& path, uint64_t& size) {

@@ -1,0 +1,500 @@
+// Private-profile files with the Win32 calls' rules. The rules were checked line by line
+// against the real calls (tests/win/IniWinTest.cpp runs the same files through both).
+//
+// Index
+//   [SECTION] Characters and trimming
+//   [SECTION] The file: reading, decoding and writing back
+//   [SECTION] Lines and sections
+//   [SECTION] Reading
+//   [SECTION] Writing
+//   [SECTION] Numbers
+#include "data/Ini.h"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+#include "host/Platform.h"
+
+namespace Ini {
+namespace {
+
+// [SECTION] Characters and trimming
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// The profile calls also treat Ctrl+Z, the old end-of-file mark, as white space.
+bool IsLineSpace(char c) { return IsSpace(c) || c == '\x1a'; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view TrimView(std::string_view text, bool (*space)(char)) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && space(text[begin])) ++begin;
+  while (end > begin && space(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// [SECTION] The file: reading, decoding and writing back
+enum class Encoding { Bytes, Utf8Mark, Utf16Mark };
+
+struct FileText {
+  std::string bytes;  // UTF-16 files hold one byte per character here
+  Encoding encoding = Encoding::Bytes;
+  bool lossy = false;  // a UTF-16 character above U+00FF became "?": never write this back
+};
+
+enum class Load { Read, Missing, Unreadable };
+
+Load ReadFileText(const std::string& path, FileText& out) {
+  FILE* file = Platform::OpenFile(path, "rb");
+  if (!file) return Platform::FileExists(path) ? Load::Unreadable : Load::Missing;
+  std::string raw;
+  char chunk[8192];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) raw.append(chunk, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return Load::Unreadable;
+
+  out = FileText{};
+  if (raw.size() >= 2 && raw[0] == '\xFF' && raw[1] == '\xFE') {
+    out.encoding = Encoding::Utf16Mark;
+    out.bytes.reserve(raw.size() / 2);
+    for (size_t i = 2; i + 1 < raw.size(); i += 2) {
+      const unsigned unit = static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8;
+      if (unit <= 0xFF) {
+        out.bytes += static_cast<char>(unit);
+      } else {
+        out.bytes += '?';
+        out.lossy = true;
+      }
+    }
+    if (raw.size() % 2) out.lossy = true;
+  } else if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    out.encoding = Encoding::Utf8Mark;
+    out.bytes = raw.substr(3);
+  } else {
+    out.bytes = std::move(raw);
+  }
+  return Load::Read;
+}
+
+std::string Encode(const FileText& text) {
+  switch (text.encoding) {
+    case Encoding::Utf8Mark:
+      return "\xEF\xBB\xBF" + text.bytes;
+    case Encoding::Utf16Mark: {
+      std::string raw = "\xFF\xFE";
+      for (char c : text.bytes) {
+        raw += c;
+        raw += '\0';
+      }
+      return raw;
+    }
+    case Encoding::Bytes:
+      break;
+  }
+  return text.bytes;
+}
+
+// The new file is written beside the old one and then replaces it, so that a failed or
+// interrupted write never leaves the player with half a settings file.
+bool SaveFileText(const std::string& path, const FileText& text) {
+  const std::string raw = Encode(text);
+  const std::string temporary = path + ".new";
+  FILE* file = Platform::OpenFile(temporary, "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(raw.data(), 1, raw.size(), file) == raw.size();
+  ok = std::fclose(file) == 0 && ok;
+  if (ok && Platform::MoveReplace(temporary, path)) return true;
+  Platform::RemoveFile(temporary);
+  return false;
+}
+
+// [SECTION] Lines and sections
+enum class LineKind { Blank, Comment, Header, Entry };
+
+struct Line {
+  size_t begin = 0, end = 0;  // the text of the line without its break (CR LF or LF)
+  size_t next = 0;            // where the next line starts
+  bool broken = false;        // the line ends in a break (the file's last line may not)
+  LineKind kind = LineKind::Blank;
+  std::string_view name;  // the section's or the key's name
+  std::string_view value;
+  bool hasValue = false;
+};
+
+struct Section {
+  std::string_view name;
+  bool headed = false;  // false for the lines before the first header
+  size_t header = 0;    // its header's line
+  size_t first = 0;     // its first line after the header
+  size_t last = 0;      // one past its last line
+};
+
+struct Document {
+  std::vector<Line> lines;
+  std::vector<Section> sections;  // sections[0] holds the lines before the first header
+};
+
+// Lines end at "\n"; only after the last "\n" does a lone "\r" end a line (as in the
+// profile calls, which also read files with old Mac line ends that way).
+Document Parse(const std::string& bytes) {
+  Document doc;
+  doc.sections.push_back(Section{});
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    Line line;
+    size_t brk = bytes.find('\n', pos);
+    if (brk == std::string::npos) brk = bytes.find('\r', pos);
+    const size_t stop = brk == std::string::npos ? bytes.size() : brk;
+    line.next = brk == std::string::npos ? bytes.size() : brk + 1;
+    line.broken = brk != std::string::npos;
+    line.begin = pos;
+    line.end = stop > pos && bytes[stop - 1] == '\r' ? stop - 1 : stop;
+    const std::string_view text = TrimView(std::string_view(bytes).substr(pos, stop - pos), IsLineSpace);
+    pos = line.next;
+
+    if (text.empty()) {
+      line.kind = LineKind::Blank;
+    } else if (text[0] == '[' && text.rfind(']') != std::string_view::npos) {
+      line.kind = LineKind::Header;
+      line.name = TrimView(text.substr(1, text.rfind(']') - 1), IsLineSpace);
+    } else if (text[0] == ';') {
+      line.kind = LineKind::Comment;
+    } else {
+      line.kind = LineKind::Entry;
+      const size_t equals = text.find('=');
+      if (equals == std::string_view::npos) {
+        line.name = text;
+      } else {
+        line.name = TrimView(text.substr(0, equals), IsLineSpace);
+        line.value = TrimView(text.substr(equals + 1), IsLineSpace);
+        line.hasValue = true;
+      }
+    }
+    if (line.kind == LineKind::Header) {
+      doc.sections.back().last = doc.lines.size();
+      Section section;
+      section.name = line.name;
+      section.headed = true;
+      section.header = doc.lines.size();
+      section.first = section.header + 1;
+      doc.sections.push_back(section);
+    }
+    doc.lines.push_back(line);
+  }
+  doc.sections.back().last = doc.lines.size();
+  return doc;
+}
+
+const Section* FindSection(const Document& doc, const std::string& name) {
+  const std::string_view wanted = TrimView(name, IsLineSpace);
+  for (const Section& section : doc.sections) {
+    if (SameNoCase(section.name, wanted)) return &section;
+  }
+  return nullptr;
+}
+
+const Line* FindKey(const Document& doc, const Section& section, const std::string& key) {
+  const std::string_view wanted = TrimView(key, IsLineSpace);
+  for (size_t i = section.first; i < section.last; ++i) {
+    const Line& line = doc.lines[i];
+    if (line.kind == LineKind::Entry && SameNoCase(line.name, wanted)) return &line;
+  }
+  return nullptr;
+}
+
+bool HasEntries(const Document& doc, const Section& section) {
+  for (size_t i = section.first; i < section.last; ++i) {
+    if (doc.lines[i].kind == LineKind::Entry) return true;
+  }
+  return false;
+}
+
+// The value as the profile calls copy it into a buffer of size bytes: one pair of matching
+// quotes is dropped, and (a quirk kept for fidelity) when the text only just fits, the
+// closing quote's removal takes the last character that did fit instead.
+std::string CopyEntry(std::string_view value, size_t size) {
+  char quote = 0;
+  if (value.size() > 1 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+    quote = value[0];
+    value.remove_prefix(1);
+  }
+  std::string out(value.substr(0, size - 1));
+  if (quote && size >= value.size() && !out.empty()) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+// [SECTION] Reading
+std::string ReadRaw(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& def, size_t bufferSize) {
+  if (bufferSize == 0) return {};
+  // Trailing blanks of the default are dropped, though never its first character.
+  std::string fallback = def;
+  while (fallback.size() > 1 && fallback.back() == ' ') fallback.pop_back();
+
+  FileText text;
+  const Line* line = nullptr;
+  Document doc;
+  if (ReadFileText(path, text) == Load::Read) {
+    doc = Parse(text.bytes);
+    if (const Section* found = FindSection(doc, section)) line = FindKey(doc, *found, key);
+  }
+  return CopyEntry(line && line->hasValue ? line->value : std::string_view(fallback), bufferSize);
+}
+
+std::string ReadString(const std::string& path, const std::string& section, const std::string& key,
+                       const std::string& def) {
+  return std::string(TrimView(ReadRaw(path, section, key, def, 512), IsBlankOrTab));
+}
+
+Pairs ReadSection(const std::string& path, const std::string& section) {
+  Pairs pairs;
+  FileText text;
+  if (ReadFileText(path, text) != Load::Read) return pairs;
+  const Document doc = Parse(text.bytes);
+  const Section* found = FindSection(doc, section);
+  if (!found) return pairs;
+
+  // The strings GetPrivateProfileSectionA would put into its 65,536-byte buffer: a long
+  // section is cut where the buffer ends, just as the call cuts it.
+  std::vector<std::string> strings;
+  size_t room = 65536;
+  for (size_t i = found->first; i < found->last; ++i) {
+    const Line& line = doc.lines[i];
+    if (line.kind != LineKind::Entry) continue;
+    if (room <= 2) break;
+    std::string item(line.name.substr(0, room - 2));
+    room -= item.size() + 1;
+    if (room < 2) {
+      strings.push_back(std::move(item));
+      break;
+    }
+    if (line.hasValue) {
+      const std::string_view value = line.value.substr(0, room - 2);
+      room -= value.size() + 1;
+      item += '=';
+      item += value;
+    }
+    strings.push_back(std::move(item));
+  }
+  for (const std::string& item : strings) {
+    if (item.empty() || item[0] == ';') continue;
+    const size_t equals = item.find('=');
+    if (equals == std::string::npos) continue;
+    pairs.emplace_back(Trim(item.substr(0, equals)), Trim(item.substr(equals + 1)));
+  }
+  return pairs;
+}
+
+std::vector<std::string> SectionNames(const std::string& path) {
+  std::vector<std::string> names;
+  FileText text;
+  if (ReadFileText(path, text) != Load::Read) return names;
+  const Document doc = Parse(text.bytes);
+  for (const Section& section : doc.sections) {
+    if (section.headed && !section.name.empty()) names.emplace_back(section.name);
+  }
+  return names;
+}
+
+bool HasSection(const std::string& path, const std::string& section) {
+  FileText text;
+  if (ReadFileText(path, text) != Load::Read) return false;
+  const Document doc = Parse(text.bytes);
+  const Section* found = FindSection(doc, section);
+  return found && found->headed;
+}
+
+bool SectionHasEntries(const std::string& path, const std::string& section) {
+  FileText text;
+  if (ReadFileText(path, text) != Load::Read) return false;
+  const Document doc = Parse(text.bytes);
+  const Section* found = FindSection(doc, section);
+  return found && HasEntries(doc, *found);
+}
+
+bool HasKey(const std::string& path, const std::string& section, const std::string& key) {
+  FileText text;
+  if (ReadFileText(path, text) != Load::Read) return false;
+  const Document doc = Parse(text.bytes);
+  const Section* found = FindSection(doc, section);
+  return found && FindKey(doc, *found, key);
+}
+
+// [SECTION] Writing
+bool WriteString(const std::string& path, const std::string& section, const std::string& key,
+                 const std::string& value) {
+  FileText text;
+  const Load load = ReadFileText(path, text);
+  if (load == Load::Unreadable || text.lossy) return false;
+
+  const std::string sectionName(TrimView(section, IsLineSpace));
+  const std::string keyName(TrimView(key, IsLineSpace));
+  std::string& bytes = text.bytes;
+  const Document doc = Parse(bytes);
+  const Section* found = FindSection(doc, sectionName);
+
+  if (found) {
+    if (const Line* line = FindKey(doc, *found, keyName)) {
+      // The key keeps the spelling the file gave it.
+      const std::string replacement = std::string(line->name) + "=" + value;
+      bytes.replace(line->begin, line->end - line->begin, replacement);
+    } else {
+      // After the section's last line that is not blank, so that the blank lines that part
+      // it from the next section stay where they are.
+      size_t after = found->headed ? found->header : std::string::npos;
+      for (size_t i = found->first; i < found->last; ++i) {
+        if (doc.lines[i].kind != LineKind::Blank) after = i;
+      }
+      std::string insert = keyName + "=" + value + "\r\n";
+      size_t at = 0;
+      if (after != std::string::npos) {
+        const Line& line = doc.lines[after];
+        at = line.next;
+        if (!line.broken) insert = "\r\n" + insert;
+      }
+      bytes.insert(at, insert);
+    }
+  } else {
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += "\r\n";
+    bytes += "[" + sectionName + "]\r\n" + keyName + "=" + value + "\r\n";
+  }
+  return SaveFileText(path, text);
+}
+
+std::string Trim(const std::string& text) { return std::string(TrimView(text, IsSpace)); }
+
+bool EqualsNoCase(const std::string& a, const std::string& b) { return SameNoCase(a, b); }
+
+// [SECTION] Numbers
+namespace {
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// The common part of strtol and strtoul: the magnitude, capped just above limit.
+struct Scanned {
+  uint64_t magnitude = 0;
+  bool negative = false;
+  bool overflow = false;
+  bool any = false;
+  const char* end = nullptr;
+};
+
+Scanned ScanInteger(const char* text, int base, uint64_t limit) {
+  Scanned out;
+  out.end = text;
+  if (!text || base < 0 || base == 1 || base > 36) return out;
+  const char* p = text;
+  while (IsSpace(*p)) ++p;
+  if (*p == '+' || *p == '-') out.negative = *p++ == '-';
+  // As in the Windows C library, "0x" is taken as the prefix even when no hex digit
+  // follows it; the text then holds no number at all.
+  const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+  if (base == 0) base = hexPrefix ? 16 : p[0] == '0' ? 8 : 10;
+  if (base == 16 && hexPrefix) p += 2;
+  for (; DigitValue(*p) < base; ++p) {
+    out.any = true;
+    if (!out.overflow) {
+      out.magnitude = out.magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(DigitValue(*p));
+      if (out.magnitude > limit) out.overflow = true;
+    }
+  }
+  if (out.any) out.end = p;
+  return out;
+}
+
+// Whether a number that does not fit a double was too large (rather than too small): its
+// first significant digit's place, counted from the decimal (or binary, for hex) point.
+bool TooLarge(const char* begin, const char* end, bool hex) {
+  long long place = 0;
+  bool significant = false, point = false;
+  const char* p = begin;
+  for (; p < end; ++p) {
+    if (*p == '.') {
+      point = true;
+    } else if (DigitValue(*p) < (hex ? 16 : 10)) {
+      if (*p != '0') significant = true;
+      if (!point && significant) place += hex ? 4 : 1;
+      if (point && !significant) place -= hex ? 4 : 1;
+    } else {
+      break;
+    }
+  }
+  if (p < end && (*p == (hex ? 'p' : 'e') || *p == (hex ? 'P' : 'E'))) {
+    const long long exponent = ToInt32(p + 1, 10);
+    place += exponent;
+  }
+  return place > 0;
+}
+
+}  // namespace
+
+int32_t ToInt32(const char* text, int base, const char** end) {
+  const Scanned s = ScanInteger(text, base, uint64_t{1} << 31);
+  if (end) *end = s.end;
+  if (s.negative) return s.overflow || s.magnitude > (uint64_t{1} << 31) ? std::numeric_limits<int32_t>::min()
+                                                                          : static_cast<int32_t>(0 - s.magnitude);
+  return s.overflow || s.magnitude > 0x7FFFFFFFu ? std::numeric_limits<int32_t>::max()
+                                                 : static_cast<int32_t>(s.magnitude);
+}
+
+uint32_t ToUnsigned32(const char* text, int base, const char** end) {
+  const Scanned s = ScanInteger(text, base, 0xFFFFFFFFu);
+  if (end) *end = s.end;
+  // The Windows C library negates even the overflow value: "-99999999999" gives 1.
+  const uint32_t magnitude = s.overflow ? 0xFFFFFFFFu : static_cast<uint32_t>(s.magnitude);
+  return s.negative ? 0u - magnitude : magnitude;
+}
+
+double ToDouble(const char* text, const char** end) {
+  if (end) *end = text;
+  if (!text) return 0.0;
+  const char* p = text;
+  while (IsSpace(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (*p == '+' || *p == '-') return 0.0;
+
+  const char* stop = p;
+  while (*stop) ++stop;
+  double value = 0.0;
+  std::from_chars_result result{};
+  bool hex = false;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && p[2] != '-' && p[2] != '+') {
+    result = std::from_chars(p + 2, stop, value, std::chars_format::hex);
+    if (result.ec == std::errc::invalid_argument) {
+      result = {p + 1, std::errc{}};  // only the "0" is a number
+      value = 0.0;
+    } else {
+      hex = true;
+    }
+  } else {
+    result = std::from_chars(p, stop, value, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument) return 0.0;
+  }
+  if (result.ec == std::errc::result_out_of_range) {
+    value = TooLarge(hex ? p + 2 : p, result.ptr, hex) ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  if (end) *end = result.ptr;
+  return negative ? -value : value;
+}
+
+}  // namespace Ini

@@ -1,0 +1,70 @@
+// Windows private-profile ("ini") files, read and written by our own portable code with
+// the Win32 calls' rules, so that the DLL and the native tests read a file the same way:
+//   - sections and keys match without regard to case; the first section of a name and the
+//     first key in it win (a later copy of either is never read);
+//   - lines are trimmed of white space; a key's name ends at its first "=", and a line
+//     without "=" is a key with no value (it reads as the default);
+//   - a value wrapped in one pair of matching quotes (" or ') loses them;
+//   - lines beginning with ";" are comments; CR LF and LF line ends both work; a UTF-8 or
+//     UTF-16 LE byte-order mark is understood;
+//   - a missing file reads as empty: every lookup gives its default.
+// Each call reads the file afresh (there is no cache), so the calls are safe from any thread.
+//
+// The number readers follow the C library's strtol, strtoul and strtod with a 32-bit long,
+// as on Windows, so that the same text gives the same value in every build.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Ini {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// GetPrivateProfileStringA into a buffer of bufferSize bytes: the value, at most
+// bufferSize - 1 characters; def (trailing blanks removed) when the key or file is missing.
+std::string ReadRaw(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& def, size_t bufferSize);
+// ReadRaw with a 512-byte buffer, then spaces and tabs trimmed at both ends.
+std::string ReadString(const std::string& path, const std::string& section, const std::string& key,
+                       const std::string& def);
+// The section's "key=value" lines as GetPrivateProfileSectionA gives them into a 65,536-byte
+// buffer; lines that are empty, begin with ";" or hold no "=" are left out; each pair is
+// split at its first "=" and both sides trimmed.
+Pairs ReadSection(const std::string& path, const std::string& section);
+// GetPrivateProfileSectionNamesA: every section's name in file order, repeats included.
+std::vector<std::string> SectionNames(const std::string& path);
+// The first section of that name exists / holds a line that is neither blank nor a comment.
+bool HasSection(const std::string& path, const std::string& section);
+bool SectionHasEntries(const std::string& path, const std::string& section);
+// The first section of that name holds a line for the key (with or without a value).
+bool HasKey(const std::string& path, const std::string& section, const std::string& key);
+
+// WritePrivateProfileStringA: replaces the key's line in the first section of that name,
+// or adds "key=value" after the section's last line that is not blank, or adds the section
+// at the end of the file (which is created when missing). Every other byte of the file is
+// kept. The new file replaces the old one whole, so a failed write leaves the old file as it
+// was. False when the file cannot be read or written (a UTF-16 file whose characters cannot
+// all be written back is left alone).
+bool WriteString(const std::string& path, const std::string& section, const std::string& key,
+                 const std::string& value);
+
+// Leading and trailing white space removed.
+std::string Trim(const std::string& text);
+bool EqualsNoCase(const std::string& a, const std::string& b);
+
+// strtol with a 32-bit long: leading white space, a sign, base 0 detects "0x" (hex) and a
+// leading 0 (octal); out of range gives INT32_MAX or INT32_MIN. end (when given) is set to
+// the first character not used; no digits at all give 0 with end at the text's start.
+int32_t ToInt32(const char* text, int base, const char** end = nullptr);
+// strtoul with a 32-bit unsigned long: a "-" negates modulo 2^32; out of range gives
+// UINT32_MAX, and (as the Windows C library has it) 1 when a "-" stood before it. A "0x"
+// with no hex digit after it is no number, for both.
+uint32_t ToUnsigned32(const char* text, int base, const char** end = nullptr);
+// strtod: decimal and "0x" hex forms, "inf", "infinity" and "nan"; too large gives an
+// infinity, too small 0; no number at all gives 0 with end at the text's start.
+double ToDouble(const char* text, const char** end = nullptr);
+
+}  // namespace Ini

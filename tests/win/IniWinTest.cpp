@@ -1,0 +1,185 @@
+// Our private-profile reader and writer against the real Win32 calls: the same files read
+// through both must give the same answers, and the same writes must leave files that read
+// back the same. The numbers are held to the C library's strtol and strtoul, whose long is
+// 32 bits here as in the game.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/Ini.h"
+#include "host/Platform.h"
+#include "tests/shared/IniCases.h"
+
+namespace {
+
+using inicases::kNoFile;
+
+std::string Folder() {
+  static const std::string folder = [] {
+    const std::string path = Platform::FolderOf(Platform::ExecutablePath()) + "ini-cases\\";
+    CreateDirectoryA(path.c_str(), nullptr);
+    return path;
+  }();
+  return folder;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes the fixture (or removes the file for kNoFile) and gives its path.
+std::string Fixture(const std::string& name, const std::string& text) {
+  const std::string path = Folder() + name;
+  DeleteFileA(path.c_str());
+  if (text != kNoFile) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  return path;
+}
+
+std::string RealString(const std::string& path, const char* section, const char* key, const char* def,
+                       DWORD size = 512) {
+  std::vector<char> buffer(size + 1, '\0');
+  const DWORD length = GetPrivateProfileStringA(section, key, def, buffer.data(), size, path.c_str());
+  return std::string(buffer.data(), length);
+}
+
+// GetPrivateProfileSectionA's strings into a 65,536-byte buffer.
+std::vector<std::string> RealSectionStrings(const std::string& path, const char* section) {
+  std::vector<char> buffer(65536, '\0');
+  const DWORD length = GetPrivateProfileSectionA(section, buffer.data(), 65536, path.c_str());
+  std::vector<std::string> strings;
+  for (DWORD at = 0; at < length && buffer[at];) {
+    strings.emplace_back(&buffer[at]);
+    at += static_cast<DWORD>(strings.back().size()) + 1;
+  }
+  return strings;
+}
+
+// What the phone's section reader keeps of the real call's strings.
+Ini::Pairs RealSection(const std::string& path, const char* section) {
+  Ini::Pairs pairs;
+  for (const std::string& line : RealSectionStrings(path, section)) {
+    if (line.empty() || line[0] == ';') continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    pairs.emplace_back(Ini::Trim(line.substr(0, equals)), Ini::Trim(line.substr(equals + 1)));
+  }
+  return pairs;
+}
+
+std::vector<std::string> RealSectionNames(const std::string& path) {
+  std::vector<char> buffer(65536, '\0');
+  const DWORD length = GetPrivateProfileSectionNamesA(buffer.data(), 65536, path.c_str());
+  std::vector<std::string> names;
+  for (DWORD at = 0; at < length && buffer[at];) {
+    names.emplace_back(&buffer[at]);
+    at += static_cast<DWORD>(names.back().size()) + 1;
+  }
+  return names;
+}
+
+TEST(IniAgainstWindows, Lookups) {
+  std::vector<inicases::ReadCase> cases = inicases::kReadCases;
+  cases.push_back(inicases::kUtf8MarkCase);  // Wine skips the mark as we do; Windows would not
+  for (const inicases::ReadCase& c : cases) {
+    const std::string path = Fixture("read.ini", c.file);
+    EXPECT_EQ(RealString(path, c.section, c.key, c.def), c.expected) << c.name << " (the real call)";
+    EXPECT_EQ(Ini::ReadRaw(path, c.section, c.key, c.def, 512), c.expected) << c.name << " (ours)";
+  }
+}
+
+TEST(IniAgainstWindows, SmallBuffers) {
+  // The radar's reader uses a 64-byte buffer: values are cut to 63 characters.
+  const std::string path = Fixture("small.ini", "[A]\r\nx=" + inicases::Letters(100, false) + "\r\nq=\"abc\"\r\n");
+  for (DWORD size : {1u, 2u, 4u, 5u, 6u, 64u}) {
+    for (const char* key : {"x", "q"}) {
+      EXPECT_EQ(Ini::ReadRaw(path, "A", key, "-", size), RealString(path, "A", key, "-", size))
+          << "key " << key << ", buffer " << size;
+    }
+  }
+}
+
+TEST(IniAgainstWindows, Sections) {
+  for (const inicases::SectionCase& c : inicases::kSectionCases) {
+    const std::string path = Fixture("section.ini", c.file);
+    EXPECT_EQ(RealSection(path, c.section), c.pairs) << c.name << " (the real call)";
+    EXPECT_EQ(Ini::ReadSection(path, c.section), c.pairs) << c.name << " (ours)";
+    // The default file's test for an empty section: the real call's first 8 bytes.
+    char eight[8] = {};
+    const bool realEntries = GetPrivateProfileSectionA(c.section, eight, 8, path.c_str()) != 0;
+    EXPECT_EQ(realEntries, c.hasEntries) << c.name << " (the real call)";
+    EXPECT_EQ(Ini::SectionHasEntries(path, c.section), c.hasEntries) << c.name << " (ours)";
+  }
+}
+
+TEST(IniAgainstWindows, ASectionLongerThanTheBuffer) {
+  const std::string path = Fixture("long.ini", inicases::LongSection());
+  const Ini::Pairs real = RealSection(path, "Long");
+  ASSERT_GT(real.size(), 600u);
+  ASSERT_LT(real.size(), 800u);
+  EXPECT_EQ(Ini::ReadSection(path, "Long"), real);
+}
+
+TEST(IniAgainstWindows, SectionNames) {
+  for (const inicases::NamesCase& c : inicases::kNamesCases) {
+    const std::string path = Fixture("names.ini", c.file);
+    EXPECT_EQ(RealSectionNames(path), c.names) << c.name << " (the real call)";
+    EXPECT_EQ(Ini::SectionNames(path), c.names) << c.name << " (ours)";
+  }
+}
+
+TEST(IniAgainstWindows, Writes) {
+  for (const inicases::WriteCase& c : inicases::kWriteCases) {
+    const std::string ours = Fixture("ours.ini", c.before);
+    const std::string real = Fixture("real.ini", c.before);
+    ASSERT_TRUE(Ini::WriteString(ours, c.section, c.key, c.value)) << c.name;
+    ASSERT_TRUE(WritePrivateProfileStringA(c.section, c.key, c.value, real.c_str())) << c.name;
+    EXPECT_EQ(Slurp(ours), c.after) << c.name << " (ours)";
+    if (!c.wineRewrites) {
+      EXPECT_EQ(Slurp(real), c.after) << c.name << " (the real call)";
+    }
+    // Either way both files read the same through the real calls.
+    const std::vector<std::string> names = RealSectionNames(real);
+    EXPECT_EQ(RealSectionNames(ours), names) << c.name;
+    for (const std::string& name : names) {
+      EXPECT_EQ(RealSectionStrings(ours, name.c_str()), RealSectionStrings(real, name.c_str()))
+          << c.name << ", section " << name;
+    }
+  }
+}
+
+TEST(IniAgainstWindows, IntegersAsWindowsReadsThem) {
+  static_assert(sizeof(long) == 4, "the Windows long");
+  for (const inicases::IntegerCase& c : inicases::kIntegerCases) {
+    char* realEnd = nullptr;
+    const long real = std::strtol(c.text, &realEnd, c.base);
+    const char* end = nullptr;
+    EXPECT_EQ(Ini::ToInt32(c.text, c.base, &end), real) << c.text << " base " << c.base;
+    EXPECT_EQ(end, realEnd) << c.text << " base " << c.base;
+    EXPECT_EQ(real, c.signedValue) << c.text << " base " << c.base;
+    EXPECT_EQ(realEnd - c.text, c.used) << c.text << " base " << c.base;
+
+    const unsigned long realUnsigned = std::strtoul(c.text, &realEnd, c.base);
+    EXPECT_EQ(Ini::ToUnsigned32(c.text, c.base, &end), realUnsigned) << c.text << " base " << c.base;
+    EXPECT_EQ(end, realEnd) << c.text << " base " << c.base;
+    EXPECT_EQ(realUnsigned, c.unsignedValue) << c.text << " base " << c.base;
+  }
+}
+
+TEST(IniAgainstWindows, DoublesGiveTheSameValuesAsNatively) {
+  for (const inicases::DoubleCase& c : inicases::kDoubleCases) {
+    const char* end = nullptr;
+    EXPECT_EQ(Ini::ToDouble(c.text, &end), c.value) << c.text;
+    EXPECT_EQ(end - c.text, c.used) << c.text;
+  }
+}
+
+}  // namespace
