@@ -26,18 +26,6 @@ HostAddr FindPlayerVehicle(bool includeRemote) {
 
 HostAddr FindPlayerPed() { return HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerPed, kLocalPlayer); }
 
-bool IsExecutableProtection(uint32_t protect) {
-  switch (protect & 0xFF) {
-    case HostMem::PageExecute:
-    case HostMem::PageExecuteRead:
-    case HostMem::PageExecuteReadWrite:
-    case HostMem::PageExecuteWriteCopy:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool IsChecked() { return g_checked.load(std::memory_order_acquire); }
@@ -91,7 +79,7 @@ bool IsSafeChainTarget(HostAddr address) {
   if (!HostMem::Query(address, region)) return false;
   if (region.state != HostMem::MemCommit) return false;
   if (region.protect & HostMem::PageGuard) return false;
-  return IsExecutableProtection(region.protect);
+  return HostMem::IsExecutableProtection(region.protect);
 }
 
 void DrawFonts() {

@@ -39,6 +39,13 @@ constexpr uint32_t MemCommit = 0x1000;
 constexpr uint32_t MemReserve = 0x2000;
 constexpr uint32_t MemFree = 0x10000;
 
+// The low byte of a protection is exactly one of the values above; these tell its kind.
+constexpr uint32_t kReadableProtections =
+    PageReadOnly | PageReadWrite | PageWriteCopy | PageExecuteRead | PageExecuteReadWrite | PageExecuteWriteCopy;
+constexpr uint32_t kWritableProtections = PageReadWrite | PageWriteCopy | PageExecuteReadWrite | PageExecuteWriteCopy;
+constexpr uint32_t kExecutableProtections = PageExecute | PageExecuteRead | PageExecuteReadWrite | PageExecuteWriteCopy;
+inline bool IsExecutableProtection(uint32_t protect) { return (protect & 0xFF & kExecutableProtections) != 0; }
+
 struct Region {
   HostAddr base;
   uint32_t size;

@@ -60,6 +60,17 @@ constexpr HostAddr SpriteDrawRect = 0x727B60;   // CSprite2d::DrawRect, cdecl (c
 // [SECTION] Script interpreter
 constexpr HostAddr ScriptInit = 0x4648E0;  // CRunningScript::Init, thiscall: initialises a script record
 constexpr HostAddr ScriptStep = 0x469EB0;  // CRunningScript::ProcessOneCommand, thiscall: runs one command
+constexpr HostAddr PedPoolGetRef = 0x54FF60;  // CPools::GetPedRef, cdecl (CPed*): the ped's script handle
+
+// [SECTION] Texts, models and vehicle colours
+constexpr HostAddr TheText = 0xC1B340;  // CText: the game's text table, loaded with the game's language
+constexpr HostAddr TextGet = 0x6CCCE0;  // CText::Get, thiscall (const char* key): the in-game text of a key
+// Code that loads a byte of the vehicle colour table, "mov cl, [esi*4 + table]": the four
+// bytes after the opcode are where the table is, even when another modification moved it.
+constexpr HostAddr VehicleColourLoad = 0x4C838D;
+constexpr uint8_t VehicleColourLoadOpcode[3] = {0x8A, 0x0C, 0xB5};
+constexpr uint32_t VehicleColourCount = 128;  // entries of that table, 4 bytes each (red, green, blue, alpha)
+constexpr int32_t ModelInfoCount = 20000;     // CModelInfo's table: model ids are 0 to 19999
 
 // [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
 constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
@@ -94,4 +105,27 @@ constexpr uint32_t VehicleValue4C0 = 0x4C0;   // 32-bit float reported bit for b
 constexpr uint32_t RectSize = 16;   // left, top, right, bottom floats, in that order
 constexpr uint32_t ColourSize = 4;  // red, green, blue, alpha bytes
 
+// CRunningScript: the record the script interpreter steps.
+constexpr uint32_t ScriptRecordSize = 224;
+constexpr uint32_t ScriptName = 0x08;            // char[8]: the script's name, zero-terminated
+constexpr uint32_t ScriptBaseIP = 0x10;          // where its byte code starts
+constexpr uint32_t ScriptCurrentIP = 0x14;       // the next command the step runs
+constexpr uint32_t ScriptLocals = 0x3C;          // the local variables, 32-bit each
+constexpr uint32_t ScriptLocalCount = 32;
+constexpr uint32_t ScriptCondResult = 0xC5;      // byte: the outcome of the last condition
+constexpr uint32_t ScriptMissionCleanup = 0xC6;  // byte: what it creates is tidied up with the mission
+constexpr uint32_t ScriptNotFlag = 0xD2;         // byte: the command being run is negated
+constexpr uint32_t ScriptIsMission = 0xDC;       // byte: the script is a mission script
+
 }  // namespace HostOffset
+
+// The script interpreter's byte code: a 16-bit opcode, then typed arguments.
+namespace HostScript {
+constexpr uint16_t NegatedBit = 0x8000;  // in the opcode: the condition's outcome is inverted
+constexpr uint8_t ArgEnd = 0x00;         // after the last argument
+constexpr uint8_t ArgInt32 = 0x01;       // then 4 bytes
+constexpr uint8_t ArgLocal = 0x03;       // then the local variable's 16-bit index
+constexpr uint8_t ArgFloat = 0x06;       // then 4 bytes
+constexpr uint8_t ArgText = 0x0E;        // then a length byte and that many bytes, no terminator
+constexpr uint32_t TextMax = 255;
+}  // namespace HostScript

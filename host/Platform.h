@@ -9,6 +9,7 @@
 //   [SECTION] Files and folders
 //   [SECTION] Modules
 //   [SECTION] Threads
+//   [SECTION] Named kernel objects
 #pragma once
 
 #include <cstdint>
@@ -40,9 +41,24 @@ void SleepMs(uint32_t milliseconds);
 // [SECTION] Files and folders
 // fopen-style open. The log opens with denyWrite: others may read it while it is written.
 FILE* OpenFile(const std::string& path, const char* mode, bool denyWrite = false);
+// Opens an existing file to read in binary mode; others may read and write it meanwhile.
+// NotFound only when the file or its folder does not exist: any other failure (the file
+// held by another program, no access, a folder of that name) is Failed, with LastError.
+enum class OpenResult { Opened, NotFound, Failed };
+OpenResult OpenForReading(const std::string& path, FILE*& file);
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING.
 bool MoveReplace(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);  // DeleteFileA
 bool FileExists(const std::string& path);
+// GetLastError (errno natively): why this thread's last file call failed, for the log.
+uint32_t LastError();
+// The size in bytes of an open file (64-bit: archives may pass 2 GiB); false when unknown.
+bool FileSize(FILE* file, uint64_t& size);
+// Reads exactly count bytes at a 64-bit offset of an open file; false unless all were read.
+bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count);
+// GetFileAttributesExA: a file's last-write time, in the system's own units (only ever
+// compared for equality); false when there is no such file (a folder is none).
+bool FileWriteTime(const std::string& path, uint64_t& writeTime);
 // GetFileAttributesExA: the size of a file (not a folder); false when there is none.
 bool FileSize(const std::string& path, uint64_t& size);
 // CreateDirectoryA: false when it could not be made (an existing folder included).
@@ -50,8 +66,6 @@ bool MakeFolder(const std::string& path);
 // CreateFileA (write, no sharing, create always) and one WriteFile that must write every
 // byte; false on any failure, which may leave a partial file behind.
 bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size);
-// DeleteFileA.
-bool RemoveFile(const std::string& path);
 // The names of the files (not folders) in a folder, in no particular order; empty when the
 // folder is missing. Callers filter by name themselves: a Windows pattern such as "*.wav"
 // would also match a long name through its 8.3 short name ("a.wave" is "A~1.WAV").
@@ -61,9 +75,45 @@ std::vector<std::string> ListFiles(const std::string& folder);
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.
 bool IsModuleLoaded(const char* moduleName);
 void* FindModuleExport(const char* moduleName, const char* exportName);
+// The full path of the module this code is linked into (the plug-in, not the game):
+// GetModuleHandleExA from one of its own addresses, without adding a reference, and
+// GetModuleFileNameA. Empty when it cannot be read.
+std::string OwnModulePath();
 
 // [SECTION] Threads
 // CreateThread and CloseHandle: the thread runs on its own; false when it could not start.
 bool StartThread(uint32_t (*procedure)());
+
+// [SECTION] Named kernel objects
+// Objects every module of the game process reaches by name ("Local\..."), so sibling
+// plug-ins can serialise their patching and share memory without knowing each other.
+using KernelHandle = void*;
+
+enum class MutexWait {
+  Owned,      // the wait was signalled
+  Abandoned,  // the last owner's thread ended without releasing: now ours all the same
+  TimedOut,
+  Failed,
+};
+
+// CreateMutexA (no security attributes, not initially owned): null when it failed.
+KernelHandle OpenNamedMutex(const char* name);
+// WaitForSingleObject with a time-out in milliseconds.
+MutexWait WaitNamedMutex(KernelHandle mutex, uint32_t timeoutMs);
+void ReleaseNamedMutex(KernelHandle mutex);
+void CloseNamedMutex(KernelHandle mutex);
+
+struct NamedMapping {
+  KernelHandle handle = nullptr;
+  void* view = nullptr;
+  bool existed = false;  // another module of the process had created it already
+};
+
+// CreateFileMappingA on the paging file (read-write, size bytes, the name) and a view of
+// the whole size with all access. A new mapping reads as zeros. False, with nothing left
+// open, when either step fails.
+bool OpenNamedMapping(const char* name, uint32_t size, NamedMapping& out);
+// UnmapViewOfFile and CloseHandle.
+void CloseNamedMapping(NamedMapping& mapping);
 
 }  // namespace Platform

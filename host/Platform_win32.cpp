@@ -1,7 +1,10 @@
 // Platform services on Windows.
 #include "host/Platform.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <share.h>
+#include <stdint.h>
 #include <windows.h>
 
 namespace Platform {
@@ -33,13 +36,64 @@ FILE* OpenFile(const std::string& path, const char* mode, bool denyWrite) {
   return _fsopen(path.c_str(), mode, denyWrite ? _SH_DENYWR : _SH_DENYNO);
 }
 
+OpenResult OpenForReading(const std::string& path, FILE*& file) {
+  file = nullptr;
+  // CreateFileA rather than fopen: only its error tells a missing file from a locked one.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? OpenResult::NotFound : OpenResult::Failed;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (descriptor == -1) {
+    CloseHandle(handle);
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return OpenResult::Failed;
+  }
+  file = _fdopen(descriptor, "rb");
+  if (!file) {
+    _close(descriptor);  // closes the handle too
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return OpenResult::Failed;
+  }
+  return OpenResult::Opened;
+}
+
 bool MoveReplace(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
+bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
+
+uint32_t LastError() { return GetLastError(); }
+
 bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileSize(FILE* file, uint64_t& size) {
+  if (!file || fseeko64(file, 0, SEEK_END) != 0) return false;
+  const long long end = ftello64(file);
+  if (end < 0) return false;
+  size = static_cast<uint64_t>(end);
+  return true;
+}
+
+bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
+  if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+  clearerr(file);
+  if (fseeko64(file, static_cast<long long>(offset), SEEK_SET) != 0) return false;
+  return std::fread(out, 1, count, file) == count;
+}
+
+bool FileWriteTime(const std::string& path, uint64_t& writeTime) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  writeTime = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return true;
 }
 
 bool FileSize(const std::string& path, uint64_t& size) {
@@ -60,8 +114,6 @@ bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size) {
   const BOOL closed = CloseHandle(file);
   return ok && closed && written == size;
 }
-
-bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
 
 std::vector<std::string> ListFiles(const std::string& folder) {
   std::vector<std::string> names;
@@ -85,6 +137,18 @@ void* FindModuleExport(const char* moduleName, const char* exportName) {
   return module ? reinterpret_cast<void*>(GetProcAddress(module, exportName)) : nullptr;
 }
 
+std::string OwnModulePath() {
+  HMODULE self = nullptr;
+  // Any address inside this module names it; no reference is added, none is to be dropped.
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCSTR>(&OwnModulePath), &self)) {
+    return std::string();
+  }
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(self, path, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(path, length) : std::string();
+}
+
 namespace {
 DWORD WINAPI ThreadEntry(LPVOID procedure) {
   return reinterpret_cast<uint32_t (*)()>(procedure)();
@@ -96,6 +160,47 @@ bool StartThread(uint32_t (*procedure)()) {
   if (!thread) return false;
   CloseHandle(thread);
   return true;
+}
+
+KernelHandle OpenNamedMutex(const char* name) { return CreateMutexA(nullptr, FALSE, name); }
+
+MutexWait WaitNamedMutex(KernelHandle mutex, uint32_t timeoutMs) {
+  switch (WaitForSingleObject(mutex, timeoutMs)) {
+    case WAIT_OBJECT_0:
+      return MutexWait::Owned;
+    case WAIT_ABANDONED:
+      return MutexWait::Abandoned;
+    case WAIT_TIMEOUT:
+      return MutexWait::TimedOut;
+    default:
+      return MutexWait::Failed;
+  }
+}
+
+void ReleaseNamedMutex(KernelHandle mutex) { ::ReleaseMutex(mutex); }
+
+void CloseNamedMutex(KernelHandle mutex) { CloseHandle(mutex); }
+
+bool OpenNamedMapping(const char* name, uint32_t size, NamedMapping& out) {
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name);
+  if (!mapping) return false;
+  // Read before anything else can touch the thread's last error.
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
+  if (!view) {
+    CloseHandle(mapping);
+    return false;
+  }
+  out.handle = mapping;
+  out.view = view;
+  out.existed = existed;
+  return true;
+}
+
+void CloseNamedMapping(NamedMapping& mapping) {
+  if (mapping.view) UnmapViewOfFile(mapping.view);
+  if (mapping.handle) CloseHandle(mapping.handle);
+  mapping = NamedMapping{};
 }
 
 }  // namespace Platform

@@ -21,6 +21,14 @@ std::string ModuleKey(const std::string& name) {
   return Lower(cut == std::string::npos ? name : name.substr(cut + 1));
 }
 
+// The process's file names, with either separator, as one key.
+std::string FileKey(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
 }  // namespace
 
 const char* ConvName(CallConv conv) {
@@ -75,6 +83,7 @@ void SimGame::MapImage() {
   memory_.Commit(Layout::ScratchBegin, Layout::ScratchEnd - Layout::ScratchBegin, HostMem::PageReadWrite);
   memory_.Commit(Layout::PluginBegin, Layout::PluginEnd - Layout::PluginBegin, HostMem::PageExecuteRead);
   memory_.Commit(Layout::HeapBegin, Layout::HeapEnd - Layout::HeapBegin, HostMem::PageReadWrite);
+  memory_.Commit(Layout::ModulesBegin, Layout::ModulesEnd - Layout::ModulesBegin, HostMem::PageExecuteRead);
 
   switch (options_.build) {
     case Build::Compact:
@@ -132,6 +141,7 @@ void SimGame::DefineGameFunctions() {
   DefineFunction(
       HostAddress::FontDrawFonts, CallConv::Cdecl,
       [this](const CallArgs&) {
+        Note("CFont::DrawFonts");
         std::lock_guard<std::mutex> lock(mutex_);
         ++drawFontsCount_;
         for (PrintedText& text : queuedTexts_) drawnTexts_.push_back(std::move(text));
@@ -168,6 +178,7 @@ void SimGame::DefineGameFunctions() {
   DefineFunction(
       HostAddress::GameProcess, CallConv::Cdecl,
       [this](const CallArgs&) {
+        Note("CGame::Process");
         ++gameProcessCount_;
         return CallResult{};
       },
@@ -175,10 +186,13 @@ void SimGame::DefineGameFunctions() {
   DefineFunction(
       HostAddress::PadUpdateMouse, CallConv::Thiscall,
       [this](const CallArgs&) {
+        Note("CPad::UpdateMouse");
         ++updateMouseCount_;
         return CallResult{};
       },
       "CPad::UpdateMouse");
+
+  script_.Install();
 
   // The game's own calls at the sites the plug-in redirects.
   WriteCall(HostAddress::CallSiteGameProcess, HostAddress::GameProcess);
@@ -331,10 +345,28 @@ bool SimGame::SeamQuery(HostAddr address, HostMem::Region& out) {
 
 bool SimGame::SeamProtect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect) {
   std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t first = address / SimMemory::kPageSize;
+  const uint32_t last = static_cast<uint32_t>((uint64_t(address) + (size ? size - 1 : 0)) / SimMemory::kPageSize);
+  for (uint32_t page : refusedPages_) {
+    if (page >= first && page <= last) return false;
+  }
   return memory_.Protect(address, size, newProtect, oldProtect);
 }
 
-void SimGame::SeamFlushCode(HostAddr, uint32_t) {}
+void SimGame::SeamFlushCode(HostAddr address, uint32_t size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  flushes_.push_back({address, size});
+}
+
+bool SimGame::SeamAtomicWrite32(HostAddr address, uint32_t value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++stats_.atomicWrites;
+  if (memory_.Write(address, &value, 4)) return true;
+  char line[96];
+  std::snprintf(line, sizeof line, "locked write of 4 bytes at %08X faults", address);
+  faults_.push_back(line);
+  return false;
+}
 
 CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words,
                              uint32_t count) {
@@ -382,6 +414,10 @@ HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction 
 // [SECTION] The process: folders, modules, clock, threads
 
 std::string SimGame::ExecutablePath() const { return options_.gameDir + "gta_sa.exe"; }
+
+std::string SimGame::PluginPath() const {
+  return pluginPath_ ? *pluginPath_ : options_.gameDir + "ostrelle-phone.asi";
+}
 
 void SimGame::LoadModule(const std::string& name, std::map<std::string, void*> exports) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -463,6 +499,31 @@ const std::vector<uint8_t>* SimGame::PluginResource(uint16_t id) const {
   return it == pluginResources_.end() ? nullptr : &it->second;
 }
 
+// [SECTION] The process's files
+
+void SimGame::HoldFile(const std::string& path, bool held) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  heldFiles_[FileKey(path)] = held;
+}
+
+void SimGame::FillDiskWhileWriting(const std::string& path, uint64_t room) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  diskRoom_[FileKey(path)] = room;
+}
+
+bool SimGame::IsFileHeld(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = heldFiles_.find(FileKey(path));
+  return it != heldFiles_.end() && it->second;
+}
+
+std::optional<uint64_t> SimGame::DiskRoomFor(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = diskRoom_.find(FileKey(path));
+  if (it == diskRoom_.end()) return std::nullopt;
+  return it->second;
+}
+
 // [SECTION] The world
 
 void SimGame::SetScreenSize(int32_t width, int32_t height) {
@@ -536,13 +597,50 @@ void SimGame::SeatPlayer(HostAddr vehicle, bool driver) {
 // [SECTION] Frames
 
 void SimGame::ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self) {
-  uint8_t opcode = 0;
-  memory_.Peek(site, &opcode, 1);
-  if (opcode != HostAddress::OpcodeCallRel32) {
-    Fault("the game reached %08X and found %02X where its call was", site, opcode);
+  // The whole instruction is fetched at once, as the processor does: a displacement being
+  // rewritten by another thread is seen either before or after, never half.
+  uint8_t call[HostAddress::CallInstructionSize] = {};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    memory_.Peek(site, call, sizeof call);
+  }
+  if (call[0] != HostAddress::OpcodeCallRel32) {
+    Fault("the game reached %08X and found %02X where its call was", site, call[0]);
     return;
   }
-  Invoke(CallTarget(site), conv, self);
+  uint32_t displacement = 0;
+  std::memcpy(&displacement, call + 1, 4);
+  Invoke(site + HostAddress::CallInstructionSize + displacement, conv, self);
+}
+
+CallConv SimGame::SiteConvention(HostAddr site) {
+  // The mouse read is a method of the game's pad; the other two sites call plain functions.
+  return site == HostAddress::CallSiteUpdateMouse ? CallConv::Thiscall : CallConv::Cdecl;
+}
+
+HostAddr SimGame::HookSiteAsModule(HostAddr site, const std::string& module) {
+  const CallConv conv = SiteConvention(site);
+  const HostAddr previous = CallTarget(site);
+  HostAddr trampoline;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    trampoline = nextModuleCode_;
+    nextModuleCode_ += 16;
+  }
+  DefineFunction(
+      trampoline, conv,
+      [this, module, previous, conv](const CallArgs& a) {
+        Note(module);
+        return Invoke(previous, conv, a.self);
+      },
+      module + " trampoline");
+  WriteCall(site, trampoline);
+  return trampoline;
+}
+
+void SimGame::RefuseProtect(HostAddr address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refusedPages_.push_back(address / SimMemory::kPageSize);
 }
 
 void SimGame::RunFrame() {
@@ -582,6 +680,28 @@ void SimGame::ClearRecords() {
   drawFontsCount_ = 0;
   gameProcessCount_ = 0;
   updateMouseCount_ = 0;
+  trace_.clear();
+  flushes_.clear();
+}
+
+void SimGame::TraceCalls(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tracing_ = on;
+}
+
+void SimGame::Note(const std::string& what) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (tracing_) trace_.push_back(what);
+}
+
+std::vector<std::string> SimGame::CallTrace() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return trace_;
+}
+
+std::vector<CodeFlush> SimGame::CodeFlushes() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return flushes_;
 }
 
 void SimGame::Fault(const char* format, ...) {

@@ -7,7 +7,8 @@
 // Index
 //   [SECTION] Construction and the executable's identity
 //   [SECTION] Memory and functions
-//   [SECTION] The process: folders, modules, clock, threads
+//   [SECTION] The process: folders, modules, clock, threads, kernel objects
+//   [SECTION] The process's files: other programs and a full disk
 //   [SECTION] The world: screen, menu, clock, player and vehicles
 //   [SECTION] Frames
 //   [SECTION] What the plug-in asked of the game
@@ -25,7 +26,9 @@
 
 #include "host/HostMemory.h"
 #include "host/Platform.h"
+#include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
+#include "sim/SimScript.h"
 
 namespace sim {
 
@@ -55,6 +58,8 @@ constexpr HostAddr PluginBegin = 0x10000000;   // the plug-in's own image: our f
 constexpr HostAddr PluginEnd = 0x10100000;
 constexpr HostAddr HeapBegin = 0x20000000;     // the game's heap: peds, vehicles, matrices
 constexpr HostAddr HeapEnd = 0x24000000;
+constexpr HostAddr ModulesBegin = 0x38000000;  // other plug-ins' images: their hook trampolines
+constexpr HostAddr ModulesEnd = 0x38100000;
 constexpr uint32_t PedSize = 0x7A0;
 constexpr uint32_t VehicleSize = 0x990;
 constexpr uint32_t MatrixSize = 0x48;
@@ -65,6 +70,12 @@ struct Stats {
   uint64_t reads = 0;   // reads through the seam, safe reads included
   uint64_t writes = 0;
   uint64_t calls = 0;   // calls of game functions through the seam
+  uint64_t atomicWrites = 0;  // locked 32-bit stores (AtomicWrite32); not counted in writes
+};
+
+struct CodeFlush {
+  HostAddr address;
+  uint32_t size;
 };
 
 struct DrawRectCall {
@@ -100,6 +111,8 @@ class SimGame {
 
   // [SECTION] Memory and functions
   SimMemory& Memory() { return memory_; }
+  // The game's script interpreter: what the plug-in ran through it, and its answers.
+  SimScript& Script() { return script_; }
   uint32_t Peek32(HostAddr address);
   uint8_t Peek8(HostAddr address);
   float PeekFloat(HostAddr address);
@@ -123,6 +136,7 @@ class SimGame {
   bool SeamQuery(HostAddr address, HostMem::Region& out);
   bool SeamProtect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect);
   void SeamFlushCode(HostAddr address, uint32_t size);
+  bool SeamAtomicWrite32(HostAddr address, uint32_t value);
   HostAddr SeamModuleBase() const { return moduleBase_; }
   CallResult SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
   HostAddr SeamAllocScratch(uint32_t size);
@@ -133,6 +147,10 @@ class SimGame {
   const std::string& GameDir() const { return options_.gameDir; }
   const std::string& UserDir() const { return options_.userDir; }
   std::string ExecutablePath() const;
+  // The plug-in's own file in the simulated process; gameDir + "ostrelle-phone.asi" unless
+  // set. Set to "" when the system cannot tell it.
+  std::string PluginPath() const;
+  void SetPluginPath(std::string path) { pluginPath_ = std::move(path); }
   void LoadModule(const std::string& name, std::map<std::string, void*> exports = {});
   bool IsModuleLoaded(const std::string& name) const;
   void* FindExport(const std::string& module, const std::string& name) const;
@@ -149,6 +167,20 @@ class SimGame {
   const std::vector<uint8_t>* PluginResource(uint16_t id) const;
   // From now on waits end at once (the clock jumps); then every thread is joined.
   void Shutdown();
+  // Named mutexes and mappings, shared with the other modules of the process.
+  SimKernel& Kernel() { return kernel_; }
+
+  // [SECTION] The process's files: other programs and a full disk
+  // Paths as the plug-in names them (either separator). Files are real files; these only
+  // make the platform layer fail where Windows would.
+  // Another program (a backup or antivirus tool) holds the file open without sharing:
+  // opening it fails, and nothing can replace or delete it. held = false lets it go.
+  void HoldFile(const std::string& path, bool held = true);
+  // The disk fills up while this file is written: the first room bytes reach it, the
+  // writes after them fail with "no space".
+  void FillDiskWhileWriting(const std::string& path, uint64_t room);
+  bool IsFileHeld(const std::string& path) const;
+  std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
 
   // [SECTION] The world: screen, menu, clock, player and vehicles
   void SetScreenSize(int32_t width, int32_t height);
@@ -175,6 +207,13 @@ class SimGame {
   uint64_t FrameCount() const { return frames_; }
   void SetFrameTime(uint32_t milliseconds) { frameMs_ = milliseconds; }
   void ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self = 0);
+  // Another plug-in of the family patched site before us, the cooperative way: the site now
+  // calls its trampoline, which notes module in the call trace and calls whatever the site
+  // called before. Returns the trampoline's address (executable, in that module's image).
+  HostAddr HookSiteAsModule(HostAddr site, const std::string& module);
+  // VirtualProtect of the page holding address fails from now on (a page the system or
+  // another program keeps locked).
+  void RefuseProtect(HostAddr address);
 
   // [SECTION] What the plug-in asked of the game
   Stats SeamStats();
@@ -186,6 +225,12 @@ class SimGame {
   int GameProcessCount() const { return gameProcessCount_; }
   int UpdateMouseCount() const { return updateMouseCount_; }
   void ClearRecords();
+  // The order in which things ran: the game's functions at the three call sites, other
+  // modules' trampolines, and whatever a test notes from its own callbacks. Off until asked.
+  void TraceCalls(bool on);
+  void Note(const std::string& what);
+  std::vector<std::string> CallTrace();
+  std::vector<CodeFlush> CodeFlushes();
 
   void Fault(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -199,10 +244,12 @@ class SimGame {
   void DefineGameFunctions();
   void PlaceWorld();
   HostAddr NewEntity(uint32_t size);
+  static CallConv SiteConvention(HostAddr site);
 
   Options options_;
   mutable std::mutex mutex_;  // memory, functions, records; never held across a call
   SimMemory memory_;
+  SimScript script_{*this};
   std::map<HostAddr, Function> functions_;
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
@@ -221,6 +268,10 @@ class SimGame {
   std::optional<Platform::LocalTime> localTime_;
   std::vector<std::thread> threads_;
   std::mutex threadsMutex_;
+  std::optional<std::string> pluginPath_;
+  SimKernel kernel_{*this};
+  std::map<std::string, bool> heldFiles_;
+  std::map<std::string, uint64_t> diskRoom_;
   std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
 
   HostAddr windowHandle_ = 0x00010042;
@@ -231,7 +282,7 @@ class SimGame {
   HostAddr remoteVehicle_ = 0;
   HostAddr pad_ = 0;
 
-  uint64_t frames_ = 0;
+  std::atomic<uint64_t> frames_{0};
   uint32_t frameMs_ = 33;
   std::vector<DrawRectCall> drawRects_;
   std::vector<PrintedText> queuedTexts_;
@@ -239,6 +290,11 @@ class SimGame {
   int drawFontsCount_ = 0;
   int gameProcessCount_ = 0;
   int updateMouseCount_ = 0;
+  bool tracing_ = false;
+  std::vector<std::string> trace_;
+  std::vector<CodeFlush> flushes_;
+  std::vector<uint32_t> refusedPages_;
+  HostAddr nextModuleCode_ = Layout::ModulesBegin;
 };
 
 const char* ConvName(CallConv conv);

@@ -50,7 +50,7 @@ bool Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& old
   return Game().SeamProtect(address, size, newProtect, oldProtect);
 }
 void FlushCode(HostAddr address, uint32_t size) { Game().SeamFlushCode(address, size); }
-void AtomicWrite32(HostAddr address, uint32_t value) { SeamStore(address, value); }
+void AtomicWrite32(HostAddr address, uint32_t value) { Game().SeamAtomicWrite32(address, value); }
 HostAddr ProcessModuleBase() { return Game().SeamModuleBase(); }
 
 HostText::HostText(const char* text) {

@@ -20,44 +20,14 @@ void PageRange(HostAddr base, uint32_t size, uint32_t& first, uint32_t& last) {
 }  // namespace
 
 bool SimMemory::IsReadable(uint32_t protect) {
-  if (protect & HostMem::PageGuard) return false;
-  switch (protect & 0xFF) {
-    case HostMem::PageReadOnly:
-    case HostMem::PageReadWrite:
-    case HostMem::PageWriteCopy:
-    case HostMem::PageExecuteRead:
-    case HostMem::PageExecuteReadWrite:
-    case HostMem::PageExecuteWriteCopy:
-      return true;
-    default:
-      return false;
-  }
+  return !(protect & HostMem::PageGuard) && (protect & 0xFF & HostMem::kReadableProtections) != 0;
 }
 
 bool SimMemory::IsWritable(uint32_t protect) {
-  if (protect & HostMem::PageGuard) return false;
-  switch (protect & 0xFF) {
-    case HostMem::PageReadWrite:
-    case HostMem::PageWriteCopy:
-    case HostMem::PageExecuteReadWrite:
-    case HostMem::PageExecuteWriteCopy:
-      return true;
-    default:
-      return false;
-  }
+  return !(protect & HostMem::PageGuard) && (protect & 0xFF & HostMem::kWritableProtections) != 0;
 }
 
-bool SimMemory::IsExecutable(uint32_t protect) {
-  switch (protect & 0xFF) {
-    case HostMem::PageExecute:
-    case HostMem::PageExecuteRead:
-    case HostMem::PageExecuteReadWrite:
-    case HostMem::PageExecuteWriteCopy:
-      return true;
-    default:
-      return false;
-  }
-}
+bool SimMemory::IsExecutable(uint32_t protect) { return HostMem::IsExecutableProtection(protect); }
 
 void SimMemory::Commit(HostAddr base, uint32_t size, uint32_t protect) {
   uint32_t first, last;

@@ -1,13 +1,18 @@
 // The platform layer natively. With a simulated game running, it is that game's process:
 // its executable path, its loaded modules, its clock and its threads. Without one (plain
 // unit tests of portable code) it is this Linux process. Files are real files either way;
-// backslashes in the program's paths become slashes here.
+// backslashes in the program's paths become slashes here. The simulated process adds what
+// Windows and the disk do to files: a file another program holds, a disk that fills up.
+// Named kernel objects exist only in the simulated process: a plain Linux process has none
+// to share.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +35,45 @@ std::string NativePath(std::string path) {
 uint64_t MonotonicMs() {
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool IsHeld(const std::string& nativePath) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->IsFileHeld(nativePath);
+}
+
+// A file on a disk that fills up: the stream writes into the real file until the room is
+// used, then fails with ENOSPC as a full disk would.
+struct FillingFile {
+  FILE* file;
+  uint64_t room;
+};
+
+ssize_t FillingWrite(void* cookie, const char* data, size_t size) {
+  auto* filling = static_cast<FillingFile*>(cookie);
+  const size_t fits = size < filling->room ? size : static_cast<size_t>(filling->room);
+  const size_t written = fits ? std::fwrite(data, 1, fits, filling->file) : 0;
+  filling->room -= written;
+  if (written < size) errno = ENOSPC;
+  return static_cast<ssize_t>(written);  // short: the stream marks itself failed
+}
+
+int FillingClose(void* cookie) {
+  auto* filling = static_cast<FillingFile*>(cookie);
+  const int result = std::fclose(filling->file);
+  delete filling;
+  return result;
+}
+
+FILE* OpenOnFillingDisk(const std::string& nativePath, const char* mode, uint64_t room) {
+  FILE* file = std::fopen(nativePath.c_str(), mode);
+  if (!file) return nullptr;
+  cookie_io_functions_t functions{};
+  functions.write = FillingWrite;
+  functions.close = FillingClose;
+  FILE* stream = fopencookie(new FillingFile{file, room}, mode, functions);
+  if (!stream) std::fclose(file);
+  return stream;
 }
 
 }  // namespace
@@ -73,16 +117,75 @@ void SleepMs(uint32_t milliseconds) {
 }
 
 FILE* OpenFile(const std::string& path, const char* mode, bool /*denyWrite*/) {
-  return std::fopen(NativePath(path).c_str(), mode);
+  const std::string native = NativePath(path);
+  if (IsHeld(native)) {
+    errno = EBUSY;
+    return nullptr;
+  }
+  if (sim::SimGame* game = sim::SimGame::Current(); game && (mode[0] == 'w' || mode[0] == 'a')) {
+    if (const std::optional<uint64_t> room = game->DiskRoomFor(native)) return OpenOnFillingDisk(native, mode, *room);
+  }
+  return std::fopen(native.c_str(), mode);
+}
+
+OpenResult OpenForReading(const std::string& path, FILE*& file) {
+  const std::string native = NativePath(path);
+  file = nullptr;
+  if (IsHeld(native)) {
+    errno = EBUSY;
+    return OpenResult::Failed;
+  }
+  file = std::fopen(native.c_str(), "rb");
+  if (file) return OpenResult::Opened;
+  return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
 }
 
 bool MoveReplace(const std::string& from, const std::string& to) {
-  return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+  const std::string nativeFrom = NativePath(from);
+  const std::string nativeTo = NativePath(to);
+  if (IsHeld(nativeFrom) || IsHeld(nativeTo)) {
+    errno = EBUSY;
+    return false;
+  }
+  return std::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0;
 }
+
+bool RemoveFile(const std::string& path) {
+  const std::string native = NativePath(path);
+  if (IsHeld(native)) {
+    errno = EBUSY;
+    return false;
+  }
+  return unlink(native.c_str()) == 0;  // files only, as DeleteFileA
+}
+
+uint32_t LastError() { return static_cast<uint32_t>(errno); }
 
 bool FileExists(const std::string& path) {
   struct stat info {};
   return stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FileSize(FILE* file, uint64_t& size) {
+  if (!file || fseeko(file, 0, SEEK_END) != 0) return false;
+  const off_t end = ftello(file);
+  if (end < 0) return false;
+  size = static_cast<uint64_t>(end);
+  return true;
+}
+
+bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
+  if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+  clearerr(file);
+  if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  return std::fread(out, 1, count, file) == count;
+}
+
+bool FileWriteTime(const std::string& path, uint64_t& writeTime) {
+  struct stat info {};
+  if (stat(NativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  writeTime = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
+  return true;
 }
 
 std::vector<std::string> ListFiles(const std::string& folder) {
@@ -108,15 +211,14 @@ bool FileSize(const std::string& path, uint64_t& size) {
 
 bool MakeFolder(const std::string& path) { return mkdir(NativePath(path).c_str(), 0777) == 0; }
 
+// Through OpenFile, so a file another program holds or a disk that fills up fails here too.
 bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size) {
-  const int file = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (file < 0) return false;
-  const ssize_t written = write(file, bytes, size);
-  const bool closed = close(file) == 0;
-  return closed && written >= 0 && static_cast<uint64_t>(written) == size;
+  FILE* file = OpenFile(path, "wb");
+  if (!file) return false;
+  const size_t written = size ? std::fwrite(bytes, 1, size, file) : 0;
+  const bool closed = std::fclose(file) == 0;
+  return closed && written == size;
 }
-
-bool RemoveFile(const std::string& path) { return unlink(NativePath(path).c_str()) == 0; }
 
 bool IsModuleLoaded(const char* moduleName) {
   sim::SimGame* game = sim::SimGame::Current();
@@ -128,10 +230,44 @@ void* FindModuleExport(const char* moduleName, const char* exportName) {
   return game && moduleName && exportName ? game->FindExport(moduleName, exportName) : nullptr;
 }
 
+// Outside a simulated process the plug-in is not loaded as a module of anything.
+std::string OwnModulePath() {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->PluginPath() : std::string();
+}
+
 bool StartThread(uint32_t (*procedure)()) {
   if (sim::SimGame* game = sim::SimGame::Current()) return game->StartThread(procedure);
   std::thread([procedure] { procedure(); }).detach();
   return true;
+}
+
+KernelHandle OpenNamedMutex(const char* name) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Kernel().OpenMutex(name) : nullptr;
+}
+
+MutexWait WaitNamedMutex(KernelHandle mutex, uint32_t timeoutMs) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Kernel().WaitMutex(mutex, timeoutMs) : MutexWait::Failed;
+}
+
+void ReleaseNamedMutex(KernelHandle mutex) {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Kernel().ReleaseMutex(mutex);
+}
+
+void CloseNamedMutex(KernelHandle mutex) {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Kernel().CloseMutex(mutex);
+}
+
+bool OpenNamedMapping(const char* name, uint32_t size, NamedMapping& out) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->Kernel().OpenMapping(name, size, out);
+}
+
+void CloseNamedMapping(NamedMapping& mapping) {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Kernel().CloseMapping(mapping);
+  mapping = NamedMapping{};
 }
 
 }  // namespace Platform

@@ -175,6 +175,19 @@ const FailureCase kFailures[] = {
     {"a name that climbs out", [] { return OpakBytes({kEntries[0], {"..\\escaped.txt", "out"}}); }, nullptr, ""},
     {"a name that climbs out further in",
      [] { return OpakBytes({kEntries[0], {"ostrelle-phone-tones\\..\\..\\escaped.txt", "out"}}); }, nullptr, ""},
+    {"a disk that fills up while a file is written", [] { return OpakBytes(kEntries); },
+     [](const Start& s) {
+       s.game->FillDiskWhileWriting(FolderFor(s.temp, OpakBytes(kEntries)) + "ostrelle-web.dat.part", 4);
+     },
+     "bundle: could not write {folder}ostrelle-web.dat"},
+    {"an old file another program holds", [] { return OpakBytes(kEntries); },
+     [](const Start& s) {
+       const std::string folder = FolderFor(s.temp, OpakBytes(kEntries));
+       fs::create_directories(Native(folder) + "ostrelle-phone-tones/ringtones");
+       WriteFile(Native(folder) + "ostrelle-phone-tones/ringtones/Grove Beat.wav", "an older tone");
+       s.game->HoldFile(folder + "ostrelle-phone-tones\\ringtones\\Grove Beat.wav");
+     },
+     "bundle: could not write {folder}ostrelle-phone-tones\\ringtones\\Grove Beat.wav"},
     {"a folder where a file must go", [] { return OpakBytes(kEntries); },
      [](const Start& s) {
        // The folder has a file in it, so the finished file cannot replace it.

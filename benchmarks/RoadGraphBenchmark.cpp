@@ -1,0 +1,136 @@
+// Path finding and nearest-node queries on a road network of the size a whole map would
+// have: a 250 x 200 grid of 50,000 nodes 25 units apart, jittered, with a tenth of its
+// roads missing so that A* has to find its way round.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "radar3d/RoadGraph.h"
+
+namespace {
+
+constexpr int kColumns = 250;
+constexpr int kRows = 200;
+constexpr float kSpacing = 25.0f;
+constexpr float kWidth = kColumns * kSpacing;
+constexpr float kHeight = kRows * kSpacing;
+
+radar3d::RoadGraph& Network() {
+  static radar3d::RoadGraph graph;
+  if (graph.IsReady()) return graph;
+  std::mt19937 random(20240611);
+  std::uniform_real_distribution<float> jitter(-5.0f, 5.0f);
+  std::bernoulli_distribution missing(0.1);
+
+  const int count = kColumns * kRows;
+  std::vector<radar3d::RoadNode> nodes(count);
+  std::vector<std::vector<int32_t>> adjacent(count);
+  auto index = [](int column, int row) { return row * kColumns + column; };
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      radar3d::RoadNode& n = nodes[index(column, row)];
+      // Centred on the origin, so half the cells have negative numbers, as on the game's map.
+      n.x = column * kSpacing - kWidth / 2 + jitter(random);
+      n.y = row * kSpacing - kHeight / 2 + jitter(random);
+      n.z = 10;
+      n.forwardLanes = 1;
+      n.backwardLanes = 1;
+      if (column + 1 < kColumns && !missing(random)) {
+        adjacent[index(column, row)].push_back(index(column + 1, row));
+        adjacent[index(column + 1, row)].push_back(index(column, row));
+      }
+      if (row + 1 < kRows && !missing(random)) {
+        adjacent[index(column, row)].push_back(index(column, row + 1));
+        adjacent[index(column, row + 1)].push_back(index(column, row));
+      }
+    }
+  }
+  std::vector<int32_t> links;
+  for (int i = 0; i < count; ++i) {
+    nodes[i].firstLink = static_cast<int32_t>(links.size());
+    nodes[i].linkCount = static_cast<uint16_t>(adjacent[i].size());
+    links.insert(links.end(), adjacent[i].begin(), adjacent[i].end());
+  }
+  graph.Fill(std::move(nodes), std::move(links));
+  return graph;
+}
+
+struct Trip {
+  float fromX, fromY, toX, toY;
+};
+
+// Trips of about the given length in random directions, starting anywhere on the map.
+std::vector<Trip> Trips(float length) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> x(-kWidth / 2, kWidth / 2), y(-kHeight / 2, kHeight / 2);
+  std::uniform_real_distribution<float> angle(0, 6.2831853f);
+  std::vector<Trip> trips;
+  while (trips.size() < 64) {
+    const float fx = x(random), fy = y(random), a = angle(random);
+    const float tx = fx + length * std::cos(a), ty = fy + length * std::sin(a);
+    if (tx < -kWidth / 2 || tx > kWidth / 2 || ty < -kHeight / 2 || ty > kHeight / 2) continue;
+    trips.push_back({fx, fy, tx, ty});
+  }
+  return trips;
+}
+
+void BM_RoadGraph_FindPath(benchmark::State& state) {
+  radar3d::RoadGraph& graph = Network();
+  const std::vector<Trip> trips = Trips(static_cast<float>(state.range(0)));
+  std::vector<float> path;
+  size_t i = 0, points = 0;
+  for (auto _ : state) {
+    const Trip& t = trips[i++ % trips.size()];
+    graph.FindPath(t.fromX, t.fromY, t.toX, t.toY, path);
+    points += path.size() / 3;
+    benchmark::DoNotOptimize(path.data());
+  }
+  state.counters["points"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RoadGraph_FindPath)->Arg(500)->Arg(2000)->Arg(6000)->Unit(benchmark::kMillisecond);
+
+// Corner to corner of the whole map: the longest search there is.
+void BM_RoadGraph_AStarAcrossTheMap(benchmark::State& state) {
+  radar3d::RoadGraph& graph = Network();
+  for (auto _ : state) {
+    std::vector<int32_t> nodes =
+        graph.AStar(-kWidth / 2, -kHeight / 2, kWidth / 2 - kSpacing, kHeight / 2 - kSpacing, 60, true, 20);
+    benchmark::DoNotOptimize(nodes.data());
+  }
+}
+BENCHMARK(BM_RoadGraph_AStarAcrossTheMap)->Unit(benchmark::kMillisecond);
+
+std::vector<std::pair<float, float>> Places() {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> x(-kWidth / 2, kWidth / 2), y(-kHeight / 2, kHeight / 2);
+  std::vector<std::pair<float, float>> places(1024);
+  for (auto& p : places) p = {x(random), y(random)};
+  return places;
+}
+
+void BM_RoadGraph_NearestNode(benchmark::State& state) {
+  radar3d::RoadGraph& graph = Network();
+  const std::vector<std::pair<float, float>> places = Places();
+  const float radius = static_cast<float>(state.range(0));
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& [x, y] = places[i++ % places.size()];
+    benchmark::DoNotOptimize(graph.NearestNode(x, y, radius));
+  }
+}
+BENCHMARK(BM_RoadGraph_NearestNode)->Arg(60)->Arg(240);
+
+void BM_RoadGraph_NearestNodeAnywhere(benchmark::State& state) {
+  radar3d::RoadGraph& graph = Network();
+  const std::vector<std::pair<float, float>> places = Places();
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& [x, y] = places[i++ % places.size()];
+    benchmark::DoNotOptimize(graph.NearestNodeAnywhere(x, y));
+  }
+}
+BENCHMARK(BM_RoadGraph_NearestNodeAnywhere)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,364 @@
+// Index
+//   [SECTION] The record and its file's path
+//   [SECTION] Loading
+//   [SECTION] Saving
+//   [SECTION] Contacts
+//   [SECTION] The file's format
+#include "data/PhoneStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <random>
+#include <string_view>
+
+#include "host/Host.h"
+#include "host/HostMemory.h"
+#include "host/Log.h"
+#include "host/Platform.h"
+
+namespace {
+
+constexpr const char* kFileName = "ostrelle-phone.dat";
+constexpr uint32_t kMaxPath = 260;  // the game's folder text is a Windows path
+
+// A new phone's number: 160000 to 169998.
+constexpr uint32_t kFirstNumber = 160000;
+constexpr uint32_t kNumberSpread = 9998;
+
+// The game's folder text, read up to its terminator; empty when there is none or it runs
+// past a Windows path's length.
+std::string HostPathText(HostAddr text) {
+  std::string out;
+  if (!text) return out;
+  for (uint32_t i = 0; i < kMaxPath; ++i) {
+    const char c = static_cast<char>(HostMem::Read8(text + i));
+    if (!c) return out;
+    out.push_back(c);
+  }
+  return {};
+}
+
+std::string NewNumber() {
+  uint32_t draw = 0;
+  // random_device may throw where the system has no source; the game must not see that.
+  try {
+    std::random_device device;
+    draw = std::uniform_int_distribution<uint32_t>(0, kNumberSpread)(device);
+  } catch (...) {
+    draw = Platform::TickCount() % (kNumberSpread + 1);
+  }
+  return std::to_string(kFirstNumber + draw);
+}
+
+bool IsFlagSet(const std::string& field) { return field == "1"; }
+
+// Everything in the file, or false when reading failed part-way.
+bool ReadWhole(FILE* file, std::string& text) {
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  return !std::ferror(file);
+}
+
+// One line by the keyword table; lines too short for their keyword, and unknown keywords,
+// are skipped. Extra fields are ignored.
+void ApplyLine(PhoneStore& store, const std::vector<std::string>& fields) {
+  const std::string& keyword = fields[0];
+  const size_t count = fields.size();
+  if (keyword == "number") {
+    if (count >= 2) store.number = fields[1];
+  } else if (keyword == "wallpaper") {
+    if (count >= 2) store.wallpaper = std::clamp(PhoneStore::ParseInt(fields[1], 3), 0, 26);
+  } else if (keyword == "unlock") {
+    if (count >= 2) store.unlock = IsFlagSet(fields[1]);
+  } else if (keyword == "power") {
+    if (count >= 2) store.power = IsFlagSet(fields[1]);
+  } else if (keyword == "volume") {
+    if (count >= 2) store.volume = std::clamp(PhoneStore::ParseInt(fields[1], 7), 0, 10);
+  } else if (keyword == "silent") {
+    if (count >= 2) store.silent = IsFlagSet(fields[1]);
+  } else if (keyword == "contact") {
+    if (count >= 3) store.contacts.push_back({fields[1], fields[2], count >= 4 ? fields[3] : std::string()});
+  } else if (keyword == "message") {
+    if (count >= 9) {
+      TextMessage message;
+      message.number = fields[1];
+      message.outgoing = IsFlagSet(fields[2]);
+      message.delivered = IsFlagSet(fields[3]);
+      message.read = IsFlagSet(fields[4]);
+      message.stamp = PhoneStore::ParseStamp(fields, 5);
+      message.text = fields[8];
+      store.messages.push_back(std::move(message));
+    }
+  } else if (keyword == "store") {
+    if (count >= 3) store.values[fields[1]] = fields[2];
+  } else if (keyword == "recent") {
+    if (count >= 6) store.recentCalls.push_back({fields[1], IsFlagSet(fields[2]), PhoneStore::ParseStamp(fields, 3)});
+  }
+}
+
+void ApplyText(PhoneStore& store, const std::string& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t length = end - start;
+    if (length > 0 && text[start + length - 1] == '\r') --length;
+    ApplyLine(store, PhoneStore::SplitLine(text.substr(start, length)));
+    start = end + 1;
+  }
+}
+
+// Appends each field escaped, after a TAB; the line's keyword, which has nothing to
+// escape, is written before them.
+void AddFields(std::string& out, std::initializer_list<std::string_view> fields) {
+  for (std::string_view field : fields) {
+    out += '\t';
+    out += PhoneStore::EscapeField(std::string(field));
+  }
+}
+
+std::string Flag(bool on) { return on ? "1" : "0"; }
+
+std::string FileText(const PhoneStore& store) {
+  std::string out;
+  out += "number";
+  AddFields(out, {store.number});
+  out += "\nwallpaper\t" + std::to_string(store.wallpaper);
+  out += "\nunlock\t" + Flag(store.unlock);
+  out += "\npower\t" + Flag(store.power);
+  out += "\nvolume\t" + std::to_string(store.volume);
+  out += "\nsilent\t" + Flag(store.silent);
+  out += '\n';
+  for (const Contact& contact : store.contacts) {
+    out += "contact";
+    AddFields(out, {contact.name, contact.number, contact.picture});
+    out += '\n';
+  }
+  for (const TextMessage& message : store.messages) {
+    out += "message";
+    AddFields(out, {message.number, Flag(message.outgoing), Flag(message.delivered), Flag(message.read)});
+    out += '\t' + PhoneStore::FormatStamp(message.stamp);
+    AddFields(out, {message.text});
+    out += '\n';
+  }
+  for (const auto& [key, value] : store.values) {
+    out += "store";
+    AddFields(out, {key, value});
+    out += '\n';
+  }
+  for (const RecentCall& call : store.recentCalls) {
+    out += "recent";
+    AddFields(out, {call.number, Flag(call.outgoing)});
+    out += '\t' + PhoneStore::FormatStamp(call.stamp) + '\n';
+  }
+  return out;
+}
+
+// Names compare by their bytes with ASCII letters folded, whatever the C locale says.
+unsigned char Folded(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+bool NameBefore(const Contact& a, const Contact& b) {
+  return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                      [](char x, char y) { return Folded(x) < Folded(y); });
+}
+
+}  // namespace
+
+// [SECTION] The record and its file's path
+
+PhoneStore& PhoneStore::Get() {
+  static PhoneStore store;
+  return store;
+}
+
+void PhoneStore::SetPath(const std::string& path) { Get().path = path; }
+
+std::string PhoneStore::DataFilePath(const std::string& gameFolder) {
+  std::string folder;
+  if (Host::IsChecked()) folder = HostPathText(HostCall::Cdecl<HostAddr>(HostAddress::UserFilesFolder));
+  if (folder.empty()) folder = gameFolder;
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return folder + kFileName;
+}
+
+// [SECTION] Loading
+
+StoreLoad PhoneStore::Load() {
+  PhoneStore& store = Get();
+  const std::string path = store.path;
+  store = PhoneStore{};
+  store.path = path;
+
+  // Only a file that is not there makes a fresh phone. Any other failure (a backup tool
+  // holding the file, no access) leaves the player's data where it is: this session runs
+  // on an empty store that never replaces the file.
+  StoreLoad result = StoreLoad::Fresh;
+  FILE* file = nullptr;
+  const Platform::OpenResult opened = Platform::OpenForReading(path, file);
+  if (opened == Platform::OpenResult::Opened) {
+    std::string text;
+    const bool whole = ReadWhole(file, text);
+    const unsigned long error = whole ? 0 : Platform::LastError();
+    std::fclose(file);
+    if (whole) {
+      ApplyText(store, text);
+      Log::Print("phone: loaded %u contacts, %u messages, %u recent calls", static_cast<unsigned>(store.contacts.size()),
+                 static_cast<unsigned>(store.messages.size()), static_cast<unsigned>(store.recentCalls.size()));
+      result = StoreLoad::Read;
+    } else {
+      Log::Print("phone: cannot read %s (%lu) - the phone starts empty and saves nothing this session; the file is kept",
+                 path.c_str(), error);
+      result = StoreLoad::Unreadable;
+    }
+  } else if (opened == Platform::OpenResult::Failed) {
+    const unsigned long error = Platform::LastError();
+    Log::Print("phone: cannot open %s (%lu) - the phone starts empty and saves nothing this session; the file is kept",
+               path.c_str(), error);
+    result = StoreLoad::Unreadable;
+  }
+  store.savingHeld = result == StoreLoad::Unreadable;
+
+  if (store.number.empty()) {
+    store.number = NewNumber();
+    Save();
+  }
+  SortContacts();
+  return result;
+}
+
+// [SECTION] Saving
+
+bool PhoneStore::Save() {
+  const PhoneStore& store = Get();
+  if (store.path.empty() || store.savingHeld) return false;
+
+  // The real file is only ever replaced by a complete copy: a failed write costs this
+  // change, never what was saved before.
+  const std::string text = FileText(store);
+  const std::string temporary = store.path + ".new";
+  FILE* file = Platform::OpenFile(temporary, "wb");
+  if (!file) {
+    Log::Print("phone: cannot write %s", temporary.c_str());
+    return false;
+  }
+  // A full disk may only show when the buffer is flushed at close: both are checked.
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && !std::ferror(file);
+  unsigned long error = written ? 0 : Platform::LastError();
+  const bool closed = std::fclose(file) == 0;
+  if (written && !closed) error = Platform::LastError();
+  if (!written || !closed) {
+    Log::Print("phone: writing %s failed (%lu) - the old file is kept", temporary.c_str(), error);
+    Platform::RemoveFile(temporary);
+    return false;
+  }
+  if (!Platform::MoveReplace(temporary, store.path)) {
+    error = Platform::LastError();
+    Log::Print("phone: cannot replace %s (%lu)", store.path.c_str(), error);
+    Platform::RemoveFile(temporary);
+    return false;
+  }
+  return true;
+}
+
+// [SECTION] Contacts
+
+const std::string& PhoneStore::DisplayName(const std::string& number) {
+  const PhoneStore& store = Get();
+  for (const Contact& contact : store.contacts) {
+    if (contact.number == number) return contact.name;
+  }
+  for (const Contact& contact : store.configContacts) {
+    if (contact.number == number) return contact.name;
+  }
+  return number;
+}
+
+int PhoneStore::FindContact(const std::string& number) {
+  const std::vector<Contact>& contacts = Get().contacts;
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    if (contacts[i].number == number) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void PhoneStore::SortContacts() {
+  std::vector<Contact>& contacts = Get().contacts;
+  std::stable_sort(contacts.begin(), contacts.end(), NameBefore);
+}
+
+std::string FormatPhoneNumber(const std::string& number) { return number; }
+
+// [SECTION] The file's format
+
+std::string PhoneStore::EscapeField(const std::string& field) {
+  std::string out;
+  out.reserve(field.size());
+  for (const char c : field) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string PhoneStore::UnescapeField(const std::string& field) {
+  std::string out;
+  out.reserve(field.size());
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\' || i + 1 == field.size()) {
+      out += field[i];
+      continue;
+    }
+    const char next = field[++i];
+    out += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+  }
+  return out;
+}
+
+std::vector<std::string> PhoneStore::SplitLine(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(UnescapeField(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+std::string PhoneStore::FormatStamp(const ClockStamp& stamp) {
+  return std::to_string(stamp.day) + '\t' + std::to_string(stamp.hour) + '\t' + std::to_string(stamp.minute);
+}
+
+ClockStamp PhoneStore::ParseStamp(const std::vector<std::string>& fields, size_t first) {
+  ClockStamp stamp;
+  if (first > fields.size() || fields.size() - first < 3) return stamp;
+  stamp.day = std::clamp(ParseInt(fields[first], 1), 1, 7);
+  stamp.hour = std::clamp(ParseInt(fields[first + 1], 0), 0, 23);
+  stamp.minute = std::clamp(ParseInt(fields[first + 2], 0), 0, 59);
+  return stamp;
+}
+
+int32_t PhoneStore::ParseInt(const std::string& text, int32_t fallback) {
+  // strtoll and an explicit range: a long is 32 bits in the game and 64 here, and the
+  // file must read the same in both.
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(begin, &end, 10);
+  if (end == begin || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return fallback;
+  return static_cast<int32_t>(value);
+}

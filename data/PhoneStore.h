@@ -1,0 +1,114 @@
+// The phone's persistent memory: CJ's own number, the wallpaper, lock, power, volume and
+// silent switches, the contacts the player added, the texts, the recent calls and the
+// StoreValues in which apps and games keep their choices and high scores. One record for
+// the whole run, touched only on the game's main thread, and one text file in the game's
+// user files folder, "ostrelle-phone.dat", rewritten whole after each change.
+//
+// It is the player's data and is never lost: the file is only ever replaced by a complete
+// new copy, and a file that exists but cannot be read is never overwritten in that session.
+//
+// Index
+//   [SECTION] Records
+//   [SECTION] The store
+//   [SECTION] The file's format
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/GameClock.h"
+
+// [SECTION] Records
+struct Contact {
+  std::string name;
+  std::string number;
+  std::string picture;  // an [Icons] picture name, or empty
+};
+
+// A fresh message is outgoing, not delivered and read, stamped Sunday 0:00, until its
+// maker fills it in.
+struct TextMessage {
+  std::string number;  // the other party
+  std::string text;
+  bool outgoing = true;
+  bool delivered = false;
+  bool read = true;
+  ClockStamp stamp;
+};
+
+struct RecentCall {
+  std::string number;
+  bool outgoing = true;  // a call CJ made
+  ClockStamp stamp;
+};
+
+// Keys in ascending byte order, which is the order they are written in.
+using StoreValues = std::map<std::string, std::string>;
+
+enum class StoreLoad {
+  Read,        // the file was read
+  Fresh,       // no file (or no folder): a fresh phone
+  Unreadable,  // the file exists but could not be read: the phone starts fresh and saving is held off
+};
+
+// [SECTION] The store
+// The counts are kept by the apps that add records (40 recent calls, 128 messages).
+struct PhoneStore {
+  std::vector<Contact> contacts;        // the ones the player added; saved
+  std::vector<Contact> configContacts;  // the settings' visible [Contacts], copied in after each load; never saved
+  std::vector<TextMessage> messages;    // oldest first
+  std::vector<RecentCall> recentCalls;  // newest first
+  int32_t wallpaper = 3;                // 0 to 26
+  bool unlock = true;
+  bool power = true;
+  int32_t volume = 7;  // 0 to 10
+  bool silent = false;
+  std::string number;  // CJ's own
+  StoreValues values;
+  std::string path;  // the data file; a reset keeps it
+  // Set by Load when the file exists but cannot be read: this session's store does not
+  // hold the player's data, so it must not replace the file.
+  bool savingHeld = false;
+
+  // The one record. Callers change it in place, then call Save.
+  static PhoneStore& Get();
+  static void SetPath(const std::string& path);
+  // The data file's path: the game's user files folder (the game folder when the game
+  // names none, or before the executable check has passed), a backslash when it ends
+  // without one, and "ostrelle-phone.dat".
+  static std::string DataFilePath(const std::string& gameFolder);
+  // Reset, read the file, give a new phone its number (saved at once), sort the contacts.
+  static StoreLoad Load();
+  // Writes path + ".new" and replaces the file with it. False, with one log line, when
+  // nothing was saved; the old file is then untouched and no ".new" is left behind.
+  static bool Save();
+
+  // The first added contact's name for the number, else the first config contact's, else
+  // the number itself. The result lives as long as the store's contacts and the argument.
+  static const std::string& DisplayName(const std::string& number);
+  // The index of the first added contact with exactly this number; -1 when none.
+  static int FindContact(const std::string& number);
+  // Stable, by name, ignoring case.
+  static void SortContacts();
+
+  // [SECTION] The file's format
+  // Lines of TAB-separated fields, the first the keyword. A backslash, a TAB and a newline
+  // are written as "\\", "\t" and "\n"; when read, a backslash and any other character
+  // give that character, and a backslash that ends a field stays.
+  static std::string EscapeField(const std::string& field);
+  static std::string UnescapeField(const std::string& field);
+  static std::vector<std::string> SplitLine(const std::string& line);  // fields unescaped
+  static std::string FormatStamp(const ClockStamp& stamp);             // day, hour, minute joined by TAB
+  // Three fields from first on: day (1 when not a number) clamped 1 to 7, hour and minute
+  // (0 when not a number) clamped 0 to 23 and 0 to 59; Sunday 0:00 when fewer remain.
+  static ClockStamp ParseStamp(const std::vector<std::string>& fields, size_t first);
+  // A decimal integer after optional white space, trailing text ignored; fallback when the
+  // text starts with no number or the number is outside the 32-bit range.
+  static int32_t ParseInt(const std::string& text, int32_t fallback);
+};
+
+// The text shown for a phone number: the number itself.
+std::string FormatPhoneNumber(const std::string& number);

@@ -1,0 +1,168 @@
+#include "host/CooperativeCallHook.h"
+
+#include "host/Host.h"
+#include "host/HostMemory.h"
+#include "host/InstrumentBlock.h"
+#include "host/Log.h"
+
+// [SECTION] The named mutex
+
+NamedMutexLock::NamedMutexLock(const char* name, uint32_t waitMs) : handle(Platform::OpenNamedMutex(name)) {
+  if (!handle) return;
+  const Platform::MutexWait wait = Platform::WaitNamedMutex(handle, waitMs);
+  owned = wait == Platform::MutexWait::Owned || wait == Platform::MutexWait::Abandoned;
+}
+
+NamedMutexLock::~NamedMutexLock() {
+  if (owned) Platform::ReleaseNamedMutex(handle);
+  if (handle) Platform::CloseNamedMutex(handle);
+}
+
+// [SECTION] One hooked site
+
+namespace CooperativeCallHook {
+namespace {
+
+constexpr uint32_t kDisplacementSize = 4;
+
+void SwapCallbacks(Site& site, HookCallback before, HookCallback after) {
+  site.before.store(before, std::memory_order_release);
+  site.after.store(after, std::memory_order_release);
+}
+
+}  // namespace
+
+Outcome Install(Site& site, HostAddr trampoline, HookCallback before, HookCallback after) {
+  if (site.installed.load(std::memory_order_acquire)) {
+    SwapCallbacks(site, before, after);
+    return {Status::CallbacksSwapped};
+  }
+  NamedMutexLock lock(site.mutexName, site.mutexWaitMs);
+  if (!lock.owned) return {Status::MutexNotOwned};
+  // Another thread of ours may have installed while we waited: the site then reaches our
+  // own trampoline, and refusing it as unsafe would throw away its previous target.
+  if (site.installed.load(std::memory_order_acquire)) {
+    SwapCallbacks(site, before, after);
+    return {Status::CallbacksSwapped};
+  }
+
+  const uint8_t opcode = HostMem::Read8(site.site);
+  if (opcode != HostAddress::OpcodeCallRel32) return {Status::NotACall, opcode};
+  // A signed displacement from the end of the call; 32-bit wrap-around does the sign.
+  const HostAddr end = site.site + HostAddress::CallInstructionSize;
+  const HostAddr previous = end + HostMem::Read32(site.site + 1);
+  if (previous == trampoline || !Host::IsSafeChainTarget(previous)) return {Status::UnsafeTarget, opcode, previous};
+
+  // All the trampoline needs is in place before the call can reach it.
+  SwapCallbacks(site, before, after);
+  site.previous.store(previous, std::memory_order_release);
+  uint32_t oldProtect = 0;
+  if (!HostMem::Protect(site.site + 1, kDisplacementSize, HostMem::PageExecuteReadWrite, oldProtect)) {
+    SwapCallbacks(site, nullptr, nullptr);
+    site.previous.store(0, std::memory_order_release);
+    return {Status::NotWritable, opcode, previous};
+  }
+  // One locked store: the game thread may be executing this very call.
+  HostMem::AtomicWrite32(site.site + 1, trampoline - end);
+  uint32_t ignored = 0;
+  HostMem::Protect(site.site + 1, kDisplacementSize, oldProtect, ignored);
+  HostMem::FlushCode(site.site + 1, kDisplacementSize);
+
+  site.slot.store(InstrumentBlock::RegisterHook(site.description, site.site, trampoline), std::memory_order_release);
+  site.installed.store(true, std::memory_order_release);
+  return {Status::Installed, opcode, previous};
+}
+
+void RunChain(const Site& site) {
+  InstrumentBlock::CountCall(site.slot.load(std::memory_order_relaxed));
+  if (HookCallback before = site.before.load(std::memory_order_acquire)) before();
+  if (HostAddr previous = site.previous.load(std::memory_order_acquire)) HostCall::Cdecl<void>(previous);
+  if (HookCallback after = site.after.load(std::memory_order_acquire)) after();
+}
+
+}  // namespace CooperativeCallHook
+
+// [SECTION] The phone's frame and HUD hooks
+
+namespace Host {
+namespace {
+
+CooperativeCallHook::Site g_frame{HostAddress::CallSiteGameProcess, "Local\\HOLTMERE.FrameHook",
+                                  "the frame (CGame::Process)"};
+CooperativeCallHook::Site g_hud{HostAddress::CallSiteDrawFonts, "Local\\HOLTMERE.HudDrawHook", "the HUD text flush"};
+
+void* AsPointer(HostAddr address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
+
+unsigned Byte(uint8_t value) { return value; }
+
+}  // namespace
+
+void FrameTrampoline() { CooperativeCallHook::RunChain(g_frame); }
+
+void HudTrampoline() { CooperativeCallHook::RunChain(g_hud); }
+
+bool InstallFrameHook(HookCallback before, HookCallback after) {
+  using CooperativeCallHook::Status;
+  if (!IsChecked()) return false;
+  const CooperativeCallHook::Outcome outcome =
+      CooperativeCallHook::Install(g_frame, HostMem::CodeAddress(FrameTrampoline), before, after);
+  switch (outcome.status) {
+    case Status::Installed:
+      Log::Print("game: cooperative frame hook installed; previous target %p", AsPointer(outcome.previous));
+      return true;
+    case Status::CallbacksSwapped:
+      return true;
+    case Status::MutexNotOwned:
+      Log::Print("game: timed out waiting to install the cooperative frame hook");
+      return false;
+    case Status::NotACall:
+      Log::Print("game: the frame call site does not look like a call (%02X) - not hooking", Byte(outcome.opcode));
+      return false;
+    case Status::UnsafeTarget:
+      Log::Print("game: frame call target %p is not a safe chain target - not hooking", AsPointer(outcome.previous));
+      return false;
+    case Status::NotWritable:
+      Log::Print("game: could not make the frame call site writable");
+      return false;
+  }
+  return false;
+}
+
+bool InstallHudHook(HookCallback after) {
+  using CooperativeCallHook::Status;
+  if (!IsChecked()) return false;
+  const CooperativeCallHook::Outcome outcome =
+      CooperativeCallHook::Install(g_hud, HostMem::CodeAddress(HudTrampoline), nullptr, after);
+  // Said as soon as the target is known, before whatever the install made of it.
+  const bool targetKnown = outcome.status == Status::Installed || outcome.status == Status::UnsafeTarget ||
+                           outcome.status == Status::NotWritable;
+  if (targetKnown && outcome.previous != HostAddress::FontDrawFonts) {
+    Log::Print("game: the HUD flush call points at %p rather than CFont::DrawFonts - chaining onto it anyway",
+               AsPointer(outcome.previous));
+  }
+  switch (outcome.status) {
+    case Status::Installed:
+      Log::Print("game: cooperative HUD hook installed; previous target %p", AsPointer(outcome.previous));
+      return true;
+    case Status::CallbacksSwapped:
+      return true;
+    case Status::MutexNotOwned:
+      Log::Print("game: timed out waiting to install the cooperative HUD hook");
+      return false;
+    case Status::NotACall:
+      Log::Print(
+          "game: the HUD draw call site does not look like a call (%02X) - nothing will be drawn over the HUD this "
+          "session",
+          Byte(outcome.opcode));
+      return false;
+    case Status::UnsafeTarget:
+      Log::Print("game: HUD call target %p is not a safe chain target - no HUD overlay", AsPointer(outcome.previous));
+      return false;
+    case Status::NotWritable:
+      Log::Print("game: could not make the HUD draw call site writable");
+      return false;
+  }
+  return false;
+}
+
+}  // namespace Host
