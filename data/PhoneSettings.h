@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Contact.h"
+#include "data/PhoneStore.h"  // Contact
 
 // [SECTION] Element records
 struct AppEntry {
