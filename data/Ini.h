@@ -8,7 +8,8 @@
 //   - lines beginning with ";" are comments; CR LF and LF line ends both work; a UTF-8 or
 //     UTF-16 LE byte-order mark is understood;
 //   - a missing file reads as empty: every lookup gives its default.
-// Each call reads the file afresh (there is no cache), so the calls are safe from any thread.
+// Each call reads the file afresh (there is no cache): reads are safe from any thread, while
+// writes to one file must not run at once.
 //
 // The number readers follow the C library's strtol, strtoul and strtod with a 32-bit long,
 // as on Windows, so that the same text gives the same value in every build.

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Contact.h"
+#include "data/PhoneStore.h"  // Contact
 
 // [SECTION] Element records
 struct AppEntry {
@@ -195,7 +195,6 @@ inline constexpr std::array<AppInsertion, 6> AppInsertionTable = {{
     {"Calendar", "Clock"},
     {"Flashlight", "Notes"},
 }};
-
 
 // [SECTION] The file's typed readers
 // The phone file's readers over the private-profile reader (data/Ini.h). Numbers that do

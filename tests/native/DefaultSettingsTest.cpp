@@ -1,0 +1,367 @@
+// The default settings file: written whole when missing, and afterwards only ever given what
+// it lacks, without touching a value the player wrote and without growing from start to start.
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "data/Ini.h"
+#include "data/PhoneSettings.h"
+#include "host/Log.h"
+#include "sim/SimGame.h"
+#include "tests/native/TestSupport.h"
+
+using testsupport::LogMessages;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+const std::vector<std::string> kSectionOrder = {
+    "Phone",  "Look",     "Features",  "Calendar", "Stocks",   "Radio",  "Model",      "Apps",     "Icons", "Labels",
+    "Contacts", "Ringtones", "TextTones", "Sounds", "Services", "Camera", "LiveView", "Photos", "Animations", "Internet"};
+
+// Every key of the shipped file with its value, section by section.
+const std::vector<std::pair<std::string, Ini::Pairs>> kShippedKeys = {
+    {"Phone",
+     {{"Key", "P"},
+      {"Height", "0.78"},
+      {"Side", "right"},
+      {"Model3D", "1"},
+      {"WeaponIcon", "Auto"},
+      {"ScreenEffect", "0.5"},
+      {"Model", "ostrelle-phone-model.dff"},
+      {"ModelTextures", "ostrelle-phone-model.txd"}}},
+    {"Look",
+     {{"Accent", "FFACCBF1"},
+      {"AccentBar", "5AACCBF1"},
+      {"Text", "FFFFFFFF"},
+      {"Grey", "FFB4B4B4"},
+      {"DimGrey", "FF8A8A8A"},
+      {"Panel", "AA000000"},
+      {"PanelDark", "DC000000"},
+      {"Separator", "30FFFFFF"},
+      {"Band", "FF4F86C6"},
+      {"BandTop", "FF7AA9DE"},
+      {"Green", "FF36682C"},
+      {"Red", "FFB4191D"},
+      {"Ink", "FF000000"},
+      {"InkWidth", "1.0"}}},
+    {"Features",
+     {{"Rain", "1"},        {"RainAmount", "1.0"},   {"Cracks", "1"},     {"CrackTaps", "10"},
+      {"CrackSeconds", "60"}, {"Startup", "1"},      {"StartupSeconds", "14"}, {"Outline", "1"},
+      {"Motion", "1"},      {"Vibrate", "1"},        {"MenuCursor", "1"}, {"ArrangeIcons", "1"},
+      {"GlassShine", "1"},  {"Scratches", "1"},      {"ScratchAmount", "1.0"}, {"ScratchLook", "Strong"},
+      {"Blood", "1"},       {"BloodSeconds", "60"},  {"SlowPages", "1"},  {"Signal", "1"},
+      {"Subtitles", "0"},   {"Maps", "1"}}},
+    {"Calendar", {{"Year", "2007"}}},
+    {"Stocks",
+     {{"Open", "9.5"},
+      {"Close", "16"},
+      {"CLKB", "Cluckin' Bell, 42.10, 0.22"},
+      {"BRGS", "Burger Shot, 37.60, 0.20"},
+      {"WSPZ", "Well Stacked Pizza, 21.35, 0.26"},
+      {"ECLA", "eCola, 66.80, 0.14"},
+      {"SPNK", "Sprunk, 71.25, 0.13"},
+      {"AMNU", "Ammu-Nation, 54.90, 0.30"},
+      {"BNCO", "Binco, 8.75, 0.35"},
+      {"ZIPC", "Zip, 24.40, 0.24"},
+      {"DSCH", "Didier Sachs, 118.50, 0.18"},
+      {"PRLP", "ProLaps, 16.90, 0.32"},
+      {"VICT", "Victim, 31.20, 0.25"},
+      {"SUBU", "SubUrban, 12.60, 0.33"}}},
+    {"Radio", {{"Stations", "1,2,3,4,5,6,7,8,9,10,11,12"}}},
+    {"Model",
+     {{"Shine", "1.0"}, {"Reflections", "1"}, {"HandTurn", "180,0,0"}, {"HandOffset", "0.04,0.05,0"}, {"HandFlip", "1"}}},
+    {"Apps",
+     {{"Order",
+       "Phone,Text,Contacts,Camera,Photos,Maps,Weather,Stocks,Internet,Games,Radio,Clock,Calendar,Calculator,Notes,"
+       "Flashlight,Settings"},
+      {"Dock", "Phone,Text,Internet,Games"}}},
+    {"Icons",
+     {{"Phone", "app_phone"},
+      {"Text", "app_text"},
+      {"Contacts", "app_contacts"},
+      {"Camera", "app_photos"},
+      {"Photos", "hud:radar_1hourphoto"},
+      {"Maps", "app_maps"},
+      {"Weather", "app_weather"},
+      {"Stocks", "app_stocks"},
+      {"Radio", "app_radio"},
+      {"Calendar", "app_calendar"},
+      {"Internet", "app_internet"},
+      {"Games", "app_games"},
+      {"Clock", "app_clock"},
+      {"Calculator", "app_calculator"},
+      {"Notes", "app_notes"},
+      {"Flashlight", "app_flashlight"},
+      {"Settings", "hud:radar_modGarage"}}},
+    {"Labels",
+     {{"Phone", "Phone"},
+      {"Text", "Text"},
+      {"Contacts", "Contacts"},
+      {"Camera", "Camera"},
+      {"Photos", "Photos"},
+      {"Maps", "Maps"},
+      {"Weather", "Weather"},
+      {"Stocks", "Stocks"},
+      {"Radio", "Radio"},
+      {"Calendar", "Calendar"},
+      {"Internet", "Internet"},
+      {"Games", "Games"},
+      {"Clock", "Clock"},
+      {"Calculator", "Calculator"},
+      {"Notes", "Notes"},
+      {"Flashlight", "Flashlight"},
+      {"Settings", "Settings"}}},
+    {"Contacts",
+     {{"Sweet", "5550101, hud:radar_SWEET"},
+      {"Kendl", "5550102"},
+      {"Big Smoke", "5550103, hud:radar_BIGSMOKE"},
+      {"Ryder", "5550104, hud:radar_RYDER"},
+      {"OG Loc", "5550105, hud:radar_OGLOC"},
+      {"Cesar", "5550106, hud:radar_CESARVIAPANDO"},
+      {"Catalina", "5550107, hud:radar_CATALINAPINK"},
+      {"The Truth", "5550108, hud:radar_THETRUTH"},
+      {"Woozie", "5550109, hud:radar_WOOZIE"},
+      {"Mike Toreno", "5550110, hud:radar_TORENO"},
+      {"Zero", "5550111, hud:radar_ZERO"},
+      {"Jethro", "5550112"},
+      {"Dwaine", "5550113"},
+      {"Kent Paul", "5550114"},
+      {"Maccer", "5550115"},
+      {"Ken Rosenberg", "5550116"},
+      {"Madd Dogg", "5550117, hud:radar_MADDOG"},
+      {"Salvatore Leone", "5550118, hud:radar_mafiaCasino"},
+      {"Emmet", "5550119, hud:radar_emmetGun"},
+      {"Denise", "5550120, hud:radar_girlfriend"},
+      {"Michelle", "5550121, hud:radar_girlfriend"},
+      {"Helena", "5550122, hud:radar_girlfriend"},
+      {"Katie", "5550123, hud:radar_girlfriend"},
+      {"Barbara", "5550124, hud:radar_girlfriend"},
+      {"Millie", "5550125, hud:radar_girlfriend"}}},
+    {"Ringtones", {{"Ostrelle", "20600"}}},
+    {"TextTones", {{"Ostrelle", "20600"}}},
+    {"Sounds", {{"Ringback", "3600"}, {"Key", ""}, {"Sent", ""}}},
+    {"Services",
+     {{"Emergency", "911"},
+      {"NonEmergency", "311"},
+      {"Hotline", "726"},
+      {"Hotel", "666"},
+      {"Save", "100"},
+      {"Trainer", "*#31590#"},
+      {"Pizza", "5557492"},
+      {"Burger", "5552874"},
+      {"Chicken", "5552582"}}},
+    {"Camera", {{"Sensitivity", "1.0"}}},
+    {"LiveView", {{"On", "1"}}},
+    {"Photos", {{"Shape", "Portrait"}, {"Flash", "0"}}},
+    {"Animations",
+     {{"Use", "betslp_loop"},
+      {"UseFile", "otb"},
+      {"UseLoop", "1"},
+      {"Camera", "picstnd_in"},
+      {"CameraFile", "camera"},
+      {"CameraLoop", "0"},
+      {"Selfie", "ARRESTgun"},
+      {"SelfieFile", "ped"},
+      {"SelfieLoop", "0"},
+      {"CameraLens", "0.05,0.60,0.65"},
+      {"SelfieLens", "0.20,1.10,0.66"}}},
+    {"Internet", {{"Home", kBuiltInHomeSite}}},
+};
+
+std::string ShippedFile() {
+  TempDir dir;
+  PhoneSettings::WriteDefaultFile(dir / "ostrelle-phone.ini");
+  return ReadFile(dir / "ostrelle-phone.ini");
+}
+
+// The shipped file without one default text: from "\r\n[first]" to the next text's
+// "\r\n\r\n[" (the [Apps] text runs on over [Icons] and [Labels]).
+std::string Without(const std::string& file, const std::string& first, const std::string& next) {
+  const size_t from = file.find("\r\n[" + first + "]");
+  const size_t to = next.empty() ? file.size() : file.find("\r\n\r\n[" + next + "]") + 2;
+  return file.substr(0, from) + file.substr(to);
+}
+
+std::string Cut(const std::string& file, const std::string& first, const std::string& next) {
+  const size_t from = file.find("\r\n[" + first + "]");
+  return file.substr(from, file.find("\r\n\r\n[" + next + "]") + 2 - from);
+}
+
+sim::Options InFolder(const TempDir& dir) {
+  sim::Options options;
+  options.gameDir = dir.Path();
+  return options;
+}
+
+TEST(DefaultSettingsFile, AMissingFileIsWrittenWholeWithEveryKey) {
+  const std::string file = ShippedFile();
+  TempDir dir;
+  const std::string path = dir / "ostrelle-phone.ini";
+  WriteFile(path, file);
+  EXPECT_EQ(Ini::SectionNames(path), kSectionOrder);
+  for (const auto& [section, pairs] : kShippedKeys) EXPECT_EQ(Ini::ReadSection(path, section), pairs) << section;
+
+  // CR LF everywhere; notes begin with "; "; every text but the first opens with an empty
+  // line and its header.
+  EXPECT_EQ(std::regex_search(file, std::regex("[^\r]\n")), false);
+  EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
+  EXPECT_EQ(file.rfind("; ", 0), 0u);
+  size_t lines = 0;
+  for (size_t at = 0; at < file.size(); at = file.find("\r\n", at) + 2, ++lines) {
+    const std::string line = file.substr(at, file.find("\r\n", at) - at);
+    if (!line.empty() && line[0] == ';') {
+      EXPECT_EQ(line.rfind("; ", 0), 0u) << line;
+    }
+  }
+  EXPECT_GT(lines, 250u);
+  for (size_t i = 1; i < kSectionOrder.size(); ++i) {
+    EXPECT_NE(file.find("\r\n\r\n[" + kSectionOrder[i] + "]\r\n"), std::string::npos) << kSectionOrder[i];
+  }
+}
+
+TEST(DefaultSettingsFile, AMissingSectionIsAppendedWhole) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    const std::string shipped = ShippedFile();
+    TempDir dir;
+    sim::SimGame game(InFolder(dir));
+    Log::Open("ostrelle-phone.log", "Ostrelle phone");
+    const std::string path = dir / "ostrelle-phone.ini";
+    const std::string withoutStocks = Without(shipped, "Stocks", "Radio");
+    WriteFile(path, withoutStocks);
+    PhoneSettings::WriteDefaultFile(path);
+    EXPECT_EQ(ReadFile(path), withoutStocks + "\r\n" + Cut(shipped, "Stocks", "Radio"));
+    EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
+              std::vector<std::string>{"config: added missing sections to " + path});
+  });
+}
+
+TEST(DefaultSettingsFile, ACompleteFileIsLeftAsItIs) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    const std::string shipped = ShippedFile();
+    TempDir dir;
+    sim::SimGame game(InFolder(dir));
+    Log::Open("ostrelle-phone.log", "Ostrelle phone");
+    const std::string path = dir / "ostrelle-phone.ini";
+    WriteFile(path, shipped);
+    PhoneSettings::WriteDefaultFile(path);
+    EXPECT_EQ(ReadFile(path), shipped);
+    // A file the player cut down to the sections they care about, notes and all, is
+    // complete too when each section holds something.
+    const std::string mine = Without(Without(shipped, "Icons", "Labels"), "Labels", "Contacts");
+    WriteFile(path, mine);
+    PhoneSettings::WriteDefaultFile(path);
+    EXPECT_EQ(ReadFile(path), mine) << "[Icons] and [Labels] go with [Apps]";
+    EXPECT_TRUE(LogMessages(dir / "ostrelle-phone.log").empty());
+  });
+}
+
+TEST(DefaultSettingsFile, LaterFeatureKeysAreAddedOnlyWhereTheyAreAbsent) {
+  struct Case {
+    const char* name;
+    std::string features;  // the [Features] section's lines
+    Ini::Pairs expected;
+  };
+  const Case cases[] = {
+      {"Signal missing", "Rain=1\r\nScratches=1\r\nScratchLook=Subtle\r\nBlood=1\r\nBloodSeconds=60\r\nSlowPages=1\r\n",
+       {{"Rain", "1"},
+        {"Scratches", "1"},
+        {"ScratchLook", "Subtle"},
+        {"Blood", "1"},
+        {"BloodSeconds", "60"},
+        {"SlowPages", "1"},
+        {"Signal", "1"}}},
+      {"Scratches missing brings ScratchAmount, unless the player set it",
+       "Rain=0\r\nScratchAmount=2.5\r\nSignal=\r\n",
+       {{"Rain", "0"},
+        {"ScratchAmount", "2.5"},
+        {"Signal", ""},
+        {"Scratches", "1"},
+        {"ScratchLook", "Strong"},
+        {"Blood", "1"},
+        {"BloodSeconds", "60"},
+        {"SlowPages", "1"}}},
+      {"ScratchAmount alone is not added", "Scratches=0\r\nScratchLook=Strong\r\nBlood=0\r\nBloodSeconds=9\r\n"
+                                           "SlowPages=0\r\nSignal=0\r\n",
+       {{"Scratches", "0"},
+        {"ScratchLook", "Strong"},
+        {"Blood", "0"},
+        {"BloodSeconds", "9"},
+        {"SlowPages", "0"},
+        {"Signal", "0"}}},
+  };
+  const std::string shipped = ShippedFile();
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir / "ostrelle-phone.ini";
+    std::string file = Without(shipped, "Features", "Calendar");
+    file.insert(file.find("\r\n\r\n[Calendar]") + 2, "\r\n[Features]\r\n" + c.features);
+    WriteFile(path, file);
+    PhoneSettings::WriteDefaultFile(path);
+    EXPECT_EQ(Ini::ReadSection(path, "Features"), c.expected) << c.name;
+    EXPECT_EQ(Ini::SectionNames(path), kSectionOrder) << c.name;
+    const std::string once = ReadFile(path);
+    PhoneSettings::WriteDefaultFile(path);
+    EXPECT_EQ(ReadFile(path), once) << c.name << ": a second start adds nothing";
+  }
+}
+
+// A second copy of an empty section would never be read (lookups stop at the first) and
+// would be appended again at every start; its keys go into it instead.
+TEST(DefaultSettingsFile, AnEmptySectionIsFilledNotCopied) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    // [Features] and [Apps] emptied (a note kept in one), [Icons] kept, [Labels] gone.
+    std::string file = Without(Without(ShippedFile(), "Features", "Calendar"), "Apps", "Contacts");
+    TempDir dir;
+    sim::SimGame game(InFolder(dir));
+    Log::Open("ostrelle-phone.log", "Ostrelle phone");
+    const std::string path = dir / "ostrelle-phone.ini";
+    file.insert(file.find("\r\n\r\n[Calendar]") + 2, "\r\n[Features]\r\n; all mine\r\n");
+    file += "\r\n[Apps]\r\n\r\n[Icons]\r\nPhone=my.png\r\n";
+    WriteFile(path, file);
+    PhoneSettings::WriteDefaultFile(path);
+
+    for (const char* section : {"Features", "Apps", "Labels"}) {
+      for (const auto& [name, pairs] : kShippedKeys) {
+        if (name == section) {
+          EXPECT_EQ(Ini::ReadSection(path, section), pairs) << section;
+        }
+      }
+    }
+    EXPECT_EQ(Ini::ReadSection(path, "Icons"), (Ini::Pairs{{"Phone", "my.png"}}));
+    std::vector<std::string> names = Ini::SectionNames(path);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Features"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Apps"), 1);
+    const std::string once = ReadFile(path);
+    PhoneSettings::WriteDefaultFile(path);
+    EXPECT_EQ(ReadFile(path), once);
+    EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
+              std::vector<std::string>{"config: added missing sections to " + path});
+  });
+}
+
+TEST(DefaultSettingsFile, AFailedWriteIsReportedAsSuch) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    const std::string shipped = ShippedFile();
+    TempDir dir;
+    sim::SimGame game(InFolder(dir));
+    Log::Open("ostrelle-phone.log", "Ostrelle phone");
+    // A folder where the file should be: it cannot be opened for writing.
+    const std::string blocked = dir / "blocked.ini";
+    std::filesystem::create_directory(blocked);
+    PhoneSettings::WriteDefaultFile(blocked);
+    // An empty section whose keys cannot be written back.
+    const std::string path = dir / "ostrelle-phone.ini";
+    WriteFile(path, Without(shipped, "Internet", "") + "\r\n[Internet]\r\n");
+    std::filesystem::create_directory(path + ".new");
+    const std::string before = ReadFile(path);
+    PhoneSettings::WriteDefaultFile(path);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
+              (std::vector<std::string>{"config: could not write " + blocked, "config: could not write " + path}));
+  });
+}
+
+}  // namespace

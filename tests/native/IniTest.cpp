@@ -1,0 +1,143 @@
+// The private-profile reader and writer natively, on the same files whose answers the
+// Windows test checks against the real calls, and the number readers against glibc where
+// the two C libraries agree.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "data/Ini.h"
+#include "tests/native/TestSupport.h"
+#include "tests/shared/IniCases.h"
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+std::string Fixture(const TempDir& dir, const std::string& text) {
+  const std::string path = dir / "case.ini";
+  std::filesystem::remove(path);
+  if (text != inicases::kNoFile) WriteFile(path, text);
+  return path;
+}
+
+TEST(Ini, LookupsGiveWhatTheProfileCallsGive) {
+  TempDir dir;
+  std::vector<inicases::ReadCase> cases = inicases::kReadCases;
+  cases.push_back(inicases::kUtf8MarkCase);
+  for (const inicases::ReadCase& c : cases) {
+    EXPECT_EQ(Ini::ReadRaw(Fixture(dir, c.file), c.section, c.key, c.def, 512), c.expected) << c.name;
+  }
+}
+
+TEST(Ini, ReadStringTrimsSpacesAndTabsAfterTheQuotesGo) {
+  TempDir dir;
+  const std::string path = Fixture(dir, inicases::kTricky);
+  EXPECT_EQ(Ini::ReadString(path, "Phone", "Quoted", "-"), "spaced");
+  EXPECT_EQ(Ini::ReadString(path, "Phone", "Nothing", " \tdef\t "), "def");
+}
+
+TEST(Ini, SectionsAndTheirEntries) {
+  TempDir dir;
+  for (const inicases::SectionCase& c : inicases::kSectionCases) {
+    const std::string path = Fixture(dir, c.file);
+    EXPECT_EQ(Ini::ReadSection(path, c.section), c.pairs) << c.name;
+    EXPECT_EQ(Ini::SectionHasEntries(path, c.section), c.hasEntries) << c.name;
+  }
+}
+
+TEST(Ini, ALongSectionIsCutWhereTheBufferEnds) {
+  TempDir dir;
+  const Ini::Pairs pairs = Ini::ReadSection(Fixture(dir, inicases::LongSection()), "Long");
+  // Each line takes 101 bytes with its terminator: 648 fit whole (65,448 bytes); of the 88
+  // left, the 649th line's "k648=" takes 5 and its value 81 and a terminator, and the
+  // list's own terminator the last byte.
+  ASSERT_EQ(pairs.size(), 649u);
+  EXPECT_EQ(pairs[647], std::make_pair(std::string("k647"), inicases::Letters(95, false)));
+  EXPECT_EQ(pairs[648], std::make_pair(std::string("k648"), inicases::Letters(81, false)));
+}
+
+TEST(Ini, SectionNamesAndPresence) {
+  TempDir dir;
+  for (const inicases::NamesCase& c : inicases::kNamesCases) {
+    EXPECT_EQ(Ini::SectionNames(Fixture(dir, c.file)), c.names) << c.name;
+  }
+  const std::string path = Fixture(dir, inicases::kTricky);
+  EXPECT_TRUE(Ini::HasSection(path, "comments"));
+  EXPECT_FALSE(Ini::HasSection(path, "Nowhere"));
+  EXPECT_TRUE(Ini::HasKey(path, "Phone", "bare")) << "a key without a value is there";
+  EXPECT_TRUE(Ini::HasKey(path, "Phone", "EMPTY"));
+  EXPECT_FALSE(Ini::HasKey(path, "Phone", "Model")) << "only in the second [PHONE]";
+  EXPECT_FALSE(Ini::HasKey(path, "Comments", "; only a note"));
+}
+
+TEST(Ini, WritesKeepEveryOtherByte) {
+  TempDir dir;
+  for (const inicases::WriteCase& c : inicases::kWriteCases) {
+    const std::string path = Fixture(dir, c.before);
+    ASSERT_TRUE(Ini::WriteString(path, c.section, c.key, c.value)) << c.name;
+    EXPECT_EQ(ReadFile(path), c.after) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(path + ".new")) << c.name;
+  }
+}
+
+TEST(Ini, AFailedWriteLeavesTheFileAsItWas) {
+  TempDir dir;
+  const std::string path = Fixture(dir, "[A]\r\nx=1\r\n");
+  std::filesystem::create_directory(path + ".new");  // the new copy cannot be made
+  EXPECT_FALSE(Ini::WriteString(path, "A", "x", "2"));
+  EXPECT_EQ(ReadFile(path), "[A]\r\nx=1\r\n");
+}
+
+TEST(Ini, AUtf16FileWithCharactersItCannotKeepIsNotWritten) {
+  TempDir dir;
+  // U+263A cannot pass through the one-byte text the reader works on.
+  const std::string before = std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\x3A\x26\r\0\n\0", 22);
+  const std::string path = Fixture(dir, before);
+  EXPECT_EQ(Ini::ReadString(path, "A", "x", "-"), "?");
+  EXPECT_FALSE(Ini::WriteString(path, "A", "y", "1"));
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(Ini, IntegersReadAsOnWindows) {
+  for (const inicases::IntegerCase& c : inicases::kIntegerCases) {
+    const char* end = nullptr;
+    EXPECT_EQ(Ini::ToInt32(c.text, c.base, &end), c.signedValue) << c.text << " base " << c.base;
+    EXPECT_EQ(end - c.text, c.used) << c.text << " base " << c.base;
+    EXPECT_EQ(Ini::ToUnsigned32(c.text, c.base, &end), c.unsignedValue) << c.text << " base " << c.base;
+    EXPECT_EQ(end - c.text, c.used) << c.text << " base " << c.base;
+  }
+}
+
+TEST(Ini, DoublesReadAsStrtodReadsThem) {
+  for (const inicases::DoubleCase& c : inicases::kDoubleCases) {
+    const char* end = nullptr;
+    EXPECT_EQ(Ini::ToDouble(c.text, &end), c.value) << c.text;
+    EXPECT_EQ(end - c.text, c.used) << c.text;
+  }
+  const char* const texts[] = {"0.78",   "1e308", "1e309", "-1e400",    "4.9e-324", "2.5e-324", "inf", "-Infinity",
+                               "NAN",    "nan(12)", "0x1.8p1", "0x.8", "-0x10", "0x-1", " \t\n12", "1.5e+2e"};
+  for (const char* text : texts) {
+    char* expectedEnd = nullptr;
+    const double expected = std::strtod(text, &expectedEnd);
+    const char* end = nullptr;
+    const double value = Ini::ToDouble(text, &end);
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(value)) << text;
+    } else {
+      EXPECT_EQ(value, expected) << text;
+    }
+    EXPECT_EQ(end, expectedEnd) << text;
+  }
+}
+
+TEST(Ini, TrimAndCaseFreeEquality) {
+  EXPECT_EQ(Ini::Trim(" \t a b \r\n"), "a b");
+  EXPECT_EQ(Ini::Trim(" \t "), "");
+  EXPECT_TRUE(Ini::EqualsNoCase("Subtle", "sUBTLE"));
+  EXPECT_FALSE(Ini::EqualsNoCase("left", "lef"));
+}
+
+}  // namespace
