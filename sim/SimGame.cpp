@@ -188,6 +188,7 @@ void SimGame::DefineGameFunctions() {
       [this](const CallArgs&) {
         Note("CPad::UpdateMouse");
         ++updateMouseCount_;
+        input_.ReadMouse();
         return CallResult{};
       },
       "CPad::UpdateMouse");
