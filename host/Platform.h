@@ -132,7 +132,8 @@ WindowHandle ForegroundWindow();
 // buttons) is down at this moment.
 bool IsKeyDown(int virtualKey);
 // Hands every message of window to handler from now on (SetWindowLongPtrA with the
-// procedure slot). One window per process; false, with LastError, when the system refuses.
+// procedure slot). One window per process: false, with LastError, for a second one, a
+// window that is gone, or when the system refuses.
 bool SubclassWindow(WindowHandle window, MessageHandler handler);
 // The procedure the window had before SubclassWindow (CallWindowProcA).
 intptr_t CallPreviousProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

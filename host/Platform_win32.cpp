@@ -237,6 +237,15 @@ bool IsKeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) 
 
 bool SubclassWindow(WindowHandle window, MessageHandler handler) {
   HWND handle = static_cast<HWND>(window);
+  if (!handle || !IsWindow(handle)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  // One window per process: a second would take the first one's previous procedure.
+  if (g_messageHandler.load(std::memory_order_acquire)) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return false;
+  }
   // The window's own thread may deliver a message the moment the procedure changes, before
   // SetWindowLongPtrA returns what it replaced: the previous procedure is known before that.
   g_previousProcedure.store(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(handle, GWLP_WNDPROC)),

@@ -87,6 +87,10 @@ bool SimInput::Subclass(Platform::WindowHandle window, Platform::MessageHandler 
     errno = refuseSubclass_ ? static_cast<int>(refuseSubclass_) : 1400;  // ERROR_INVALID_WINDOW_HANDLE
     return false;
   }
+  if (handler_) {
+    errno = 183;  // ERROR_ALREADY_EXISTS: one window per process
+    return false;
+  }
   handler_ = handler;
   return true;
 }
