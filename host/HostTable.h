@@ -43,7 +43,7 @@ constexpr HostAddr ScreenHeight = 0xC17048;  // int32: render height in pixels
 // Not the window handle itself, though it is sometimes called that: the game keeps a
 // pointer here to its platform record, whose first word is the HWND. Input capture follows
 // the pointer; the window handle is the value it points at.
-constexpr HostAddr GameWindowRef = 0xC17054;
+constexpr HostAddr GameWindowHandlePtr = 0xC17054;
 
 // [SECTION] The game's mouse
 // CPad::UpdateMouse fills the mouse state of this frame, after moving the one before it to

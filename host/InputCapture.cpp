@@ -82,7 +82,7 @@ void Queue(KeyEvent event) {
 
 // The window the game keeps behind its window pointer; null while it has none.
 Platform::WindowHandle GameWindow() {
-  const HostAddr record = HostMem::Read32(HostAddress::GameWindowRef);
+  const HostAddr record = HostMem::Read32(HostAddress::GameWindowHandlePtr);
   if (!record) return nullptr;
   uint32_t handle = 0;
   if (HostMem::SafeRead(record, &handle, sizeof handle) != sizeof handle) return nullptr;

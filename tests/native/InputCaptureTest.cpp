@@ -177,10 +177,10 @@ TEST(InputCapture, WaitsForTheGamesWindowWithoutDecidingAnything) {
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
     EXPECT_FALSE(InputCapture::Install()) << "not before the executable check";
     ASSERT_TRUE(Host::CheckExecutable());
-    const uint32_t record = game.Peek32(HostAddress::GameWindowRef);
-    game.Poke32(HostAddress::GameWindowRef, 0);
+    const uint32_t record = game.Peek32(HostAddress::GameWindowHandlePtr);
+    game.Poke32(HostAddress::GameWindowHandlePtr, 0);
     EXPECT_FALSE(InputCapture::Install()) << "no platform record yet";
-    game.Poke32(HostAddress::GameWindowRef, record);
+    game.Poke32(HostAddress::GameWindowHandlePtr, record);
     game.Poke32(record, 0);
     EXPECT_FALSE(InputCapture::Install()) << "no window yet";
     game.Poke32(record, game.WindowHandle());
