@@ -104,6 +104,20 @@ bool PlayerXY(float& x, float& y) {
   return true;
 }
 
+bool PlayerPosition(float& x, float& y, float& z) {
+  if (!IsChecked()) return false;
+  HostMem::HostBlock<12> position;  // the CVector the game fills
+  HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerCoors, position.Addr(), kLocalPlayer);
+  const float px = HostMem::ReadFloat(position.Addr());
+  const float py = HostMem::ReadFloat(position.Addr() + 4);
+  const float pz = HostMem::ReadFloat(position.Addr() + 8);
+  if (!IsFiniteFloat(px) || !IsFiniteFloat(py) || !IsFiniteFloat(pz)) return false;
+  x = px;
+  y = py;
+  z = pz;
+  return true;
+}
+
 bool PlayerVehicle(PlayerVehicleInfo& out) {
   if (!IsChecked()) return false;
   const HostAddr vehicle = FindPlayerVehicle(false);

@@ -41,6 +41,8 @@ void DrawFonts();
 bool IsMenuActive();
 int CurrentInterior();
 bool PlayerXY(float& x, float& y);
+// Where the player is, from the game's own routine (the vehicle's position while in one).
+bool PlayerPosition(float& x, float& y, float& z);
 bool PlayerVehicle(PlayerVehicleInfo& out);
 bool ReadStampedPoint(float point[2], uint32_t& ageMs, int32_t& value);
 

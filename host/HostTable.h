@@ -40,9 +40,18 @@ constexpr HostAddr FindPlayerCoors = 0x56E010;    // cdecl (CVector* out, int pl
 constexpr HostAddr D3DDevicePtr = 0xC97C28;  // RenderWare's IDirect3DDevice9*; null until it exists
 constexpr HostAddr ScreenWidth = 0xC17044;   // int32: render width in pixels
 constexpr HostAddr ScreenHeight = 0xC17048;  // int32: render height in pixels
-// The game's window: the game keeps a pointer here that leads to the HWND (input capture
-// follows the pointer; the window handle is the value it points at).
-constexpr HostAddr GameWindowRef = 0xC17054;
+// Not the window handle itself, though it is sometimes called that: the game keeps a
+// pointer here to its platform record, whose first word is the HWND. Input capture follows
+// the pointer; the window handle is the value it points at.
+constexpr HostAddr GameWindowHandlePtr = 0xC17054;
+
+// [SECTION] The game's mouse
+// CPad::UpdateMouse fills the mouse state of this frame, after moving the one before it to
+// MousePrevious (HostOffset::Mouse* give the layout of both).
+constexpr HostAddr MouseCurrent = 0xB73418;
+constexpr HostAddr MousePrevious = 0xB7342C;
+constexpr HostAddr MouseInvertX = 0xBA6744;  // byte: non-zero when the player inverted the mouse's x axis
+constexpr HostAddr MouseInvertY = 0xBA6745;  // byte: the same for the y axis
 
 // [SECTION] Game state
 constexpr HostAddr MenuActive = 0xBA67A4;   // byte: non-zero while the pause menu is up
@@ -101,6 +110,15 @@ constexpr uint32_t VehicleWord430 = 0x430;    // 32-bit word reported as is
 constexpr uint32_t VehicleDriver = 0x460;     // CPed* of the driver, or null
 constexpr uint32_t VehicleValue4C0 = 0x4C0;   // 32-bit float reported bit for bit
 
+// The game's mouse state (CMouseControllerState), 20 bytes.
+constexpr uint32_t MouseLeft = 0x00;       // byte: left button held
+constexpr uint32_t MouseRight = 0x01;      // byte: right button held
+constexpr uint32_t MouseWheelUp = 0x03;    // byte: the wheel turned up since the last read
+constexpr uint32_t MouseWheelDown = 0x04;  // byte: the wheel turned down
+constexpr uint32_t MouseDeltaX = 0x0C;     // float: movement since the last read
+constexpr uint32_t MouseDeltaY = 0x10;     // float
+constexpr uint32_t MouseStateSize = 0x14;
+
 // The game's rectangle and colour records handed to CSprite2d::DrawRect.
 constexpr uint32_t RectSize = 16;   // left, top, right, bottom floats, in that order
 constexpr uint32_t ColourSize = 4;  // red, green, blue, alpha bytes
@@ -129,3 +147,13 @@ constexpr uint8_t ArgFloat = 0x06;       // then 4 bytes
 constexpr uint8_t ArgText = 0x0E;        // then a length byte and that many bytes, no terminator
 constexpr uint32_t TextMax = 255;
 }  // namespace HostScript
+
+// Script commands the plug-in runs through ScriptCommand::Run, by opcode.
+namespace HostOpcode {
+constexpr uint16_t AddOneOffSound = 396;           // (x, y, z floats, sound): a short effect at a point
+constexpr uint16_t LoadMissionAudio = 975;         // (slot, sound): starts loading a track into a slot
+constexpr uint16_t HasMissionAudioLoaded = 976;    // condition (slot)
+constexpr uint16_t PlayMissionAudio = 977;         // (slot)
+constexpr uint16_t HasMissionAudioFinished = 978;  // condition (slot)
+constexpr uint16_t ClearMissionAudio = 1037;       // (slot): stops it and frees the slot
+}  // namespace HostOpcode

@@ -10,6 +10,8 @@
 //   [SECTION] Modules
 //   [SECTION] Threads
 //   [SECTION] Named kernel objects
+//   [SECTION] The game window and the keyboard
+//   [SECTION] Sound
 #pragma once
 
 #include <cstdint>
@@ -115,5 +117,45 @@ struct NamedMapping {
 bool OpenNamedMapping(const char* name, uint32_t size, NamedMapping& out);
 // UnmapViewOfFile and CloseHandle.
 void CloseNamedMapping(NamedMapping& mapping);
+
+// [SECTION] The game window and the keyboard
+// A window of the process (an HWND).
+using WindowHandle = void*;
+// A window procedure in portable clothes; the platform calls it from the system's own.
+using MessageHandler = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// IsWindow, and GetWindowThreadProcessId names this process.
+bool IsWindowOfThisProcess(WindowHandle window);
+// GetForegroundWindow: the window the user works in now, which may be another program's.
+WindowHandle ForegroundWindow();
+// GetAsyncKeyState: the key (a virtual-key code; 1 and 2 are the mouse's left and right
+// buttons) is down at this moment.
+bool IsKeyDown(int virtualKey);
+// Hands every message of window to handler from now on (SetWindowLongPtrA with the
+// procedure slot). One window per process: false, with LastError, for a second one, a
+// window that is gone, or when the system refuses.
+bool SubclassWindow(WindowHandle window, MessageHandler handler);
+// The procedure the window had before SubclassWindow (CallWindowProcA).
+intptr_t CallPreviousProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// DefWindowProcA: the system's own handling, which the game's procedure never sees.
+intptr_t DefaultProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// [SECTION] Sound
+// The wave-out device (the default mapper) for 16-bit mono PCM; its owner opens it once.
+using SoundDevice = void*;
+// waveOutOpen: null when there is no device to be had.
+SoundDevice OpenWaveOut(uint32_t samplesPerSecond);
+// Cuts off whatever the device still plays (waveOutReset) and lets go of its buffer; after
+// this the caller may write into that buffer again.
+void StopWaveOut(SoundDevice device);
+// Starts count samples, cutting off whatever an earlier call still plays. The device reads
+// them while they play: the caller keeps them untouched until StopWaveOut.
+bool PlayOnWaveOut(SoundDevice device, const int16_t* samples, uint32_t count);
+// PlaySoundA of a whole .wav image in memory: asynchronous, never the system's default
+// sound, looping when asked. The image is read while it plays: the caller keeps it
+// untouched until StopWaveImage. False when it could not be played.
+bool PlayWaveImage(const uint8_t* image, uint32_t size, bool loop);
+// PlaySoundA with no sound: stops what PlayWaveImage started.
+void StopWaveImage();
 
 }  // namespace Platform

@@ -6,6 +6,11 @@
 #include <share.h>
 #include <stdint.h>
 #include <windows.h>
+// After windows.h, which leaves the multimedia calls out when kept lean.
+#include <mmsystem.h>
+
+#include <atomic>
+#include <new>
 
 namespace Platform {
 
@@ -202,5 +207,128 @@ void CloseNamedMapping(NamedMapping& mapping) {
   if (mapping.handle) CloseHandle(mapping.handle);
   mapping = NamedMapping{};
 }
+
+// [SECTION] The game window and the keyboard
+
+namespace {
+
+std::atomic<MessageHandler> g_messageHandler{nullptr};
+std::atomic<WNDPROC> g_previousProcedure{nullptr};
+
+LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (MessageHandler handler = g_messageHandler.load(std::memory_order_acquire)) {
+    return handler(window, message, wParam, lParam);
+  }
+  return CallPreviousProcedure(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool IsWindowOfThisProcess(WindowHandle window) {
+  HWND handle = static_cast<HWND>(window);
+  if (!handle || !IsWindow(handle)) return false;
+  DWORD process = 0;
+  return GetWindowThreadProcessId(handle, &process) != 0 && process == GetCurrentProcessId();
+}
+
+WindowHandle ForegroundWindow() { return GetForegroundWindow(); }
+
+bool IsKeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+bool SubclassWindow(WindowHandle window, MessageHandler handler) {
+  HWND handle = static_cast<HWND>(window);
+  if (!handle || !IsWindow(handle)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  // One window per process: a second would take the first one's previous procedure.
+  if (g_messageHandler.load(std::memory_order_acquire)) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return false;
+  }
+  // The window's own thread may deliver a message the moment the procedure changes, before
+  // SetWindowLongPtrA returns what it replaced: the previous procedure is known before that.
+  g_previousProcedure.store(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(handle, GWLP_WNDPROC)),
+                            std::memory_order_release);
+  g_messageHandler.store(handler, std::memory_order_release);
+  SetLastError(ERROR_SUCCESS);
+  const LONG_PTR replaced = SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProcedure));
+  if (replaced == 0 && GetLastError() != ERROR_SUCCESS) {
+    g_messageHandler.store(nullptr, std::memory_order_release);
+    return false;
+  }
+  // The same value, unless another module changed the procedure in between.
+  g_previousProcedure.store(reinterpret_cast<WNDPROC>(replaced), std::memory_order_release);
+  return true;
+}
+
+intptr_t CallPreviousProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return CallWindowProcA(g_previousProcedure.load(std::memory_order_acquire), static_cast<HWND>(window), message,
+                         wParam, lParam);
+}
+
+intptr_t DefaultProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return DefWindowProcA(static_cast<HWND>(window), message, wParam, lParam);
+}
+
+// [SECTION] Sound
+
+namespace {
+
+// The device with its one header: a header stays prepared while the device plays from it.
+struct WaveOut {
+  HWAVEOUT handle = nullptr;
+  WAVEHDR header{};
+  bool prepared = false;
+};
+
+}  // namespace
+
+SoundDevice OpenWaveOut(uint32_t samplesPerSecond) {
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = 1;
+  format.nSamplesPerSec = samplesPerSecond;
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = 2;
+  format.nAvgBytesPerSec = samplesPerSecond * 2;
+  HWAVEOUT handle = nullptr;
+  if (waveOutOpen(&handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) return nullptr;
+  WaveOut* device = new (std::nothrow) WaveOut;
+  if (!device) {
+    waveOutClose(handle);
+    return nullptr;
+  }
+  device->handle = handle;
+  return device;
+}
+
+void StopWaveOut(SoundDevice device) {
+  WaveOut* out = static_cast<WaveOut*>(device);
+  if (!out) return;
+  waveOutReset(out->handle);
+  if (out->prepared) waveOutUnprepareHeader(out->handle, &out->header, sizeof out->header);
+  out->prepared = false;
+  out->header = WAVEHDR{};
+}
+
+bool PlayOnWaveOut(SoundDevice device, const int16_t* samples, uint32_t count) {
+  WaveOut* out = static_cast<WaveOut*>(device);
+  if (!out) return false;
+  // The one header is reused: one still playing is let go first.
+  if (out->prepared) StopWaveOut(device);
+  out->header.lpData = reinterpret_cast<LPSTR>(const_cast<int16_t*>(samples));
+  out->header.dwBufferLength = count * sizeof(int16_t);
+  if (waveOutPrepareHeader(out->handle, &out->header, sizeof out->header) != MMSYSERR_NOERROR) return false;
+  out->prepared = true;
+  return waveOutWrite(out->handle, &out->header, sizeof out->header) == MMSYSERR_NOERROR;
+}
+
+bool PlayWaveImage(const uint8_t* image, uint32_t /*size: PlaySoundA reads it from the image*/, bool loop) {
+  const DWORD flags = SND_MEMORY | SND_ASYNC | SND_NODEFAULT | (loop ? SND_LOOP : 0);
+  return PlaySoundA(reinterpret_cast<LPCSTR>(image), nullptr, flags) != FALSE;
+}
+
+void StopWaveImage() { PlaySoundA(nullptr, nullptr, 0); }
 
 }  // namespace Platform

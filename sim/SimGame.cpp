@@ -188,6 +188,7 @@ void SimGame::DefineGameFunctions() {
       [this](const CallArgs&) {
         Note("CPad::UpdateMouse");
         ++updateMouseCount_;
+        input_.ReadMouse();
         return CallResult{};
       },
       "CPad::UpdateMouse");
@@ -207,7 +208,7 @@ void SimGame::PlaceWorld() {
   // The game keeps a pointer to its platform record, whose first word is the window.
   windowRecord_ = AllocHeap(16);
   Poke32(windowRecord_, windowHandle_);
-  Poke32(HostAddress::GameWindowRef, windowRecord_);
+  Poke32(HostAddress::GameWindowHandlePtr, windowRecord_);
 
   const std::string& folder = options_.userDir;
   userFolderText_ = AllocHeap(static_cast<uint32_t>(folder.size() + 1));

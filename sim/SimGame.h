@@ -26,6 +26,8 @@
 
 #include "host/HostMemory.h"
 #include "host/Platform.h"
+#include "sim/SimAudio.h"
+#include "sim/SimInput.h"
 #include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
 #include "sim/SimScript.h"
@@ -169,6 +171,8 @@ class SimGame {
   void Shutdown();
   // Named mutexes and mappings, shared with the other modules of the process.
   SimKernel& Kernel() { return kernel_; }
+  // The wave-out device and PlaySound: what the plug-in played.
+  SimAudio& Audio() { return audio_; }
 
   // [SECTION] The process's files: other programs and a full disk
   // Paths as the plug-in names them (either separator). Files are real files; these only
@@ -188,6 +192,8 @@ class SimGame {
   void SetArea(int32_t area);
   void SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute);
   HostAddr WindowHandle() const { return windowHandle_; }
+  // The game's window, the keyboard and the mouse the game reads each frame.
+  SimInput& Input() { return input_; }
   HostAddr PlayerPed() const { return playerPed_; }
   void SetPlayerPosition(float x, float y, float z);
   HostAddr SpawnVehicle(uint16_t model, float x, float y, float z);
@@ -270,11 +276,13 @@ class SimGame {
   std::mutex threadsMutex_;
   std::optional<std::string> pluginPath_;
   SimKernel kernel_{*this};
+  SimAudio audio_{*this};
   std::map<std::string, bool> heldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
   std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
 
   HostAddr windowHandle_ = 0x00010042;
+  SimInput input_{*this, windowHandle_};
   HostAddr windowRecord_ = 0;
   HostAddr userFolderText_ = 0;
   HostAddr playerPed_ = 0;

@@ -270,6 +270,62 @@ void CloseNamedMapping(NamedMapping& mapping) {
   mapping = NamedMapping{};
 }
 
+// The game window, its keys and its sound belong to the simulated process; a plain Linux
+// process has no window, no key down and no sound device.
+bool IsWindowOfThisProcess(WindowHandle window) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->Input().IsWindowOfThisProcess(window);
+}
+
+WindowHandle ForegroundWindow() {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Input().Foreground() : nullptr;
+}
+
+bool IsKeyDown(int virtualKey) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->Input().IsKeyDown(virtualKey);
+}
+
+bool SubclassWindow(WindowHandle window, MessageHandler handler) {
+  if (sim::SimGame* game = sim::SimGame::Current()) return game->Input().Subclass(window, handler);
+  errno = ENOSYS;
+  return false;
+}
+
+intptr_t CallPreviousProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Input().GameProcedure(window, message, wParam, lParam) : 0;
+}
+
+intptr_t DefaultProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Input().DefaultProcedure(window, message, wParam, lParam) : 0;
+}
+
+SoundDevice OpenWaveOut(uint32_t samplesPerSecond) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Audio().OpenWaveOut(samplesPerSecond) : nullptr;
+}
+
+void StopWaveOut(SoundDevice device) {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Audio().StopWaveOut(device);
+}
+
+bool PlayOnWaveOut(SoundDevice device, const int16_t* samples, uint32_t count) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->Audio().PlayOnWaveOut(device, samples, count);
+}
+
+bool PlayWaveImage(const uint8_t* image, uint32_t size, bool loop) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->Audio().PlayWaveImage(image, size, loop);
+}
+
+void StopWaveImage() {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Audio().StopWaveImage();
+}
+
 }  // namespace Platform
 
 // The plug-in's own module and its resources: the simulated process holds them, as the DLL

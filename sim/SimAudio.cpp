@@ -1,0 +1,167 @@
+// Index
+//   [SECTION] The wave-out device
+//   [SECTION] PlaySound
+#include "sim/SimAudio.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sim/SimGame.h"
+
+namespace sim {
+namespace {
+
+uint32_t Le32(const uint8_t* bytes) {
+  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+enum class ImageRead { Playable, NotPlayable, ReadsPastTheEnd };
+
+// As PlaySound opens a memory image: the RIFF header, the first "fmt " chunk inside the
+// RIFF, then the first "data" chunk after it, walking by the sizes the chunks give. Only
+// the bytes it touches are read; a size that sends it past the image is a read past the end.
+ImageRead ReadAsPlaySound(const uint8_t* image, uint32_t size) {
+  if (size < 12) return ImageRead::ReadsPastTheEnd;
+  if (std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0) return ImageRead::NotPlayable;
+  const uint64_t riffEnd = 8 + uint64_t(Le32(image + 4));
+  bool fmtFound = false;
+  for (uint64_t at = 12; at + 8 <= riffEnd;) {
+    if (at + 8 > size) return ImageRead::ReadsPastTheEnd;
+    const uint64_t length = Le32(image + at + 4);
+    const uint64_t end = at + 8 + length;
+    if (!fmtFound && std::memcmp(image + at, "fmt ", 4) == 0) {
+      if (length < 16) return ImageRead::NotPlayable;
+      if (end > size) return ImageRead::ReadsPastTheEnd;
+      fmtFound = true;
+    } else if (fmtFound && std::memcmp(image + at, "data", 4) == 0) {
+      return end > size ? ImageRead::ReadsPastTheEnd : ImageRead::Playable;
+    }
+    at = end + (length & 1);
+  }
+  return ImageRead::NotPlayable;
+}
+
+}  // namespace
+
+// [SECTION] The wave-out device
+
+void SimAudio::RefuseWaveOut(bool refuse) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refuseWaveOut_ = refuse;
+}
+
+Platform::SoundDevice SimAudio::OpenWaveOut(uint32_t samplesPerSecond) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (refuseWaveOut_) return nullptr;
+  ++opens_;
+  rate_ = samplesPerSecond;
+  return this;
+}
+
+void SimAudio::LetGoOfBuffer() {
+  if (!playingFrom_) return;
+  WaveOutPlay& last = wavePlays_.back();
+  if (game_.Ticks() < playingUntil_) {
+    last.cutOff = true;
+    if (!std::equal(last.samples.begin(), last.samples.end(), playingFrom_)) {
+      game_.Fault("wave-out samples were changed while the device was still playing them");
+    }
+  }
+  playingFrom_ = nullptr;
+}
+
+void SimAudio::StopWaveOut(Platform::SoundDevice device) {
+  if (device != this) {
+    game_.Fault("wave-out stopped on a device that was never opened");
+    return;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  LetGoOfBuffer();
+}
+
+bool SimAudio::PlayOnWaveOut(Platform::SoundDevice device, const int16_t* samples, uint32_t count) {
+  if (device != this) {
+    game_.Fault("wave-out played on a device that was never opened");
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  LetGoOfBuffer();
+  const uint64_t now = game_.Ticks();
+  wavePlays_.push_back({std::vector<int16_t>(samples, samples + count), now, false});
+  playingFrom_ = samples;
+  playingUntil_ = now + (uint64_t(count) * 1000 + rate_ - 1) / (rate_ ? rate_ : 1);
+  return true;
+}
+
+int SimAudio::WaveOutOpens() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return opens_;
+}
+
+uint32_t SimAudio::WaveOutRate() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return rate_;
+}
+
+std::vector<WaveOutPlay> SimAudio::WaveOutPlays() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return wavePlays_;
+}
+
+// [SECTION] PlaySound
+
+void SimAudio::RefusePlaySound(bool refuse) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refusePlaySound_ = refuse;
+}
+
+bool SimAudio::PlayWaveImage(const uint8_t* image, uint32_t size, bool loop) {
+  if (!image) {
+    game_.Fault("PlaySound was handed no image");
+    return false;
+  }
+  const ImageRead read = ReadAsPlaySound(image, size);
+  if (read == ImageRead::ReadsPastTheEnd) {
+    game_.Fault("PlaySound would read past the end of the %u-byte image it was handed", size);
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A new sound ends the one before, as PlaySound does.
+  playing_ = false;
+  if (refusePlaySound_ || read != ImageRead::Playable) return false;
+  imagePlays_.push_back({std::vector<uint8_t>(image, image + size), loop, game_.Ticks()});
+  playing_ = true;
+  return true;
+}
+
+void SimAudio::StopWaveImage() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++stops_;
+  playing_ = false;
+}
+
+std::vector<WaveImagePlay> SimAudio::WaveImagePlays() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return imagePlays_;
+}
+
+int SimAudio::WaveImageStops() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stops_;
+}
+
+std::optional<WaveImagePlay> SimAudio::NowPlaying() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!playing_ || imagePlays_.empty()) return std::nullopt;
+  return imagePlays_.back();
+}
+
+void SimAudio::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  LetGoOfBuffer();
+  wavePlays_.clear();
+  imagePlays_.clear();
+  stops_ = 0;
+}
+
+}  // namespace sim

@@ -1,0 +1,104 @@
+// The simulated game's window, keyboard and mouse. The window has the game's own procedure,
+// which records every message that reaches it; the plug-in may subclass it through the
+// platform layer, and a test delivers messages as the system would. The keyboard is the
+// asynchronous key state; the mouse is what CPad::UpdateMouse reads each frame into the
+// game's mouse state (HostAddress::MouseCurrent). A test plays the player at the desk:
+//   game.Input().MoveMouse(12, -3);  game.Input().SetMouseButtons(true, false);
+//   game.Input().Send(kKeyDown, 0x25);  // the left arrow
+//
+// Index
+//   [SECTION] The game window
+//   [SECTION] The keyboard and the mouse
+//   [SECTION] The game's mouse read
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "host/HostTable.h"
+#include "host/Platform.h"
+
+namespace sim {
+
+class SimGame;
+
+struct WindowMessage {
+  uint32_t message = 0;
+  uintptr_t wParam = 0;
+  intptr_t lParam = 0;
+  bool operator==(const WindowMessage&) const = default;
+};
+
+class SimInput {
+ public:
+  // What the game's own procedure and the system's default procedure answer, so a test can
+  // tell which of them (or neither) answered a message.
+  static constexpr intptr_t kGameAnswer = 0x6A3E;
+  static constexpr intptr_t kSystemAnswer = 0x5157;
+  // Another program's window, for when the player has switched away.
+  static constexpr uintptr_t kOtherWindow = 0x00020077;
+
+  SimInput(SimGame& game, HostAddr window) : game_(game), window_(window) {}
+  SimInput(const SimInput&) = delete;
+  SimInput& operator=(const SimInput&) = delete;
+
+  // [SECTION] The game window
+  Platform::WindowHandle Window() const;
+  // The window is destroyed (IsWindow fails), or belongs to another process.
+  void SetWindowGone(bool gone);
+  void SetWindowOfOtherProcess(bool other);
+  // Another program's window is in front rather than the game's.
+  void SetOtherWindowInFront(bool other);
+  // SetWindowLongPtrA fails from now on with this error (0: it works again).
+  void RefuseSubclass(uint32_t error);
+  bool IsSubclassed() const;
+  // Delivers a message to the window's procedure as the system does; what it answered.
+  intptr_t Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+  // What reached the game's own procedure and the system's default one, in order.
+  std::vector<WindowMessage> GameSaw() const;
+  std::vector<WindowMessage> SystemSaw() const;
+  void ClearMessages();
+
+  // The platform layer's side.
+  bool IsWindowOfThisProcess(Platform::WindowHandle window) const;
+  Platform::WindowHandle Foreground() const;
+  bool Subclass(Platform::WindowHandle window, Platform::MessageHandler handler);
+  intptr_t GameProcedure(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  intptr_t DefaultProcedure(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+  // [SECTION] The keyboard and the mouse
+  void SetKey(int virtualKey, bool down);
+  bool IsKeyDown(int virtualKey) const;
+  // The mouse's buttons are keys 1 and 2 of the key state too, as on Windows.
+  void SetMouseButtons(bool left, bool right);
+  // Movement and wheel steps pile up until the game's next mouse read takes them.
+  void MoveMouse(float dx, float dy);
+  void TurnWheel(int steps);  // up positive
+  // The player's invert settings, the bytes the game keeps for them.
+  void SetMouseInvert(bool x, bool y);
+
+  // [SECTION] The game's mouse read
+  // CPad::UpdateMouse: the state of the last read becomes the previous one, and the current
+  // one gets the buttons, one wheel step and the movement since then.
+  void ReadMouse();
+
+ private:
+  SimGame& game_;
+  const HostAddr window_;
+  mutable std::mutex mutex_;  // never held across a call of the plug-in's procedure
+  bool gone_ = false;
+  bool otherProcess_ = false;
+  bool otherInFront_ = false;
+  uint32_t refuseSubclass_ = 0;
+  Platform::MessageHandler handler_ = nullptr;
+  std::vector<WindowMessage> gameSaw_;
+  std::vector<WindowMessage> systemSaw_;
+  std::array<bool, 256> keys_{};
+  float dx_ = 0.0f;
+  float dy_ = 0.0f;
+  int wheel_ = 0;
+};
+
+}  // namespace sim
