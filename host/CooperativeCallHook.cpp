@@ -101,6 +101,10 @@ void FrameTrampoline() { CooperativeCallHook::RunChain(g_frame); }
 
 void HudTrampoline() { CooperativeCallHook::RunChain(g_hud); }
 
+const CooperativeCallHook::Site& FrameHookSite() { return g_frame; }
+
+const CooperativeCallHook::Site& HudHookSite() { return g_hud; }
+
 bool InstallFrameHook(HookCallback before, HookCallback after) {
   using CooperativeCallHook::Status;
   if (!IsChecked()) return false;

@@ -95,4 +95,8 @@ bool InstallHudHook(HookCallback after);
 void FrameTrampoline();
 void HudTrampoline();
 
+// The two sites' records as installing left them: for diagnostics, read only.
+const CooperativeCallHook::Site& FrameHookSite();
+const CooperativeCallHook::Site& HudHookSite();
+
 }  // namespace Host

@@ -107,7 +107,8 @@ namespace HostMem {
 
 // [SECTION] Our code as a host address
 // HostMem::CodeAddress(fn): the address the game reaches one of our functions at, for
-// writing call displacements and chaining. Defined by the backend.
+// writing call displacements and chaining; CodeAddressStdcall and CodeAddressThiscall for
+// functions the game calls with those conventions. Defined by the backend.
 
 }  // namespace HostMem
 

@@ -91,6 +91,13 @@ inline HostAddr CodeAddress(F* function) {
   return ToHost(reinterpret_cast<const void*>(function));
 }
 
+// A function of ours that the game calls with the stdcall convention (declared
+// HOST_STDCALL; COM methods take their object as the first argument).
+template <class F>
+inline HostAddr CodeAddressStdcall(F* function) {
+  return CodeAddress(function);
+}
+
 // A function of ours that the game calls as a method (declared HOST_THISCALL, the object
 // first).
 template <class F>

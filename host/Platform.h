@@ -65,6 +65,8 @@ bool FileWriteTime(const std::string& path, uint64_t& writeTime);
 bool FileSize(const std::string& path, uint64_t& size);
 // CreateDirectoryA: false when it could not be made (an existing folder included).
 bool MakeFolder(const std::string& path);
+// GetFileAttributesA: true when path names a folder.
+bool FolderExists(const std::string& path);
 // CreateFileA (write, no sharing, create always) and one WriteFile that must write every
 // byte; false on any failure, which may leave a partial file behind.
 bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size);
@@ -85,6 +87,15 @@ std::string OwnModulePath();
 // [SECTION] Threads
 // CreateThread and CloseHandle: the thread runs on its own; false when it could not start.
 bool StartThread(uint32_t (*procedure)());
+
+// A CRITICAL_SECTION: made ready once by the DLL entry, before any thread of the program
+// runs, and never deleted. The storage holds the system's record on either backend.
+struct CriticalSection {
+  alignas(8) unsigned char storage[64];
+};
+void InitCriticalSection(CriticalSection& section);
+void EnterCriticalSection(CriticalSection& section);
+void LeaveCriticalSection(CriticalSection& section);
 
 // [SECTION] Named kernel objects
 // Objects every module of the game process reaches by name ("Local\..."), so sibling

@@ -111,6 +111,11 @@ bool FileSize(const std::string& path, uint64_t& size) {
 
 bool MakeFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != FALSE; }
 
+bool FolderExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -165,6 +170,18 @@ bool StartThread(uint32_t (*procedure)()) {
   if (!thread) return false;
   CloseHandle(thread);
   return true;
+}
+
+static_assert(sizeof(CRITICAL_SECTION) <= sizeof(CriticalSection::storage), "room for the system's record");
+
+void InitCriticalSection(CriticalSection& section) {
+  InitializeCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(section.storage));
+}
+void EnterCriticalSection(CriticalSection& section) {
+  ::EnterCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(section.storage));
+}
+void LeaveCriticalSection(CriticalSection& section) {
+  ::LeaveCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(section.storage));
 }
 
 KernelHandle OpenNamedMutex(const char* name) { return CreateMutexA(nullptr, FALSE, name); }

@@ -2,12 +2,26 @@
 #pragma once
 
 #include <cstdint>
-
-// What DllMain does on process attach, apart from the Win32-only call that turns off
-// thread notifications: start StartThread and return at once, under the loader lock.
-void ProcessAttach();
-
-// The set-up thread: checks that the phone may run at all, then sets it up.
-uint32_t StartThread();
+#include <string>
 
 constexpr const char* kPhoneVersion = "0.2.0";
+
+// What DllMain does on process attach, apart from the Win32-only call that turns off
+// thread notifications: make the radar's navigation lock ready and start StartThread,
+// returning at once, under the loader lock.
+void ProcessAttach();
+
+// The set-up thread: checks that the phone may run at all (no multiplayer client, a
+// supported executable), starts the maps thread, reads the settings and the assets and
+// installs the frame and HUD hooks. Ends once set-up is done; always returns 0.
+uint32_t StartThread();
+
+// Waits 2 s, then leaves the map to the standalone radar plug-in when it can draw it, or
+// sets up the phone's own map renderer. Always returns 0.
+uint32_t MapsThread();
+
+// The game folder, the asset pack, the settings, the theme, the tones and the phone key.
+void ApplyStartupConfig(const std::string& folder);
+
+// Exported: another module asks the phone to come out. Any thread.
+extern "C" void OstrellePhoneOpen();

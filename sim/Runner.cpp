@@ -3,8 +3,11 @@
 // the DLL), calls its entry where the game would call DllMain, runs frames of the game's
 // main loop through the call sites the plug-in may have redirected, and prints the log.
 //
-//   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N]
-//                [--build compact|second|compatible|foreign] [--module NAME]...
+//   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE]
+//                [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...
+//
+// The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
+// otherwise. --module loads another module into the game process, with the exports named.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,13 +36,14 @@ struct RunnerOptions {
   sim::Build build = sim::Build::Compact;
   std::vector<std::string> modules;
   std::string plugin;
+  std::string pack = OSTRELLE_PACK_FILE;
 };
 
 [[noreturn]] void Usage(const char* problem) {
   std::fprintf(stderr,
                "ostrelle-sim: %s\n"
-               "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N]\n"
-               "                    [--build compact|second|compatible|foreign] [--module NAME]...\n",
+               "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE]\n"
+               "                    [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...\n",
                problem);
   std::exit(2);
 }
@@ -72,6 +77,7 @@ RunnerOptions Parse(int argc, char** argv) {
       if (!ParseBuild(value(), options.build)) Usage("unknown --build");
     } else if (arg == "--module") options.modules.push_back(value());
     else if (arg == "--plugin") options.plugin = value();
+    else if (arg == "--pack") options.pack = value();
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -95,6 +101,20 @@ fs::path PrepareFolder(const std::string& given, const fs::path& fallback) {
   return fallback;
 }
 
+// NAME or NAME:EXPORT,EXPORT: the exports are there to be found, not to be called.
+void LoadModule(sim::SimGame& game, const std::string& text) {
+  static char exported;
+  const size_t colon = text.find(':');
+  std::map<std::string, void*> exports;
+  if (colon != std::string::npos) {
+    std::string list = text.substr(colon + 1) + ",";
+    for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1) {
+      if (comma > start) exports[list.substr(start, comma - start)] = &exported;
+    }
+  }
+  game.LoadModule(text.substr(0, colon), std::move(exports));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +123,9 @@ int main(int argc, char** argv) {
   const fs::path runFolder = here.parent_path() / "run";
   const fs::path gameDir = PrepareFolder(options.gameDir, runFolder / "game");
   const fs::path userDir = PrepareFolder(options.userDir, runFolder / "user");
+  // The plug-in unpacks its assets into the temporary folder: the run's own, not the machine's.
+  const fs::path tempDir = PrepareFolder("", runFolder / "temp");
+  setenv("TMPDIR", tempDir.c_str(), 1);
   if (options.plugin.empty()) options.plugin = (here / OSTRELLE_PLUGIN_FILE).string();
 
   sim::Options simOptions;
@@ -111,7 +134,9 @@ int main(int argc, char** argv) {
   simOptions.userDir = userDir.string() + "/";
   sim::SimGame game(simOptions);
   game.SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
-  for (const std::string& module : options.modules) game.LoadModule(module);
+  for (const std::string& module : options.modules) LoadModule(game, module);
+  std::ifstream pack(options.pack, std::ios::binary);
+  if (pack) game.SetPluginResource(1, std::vector<uint8_t>(std::istreambuf_iterator<char>(pack), {}));
 
   // The loader maps the plug-in: its globals are built now, then its entry runs.
   void* plugin = dlopen(options.plugin.c_str(), RTLD_NOW | RTLD_LOCAL);

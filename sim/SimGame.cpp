@@ -56,6 +56,7 @@ SimGame::SimGame(Options options) : options_(std::move(options)) {
   MapImage();
   DefineGameFunctions();
   PlaceWorld();
+  if (options_.device) CreateDevice();
 }
 
 SimGame::~SimGame() {
@@ -649,7 +650,56 @@ void SimGame::RunFrame() {
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
   ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
+  if (device_) Invoke(DeviceMethod(HostAddress::DeviceVtablePresent), CallConv::Stdcall, 0, {device_, 0, 0, 0, 0});
   ++frames_;
+}
+
+// [SECTION] The game's Direct3D 9 device
+
+void SimGame::CreateDevice() {
+  memory_.Commit(Layout::D3d9Begin, Layout::D3d9Vtable - Layout::D3d9Begin, HostMem::PageExecuteRead);
+  memory_.Commit(Layout::D3d9Vtable, Layout::D3d9End - Layout::D3d9Vtable, HostMem::PageReadOnly);
+  for (uint32_t index = 0; index < Layout::DeviceMethods; ++index) {
+    const HostAddr method = Layout::D3d9Code + 16 * index;
+    uint32_t entry = method;
+    memory_.Poke(Layout::D3d9Vtable + 4 * index, &entry, 4);
+    if (index == HostAddress::DeviceVtablePresent) {
+      DefineFunction(
+          method, CallConv::Stdcall,
+          [this](const CallArgs&) {
+            ++presentCount_;
+            return CallResult::Word(0);  // D3D_OK
+          },
+          "IDirect3DDevice9::Present");
+    } else if (index == HostAddress::DeviceVtableReset) {
+      DefineFunction(
+          method, CallConv::Stdcall,
+          [this](const CallArgs&) {
+            ++resetCount_;
+            return CallResult::Word(0);
+          },
+          "IDirect3DDevice9::Reset");
+    } else {
+      DefineFunction(
+          method, CallConv::Stdcall,
+          [this, index](const CallArgs&) {
+            Fault("device method %u called, which the simulated device does not play", index);
+            return CallResult::Word(0x8876086Cu);  // D3DERR_INVALIDCALL
+          },
+          "IDirect3DDevice9 method");
+    }
+  }
+  device_ = AllocHeap(0x40);
+  Poke32(device_, Layout::D3d9Vtable);
+  Poke32(HostAddress::D3DDevicePtr, device_);
+}
+
+HostAddr SimGame::DeviceMethod(uint32_t index) {
+  return device_ ? Peek32(Peek32(device_) + 4 * index) : 0;
+}
+
+void SimGame::ResetDevice() {
+  if (device_) Invoke(DeviceMethod(HostAddress::DeviceVtableReset), CallConv::Stdcall, 0, {device_, 0});
 }
 
 void SimGame::RunFrames(int count) {

@@ -46,6 +46,7 @@ struct Options {
   Build build = Build::Compact;
   std::string gameDir;  // where gta_sa.exe "is"; empty: the current folder
   std::string userDir;  // the game's user files folder; empty: gameDir + "user"
+  bool device = true;   // the game's Direct3D 9 device exists (it does once the game runs)
 };
 
 // Where the simulated game keeps things that the real game keeps wherever it likes.
@@ -62,6 +63,11 @@ constexpr HostAddr HeapBegin = 0x20000000;     // the game's heap: peds, vehicle
 constexpr HostAddr HeapEnd = 0x24000000;
 constexpr HostAddr ModulesBegin = 0x38000000;  // other plug-ins' images: their hook trampolines
 constexpr HostAddr ModulesEnd = 0x38100000;
+constexpr HostAddr D3d9Begin = 0x4FD00000;     // d3d9.dll: the device's methods and virtual table
+constexpr HostAddr D3d9Code = D3d9Begin + 0x1000;
+constexpr HostAddr D3d9Vtable = D3d9Begin + 0x8000;  // in read-only data, as Direct3D keeps it
+constexpr HostAddr D3d9End = D3d9Begin + 0x9000;
+constexpr uint32_t DeviceMethods = 119;        // IDirect3DDevice9's entries
 constexpr uint32_t PedSize = 0x7A0;
 constexpr uint32_t VehicleSize = 0x990;
 constexpr uint32_t MatrixSize = 0x48;
@@ -205,9 +211,20 @@ class SimGame {
   void SetEntityPosition(HostAddr entity, float x, float y, float z);
   HostAddr AllocHeap(uint32_t size);
 
+  // [SECTION] The game's Direct3D 9 device
+  // The device object; 0 when the game has none (Options::device false).
+  HostAddr Device() const { return device_; }
+  // The entry of the device's virtual table as it stands now (patched or not).
+  HostAddr DeviceMethod(uint32_t index);
+  // What the game does on a resolution change or alt-tab: Reset through the table.
+  void ResetDevice();
+  int PresentCount() const { return presentCount_; }
+  int ResetCount() const { return resetCount_; }
+
   // [SECTION] Frames
   // One pass of the game's main loop: the mouse read, the world update, the HUD text flush,
-  // each through its call site exactly as the displacement there says.
+  // each through its call site exactly as the displacement there says, then the device's
+  // Present through whatever its virtual table holds.
   void RunFrame();
   void RunFrames(int count);
   uint64_t FrameCount() const { return frames_; }
@@ -249,6 +266,7 @@ class SimGame {
   void MapImage();
   void DefineGameFunctions();
   void PlaceWorld();
+  void CreateDevice();
   HostAddr NewEntity(uint32_t size);
   static CallConv SiteConvention(HostAddr site);
 
@@ -298,6 +316,9 @@ class SimGame {
   int drawFontsCount_ = 0;
   int gameProcessCount_ = 0;
   int updateMouseCount_ = 0;
+  HostAddr device_ = 0;
+  int presentCount_ = 0;
+  int resetCount_ = 0;
   bool tracing_ = false;
   std::vector<std::string> trace_;
   std::vector<CodeFlush> flushes_;

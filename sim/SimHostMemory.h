@@ -146,6 +146,15 @@ inline HostAddr CodeAddress(R (*fn)(A...)) {
   });
 }
 
+// A function of ours that the game calls with the stdcall convention (COM methods: the
+// object is the first stack argument).
+template <class R, class... A>
+inline HostAddr CodeAddressStdcall(R (*fn)(A...)) {
+  return sim::RegisterCode(reinterpret_cast<const void*>(fn), sim::CallConv::Stdcall, [fn](const sim::CallArgs& args) {
+    return sim::InvokeWithWords(fn, args, 0, std::index_sequence_for<A...>{});
+  });
+}
+
 // A function of ours that the game calls as a method: the object arrives first.
 template <class R, class... A>
 inline HostAddr CodeAddressThiscall(R (*fn)(HostAddr, A...)) {

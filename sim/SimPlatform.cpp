@@ -7,6 +7,7 @@
 // to share.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,6 +212,11 @@ bool FileSize(const std::string& path, uint64_t& size) {
 
 bool MakeFolder(const std::string& path) { return mkdir(NativePath(path).c_str(), 0777) == 0; }
 
+bool FolderExists(const std::string& path) {
+  struct stat info {};
+  return stat(NativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // Through OpenFile, so a file another program holds or a disk that fills up fails here too.
 bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size) {
   FILE* file = OpenFile(path, "wb");
@@ -234,6 +240,23 @@ void* FindModuleExport(const char* moduleName, const char* exportName) {
 std::string OwnModulePath() {
   sim::SimGame* game = sim::SimGame::Current();
   return game ? game->PluginPath() : std::string();
+}
+
+static_assert(sizeof(pthread_mutex_t) <= sizeof(CriticalSection::storage), "room for the mutex");
+
+// Like a CRITICAL_SECTION, the same thread may enter again.
+void InitCriticalSection(CriticalSection& section) {
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutex_init(reinterpret_cast<pthread_mutex_t*>(section.storage), &attributes);
+  pthread_mutexattr_destroy(&attributes);
+}
+void EnterCriticalSection(CriticalSection& section) {
+  pthread_mutex_lock(reinterpret_cast<pthread_mutex_t*>(section.storage));
+}
+void LeaveCriticalSection(CriticalSection& section) {
+  pthread_mutex_unlock(reinterpret_cast<pthread_mutex_t*>(section.storage));
 }
 
 bool StartThread(uint32_t (*procedure)()) {

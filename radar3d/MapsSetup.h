@@ -1,0 +1,28 @@
+// The set-up of the phone's own map renderer, run once on the phone's maps thread, and the
+// flag that tells the Maps app the map can be drawn.
+#pragma once
+
+#include <string>
+
+#include "host/Platform.h"
+
+namespace radar3d {
+
+// Waits 5 s, checks the executable again, then looks for the tile folder beside the game
+// and, when there is one, hooks the game device's Present and Reset.
+void MapsSetup();
+// True once MapsSetup found the tiles and hooked the device; never false again.
+bool MapAvailable();
+
+// The tile folder beside the game ("Ostrelle-radar-tiles", else "holtmere-radar3d-tiles");
+// installs the device hooks when it is a folder.
+bool FindTileFolder();
+const std::string& TileFolder();
+// The radar runs only for the phone's map in this program: no radar panel of its own.
+bool PhoneMapOnly();
+
+// The lock of the radar's navigation state, made ready by the DLL entry.
+void InitNavigationLock();
+Platform::CriticalSection& NavigationLock();
+
+}  // namespace radar3d

@@ -1,0 +1,284 @@
+// Whole start-ups of the plug-in in the simulated game: each row is a game process of its
+// own in which the loader maps the plug-in, its threads run to their end and frames follow.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "host/CooperativeCallHook.h"
+#include "host/Startup.h"
+#include "phone/shell/ShellGlobals.h"
+#include "radar3d/DeviceHooks.h"
+#include "radar3d/MapsSetup.h"
+#include "sim/SimGame.h"
+#include "tests/native/TestSupport.h"
+
+// The scenario table names only what each row changes; GCC 12 warns about the members a
+// designated initializer leaves to their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+using testsupport::LogMessages;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+const char* const kVersion = "ostrelle-phone 0.2.0";
+const char* const kMapsOff = "maps: the Maps app is off ([Features] Maps=0) - no map drawn";
+const char* const kNoTiles = "maps: no tile set beside the game (Ostrelle-radar-tiles) - the Maps app has no map";
+const char* const kTilesFound = "maps: tile set found; the phone's map draws from it";
+
+struct Module {
+  std::string name;
+  std::vector<std::string> exports;
+};
+
+struct Scenario {
+  const char* name;
+  sim::Build build = sim::Build::Compact;
+  std::vector<Module> modules;
+  std::string settings;        // ostrelle-phone.ini written before the start, when not empty
+  std::string tileFolder;      // a folder made beside the game, when not empty
+  std::function<void(sim::SimGame&)> arrange;
+  std::optional<std::vector<std::string>> wholeLog;  // the log, line for line
+  std::vector<std::string> lines;   // lines that must be in the log, in this order
+  std::vector<std::string> absent;  // beginnings no line of the log may have
+  bool hooks = true;                // the frame and HUD calls reach the plug-in
+  bool phoneRuns = true;            // the frame hook calls the phone's callbacks
+  bool map = false;                 // the device's Present and Reset reach the radar
+};
+
+char g_export;
+
+const Scenario kScenarios[] = {
+    {.name = "a multiplayer client",
+     .modules = {{"samp.dll", {}}},
+     .wholeLog = std::vector<std::string>{kVersion,
+                                          "phone: multiplayer - the server's phone is in charge, standing down"},
+     .hooks = false},
+    {.name = "the other multiplayer client",
+     .modules = {{"DRMP.DLL", {}}},
+     .wholeLog = std::vector<std::string>{kVersion,
+                                          "phone: multiplayer - the server's phone is in charge, standing down"},
+     .hooks = false},
+    {.name = "an unsupported executable",
+     .build = sim::Build::Foreign,
+     .wholeLog =
+         std::vector<std::string>{
+             kVersion, "game: this is not San Andreas 1.0 US (probe 90909090) - standing down, nothing patched",
+             "phone: unsupported executable - standing down"},
+     .hooks = false},
+    {.name = "the Maps app switched off",
+     .settings = "[Features]\r\nMaps=0\r\n",
+     .tileFolder = "Ostrelle-radar-tiles",
+     .lines = {kMapsOff},
+     .absent = {"maps: no tile set", "maps: tile set found"}},
+    {.name = "the standalone radar draws the map",
+     .modules = {{"ostrelle-radar.asi", {"OstrelleRadarPhoneMap"}}},
+     .tileFolder = "Ostrelle-radar-tiles",
+     .lines = {"maps: ostrelle-radar.asi is installed - it draws the Maps app's map"},
+     .absent = {"maps: no tile set", "maps: tile set found"}},
+    {.name = "the standalone radar without the phone's map",
+     .modules = {{"ostrelle-radar.asi", {"OstrelleRadarLuaDraw"}}},
+     .lines = {"maps: ostrelle-radar.asi is installed but cannot draw the phone's map - the phone draws it", kNoTiles}},
+    {.name = "a tile folder",
+     .tileFolder = "Ostrelle-radar-tiles",
+     .lines = {"game: cooperative frame hook installed", "game: cooperative HUD hook installed", kTilesFound},
+     .map = true},
+    {.name = "the family's older tile folder", .tileFolder = "holtmere-radar3d-tiles", .lines = {kTilesFound}, .map = true},
+    {.name = "no tile folder", .lines = {kNoTiles}},
+    {.name = "a tile folder and a device table that cannot be opened",
+     .tileFolder = "Ostrelle-radar-tiles",
+     .arrange = [](sim::SimGame& game) { game.RefuseProtect(sim::Layout::D3d9Vtable); },
+     .lines = {"maps: presentation hook failed"},
+     .absent = {"maps: tile set found"}},
+    {.name = "a sibling that keeps the frame site",
+     .arrange = [](sim::SimGame& game) { game.Kernel().HoldMutexAsModule("Local\\HOLTMERE.FrameHook"); },
+     .lines = {"game: timed out waiting to install the cooperative frame hook",
+               "phone: frame hook unavailable - standing down"},
+     .absent = {"game: cooperative HUD hook installed"},
+     .hooks = false},
+    {.name = "a sibling that keeps the HUD site",
+     .arrange = [](sim::SimGame& game) { game.Kernel().HoldMutexAsModule("Local\\HOLTMERE.HudDrawHook"); },
+     .lines = {"game: cooperative frame hook installed", "game: timed out waiting to install the cooperative HUD hook",
+               "phone: HUD hook unavailable - standing down"},
+     .hooks = false,
+     .phoneRuns = false},
+};
+
+void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
+
+bool ContainsInOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted) {
+  auto at = log.begin();
+  for (const std::string& line : wanted) {
+    at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
+    if (at == log.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+void Play(const Scenario& s) {
+  TempDir dir;
+  sim::SimGame game({s.build, dir.Path(), {}});
+  for (const Module& module : s.modules) {
+    std::map<std::string, void*> exports;
+    for (const std::string& name : module.exports) exports[name] = &g_export;
+    game.LoadModule(module.name, exports);
+  }
+  if (!s.settings.empty()) WriteFile(dir / "ostrelle-phone.ini", s.settings);
+  if (!s.tileFolder.empty()) std::filesystem::create_directory(dir / s.tileFolder);
+  if (s.arrange) s.arrange(game);
+  const HostAddr gameProcess = game.CallTarget(HostAddress::CallSiteGameProcess);
+  const HostAddr drawFonts = game.CallTarget(HostAddress::CallSiteDrawFonts);
+  const HostAddr present = game.DeviceMethod(HostAddress::DeviceVtablePresent);
+  const HostAddr reset = game.DeviceMethod(HostAddress::DeviceVtableReset);
+
+  ProcessAttach();
+  game.JoinThreads();
+  game.RunFrames(3);
+  game.ResetDevice();
+
+  const std::vector<std::string> log = LogMessages(dir / "ostrelle-phone.log");
+  if (s.wholeLog) {
+    EXPECT_EQ(log, *s.wholeLog);
+  }
+  EXPECT_TRUE(ContainsInOrder(log, s.lines)) << ::testing::PrintToString(log);
+  for (const std::string& beginning : s.absent) {
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(beginning, 0) == 0; }))
+        << beginning;
+  }
+
+  if (s.wholeLog) {
+    // Standing down before anything was patched: the game's memory is as it was.
+    const sim::Stats stats = game.SeamStats();
+    EXPECT_EQ(stats.writes, 0u);
+    EXPECT_EQ(stats.atomicWrites, 0u);
+  }
+  const bool frameHooked = game.CallTarget(HostAddress::CallSiteGameProcess) != gameProcess;
+  const bool hudHooked = game.CallTarget(HostAddress::CallSiteDrawFonts) != drawFonts;
+  EXPECT_EQ(hudHooked, s.hooks);
+  EXPECT_EQ(frameHooked, s.hooks || !s.phoneRuns);
+  if (frameHooked) {
+    const CooperativeCallHook::Site& frame = Host::FrameHookSite();
+    EXPECT_EQ(frame.before.load() != nullptr, s.phoneRuns);
+    EXPECT_EQ(frame.after.load() != nullptr, s.phoneRuns);
+  }
+  // Whoever is hooked, the game's own work runs every frame.
+  EXPECT_EQ(game.GameProcessCount(), 3);
+  EXPECT_EQ(game.DrawFontsCount(), 3);
+  EXPECT_EQ(game.PresentCount(), 3);
+  EXPECT_EQ(game.ResetCount(), 1);
+
+  EXPECT_EQ(radar3d::MapAvailable(), s.map);
+  EXPECT_EQ(game.DeviceMethod(HostAddress::DeviceVtablePresent) != present, s.map);
+  EXPECT_EQ(game.DeviceMethod(HostAddress::DeviceVtableReset) != reset, s.map);
+  const std::vector<std::string> faults = game.Faults();
+  EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+class Startup : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Startup, PlaysOut) {
+  EXPECT_IN_FRESH_PROCESS([&] { Play(GetParam()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, Startup, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(Startup, CopiesTheSettingsIntoTheShell) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    TempDir dir;
+    sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
+    WriteFile(dir / "ostrelle-phone.ini", "[Phone]\r\nKey=0x74\r\nHeight=0.5\r\nSide=Left\r\n[Look]\r\nAccent=FF112233\r\n");
+    ProcessAttach();
+    game.JoinThreads();
+    const ShellGlobals& shell = Shell();
+    EXPECT_EQ(shell.phoneKey, 0x74);
+    EXPECT_EQ(shell.phoneHeight, 0.5f);
+    EXPECT_FALSE(shell.phoneOnRight);
+    EXPECT_EQ(shell.theme.accent, 0xFF112233u);
+    EXPECT_EQ(GameFolder(), dir.Path());
+    EXPECT_TRUE(ContainsInOrder(LogMessages(dir / "ostrelle-phone.log"), {"phone: key 116, height 0.50, left side"}));
+  });
+}
+
+TEST(Startup, ShellStartsWithTheSettingsDefaults) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    const ShellGlobals& shell = Shell();
+    EXPECT_EQ(shell.phoneKey, 80);
+    EXPECT_EQ(shell.phoneHeight, 0.78f);
+    EXPECT_TRUE(shell.phoneOnRight);
+    EXPECT_EQ(shell.theme.red, 0xFFB4191Du);
+    EXPECT_EQ(shell.openRequested.load(), 0u);
+  });
+}
+
+TEST(Startup, AnOpenRequestIsPostedFromAnyThreadEvenAfterAStandDown) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    TempDir dir;
+    sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
+    game.LoadModule("samp.dll");
+    ProcessAttach();
+    game.JoinThreads();
+    game.AdvanceClock(1234);
+    std::thread([] { OstrellePhoneOpen(); }).join();
+    EXPECT_EQ(Shell().openRequested.load(), 1u);
+    EXPECT_EQ(Shell().openRequestTick.load(), game.Ticks());
+    EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log").back(), "phone: asked to open by another mod");
+    // Posting takes nothing from the game: its memory is untouched.
+    EXPECT_EQ(game.SeamStats().writes, 0u);
+  });
+}
+
+// The device hooks on their own: the game's Present and Reset always run with the same
+// arguments and their result is handed back; other devices pass straight through.
+TEST(DeviceHooks, ChainWithTheSameArgumentsAndResult) {
+  sim::SimGame game;
+  std::vector<uint32_t> seen;
+  const HostAddr present = game.DeviceMethod(HostAddress::DeviceVtablePresent);
+  game.DefineFunction(present, sim::CallConv::Stdcall, [&](const sim::CallArgs& a) {
+    seen.assign(a.words, a.words + a.count);
+    return sim::CallResult::Word(0x88760868);  // D3DERR_DEVICELOST
+  });
+  ASSERT_TRUE(radar3d::InstallDeviceHooks());
+  const uint32_t device = game.Device();
+  const int32_t result = HostCall::Stdcall<int32_t>(game.DeviceMethod(HostAddress::DeviceVtablePresent), device, 1u,
+                                                   2u, 3u, 4u);
+  EXPECT_EQ(static_cast<uint32_t>(result), 0x88760868u);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{device, 1, 2, 3, 4}));
+  // The table lives in read-only data; it was opened for the two stores and closed again.
+  HostMem::Region region{};
+  HostMem::Query(sim::Layout::D3d9Vtable, region);
+  EXPECT_EQ(region.protect, HostMem::PageReadOnly);
+  EXPECT_TRUE(game.Faults().empty());
+}
+
+TEST(DeviceHooks, RefuseATableThatLeadsOutOfCode) {
+  sim::SimGame game;
+  // Present leads into data, as after a broken hook of another program: chaining onto it
+  // would crash the game, so nothing is changed.
+  const HostAddr entry = sim::Layout::D3d9Vtable + 4 * HostAddress::DeviceVtablePresent;
+  game.Poke32(entry, HostAddress::CurrentArea);
+  const HostAddr reset = game.DeviceMethod(HostAddress::DeviceVtableReset);
+  EXPECT_FALSE(radar3d::InstallDeviceHooks());
+  EXPECT_EQ(game.Peek32(entry), HostAddress::CurrentArea);
+  EXPECT_EQ(game.DeviceMethod(HostAddress::DeviceVtableReset), reset);
+  EXPECT_EQ(game.SeamStats().atomicWrites, 0u);
+}
+
+TEST(DeviceHooks, NothingToHookWithoutADevice) {
+  sim::Options options;
+  options.device = false;
+  sim::SimGame game(options);
+  EXPECT_FALSE(radar3d::InstallDeviceHooks());
+  EXPECT_EQ(game.SeamStats().atomicWrites, 0u);
+}
+
+}  // namespace
