@@ -5,6 +5,7 @@
 
 #include "data/AssetBundle.h"
 #include "data/PhoneSettings.h"
+#include "data/TonePlayer.h"
 #include "host/CooperativeCallHook.h"
 #include "host/Host.h"
 #include "host/Log.h"
@@ -99,6 +100,7 @@ void ApplyStartupConfig(const std::string& folder) {
   PhoneSettings::Load(folder);
   const PhoneSettings& settings = PhoneSettings::Get();
   shell.theme = ThemeFrom(settings);
+  TonePlayer::SetGameFolder(folder);
   shell.phoneKey = settings.key;
   shell.phoneHeight = settings.height;
   shell.phoneOnRight = settings.rightSide;

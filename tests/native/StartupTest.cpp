@@ -5,11 +5,13 @@
 #include <functional>
 #include <optional>
 
+#include "data/TonePlayer.h"
 #include "host/CooperativeCallHook.h"
 #include "host/Startup.h"
 #include "phone/shell/ShellGlobals.h"
 #include "radar3d/DeviceHooks.h"
 #include "radar3d/MapsSetup.h"
+#include "sim/SimAudio.h"
 #include "sim/SimGame.h"
 #include "tests/native/TestSupport.h"
 
@@ -206,6 +208,24 @@ TEST(Startup, CopiesTheSettingsIntoTheShell) {
     EXPECT_EQ(shell.theme.accent, 0xFF112233u);
     EXPECT_EQ(GameFolder(), dir.Path());
     EXPECT_TRUE(ContainsInOrder(LogMessages(dir / "ostrelle-phone.log"), {"phone: key 116, height 0.50, left side"}));
+
+    // The tone player reads a relative .wav from the game folder.
+    std::string wave = "RIFF";
+    const auto put32 = [&wave](uint32_t v) { wave.append(reinterpret_cast<const char*>(&v), 4); };
+    put32(36 + 4);
+    wave += "WAVEfmt ";
+    put32(16);
+    put32(0x00010001);  // PCM, one channel
+    put32(22050);
+    put32(44100);
+    put32(0x00100002);  // block align 2, 16 bits
+    wave += "data";
+    put32(4);
+    put32(0x10001000);
+    std::filesystem::create_directory(dir / "ringtones");
+    WriteFile(dir / "ringtones/mine.wav", wave);
+    TonePlayer::Play("ringtones\\mine.wav", false);
+    EXPECT_EQ(game.Audio().WaveImagePlays().size(), 1u);
   });
 }
 
