@@ -12,6 +12,7 @@
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -38,20 +39,8 @@ const Trace kPlainFrame = {"CPad::UpdateMouse", "CGame::Process", "CFont::DrawFo
 
 // A game that passed the executable check, with the log open and calls traced. The
 // check's own log line is left out of Lines().
-struct CheckedGame {
-  TempDir dir;
-  sim::SimGame game{{sim::Build::Compact, dir.Path(), {}}};
-
-  CheckedGame() {
-    Log::Open("ostrelle-phone.log", "Ostrelle phone");
-    EXPECT_TRUE(Host::CheckExecutable());
-    game.TraceCalls(true);
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines = LogMessages(dir / "ostrelle-phone.log");
-    if (!lines.empty()) lines.erase(lines.begin());
-    return lines;
-  }
+struct CheckedGame : testsupport::CheckedGame {
+  CheckedGame() { game.TraceCalls(true); }
   Trace Frames(int count) {
     game.ClearRecords();
     game.RunFrames(count);

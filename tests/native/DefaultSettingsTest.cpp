@@ -8,10 +8,12 @@
 #include "data/PhoneSettings.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
 using testsupport::ReadFile;
+using testsupport::InFolder;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -190,11 +192,6 @@ std::string Cut(const std::string& file, const std::string& first, const std::st
   return file.substr(from, file.find("\r\n\r\n[" + next + "]") + 2 - from);
 }
 
-sim::Options InFolder(const TempDir& dir) {
-  sim::Options options;
-  options.gameDir = dir.Path();
-  return options;
-}
 
 TEST(DefaultSettingsFile, AMissingFileIsWrittenWholeWithEveryKey) {
   const std::string file = ShippedFile();

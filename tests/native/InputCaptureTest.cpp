@@ -11,6 +11,7 @@
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -27,19 +28,7 @@ constexpr int kVkP = 'P';
 
 // A game that passed the executable check, with the log open. Lines() leaves out the
 // check's own line.
-struct InputGame {
-  TempDir dir;
-  sim::SimGame game{{sim::Build::Compact, dir.Path(), {}}};
-
-  InputGame() {
-    Log::Open("ostrelle-phone.log", "Ostrelle phone");
-    EXPECT_TRUE(Host::CheckExecutable());
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines = LogMessages(dir / "ostrelle-phone.log");
-    if (!lines.empty()) lines.erase(lines.begin());
-    return lines;
-  }
+struct InputGame : testsupport::CheckedGame {
   sim::SimInput& Input() { return game.Input(); }
   // One game frame, then the phone's start of frame.
   void Frame() {

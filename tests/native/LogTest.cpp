@@ -5,20 +5,17 @@
 
 #include "host/Log.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
 using testsupport::ReadFile;
+using testsupport::InFolder;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
 namespace {
 
-sim::Options InFolder(const TempDir& dir) {
-  sim::Options options;
-  options.gameDir = dir.Path();
-  return options;
-}
 
 TEST(Log, HeaderThenStampedLines) {
   EXPECT_IN_FRESH_PROCESS([] {

@@ -12,10 +12,12 @@
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/PackFixture.h"
+#include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
 using testsupport::ReadFile;
+using testsupport::InFolder;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -45,11 +47,6 @@ std::vector<std::string> ToneLines(const std::vector<ToneEntry>& tones) {
   return lines;
 }
 
-sim::Options InFolder(const TempDir& dir) {
-  sim::Options options;
-  options.gameDir = dir.Path();
-  return options;
-}
 
 TEST(PhoneSettings, AFirstStartReadsTheShippedDefaults) {
   EXPECT_IN_FRESH_PROCESS([] {

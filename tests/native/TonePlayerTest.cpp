@@ -13,6 +13,7 @@
 #include "host/Host.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -25,20 +26,11 @@ using Texts = std::vector<std::string>;
 
 // A game that passed the executable check, with the log open and TonePlayer::Tick run from
 // the frame hook, as the phone's frame update runs it. Lines() leaves out the check's line.
-struct SoundGame {
-  TempDir dir;
-  sim::SimGame game{{sim::Build::Compact, dir.Path(), {}}};
-
+struct SoundGame : testsupport::CheckedGame {
   SoundGame() {
-    Log::Open("ostrelle-phone.log", "Ostrelle phone");
-    EXPECT_TRUE(Host::CheckExecutable());
     EXPECT_TRUE(Host::InstallFrameHook(nullptr, TonePlayer::Tick));
+    setupLines = 2;  // the check's and the frame hook's
     TonePlayer::SetGameFolder(dir.Path());
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines = LogMessages(dir / "ostrelle-phone.log");
-    lines.erase(lines.begin(), lines.begin() + 2);  // the check and the frame hook
-    return lines;
   }
   // The commands the interpreter ran in the next frame.
   Texts Frame() {

@@ -11,18 +11,12 @@
 #include "data/AssetBundle.h"
 #include "data/ModuleResource.h"
 #include "host/Platform.h"
+#include "tests/win/WinTestSupport.h"
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using wintest::Put;
+using wintest::Slurp;
 
 // A temporary folder of the test's own, made the process's temp folder (GetTempPathA reads
 // TMP first) while it lives.

@@ -14,8 +14,11 @@
 #include "data/Ini.h"
 #include "host/Platform.h"
 #include "tests/shared/IniCases.h"
+#include "tests/win/WinTestSupport.h"
 
 namespace {
+
+using wintest::Slurp;
 
 using inicases::kNoFile;
 
@@ -26,11 +29,6 @@ std::string Folder() {
     return path;
   }();
   return folder;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Writes the fixture (or removes the file for kNoFile) and gives its path.

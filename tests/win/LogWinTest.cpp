@@ -8,18 +8,12 @@
 
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "tests/win/WinTestSupport.h"
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using wintest::Put;
+using wintest::Slurp;
 
 TEST(LogOnWindows, FileHandling) {
   const std::string folder = Platform::FolderOf(Platform::ExecutablePath());

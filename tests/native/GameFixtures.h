@@ -1,0 +1,40 @@
+// Games the native tests start from, built on the simulated game.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/Log.h"
+#include "sim/SimGame.h"
+#include "tests/native/TestSupport.h"
+
+namespace testsupport {
+
+// A simulated game whose executable lives in dir.
+inline sim::Options InFolder(const TempDir& dir) {
+  sim::Options options;
+  options.gameDir = dir.Path();
+  return options;
+}
+
+// A game in a folder of its own that passed the executable check, with the log open.
+// Lines() gives the log after the lines written while setting it up (the check's, and
+// whatever a derived fixture logged in its constructor: setupLines).
+struct CheckedGame {
+  TempDir dir;
+  sim::SimGame game{InFolder(dir)};
+  size_t setupLines = 1;
+
+  CheckedGame() {
+    Log::Open("ostrelle-phone.log", "Ostrelle phone");
+    EXPECT_TRUE(Host::CheckExecutable());
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines = LogMessages(dir / "ostrelle-phone.log");
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(setupLines, lines.size())));
+    return lines;
+  }
+};
+
+}  // namespace testsupport
