@@ -21,6 +21,8 @@ using testsupport::TempDir;
 
 namespace {
 
+using testsupport::RecordOf;
+
 constexpr HostAddr kFrameSite = HostAddress::CallSiteGameProcess;
 constexpr HostAddr kHudSite = HostAddress::CallSiteDrawFonts;
 const std::string kFrameMutex = "Local\\HOLTMERE.FrameHook";
@@ -57,15 +59,6 @@ Trace Repeat(const Trace& frame, int count) {
   Trace all;
   for (int i = 0; i < count; ++i) all.insert(all.end(), frame.begin(), frame.end());
   return all;
-}
-
-const InstrumentBlock::HookRecord* RecordOf(HostAddr site) {
-  InstrumentBlock::Block* block = InstrumentBlock::Attach();
-  if (!block) return nullptr;
-  for (const auto& record : block->hooks) {
-    if (record.claim && record.site == site) return &record;
-  }
-  return nullptr;
 }
 
 std::string Installed(const char* which, HostAddr previous) {

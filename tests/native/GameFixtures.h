@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/InstrumentBlock.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/TestSupport.h"
@@ -36,5 +37,15 @@ struct CheckedGame {
     return lines;
   }
 };
+
+// The instrument block's record of the hook at site, or null.
+inline const InstrumentBlock::HookRecord* RecordOf(HostAddr site) {
+  InstrumentBlock::Block* block = InstrumentBlock::Attach();
+  if (!block) return nullptr;
+  for (const auto& record : block->hooks) {
+    if (record.claim && record.site == site) return &record;
+  }
+  return nullptr;
+}
 
 }  // namespace testsupport

@@ -20,6 +20,8 @@ using testsupport::TempDir;
 
 namespace {
 
+using testsupport::RecordOf;
+
 constexpr HostAddr kSite = HostAddress::CallSiteUpdateMouse;
 constexpr uint32_t kWmInput = 0x00FF, kWmKeyDown = 0x0100, kWmKeyUp = 0x0101, kWmChar = 0x0102,
                    kWmSysKeyDown = 0x0104, kWmMouseMove = 0x0200, kWmLButtonDown = 0x0201, kWmMouseWheel = 0x020A,
@@ -43,15 +45,6 @@ struct InputGame : testsupport::CheckedGame {
 };
 
 std::string Window() { return PointerText(0x00010042); }
-
-const InstrumentBlock::HookRecord* RecordOf(HostAddr site) {
-  InstrumentBlock::Block* block = InstrumentBlock::Attach();
-  if (!block) return nullptr;
-  for (const auto& record : block->hooks) {
-    if (record.claim && record.site == site) return &record;
-  }
-  return nullptr;
-}
 
 // [SECTION] Installing
 

@@ -20,6 +20,7 @@
 #include "host/Host.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -37,7 +38,7 @@ struct StoreWorld {
   sim::SimGame game;
   std::string path;
 
-  StoreWorld() : game(GameIn(dir)), path(dir / "ostrelle-phone.dat") {
+  StoreWorld() : game(testsupport::InFolder(dir)), path(dir / "ostrelle-phone.dat") {
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
     PhoneStore::SetPath(path);
   }
@@ -53,11 +54,6 @@ struct StoreWorld {
     return false;
   }
 
-  static sim::Options GameIn(const TempDir& dir) {
-    sim::Options options;
-    options.gameDir = dir.Path();
-    return options;
-  }
 };
 
 std::string ErrorText(int error) { return "(" + std::to_string(error) + ")"; }
@@ -425,7 +421,7 @@ TEST(PhoneStore, SavingWritesANewCopyAndReplacesTheFile) {
 TEST(PhoneStore, AStoreWithoutAPathSavesNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
-    sim::SimGame game(StoreWorld::GameIn(dir));
+    sim::SimGame game(testsupport::InFolder(dir));
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     PhoneStore::Get().number = "160004";
     EXPECT_FALSE(PhoneStore::Save());
@@ -651,8 +647,7 @@ TEST(PhoneStorePath, NothingIsAskedOfTheGameBeforeTheCheck) {
 TEST(PhoneStorePath, AFreshPhoneInTheGamesUserFolder) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
-    sim::Options options;
-    options.gameDir = dir.Path();
+    sim::Options options = testsupport::InFolder(dir);
     options.userDir = dir / "user";  // as the game names it: without a separator at the end
     fs::create_directory(options.userDir);
     sim::SimGame game(options);

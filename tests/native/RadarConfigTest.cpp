@@ -13,6 +13,7 @@
 #include "host/Log.h"
 #include "radar3d/RouteGeometry.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -23,12 +24,7 @@ namespace {
 
 // A game in a folder of its own, with its log open.
 struct RadarFixture {
-  RadarFixture() : game(Options()) { Log::Open("ostrelle-phone.log", "Ostrelle phone"); }
-  sim::Options Options() {
-    sim::Options options;
-    options.gameDir = dir.Path();
-    return options;
-  }
+  RadarFixture() : game(testsupport::InFolder(dir)) { Log::Open("ostrelle-phone.log", "Ostrelle phone"); }
   std::string Ini() const { return dir / "ostrelle-radar.ini"; }
   std::vector<std::string> Messages() const { return LogMessages(dir / "ostrelle-phone.log"); }
   std::vector<std::string> MessagesSince(size_t count) const {

@@ -8,6 +8,7 @@
 #include "host/Log.h"
 #include "host/ScriptCommand.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -124,9 +125,7 @@ TEST(ScriptCommand, HandsBackWhatTheCommandWroteIntoItsLocals) {
 TEST(ScriptCommand, RefusesALocalVariableOutsideTheRecord) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
-    sim::Options options;
-    options.gameDir = dir.Path();
-    sim::SimGame game(options);
+    sim::SimGame game(testsupport::InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
     ScriptLocals locals{};
     for (int32_t index : {32, -1, 0x10000}) {
@@ -146,9 +145,7 @@ TEST(ScriptCommand, RefusesALocalVariableOutsideTheRecord) {
 TEST(ScriptCommand, ACommandFillsAtMostTheFixedByteCodeBuffer) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
-    sim::Options options;
-    options.gameDir = dir.Path();
-    sim::SimGame game(options);
+    sim::SimGame game(testsupport::InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
     // Three texts of 255 bytes and 50 integers: 2 + 3 x 257 + 50 x 5 + 1 = 1024 bytes.
     const std::string text(255, 't');
