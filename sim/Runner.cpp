@@ -123,8 +123,10 @@ int main(int argc, char** argv) {
   const fs::path runFolder = here.parent_path() / "run";
   const fs::path gameDir = PrepareFolder(options.gameDir, runFolder / "game");
   const fs::path userDir = PrepareFolder(options.userDir, runFolder / "user");
-  // The plug-in unpacks its assets into the temporary folder: the run's own, not the machine's.
-  const fs::path tempDir = PrepareFolder("", runFolder / "temp");
+  // The plug-in unpacks its assets into the temporary folder: the run's own, not the
+  // machine's, and one per game folder, so that runs side by side never share it.
+  const fs::path tempDir = options.gameDir.empty() ? PrepareFolder("", runFolder / "temp") : gameDir / "temp";
+  fs::create_directories(tempDir);
   setenv("TMPDIR", tempDir.c_str(), 1);
   if (options.plugin.empty()) options.plugin = (here / OSTRELLE_PLUGIN_FILE).string();
 
