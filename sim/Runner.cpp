@@ -11,7 +11,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +19,6 @@
 #include <iostream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sim/SimGame.h"
@@ -154,12 +152,9 @@ int main(int argc, char** argv) {
   }
   entry();
 
-  // The game's main loop. A real frame takes a while; a short pause lets the plug-in's
-  // set-up threads run beside the frames as they would in the game.
-  for (int frame = 0; frame < options.frames; ++frame) {
-    game.RunFrame();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
+  // The game's main loop. The plug-in's set-up threads run between frames, in game time:
+  // each frame waits until they sleep or have ended, so every run plays out alike.
+  for (int frame = 0; frame < options.frames; ++frame) game.RunFrame();
   game.Shutdown();
 
   const std::vector<std::string> faults = game.Faults();

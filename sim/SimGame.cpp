@@ -1,5 +1,7 @@
 #include "sim/SimGame.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -443,24 +445,82 @@ void SimGame::AdvanceClock(uint32_t milliseconds) {
   {
     std::lock_guard<std::mutex> lock(clockMutex_);
     ticks_ += milliseconds;
+    WakeDueLocked();
   }
   clockChanged_.notify_all();
 }
 
-void SimGame::Sleep(uint32_t milliseconds) {
-  bool stopping;
+void SimGame::SetSleepPolicy(SleepPolicy policy) {
   {
     std::lock_guard<std::mutex> lock(clockMutex_);
-    stopping = stopping_;
+    sleepPolicy_ = policy;
+    JumpIfAllAsleepLocked();
   }
-  if (sleepPolicy_ == SleepPolicy::AdvanceClock || stopping) {
-    AdvanceClock(milliseconds);
+  clockChanged_.notify_all();
+}
+
+// A woken sleeper counts as working from the moment the clock reaches it, not from when the
+// system gets round to running it: otherwise the clock could run on past it meanwhile.
+void SimGame::WakeDueLocked() {
+  for (Sleeper* sleeper : sleepers_) {
+    if (!sleeper->woken && sleeper->until <= ticks_) {
+      sleeper->woken = true;
+      ++working_;
+    }
+  }
+}
+
+void SimGame::JumpIfAllAsleepLocked() {
+  if (sleepPolicy_ != SleepPolicy::JumpWhenAllAsleep || working_ != 0) return;
+  uint64_t earliest = UINT64_MAX;
+  for (const Sleeper* sleeper : sleepers_) {
+    if (!sleeper->woken) earliest = std::min(earliest, sleeper->until);
+  }
+  if (earliest == UINT64_MAX) return;
+  if (ticks_ < earliest) ticks_ = earliest;
+  WakeDueLocked();
+}
+
+namespace {
+thread_local bool t_pluginThread = false;
+}
+
+void SimGame::Sleep(uint32_t milliseconds) {
+  std::unique_lock<std::mutex> lock(clockMutex_);
+  if (stopping_) {
+    // Shutting down: waits end at once, the clock jumping for each.
+    ticks_ += milliseconds;
+    WakeDueLocked();
+    lock.unlock();
+    clockChanged_.notify_all();
     return;
   }
+  Sleeper me{ticks_ + milliseconds, false, t_pluginThread};
+  sleepers_.push_back(&me);
+  if (me.pluginThread) --working_;
+  JumpIfAllAsleepLocked();
+  clockChanged_.notify_all();
+  clockChanged_.wait(lock, [&] { return me.woken || stopping_; });
+  sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &me));
+  if (!me.woken) {  // cut short by the shutdown
+    if (ticks_ < me.until) ticks_ = me.until;
+    if (me.pluginThread) ++working_;
+  } else if (!me.pluginThread) {
+    // A test's own thread is not watched once it has left its Sleep.
+    --working_;
+    JumpIfAllAsleepLocked();
+  }
+  lock.unlock();
+  clockChanged_.notify_all();
+}
+
+void SimGame::WaitUntilThreadsAsleep() {
   std::unique_lock<std::mutex> lock(clockMutex_);
-  const uint64_t until = ticks_ + milliseconds;
-  clockChanged_.wait(lock, [&] { return stopping_ || ticks_ >= until; });
-  if (ticks_ < until) ticks_ = until;
+  if (!clockChanged_.wait_for(lock, std::chrono::seconds(30), [&] { return working_ == 0 || stopping_; })) {
+    std::fprintf(stderr, "sim: a thread of the plug-in has worked for 30 s without sleeping - a hang, or a wait "
+                         "the simulated game cannot see\n");
+    std::abort();
+  }
 }
 
 Platform::LocalTime SimGame::LocalNow() const {
@@ -472,8 +532,22 @@ Platform::LocalTime SimGame::LocalNow() const {
 }
 
 bool SimGame::StartThread(uint32_t (*procedure)()) {
+  {
+    // Working from now, so that a frame run straight after this waits for the thread.
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    ++working_;
+  }
   std::lock_guard<std::mutex> lock(threadsMutex_);
-  threads_.emplace_back([procedure] { procedure(); });
+  threads_.emplace_back([this, procedure] {
+    t_pluginThread = true;
+    procedure();
+    {
+      std::lock_guard<std::mutex> clock(clockMutex_);
+      --working_;
+      JumpIfAllAsleepLocked();
+    }
+    clockChanged_.notify_all();
+  });
   return true;
 }
 
@@ -646,7 +720,11 @@ void SimGame::RefuseProtect(HostAddr address) {
 }
 
 void SimGame::RunFrame() {
+  // The plug-in's threads take their turn between frames: whatever they do before the clock
+  // moves on, and whatever waking at the new time lets them do, lands before this frame.
+  WaitUntilThreadsAsleep();
   AdvanceClock(frameMs_);
+  WaitUntilThreadsAsleep();
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
   ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);

@@ -96,9 +96,15 @@ struct PrintedText {
   std::string text;
 };
 
+// The simulated clock never moves while a thread of the plug-in is at work: it moves only
+// once every thread the plug-in started (Platform::StartThread) sleeps or has ended, so the
+// order in which those threads reach the game and the log is the same on every run, however
+// busy the machine. A thread counts as asleep only inside a wait the simulated game sees
+// (SleepMs, a named mutex's wait); one blocked on anything else counts as working.
 enum class SleepPolicy {
-  AdvanceClock,   // Sleep moves the simulated clock on and returns: single-threaded tests
-  WaitForFrames,  // Sleep waits until frames have moved the clock on: whole start-ups
+  JumpWhenAllAsleep,  // the clock jumps to the earliest wake-up: tests that play no frames
+  WaitForFrames,      // only frames move the clock, and each frame waits for the threads to
+                      // sleep or end, before and after the clock moves: the runner
 };
 
 class SimGame {
@@ -163,9 +169,13 @@ class SimGame {
   bool IsModuleLoaded(const std::string& name) const;
   void* FindExport(const std::string& module, const std::string& name) const;
   uint64_t Ticks() const { return ticks_.load(); }
+  // Moves the clock on and wakes every sleeper whose time has come.
   void AdvanceClock(uint32_t milliseconds);
-  void SetSleepPolicy(SleepPolicy policy) { sleepPolicy_ = policy; }
+  void SetSleepPolicy(SleepPolicy policy);
   void Sleep(uint32_t milliseconds);
+  // Returns once every thread of the plug-in sleeps or has ended. A thread that stays at
+  // work for seconds of real time is a hang in the making: the run is aborted with a note.
+  void WaitUntilThreadsAsleep();
   void SetLocalTime(const Platform::LocalTime& time) { localTime_ = time; }
   Platform::LocalTime LocalNow() const;
   bool StartThread(uint32_t (*procedure)());
@@ -287,7 +297,18 @@ class SimGame {
   std::atomic<uint64_t> ticks_{1000000};
   std::condition_variable clockChanged_;
   std::mutex clockMutex_;
-  std::atomic<SleepPolicy> sleepPolicy_{SleepPolicy::AdvanceClock};
+  struct Sleeper {
+    uint64_t until;
+    bool woken;
+    bool pluginThread;
+  };
+  void WakeDueLocked();
+  void JumpIfAllAsleepLocked();
+  SleepPolicy sleepPolicy_ = SleepPolicy::JumpWhenAllAsleep;  // under clockMutex_
+  std::vector<Sleeper*> sleepers_;                            // under clockMutex_
+  // Threads of the plug-in that are neither asleep nor ended, and woken sleepers of any
+  // thread that have not yet left their Sleep; under clockMutex_.
+  int working_ = 0;
   bool stopping_ = false;
   std::optional<Platform::LocalTime> localTime_;
   std::vector<std::thread> threads_;

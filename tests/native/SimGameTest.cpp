@@ -1,8 +1,12 @@
 // The simulated game itself: it must catch what the real game would not survive, and run
 // its frames through whatever the call sites point at.
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "host/HostMemory.h"
+#include "host/Platform.h"
 #include "sim/SimGame.h"
 #include "tests/native/TestSupport.h"
 
@@ -121,6 +125,57 @@ TEST(SimGame, QueryDescribesRunsOfPages) {
   ASSERT_TRUE(HostMem::Query(0x70000000, region));
   EXPECT_EQ(region.state, HostMem::MemFree);
   EXPECT_EQ(region.protect, 0u);
+}
+
+// The plug-in's threads against the simulated clock. Each thread notes what it saw in
+// game time; a real pause stands for a thread the system happens to run late.
+std::mutex g_notesMutex;
+std::vector<std::string> g_notes;
+void Note(const std::string& note) {
+  std::lock_guard<std::mutex> lock(g_notesMutex);
+  g_notes.push_back(note + " at " + std::to_string(Platform::TickCount64()));
+}
+
+uint32_t SleepsThenNotes() {
+  Platform::SleepMs(10);
+  Note("sleeper");
+  return 0;
+}
+
+uint32_t WorksSlowlyThenNotes() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Note("worker");
+  Platform::SleepMs(20);
+  Note("worker again");
+  return 0;
+}
+
+TEST(SimClock, MovesOnlyWhenEveryThreadOfThePluginSleepsOrHasEnded) {
+  sim::SimGame game;
+  g_notes.clear();
+  const uint64_t start = game.Ticks();
+  const auto at = [start](const char* what, uint64_t ms) { return std::string(what) + " at " + std::to_string(start + ms); };
+  game.StartThread(SleepsThenNotes);
+  game.StartThread(WorksSlowlyThenNotes);
+  game.JoinThreads();
+  // The sleeper's 10 ms are game time: they pass only once the worker sleeps too, however
+  // long the worker takes in real time.
+  EXPECT_EQ(g_notes, (std::vector<std::string>{at("worker", 0), at("sleeper", 10), at("worker again", 20)}));
+}
+
+TEST(SimClock, AFrameWaitsForThePluginsThreadsBeforeAndAfterTheClockMoves) {
+  sim::SimGame game;
+  game.SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
+  g_notes.clear();
+  const uint64_t start = game.Ticks();
+  game.StartThread(WorksSlowlyThenNotes);
+  game.RunFrame();
+  // Before the frame's clock moved the worker had noted and gone to sleep; a frame is longer
+  // than its sleep, so the frame woke it and waited for it again before running on.
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"worker at " + std::to_string(start),
+                                               "worker again at " + std::to_string(game.Ticks())}));
+  EXPECT_GT(game.Ticks(), start + 20);
+  game.JoinThreads();
 }
 
 }  // namespace
