@@ -1,6 +1,7 @@
 # Sourced by build.sh and test.sh: configure each build folder once, build in parallel.
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
+# JOBS from the caller wins: several checkouts building side by side share the cores.
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 toolchain_of() {
   case $1 in
