@@ -165,7 +165,7 @@ DWORD WINAPI ThreadEntry(LPVOID procedure) {
 }
 }  // namespace
 
-bool StartThread(uint32_t (*procedure)()) {
+bool RunThread(uint32_t (*procedure)()) {
   HANDLE thread = CreateThread(nullptr, 0, ThreadEntry, reinterpret_cast<LPVOID>(procedure), 0, nullptr);
   if (!thread) return false;
   CloseHandle(thread);

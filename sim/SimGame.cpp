@@ -531,7 +531,7 @@ Platform::LocalTime SimGame::LocalNow() const {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-bool SimGame::StartThread(uint32_t (*procedure)()) {
+bool SimGame::RunThread(uint32_t (*procedure)()) {
   {
     // Working from now, so that a frame run straight after this waits for the thread.
     std::lock_guard<std::mutex> lock(clockMutex_);

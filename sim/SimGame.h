@@ -97,7 +97,7 @@ struct PrintedText {
 };
 
 // The simulated clock never moves while a thread of the plug-in is at work: it moves only
-// once every thread the plug-in started (Platform::StartThread) sleeps or has ended, so the
+// once every thread the plug-in started (Platform::RunThread) sleeps or has ended, so the
 // order in which those threads reach the game and the log is the same on every run, however
 // busy the machine. A thread counts as asleep only inside a wait the simulated game sees
 // (SleepMs, a named mutex's wait); one blocked on anything else counts as working.
@@ -178,7 +178,7 @@ class SimGame {
   void WaitUntilThreadsAsleep();
   void SetLocalTime(const Platform::LocalTime& time) { localTime_ = time; }
   Platform::LocalTime LocalNow() const;
-  bool StartThread(uint32_t (*procedure)());
+  bool RunThread(uint32_t (*procedure)());
   void JoinThreads();
   // The plug-in's RT_RCDATA resources (LoadModuleResource); null when it has no such id.
   void SetPluginResource(uint16_t id, std::vector<uint8_t> bytes);

@@ -259,8 +259,8 @@ void LeaveCriticalSection(CriticalSection& section) {
   pthread_mutex_unlock(reinterpret_cast<pthread_mutex_t*>(section.storage));
 }
 
-bool StartThread(uint32_t (*procedure)()) {
-  if (sim::SimGame* game = sim::SimGame::Current()) return game->StartThread(procedure);
+bool RunThread(uint32_t (*procedure)()) {
+  if (sim::SimGame* game = sim::SimGame::Current()) return game->RunThread(procedure);
   std::thread([procedure] { procedure(); }).detach();
   return true;
 }
