@@ -7,7 +7,7 @@
 #include "data/PhoneSettings.h"
 #include "data/TonePlayer.h"
 #include "host/CooperativeCallHook.h"
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "phone/apps/CameraApp.h"
