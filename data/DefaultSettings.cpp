@@ -382,17 +382,16 @@ bool AppendText(const std::string& path, const std::string& text) {
   return ok;
 }
 
-// The [Features] keys that later versions introduced, each written only when the file has
-// no line for it: a value the player set, or emptied, is theirs.
+// The [Features] keys that later versions introduced, each written with the value a missing
+// key reads as, and only when the file has no line for it: a value the player set, or
+// emptied, is theirs.
 struct LaterKey {
   const char* key;
-  const char* value;
   const char* onlyWithout;  // written only when this key is missing too (null: always)
 };
 constexpr LaterKey kLaterFeatureKeys[] = {
-    {"Scratches", "1", nullptr},      {"ScratchAmount", "1.0", "Scratches"}, {"ScratchLook", "Strong", nullptr},
-    {"Blood", "1", nullptr},          {"BloodSeconds", "60", nullptr},      {"SlowPages", "1", nullptr},
-    {"Signal", "1", nullptr},
+    {"Scratches", nullptr},    {"ScratchAmount", "Scratches"}, {"ScratchLook", nullptr}, {"Blood", nullptr},
+    {"BloodSeconds", nullptr}, {"SlowPages", nullptr},         {"Signal", nullptr},
 };
 
 }  // namespace
@@ -433,7 +432,8 @@ void PhoneSettings::WriteDefaultFile(const std::string& path) {
     for (const LaterKey& later : kLaterFeatureKeys) {
       if (Ini::HasKey(path, "Features", later.key)) continue;
       if (later.onlyWithout && Ini::HasKey(path, "Features", later.onlyWithout)) continue;
-      keys.push_back({"Features", {later.key, later.value}});
+      const char* value = SettingKeys::Find(PhoneSettings::Keys(), "Features", later.key)->def;
+      keys.push_back({"Features", {later.key, value}});
     }
   }
 

@@ -16,32 +16,16 @@
 #include <string_view>
 
 #include "host/Platform.h"
+#include "host/Text.h"
 
 namespace Ini {
 namespace {
 
 // [SECTION] Characters and trimming
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 // The profile calls also treat Ctrl+Z, the old end-of-file mark, as white space.
-bool IsLineSpace(char c) { return IsSpace(c) || c == '\x1a'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr std::string_view kLineSpace = " \t\n\v\f\r\x1a";
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
-std::string_view TrimView(std::string_view text, bool (*space)(char)) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && space(text[begin])) ++begin;
-  while (end > begin && space(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+std::string_view TrimLine(std::string_view text) { return Text::Trim(text, kLineSpace); }
 
 // [SECTION] The file: reading, decoding and writing back
 enum class Encoding { Bytes, Utf8Mark, Utf16Mark };
@@ -161,14 +145,14 @@ Document Parse(const std::string& bytes) {
     line.broken = brk != std::string::npos;
     line.begin = pos;
     line.end = stop > pos && bytes[stop - 1] == '\r' ? stop - 1 : stop;
-    const std::string_view text = TrimView(std::string_view(bytes).substr(pos, stop - pos), IsLineSpace);
+    const std::string_view text = TrimLine(std::string_view(bytes).substr(pos, stop - pos));
     pos = line.next;
 
     if (text.empty()) {
       line.kind = LineKind::Blank;
     } else if (text[0] == '[' && text.rfind(']') != std::string_view::npos) {
       line.kind = LineKind::Header;
-      line.name = TrimView(text.substr(1, text.rfind(']') - 1), IsLineSpace);
+      line.name = TrimLine(text.substr(1, text.rfind(']') - 1));
     } else if (text[0] == ';') {
       line.kind = LineKind::Comment;
     } else {
@@ -177,8 +161,8 @@ Document Parse(const std::string& bytes) {
       if (equals == std::string_view::npos) {
         line.name = text;
       } else {
-        line.name = TrimView(text.substr(0, equals), IsLineSpace);
-        line.value = TrimView(text.substr(equals + 1), IsLineSpace);
+        line.name = TrimLine(text.substr(0, equals));
+        line.value = TrimLine(text.substr(equals + 1));
         line.hasValue = true;
       }
     }
@@ -198,18 +182,18 @@ Document Parse(const std::string& bytes) {
 }
 
 const Section* FindSection(const Document& doc, const std::string& name) {
-  const std::string_view wanted = TrimView(name, IsLineSpace);
+  const std::string_view wanted = TrimLine(name);
   for (const Section& section : doc.sections) {
-    if (SameNoCase(section.name, wanted)) return &section;
+    if (Text::EqualsNoCase(section.name, wanted)) return &section;
   }
   return nullptr;
 }
 
 const Line* FindKey(const Document& doc, const Section& section, const std::string& key) {
-  const std::string_view wanted = TrimView(key, IsLineSpace);
+  const std::string_view wanted = TrimLine(key);
   for (size_t i = section.first; i < section.last; ++i) {
     const Line& line = doc.lines[i];
-    if (line.kind == LineKind::Entry && SameNoCase(line.name, wanted)) return &line;
+    if (line.kind == LineKind::Entry && Text::EqualsNoCase(line.name, wanted)) return &line;
   }
   return nullptr;
 }
@@ -257,7 +241,7 @@ std::string ReadRaw(const std::string& path, const std::string& section, const s
 
 std::string ReadString(const std::string& path, const std::string& section, const std::string& key,
                        const std::string& def) {
-  return std::string(TrimView(ReadRaw(path, section, key, def, 512), IsBlankOrTab));
+  return std::string(Text::Trim(ReadRaw(path, section, key, def, 512), Text::kBlanks));
 }
 
 Pairs ReadSection(const std::string& path, const std::string& section) {
@@ -294,7 +278,8 @@ Pairs ReadSection(const std::string& path, const std::string& section) {
     if (item.empty() || item[0] == ';') continue;
     const size_t equals = item.find('=');
     if (equals == std::string::npos) continue;
-    pairs.emplace_back(Trim(item.substr(0, equals)), Trim(item.substr(equals + 1)));
+    const std::string_view view(item);
+    pairs.emplace_back(Text::Trim(view.substr(0, equals)), Text::Trim(view.substr(equals + 1)));
   }
   return pairs;
 }
@@ -341,8 +326,8 @@ bool WriteString(const std::string& path, const std::string& section, const std:
   const Load load = ReadFileText(path, text);
   if (load == Load::Unreadable || text.lossy) return false;
 
-  const std::string sectionName(TrimView(section, IsLineSpace));
-  const std::string keyName(TrimView(key, IsLineSpace));
+  const std::string sectionName(TrimLine(section));
+  const std::string keyName(TrimLine(key));
   std::string& bytes = text.bytes;
   const Document doc = Parse(bytes);
   const Section* found = FindSection(doc, sectionName);
@@ -375,10 +360,6 @@ bool WriteString(const std::string& path, const std::string& section, const std:
   return SaveFileText(path, text);
 }
 
-std::string Trim(const std::string& text) { return std::string(TrimView(text, IsSpace)); }
-
-bool EqualsNoCase(const std::string& a, const std::string& b) { return SameNoCase(a, b); }
-
 // [SECTION] Numbers
 namespace {
 
@@ -403,7 +384,7 @@ Scanned ScanInteger(const char* text, int base, uint64_t limit) {
   out.end = text;
   if (!text || base < 0 || base == 1 || base > 36) return out;
   const char* p = text;
-  while (IsSpace(*p)) ++p;
+  while (Text::IsSpace(*p)) ++p;
   if (*p == '+' || *p == '-') out.negative = *p++ == '-';
   // As in the Windows C library, "0x" is taken as the prefix even when no hex digit
   // follows it; the text then holds no number at all.
@@ -468,7 +449,7 @@ double ToDouble(const char* text, const char** end) {
   if (end) *end = text;
   if (!text) return 0.0;
   const char* p = text;
-  while (IsSpace(*p)) ++p;
+  while (Text::IsSpace(*p)) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (*p == '+' || *p == '-') return 0.0;

@@ -52,10 +52,6 @@ bool HasKey(const std::string& path, const std::string& section, const std::stri
 bool WriteString(const std::string& path, const std::string& section, const std::string& key,
                  const std::string& value);
 
-// Leading and trailing white space removed.
-std::string Trim(const std::string& text);
-bool EqualsNoCase(const std::string& a, const std::string& b);
-
 // strtol with a 32-bit long: leading white space, a sign, base 0 detects "0x" (hex) and a
 // leading 0 (octal); out of range gives INT32_MAX or INT32_MIN. end (when given) is set to
 // the first character not used; no digits at all give 0 with end at the text's start.

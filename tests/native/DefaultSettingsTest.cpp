@@ -219,6 +219,22 @@ TEST(DefaultSettingsFile, AMissingFileIsWrittenWholeWithEveryKey) {
   }
 }
 
+// The key table and the shipped file agree: every key the phone reads by a rule is in the
+// file, and the file's value reads as a missing key does.
+TEST(DefaultSettingsFile, EveryKeyOfTheTableIsShippedWithWhatAMissingKeyReadsAs) {
+  TempDir dir;
+  const std::string path = dir / "ostrelle-phone.ini";
+  WriteFile(path, ShippedFile());
+  PhoneSettings fromFile, fromNothing;
+  SettingKeys::Read(path, PhoneSettings::Keys(), fromFile);
+  SettingKeys::Read(dir / "missing.ini", PhoneSettings::Keys(), fromNothing);
+  ASSERT_FALSE(PhoneSettings::Keys().empty());
+  for (const SettingKeys::Key<PhoneSettings>& key : PhoneSettings::Keys()) {
+    EXPECT_TRUE(Ini::HasKey(path, key.section, key.key)) << key.section << " " << key.key;
+    EXPECT_TRUE(SettingKeys::SameField(key, fromFile, fromNothing)) << key.section << " " << key.key;
+  }
+}
+
 TEST(DefaultSettingsFile, AMissingSectionIsAppendedWhole) {
   EXPECT_IN_FRESH_PROCESS([] {
     const std::string shipped = ShippedFile();

@@ -133,11 +133,4 @@ TEST(Ini, DoublesReadAsStrtodReadsThem) {
   }
 }
 
-TEST(Ini, TrimAndCaseFreeEquality) {
-  EXPECT_EQ(Ini::Trim(" \t a b \r\n"), "a b");
-  EXPECT_EQ(Ini::Trim(" \t "), "");
-  EXPECT_TRUE(Ini::EqualsNoCase("Subtle", "sUBTLE"));
-  EXPECT_FALSE(Ini::EqualsNoCase("left", "lef"));
-}
-
 }  // namespace

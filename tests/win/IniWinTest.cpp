@@ -13,6 +13,7 @@
 
 #include "data/Ini.h"
 #include "host/Platform.h"
+#include "host/Text.h"
 #include "tests/shared/IniCases.h"
 #include "tests/win/WinTestSupport.h"
 
@@ -68,7 +69,8 @@ Ini::Pairs RealSection(const std::string& path, const char* section) {
     if (line.empty() || line[0] == ';') continue;
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
-    pairs.emplace_back(Ini::Trim(line.substr(0, equals)), Ini::Trim(line.substr(equals + 1)));
+    const std::string_view view(line);
+    pairs.emplace_back(Text::Trim(view.substr(0, equals)), Text::Trim(view.substr(equals + 1)));
   }
   return pairs;
 }
