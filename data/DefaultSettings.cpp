@@ -18,8 +18,8 @@ namespace {
 
 // [SECTION] The default texts
 // Sixteen texts, one or more sections each, judged by their first section. They are kept
-// here with "\n" line ends and written with "\r\n". Every text but the first begins with an
-// empty line and its section header.
+// here with "\n" line ends and written with the file's own (CR LF in a new file). Every
+// text but the first begins with an empty line and its section header.
 struct DefaultText {
   const char* firstSection;
   const char* text;
@@ -334,15 +334,6 @@ Home=www.ostrelle.sa
 )"},
 };
 
-std::string WithCrLf(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\n') out += '\r';
-    out += *p;
-  }
-  return out;
-}
-
 // The keys a default text gives one of its sections, in order.
 std::vector<std::pair<std::string, std::string>> DefaultKeys(const char* text, const std::string& section) {
   std::vector<std::pair<std::string, std::string>> keys;
@@ -372,14 +363,6 @@ std::vector<std::string> SectionsOf(const char* text) {
     sections.push_back(all.substr(at + 2, all.find(']', at) - at - 2));
   }
   return sections;
-}
-
-bool AppendText(const std::string& path, const std::string& text) {
-  FILE* file = Platform::OpenFile(path, "ab");
-  if (!file) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
 }
 
 // The [Features] keys that later versions introduced, each written with the value a missing
@@ -415,7 +398,7 @@ void PhoneSettings::WriteDefaultFile(const std::string& path) {
   std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keys;  // section, key, value
   for (const DefaultText& entry : kDefaultTexts) {
     if (!existed || !Ini::HasSection(path, entry.firstSection)) {
-      collected += WithCrLf(entry.text);
+      collected += entry.text;
       continue;
     }
     if (Ini::SectionHasEntries(path, entry.firstSection)) continue;
@@ -439,7 +422,7 @@ void PhoneSettings::WriteDefaultFile(const std::string& path) {
 
   bool ok = true;
   for (const auto& [section, key] : keys) ok = Ini::WriteString(path, section, key.first, key.second) && ok;
-  if (!collected.empty()) ok = AppendText(path, (existed ? "\r\n" : "") + collected) && ok;
+  if (!collected.empty()) ok = Ini::AppendText(path, (existed ? "\n" : "") + collected) && ok;
 
   if (!ok) {
     Log::Print("config: could not write %s", path.c_str());

@@ -91,14 +91,38 @@ TEST(Ini, AFailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadFile(path), "[A]\r\nx=1\r\n");
 }
 
-TEST(Ini, AUtf16FileWithCharactersItCannotKeepIsNotWritten) {
+// A character the ANSI code page lacks reads as "?", but a write keeps it in the file, and
+// what is written in the code page lands in the file as its UTF-16 character.
+TEST(Ini, AUtf16FileKeepsWhatTheCodePageLacks) {
   TempDir dir;
-  // U+263A cannot pass through the one-byte text the reader works on.
-  const std::string before = std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\x3A\x26\r\0\n\0", 22);
-  const std::string path = Fixture(dir, before);
+  const std::string path = Fixture(dir, inicases::Utf16(u"[A]\r\nx=\u263A\r\n"));
   EXPECT_EQ(Ini::ReadString(path, "A", "x", "-"), "?");
-  EXPECT_FALSE(Ini::WriteString(path, "A", "y", "1"));
-  EXPECT_EQ(ReadFile(path), before);
+  ASSERT_TRUE(Ini::WriteString(path, "A", "y", "\x93q\x94"));
+  ASSERT_TRUE(Ini::AppendText(path, "\n[B]\nz=\x80\n"));
+  EXPECT_EQ(ReadFile(path), inicases::Utf16(u"[A]\r\nx=\u263A\r\ny=\u201Cq\u201D\r\n\r\n[B]\r\nz=\u20AC\r\n"));
+  EXPECT_EQ(Ini::ReadString(path, "A", "y", "-"), "\x93q\x94");
+  EXPECT_EQ(Ini::ReadString(path, "B", "z", "-"), "\x80");
+}
+
+TEST(Ini, AppendedTextTakesTheFilesLineBreaks) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::string before, after;
+  } cases[] = {
+      {"no file", inicases::kNoFile, "\r\n[B]\r\nz=1\r\n"},
+      {"CR LF", "[A]\r\nx=1\r\n", "[A]\r\nx=1\r\n\r\n[B]\r\nz=1\r\n"},
+      {"LF", "[A]\nx=1\n", "[A]\nx=1\n\n[B]\nz=1\n"},
+      {"CR", "[A]\rx=1\r", "[A]\rx=1\r\r[B]\rz=1\r"},
+      {"a UTF-8 mark", "\xEF\xBB\xBF[A]\nx=1", "\xEF\xBB\xBF[A]\nx=1\n[B]\nz=1\n"},
+      {"big-endian UTF-16", inicases::Utf16Be(u"[A]\rx=1\r"), inicases::Utf16Be(u"[A]\rx=1\r\r[B]\rz=1\r")},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Fixture(dir, c.before);
+    ASSERT_TRUE(Ini::AppendText(path, "\n[B]\nz=1\n")) << c.name;
+    EXPECT_EQ(ReadFile(path), c.after) << c.name;
+    EXPECT_EQ(Ini::ReadString(path, "B", "z", "-"), "1") << c.name;
+  }
 }
 
 TEST(Ini, IntegersReadAsOnWindows) {

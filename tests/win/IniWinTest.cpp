@@ -146,13 +146,32 @@ TEST(IniAgainstWindows, Writes) {
     if (!c.wineRewrites) {
       EXPECT_EQ(Slurp(real), c.after) << c.name << " (the real call)";
     }
-    // Either way both files read the same through the real calls.
+    // Either way both files read the same through the real calls, and ours reads the same
+    // through our reader as through them.
     const std::vector<std::string> names = RealSectionNames(real);
     EXPECT_EQ(RealSectionNames(ours), names) << c.name;
+    EXPECT_EQ(Ini::SectionNames(ours), names) << c.name;
     for (const std::string& name : names) {
       EXPECT_EQ(RealSectionStrings(ours, name.c_str()), RealSectionStrings(real, name.c_str()))
           << c.name << ", section " << name;
+      EXPECT_EQ(Ini::ReadSection(ours, name), RealSection(ours, name.c_str())) << c.name << ", section " << name;
     }
+  }
+}
+
+// What the default file appends keeps the file's encoding and line breaks: the real calls
+// read the old sections and the new one alike.
+TEST(IniAgainstWindows, AppendedSections) {
+  const std::string files[] = {
+      "[A]\r\nx=1\r\n", "[A]\rx=1\r", "[A]\nx=1", inicases::Utf16(u"[A]\r\nx=\u263A\r\n"),
+      inicases::Utf16Be(u"[A]\rx=1\r"),
+  };
+  for (const std::string& before : files) {
+    const std::string path = Fixture("append.ini", before);
+    ASSERT_TRUE(Ini::AppendText(path, "\n[B]\n; a note\ny=\x92\n"));
+    EXPECT_EQ(RealSectionNames(path), (std::vector<std::string>{"A", "B"})) << before;
+    EXPECT_EQ(RealString(path, "A", "x", "-"), Ini::ReadRaw(path, "A", "x", "-", 512)) << before;
+    EXPECT_EQ(RealString(path, "B", "y", "-"), "\x92") << before;
   }
 }
 
