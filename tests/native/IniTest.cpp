@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <limits>
 
+#include <random>
+
 #include "data/Ini.h"
+#include "host/Platform.h"
 #include "tests/native/TestSupport.h"
 #include "tests/shared/IniCases.h"
+#include "tests/shared/IniRoundTrip.h"
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -122,6 +126,38 @@ TEST(Ini, AppendedTextTakesTheFilesLineBreaks) {
     ASSERT_TRUE(Ini::AppendText(path, "\n[B]\nz=1\n")) << c.name;
     EXPECT_EQ(ReadFile(path), c.after) << c.name;
     EXPECT_EQ(Ini::ReadString(path, "B", "z", "-"), "1") << c.name;
+  }
+}
+
+TEST(Ini, WritesRoundTripOnRandomFiles) {
+  TempDir dir;
+  std::mt19937 random(20261214);
+  const char* sections[] = {"A", "a", "B", "Phone", "New", "Odd]x"};
+  const char* keys[] = {"x", "X", "key", "k", "y", "n1"};
+  const char* values[] = {"1", "v", "a b", "x=y", "\x92", "", "'q"};
+  for (int file = 0; file < 250; ++file) {
+    const std::string text = inicases::RandomFile(random);
+    const std::string path = Fixture(dir, text);
+    for (int write = 0; write < 3; ++write) {
+      const char* section = sections[random() % std::size(sections)];
+      const char* key = keys[random() % std::size(keys)];
+      const char* value = values[random() % std::size(values)];
+      ASSERT_TRUE(inicases::Writable(section, key, value));
+      const std::string broke = inicases::CheckWrite(path, section, key, value);
+      ASSERT_EQ(broke, "") << "file " << file << ", [" << section << "] " << key << "=" << value << ", before:\n"
+                           << testing::PrintToString(text);
+    }
+  }
+}
+
+TEST(Ini, OnlyWhatReadsBackAsWrittenIsWritable) {
+  EXPECT_TRUE(inicases::Writable("A", "k", ""));
+  EXPECT_TRUE(inicases::Writable("A]x", "k=", "") == false);
+  for (const auto& [section, key, value] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"", "k", "v"}, {"A", "", "v"}, {" A", "k", "v"}, {"A", "k ", "v"}, {"A", "k", " v"}, {"A", ";k", "v"},
+           {"A", "[k", "v"}, {"A", "k", "\"v\""}, {"A", "k", "a\rb"}, {"A", "k", std::string("a\0b", 3)},
+           {"A", "k", std::string(512, 'v')}}) {
+    EXPECT_FALSE(inicases::Writable(section, key, value)) << "[" << section << "] " << key << "=" << value;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "host/Platform.h"
 #include "host/Text.h"
 #include "tests/shared/IniCases.h"
+#include "tests/shared/IniRoundTrip.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace {
@@ -172,6 +174,34 @@ TEST(IniAgainstWindows, AppendedSections) {
     EXPECT_EQ(RealSectionNames(path), (std::vector<std::string>{"A", "B"})) << before;
     EXPECT_EQ(RealString(path, "A", "x", "-"), Ini::ReadRaw(path, "A", "x", "-", 512)) << before;
     EXPECT_EQ(RealString(path, "B", "y", "-"), "\x92") << before;
+  }
+}
+
+// Random files of every kind (but with a UTF-8 mark, which Windows does not know) read alike
+// through our reader and the real calls, before and after a write of ours.
+TEST(IniAgainstWindows, RandomFilesReadAlike) {
+  std::mt19937 random(52);
+  const char* sections[] = {"A", "B", "Phone", "New"};
+  const char* keys[] = {"x", "X", "y", "key", "k", "n1", "z", ""};
+  for (int file = 0; file < 60; ++file) {
+    const std::string text = inicases::RandomFile(random);
+    if (text.starts_with("\xEF\xBB\xBF")) continue;
+    const std::string path = Fixture("random.ini", text);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE("file " + std::to_string(file) + (round ? ", after a write" : "") + ": " +
+                   testing::PrintToString(Slurp(path)));
+      const std::vector<std::string> names = RealSectionNames(path);
+      EXPECT_EQ(Ini::SectionNames(path), names);
+      for (const char* section : sections) {
+        EXPECT_EQ(Ini::ReadSection(path, section), RealSection(path, section)) << section;
+        for (const char* key : keys) {
+          EXPECT_EQ(Ini::ReadRaw(path, section, key, "-", 512), RealString(path, section, key, "-"))
+              << "[" << section << "] " << key;
+        }
+      }
+      const char* section = sections[random() % std::size(sections)];
+      ASSERT_TRUE(Ini::WriteString(path, section, keys[random() % (std::size(keys) - 1)], "v"));
+    }
   }
 }
 
