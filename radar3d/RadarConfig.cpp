@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "host/Draw2D.h"
 #include "host/Log.h"
 #include "host/Platform.h"
 
@@ -141,9 +142,9 @@ RadarSettings Read(const std::string& path) {
   SettingKeys::Read(path, kKeys, s);
   // The outline is drawn under the ribbon: it must stay the wider strip to be seen at all.
   if (s.RibbonWidth >= s.RibbonOutlineWidth) s.RibbonOutlineWidth = s.RibbonWidth * 1.2f;
-  // Keep the panel on the 640 x 448 HUD screen.
-  if (s.Width + s.Left > 640.0f) s.Left = 640.0f - s.Width;
-  if (s.Height + s.BottomMargin > 448.0f) s.BottomMargin = 448.0f - s.Height;
+  // Keep the panel on the HUD screen.
+  if (s.Width + s.Left > Host::kHudSpace.width) s.Left = Host::kHudSpace.width - s.Width;
+  if (s.Height + s.BottomMargin > Host::kHudSpace.height) s.BottomMargin = Host::kHudSpace.height - s.Height;
   return s;
 }
 
