@@ -152,11 +152,13 @@ TEST(Ini, WritesRoundTripOnRandomFiles) {
 
 TEST(Ini, OnlyWhatReadsBackAsWrittenIsWritable) {
   EXPECT_TRUE(inicases::Writable("A", "k", ""));
-  EXPECT_TRUE(inicases::Writable("A]x", "k=", "") == false);
+  EXPECT_TRUE(inicases::Writable("Odd]x", "k;", "a = \"b\" ; c\x92"));
+  TempDir dir;
+  EXPECT_EQ(inicases::CheckWrite(dir / "odd.ini", "Odd]x", "k;", "a = \"b\" ; c\x92"), "");
   for (const auto& [section, key, value] : std::vector<std::tuple<std::string, std::string, std::string>>{
            {"", "k", "v"}, {"A", "", "v"}, {" A", "k", "v"}, {"A", "k ", "v"}, {"A", "k", " v"}, {"A", ";k", "v"},
-           {"A", "[k", "v"}, {"A", "k", "\"v\""}, {"A", "k", "a\rb"}, {"A", "k", std::string("a\0b", 3)},
-           {"A", "k", std::string(512, 'v')}}) {
+           {"A", "[k", "v"}, {"A", "k=", "v"}, {"A", "k", "\"v\""}, {"A", "k", "a\rb"},
+           {"A", "k", std::string("a\0b", 3)}, {"A", "k", std::string(512, 'v')}}) {
     EXPECT_FALSE(inicases::Writable(section, key, value)) << "[" << section << "] " << key << "=" << value;
   }
 }
