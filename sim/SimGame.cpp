@@ -132,9 +132,8 @@ void SimGame::DefineGameFunctions() {
   DefineFunction(
       HostAddress::FindPlayerCoors, CallConv::Cdecl,
       [this](const CallArgs& a) {
-        const HostAddr entity = playerVehicle_ ? playerVehicle_ : playerPed_;
-        const HostAddr matrix = Peek32(entity + HostOffset::EntityMatrix);
-        for (uint32_t i = 0; i < 3; ++i) Poke32(a.Addr(0) + 4 * i, Peek32(matrix + HostOffset::MatrixPosX + 4 * i));
+        const HostAddr position = PositionOf(playerVehicle_ ? playerVehicle_ : playerPed_);
+        for (uint32_t i = 0; i < 3; ++i) Poke32(a.Addr(0) + 4 * i, Peek32(position + 4 * i));
         return CallResult::Word(a.Addr(0));
       },
       "FindPlayerCoors");
@@ -639,11 +638,29 @@ HostAddr SimGame::NewEntity(uint32_t size) {
   return entity;
 }
 
-void SimGame::SetEntityPosition(HostAddr entity, float x, float y, float z) {
+HostAddr SimGame::PositionOf(HostAddr entity) {
   const HostAddr matrix = Peek32(entity + HostOffset::EntityMatrix);
-  PokeFloat(matrix + HostOffset::MatrixPosX, x);
-  PokeFloat(matrix + HostOffset::MatrixPosY, y);
-  PokeFloat(matrix + HostOffset::MatrixPosZ, z);
+  return matrix ? matrix + HostOffset::MatrixPosX : entity + HostOffset::EntityPlacementX;
+}
+
+void SimGame::SetEntityPosition(HostAddr entity, float x, float y, float z) {
+  const HostAddr position = PositionOf(entity);
+  PokeFloat(position, x);
+  PokeFloat(position + 4, y);
+  PokeFloat(position + 8, z);
+}
+
+void SimGame::RemoveEntityMatrix(HostAddr entity) {
+  const HostAddr position = PositionOf(entity);
+  const float x = PeekFloat(position), y = PeekFloat(position + 4), z = PeekFloat(position + 8);
+  Poke32(entity + HostOffset::EntityMatrix, 0);
+  SetEntityPosition(entity, x, y, z);
+}
+
+void SimGame::SetMapWaypoint(int32_t handle, float x, float y) {
+  Poke32(HostAddress::MapWaypointHandle, static_cast<uint32_t>(handle));
+  PokeFloat(HostAddress::MapWaypointX, x);
+  PokeFloat(HostAddress::MapWaypointY, y);
 }
 
 void SimGame::SetPlayerPosition(float x, float y, float z) { SetEntityPosition(playerPed_, x, y, z); }

@@ -218,8 +218,15 @@ class SimGame {
   void SeatPlayer(HostAddr vehicle, bool driver = true);
   // A remote-controlled vehicle: only reported when the caller asks for remote ones.
   void SetRemoteVehicle(HostAddr vehicle) { remoteVehicle_ = vehicle; }
+  // Into the entity's matrix, or into its placement when it has none.
   void SetEntityPosition(HostAddr entity, float x, float y, float z);
   HostAddr AllocHeap(uint32_t size);
+  // The game keeps some entities without a matrix (null at the matrix offset): their
+  // position lives in their placement. This one keeps where it was, from now on there.
+  void RemoveEntityMatrix(HostAddr entity);
+  // The player's waypoint on the pause map: the handle of the menu's target blip (0 when
+  // there is none) and where it is.
+  void SetMapWaypoint(int32_t handle, float x, float y);
 
   // [SECTION] The game's Direct3D 9 device
   // The device object; 0 when the game has none (Options::device false).
@@ -278,6 +285,8 @@ class SimGame {
   void PlaceWorld();
   void CreateDevice();
   HostAddr NewEntity(uint32_t size);
+  // Where the entity's position is kept: in its matrix, or in its placement without one.
+  HostAddr PositionOf(HostAddr entity);
   static CallConv SiteConvention(HostAddr site);
 
   Options options_;
