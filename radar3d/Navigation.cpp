@@ -213,7 +213,11 @@ void ClearDestination(int32_t kind) {
   {
     NavigationGuard guard;
     NavigationState& s = NavigationState::Get();
-    (kind == RouteKindMission ? s.mission : s.gps) = Destination{};
+    // Whole, source included: a waypoint that stood under a list's destination is restored
+    // only into a record nothing holds.
+    Destination& record = kind == RouteKindMission ? s.mission : s.gps;
+    record = Destination{};
+    record.kind = kind == RouteKindMission ? RouteKindMission : RouteKindGps;
   }
   ChooseRibbonTarget();
 }

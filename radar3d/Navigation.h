@@ -52,7 +52,7 @@ struct MapMarker {
 struct NavigationState {
   // Under NavigationLock.
   Destination gps;      // kind 0
-  Destination mission;  // kind 1
+  Destination mission{0, 0, false, SourceNone, RouteKindMission};
   Destination ribbon;   // a copy of mission when it is active, else of gps
   RouteGeometryRef route;
   bool ribbonDrawn = false;  // the ribbon drawing's flag; down whenever the route is dropped

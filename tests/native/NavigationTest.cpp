@@ -26,15 +26,27 @@ struct Scenario {
 };
 
 const Destination kNoRibbon{};
+const std::string kRibbonDown = "radar3d: no destination left; the ribbon is down";
+
+// The two lines of a GPS list taken as the new destination.
+std::vector<std::string> GpsListTaken(const char* where) {
+  return {Line("radar3d: the ribbon now leads to the gps destination %s", where),
+          Line("radar3d: gps destination %s from server", where)};
+}
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
 
 Destination GpsAt(float x, float y, int32_t source) { return {x, y, true, source, radar3d::RouteKindGps}; }
 
 std::vector<std::string> NineListsLines() {
   std::vector<std::string> lines;
   for (int i = 1; i < 9; ++i) {
-    const double x = 1000 + 100 * i;
-    lines.push_back(Line("radar3d: the ribbon now leads to the gps destination %.1f, 0.0", x));
-    lines.push_back(Line("radar3d: gps destination %.1f, 0.0 from server", x));
+    const std::vector<std::string> taken = GpsListTaken(Line("%d.0, 0.0", 1000 + 100 * i).c_str());
+    lines.insert(lines.end(), taken.begin(), taken.end());
   }
   return lines;
 }
@@ -55,10 +67,9 @@ const Scenario kScenarios[] = {
        g.Gps(2000, 0);
        g.Tick();
      },
-     {"radar3d: the ribbon now leads to the gps destination 1000.0, 0.0",
-      "radar3d: gps destination 1000.0, 0.0 from server",
-      "radar3d: the ribbon now leads to the gps destination 2000.0, 0.0",
-      "radar3d: gps destination 2000.0, 0.0 from server"},
+     Join({GpsListTaken("1000.0, 0.0"),
+           {"radar3d: the ribbon now leads to the gps destination 2000.0, 0.0",
+            "radar3d: gps destination 2000.0, 0.0 from server"}}),
      GpsAt(2000, 0, radar3d::SourceRouteList)},
 
     {"nine lists before a tick: the oldest is dropped, eight are taken",
@@ -75,8 +86,7 @@ const Scenario kScenarios[] = {
        g.Gps(1001.5f, 0);
        g.Tick();
      },
-     {"radar3d: the ribbon now leads to the gps destination 1000.0, 0.0",
-      "radar3d: gps destination 1000.0, 0.0 from server"},
+     GpsListTaken("1000.0, 0.0"),
      GpsAt(1000, 0, radar3d::SourceRouteList)},
 
     {"a destination reached is refused while re-sent, then expires five seconds after the last",
@@ -97,13 +107,11 @@ const Scenario kScenarios[] = {
        g.Gps(1020, 0);
        g.Tick();
      },
-     {"radar3d: the ribbon now leads to the gps destination 1000.0, 0.0",
-      "radar3d: gps destination 1000.0, 0.0 from server",
-      "radar3d: no destination left; the ribbon is down",
-      "radar3d: gps destination reached, navigation ended",
-      "radar3d: nothing has asked for the last gps destination in 5 seconds; it may be set again",
-      "radar3d: the ribbon now leads to the gps destination 1020.0, 0.0",
-      "radar3d: gps destination 1020.0, 0.0 from server"},
+     Join({GpsListTaken("1000.0, 0.0"),
+           {kRibbonDown,
+            "radar3d: gps destination reached, navigation ended",
+            "radar3d: nothing has asked for the last gps destination in 5 seconds; it may be set again"},
+           GpsListTaken("1020.0, 0.0")}),
      GpsAt(1020, 0, radar3d::SourceRouteList)},
 
     {"a list 26 units from a destination reached is a new destination",
@@ -118,7 +126,7 @@ const Scenario kScenarios[] = {
      },
      {"radar3d: the ribbon now leads to the mission destination 1000.0, 0.0",
       "radar3d: mission objective 1000.0, 0.0 from server",
-      "radar3d: no destination left; the ribbon is down",
+      kRibbonDown,
       "radar3d: mission destination reached, navigation ended",
       "radar3d: the ribbon now leads to the mission destination 1000.0, 26.0",
       "radar3d: mission objective 1000.0, 26.0 from server"},
@@ -134,13 +142,12 @@ const Scenario kScenarios[] = {
        g.CancelMission();
        g.Tick();
      },
-     {"radar3d: the ribbon now leads to the gps destination 1000.0, 0.0",
-      "radar3d: gps destination 1000.0, 0.0 from server",
-      "radar3d: the ribbon now leads to the mission destination 0.0, 1000.0",
-      "radar3d: mission objective 0.0, 1000.0 from server",
-      "radar3d: gps destination 1500.0, 0.0 from server",
-      "radar3d: the ribbon now leads to the gps destination 1500.0, 0.0",
-      "radar3d: mission objective cleared"},
+     Join({GpsListTaken("1000.0, 0.0"),
+           {"radar3d: the ribbon now leads to the mission destination 0.0, 1000.0",
+            "radar3d: mission objective 0.0, 1000.0 from server",
+            "radar3d: gps destination 1500.0, 0.0 from server",
+            "radar3d: the ribbon now leads to the gps destination 1500.0, 0.0",
+            "radar3d: mission objective cleared"}}),
      GpsAt(1500, 0, radar3d::SourceRouteList)},
 
     {"a cancel withdraws only what a list set",
@@ -165,13 +172,12 @@ const Scenario kScenarios[] = {
        g.CancelGps();
        g.Tick();
      },
-     {"radar3d: the ribbon now leads to the gps destination 1000.0, 0.0",
-      "radar3d: gps destination 1000.0, 0.0 from server",
-      "radar3d: map marker at 0.0, -1000.0 noted; the server's destination keeps navigation",
-      "radar3d: no destination left; the ribbon is down",
-      "radar3d: gps destination cancelled; the player's own waypoint stands",
-      "radar3d: the ribbon now leads to the gps destination 0.0, -1000.0",
-      "radar3d: restoring the map marker at 0.0, -1000.0"},
+     Join({GpsListTaken("1000.0, 0.0"),
+           {"radar3d: map marker at 0.0, -1000.0 noted; the server's destination keeps navigation",
+            kRibbonDown,
+            "radar3d: gps destination cancelled; the player's own waypoint stands",
+            "radar3d: the ribbon now leads to the gps destination 0.0, -1000.0",
+            "radar3d: restoring the map marker at 0.0, -1000.0"}}),
      GpsAt(0, -1000, radar3d::SourceMapMarker)},
 
     {"a waypoint within 25 units of the list's destination takes it over",
@@ -181,10 +187,9 @@ const Scenario kScenarios[] = {
        g.game.SetMapWaypoint(7, 1010, 0);
        g.Tick();
      },
-     {"radar3d: the ribbon now leads to the gps destination 1000.0, 0.0",
-      "radar3d: gps destination 1000.0, 0.0 from server",
-      "radar3d: the ribbon now leads to the gps destination 1010.0, 0.0",
-      "radar3d: map marker set at 1010.0, 0.0"},
+     Join({GpsListTaken("1000.0, 0.0"),
+           {"radar3d: the ribbon now leads to the gps destination 1010.0, 0.0",
+            "radar3d: map marker set at 1010.0, 0.0"}}),
      GpsAt(1010, 0, radar3d::SourceMapMarker)},
 
     {"a waypoint removed while the list's destination stands leaves navigation alone",
@@ -198,12 +203,11 @@ const Scenario kScenarios[] = {
        g.CancelGps();
        g.Tick();
      },
-     {"radar3d: the ribbon now leads to the gps destination 1000.0, 0.0",
-      "radar3d: gps destination 1000.0, 0.0 from server",
-      "radar3d: map marker at 0.0, -1000.0 noted; the server's destination keeps navigation",
-      "radar3d: map marker cleared; navigation is elsewhere and stands",
-      "radar3d: no destination left; the ribbon is down",
-      "radar3d: gps destination cancelled; marker and route cleared"},
+     Join({GpsListTaken("1000.0, 0.0"),
+           {"radar3d: map marker at 0.0, -1000.0 noted; the server's destination keeps navigation",
+            "radar3d: map marker cleared; navigation is elsewhere and stands",
+            kRibbonDown,
+            "radar3d: gps destination cancelled; marker and route cleared"}}),
      kNoRibbon},
 
     {"removing the waypoint that led ends navigation, and a list re-sending it is refused",
@@ -223,7 +227,7 @@ const Scenario kScenarios[] = {
      },
      {"radar3d: the ribbon now leads to the gps destination 1000.0, 0.0",
       "radar3d: map marker set at 1000.0, 0.0",
-      "radar3d: no destination left; the ribbon is down",
+      kRibbonDown,
       "radar3d: map marker cleared at 1000.0, 0.0 - navigation ended and re-sends of it refused",
       "radar3d: nothing has asked for the last gps destination in 5 seconds; it may be set again"},
      kNoRibbon},
@@ -240,7 +244,7 @@ const Scenario kScenarios[] = {
      },
      {"radar3d: the ribbon now leads to the gps destination 1000.0, 0.0",
       "radar3d: map marker set at 1000.0, 0.0",
-      "radar3d: no destination left; the ribbon is down",
+      kRibbonDown,
       "radar3d: gps destination reached, navigation ended"},
      kNoRibbon},
 
@@ -287,7 +291,34 @@ TEST(Navigation, ClearingADestinationResetsItsWholeRecord) {
     EXPECT_EQ(mission.source, radar3d::SourceNone);
     EXPECT_EQ(mission.x, 0.0f);
     EXPECT_EQ(mission.y, 0.0f);
+    EXPECT_EQ(mission.kind, radar3d::RouteKindMission) << "the record stays the mission's";
     EXPECT_FALSE(radar3d::NavigationState::Get().ribbon.active);
+  });
+}
+
+uint32_t g_now = 0;
+uint32_t TestClock() { return g_now; }
+
+TEST(Navigation, ARefusalExpiresFiveSecondsLaterAcrossTheClockWrapping) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    NavigationGame g;
+    radar3d::SetNavigationClock(TestClock);
+    const uint32_t reached = 0xFFFFF000u;  // the tick count wraps 4096 ms later
+    g_now = reached;
+    g.Gps(1000, 0);
+    g.Tick();
+    g.Player(1000, 0);
+    g.Tick();
+    g.Player(0, 0);
+    g.NewLines();
+    g_now = reached + 4999;
+    g.Tick();
+    EXPECT_TRUE(g.NewLines().empty());
+    g_now = reached + 5000;
+    g.Tick();
+    EXPECT_EQ(g.NewLines(), (std::vector<std::string>{
+                                "radar3d: nothing has asked for the last gps destination in 5 seconds; it may be set "
+                                "again"}));
   });
 }
 
@@ -320,7 +351,7 @@ TEST(Navigation, ArrivalRadiusGrowsWithTheRoutesGapUpTo175Units) {
       g.NewLines();
       g.Player(c.destination - c.reached, 0);
       g.Tick();
-      EXPECT_EQ(g.NewLines(), (std::vector<std::string>{"radar3d: no destination left; the ribbon is down",
+      EXPECT_EQ(g.NewLines(), (std::vector<std::string>{kRibbonDown,
                                                         "radar3d: gps destination reached, navigation ended"}));
       EXPECT_FALSE(NavigationGame::Route()) << "a new target drops the route";
     });
@@ -367,7 +398,7 @@ TEST(NavigationObjective, AFreshPointLeadsTheMissionRibbonAndAStaleOneTakesItDow
     EXPECT_EQ(g.Lines(), (std::vector<std::string>{
                              "radar3d: the ribbon now leads to the mission destination 0.0, 1500.0",
                              "radar3d: objective marker at 0.0, 1500.0 taken as the mission destination",
-                             "radar3d: no destination left; the ribbon is down",
+                             kRibbonDown,
                              "radar3d: objective marker gone; the mission ribbon is down"}));
     EXPECT_EQ(ObjectiveGame::Colour(), 0xFF00FF00u) << "kept while no fresh point says otherwise";
   });
