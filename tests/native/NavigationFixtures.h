@@ -39,7 +39,7 @@ struct NavigationGame : CheckedGame {
   NavigationGame() {
     radar3d::InitNavigationLock();
     radar3d::SetRouteSearchStarter(HoldSearch);
-    game.SetPlayerPosition(0, 0, 0);
+    game.World().SetPlayerPosition(0, 0, 0);
   }
 
   void Gps(float x, float y) { List(HoltmereRadar3DSetGpsRoute, x, y); }
@@ -47,8 +47,8 @@ struct NavigationGame : CheckedGame {
   void CancelGps() { HoltmereRadar3DSetGpsRoute(nullptr, 0); }
   void CancelMission() { HoltmereRadar3DSetMissionRoute(nullptr, 0); }
   void Tick() { HoltmereRadar3DTickNavigation(); }
-  void Wait(uint32_t ms) { game.AdvanceClock(ms); }
-  void Player(float x, float y) { game.SetPlayerPosition(x, y, 0); }
+  void Wait(uint32_t ms) { game.Clock().AdvanceClock(ms); }
+  void Player(float x, float y) { game.World().SetPlayerPosition(x, y, 0); }
 
   // What the capture does at every look: follow the player along the route, then ask for
   // a search.

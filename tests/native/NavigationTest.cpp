@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "sim/SimWorld.h"
 #include "tests/native/NavigationFixtures.h"
 
 namespace {
@@ -152,7 +153,7 @@ const Scenario kScenarios[] = {
 
     {"a cancel withdraws only what a list set",
      [](NavigationGame& g) {
-       g.game.SetMapWaypoint(7, 0, -1000);
+       g.game.World().SetMapWaypoint(7, 0, -1000);
        g.Tick();
        g.CancelGps();
        g.CancelMission();
@@ -166,7 +167,7 @@ const Scenario kScenarios[] = {
      [](NavigationGame& g) {
        g.Gps(1000, 0);
        g.Tick();
-       g.game.SetMapWaypoint(7, 0, -1000);
+       g.game.World().SetMapWaypoint(7, 0, -1000);
        g.Tick();
        g.Tick();
        g.CancelGps();
@@ -184,7 +185,7 @@ const Scenario kScenarios[] = {
      [](NavigationGame& g) {
        g.Gps(1000, 0);
        g.Tick();
-       g.game.SetMapWaypoint(7, 1010, 0);
+       g.game.World().SetMapWaypoint(7, 1010, 0);
        g.Tick();
      },
      Join({GpsListTaken("1000.0, 0.0"),
@@ -196,9 +197,9 @@ const Scenario kScenarios[] = {
      [](NavigationGame& g) {
        g.Gps(1000, 0);
        g.Tick();
-       g.game.SetMapWaypoint(7, 0, -1000);
+       g.game.World().SetMapWaypoint(7, 0, -1000);
        g.Tick();
-       g.game.SetMapWaypoint(0, 0, 0);
+       g.game.World().SetMapWaypoint(0, 0, 0);
        g.Tick();
        g.CancelGps();
        g.Tick();
@@ -212,9 +213,9 @@ const Scenario kScenarios[] = {
 
     {"removing the waypoint that led ends navigation, and a list re-sending it is refused",
      [](NavigationGame& g) {
-       g.game.SetMapWaypoint(7, 1000, 0);
+       g.game.World().SetMapWaypoint(7, 1000, 0);
        g.Tick();
-       g.game.SetMapWaypoint(0, 0, 0);
+       g.game.World().SetMapWaypoint(0, 0, 0);
        g.Tick();
        g.Wait(2000);
        g.Gps(1010, 0);
@@ -234,7 +235,7 @@ const Scenario kScenarios[] = {
 
     {"a waypoint left on a destination reached keeps it refused",
      [](NavigationGame& g) {
-       g.game.SetMapWaypoint(7, 1000, 0);
+       g.game.World().SetMapWaypoint(7, 1000, 0);
        g.Tick();
        g.Player(1000, 20);
        g.Tick();
@@ -250,9 +251,9 @@ const Scenario kScenarios[] = {
 
     {"a new waypoint handle is taken once its position reads whole",
      [](NavigationGame& g) {
-       g.game.SetMapWaypoint(7, std::nanf(""), 0);
+       g.game.World().SetMapWaypoint(7, std::nanf(""), 0);
        g.Tick();
-       g.game.SetMapWaypoint(7, 500, -500);
+       g.game.World().SetMapWaypoint(7, 500, -500);
        g.Tick();
      },
      {"radar3d: the ribbon now leads to the gps destination 500.0, -500.0",
@@ -470,38 +471,38 @@ TEST(NavigationObjective, APointReachedIsRefusedWhilePublished) {
 TEST(NavigationPlayer, TheVehicleElseThePlayerFromTheMatrixElseThePlacement) {
   struct Case {
     const char* name;
-    std::function<void(sim::SimGame&)> set;
+    std::function<void(sim::SimWorld&)> set;
     bool found;
     float x, y;
   };
   const Case cases[] = {
-      {"on foot", [](sim::SimGame&) {}, true, 10, 20},
+      {"on foot", [](sim::SimWorld&) {}, true, 10, 20},
       {"in a vehicle",
-       [](sim::SimGame& game) { game.SeatPlayer(game.SpawnVehicle(400, 300, 400, 0)); }, true, 300, 400},
+       [](sim::SimWorld& world) { world.SeatPlayer(world.SpawnVehicle(400, 300, 400, 0)); }, true, 300, 400},
       {"a passenger",
-       [](sim::SimGame& game) { game.SeatPlayer(game.SpawnVehicle(400, 300, 400, 0), false); }, true, 300, 400},
+       [](sim::SimWorld& world) { world.SeatPlayer(world.SpawnVehicle(400, 300, 400, 0), false); }, true, 300, 400},
       {"a remote-controlled vehicle is not where the player is",
-       [](sim::SimGame& game) { game.SetRemoteVehicle(game.SpawnVehicle(441, -50, -60, 0)); }, true, 10, 20},
-      {"a player without a matrix", [](sim::SimGame& game) { game.RemoveEntityMatrix(game.PlayerPed()); }, true,
+       [](sim::SimWorld& world) { world.SetRemoteVehicle(world.SpawnVehicle(441, -50, -60, 0)); }, true, 10, 20},
+      {"a player without a matrix", [](sim::SimWorld& world) { world.RemoveEntityMatrix(world.PlayerPed()); }, true,
        10, 20},
       {"a vehicle without a matrix",
-       [](sim::SimGame& game) {
-         const HostAddr vehicle = game.SpawnVehicle(400, 300, 400, 0);
-         game.RemoveEntityMatrix(vehicle);
-         game.SeatPlayer(vehicle);
+       [](sim::SimWorld& world) {
+         const HostAddr vehicle = world.SpawnVehicle(400, 300, 400, 0);
+         world.RemoveEntityMatrix(vehicle);
+         world.SeatPlayer(vehicle);
        },
        true, 300, 400},
       {"a coordinate that is not finite",
-       [](sim::SimGame& game) { game.SetPlayerPosition(std::nanf(""), 20, 0); }, false, 0, 0},
+       [](sim::SimWorld& world) { world.SetPlayerPosition(std::nanf(""), 20, 0); }, false, 0, 0},
   };
   EXPECT_IN_FRESH_PROCESS([&] {
     NavigationGame g;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      g.game.SeatPlayer(0);
-      g.game.SetRemoteVehicle(0);
+      g.game.World().SeatPlayer(0);
+      g.game.World().SetRemoteVehicle(0);
       g.Player(10, 20);
-      c.set(g.game);
+      c.set(g.game.World());
       float x = -1, y = -1;
       EXPECT_EQ(radar3d::PlayerPosition(x, y), c.found);
       if (c.found) {
@@ -517,7 +518,7 @@ TEST(NavigationPlayer, NothingIsReadOfAGameThatWasNotRecognised) {
   EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     radar3d::InitNavigationLock();
-    game.SetMapWaypoint(7, 100, 100);
+    game.World().SetMapWaypoint(7, 100, 100);
     const uint64_t reads = game.SeamStats().reads;
     float x = -1, y = -1;
     EXPECT_FALSE(radar3d::PlayerPosition(x, y));
