@@ -5,13 +5,12 @@
 //   [SECTION] Arrival
 //   [SECTION] The objective point
 //   [SECTION] The player's waypoint
-//   [SECTION] The game's side: the player and the waypoint
+//   [SECTION] The player
 #include "radar3d/Navigation.h"
 
 #include <cmath>
 
-#include "host/Host.h"
-#include "host/HostMemory.h"
+#include "host/GameState.h"
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "radar3d/MapsSetup.h"
@@ -79,10 +78,6 @@ void Refuse(int32_t kind, float x, float y) {
 }
 
 void ClearRefusal(int32_t kind) { NavigationState::Get().refusal[KindIndex(kind)] = Refusal{}; }
-
-// The game's waypoint handle; 0 while the executable was not recognised.
-int32_t WaypointHandle();
-bool WaypointPosition(float& x, float& y);
 
 }  // namespace
 
@@ -167,7 +162,7 @@ void TakeGpsRoute(const float* list, size_t count) {
   // A cancel only withdraws what a list set.
   ClearRefusal(RouteKindGps);
   if (ReadDestination(&NavigationState::gps).source != SourceRouteList) return;
-  const int32_t handle = WaypointHandle();
+  const int32_t handle = Host::MapWaypointHandle();
   MapMarker& marker = s.marker;
   const bool waypointStands = marker.noted && handle != 0 && handle == marker.ours;
   if (!waypointStands) {
@@ -313,7 +308,7 @@ void TrackMapMarker() {
   NavigationState& s = NavigationState::Get();
   MapMarker& marker = s.marker;
   Refusal& refusal = s.refusal[0];
-  const int32_t handle = WaypointHandle();
+  const int32_t handle = Host::MapWaypointHandle();
   const Destination gps = ReadDestination(&NavigationState::gps);
 
   // A waypoint left on a reached destination keeps it refused.
@@ -343,7 +338,7 @@ void TrackMapMarker() {
     float x = 0, y = 0;
     // Not seen until it reads whole: the game may be half-way through placing it, and a
     // handle taken with no position would lose the waypoint until the player set another.
-    if (!WaypointPosition(x, y)) return;
+    if (!Host::MapWaypointXY(x, y)) return;
     marker.lastSeen = handle;
     marker.x = x;
     marker.y = y;
@@ -369,41 +364,8 @@ void TrackMapMarker() {
              static_cast<double>(marker.y));
 }
 
-// [SECTION] The game's side: the player and the waypoint
+// [SECTION] The player
 
-namespace {
-
-int32_t WaypointHandle() {
-  if (!Host::IsChecked()) return 0;
-  return HostMem::ReadInt32(HostAddress::MapWaypointHandle);
-}
-
-bool WaypointPosition(float& x, float& y) {
-  if (!Host::IsChecked()) return false;
-  x = HostMem::ReadFloat(HostAddress::MapWaypointX);
-  y = HostMem::ReadFloat(HostAddress::MapWaypointY);
-  return IsFiniteFloat(x) && IsFiniteFloat(y);
-}
-
-}  // namespace
-
-bool PlayerPosition(float& x, float& y) {
-  x = 0;
-  y = 0;
-  if (!Host::IsChecked()) return false;
-  constexpr int32_t kLocalPlayer = -1;
-  HostAddr entity = HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerVehicle, kLocalPlayer, false);
-  if (!entity) entity = HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerPed, kLocalPlayer);
-  if (!entity) return false;
-  const HostAddr matrix = HostMem::EntityMatrix(entity);
-  if (matrix) {
-    x = HostMem::ReadFloat(matrix + HostOffset::MatrixPosX);
-    y = HostMem::ReadFloat(matrix + HostOffset::MatrixPosY);
-  } else {
-    x = HostMem::ReadFloat(entity + HostOffset::EntityPlacementX);
-    y = HostMem::ReadFloat(entity + HostOffset::EntityPlacementY);
-  }
-  return IsFiniteFloat(x) && IsFiniteFloat(y);
-}
+bool PlayerPosition(float& x, float& y) { return Host::PlayerEntityXY(x, y); }
 
 }  // namespace radar3d

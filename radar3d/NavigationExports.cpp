@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/GameState.h"
 #include "host/Log.h"
 #include "radar3d/Navigation.h"
 #include "radar3d/RadarConfig.h"

@@ -129,7 +129,7 @@ void StartRouteSearch(float px, float py) {
       g_handoff = std::move(request);
     }
     const ThreadStarter starter = g_starter.load();
-    started = starter ? starter(RunHandedOverSearch) : Platform::StartThread(RunHandedOverSearch);
+    started = starter ? starter(RunHandedOverSearch) : Platform::RunThread(RunHandedOverSearch);
   }
   if (!started) {
     {

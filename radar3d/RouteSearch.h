@@ -23,7 +23,7 @@ struct RouteRequest {
   uint32_t routeGeneration = 0;  // when the search started; a later one makes the result stale
 };
 
-// How a search thread is started: Platform::StartThread in the product. The procedure takes
+// How a search thread is started: Platform::RunThread in the product. The procedure takes
 // the request over; a starter that returns false must not run it. Tests hold the procedure
 // and run it when they choose.
 using ThreadStarter = bool (*)(uint32_t (*procedure)());

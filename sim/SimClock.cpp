@@ -107,7 +107,7 @@ void SimClock::WaitUntilThreadsAsleep() {
 
 // [SECTION] The plug-in's threads
 
-bool SimClock::StartThread(uint32_t (*procedure)()) {
+bool SimClock::RunThread(uint32_t (*procedure)()) {
   {
     // Working from now, so that a frame run straight after this waits for the thread.
     std::lock_guard<std::mutex> lock(clockMutex_);

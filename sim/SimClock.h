@@ -1,6 +1,6 @@
 // The simulated process's clock and the plug-in's threads. The clock never moves while a
 // thread of the plug-in is at work: it moves only once every thread the plug-in started
-// (Platform::StartThread) sleeps or has ended, so the order in which those threads reach the
+// (Platform::RunThread) sleeps or has ended, so the order in which those threads reach the
 // game and the log is the same on every run, however busy the machine. A thread counts as
 // asleep only inside a wait the simulated game sees (SleepMs, a named mutex's wait); one
 // blocked on anything else counts as working.
@@ -51,7 +51,7 @@ class SimClock {
   void WaitUntilThreadsAsleep();
 
   // [SECTION] The plug-in's threads
-  bool StartThread(uint32_t (*procedure)());
+  bool RunThread(uint32_t (*procedure)());
   void JoinThreads();
   // From now on waits end at once (the clock jumps); then every thread is joined.
   void Shutdown();

@@ -169,21 +169,6 @@ bool FileExists(const std::string& path) {
   return stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool FileSize(FILE* file, uint64_t& size) {
-  if (!file || fseeko(file, 0, SEEK_END) != 0) return false;
-  const off_t end = ftello(file);
-  if (end < 0) return false;
-  size = static_cast<uint64_t>(end);
-  return true;
-}
-
-bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
-  if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
-  clearerr(file);
-  if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-  return std::fread(out, 1, count, file) == count;
-}
-
 bool FileWriteTime(const std::string& path, uint64_t& writeTime) {
   struct stat info {};
   if (stat(NativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -261,8 +246,8 @@ void LeaveCriticalSection(CriticalSection& section) {
   pthread_mutex_unlock(reinterpret_cast<pthread_mutex_t*>(section.storage));
 }
 
-bool StartThread(uint32_t (*procedure)()) {
-  if (sim::SimGame* game = sim::SimGame::Current()) return game->Clock().StartThread(procedure);
+bool RunThread(uint32_t (*procedure)()) {
+  if (sim::SimGame* game = sim::SimGame::Current()) return game->Clock().RunThread(procedure);
   std::thread([procedure] { procedure(); }).detach();
   return true;
 }

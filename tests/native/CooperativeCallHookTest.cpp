@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/CooperativeCallHook.h"
-#include "host/Host.h"
 #include "host/HostMemory.h"
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"

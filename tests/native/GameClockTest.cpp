@@ -2,7 +2,7 @@
 #include <string>
 
 #include "data/GameClock.h"
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "sim/SimGame.h"
 #include "tests/native/TestSupport.h"
 

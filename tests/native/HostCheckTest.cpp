@@ -5,7 +5,9 @@
 #include <functional>
 #include <limits>
 
-#include "host/Host.h"
+#include "host/Draw2D.h"
+#include "host/ExecutableCheck.h"
+#include "host/GameState.h"
 #include "host/HostMemory.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
@@ -200,9 +202,9 @@ TEST(HostAccessors, PlayerVehicleReportsEveryField) {
     const HostAddr car = game.World().SpawnVehicle(40000, 1.5f, 2.5f, 3.5f);
     game.World().SetVehicleSpeed(car, 0.3f, 0.4f, 0.0f);
     game.Poke32(car + HostOffset::VehicleWord430, 0xDEADBEEF);
-    game.Poke32(car + HostOffset::VehicleValue4C0, 0x7FA00001);  // a signalling NaN, kept bit for bit
-    game.Poke8(car + HostOffset::VehicleFlagsA, 0x10);
-    game.Poke8(car + HostOffset::VehicleFlagsB, 0xFD);  // every bit but bit 1
+    game.Poke32(car + HostOffset::VehicleHealth, 0x7FA00001);  // a signalling NaN, kept bit for bit
+    game.Poke8(car + HostOffset::VehicleFlags, 0x10);
+    game.Poke8(car + HostOffset::VehicleFlags42D, 0xFD);  // every bit but bit 1
     game.World().SeatPlayer(car);
 
     PlayerVehicleInfo info{};
@@ -211,9 +213,9 @@ TEST(HostAccessors, PlayerVehicleReportsEveryField) {
     EXPECT_EQ(info.word430, 0xDEADBEEFu);
     EXPECT_EQ(info.model, 40000);
     EXPECT_NEAR(info.speed, 25.0f, 1e-4f);
-    EXPECT_EQ(std::bit_cast<uint32_t>(info.value4C0), 0x7FA00001u);
-    EXPECT_TRUE(info.flagA);
-    EXPECT_FALSE(info.flagB);
+    EXPECT_EQ(std::bit_cast<uint32_t>(info.health), 0x7FA00001u);
+    EXPECT_TRUE(info.engineOn);
+    EXPECT_FALSE(info.flag42D);
     EXPECT_TRUE(info.playerDrives);
     EXPECT_EQ(info.x, 1.5f);
     EXPECT_EQ(info.y, 2.5f);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/HostMemory.h"
 #include "host/InputCapture.h"
 #include "host/InstrumentBlock.h"

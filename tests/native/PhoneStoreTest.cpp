@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "data/PhoneStore.h"
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"

@@ -155,8 +155,8 @@ TEST(SimClock, MovesOnlyWhenEveryThreadOfThePluginSleepsOrHasEnded) {
   g_notes.clear();
   const uint64_t start = game.Clock().Ticks();
   const auto at = [start](const char* what, uint64_t ms) { return std::string(what) + " at " + std::to_string(start + ms); };
-  game.Clock().StartThread(SleepsThenNotes);
-  game.Clock().StartThread(WorksSlowlyThenNotes);
+  game.Clock().RunThread(SleepsThenNotes);
+  game.Clock().RunThread(WorksSlowlyThenNotes);
   game.Clock().JoinThreads();
   // The sleeper's 10 ms are game time: they pass only once the worker sleeps too, however
   // long the worker takes in real time.
@@ -168,7 +168,7 @@ TEST(SimClock, AFrameWaitsForThePluginsThreadsBeforeAndAfterTheClockMoves) {
   game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
   g_notes.clear();
   const uint64_t start = game.Clock().Ticks();
-  game.Clock().StartThread(WorksSlowlyThenNotes);
+  game.Clock().RunThread(WorksSlowlyThenNotes);
   game.RunFrame();
   // Before the frame's clock moved the worker had noted and gone to sleep; a frame is longer
   // than its sleep, so the frame woke it and waited for it again before running on.

@@ -7,7 +7,7 @@
 
 #include "data/TonePlayer.h"
 #include "host/CooperativeCallHook.h"
-#include "host/Startup.h"
+#include "plugin/Startup.h"
 #include "phone/shell/ShellGlobals.h"
 #include "radar3d/DeviceHooks.h"
 #include "radar3d/MapsSetup.h"

@@ -10,7 +10,6 @@
 
 #include "data/TonePlayer.h"
 #include "host/CooperativeCallHook.h"
-#include "host/Host.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
