@@ -413,8 +413,9 @@ TEST(NavigationObjective, AListsMissionWinsOverThePoint) {
     g.Tick();
     g.Publish(0, 1500, 9000, 0x00FF0000);
     g.Tick();
-    EXPECT_EQ(g.Lines(), (std::vector<std::string>{"radar3d: the ribbon now leads to the mission destination 1000.0, 0.0",
-                                                   "radar3d: mission objective 1000.0, 0.0 from server"}));
+    EXPECT_EQ(g.Lines(),
+              (std::vector<std::string>{"radar3d: the ribbon now leads to the mission destination 1000.0, 0.0",
+                                        "radar3d: mission objective 1000.0, 0.0 from server"}));
     const Destination ribbon = NavigationGame::Ribbon();
     EXPECT_EQ(ribbon.source, radar3d::SourceRouteList);
     EXPECT_EQ(ObjectiveGame::Colour(), 0xFFFF0000u) << "the colour is taken all the same";
