@@ -28,6 +28,8 @@ bool IsMenuActive() { return IsChecked() && HostMem::Read8(HostAddress::MenuActi
 
 int CurrentInterior() { return IsChecked() ? HostMem::ReadInt32(HostAddress::CurrentArea) : -1; }
 
+float NoSignalAmount() { return IsChecked() ? HostMem::ReadFloat(HostAddress::NoSignalAmount) : 0.0f; }
+
 bool PlayerXY(float& x, float& y) {
   if (!IsChecked()) return false;
   HostAddr entity = FindPlayerVehicle(true);

@@ -34,6 +34,9 @@ namespace Host {
 // [SECTION] Guarded by the executable check
 bool IsMenuActive();
 int CurrentInterior();
+// The game's float at NoSignalAmount: above 0 means no signal reaches the player; 0 until
+// the check has passed.
+float NoSignalAmount();
 bool PlayerXY(float& x, float& y);
 // Where the player is, from the game's own routine (the vehicle's position while in one).
 bool PlayerPosition(float& x, float& y, float& z);

@@ -60,6 +60,9 @@ constexpr HostAddr MouseInvertY = 0xBA6745;  // byte: the same for the y axis
 // [SECTION] Game state
 constexpr HostAddr MenuActive = 0xBA67A4;   // byte: non-zero while the pause menu is up
 constexpr HostAddr CurrentArea = 0xB72914;  // int32: 0 outside, an interior number inside
+// float: above 0 where the game shuts the player off from the open air; the phone then has
+// no signal at all. What the game measures there is its own: we rely only on that sign.
+constexpr HostAddr NoSignalAmount = 0xC8132C;
 constexpr HostAddr ClockWeekday = 0xB7014E; // byte: day of week, 1 Sunday to 7
 constexpr HostAddr ClockHour = 0xB70153;    // byte: hour
 constexpr HostAddr ClockMinute = 0xB70152;  // byte: minute

@@ -49,6 +49,8 @@ void SimWorld::SetMenuActive(bool active) { game_.Poke8(HostAddress::MenuActive,
 
 void SimWorld::SetArea(int32_t area) { game_.Poke32(HostAddress::CurrentArea, static_cast<uint32_t>(area)); }
 
+void SimWorld::SetNoSignalAmount(float amount) { game_.PokeFloat(HostAddress::NoSignalAmount, amount); }
+
 void SimWorld::SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute) {
   game_.Poke8(HostAddress::ClockWeekday, weekday);
   game_.Poke8(HostAddress::ClockHour, hour);

@@ -33,6 +33,8 @@ class SimWorld {
   // [SECTION] The game's state: menu, area, clock
   void SetMenuActive(bool active);
   void SetArea(int32_t area);
+  // The float the game keeps above 0 where no signal reaches the player.
+  void SetNoSignalAmount(float amount);
   void SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute);
 
   // [SECTION] The player and the vehicles

@@ -6,7 +6,7 @@ set -euo pipefail
 need=()
 want() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" || need+=("$1"); }
 
-for p in cmake g++ make googletest libgtest-dev libbenchmark-dev \
+for p in cmake g++ make googletest libgtest-dev libbenchmark-dev libstb-dev \
          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
          wine64 xvfb xauth icoutils; do
   want "$p"
