@@ -43,8 +43,9 @@ struct Font {
   stbtt_fontinfo info{};
 };
 
-// One line of text with its left edge at x and its baseline at y.
-void Text(Canvas& canvas, const Font& font, const std::string& text, float pixels, int x, int y, uint32_t rgb) {
+// One line of text with its left edge at x and its baseline at y, cut off at right.
+void Text(Canvas& canvas, const Font& font, const std::string& text, float pixels, int x, int y, uint32_t rgb,
+          int right) {
   const float scale = stbtt_ScaleForPixelHeight(&font.info, pixels);
   float pen = static_cast<float>(x);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -55,7 +56,7 @@ void Text(Canvas& canvas, const Font& font, const std::string& text, float pixel
     unsigned char* glyph = stbtt_GetCodepointBitmap(&font.info, scale, scale, code, &w, &h, &ox, &oy);
     const int left = static_cast<int>(std::lround(pen)) + ox;
     for (int gy = 0; gy < h; ++gy) {
-      for (int gx = 0; gx < w; ++gx) {
+      for (int gx = 0; gx < w && left + gx < right; ++gx) {
         canvas.Blend(left + gx, y + oy + gy, static_cast<uint32_t>(glyph[gy * w + gx]) << 24 | rgb);
       }
     }
@@ -114,7 +115,7 @@ bool Write(const Txd::Dictionary& dictionary, const std::string& title, const st
   const int rows = std::max(1, (count + kColumns - 1) / kColumns);
   Canvas canvas{kColumns * kCellWidth, kHeader + rows * kCellHeight, {}};
   canvas.rgb.assign(static_cast<size_t>(canvas.width) * canvas.height * 3, 0x26);
-  Text(canvas, font, title, 22, 12, 32, 0xFFFFFF);
+  Text(canvas, font, title, 22, 12, 32, 0xFFFFFF, canvas.width);
   for (int i = 0; i < count; ++i) {
     const Txd::Texture& texture = dictionary.textures[i];
     const int cx = (i % kColumns) * kCellWidth + (kCellWidth - kBox) / 2, cy = kHeader + (i / kColumns) * kCellHeight;
@@ -122,15 +123,18 @@ bool Write(const Txd::Dictionary& dictionary, const std::string& title, const st
       for (int x = 0; x < kBox; ++x) canvas.Blend(cx + x, cy + y, ((x / 8 + y / 8) % 2) ? 0xFF6A6A6A : 0xFF545454);
     }
     if (texture.levels.empty()) continue;
+    // Shown as the phone draws it: wallpapers are held 1:2 but cover the 2:3 screen.
+    const bool wallpaper = texture.name.rfind("wall_", 0) == 0;
+    const float shownWidth = wallpaper ? texture.height * 2.0f / 3.0f : texture.width;
     // Never enlarged, except textures so small that they would hardly show.
-    const float fit = std::min(static_cast<float>(kBox) / texture.width, static_cast<float>(kBox) / texture.height);
-    const float scale = texture.width < 32 && texture.height < 32 ? fit : std::min(1.0f, fit);
-    const int w = std::max(1, static_cast<int>(texture.width * scale)), h = std::max(1, static_cast<int>(texture.height * scale));
+    const float fit = std::min(kBox / shownWidth, static_cast<float>(kBox) / texture.height);
+    const float scale = shownWidth < 32 && texture.height < 32 ? fit : std::min(1.0f, fit);
+    const int w = std::max(1, static_cast<int>(shownWidth * scale)), h = std::max(1, static_cast<int>(texture.height * scale));
     Picture(canvas, texture, std::string(Kind(texture)) == "data", cx + (kBox - w) / 2, cy + (kBox - h) / 2, w, h);
-    Text(canvas, font, texture.name, 13, cx, cy + kBox + 17, 0xFFFFFF);
+    Text(canvas, font, texture.name, 13, cx, cy + kBox + 17, 0xFFFFFF, cx + kCellWidth - 10);
     const std::string size = std::to_string(texture.width) + "x" + std::to_string(texture.height) + "  " + Kind(texture) +
                              "  " + std::to_string(texture.levels.size()) + " levels";
-    Text(canvas, font, size, 11, cx, cy + kBox + 33, 0xA8A8A8);
+    Text(canvas, font, size, 11, cx, cy + kBox + 33, 0xA8A8A8, cx + kCellWidth - 10);
   }
   if (!stbi_write_png(pngPath.c_str(), canvas.width, canvas.height, 3, canvas.rgb.data(), canvas.width * 3)) {
     error = "cannot write " + pngPath;
