@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "tools/txd/TxdReader.h"
 
@@ -34,11 +33,14 @@ int SimTextures::AddSlot(const std::string& name) {
 }
 
 bool SimTextures::LoadTxd(int slot, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<uint8_t> bytes(in.is_open() ? static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const bool opened = in.is_open() && !in.fail();
   auto dictionary = std::make_unique<Txd::Dictionary>();
   std::string error;
-  const bool read = in.is_open() && TxdReader::Read(bytes.data(), bytes.size(), *dictionary, error);
+  const bool read = opened && TxdReader::Read(bytes.data(), bytes.size(), *dictionary, error);
   std::lock_guard<std::mutex> lock(mutex_);
   Slot* target = At(slot);
   if (!target) {
@@ -46,7 +48,7 @@ bool SimTextures::LoadTxd(int slot, const std::string& path) {
     return false;
   }
   if (!read) {
-    lines_.push_back((in.is_open() ? error : "txd: cannot open the file") + " (" + path + ")");
+    lines_.push_back((opened ? error : "txd: cannot open the file") + " (" + path + ")");
     return false;
   }
   target->dictionary = std::move(dictionary);
