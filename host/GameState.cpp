@@ -110,6 +110,30 @@ std::string UserFilesFolder() {
   return {};
 }
 
+// [SECTION] Navigation's reads, guarded the same way
+
+bool PlayerEntityXY(float& x, float& y) {
+  x = 0;
+  y = 0;
+  if (!IsChecked()) return false;
+  HostAddr entity = FindPlayerVehicle(false);
+  if (!entity) entity = FindPlayerPed();
+  if (!entity) return false;
+  const HostAddr matrix = HostMem::EntityMatrix(entity);
+  x = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosX : entity + HostOffset::EntityPlacementX);
+  y = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosY : entity + HostOffset::EntityPlacementY);
+  return IsFiniteFloat(x) && IsFiniteFloat(y);
+}
+
+int32_t MapWaypointHandle() { return IsChecked() ? HostMem::ReadInt32(HostAddress::MapWaypointHandle) : 0; }
+
+bool MapWaypointXY(float& x, float& y) {
+  if (!IsChecked()) return false;
+  x = HostMem::ReadFloat(HostAddress::MapWaypointX);
+  y = HostMem::ReadFloat(HostAddress::MapWaypointY);
+  return IsFiniteFloat(x) && IsFiniteFloat(y);
+}
+
 // [SECTION] The trainer's reads
 
 bool LookupText(const char* key, size_t maxLength, std::string& text) {

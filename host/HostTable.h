@@ -65,6 +65,11 @@ constexpr HostAddr ClockHour = 0xB70153;    // byte: hour
 constexpr HostAddr ClockMinute = 0xB70152;  // byte: minute
 constexpr HostAddr UserFilesFolder = 0x744FB0;  // cdecl (): C string, the folder for saves and photos, or null
 
+// [SECTION] The pause map's waypoint
+constexpr HostAddr MapWaypointHandle = 0xBA6774;  // int32: the menu's target blip, the player's waypoint; 0 when none
+constexpr HostAddr MapWaypointX = 0xBA67B8;       // float: the waypoint's world position
+constexpr HostAddr MapWaypointY = 0xBA67BC;       // float
+
 // [SECTION] 2D drawing and text
 constexpr HostAddr FontDrawFonts = 0x71A210;    // CFont::DrawFonts, cdecl (): flushes the queued HUD text
 constexpr HostAddr FontPrintString = 0x71A700;  // CFont::PrintString, cdecl (float x, float y, const char*): queues a text
@@ -100,6 +105,10 @@ constexpr uint32_t CallInstructionSize = 5;
 namespace HostOffset {
 
 // Any CEntity (CPed, CVehicle): pointer to its CMatrix; the position is three floats in it.
+// An entity without a matrix (null there) keeps its position in its placement instead.
+constexpr uint32_t EntityPlacementX = 0x04;
+constexpr uint32_t EntityPlacementY = 0x08;
+constexpr uint32_t EntityPlacementZ = 0x0C;
 constexpr uint32_t EntityMatrix = 0x14;
 constexpr uint32_t MatrixPosX = 0x30;
 constexpr uint32_t MatrixPosY = 0x34;
