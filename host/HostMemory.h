@@ -21,6 +21,16 @@
 
 #include "host/HostTable.h"
 
+// A pointer of the game's process at the width of its machine words. In the game it is a
+// HostAddr; in the 64-bit Windows test program it is a 64-bit pointer, which real Direct3D
+// objects and their virtual tables need (the system's d3d9.dll lies above 4 GiB there).
+// Used for COM objects and their tables only; the game's own memory stays HostAddr.
+#if defined(OSTRELLE_HOST_SIM)
+using HostWord = HostAddr;
+#else
+using HostWord = uintptr_t;
+#endif
+
 namespace HostMem {
 
 // [SECTION] Protection values
