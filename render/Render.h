@@ -98,7 +98,10 @@ enum class Format : uint32_t {
   Index32 = 102,
   A32B32G32R32F = 116,
 };
-uint32_t BytesPerPixel(Format format);  // 0 for formats that cannot be read through a lock
+// 0 for formats that are never read through a lock (depth, index).
+constexpr uint32_t BytesPerPixel(Format format) {
+  return format == Format::A8R8G8B8 || format == Format::X8R8G8B8 ? 4 : format == Format::A32B32G32R32F ? 16 : 0;
+}
 
 enum class Pool : uint32_t { Default = 0, Managed = 1, SystemMem = 2 };
 

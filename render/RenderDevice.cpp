@@ -10,10 +10,6 @@ bool Judge(render::Device& device) {
   return device.state == render::DeviceState::Usable;
 }
 
-bool CanDraw(const render::Device& device) {
-  return device.native && device.state == render::DeviceState::Usable;
-}
-
 void OnLost(render::Device& device) {
   DefaultPool::ReleaseAll(device);
   device.state = render::DeviceState::NeedsReset;

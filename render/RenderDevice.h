@@ -15,7 +15,9 @@ namespace RenderDevice {
 // without touching the device while the answer is not Usable. True when usable.
 bool Judge(render::Device& device);
 // The last judgement, as the draw paths see it.
-bool CanDraw(const render::Device& device);
+inline bool CanDraw(const render::Device& device) {
+  return device.native && device.state == render::DeviceState::Usable;
+}
 
 // A reset of the device is coming (the game's, from the device hooks' lost step, or ours):
 // every default-pool object made on it is released and the device counts as lost.

@@ -1,13 +1,15 @@
 #include "render/ShaderCompiler.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "host/Log.h"
 
 namespace ShaderCompiler {
 namespace {
 
-Loader g_loader;
+std::once_flag g_once;
+bool g_ready = false;
 
 // The compiler's message is several lines ("file(line,col): error X3000: ..."); the first
 // tells what went wrong and fits the log's one line.
@@ -19,11 +21,11 @@ std::string FirstLine(const std::string& message) {
 
 }  // namespace
 
-bool Available(Loader& loader) {
-  std::call_once(loader.once, [&loader] {
+bool Available() {
+  std::call_once(g_once, [] {
     switch (Render::LoadCompiler()) {
       case Render::CompilerFound::Ready:
-        loader.ready = true;
+        g_ready = true;
         Log::Print("render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found");
         break;
       case Render::CompilerFound::NoLibrary:
@@ -34,15 +36,13 @@ bool Available(Loader& loader) {
         break;
     }
   });
-  return loader.ready;
+  return g_ready;
 }
 
-bool Available() { return Available(g_loader); }
-
 bool Compile(const char* text, const char* sourceName, const char* profile, uint32_t flags,
-             std::vector<uint8_t>& code, Loader& loader) {
+             std::vector<uint8_t>& code) {
   code.clear();
-  if (!Available(loader) || !text) return false;
+  if (!Available() || !text) return false;
   std::string message;
   if (!Render::RunCompiler(text, std::strlen(text), sourceName, profile, flags, code, message) || code.empty()) {
     code.clear();
@@ -52,27 +52,28 @@ bool Compile(const char* text, const char* sourceName, const char* profile, uint
   return true;
 }
 
-bool Compile(const char* text, const char* sourceName, const char* profile, uint32_t flags,
-             std::vector<uint8_t>& code) {
-  return Compile(text, sourceName, profile, flags, code, g_loader);
+namespace {
+
+template <class Shader>
+Shader* CompileAndCreate(render::Device& device, Shader* (*create)(render::Device&, const void*), const char* text,
+                         const char* sourceName, const char* profile, uint32_t flags) {
+  std::vector<uint8_t> code;
+  if (!Compile(text, sourceName, profile, flags, code)) return nullptr;
+  Shader* shader = create(device, code.data());
+  if (!shader) Log::Print("render: the device would not take shader \"%s\" as %s", sourceName, profile);
+  return shader;
 }
+
+}  // namespace
 
 render::PixelShader* CreatePixel(render::Device& device, const char* text, const char* sourceName,
                                  const char* profile, uint32_t flags) {
-  std::vector<uint8_t> code;
-  if (!Compile(text, sourceName, profile, flags, code)) return nullptr;
-  render::PixelShader* shader = Render::CreatePixelShader(device, code.data());
-  if (!shader) Log::Print("render: the device would not take shader \"%s\" as %s", sourceName, profile);
-  return shader;
+  return CompileAndCreate(device, &Render::CreatePixelShader, text, sourceName, profile, flags);
 }
 
 render::VertexShader* CreateVertex(render::Device& device, const char* text, const char* sourceName,
                                    const char* profile, uint32_t flags) {
-  std::vector<uint8_t> code;
-  if (!Compile(text, sourceName, profile, flags, code)) return nullptr;
-  render::VertexShader* shader = Render::CreateVertexShader(device, code.data());
-  if (!shader) Log::Print("render: the device would not take shader \"%s\" as %s", sourceName, profile);
-  return shader;
+  return CompileAndCreate(device, &Render::CreateVertexShader, text, sourceName, profile, flags);
 }
 
 }  // namespace ShaderCompiler

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,21 +19,11 @@ namespace ShaderCompiler {
 // D3DCOMPILE_OPTIMIZATION_LEVEL3.
 constexpr uint32_t kOptimisationLevel3 = 0x8000;
 
-// The one-time loading. The plug-in has one (the default of every call below); a test may
-// make its own to see a second process start.
-struct Loader {
-  std::once_flag once;
-  bool ready = false;
-};
-
-// True when D3DCompile can be called; loads it on the first call.
-bool Available(Loader& loader);
+// True when D3DCompile can be called; loads it on the first call of the process.
 bool Available();
 
 // Compiles text (its string length) with the entry point "main"; false, with one log line
 // and no code, when there is no compiler or it refused the text.
-bool Compile(const char* text, const char* sourceName, const char* profile, uint32_t flags,
-             std::vector<uint8_t>& code, Loader& loader);
 bool Compile(const char* text, const char* sourceName, const char* profile, uint32_t flags,
              std::vector<uint8_t>& code);
 

@@ -767,6 +767,8 @@ void SimGame::CreateDevice() {
           "IDirect3DDevice9 method");
     }
   }
+  gameRender_ = std::make_unique<SimRender>(static_cast<uint32_t>(Peek32(HostAddress::ScreenWidth)),
+                                            static_cast<uint32_t>(Peek32(HostAddress::ScreenHeight)), true);
   device_ = AllocHeap(0x40);
   Poke32(device_, Layout::D3d9Vtable);
   Poke32(HostAddress::D3DDevicePtr, device_);

@@ -30,6 +30,7 @@
 #include "sim/SimInput.h"
 #include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
+#include "sim/SimRender.h"
 #include "sim/SimScript.h"
 
 namespace sim {
@@ -226,6 +227,8 @@ class SimGame {
   HostAddr Device() const { return device_; }
   // The entry of the device's virtual table as it stands now (patched or not).
   HostAddr DeviceMethod(uint32_t index);
+  // The recording device behind the game's device: what the plug-in drew on it.
+  SimRender& GameRender() { return *gameRender_; }
   // What the game does on a resolution change or alt-tab: Reset through the table.
   void ResetDevice();
   int PresentCount() const { return presentCount_; }
@@ -338,6 +341,7 @@ class SimGame {
   int gameProcessCount_ = 0;
   int updateMouseCount_ = 0;
   HostAddr device_ = 0;
+  std::unique_ptr<SimRender> gameRender_;
   int presentCount_ = 0;
   int resetCount_ = 0;
   bool tracing_ = false;
