@@ -108,11 +108,13 @@ constexpr uint32_t MatrixPosZ = 0x38;
 // CVehicle.
 constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
 constexpr uint32_t VehicleMoveSpeed = 0x44;   // three floats, world units per 1/50 s
-constexpr uint32_t VehicleFlagsA = 0x428;     // byte; bit 4 is reported as flag A
-constexpr uint32_t VehicleFlagsB = 0x42D;     // byte; bit 1 is reported as flag B
-constexpr uint32_t VehicleWord430 = 0x430;    // 32-bit word reported as is
+constexpr uint32_t VehicleFlags = 0x428;      // byte of the vehicle's flags
+constexpr uint8_t VehicleEngineOnBit = 0x10;  // in VehicleFlags: the engine is running
+constexpr uint32_t VehicleFlags42D = 0x42D;   // byte of flags; bit 1 is reported, its meaning not known to us
+constexpr uint8_t VehicleFlag42DBit = 0x02;
+constexpr uint32_t VehicleWord430 = 0x430;    // 32-bit word reported as is; its meaning not known to us
 constexpr uint32_t VehicleDriver = 0x460;     // CPed* of the driver, or null
-constexpr uint32_t VehicleValue4C0 = 0x4C0;   // 32-bit float reported bit for bit
+constexpr uint32_t VehicleHealth = 0x4C0;     // float: 1000 is a sound vehicle
 
 // The game's mouse state (CMouseControllerState), 20 bytes.
 constexpr uint32_t MouseLeft = 0x00;       // byte: left button held

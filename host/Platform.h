@@ -86,7 +86,7 @@ std::string OwnModulePath();
 
 // [SECTION] Threads
 // CreateThread and CloseHandle: the thread runs on its own; false when it could not start.
-bool StartThread(uint32_t (*procedure)());
+bool RunThread(uint32_t (*procedure)());
 
 // A CRITICAL_SECTION: made ready once by the DLL entry, before any thread of the program
 // runs, and never deleted. The storage holds the system's record on either backend.

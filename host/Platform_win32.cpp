@@ -78,21 +78,6 @@ bool FileExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool FileSize(FILE* file, uint64_t& size) {
-  if (!file || fseeko64(file, 0, SEEK_END) != 0) return false;
-  const long long end = ftello64(file);
-  if (end < 0) return false;
-  size = static_cast<uint64_t>(end);
-  return true;
-}
-
-bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
-  if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
-  clearerr(file);
-  if (fseeko64(file, static_cast<long long>(offset), SEEK_SET) != 0) return false;
-  return std::fread(out, 1, count, file) == count;
-}
-
 bool FileWriteTime(const std::string& path, uint64_t& writeTime) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
@@ -165,7 +150,7 @@ DWORD WINAPI ThreadEntry(LPVOID procedure) {
 }
 }  // namespace
 
-bool StartThread(uint32_t (*procedure)()) {
+bool RunThread(uint32_t (*procedure)()) {
   HANDLE thread = CreateThread(nullptr, 0, ThreadEntry, reinterpret_cast<LPVOID>(procedure), 0, nullptr);
   if (!thread) return false;
   CloseHandle(thread);

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/HostTable.h"
 
 namespace radar3d {

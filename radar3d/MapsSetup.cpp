@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/Log.h"
 #include "radar3d/DeviceHooks.h"
 

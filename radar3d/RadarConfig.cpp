@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "data/Ini.h"
+#include "host/Draw2D.h"
 #include "host/Log.h"
 #include "host/Platform.h"
 
@@ -279,9 +280,9 @@ RadarSettings Read(const std::string& path) {
   ReadFloat("Panel", "Height", path, 30.0f, 224.0f, s.Height);
   ReadFloat("Panel", "Left", path, 0.0f, 400.0f, s.Left);
   ReadFloat("Panel", "BottomMargin", path, 0.0f, 200.0f, s.BottomMargin);
-  // Keep the panel on the 640 x 448 HUD screen.
-  if (s.Width + s.Left > 640.0f) s.Left = 640.0f - s.Width;
-  if (s.Height + s.BottomMargin > 448.0f) s.BottomMargin = 448.0f - s.Height;
+  // Keep the panel on the HUD screen.
+  if (s.Width + s.Left > Host::kHudSpace.width) s.Left = Host::kHudSpace.width - s.Width;
+  if (s.Height + s.BottomMargin > Host::kHudSpace.height) s.BottomMargin = Host::kHudSpace.height - s.Height;
   ReadUnsigned("Panel", "CaptureResolution", path, 128.0f, 2048.0f, s.CaptureResolution);
   return s;
 }

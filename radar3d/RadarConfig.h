@@ -12,7 +12,7 @@
 #include <string>
 
 // Field names are the file's keys. Colours are ARGB (alpha in the top byte); the panel is in
-// the game's 640 x 448 HUD units.
+// the game's HUD units (Host::kHudSpace).
 struct RadarSettings {
   uint32_t GpsMarker = 0xFFFF3EA8;
   uint32_t GpsMarkerOutline = 0xFF000000;

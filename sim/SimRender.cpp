@@ -169,7 +169,7 @@ SimRender* R(const Device& device) { return reinterpret_cast<SimRender*>(device.
 // The game's recording device, the one the simulated game's device object stands for.
 SimRender* GameRender(HostWord device) {
   SimGame* game = SimGame::Current();
-  return game && device == game->Device() ? &game->GameRender() : nullptr;
+  return game && device && device == game->Device().Address() ? &game->Device().Render() : nullptr;
 }
 
 void ReleaseObject(RenderObject* object, const char* what) {

@@ -327,8 +327,8 @@ TEST(StateBlocks, NoBlockMeansNothingIsDrawnOrApplied) {
 // step, so the game's own Reset finds nothing of ours alive.
 TEST(GameDeviceWrapper, TheLostStepDropsOurObjectsBeforeTheGamesReset) {
   sim::SimGame game;
-  Device& device = GameDevice::Bind(game.Device());
-  ASSERT_EQ(device.native, game.GameRender().Native());
+  Device& device = GameDevice::Bind(game.Device().Address());
+  ASSERT_EQ(device.native, game.Device().Render().Native());
   EXPECT_FALSE(RenderDevice::CanDraw(device)) << "not before the frame's judgement";
   ASSERT_TRUE(RenderDevice::Judge(device));
   PoolHeld<Texture> snapshot;
@@ -337,16 +337,16 @@ TEST(GameDeviceWrapper, TheLostStepDropsOurObjectsBeforeTheGamesReset) {
 
   GameDevice::OnLost();
   EXPECT_FALSE(snapshot);
-  EXPECT_TRUE(game.GameRender().Reset(1280, 720));
+  EXPECT_TRUE(game.Device().Render().Reset(1280, 720));
   GameDevice::OnRestored(true);
   EXPECT_TRUE(RenderDevice::CanDraw(device));
-  EXPECT_TRUE(game.GameRender().Faults().empty());
+  EXPECT_TRUE(game.Device().Render().Faults().empty());
   GameDevice::Bind(0);
 }
 
 TEST(GameDeviceWrapper, ADifferentDeviceDropsWhatWasMadeOnTheOld) {
   sim::SimGame game;
-  Device& device = GameDevice::Bind(game.Device());
+  Device& device = GameDevice::Bind(game.Device().Address());
   RenderDevice::Judge(device);
   PoolHeld<Texture> target;
   target.Adopt(device, NewTarget(device));
@@ -358,10 +358,10 @@ TEST(GameDeviceWrapper, ADifferentDeviceDropsWhatWasMadeOnTheOld) {
 // The game's device belongs to the game's thread: a call from another is caught.
 TEST(GameDeviceWrapper, UseFromAnotherThreadIsAFault) {
   sim::SimGame game;
-  Device& device = GameDevice::Bind(game.Device());
+  Device& device = GameDevice::Bind(game.Device().Address());
   std::thread([&device] { Render::SetRenderState(device, RenderState::ZEnable, 0); }).join();
-  ASSERT_EQ(game.GameRender().Faults().size(), 1u);
-  EXPECT_EQ(game.GameRender().Faults()[0], "\"SetRenderState(7, 0)\" came from another thread than the device's");
+  ASSERT_EQ(game.Device().Render().Faults().size(), 1u);
+  EXPECT_EQ(game.Device().Render().Faults()[0], "\"SetRenderState(7, 0)\" came from another thread than the device's");
   GameDevice::Bind(0);
 }
 

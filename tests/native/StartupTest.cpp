@@ -7,7 +7,7 @@
 
 #include "data/TonePlayer.h"
 #include "host/CooperativeCallHook.h"
-#include "host/Startup.h"
+#include "plugin/Startup.h"
 #include "phone/shell/ShellGlobals.h"
 #include "radar3d/DeviceHooks.h"
 #include "radar3d/MapsSetup.h"
@@ -126,20 +126,20 @@ void Play(const Scenario& s) {
   for (const Module& module : s.modules) {
     std::map<std::string, void*> exports;
     for (const std::string& name : module.exports) exports[name] = &g_export;
-    game.LoadModule(module.name, exports);
+    game.Process().LoadModule(module.name, exports);
   }
   if (!s.settings.empty()) WriteFile(dir / "ostrelle-phone.ini", s.settings);
   if (!s.tileFolder.empty()) std::filesystem::create_directory(dir / s.tileFolder);
   if (s.arrange) s.arrange(game);
   const HostAddr gameProcess = game.CallTarget(HostAddress::CallSiteGameProcess);
   const HostAddr drawFonts = game.CallTarget(HostAddress::CallSiteDrawFonts);
-  const HostAddr present = game.DeviceMethod(HostAddress::DeviceVtablePresent);
-  const HostAddr reset = game.DeviceMethod(HostAddress::DeviceVtableReset);
+  const HostAddr present = game.Device().Method(HostAddress::DeviceVtablePresent);
+  const HostAddr reset = game.Device().Method(HostAddress::DeviceVtableReset);
 
   ProcessAttach();
-  game.JoinThreads();
+  game.Clock().JoinThreads();
   game.RunFrames(3);
-  game.ResetDevice();
+  game.Device().Reset();
 
   const std::vector<std::string> log = LogMessages(dir / "ostrelle-phone.log");
   if (s.wholeLog) {
@@ -168,13 +168,13 @@ void Play(const Scenario& s) {
   }
   // Whoever is hooked, the game's own work runs every frame.
   EXPECT_EQ(game.GameProcessCount(), 3);
-  EXPECT_EQ(game.DrawFontsCount(), 3);
-  EXPECT_EQ(game.PresentCount(), 3);
-  EXPECT_EQ(game.ResetCount(), 1);
+  EXPECT_EQ(game.Draw().DrawFontsCount(), 3);
+  EXPECT_EQ(game.Device().PresentCount(), 3);
+  EXPECT_EQ(game.Device().ResetCount(), 1);
 
   EXPECT_EQ(radar3d::MapAvailable(), s.map);
-  EXPECT_EQ(game.DeviceMethod(HostAddress::DeviceVtablePresent) != present, s.map);
-  EXPECT_EQ(game.DeviceMethod(HostAddress::DeviceVtableReset) != reset, s.map);
+  EXPECT_EQ(game.Device().Method(HostAddress::DeviceVtablePresent) != present, s.map);
+  EXPECT_EQ(game.Device().Method(HostAddress::DeviceVtableReset) != reset, s.map);
   const std::vector<std::string> faults = game.Faults();
   EXPECT_TRUE(faults.empty()) << faults.front();
 }
@@ -200,7 +200,7 @@ TEST(Startup, CopiesTheSettingsIntoTheShell) {
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     WriteFile(dir / "ostrelle-phone.ini", "[Phone]\r\nKey=0x74\r\nHeight=0.5\r\nSide=Left\r\n[Look]\r\nAccent=FF112233\r\n");
     ProcessAttach();
-    game.JoinThreads();
+    game.Clock().JoinThreads();
     const ShellGlobals& shell = Shell();
     EXPECT_EQ(shell.phoneKey, 0x74);
     EXPECT_EQ(shell.phoneHeight, 0.5f);
@@ -244,13 +244,13 @@ TEST(Startup, AnOpenRequestIsPostedFromAnyThreadEvenAfterAStandDown) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
-    game.LoadModule("samp.dll");
+    game.Process().LoadModule("samp.dll");
     ProcessAttach();
-    game.JoinThreads();
-    game.AdvanceClock(1234);
+    game.Clock().JoinThreads();
+    game.Clock().AdvanceClock(1234);
     std::thread([] { OstrellePhoneOpen(); }).join();
     EXPECT_EQ(Shell().openRequested.load(), 1u);
-    EXPECT_EQ(Shell().openRequestTick.load(), game.Ticks());
+    EXPECT_EQ(Shell().openRequestTick.load(), game.Clock().Ticks());
     EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log").back(), "phone: asked to open by another mod");
     // Posting takes nothing from the game: its memory is untouched.
     EXPECT_EQ(game.SeamStats().writes, 0u);
@@ -262,14 +262,14 @@ TEST(Startup, AnOpenRequestIsPostedFromAnyThreadEvenAfterAStandDown) {
 TEST(DeviceHooks, ChainWithTheSameArgumentsAndResult) {
   sim::SimGame game;
   std::vector<uint32_t> seen;
-  const HostAddr present = game.DeviceMethod(HostAddress::DeviceVtablePresent);
+  const HostAddr present = game.Device().Method(HostAddress::DeviceVtablePresent);
   game.DefineFunction(present, sim::CallConv::Stdcall, [&](const sim::CallArgs& a) {
     seen.assign(a.words, a.words + a.count);
     return sim::CallResult::Word(0x88760868);  // D3DERR_DEVICELOST
   });
   ASSERT_TRUE(radar3d::InstallDeviceHooks());
-  const uint32_t device = game.Device();
-  const int32_t result = HostCall::Stdcall<int32_t>(game.DeviceMethod(HostAddress::DeviceVtablePresent), device, 1u,
+  const uint32_t device = game.Device().Address();
+  const int32_t result = HostCall::Stdcall<int32_t>(game.Device().Method(HostAddress::DeviceVtablePresent), device, 1u,
                                                    2u, 3u, 4u);
   EXPECT_EQ(static_cast<uint32_t>(result), 0x88760868u);
   EXPECT_EQ(seen, (std::vector<uint32_t>{device, 1, 2, 3, 4}));
@@ -286,10 +286,10 @@ TEST(DeviceHooks, RefuseATableThatLeadsOutOfCode) {
   // would crash the game, so nothing is changed.
   const HostAddr entry = sim::Layout::D3d9Vtable + 4 * HostAddress::DeviceVtablePresent;
   game.Poke32(entry, HostAddress::CurrentArea);
-  const HostAddr reset = game.DeviceMethod(HostAddress::DeviceVtableReset);
+  const HostAddr reset = game.Device().Method(HostAddress::DeviceVtableReset);
   EXPECT_FALSE(radar3d::InstallDeviceHooks());
   EXPECT_EQ(game.Peek32(entry), HostAddress::CurrentArea);
-  EXPECT_EQ(game.DeviceMethod(HostAddress::DeviceVtableReset), reset);
+  EXPECT_EQ(game.Device().Method(HostAddress::DeviceVtableReset), reset);
   EXPECT_EQ(game.SeamStats().atomicWrites, 0u);
 }
 

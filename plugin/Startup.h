@@ -1,4 +1,7 @@
-// How the plug-in comes alive in the game process and decides to stand down.
+// How the plug-in comes alive in the game process and decides to stand down. The one place
+// that knows every subsystem: it wires the settings, the assets, the shell's callbacks and
+// the radar's map set-up onto the host's hooks. The exports each live beside what they
+// serve (ostrelle-phone.def beside this file names them all).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,3 @@ uint32_t MapsThread();
 
 // The game folder, the asset pack, the settings, the theme, the tones and the phone key.
 void ApplyStartupConfig(const std::string& folder);
-
-// Exported: another module asks the phone to come out. Any thread.
-extern "C" void OstrellePhoneOpen();

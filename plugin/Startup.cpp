@@ -1,4 +1,4 @@
-#include "host/Startup.h"
+#include "plugin/Startup.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -7,7 +7,7 @@
 #include "data/PhoneSettings.h"
 #include "data/TonePlayer.h"
 #include "host/CooperativeCallHook.h"
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "phone/apps/CameraApp.h"
@@ -43,7 +43,7 @@ void WaitForSettings() {
 
 void ProcessAttach() {
   radar3d::InitNavigationLock();
-  Platform::StartThread(StartThread);
+  Platform::RunThread(StartThread);
 }
 
 uint32_t StartThread() {
@@ -57,7 +57,7 @@ uint32_t StartThread() {
     Log::Print("phone: unsupported executable - standing down");
     return 0;
   }
-  Platform::StartThread(MapsThread);
+  Platform::RunThread(MapsThread);
   ApplyStartupConfig(Platform::FolderOf(Platform::ExecutablePath()));
   PublishSettings();
 
@@ -106,14 +106,4 @@ void ApplyStartupConfig(const std::string& folder) {
   shell.phoneOnRight = settings.rightSide;
   Log::Print("phone: key %d, height %.2f, %s side", static_cast<int>(shell.phoneKey),
              static_cast<double>(shell.phoneHeight), shell.phoneOnRight ? "right" : "left");
-}
-
-// Only posts the request: the game's input and the phone's state belong to the game's main
-// thread, which takes the request on its next frame (and after a stand-down nothing takes
-// it, so nothing of the game is held).
-extern "C" void OstrellePhoneOpen() {
-  ShellGlobals& shell = Shell();
-  shell.openRequestTick.store(Platform::TickCount64(), std::memory_order_relaxed);
-  shell.openRequested.exchange(1, std::memory_order_acq_rel);
-  Log::Print("phone: asked to open by another mod");
 }
