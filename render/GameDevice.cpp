@@ -1,5 +1,6 @@
 #include "render/GameDevice.h"
 
+#include "host/DeviceHooks.h"
 #include "render/DefaultPool.h"
 #include "render/RenderDevice.h"
 
@@ -23,8 +24,17 @@ render::Device& Bind(HostWord device) {
   return g_device;
 }
 
-void OnLost() { RenderDevice::OnLost(g_device); }
+bool Attach() {
+  return DeviceHooks::Add(DeviceHooks::Moment::EndScene, OnEndScene) &&
+         DeviceHooks::Add(DeviceHooks::Moment::Lost, OnLost) &&
+         DeviceHooks::Add(DeviceHooks::Moment::Restored, OnRestored);
+}
 
-void OnRestored(bool succeeded) { RenderDevice::OnRestored(g_device, succeeded); }
+void OnEndScene(HostWord device) { RenderDevice::Judge(Bind(device)); }
+
+void OnLost(HostWord device) { RenderDevice::OnLost(Bind(device)); }
+
+// Only a successful Reset restores; the device is judged again at the next end of scene.
+void OnRestored(HostWord device) { RenderDevice::OnRestored(Bind(device), true); }
 
 }  // namespace GameDevice

@@ -12,14 +12,21 @@
 
 namespace GameDevice {
 
+// Registers the wrapper's steps with the game device's hooks (host/DeviceHooks.h): at each
+// end of scene the device is bound and judged (RenderDevice::Judge: the one judgement of
+// the game's device per frame), at the lost step everything of ours in the default pool is
+// dropped, at the restored step the device may be drawn on again. Start-up calls it before
+// installing the hooks.
+bool Attach();
 // The wrapper; not bound (no native device) until the first Bind.
 render::Device& Get();
 // Binds the wrapper to the game's device as the hooks see it (a pointer of the game's
 // process). Another device than before (the game made a new one) first drops everything
 // made on the old one.
 render::Device& Bind(HostWord device);
-// The device hooks' lost and restored steps for the game's device.
-void OnLost();
-void OnRestored(bool succeeded);
+// The steps themselves.
+void OnEndScene(HostWord device);
+void OnLost(HostWord device);
+void OnRestored(HostWord device);
 
 }  // namespace GameDevice

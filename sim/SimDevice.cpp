@@ -3,6 +3,12 @@
 #include "sim/SimGame.h"
 
 namespace sim {
+namespace {
+
+constexpr uint32_t kOk = 0;                     // D3D_OK
+constexpr uint32_t kInvalidCall = 0x8876086Cu;  // D3DERR_INVALIDCALL
+
+}  // namespace
 
 void SimDevice::Create() {
   SimMemory& memory = game_.Memory();
@@ -17,15 +23,35 @@ void SimDevice::Create() {
           method, CallConv::Stdcall,
           [this](const CallArgs&) {
             ++presentCount_;
-            return CallResult::Word(0);  // D3D_OK
+            game_.Note("IDirect3DDevice9::Present");
+            return CallResult::Word(kOk);
           },
           "IDirect3DDevice9::Present");
+    } else if (index == HostAddress::DeviceVtableEndScene) {
+      game_.DefineFunction(
+          method, CallConv::Stdcall,
+          [this](const CallArgs&) {
+            ++endSceneCount_;
+            game_.Note("IDirect3DDevice9::EndScene");
+            return CallResult::Word(kOk);
+          },
+          "IDirect3DDevice9::EndScene");
     } else if (index == HostAddress::DeviceVtableReset) {
       game_.DefineFunction(
           method, CallConv::Stdcall,
           [this](const CallArgs&) {
             ++resetCount_;
-            return CallResult::Word(0);
+            game_.Note("IDirect3DDevice9::Reset");
+            // Direct3D refuses while default-pool objects of the device live; the game
+            // would then spin on a lost device for good.
+            const uint32_t width = render_->BackBuffer()->desc.width;
+            const uint32_t height = render_->BackBuffer()->desc.height;
+            if (!render_->Reset(width, height)) {
+              game_.Fault("the game's Reset failed: %s",
+                          render_->Faults().empty() ? "refused" : render_->Faults().back().c_str());
+              return CallResult::Word(kInvalidCall);
+            }
+            return CallResult::Word(kOk);
           },
           "IDirect3DDevice9::Reset");
     } else {
@@ -33,7 +59,7 @@ void SimDevice::Create() {
           method, CallConv::Stdcall,
           [this, index](const CallArgs&) {
             game_.Fault("device method %u called, which the simulated device does not play", index);
-            return CallResult::Word(0x8876086Cu);  // D3DERR_INVALIDCALL
+            return CallResult::Word(kInvalidCall);
           },
           "IDirect3DDevice9 method");
     }
@@ -57,6 +83,10 @@ void SimDevice::Present() {
   if (device_) {
     game_.Invoke(Method(HostAddress::DeviceVtablePresent), CallConv::Stdcall, 0, {device_, 0, 0, 0, 0});
   }
+}
+
+void SimDevice::EndScene() {
+  if (device_) game_.Invoke(Method(HostAddress::DeviceVtableEndScene), CallConv::Stdcall, 0, {device_});
 }
 
 void SimDevice::Reset() {

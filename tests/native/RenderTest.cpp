@@ -335,10 +335,10 @@ TEST(GameDeviceWrapper, TheLostStepDropsOurObjectsBeforeTheGamesReset) {
   snapshot.Adopt(device, NewTarget(device));
   ASSERT_TRUE(snapshot);
 
-  GameDevice::OnLost();
+  GameDevice::OnLost(game.Device().Address());
   EXPECT_FALSE(snapshot);
   EXPECT_TRUE(game.Device().Render().Reset(1280, 720));
-  GameDevice::OnRestored(true);
+  GameDevice::OnRestored(game.Device().Address());
   EXPECT_TRUE(RenderDevice::CanDraw(device));
   EXPECT_TRUE(game.Device().Render().Faults().empty());
   GameDevice::Bind(0);
