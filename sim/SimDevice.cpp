@@ -23,7 +23,6 @@ void SimDevice::Create() {
           method, CallConv::Stdcall,
           [this](const CallArgs&) {
             ++presentCount_;
-            game_.Note("IDirect3DDevice9::Present");
             return CallResult::Word(kOk);
           },
           "IDirect3DDevice9::Present");
@@ -32,7 +31,6 @@ void SimDevice::Create() {
           method, CallConv::Stdcall,
           [this](const CallArgs&) {
             ++endSceneCount_;
-            game_.Note("IDirect3DDevice9::EndScene");
             return CallResult::Word(kOk);
           },
           "IDirect3DDevice9::EndScene");
@@ -41,7 +39,6 @@ void SimDevice::Create() {
           method, CallConv::Stdcall,
           [this](const CallArgs&) {
             ++resetCount_;
-            game_.Note("IDirect3DDevice9::Reset");
             // Direct3D refuses while default-pool objects of the device live; the game
             // would then spin on a lost device for good.
             const uint32_t width = render_->BackBuffer()->desc.width;

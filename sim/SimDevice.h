@@ -1,8 +1,7 @@
 // The game's Direct3D 9 device in the simulated game, beside the plug-in's device hooks: a
 // device object whose virtual table lies in d3d9.dll's read-only data, as Direct3D keeps
 // it, so a hook must replace entries the way it would in the real process. EndScene,
-// Present and Reset are played and counted (noted in the call trace too); any other method
-// is a fault. Reset is refused, as Direct3D refuses it, while the plug-in keeps objects of
+// Present and Reset are played and counted; any other method is a fault. Reset is refused, as Direct3D refuses it, while the plug-in keeps objects of
 // the default pool or state blocks alive on the device's recording device (a fault too). The game reaches them through
 // whatever the table holds now, so a patched entry is what runs.
 //

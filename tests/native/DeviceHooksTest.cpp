@@ -21,15 +21,22 @@ namespace {
 using DeviceHooks::Moment;
 using DeviceHooks::Status;
 
+// Each step notes itself with how many of the game's own calls had run by then, which
+// tells whether it ran before or after them.
 sim::SimGame* g_game = nullptr;
 HostWord g_seen = 0;
+std::string Counts() {
+  sim::SimDevice& device = g_game->Device();
+  return " (EndScene " + std::to_string(device.EndSceneCount()) + ", Present " +
+         std::to_string(device.PresentCount()) + ", Reset " + std::to_string(device.ResetCount()) + ")";
+}
 void NotePresent(HostWord device) {
-  g_game->Note("present step");
+  g_game->Note("present step" + Counts());
   g_seen = device;
 }
-void NoteEndScene(HostWord) { g_game->Note("end-of-scene step"); }
-void NoteLost(HostWord) { g_game->Note("lost step"); }
-void NoteRestored(HostWord) { g_game->Note("restored step"); }
+void NoteEndScene(HostWord) { g_game->Note("end-of-scene step" + Counts()); }
+void NoteLost(HostWord) { g_game->Note("lost step" + Counts()); }
+void NoteRestored(HostWord) { g_game->Note("restored step" + Counts()); }
 
 void AddNotingSteps() {
   ASSERT_TRUE(DeviceHooks::Add(Moment::Present, NotePresent));
@@ -47,12 +54,12 @@ TEST(DeviceHooks, StepsRunAtTheirMomentsAroundTheGamesOwnCalls) {
     game.TraceCalls(true);
     game.RunFrame();
     game.Device().Reset();
-    const std::vector<std::string> expected{"end-of-scene step", "IDirect3DDevice9::EndScene", "present step",
-                                            "IDirect3DDevice9::Present", "lost step", "IDirect3DDevice9::Reset",
-                                            "restored step"};
-    std::vector<std::string> trace = game.CallTrace();
-    std::erase_if(trace, [](const std::string& s) { return s.rfind("IDirect3DDevice9", 0) != 0 && s.find("step") == std::string::npos; });
-    EXPECT_EQ(trace, expected);
+    const std::vector<std::string> expected{"CPad::UpdateMouse", "CGame::Process", "CFont::DrawFonts",
+                                            "end-of-scene step (EndScene 0, Present 0, Reset 0)",
+                                            "present step (EndScene 1, Present 0, Reset 0)",
+                                            "lost step (EndScene 1, Present 1, Reset 0)",
+                                            "restored step (EndScene 1, Present 1, Reset 1)"};
+    EXPECT_EQ(game.CallTrace(), expected);
     EXPECT_EQ(g_seen, game.Device().Address());
     EXPECT_EQ(game.Device().EndSceneCount(), 1);
     EXPECT_TRUE(game.Faults().empty());
@@ -69,9 +76,7 @@ TEST(DeviceHooks, AFailedResetRestoresNothing) {
     game.Device().Render().FailNextReset();
     game.TraceCalls(true);
     game.Device().Reset();
-    const std::vector<std::string> trace = game.CallTrace();
-    EXPECT_NE(std::find(trace.begin(), trace.end(), "lost step"), trace.end());
-    EXPECT_EQ(std::find(trace.begin(), trace.end(), "restored step"), trace.end());
+    EXPECT_EQ(game.CallTrace(), std::vector<std::string>{"lost step (EndScene 0, Present 0, Reset 0)"});
   });
 }
 
@@ -110,7 +115,9 @@ TEST(DeviceHooks, ChainWithTheSameArgumentsAndResult) {
     }
     // The game's device: present, end of scene and lost ran (a failed Reset restores
     // nothing); the other device: none.
-    EXPECT_EQ(game.CallTrace(), (std::vector<std::string>{"present step", "end-of-scene step", "lost step"}));
+    EXPECT_EQ(game.CallTrace(), (std::vector<std::string>{"present step (EndScene 0, Present 0, Reset 0)",
+                                                          "end-of-scene step (EndScene 0, Present 0, Reset 0)",
+                                                          "lost step (EndScene 0, Present 0, Reset 0)"}));
     // The table lives in read-only data; it was opened for the stores and closed again.
     HostMem::Region region{};
     HostMem::Query(sim::Layout::D3d9Vtable, region);
