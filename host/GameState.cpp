@@ -28,6 +28,8 @@ bool IsMenuActive() { return IsChecked() && HostMem::Read8(HostAddress::MenuActi
 
 int CurrentInterior() { return IsChecked() ? HostMem::ReadInt32(HostAddress::CurrentArea) : -1; }
 
+float NoSignalAmount() { return IsChecked() ? HostMem::ReadFloat(HostAddress::NoSignalAmount) : 0.0f; }
+
 bool PlayerXY(float& x, float& y) {
   if (!IsChecked()) return false;
   HostAddr entity = FindPlayerVehicle(true);
@@ -108,6 +110,30 @@ std::string UserFilesFolder() {
     out.push_back(c);
   }
   return {};
+}
+
+// [SECTION] Navigation's reads, guarded the same way
+
+bool PlayerEntityXY(float& x, float& y) {
+  x = 0;
+  y = 0;
+  if (!IsChecked()) return false;
+  HostAddr entity = FindPlayerVehicle(false);
+  if (!entity) entity = FindPlayerPed();
+  if (!entity) return false;
+  const HostAddr matrix = HostMem::EntityMatrix(entity);
+  x = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosX : entity + HostOffset::EntityPlacementX);
+  y = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosY : entity + HostOffset::EntityPlacementY);
+  return IsFiniteFloat(x) && IsFiniteFloat(y);
+}
+
+int32_t MapWaypointHandle() { return IsChecked() ? HostMem::ReadInt32(HostAddress::MapWaypointHandle) : 0; }
+
+bool MapWaypointXY(float& x, float& y) {
+  if (!IsChecked()) return false;
+  x = HostMem::ReadFloat(HostAddress::MapWaypointX);
+  y = HostMem::ReadFloat(HostAddress::MapWaypointY);
+  return IsFiniteFloat(x) && IsFiniteFloat(y);
 }
 
 // [SECTION] The trainer's reads
