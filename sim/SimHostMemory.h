@@ -139,6 +139,9 @@ class HostText {
   HostAddr address_ = 0;
 };
 
+// Interned in the plug-in's read-only data of the simulated image, once per text.
+HostAddr LastingText(const char* literal);
+
 template <class R, class... A>
 inline HostAddr CodeAddress(R (*fn)(A...)) {
   return sim::RegisterCode(reinterpret_cast<const void*>(fn), sim::CallConv::Cdecl, [fn](const sim::CallArgs& args) {

@@ -8,10 +8,12 @@
 //   [SECTION] The game's state: menu, area, clock
 //   [SECTION] The player and the vehicles
 //   [SECTION] The pause map's waypoint
+//   [SECTION] The game's cheat routines
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/HostTable.h"
 
@@ -36,6 +38,8 @@ class SimWorld {
   // The float the game keeps above 0 where no signal reaches the player.
   void SetNoSignalAmount(float amount);
   void SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute);
+  // The game's two pause bytes: paused by the player, and holding itself.
+  void SetPaused(bool byUser, bool byGame);
 
   // [SECTION] The player and the vehicles
   HostAddr PlayerPed() const { return playerPed_; }
@@ -56,6 +60,10 @@ class SimWorld {
   // The handle of the menu's target blip (0 when the player has set none) and where it is.
   void SetMapWaypoint(int32_t handle, float x, float y);
 
+  // [SECTION] The game's cheat routines
+  // The names (as the host table gives them) of the cheat routines called, in order.
+  std::vector<std::string> CheatCalls() const { return cheatCalls_; }
+
  private:
   HostAddr NewEntity(uint32_t size);
   // Where the entity's position is kept: in its matrix, or in its placement without one.
@@ -66,6 +74,7 @@ class SimWorld {
   HostAddr playerPed_ = 0;
   HostAddr playerVehicle_ = 0;
   HostAddr remoteVehicle_ = 0;
+  std::vector<std::string> cheatCalls_;
 };
 
 }  // namespace sim
