@@ -103,8 +103,8 @@ HostAddr ProcessModuleBase();
 // [SECTION] Code of our own: trampolines
 // Executable memory (read-write-execute) for code we make, at least size bytes; 0 when none
 // can be had. 64-bit code reaches only 2 GiB with a 32-bit displacement, so there it lies
-// within that distance of near; 32-bit code reaches everything.
-HostWord AllocateCode(HostWord near, uint32_t size);
+// within that distance of nearby; 32-bit code reaches everything.
+HostWord AllocateCode(HostWord nearby, uint32_t size);
 // Gives back what AllocateCode gave.
 void FreeCode(HostWord address);
 

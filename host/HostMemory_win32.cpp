@@ -88,20 +88,20 @@ void* AllocateBetween(uintptr_t low, uintptr_t high, uintptr_t start, bool upwar
 
 }  // namespace
 
-HostWord AllocateCode(HostWord near, uint32_t size) {
+HostWord AllocateCode(HostWord nearby, uint32_t size) {
 #if defined(__x86_64__)
   SYSTEM_INFO system{};
   GetSystemInfo(&system);
   const uintptr_t granularity = system.dwAllocationGranularity;
   const uintptr_t lowest = reinterpret_cast<uintptr_t>(system.lpMinimumApplicationAddress);
   const uintptr_t highest = reinterpret_cast<uintptr_t>(system.lpMaximumApplicationAddress);
-  const uintptr_t low = near > lowest + kReach ? near - kReach : lowest;
-  const uintptr_t high = near < highest - kReach ? near + kReach : highest;
-  void* block = AllocateBetween(low, high, near, false, size, granularity);
-  if (!block) block = AllocateBetween(low, high, near, true, size, granularity);
+  const uintptr_t low = nearby > lowest + kReach ? nearby - kReach : lowest;
+  const uintptr_t high = nearby < highest - kReach ? nearby + kReach : highest;
+  void* block = AllocateBetween(low, high, nearby, false, size, granularity);
+  if (!block) block = AllocateBetween(low, high, nearby, true, size, granularity);
   return reinterpret_cast<HostWord>(block);
 #else
-  (void)near;
+  (void)nearby;
   return reinterpret_cast<HostWord>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE));
 #endif
 }
