@@ -139,37 +139,37 @@ std::vector<DWORD> OtherThreads() {
 }  // namespace
 
 void PatchCode(HostWord address, const void* bytes, uint32_t count, const CodeMove* moves, uint32_t moveCount) {
-  // Everything that allocates happens before the first thread is held: a held thread may
-  // be holding the heap's lock.
+  // Everything that allocates or asks the system much happens before the first thread is
+  // held: a held thread may be holding the heap's lock or one of the system's own.
   const std::vector<DWORD> ids = OtherThreads();
-  std::vector<HANDLE> held;
-  held.reserve(ids.size());
+  std::vector<HANDLE> threads;
+  threads.reserve(ids.size());
   for (DWORD id : ids) {
-    const HANDLE thread =
-        OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, id);
-    if (!thread) continue;  // ended since the list was made
-    if (SuspendThread(thread) == static_cast<DWORD>(-1)) {
-      CloseHandle(thread);
-      continue;
+    // A thread that ended since the list was made does not open.
+    if (const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, id)) {
+      threads.push_back(thread);
     }
-    held.push_back(thread);
-    // The context is read only once the thread has really stopped; the read waits for it.
+  }
+  std::vector<bool> held(threads.size(), false);
+  for (size_t i = 0; i < threads.size(); ++i) {
+    if (SuspendThread(threads[i]) == static_cast<DWORD>(-1)) continue;
+    held[i] = true;
+    // Reading the context waits until the thread has really stopped.
     CONTEXT context{};
     context.ContextFlags = CONTEXT_CONTROL;
-    if (!GetThreadContext(thread, &context)) continue;
-    for (uint32_t i = 0; i < moveCount; ++i) {
-      if (InstructionPointer(context) == moves[i].from) {
-        InstructionPointer(context) = moves[i].to;
-        SetThreadContext(thread, &context);
+    if (!GetThreadContext(threads[i], &context)) continue;
+    for (uint32_t m = 0; m < moveCount; ++m) {
+      if (InstructionPointer(context) == moves[m].from) {
+        InstructionPointer(context) = moves[m].to;
+        SetThreadContext(threads[i], &context);
         break;
       }
     }
   }
   std::memcpy(ToPointer(address), bytes, count);
-  for (HANDLE thread : held) {
-    ResumeThread(thread);
-    CloseHandle(thread);
+  for (size_t i = 0; i < threads.size(); ++i) {
+    if (held[i]) ResumeThread(threads[i]);
+    CloseHandle(threads[i]);
   }
 }
-
 }  // namespace HostMem
