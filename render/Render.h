@@ -321,10 +321,11 @@ namespace Render {
 
 using namespace render;
 
-// A device of our own on a hidden 1 x 1 window (Direct3DCreate9, CreateDevice on the HAL
-// adapter, windowed, back buffer width x height A8R8G8B8, no automatic depth surface).
+// A device of our own on a hidden 1 x 1 window of windowClass (registered once per process
+// and name, never unregistered), made by Direct3DCreate9 and CreateDevice on the HAL
+// adapter, windowed, back buffer width x height A8R8G8B8, no automatic depth surface.
 // False, with nothing left behind, when any step fails.
-bool CreateOwnDevice(Device& device, uint32_t width, uint32_t height);
+bool CreateOwnDevice(Device& device, uint32_t width, uint32_t height, const char* windowClass);
 // Releases a device we created, its Direct3D object and its window. Default-pool objects
 // must have been dropped first (RenderDevice::Destroy does that).
 void DestroyOwnDevice(Device& device);
