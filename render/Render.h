@@ -231,7 +231,8 @@ enum class StageState : uint32_t {
   ResultArg = 28,
 };
 namespace StageOp {
-constexpr uint32_t Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4, BlendFactorAlpha = 15;
+// D3DTOP_BLENDFACTORALPHA is 14; 15 is D3DTOP_BLENDTEXTUREALPHAPM, which ignores the factor.
+constexpr uint32_t Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4, BlendFactorAlpha = 14;
 }
 namespace StageArg {
 constexpr uint32_t Diffuse = 0, Current = 1, Texture = 2, TFactor = 3;

@@ -122,13 +122,7 @@ TEST_P(IsolatedRendererAdapter, ChoosesFromItsAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, IsolatedRendererAdapter, ::testing::ValuesIn(kAdapterCases),
-                         [](const ::testing::TestParamInfo<AdapterCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         testsupport::CaseName<AdapterCase>);
 
 TEST(IsolatedRendererChoices, CapsAndMultisampling) {
   render::DeviceCaps caps;
@@ -194,13 +188,7 @@ TEST_P(IsolatedRendererSteps, AFailureLeavesNothingAndIsRetriedAfterTheBackOff) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, IsolatedRendererSteps, ::testing::ValuesIn(kStepCases),
-                         [](const ::testing::TestParamInfo<StepCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         testsupport::CaseName<StepCase>);
 
 TEST(IsolatedRenderer, TheBackOffDoublesAndTheGamesResetForgetsIt) {
   EXPECT_IN_FRESH_PROCESS([] {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "radar3d/SegmentHit.h"
+#include "tests/native/TestSupport.h"
 
 namespace {
 
@@ -75,13 +76,7 @@ TEST_P(SegmentHits, FindTheFirstHit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, SegmentHits, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         testsupport::CaseName<Case>);
 
 TEST(SegmentHits, TheNearestOfTwoWallsInOneGroup) {
   Wall wall(15);

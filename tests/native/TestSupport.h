@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +87,17 @@ inline std::vector<std::string> LogMessages(const std::string& path) {
     if (line.size() >= 11 && line[0] == '[' && line[9] == ']' && line[10] == ' ') messages.push_back(line.substr(11));
   }
   return messages;
+}
+
+// A test name from a table row's name: anything but letters and digits becomes '_'.
+// INSTANTIATE_TEST_SUITE_P(..., ::testing::ValuesIn(kCases), testsupport::CaseName);
+template <class Param>
+std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
 }
 
 // A host address as the log's %p prints it.

@@ -226,13 +226,7 @@ TEST_P(TileEviction, KeepsTheRangeAndWhatThePhoneMapProtects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protection, TileEviction, ::testing::ValuesIn(kEvictionCases),
-                         [](const ::testing::TestParamInfo<EvictionCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         testsupport::CaseName<EvictionCase>);
 
 TEST(TileCacheEntries, ReleasingTheDeviceEmptiesTheCacheAndLeavesNothingAlive) {
   EXPECT_IN_FRESH_PROCESS([] {

@@ -13,6 +13,7 @@
 #include "radar3d/TileLoader.h"
 #include "render/RenderDevice.h"
 #include "sim/SimRender.h"
+#include "tests/native/TestSupport.h"
 #include "tools/tiles/TileWriter.h"
 
 namespace {
@@ -150,13 +151,7 @@ class TileMeshChecks : public ::testing::TestWithParam<MeshCase> {};
 TEST_P(TileMeshChecks, RefuseInOrder) { EXPECT_EQ(ReadMeshBytes(GetParam().bytes()), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Files, TileMeshChecks, ::testing::ValuesIn(kMeshCases),
-                         [](const ::testing::TestParamInfo<MeshCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         testsupport::CaseName<MeshCase>);
 
 TEST(TileMeshChecks, ASingleListIsOneGroupWithoutBoundsOrFlags) {
   TileWriter::Mesh four = SmallMesh();
@@ -202,13 +197,7 @@ TEST_P(TileTextureChecks, RefuseInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TileTextureChecks, ::testing::ValuesIn(kTextureCases),
-                         [](const ::testing::TestParamInfo<TextureCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         testsupport::CaseName<TextureCase>);
 
 TEST(TileTextureChecks, AnotherMagicIsRefused) {
   Bytes bytes = TileWriter::TextureFile(SmallTexture());

@@ -6,6 +6,7 @@
 // The pictures are kept under pictures/.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -61,7 +62,9 @@ uint32_t Mixed(uint32_t map, uint32_t factor, uint32_t alpha) {
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 4) {
   for (int shift : {0, 8, 16}) {
     if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance) {
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+      char text[64];
+      std::snprintf(text, sizeof text, "0x%08X is not near 0x%08X", actual, expected);
+      return ::testing::AssertionFailure() << text;
     }
   }
   return ::testing::AssertionSuccess();
@@ -120,7 +123,10 @@ std::vector<uint32_t> DrawTile(const radar3d::TileMesh& tile, uint32_t grade, co
   if (!lock.Whole(IR::Current().readBack.Get(), Format::A8R8G8B8, LockFlag::ReadOnly)) return pixels;
   pixels.resize(kSide * kSide);
   lock.CopyOut(pixels.data(), kSide * 4);
-  EXPECT_TRUE(wintest::SavePicture(picture, kSide, kSide, pixels)) << picture;
+  // The map's alpha is the factor's; the picture is kept opaque, as the phone map's copy is.
+  std::vector<uint32_t> opaque = pixels;
+  for (uint32_t& pixel : opaque) pixel |= 0xFF000000;
+  EXPECT_TRUE(wintest::SavePicture(picture, kSide, kSide, opaque)) << picture;
   return pixels;
 }
 
