@@ -79,6 +79,26 @@ std::vector<uint8_t> Written(const Txd::Dictionary& dictionary) {
   return bytes;
 }
 
+// One 32-bit word of a good file changed, and the line the reader refuses it with.
+struct Damage {
+  const char* name;
+  size_t at;
+  uint32_t value;
+  std::string line;
+};
+
+template <size_t N>
+void ExpectRefused(const std::vector<uint8_t>& good, const Damage (&cases)[N]) {
+  for (const Damage& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    SetLe32(bytes, c.at, c.value);
+    Txd::Dictionary read;
+    std::string error;
+    EXPECT_FALSE(TxdReader::Read(bytes.data(), bytes.size(), read, error)) << c.name;
+    EXPECT_EQ(error, c.line) << c.name;
+  }
+}
+
 // Where the first texture's raster header begins: the dictionary's header and struct
 // (12 + 16), then the texture's header and its struct's header (12 + 12).
 constexpr size_t kFirstRaster = 52;
@@ -190,12 +210,7 @@ TEST(TextureDictionary, EveryCutOfTheFileIsRefusedWithOneLine) {
 TEST(TextureDictionary, ReaderRefusesDamagedChunksAndRasters) {
   const std::vector<uint8_t> good = Written(SmallDictionary());
   const uint64_t rootRoom = good.size() - 40;  // what the dictionary holds after its struct
-  struct Case {
-    const char* name;
-    size_t at;
-    uint32_t value;
-    std::string line;
-  } cases[] = {
+  const Damage cases[] = {
       {"a texture chunk larger than its dictionary", 32, 0x7FFFFFF0,
        "txd: the texture chunk at 28 claims 2147483632 bytes, only " + std::to_string(rootRoom) + " remain"},
       {"a chunk size past 4 GiB when added to its offset", 32, 0xFFFFFFFF,
@@ -211,14 +226,7 @@ TEST(TextureDictionary, ReaderRefusesDamagedChunksAndRasters) {
        "txd: the texture dictionary chunk at 0 is stamped 0x1C02FFFF, not a library version the game reads"},
       {"another chunk where a texture belongs", 28, 0x14, "txd: expected a texture chunk (0x15) at 28, found chunk type 0x14"},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bytes = good;
-    SetLe32(bytes, c.at, c.value);
-    Txd::Dictionary read;
-    std::string error;
-    EXPECT_FALSE(TxdReader::Read(bytes.data(), bytes.size(), read, error)) << c.name;
-    EXPECT_EQ(error, c.line) << c.name;
-  }
+  ExpectRefused(good, cases);
 }
 
 TEST(TextureDictionary, DxtTexturesAreWrittenAsBlocksAndReadBackAsPixels) {
@@ -256,12 +264,7 @@ TEST(TextureDictionary, DxtTexturesAreWrittenAsBlocksAndReadBackAsPixels) {
 TEST(TextureDictionary, ReaderRefusesDamagedDxtRasters) {
   const std::vector<uint8_t> good = Written(DxtDictionary());
   const size_t r = kFirstRaster;
-  struct Case {
-    const char* name;
-    size_t at;
-    uint32_t value;
-    std::string line;
-  } cases[] = {
+  const Damage cases[] = {
       {"a level smaller than its blocks", r + 88, 32, "txd: level 0 of \"wall_0\" holds 32 bytes, a DXT1 level of 16x8 pixels takes 64"},
       {"a level of 32-bit pixels", r + 88, 512, "txd: level 0 of \"wall_0\" holds 512 bytes, a DXT1 level of 16x8 pixels takes 64"},
       {"a smaller level too large", r + 88 + 68, 64, "txd: level 1 of \"wall_0\" holds 64 bytes, a DXT1 level of 8x4 pixels takes 16"},
@@ -274,14 +277,7 @@ TEST(TextureDictionary, ReaderRefusesDamagedDxtRasters) {
       {"DXT1 without the compressed flag", r + 84, 16u | 5u << 8 | 4u << 16,
        "txd: texture \"wall_0\" is Direct3D format 827611204 at 16 bits, not 32-bit A8R8G8B8 or X8R8G8B8"},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bytes = good;
-    SetLe32(bytes, c.at, c.value);
-    Txd::Dictionary read;
-    std::string error;
-    EXPECT_FALSE(TxdReader::Read(bytes.data(), bytes.size(), read, error)) << c.name;
-    EXPECT_EQ(error, c.line) << c.name;
-  }
+  ExpectRefused(good, cases);
 }
 
 TEST(TextureDictionary, ClearPixelsTakeTheColourOfTheirEdge) {
