@@ -388,6 +388,7 @@ void SimGame::RunFrame() {
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
   ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
+  device_.EndScene();
   device_.Present();
   ++frames_;
 }
