@@ -11,6 +11,16 @@ void StreamModelNow(int32_t model) {
   HostCall::Cdecl<void>(HostAddress::StreamingLoadRequested, false);
 }
 
+void StartRadio(int32_t station) {
+  if (!IsChecked()) return;
+  HostCall::Thiscall<void>(HostAddress::AudioStartRadio, HostAddress::AudioEngine, station, 0);
+}
+
+void RetuneRadio(int32_t station) {
+  if (!IsChecked()) return;
+  HostCall::Thiscall<void>(HostAddress::AudioRetuneRadio, HostAddress::AudioEngine, static_cast<int8_t>(station));
+}
+
 void StopRadio() {
   if (!IsChecked()) return;
   HostCall::Thiscall<void>(HostAddress::AudioStopRadio, HostAddress::AudioEngine, HostAddr{0}, false);

@@ -11,6 +11,9 @@ namespace Host {
 void StreamModelNow(int32_t model);
 
 // The game's own radio, through its audio engine.
+void StartRadio(int32_t station);
+// The radio of the vehicle CJ sits in tunes in to station.
+void RetuneRadio(int32_t station);
 void StopRadio();
 bool IsRadioOn();
 int32_t RadioStation();

@@ -84,6 +84,8 @@ constexpr int32_t ModelCellphone = 330;                // the game's cellphone m
 // [SECTION] The game's radio
 // The audio engine object (CAudioEngine) and the methods the phone calls on it (thiscall).
 constexpr HostAddr AudioEngine = 0xB6BC90;
+constexpr HostAddr AudioStartRadio = 0x507DC0;    // (int station, int = 0): plays the station
+constexpr HostAddr AudioRetuneRadio = 0x507E10;   // (int8 station): the vehicle's radio tunes in
 constexpr HostAddr AudioStopRadio = 0x506F70;     // (void* station info = null, bool = false)
 constexpr HostAddr AudioIsRadioOn = 0x506FD0;     // () -> bool: the radio is playing
 constexpr HostAddr AudioRadioStation = 0x507040;  // () -> signed byte: the station tuned in

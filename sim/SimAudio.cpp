@@ -164,6 +164,25 @@ void SimAudio::Install() {
     if (a.self != HostAddress::AudioEngine) game_.Fault("a radio method called on %08X, not the audio engine", a.self);
   };
   game_.DefineFunction(
+      HostAddress::AudioStartRadio, CallConv::Thiscall,
+      [this, onTheEngine](const CallArgs& a) {
+        onTheEngine(a);
+        std::lock_guard<std::mutex> lock(mutex_);
+        radioStation_ = a.Int(0);
+        radioStarts_.push_back(a.Int(0));
+        return CallResult{};
+      },
+      "CAudioEngine::StartRadio");
+  game_.DefineFunction(
+      HostAddress::AudioRetuneRadio, CallConv::Thiscall,
+      [this, onTheEngine](const CallArgs& a) {
+        onTheEngine(a);
+        std::lock_guard<std::mutex> lock(mutex_);
+        radioStation_ = static_cast<int8_t>(a.Word(0) & 0xFF);
+        return CallResult{};
+      },
+      "CAudioEngine::RetuneRadio");
+  game_.DefineFunction(
       HostAddress::AudioStopRadio, CallConv::Thiscall,
       [this, onTheEngine](const CallArgs& a) {
         onTheEngine(a);
@@ -199,6 +218,11 @@ void SimAudio::SetRadio(int32_t station) {
 int32_t SimAudio::RadioStationPlaying() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return radioStation_;
+}
+
+std::vector<int32_t> SimAudio::RadioStarts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return radioStarts_;
 }
 
 int SimAudio::RadioStops() const {

@@ -67,7 +67,8 @@ class SimAudio {
   // The game's radio plays station (0: it is off).
   void SetRadio(int32_t station);
   int32_t RadioStationPlaying() const;
-  // Times the plug-in told the game's radio to stop.
+  // The stations the plug-in started, and the times it told the game's radio to stop.
+  std::vector<int32_t> RadioStarts() const;
   int RadioStops() const;
 
   void Clear();
@@ -76,6 +77,7 @@ class SimAudio {
   SimGame& game_;
   mutable std::mutex mutex_;
   int32_t radioStation_ = 0;
+  std::vector<int32_t> radioStarts_;
   int radioStops_ = 0;
   bool refuseWaveOut_ = false;
   int opens_ = 0;

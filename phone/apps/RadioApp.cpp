@@ -1,14 +1,34 @@
 #include "phone/apps/RadioApp.h"
 
+#include "host/GameActions.h"
+#include "host/GameState.h"
+#include "host/Log.h"
+#include "host/Platform.h"
+#include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
-
-// Waiting for the radio app's own issue, which keeps the game's radio playing while the
-// phone radio plays on foot. Until then no station plays through the phone, and the
-// detours let every call go on to whatever its site reached before.
 
 namespace RadioApp {
 
-void StartStation(int32_t) {}
+void StartStation(int32_t station) {
+  PlayerVehicleInfo vehicle;
+  if (Host::PlayerVehicle(vehicle)) {
+    Host::RetuneRadio(station);
+    g_phone.radioStation = 0;
+    return;
+  }
+  if (g_phone.radioStation != 0) {
+    Host::StopRadio();
+    g_phone.radioStation = 0;
+  }
+  Host::StartRadio(station);
+  g_phone.radioStation = station;
+  g_phone.radioStartTick = Platform::TickCount64();
+  Log::Print("phone: radio station %d started", static_cast<int>(station));
+}
+
+// Waiting for the radio app's own issue, which keeps the game's radio playing while the
+// phone radio plays on foot: until then every call goes on to whatever its site reached
+// before, and the game stops a phone radio on foot as it would any radio.
 
 bool HOST_THISCALL PauseCheckHook(HostAddr self) {
   const HostAddr previous = Shell().radioPauseSite.previous.load(std::memory_order_acquire);
