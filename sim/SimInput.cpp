@@ -251,19 +251,18 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       continue;
     }
     for (std::string word; words >> word;) args.push_back(word);
-    const auto later = [&](InputEvent up) {
+    // A press or a click: the event, and what lets go of it a frame later.
+    const auto andLetGo = [&](InputEvent::Kind release) {
+      InputEvent up = event;
       up.frame = event.frame + 1;
-      return up;
+      up.kind = release;
+      events.push_back(up);
     };
     if (verb == "down" || verb == "up" || verb == "press") {
       if (args.size() != 1 || !(event.key = KeyCode(args[0]))) return fail("a key name, such as P, Escape or 0x50");
       event.kind = verb == "up" ? InputEvent::Kind::KeyUp : InputEvent::Kind::KeyDown;
       events.push_back(event);
-      if (verb == "press") {
-        InputEvent up = later(event);
-        up.kind = InputEvent::Kind::KeyUp;
-        events.push_back(up);
-      }
+      if (verb == "press") andLetGo(InputEvent::Kind::KeyUp);
     } else if (verb == "move") {
       if (args.size() != 2 || !ReadFloat(args[0], event.dx) || !ReadFloat(args[1], event.dy)) {
         return fail("move takes the mouse's two movements");
@@ -280,11 +279,7 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       if (state != "down" && state != "up") return fail("a button goes down or up");
       event.kind = state == "down" ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
       events.push_back(event);
-      if (verb == "click") {
-        InputEvent up = later(event);
-        up.kind = InputEvent::Kind::ButtonUp;
-        events.push_back(up);
-      }
+      if (verb == "click") andLetGo(InputEvent::Kind::ButtonUp);
     } else if (verb == "wheel") {
       long long steps = 0;
       if (args.size() != 1 || !ReadInt(args[0], steps) || steps < -1000 || steps > 1000) {

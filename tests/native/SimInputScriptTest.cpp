@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/SimGame.h"
+#include "tests/native/TestSupport.h"
 
 namespace {
 
@@ -73,14 +74,7 @@ TEST_P(ScriptLines, BecomeEvents) {
   for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Same(events[i], GetParam().events[i])) << "event " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScriptLines, ::testing::ValuesIn(kParsed),
-                         [](const ::testing::TestParamInfo<Parsed>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, ScriptLines, ::testing::ValuesIn(kParsed), testsupport::RowName<Parsed>);
 
 struct Refused {
   const char* script;

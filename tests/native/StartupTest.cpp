@@ -110,16 +110,6 @@ const Scenario kScenarios[] = {
 
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
-bool ContainsInOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted) {
-  auto at = log.begin();
-  for (const std::string& line : wanted) {
-    at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
-    if (at == log.end()) return false;
-    ++at;
-  }
-  return true;
-}
-
 void Play(const Scenario& s) {
   TempDir dir;
   sim::SimGame game({s.build, dir.Path(), {}});
@@ -145,7 +135,7 @@ void Play(const Scenario& s) {
   if (s.wholeLog) {
     EXPECT_EQ(log, *s.wholeLog);
   }
-  EXPECT_TRUE(ContainsInOrder(log, s.lines)) << ::testing::PrintToString(log);
+  EXPECT_TRUE(testsupport::LogHasInOrder(log, s.lines)) << ::testing::PrintToString(log);
   for (const std::string& beginning : s.absent) {
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(beginning, 0) == 0; }))
         << beginning;
@@ -185,14 +175,7 @@ TEST_P(Startup, PlaysOut) {
   EXPECT_IN_FRESH_PROCESS([&] { Play(GetParam()); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, Startup, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scenarios, Startup, ::testing::ValuesIn(kScenarios), testsupport::RowName<Scenario>);
 
 TEST(Startup, CopiesTheSettingsIntoTheShell) {
   EXPECT_IN_FRESH_PROCESS([] {
@@ -207,7 +190,7 @@ TEST(Startup, CopiesTheSettingsIntoTheShell) {
     EXPECT_FALSE(shell.phoneOnRight);
     EXPECT_EQ(shell.theme.accent, 0xFF112233u);
     EXPECT_EQ(GameFolder(), dir.Path());
-    EXPECT_TRUE(ContainsInOrder(LogMessages(dir / "ostrelle-phone.log"), {"phone: key 116, height 0.50, left side"}));
+    EXPECT_TRUE(testsupport::LogHasInOrder(LogMessages(dir / "ostrelle-phone.log"), {"phone: key 116, height 0.50, left side"}));
 
     // The tone player reads a relative .wav from the game folder.
     std::string wave = "RIFF";

@@ -247,14 +247,7 @@ TEST_P(PhoneRules, PlayOut) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PhoneRules, ::testing::ValuesIn(kRules),
-                         [](const ::testing::TestParamInfo<Rule>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, PhoneRules, ::testing::ValuesIn(kRules), testsupport::RowName<Rule>);
 
 TEST(PhoneOpen, ALockedPhoneOpensOnItsLockScreen) {
   EXPECT_IN_FRESH_PROCESS([] {
@@ -463,12 +456,7 @@ TEST_P(RedirectedCallSite, ThatIsNotACallIsLeftAloneWithItsLine) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RedirectedCallSite, ::testing::ValuesIn(kNotACall),
-                         [](const ::testing::TestParamInfo<NotACall>& info) {
-                           std::string name = info.param.name;
-                           std::replace(name.begin(), name.end(), ' ', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, RedirectedCallSite, ::testing::ValuesIn(kNotACall), testsupport::RowName<NotACall>);
 
 // A sibling HUD plug-in patching the game's HUD under the family's lock: the weapon icon
 // waits a moment on the game's thread, then leaves the game's icon; the radio's calls,

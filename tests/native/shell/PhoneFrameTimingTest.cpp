@@ -356,13 +356,6 @@ TEST_P(FrameTiming, PlaysOut) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FrameTiming, ::testing::ValuesIn(kTimings),
-                         [](const ::testing::TestParamInfo<Timing>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, FrameTiming, ::testing::ValuesIn(kTimings), testsupport::RowName<Timing>);
 
 }  // namespace

@@ -67,17 +67,6 @@ struct PhoneSession {
   std::vector<std::string> Log() const { return LogMessages(dir / "ostrelle-phone.log"); }
 };
 
-// The lines of log that begin with each of wanted, in that order.
-inline bool LogHasInOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted) {
-  auto at = log.begin();
-  for (const std::string& line : wanted) {
-    at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
-    if (at == log.end()) return false;
-    ++at;
-  }
-  return true;
-}
-
 inline int LinesBeginning(const std::vector<std::string>& log, const std::string& beginning) {
   return static_cast<int>(
       std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(beginning, 0) == 0; }));

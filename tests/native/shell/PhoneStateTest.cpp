@@ -140,14 +140,7 @@ TEST_P(Playfield, FitsWithOneScale) {
   EXPECT_FLOAT_EQ(games::CurrentPlayfield().originY, c.originY);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Playfield, ::testing::ValuesIn(kPlayfields),
-                         [](const ::testing::TestParamInfo<PlayfieldCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Playfield, ::testing::ValuesIn(kPlayfields), testsupport::RowName<PlayfieldCase>);
 
 TEST(GameInput, ReadsTheKeysHeldWhileTheGameIsInFront) {
   EXPECT_IN_FRESH_PROCESS([] {
