@@ -17,6 +17,7 @@
 #include "host/GameState.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "host/Text.h"
 
 namespace {
 
@@ -144,15 +145,7 @@ std::string FileText(const PhoneStore& store) {
 }
 
 // Names compare by their bytes with ASCII letters folded, whatever the C locale says.
-unsigned char Folded(char c) {
-  const unsigned char byte = static_cast<unsigned char>(c);
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-bool NameBefore(const Contact& a, const Contact& b) {
-  return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                      [](char x, char y) { return Folded(x) < Folded(y); });
-}
+bool NameBefore(const Contact& a, const Contact& b) { return Text::CompareNoCase(a.name, b.name) < 0; }
 
 }  // namespace
 

@@ -28,6 +28,8 @@ bool IsMenuActive() { return IsChecked() && HostMem::Read8(HostAddress::MenuActi
 
 int CurrentInterior() { return IsChecked() ? HostMem::ReadInt32(HostAddress::CurrentArea) : -1; }
 
+float NoSignalAmount() { return IsChecked() ? HostMem::ReadFloat(HostAddress::NoSignalAmount) : 0.0f; }
+
 bool PlayerXY(float& x, float& y) {
   if (!IsChecked()) return false;
   HostAddr entity = FindPlayerVehicle(true);
@@ -131,6 +133,30 @@ HostAddr PedBusyTask(HostAddr ped) {
   const HostAddr intelligence = HostMem::Read32(ped + HostOffset::PedIntelligence);
   if (!intelligence) return 0;
   return HostCall::Thiscall<HostAddr>(HostAddress::PedIntelligenceBusyTask, intelligence);
+}
+
+// [SECTION] Navigation's reads, guarded the same way
+
+bool PlayerEntityXY(float& x, float& y) {
+  x = 0;
+  y = 0;
+  if (!IsChecked()) return false;
+  HostAddr entity = FindPlayerVehicle(false);
+  if (!entity) entity = FindPlayerPed();
+  if (!entity) return false;
+  const HostAddr matrix = HostMem::EntityMatrix(entity);
+  x = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosX : entity + HostOffset::EntityPlacementX);
+  y = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosY : entity + HostOffset::EntityPlacementY);
+  return IsFiniteFloat(x) && IsFiniteFloat(y);
+}
+
+int32_t MapWaypointHandle() { return IsChecked() ? HostMem::ReadInt32(HostAddress::MapWaypointHandle) : 0; }
+
+bool MapWaypointXY(float& x, float& y) {
+  if (!IsChecked()) return false;
+  x = HostMem::ReadFloat(HostAddress::MapWaypointX);
+  y = HostMem::ReadFloat(HostAddress::MapWaypointY);
+  return IsFiniteFloat(x) && IsFiniteFloat(y);
 }
 
 // [SECTION] The trainer's reads

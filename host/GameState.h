@@ -6,6 +6,7 @@
 // Index
 //   [SECTION] Guarded by the executable check
 //   [SECTION] The player ped
+//   [SECTION] Navigation's reads, guarded the same way
 //   [SECTION] The trainer's reads
 #pragma once
 
@@ -34,6 +35,9 @@ namespace Host {
 // [SECTION] Guarded by the executable check
 bool IsMenuActive();
 int CurrentInterior();
+// The game's float at NoSignalAmount: above 0 means no signal reaches the player; 0 until
+// the check has passed.
+float NoSignalAmount();
 bool PlayerXY(float& x, float& y);
 // Where the player is, from the game's own routine (the vehicle's position while in one).
 bool PlayerPosition(float& x, float& y, float& z);
@@ -59,6 +63,17 @@ int32_t PedState(HostAddr ped);
 // A task the ped is busy with that leaves no hand for a phone; 0 when none, or when the
 // ped has no intelligence to ask.
 HostAddr PedBusyTask(HostAddr ped);
+
+// [SECTION] Navigation's reads, guarded the same way
+// Where the player is for navigation: the vehicle the player sits in (remote-controlled ones
+// not counted), else the player, from the entity's matrix or, without one, its placement.
+// The outputs are written in any case (0 when there is nothing to read); true only when
+// both are finite.
+bool PlayerEntityXY(float& x, float& y);
+// The player's waypoint on the pause map: the handle of the menu's target blip, 0 when
+// none, and where it is (true only when both coordinates are finite).
+int32_t MapWaypointHandle();
+bool MapWaypointXY(float& x, float& y);
 
 // [SECTION] The trainer's reads
 // Not guarded by the phone's check: the trainer runs on its own probe of the game's layout,

@@ -66,6 +66,9 @@ constexpr HostAddr MouseInvertY = 0xBA6745;  // byte: the same for the y axis
 // [SECTION] Game state
 constexpr HostAddr MenuActive = 0xBA67A4;   // byte: non-zero while the pause menu is up
 constexpr HostAddr CurrentArea = 0xB72914;  // int32: 0 outside, an interior number inside
+// float: above 0 where the game shuts the player off from the open air; the phone then has
+// no signal at all. What the game measures there is its own: we rely only on that sign.
+constexpr HostAddr NoSignalAmount = 0xC8132C;
 constexpr HostAddr ClockWeekday = 0xB7014E; // byte: day of week, 1 Sunday to 7
 constexpr HostAddr ClockHour = 0xB70153;    // byte: hour
 constexpr HostAddr ClockMinute = 0xB70152;  // byte: minute
@@ -96,6 +99,11 @@ constexpr HostAddr TxdAddSlot = 0x731C80;   // CTxdStore::AddTxdSlot, cdecl (con
 // CMessages::AddMessageJumpQ, cdecl (const char* text, uint32 ms, uint16 flag, bool): shows
 // a subtitle at once. The game keeps the text pointer while the subtitle is up.
 constexpr HostAddr MessageShowNow = 0x69F1E0;
+
+// [SECTION] The pause map's waypoint
+constexpr HostAddr MapWaypointHandle = 0xBA6774;  // int32: the menu's target blip, the player's waypoint; 0 when none
+constexpr HostAddr MapWaypointX = 0xBA67B8;       // float: the waypoint's world position
+constexpr HostAddr MapWaypointY = 0xBA67BC;       // float
 
 // [SECTION] 2D drawing and text
 constexpr HostAddr FontDrawFonts = 0x71A210;    // CFont::DrawFonts, cdecl (): flushes the queued HUD text
@@ -141,6 +149,10 @@ constexpr uint32_t CallInstructionSize = 5;
 namespace HostOffset {
 
 // Any CEntity (CPed, CVehicle): pointer to its CMatrix; the position is three floats in it.
+// An entity without a matrix (null there) keeps its position in its placement instead.
+constexpr uint32_t EntityPlacementX = 0x04;
+constexpr uint32_t EntityPlacementY = 0x08;
+constexpr uint32_t EntityPlacementZ = 0x0C;
 constexpr uint32_t EntityMatrix = 0x14;
 constexpr uint32_t MatrixPosX = 0x30;
 constexpr uint32_t MatrixPosY = 0x34;

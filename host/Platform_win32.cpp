@@ -333,4 +333,29 @@ bool PlayWaveImage(const uint8_t* image, uint32_t /*size: PlaySoundA reads it fr
 
 void StopWaveImage() { PlaySoundA(nullptr, nullptr, 0); }
 
+// [SECTION] Text in the ANSI code page
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
+
+std::string ToAnsi(std::u16string_view text) {
+  if (text.empty()) return {};
+  const wchar_t* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int count = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide, count, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string(text.size(), '?');
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide, count, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::u16string FromAnsi(std::string_view text) {
+  if (text.empty()) return {};
+  const int count = static_cast<int>(text.size());
+  const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), count, nullptr, 0);
+  if (size <= 0) return std::u16string(text.size(), u'?');
+  std::u16string out(static_cast<size_t>(size), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), count, reinterpret_cast<wchar_t*>(out.data()), size);
+  return out;
+}
+
 }  // namespace Platform

@@ -51,36 +51,7 @@ void SimDraw::Install() {
         return CallResult{};
       },
       "CMessages::AddMessageJumpQ");
-  game_.DefineFunction(
-      HostAddress::TxdFindSlot, CallConv::Cdecl,
-      [this](const CallArgs& a) { return CallResult::Word(static_cast<uint32_t>(TextureSlot(game_.PeekString(a.Addr(0))))); },
-      "CTxdStore::FindTxdSlot");
-  game_.DefineFunction(
-      HostAddress::TxdAddSlot, CallConv::Cdecl,
-      [this](const CallArgs& a) {
-        const std::string name = game_.PeekString(a.Addr(0));
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (storeFull_) return CallResult::Word(static_cast<uint32_t>(-1));
-        slots_[name] = nextSlot_;
-        return CallResult::Word(static_cast<uint32_t>(nextSlot_++));
-      },
-      "CTxdStore::AddTxdSlot");
-  // The game's own dictionaries come first.
-  for (const char* name : {"generic", "particle", "vehicle", "hud", "fronten_pc"}) slots_[name] = nextSlot_++;
   SetScreenSize(1920, 1080);
-}
-
-// [SECTION] The texture store
-
-int32_t SimDraw::TextureSlot(const std::string& name) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const auto found = slots_.find(name);
-  return found == slots_.end() ? -1 : found->second;
-}
-
-void SimDraw::SetTextureStoreFull(bool full) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  storeFull_ = full;
 }
 
 // [SECTION] The screen

@@ -1,17 +1,15 @@
 // The simulated game's 2D drawing, beside the plug-in's drawing vocabulary: the screen's
 // size, the game's rectangle fill (CSprite2d::DrawRect) and its font printing, queued by
-// CFont::PrintString until CFont::DrawFonts flushes it, the subtitles it shows, and the
-// texture store's named slots. Nothing is drawn; every call is recorded, in order, so a test
-// can assert on what the plug-in put on the screen.
+// CFont::PrintString until CFont::DrawFonts flushes it, and the subtitles it shows. Nothing
+// is drawn; every call is recorded, in order, so a test can assert on what the plug-in put
+// on the screen.
 //
 // Index
 //   [SECTION] The screen
-//   [SECTION] The texture store
 //   [SECTION] What the plug-in drew
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,13 +40,6 @@ class SimDraw {
   // [SECTION] The screen
   void SetScreenSize(int32_t width, int32_t height);
 
-  // [SECTION] The texture store
-  // The slot named so, or -1. The game's own dictionaries ("vehicle" among them) have
-  // slots from the start; the plug-in's get the next free ones.
-  int32_t TextureSlot(const std::string& name);
-  // Slots cannot be added from now on (the store is full).
-  void SetTextureStoreFull(bool full);
-
   // [SECTION] What the plug-in drew
   const std::vector<DrawRectCall>& DrawRects() const { return drawRects_; }
   // Subtitles as the game was asked to show them.
@@ -65,9 +56,6 @@ class SimDraw {
   std::vector<PrintedText> queuedTexts_;
   std::vector<PrintedText> drawnTexts_;
   int drawFontsCount_ = 0;
-  std::map<std::string, int32_t> slots_;
-  int32_t nextSlot_ = 0;
-  bool storeFull_ = false;
   std::vector<std::string> subtitles_;
 };
 

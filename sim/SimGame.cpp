@@ -131,6 +131,20 @@ void SimGame::DefineGameFunctions() {
                  noting("the ambience manager's radio stop", [] { return CallResult{}; }),
                  "the ambience manager's radio stop");
 
+  // The texture store's slots, as the game's CTxdStore gives them out.
+  DefineFunction(
+      HostAddress::TxdFindSlot, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        return CallResult::Word(static_cast<uint32_t>(textures_.FindSlot(PeekString(a.Addr(0)))));
+      },
+      "CTxdStore::FindTxdSlot");
+  DefineFunction(
+      HostAddress::TxdAddSlot, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        return CallResult::Word(static_cast<uint32_t>(textures_.AddSlot(PeekString(a.Addr(0)))));
+      },
+      "CTxdStore::AddTxdSlot");
+
   script_.Install();
 
   // The game's own calls at the sites the plug-in redirects.

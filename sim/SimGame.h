@@ -15,6 +15,7 @@
 //   Draw()     the screen, rectangles and printed text (SimDraw)
 //   Device()   the game's Direct3D 9 device (SimDevice)
 //   Script()   the game's script interpreter (SimScript)
+//   Textures() the texture store: named slots of texture dictionaries (SimTextures)
 //
 // Index
 //   [SECTION] Construction and the executable's identity
@@ -41,6 +42,7 @@
 #include "sim/SimMemory.h"
 #include "sim/SimProcess.h"
 #include "sim/SimScript.h"
+#include "sim/SimTextures.h"
 #include "sim/SimWorld.h"
 
 namespace sim {
@@ -168,6 +170,7 @@ class SimGame {
   SimDevice& Device() { return device_; }
   // The game's script interpreter: what the plug-in ran through it, and its answers.
   SimScript& Script() { return script_; }
+  SimTextures& Textures() { return textures_; }
 
   // [SECTION] Frames
   // One pass of the game's main loop: the mouse read, the world update, the HUD text flush,
@@ -251,6 +254,7 @@ class SimGame {
   SimDraw draw_{*this};
   SimDevice device_{*this};
   SimScript script_{*this};
+  SimTextures textures_;
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 

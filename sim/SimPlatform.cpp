@@ -336,6 +336,44 @@ void StopWaveImage() {
   if (sim::SimGame* game = sim::SimGame::Current()) game->Audio().StopWaveImage();
 }
 
+// Text in the ANSI code page. The simulated system's code page is 1252: Latin-1 but for 0x80
+// to 0x9F, which hold the euro sign, the curly quotes, the dashes and a few letters. Five of
+// those bytes have no character and stand for the control character of their own number, as
+// on Windows. Best fits (an A for an A with a macron, say) are not simulated: what 1252
+// lacks becomes "?".
+namespace {
+
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t FromCp1252(unsigned char byte) { return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte; }
+
+}  // namespace
+
+std::string ToAnsi(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char16_t unit : text) {
+    char byte = '?';
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) byte = static_cast<char>(unit);
+    for (size_t i = 0; i < std::size(kCp1252High); ++i) {
+      if (kCp1252High[i] == unit) byte = static_cast<char>(0x80 + i);
+    }
+    out += byte;
+  }
+  return out;
+}
+
+std::u16string FromAnsi(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (const char byte : text) out += FromCp1252(static_cast<unsigned char>(byte));
+  return out;
+}
+
 }  // namespace Platform
 
 // The plug-in's own module and its resources: the simulated process holds them, as the DLL

@@ -4,20 +4,15 @@
 //   [SECTION] The process's files
 #include "sim/SimProcess.h"
 
-#include <cctype>
+#include "host/Text.h"
 
 namespace sim {
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // GetModuleHandleA accepts a name with or without folder.
 std::string ModuleKey(const std::string& name) {
   const size_t cut = name.find_last_of("\\/");
-  return Lower(cut == std::string::npos ? name : name.substr(cut + 1));
+  return Text::ToLower(cut == std::string::npos ? name : name.substr(cut + 1));
 }
 
 // The process's file names, with either separator, as one key.

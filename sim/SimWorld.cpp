@@ -2,6 +2,7 @@
 //   [SECTION] The game's routines that read the world
 //   [SECTION] The game's state: menu, start, cut-scene, area, clock
 //   [SECTION] The player and the vehicles
+//   [SECTION] The pause map's waypoint
 //   [SECTION] Models
 #include "sim/SimWorld.h"
 
@@ -27,11 +28,8 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   game_.DefineFunction(
       HostAddress::FindPlayerCoors, CallConv::Cdecl,
       [this](const CallArgs& a) {
-        const HostAddr entity = playerVehicle_ ? playerVehicle_ : playerPed_;
-        const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
-        for (uint32_t i = 0; i < 3; ++i) {
-          game_.Poke32(a.Addr(0) + 4 * i, game_.Peek32(matrix + HostOffset::MatrixPosX + 4 * i));
-        }
+        const HostAddr position = PositionOf(playerVehicle_ ? playerVehicle_ : playerPed_);
+        for (uint32_t i = 0; i < 3; ++i) game_.Poke32(a.Addr(0) + 4 * i, game_.Peek32(position + 4 * i));
         return CallResult::Word(a.Addr(0));
       },
       "FindPlayerCoors");
@@ -84,6 +82,8 @@ void SimWorld::SetCutscene(bool running) { game_.Poke8(HostAddress::CutsceneRunn
 
 void SimWorld::SetArea(int32_t area) { game_.Poke32(HostAddress::CurrentArea, static_cast<uint32_t>(area)); }
 
+void SimWorld::SetNoSignalAmount(float amount) { game_.PokeFloat(HostAddress::NoSignalAmount, amount); }
+
 void SimWorld::SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute) {
   game_.Poke8(HostAddress::ClockWeekday, weekday);
   game_.Poke8(HostAddress::ClockHour, hour);
@@ -103,11 +103,23 @@ HostAddr SimWorld::NewEntity(uint32_t size) {
   return entity;
 }
 
-void SimWorld::SetEntityPosition(HostAddr entity, float x, float y, float z) {
+HostAddr SimWorld::PositionOf(HostAddr entity) {
   const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
-  game_.PokeFloat(matrix + HostOffset::MatrixPosX, x);
-  game_.PokeFloat(matrix + HostOffset::MatrixPosY, y);
-  game_.PokeFloat(matrix + HostOffset::MatrixPosZ, z);
+  return matrix ? matrix + HostOffset::MatrixPosX : entity + HostOffset::EntityPlacementX;
+}
+
+void SimWorld::SetEntityPosition(HostAddr entity, float x, float y, float z) {
+  const HostAddr position = PositionOf(entity);
+  game_.PokeFloat(position, x);
+  game_.PokeFloat(position + 4, y);
+  game_.PokeFloat(position + 8, z);
+}
+
+void SimWorld::RemoveEntityMatrix(HostAddr entity) {
+  const HostAddr position = PositionOf(entity);
+  const float x = game_.PeekFloat(position), y = game_.PeekFloat(position + 4), z = game_.PeekFloat(position + 8);
+  game_.Poke32(entity + HostOffset::EntityMatrix, 0);
+  SetEntityPosition(entity, x, y, z);
 }
 
 void SimWorld::SetPlayerPosition(float x, float y, float z) { SetEntityPosition(playerPed_, x, y, z); }
@@ -146,6 +158,14 @@ void SimWorld::SeatPlayer(HostAddr vehicle, bool driver) {
   }
   playerVehicle_ = vehicle;
   if (vehicle && driver) game_.Poke32(vehicle + HostOffset::VehicleDriver, playerPed_);
+}
+
+// [SECTION] The pause map's waypoint
+
+void SimWorld::SetMapWaypoint(int32_t handle, float x, float y) {
+  game_.Poke32(HostAddress::MapWaypointHandle, static_cast<uint32_t>(handle));
+  game_.PokeFloat(HostAddress::MapWaypointX, x);
+  game_.PokeFloat(HostAddress::MapWaypointY, y);
 }
 
 // [SECTION] Models

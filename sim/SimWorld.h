@@ -10,6 +10,7 @@
 // Index
 //   [SECTION] The game's state: menu, start, cut-scene, area, clock
 //   [SECTION] The player and the vehicles
+//   [SECTION] The pause map's waypoint
 //   [SECTION] Models
 #pragma once
 
@@ -41,6 +42,8 @@ class SimWorld {
   void SetGameStarting(bool starting);
   void SetCutscene(bool running);
   void SetArea(int32_t area);
+  // The float the game keeps above 0 where no signal reaches the player.
+  void SetNoSignalAmount(float amount);
   void SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute);
 
   // [SECTION] The player and the vehicles
@@ -59,7 +62,15 @@ class SimWorld {
   void SeatPlayer(HostAddr vehicle, bool driver = true);
   // A remote-controlled vehicle: only reported when the caller asks for remote ones.
   void SetRemoteVehicle(HostAddr vehicle) { remoteVehicle_ = vehicle; }
+  // Into the entity's matrix, or into its placement when it has none.
   void SetEntityPosition(HostAddr entity, float x, float y, float z);
+  // The game keeps some entities without a matrix (null at the matrix offset): their
+  // position lives in their placement. The entity keeps where it was, from now on there.
+  void RemoveEntityMatrix(HostAddr entity);
+
+  // [SECTION] The pause map's waypoint
+  // The handle of the menu's target blip (0 when the player has set none) and where it is.
+  void SetMapWaypoint(int32_t handle, float x, float y);
 
   // [SECTION] Models
   // Models asked for with CStreaming::RequestModel, and how many times the game was asked
@@ -67,12 +78,13 @@ class SimWorld {
   std::vector<int32_t> RequestedModels() const;
   int LoadRequestedCount() const;
 
-  // The ped states the game keeps a ped in: idle, and dead.
+  // The ped state of a ped standing idle.
   static constexpr int32_t kPedIdle = 1;
-  static constexpr int32_t kPedDead = 55;
 
  private:
   HostAddr NewEntity(uint32_t size);
+  // Where the entity's position is kept: in its matrix, or in its placement without one.
+  HostAddr PositionOf(HostAddr entity);
 
   SimGame& game_;
   mutable std::mutex mutex_;  // the records; never held across a call

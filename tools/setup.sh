@@ -6,9 +6,10 @@ set -euo pipefail
 need=()
 want() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" || need+=("$1"); }
 
-for p in cmake g++ make googletest libgtest-dev libbenchmark-dev \
+for p in cmake g++ make googletest libgtest-dev libbenchmark-dev libstb-dev \
          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
-         wine64 xvfb xauth icoutils; do
+         wine64 xvfb xauth icoutils \
+         librsvg2-bin libstb-dev fonts-dejavu-core; do
   want "$p"
 done
 

@@ -226,6 +226,38 @@ TEST(RadarConfigRead, EveryKeyOfTheFile) {
   });
 }
 
+// Every key of the table is read from its own section and seen by the comparison: one of a
+// few fitting values of its kind makes a record that differs from the defaults.
+TEST(RadarConfigRead, EveryKeyOfTheTableIsReadAndCompared) {
+  using SettingKeys::Kind;
+  TempDir dir;
+  const std::string path = dir / "ostrelle-radar.ini";
+  EXPECT_EQ(RadarConfig::Keys().size(), 27u) << "one key for each field of the record";
+  for (const SettingKeys::Key<RadarSettings>& key : RadarConfig::Keys()) {
+    std::vector<std::string> values;
+    switch (key.kind) {
+      case Kind::StrictColour: values = {"#123456"}; break;
+      case Kind::WordFlag: values = {"yes", "no"}; break;
+      case Kind::Units: values = {"km", "mi"}; break;
+      case Kind::CheckedNumber:
+      case Kind::CheckedUnsigned:
+        for (float bound : {key.lo, key.hi}) {
+          char text[32];
+          std::snprintf(text, sizeof text, "%.9g", bound);
+          values.push_back(text);
+        }
+        break;
+      default: ADD_FAILURE() << key.key << " is read by one of the phone's rules";
+    }
+    bool changed = false;
+    for (const std::string& value : values) {
+      WriteFile(path, std::string("[") + key.section + "]\r\n" + key.key + "=" + value + "\r\n");
+      changed = changed || !RadarConfig::SameSettings(RadarConfig::Read(path), RadarSettings{});
+    }
+    EXPECT_TRUE(changed) << key.key;
+  }
+}
+
 TEST(RadarConfigRead, UnitsByTheirFirstLetters) {
   struct Case {
     const char* value;

@@ -150,13 +150,20 @@ uint32_t WorksSlowlyThenNotes() {
   return 0;
 }
 
+uint32_t StartsBoth() {
+  Platform::RunThread(SleepsThenNotes);
+  Platform::RunThread(WorksSlowlyThenNotes);
+  return 0;
+}
+
 TEST(SimClock, MovesOnlyWhenEveryThreadOfThePluginSleepsOrHasEnded) {
   sim::SimGame game;
   g_notes.clear();
   const uint64_t start = game.Clock().Ticks();
   const auto at = [start](const char* what, uint64_t ms) { return std::string(what) + " at " + std::to_string(start + ms); };
-  game.Clock().RunThread(SleepsThenNotes);
-  game.Clock().RunThread(WorksSlowlyThenNotes);
+  // One thread of the plug-in starts the other two, as start-up starts the maps thread:
+  // while it works the clock stands, so neither can run ahead before both exist.
+  game.Clock().RunThread(StartsBoth);
   game.Clock().JoinThreads();
   // The sleeper's 10 ms are game time: they pass only once the worker sleeps too, however
   // long the worker takes in real time.

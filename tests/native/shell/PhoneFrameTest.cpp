@@ -352,11 +352,11 @@ TEST(MadeReady, HappensOnceAndAsksForTheSlotsAndTheCellphone) {
     EXPECT_TRUE(g_phone.madeReady);
     EXPECT_EQ(LinesBeginning(session.Log(), "phone: made ready in"), 1);
     EXPECT_EQ(LinesBeginning(session.Log(), "phone: radio guarded from the ambience manager"), 1);
-    sim::SimDraw& store = session.game.Draw();
+    sim::SimTextures& store = session.game.Textures();
     EXPECT_GE(g_phone.phoneSlot, 0);
-    EXPECT_EQ(g_phone.phoneSlot, store.TextureSlot("ostrelle_phone"));
-    EXPECT_EQ(g_phone.hudSlot, store.TextureSlot("ostrelle_phone_hud"));
-    EXPECT_EQ(g_phone.frontendSlot, store.TextureSlot("ostrelle_phone_frontend"));
+    EXPECT_EQ(g_phone.phoneSlot, store.FindSlot("ostrelle_phone"));
+    EXPECT_EQ(g_phone.hudSlot, store.FindSlot("ostrelle_phone_hud"));
+    EXPECT_EQ(g_phone.frontendSlot, store.FindSlot("ostrelle_phone_frontend"));
     EXPECT_EQ(session.game.World().RequestedModels(), std::vector<int32_t>{330});
     EXPECT_EQ(session.game.World().LoadRequestedCount(), 1);
     EXPECT_TRUE(session.game.Faults().empty());
@@ -365,7 +365,7 @@ TEST(MadeReady, HappensOnceAndAsksForTheSlotsAndTheCellphone) {
 
 TEST(MadeReady, WithoutATextureSlotThePhoneNeverComesOut) {
   EXPECT_IN_FRESH_PROCESS([] {
-    PhoneSession session({}, [](sim::SimGame& g) { g.Draw().SetTextureStoreFull(true); });
+    PhoneSession session({}, [](sim::SimGame& g) { g.Textures().SetSize(0); });  // no free slot
     std::string error;
     ASSERT_TRUE(session.game.Input().LoadScript("5 press P", error));
     session.PlayTo(10);
