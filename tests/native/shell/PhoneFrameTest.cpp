@@ -170,6 +170,18 @@ const Rule kRules[] = {
      .at = {{0, world::Hud(false)}},
      .frames = 187,
      .lines = {"phone: not drawn for a while - putting it away"}},
+    // A capture shows only its frozen picture, however long the photo takes to save.
+    {.name = "undrawn while the camera shows its frozen picture it keeps the focus",
+     .script = "5 press P",
+     .at = {{10,
+             [](sim::SimGame& g) {
+               g_phone.cameraOn = true;
+               g_phone.cameraState = 2;
+               g.SetHudFlushed(false);
+             }}},
+     .frames = 200,
+     .phone = Phone::Focused,
+     .absent = {"phone: not drawn", "phone: put away"}},
     {.name = "undrawn under the menu it stays out",
      .script = "5 press P",
      .at = {{10, world::Hud(false)}, {10, world::Menu(true)}},
