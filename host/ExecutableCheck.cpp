@@ -62,7 +62,7 @@ bool MemoryEquals(HostAddr address, const void* expected, uint32_t count) {
   return std::memcmp(buffer, expected, count) == 0;
 }
 
-bool IsSafeChainTarget(HostAddr address) {
+bool IsSafeChainTarget(HostWord address) {
   if (!address) return false;
   HostMem::Region region{};
   if (!HostMem::Query(address, region)) return false;

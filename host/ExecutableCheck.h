@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "host/HostTable.h"
+#include "host/HostMemory.h"
 
 namespace Host {
 
 bool CheckExecutable();
 bool ProbeLayout();
 bool MemoryEquals(HostAddr address, const void* expected, uint32_t count);
-bool IsSafeChainTarget(HostAddr address);
+bool IsSafeChainTarget(HostWord address);
 // True once CheckExecutable has accepted the executable, with the build's name for the log.
 bool IsChecked();
 const char* BuildName();

@@ -116,7 +116,7 @@ bool IsGameStarting() { return IsChecked() && HostMem::Read8(HostAddress::GameSt
 
 bool IsCutsceneRunning() { return IsChecked() && HostMem::Read8(HostAddress::CutsceneRunning) != 0; }
 
-HostAddr GameDevice() { return IsChecked() ? HostMem::Read32(HostAddress::D3DDevicePtr) : 0; }
+HostWord GameDevice() { return IsChecked() ? HostMem::Read32(HostAddress::D3DDevicePtr) : 0; }
 
 // [SECTION] The player ped
 

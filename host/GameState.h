@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/HostTable.h"
+#include "host/HostMemory.h"
 
 struct PlayerVehicleInfo {
   HostAddr vehicle;
@@ -51,8 +51,9 @@ std::string UserFilesFolder();
 // The game is starting or loading a game: there is no world to play in yet.
 bool IsGameStarting();
 bool IsCutsceneRunning();
-// RenderWare's Direct3D 9 device, as the game keeps it; 0 until it exists.
-HostAddr GameDevice();
+// RenderWare's Direct3D 9 device, as the game keeps it (a pointer of the game's process, as
+// the device hooks hand it over); 0 until it exists.
+HostWord GameDevice();
 
 // [SECTION] The player ped
 // Guarded like the rest: 0, 0.0 or false before the check. The ped getters take a ped the

@@ -48,6 +48,7 @@ constexpr HostAddr D3DDevicePtr = 0xC97C28;  // RenderWare's IDirect3DDevice9*; 
 // the same Direct3D implementation in the process; entries in IDirect3DDevice9 order.
 constexpr uint32_t DeviceVtableReset = 16;    // HRESULT stdcall Reset(device, D3DPRESENT_PARAMETERS*)
 constexpr uint32_t DeviceVtablePresent = 17;  // HRESULT stdcall Present(device, src, dst, window, dirty)
+constexpr uint32_t DeviceVtableEndScene = 42; // HRESULT stdcall EndScene(device)
 constexpr HostAddr ScreenWidth = 0xC17044;   // int32: render width in pixels
 constexpr HostAddr ScreenHeight = 0xC17048;  // int32: render height in pixels
 // Not the window handle itself, though it is sometimes called that: the game keeps a

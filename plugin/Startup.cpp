@@ -7,6 +7,7 @@
 #include "data/PhoneSettings.h"
 #include "data/TonePlayer.h"
 #include "host/CooperativeCallHook.h"
+#include "host/DeviceHooks.h"
 #include "host/ExecutableCheck.h"
 #include "host/Log.h"
 #include "host/Platform.h"
@@ -15,6 +16,7 @@
 #include "phone/shell/PhoneHud.h"
 #include "phone/shell/ShellGlobals.h"
 #include "radar3d/MapsSetup.h"
+#include "render/GameDevice.h"
 
 namespace {
 
@@ -39,6 +41,13 @@ void WaitForSettings() {
   g_settingsPublished.wait(lock, [] { return g_settingsReady; });
 }
 
+// After the game's world update. The game makes its device after our start-up: until it
+// exists the device hooks wait, and each frame looks again (one flag test once settled).
+void AfterGameProcess() {
+  DeviceHooks::InstallForGame();
+  PhoneFrame::Update();
+}
+
 }  // namespace
 
 void ProcessAttach() {
@@ -61,7 +70,7 @@ uint32_t StartThread() {
   ApplyStartupConfig(Platform::FolderOf(Platform::ExecutablePath()));
   PublishSettings();
 
-  if (!Host::InstallFrameHook(CameraApp::MouseLook, PhoneFrame::Update)) {
+  if (!Host::InstallFrameHook(CameraApp::MouseLook, AfterGameProcess)) {
     Log::Print("phone: frame hook unavailable - standing down");
     return 0;
   }
@@ -72,6 +81,11 @@ uint32_t StartThread() {
     Host::InstallFrameHook(nullptr, nullptr);
     return 0;
   }
+  // Everything that draws on the game's device or keeps objects on it needs the device's
+  // moments; the game's device wrapper always does, so they are installed whenever the
+  // phone runs (now, or at the first frame with a device).
+  GameDevice::Attach();
+  DeviceHooks::InstallForGame();
   return 0;
 }
 

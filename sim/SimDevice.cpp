@@ -3,6 +3,12 @@
 #include "sim/SimGame.h"
 
 namespace sim {
+namespace {
+
+constexpr uint32_t kOk = 0;                     // D3D_OK
+constexpr uint32_t kInvalidCall = 0x8876086Cu;  // D3DERR_INVALIDCALL
+
+}  // namespace
 
 void SimDevice::Create() {
   SimMemory& memory = game_.Memory();
@@ -17,15 +23,32 @@ void SimDevice::Create() {
           method, CallConv::Stdcall,
           [this](const CallArgs&) {
             ++presentCount_;
-            return CallResult::Word(0);  // D3D_OK
+            return CallResult::Word(kOk);
           },
           "IDirect3DDevice9::Present");
+    } else if (index == HostAddress::DeviceVtableEndScene) {
+      game_.DefineFunction(
+          method, CallConv::Stdcall,
+          [this](const CallArgs&) {
+            ++endSceneCount_;
+            return CallResult::Word(kOk);
+          },
+          "IDirect3DDevice9::EndScene");
     } else if (index == HostAddress::DeviceVtableReset) {
       game_.DefineFunction(
           method, CallConv::Stdcall,
           [this](const CallArgs&) {
             ++resetCount_;
-            return CallResult::Word(0);
+            // Direct3D refuses while default-pool objects of the device live; the game
+            // would then spin on a lost device for good.
+            const uint32_t width = render_->BackBuffer()->desc.width;
+            const uint32_t height = render_->BackBuffer()->desc.height;
+            if (!render_->Reset(width, height)) {
+              game_.Fault("the game's Reset failed: %s",
+                          render_->Faults().empty() ? "refused" : render_->Faults().back().c_str());
+              return CallResult::Word(kInvalidCall);
+            }
+            return CallResult::Word(kOk);
           },
           "IDirect3DDevice9::Reset");
     } else {
@@ -33,11 +56,13 @@ void SimDevice::Create() {
           method, CallConv::Stdcall,
           [this, index](const CallArgs&) {
             game_.Fault("device method %u called, which the simulated device does not play", index);
-            return CallResult::Word(0x8876086Cu);  // D3DERR_INVALIDCALL
+            return CallResult::Word(kInvalidCall);
           },
           "IDirect3DDevice9 method");
     }
   }
+  render_ = std::make_unique<SimRender>(game_.Peek32(HostAddress::ScreenWidth), game_.Peek32(HostAddress::ScreenHeight),
+                                        true);
   device_ = game_.AllocHeap(0x40);
   game_.Poke32(device_, Layout::D3d9Vtable);
   game_.Poke32(HostAddress::D3DDevicePtr, device_);
@@ -55,6 +80,10 @@ void SimDevice::Present() {
   if (device_) {
     game_.Invoke(Method(HostAddress::DeviceVtablePresent), CallConv::Stdcall, 0, {device_, 0, 0, 0, 0});
   }
+}
+
+void SimDevice::EndScene() {
+  if (device_) game_.Invoke(Method(HostAddress::DeviceVtableEndScene), CallConv::Stdcall, 0, {device_});
 }
 
 void SimDevice::Reset() {

@@ -434,6 +434,7 @@ void SimGame::RunFrame() {
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
   if (hudFlushed_) ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
+  device_.EndScene();
   device_.Present();
   ++frames_;
 }

@@ -175,7 +175,7 @@ class SimGame {
   // [SECTION] Frames
   // One pass of the game's main loop: the mouse read, the world update, the HUD text flush,
   // each through its call site exactly as the displacement there says, then the device's
-  // Present through whatever its virtual table holds.
+  // EndScene and Present through whatever its virtual table holds.
   void RunFrame();
   void RunFrames(int count);
   uint64_t FrameCount() const { return frames_; }

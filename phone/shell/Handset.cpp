@@ -3,6 +3,6 @@
 namespace Handset {
 
 // Waiting for the 3D handset's own issue: the flat handset is drawn meanwhile.
-bool Load3D(HostAddr) { return false; }
+bool Load3D(HostWord) { return false; }
 
 }  // namespace Handset

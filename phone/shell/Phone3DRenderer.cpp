@@ -3,6 +3,6 @@
 namespace Phone3DRenderer {
 
 // Waiting for the 3D handset's own issue.
-bool Prepare(HostAddr, const HandsetPose&) { return false; }
+bool Prepare(HostWord, const HandsetPose&) { return false; }
 
 }  // namespace Phone3DRenderer

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/HostTable.h"
+#include "host/HostMemory.h"
 
 // What the HUD draw hands the 3D handset each frame, and the frame update once, to prepare
 // its shaders and its wear texture.
@@ -27,6 +27,6 @@ namespace Phone3DRenderer {
 
 // Compiles the shaders and makes the small textures; false when the shaders are not to be
 // had (the flat handset is drawn then).
-bool Prepare(HostAddr device, const HandsetPose& pose);
+bool Prepare(HostWord device, const HandsetPose& pose);
 
 }  // namespace Phone3DRenderer

@@ -226,7 +226,7 @@ void MakeReady() {
   TonePlayer::SetVolume(static_cast<float>(store.volume) / 10.0f);
 
   const uint64_t started = Platform::TickCount64();
-  const HostAddr device = Host::GameDevice();
+  const HostWord device = Host::GameDevice();
   if (Handset::Load3D(device)) {
     HandsetPose pose;
     pose.scratchAmount = settings.scratches ? settings.scratchAmount : 0.0f;
