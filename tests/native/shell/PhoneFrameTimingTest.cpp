@@ -12,6 +12,7 @@
 #include "phone/apps/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/shell/PhoneSession.h"
+#include "tools/signal/SignalMap.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -28,6 +29,7 @@ struct Timing {
   const char* name;
   std::string settings;
   std::string store;  // the data file in the user folder before the start, when not empty
+  bool masts = false;  // a signal grid beside the game: masts everywhere, so the game decides
   std::vector<At> at;
   uint64_t frames = 10;
   std::function<void(PhoneSession&)> check;
@@ -43,6 +45,24 @@ std::function<void(sim::SimGame&)> Call(CallState state) {
     g_phone.callState = state;
     g_phone.callStateTick = Platform::TickCount64();
   };
+}
+
+// The game's own word that no signal reaches CJ (a value it keeps above 0 then).
+std::function<void(sim::SimGame&)> NoSignal(bool none) {
+  return [none](sim::SimGame& g) { g.World().SetNoSignalAmount(none ? 1.0f : 0.0f); };
+}
+
+// A grid of the best signal over the whole map, 3 by 3 cells of 6000 units.
+std::string MastsEverywhere() {
+  SignalMap::Map map;
+  map.west = -9000;
+  map.north = 9000;
+  map.cell = 6000;
+  map.columns = 3;
+  map.rows = 3;
+  map.grids.push_back({"stock", std::vector<uint8_t>(9, 0)});
+  const std::vector<uint8_t> bytes = SignalMap::FileBytes(map);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::function<void(sim::SimGame&)> HangUp() {
@@ -129,6 +149,55 @@ const Timing kTimings[] = {
            EXPECT_TRUE(g_phone.inCall);
            EXPECT_TRUE(g_phone.out);
            EXPECT_FALSE(g_phone.atEar);  // his hands are taken: the phone is not at his ear
+         }},
+    {.name = "a dial without signal still rings at 4.7 s",
+     .masts = true,
+     .at = {{0, NoSignal(true)}, {5, Call(CallState::Dialing)}},
+     .frames = 147,
+     .check =
+         [](PhoneSession&) {
+           EXPECT_EQ(g_phone.callState, CallState::Dialing);
+           EXPECT_EQ(g_phone.callStatus, "");
+         }},
+    {.name = "a dial without signal fails after 4.7 s",
+     .masts = true,
+     .at = {{0, NoSignal(true)}, {5, Call(CallState::Dialing)}},
+     .frames = 148,
+     .check =
+         [](PhoneSession& s) {
+           EXPECT_EQ(g_phone.callState, CallState::Unreachable);
+           EXPECT_EQ(g_phone.callStatus, "Call Failed");
+           EXPECT_EQ(LinesBeginning(s.Log(), "phone: call to 555 - unreachable"), 1);
+         }},
+    {.name = "a dial with full signal has not failed by then",
+     .masts = true,
+     .at = {{5, Call(CallState::Dialing)}},
+     .frames = 200,
+     .check = [](PhoneSession&) { EXPECT_EQ(g_phone.callStatus, ""); }},
+    {.name = "an answered call without service is kept for 3 s",
+     .masts = true,
+     .at = {{0, NoSignal(true)}, {5, Call(CallState::Connected)}},
+     .frames = 96,
+     .check = [](PhoneSession&) { EXPECT_EQ(g_phone.callState, CallState::Connected); }},
+    {.name = "an answered call without service is lost after 3 s",
+     .masts = true,
+     .at = {{0, NoSignal(true)}, {5, Call(CallState::Connected)}},
+     .frames = 97,
+     .check =
+         [](PhoneSession& s) {
+           EXPECT_EQ(g_phone.callState, CallState::Unreachable);
+           EXPECT_EQ(g_phone.callStatus, "Call Lost");
+           EXPECT_TRUE(LogHasInOrder(s.Log(), {"phone: call to 555 lost - no service",
+                                               "phone: call to 555 - unreachable"}));
+         }},
+    {.name = "service back before 3 s keeps the call",
+     .masts = true,
+     .at = {{0, NoSignal(true)}, {5, Call(CallState::Connected)}, {60, NoSignal(false)}},
+     .frames = 200,
+     .check =
+         [](PhoneSession&) {
+           EXPECT_EQ(g_phone.callState, CallState::Connected);
+           EXPECT_EQ(g_phone.noServiceSince, 0u);
          }},
     {.name = "an answered call with service counts no loss",
      .at = {{5, Call(CallState::Connected)}, {5, [](sim::SimGame&) { g_phone.noServiceSince = 1234; }}},
@@ -348,6 +417,7 @@ TEST_P(FrameTiming, PlaysOut) {
     const Timing& timing = GetParam();
     PhoneSession session(timing.settings, [&](sim::SimGame& g) {
       if (!timing.store.empty()) WriteFile(g.Process().UserDir() + "/ostrelle-phone.dat", timing.store);
+      if (timing.masts) WriteFile(g.Process().GameDir() + "ostrelle-signal.bin", MastsEverywhere());
     });
     session.PlayTo(timing.frames, timing.at);
     timing.check(session);
