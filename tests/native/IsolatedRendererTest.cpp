@@ -122,7 +122,7 @@ TEST_P(IsolatedRendererAdapter, ChoosesFromItsAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, IsolatedRendererAdapter, ::testing::ValuesIn(kAdapterCases),
-                         testsupport::CaseName<AdapterCase>);
+                         testsupport::RowName<AdapterCase>);
 
 TEST(IsolatedRendererChoices, CapsAndMultisampling) {
   render::DeviceCaps caps;
@@ -188,7 +188,7 @@ TEST_P(IsolatedRendererSteps, AFailureLeavesNothingAndIsRetriedAfterTheBackOff) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, IsolatedRendererSteps, ::testing::ValuesIn(kStepCases),
-                         testsupport::CaseName<StepCase>);
+                         testsupport::RowName<StepCase>);
 
 TEST(IsolatedRenderer, TheBackOffDoublesAndTheGamesResetForgetsIt) {
   EXPECT_IN_FRESH_PROCESS([] {

@@ -76,7 +76,7 @@ TEST_P(SegmentHits, FindTheFirstHit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, SegmentHits, ::testing::ValuesIn(kCases),
-                         testsupport::CaseName<Case>);
+                         testsupport::RowName<Case>);
 
 TEST(SegmentHits, TheNearestOfTwoWallsInOneGroup) {
   Wall wall(15);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -89,10 +90,21 @@ inline std::vector<std::string> LogMessages(const std::string& path) {
   return messages;
 }
 
-// A test name from a table row's name: anything but letters and digits becomes '_'.
-// INSTANTIATE_TEST_SUITE_P(..., ::testing::ValuesIn(kCases), testsupport::CaseName);
-template <class Param>
-std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
+// Whether the log has a line beginning with each of wanted, in that order.
+inline bool LogHasInOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted) {
+  auto at = log.begin();
+  for (const std::string& line : wanted) {
+    at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
+    if (at == log.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+// The name of a table's row as a test name: its name field with everything but letters and
+// digits made '_'. INSTANTIATE_TEST_SUITE_P(..., ::testsupport::RowName<Row>).
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
   std::string name = info.param.name;
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

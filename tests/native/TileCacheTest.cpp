@@ -228,7 +228,7 @@ TEST_P(TileEviction, KeepsTheRangeAndWhatThePhoneMapProtects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protection, TileEviction, ::testing::ValuesIn(kEvictionCases),
-                         testsupport::CaseName<EvictionCase>);
+                         testsupport::RowName<EvictionCase>);
 
 TEST(TileCacheEntries, ReleasingTheDeviceEmptiesTheCacheAndLeavesNothingAlive) {
   EXPECT_IN_FRESH_PROCESS([] {

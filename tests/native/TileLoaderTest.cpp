@@ -151,7 +151,7 @@ class TileMeshChecks : public ::testing::TestWithParam<MeshCase> {};
 TEST_P(TileMeshChecks, RefuseInOrder) { EXPECT_EQ(ReadMeshBytes(GetParam().bytes()), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Files, TileMeshChecks, ::testing::ValuesIn(kMeshCases),
-                         testsupport::CaseName<MeshCase>);
+                         testsupport::RowName<MeshCase>);
 
 TEST(TileMeshChecks, ASingleListIsOneGroupWithoutBoundsOrFlags) {
   TileWriter::Mesh four = SmallMesh();
@@ -197,7 +197,7 @@ TEST_P(TileTextureChecks, RefuseInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TileTextureChecks, ::testing::ValuesIn(kTextureCases),
-                         testsupport::CaseName<TextureCase>);
+                         testsupport::RowName<TextureCase>);
 
 TEST(TileTextureChecks, AnotherMagicIsRefused) {
   Bytes bytes = TileWriter::TextureFile(SmallTexture());
