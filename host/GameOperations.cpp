@@ -3,13 +3,6 @@
 #include "host/HostMemory.h"
 
 namespace Host {
-namespace {
-
-constexpr int32_t kLocalPlayer = -1;
-
-}  // namespace
-
-HostAddr PlayerPed() { return HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerPed, kLocalPlayer); }
 
 bool IsGamePaused() {
   return HostMem::Read8(HostAddress::PausedByUser) != 0 || HostMem::Read8(HostAddress::PausedByGame) != 0;
@@ -18,7 +11,7 @@ bool IsGamePaused() {
 void ShowHudMessage(const char* text, uint32_t durationMs) {
   // The flag the trainer always passes, and "previous brief" on.
   constexpr uint16_t kFlag = 0;
-  HostCall::Cdecl<void>(HostAddress::ShowHudMessage, HostMem::LastingText(text), durationMs, kFlag, true);
+  HostCall::Cdecl<void>(HostAddress::MessageShowNow, HostMem::LastingText(text), durationMs, kFlag, true);
 }
 
 void RunCheat(HostAddr routine) { HostCall::Cdecl<void>(routine); }

@@ -1,7 +1,8 @@
-// The game's own operations that the trainer shares between its parts: who the player is,
-// whether the game is paused, a message on the screen, a cheat routine. Not guarded by the
-// phone's executable check: the trainer runs on its own probe of the game's layout (which
-// its start-up passed before anything here is called), also under a multiplayer client.
+// The game's own operations that the trainer shares between its parts: whether the game is
+// paused, a message on the screen, a cheat routine. Not guarded by the phone's executable
+// check (as host/GameState.h and host/GameActions.h are): the trainer runs on its own probe
+// of the game's layout, which its start-up passed before anything here is called, also
+// under a multiplayer client.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 
 namespace Host {
 
-// The local player's ped, or 0 while there is none (start-up, loading).
-HostAddr PlayerPed();
 // Either of the game's pause bytes is set.
 bool IsGamePaused();
 // Shows text at once in the game's message area for durationMs. The game keeps the pointer

@@ -134,8 +134,9 @@ namespace HostMem {
 // in the game and allocates nothing. HostText: a C string the game can address.
 // Both are defined by the backend: class HostBlock<N> { HostAddr Addr() const; };
 //                                   class HostText  { explicit HostText(const char*); HostAddr Addr() const; };
-// HostMem::LastingText(literal): the address of a text that lives for the whole run (a
-// string literal), for the game routines that keep the pointer and read it later.
+// HostMem::LastingText(text): the address of a text that stays where it is (a literal, or a
+// buffer that lives for the run), for the game routines that keep the pointer and read the
+// text later.
 
 // [SECTION] Calls into the game
 // HostCall::Cdecl<R>(fn, args...), HostCall::Thiscall<R>(fn, self, args...),

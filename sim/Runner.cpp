@@ -3,11 +3,16 @@
 // the DLL), calls its entry where the game would call DllMain, runs frames of the game's
 // main loop through the call sites the plug-in may have redirected, and prints the log.
 //
-//   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE]
+//   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...
+//                [--no-tiles]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
+// --script plays the player's keys and mouse frame by frame (the format is in
+// sim/SimInput.h and the README).
+// The radar's tile set this build made lies beside the game as "Ostrelle-radar-tiles",
+// unless --no-tiles leaves it out (a game folder given keeps one it has already).
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -35,13 +40,16 @@ struct RunnerOptions {
   std::vector<std::string> modules;
   std::string plugin;
   std::string pack = OSTRELLE_PACK_FILE;
+  std::string script;
+  bool tiles = true;
 };
 
 [[noreturn]] void Usage(const char* problem) {
   std::fprintf(stderr,
                "ostrelle-sim: %s\n"
-               "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE]\n"
-               "                    [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...\n",
+               "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
+               "                    [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...\n"
+               "                    [--no-tiles]\n",
                problem);
   std::exit(2);
 }
@@ -76,6 +84,8 @@ RunnerOptions Parse(int argc, char** argv) {
     } else if (arg == "--module") options.modules.push_back(value());
     else if (arg == "--plugin") options.plugin = value();
     else if (arg == "--pack") options.pack = value();
+    else if (arg == "--script") options.script = value();
+    else if (arg == "--no-tiles") options.tiles = false;
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -127,6 +137,12 @@ int main(int argc, char** argv) {
   fs::create_directories(tempDir);
   setenv("TMPDIR", tempDir.c_str(), 1);
   if (options.plugin.empty()) options.plugin = (here / OSTRELLE_PLUGIN_FILE).string();
+  if (options.tiles) {
+    std::error_code failed;
+    fs::copy(OSTRELLE_TILE_SET, gameDir / "Ostrelle-radar-tiles",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, failed);
+    if (failed) std::fprintf(stderr, "ostrelle-sim: no tile set beside the game: %s\n", failed.message().c_str());
+  }
 
   sim::Options simOptions;
   simOptions.build = options.build;
@@ -135,6 +151,14 @@ int main(int argc, char** argv) {
   sim::SimGame game(simOptions);
   game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
   for (const std::string& module : options.modules) LoadModule(game, module);
+  if (!options.script.empty()) {
+    std::ifstream script(options.script, std::ios::binary);
+    std::string error;
+    if (!script) Usage(("cannot read the script " + options.script).c_str());
+    if (!game.Input().LoadScript(std::string(std::istreambuf_iterator<char>(script), {}), error)) {
+      Usage((options.script + ", " + error).c_str());
+    }
+  }
   std::ifstream pack(options.pack, std::ios::binary);
   if (pack) game.Process().SetPluginResource(1, std::vector<uint8_t>(std::istreambuf_iterator<char>(pack), {}));
 
@@ -161,7 +185,8 @@ int main(int argc, char** argv) {
   for (const std::string& fault : faults) std::fprintf(stderr, "ostrelle-sim: game fault: %s\n", fault.c_str());
 
   const fs::path log = gameDir / "ostrelle-phone.log";
-  std::printf("ostrelle-sim: %d frames of the simulated game in %s\n", options.frames, gameDir.c_str());
+  std::printf("ostrelle-sim: %d frames of the simulated game in %s%s%s\n", options.frames, gameDir.c_str(),
+              options.script.empty() ? "" : ", played from ", options.script.c_str());
   std::ifstream in(log);
   if (in) {
     std::printf("---- %s ----\n%s", log.c_str(), std::string(std::istreambuf_iterator<char>(in), {}).c_str());

@@ -52,9 +52,9 @@ SimGame::SimGame(Options options) : options_(std::move(options)) {
   MapImage();
   DefineGameFunctions();
   draw_.Install();
+  audio_.Install();
   PlaceGameRecords();
   world_.Install(process_.UserDir());
-  hud_.Install();
   user32_.Install();
   if (options_.device) device_.Create();
 }
@@ -135,12 +135,49 @@ void SimGame::DefineGameFunctions() {
       },
       "a function that faults");
 
+  // The functions behind the calls the phone redirects, which note who called them.
+  const auto noting = [this](const char* name, std::function<CallResult()> answer) {
+    return [this, name, answer](const CallArgs& a) {
+      Note(name);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        redirectedCalls_.push_back({name, a.self, std::vector<uint32_t>(a.words, a.words + a.count)});
+      }
+      return answer();
+    };
+  };
+  DefineFunction(Layout::WeaponIconFunction, CallConv::Cdecl,
+                 noting("CHud::DrawWeaponIcon", [] { return CallResult{}; }), "CHud::DrawWeaponIcon");
+  DefineFunction(Layout::RadioMayPlayFunction, CallConv::Thiscall,
+                 noting("the radio's pause check", [this] { return CallResult::Word(radioMayPlay_ ? 1 : 0); }),
+                 "the radio's pause check");
+  DefineFunction(Layout::AmbienceStopRadioFunction, CallConv::Thiscall,
+                 noting("the ambience manager's radio stop", [] { return CallResult{}; }),
+                 "the ambience manager's radio stop");
+
+  // The texture store's slots, as the game's CTxdStore gives them out.
+  DefineFunction(
+      HostAddress::TxdFindSlot, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        return CallResult::Word(static_cast<uint32_t>(textures_.FindSlot(PeekString(a.Addr(0)))));
+      },
+      "CTxdStore::FindTxdSlot");
+  DefineFunction(
+      HostAddress::TxdAddSlot, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        return CallResult::Word(static_cast<uint32_t>(textures_.AddSlot(PeekString(a.Addr(0)))));
+      },
+      "CTxdStore::AddTxdSlot");
+
   script_.Install();
 
   // The game's own calls at the sites the plug-in redirects.
   WriteCall(HostAddress::CallSiteGameProcess, HostAddress::GameProcess);
   WriteCall(HostAddress::CallSiteDrawFonts, HostAddress::FontDrawFonts);
   WriteCall(HostAddress::CallSiteUpdateMouse, HostAddress::PadUpdateMouse);
+  for (const HostAddr site : HostAddress::CallSiteWeaponIcon) WriteCall(site, Layout::WeaponIconFunction);
+  WriteCall(HostAddress::CallSiteRadioPauseCheck, Layout::RadioMayPlayFunction);
+  for (const HostAddr site : HostAddress::CallSiteAmbienceStop) WriteCall(site, Layout::AmbienceStopRadioFunction);
 }
 
 void SimGame::PlaceGameRecords() {
@@ -542,21 +579,24 @@ void SimGame::SeamFreeCode(HostAddr address) {
   codeBlocks_.erase(block);
 }
 
-HostAddr SimGame::SeamLastingText(const char* literal) {
-  if (!literal) return 0;
+HostAddr SimGame::SeamLastingText(const char* text) {
+  if (!text) return 0;
+  const uint32_t size = static_cast<uint32_t>(std::strlen(text) + 1);
   std::lock_guard<std::mutex> lock(mutex_);
-  auto found = lastingTexts_.find(literal);
-  if (found != lastingTexts_.end()) return found->second;
-  const uint32_t size = static_cast<uint32_t>(std::strlen(literal) + 1);
-  if (uint64_t(nextLastingText_) + size > Layout::PluginDataEnd) {
-    std::fprintf(stderr, "sim: the plug-in's read-only data is full\n");
-    std::abort();
+  // The same text keeps its address; what it holds now is copied there again (a buffer may
+  // have been rewritten since), into a new place only when it no longer fits.
+  auto found = lastingTexts_.find(text);
+  if (found == lastingTexts_.end() || found->second.capacity < size) {
+    const uint32_t capacity = (size + 3u) & ~3u;
+    if (uint64_t(nextLastingText_) + capacity > Layout::PluginDataEnd) {
+      std::fprintf(stderr, "sim: the plug-in's read-only data is full\n");
+      std::abort();
+    }
+    found = lastingTexts_.insert_or_assign(text, LastingText{nextLastingText_, capacity}).first;
+    nextLastingText_ += capacity;
   }
-  const HostAddr at = nextLastingText_;
-  nextLastingText_ += (size + 3u) & ~3u;
-  memory_.Poke(at, literal, size);
-  lastingTexts_[literal] = at;
-  return at;
+  memory_.Poke(found->second.address, text, size);
+  return found->second.address;
 }
 
 HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction thunk) {
@@ -572,7 +612,9 @@ HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction 
 
 // [SECTION] Frames
 
-void SimGame::ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self) {
+void SimGame::ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self) { ExecuteCallSite(site, conv, self, {}); }
+
+CallResult SimGame::ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self, const std::vector<uint32_t>& words) {
   // The whole instruction is fetched at once, as the processor does: a displacement being
   // rewritten by another thread is seen either before or after, never half.
   uint8_t call[HostAddress::CallInstructionSize] = {};
@@ -582,11 +624,16 @@ void SimGame::ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self) {
   }
   if (call[0] != HostAddress::OpcodeCallRel32) {
     Fault("the game reached %08X and found %02X where its call was", site, call[0]);
-    return;
+    return {};
   }
   uint32_t displacement = 0;
   std::memcpy(&displacement, call + 1, 4);
-  Invoke(site + HostAddress::CallInstructionSize + displacement, conv, self);
+  return Invoke(site + HostAddress::CallInstructionSize + displacement, conv, self, words);
+}
+
+std::vector<SimGame::GameCall> SimGame::RedirectedCalls() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return redirectedCalls_;
 }
 
 CallConv SimGame::SiteConvention(HostAddr site) {
@@ -630,10 +677,13 @@ void SimGame::RunFrame() {
   clock_.WaitUntilThreadsAsleep();
   clock_.AdvanceClock(frameMs_);
   clock_.WaitUntilThreadsAsleep();
+  input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
-  ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
-  hud_.Show();
+  if (hudFlushed_) {
+    ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
+    draw_.ShowMessages();
+  }
   device_.EndScene();
   device_.Present();
   ++frames_;
@@ -665,6 +715,7 @@ void SimGame::ClearRecords() {
   std::lock_guard<std::mutex> lock(mutex_);
   gameProcessCount_ = 0;
   updateMouseCount_ = 0;
+  redirectedCalls_.clear();
   trace_.clear();
   flushes_.clear();
 }

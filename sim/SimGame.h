@@ -16,7 +16,6 @@
 //   Device()   the game's Direct3D 9 device (SimDevice)
 //   Script()   the game's script interpreter (SimScript)
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
-//   Hud()      the game's on-screen messages (SimHud)
 //   User32()   user32.dll's cursor functions (SimUser32)
 //
 // Functions that a hook may patch have code bytes of their own, a made-up prologue: a call
@@ -46,7 +45,6 @@
 #include "sim/SimClock.h"
 #include "sim/SimDevice.h"
 #include "sim/SimDraw.h"
-#include "sim/SimHud.h"
 #include "sim/SimInput.h"
 #include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
@@ -105,9 +103,15 @@ constexpr HostAddr D3d9Vtable = D3d9Begin + 0x8000;  // in read-only data, as Di
 constexpr HostAddr D3d9End = D3d9Begin + 0x9000;
 constexpr uint32_t DeviceMethods = 119;        // IDirect3DDevice9's entries
 constexpr uint32_t PedSize = 0x7A0;
+constexpr uint32_t PedIntelligenceSize = 0x294;
 constexpr uint32_t VehicleSize = 0x990;
 constexpr uint32_t MatrixSize = 0x48;
 constexpr uint32_t UnknownEntryWord = 0x90909090;
+// Where the game's functions behind the calls the phone redirects live: the weapon icon's
+// draw, the audio code's may-the-radio-play check and the ambience manager's radio stop.
+constexpr HostAddr WeaponIconFunction = 0x58D7D0;
+constexpr HostAddr RadioMayPlayFunction = 0x4E8A10;
+constexpr HostAddr AmbienceStopRadioFunction = 0x4D7560;
 }  // namespace Layout
 
 struct Stats {
@@ -178,7 +182,7 @@ class SimGame {
   HostAddr SeamRegisterCode(const void* key, CallConv conv, HostFunction thunk);
   HostAddr SeamAllocateCode(uint32_t size);
   void SeamFreeCode(HostAddr address);
-  HostAddr SeamLastingText(const char* literal);
+  HostAddr SeamLastingText(const char* text);
 
   // [SECTION] The parts of the game and its process
   SimProcess& Process() { return process_; }
@@ -196,7 +200,6 @@ class SimGame {
   // The game's script interpreter: what the plug-in ran through it, and its answers.
   SimScript& Script() { return script_; }
   SimTextures& Textures() { return textures_; }
-  SimHud& Hud() { return hud_; }
   SimUser32& User32() { return user32_; }
 
   // [SECTION] Frames
@@ -208,6 +211,21 @@ class SimGame {
   uint64_t FrameCount() const { return frames_; }
   void SetFrameTime(uint32_t milliseconds) { frameMs_ = milliseconds; }
   void ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self = 0);
+  // The call at site with stack arguments, as the game's code there makes it; what it left.
+  CallResult ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self, const std::vector<uint32_t>& words);
+  // The game skips its HUD text flush in the frames to come (a loading screen, or a module
+  // that took the site and calls nothing on): whatever hooks that call does not run.
+  void SetHudFlushed(bool flushed) { hudFlushed_ = flushed; }
+  // What the game's functions behind the redirected calls saw: their name and the stack
+  // words, in order.
+  struct GameCall {
+    std::string function;
+    HostAddr self;
+    std::vector<uint32_t> words;
+  };
+  std::vector<GameCall> RedirectedCalls();
+  // The answer of the audio code's may-the-radio-play check.
+  void SetRadioMayPlay(bool mayPlay) { radioMayPlay_ = mayPlay; }
   // Another plug-in of the family patched site before us, the cooperative way: the site now
   // calls its trampoline, which notes module in the call trace and calls whatever the site
   // called before. Returns the trampoline's address (executable, in that module's image).
@@ -262,7 +280,11 @@ class SimGame {
   std::map<HostAddr, uint32_t> scratch_;
   HostAddr nextCodeHeap_ = Layout::CodeHeapBegin;
   std::map<HostAddr, uint32_t> codeBlocks_;
-  std::map<const char*, HostAddr> lastingTexts_;
+  struct LastingText {
+    HostAddr address;
+    uint32_t capacity;
+  };
+  std::map<const char*, LastingText> lastingTexts_;
   HostAddr nextLastingText_ = Layout::PluginDataBegin;
   HostAddr heapTop_ = Layout::HeapBegin;
   HostAddr moduleBase_ = HostAddress::ImageBase;
@@ -280,13 +302,15 @@ class SimGame {
   SimDevice device_{*this};
   SimScript script_{*this};
   SimTextures textures_;
-  SimHud hud_{*this};
   SimUser32 user32_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 
   std::atomic<uint64_t> frames_{0};
   uint32_t frameMs_ = 33;
+  std::atomic<bool> hudFlushed_{true};
+  std::atomic<bool> radioMayPlay_{false};
+  std::vector<GameCall> redirectedCalls_;
   int gameProcessCount_ = 0;
   int updateMouseCount_ = 0;
   bool tracing_ = false;

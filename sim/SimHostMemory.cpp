@@ -61,7 +61,7 @@ void FreeCode(HostWord address) { Game().SeamFreeCode(address); }
 void PatchCode(HostWord address, const void* bytes, uint32_t count, const CodeMove*, uint32_t) {
   Game().SeamWrite(address, bytes, count);
 }
-HostAddr LastingText(const char* literal) { return Game().SeamLastingText(literal); }
+HostAddr LastingText(const char* text) { return Game().SeamLastingText(text); }
 
 HostText::HostText(const char* text) {
   if (!text) return;

@@ -139,8 +139,9 @@ class HostText {
   HostAddr address_ = 0;
 };
 
-// Interned in the plug-in's read-only data of the simulated image, once per text.
-HostAddr LastingText(const char* literal);
+// A place of its own in the plug-in's read-only data of the simulated image, the same for
+// the same text, which holds what the text holds at each call.
+HostAddr LastingText(const char* text);
 
 template <class R, class... A>
 inline HostAddr CodeAddress(R (*fn)(A...)) {

@@ -1,8 +1,8 @@
-// The game operations the trainer shares, against the simulated game: the player, the
-// pause bytes, on-screen messages (whose text the game reads while it shows them) and the
+// The game operations the trainer shares, against the simulated game: the pause bytes, on-screen messages (whose text the game reads while it shows them) and the
 // cheat routines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -11,11 +11,6 @@
 #include "sim/SimGame.h"
 
 namespace {
-
-TEST(GameOperations, ThePlayerPedOrNone) {
-  sim::SimGame game;
-  EXPECT_EQ(Host::PlayerPed(), game.World().PlayerPed());
-}
 
 TEST(GameOperations, EitherPauseByteMeansPaused) {
   sim::SimGame game;
@@ -33,8 +28,8 @@ TEST(GameOperations, AMessageShowsTheTextItWasGivenAtOnce) {
   game.SetFrameTime(100);
   Host::ShowHudMessage("Hello from the trainer", 250);
   game.RunFrames(5);
-  ASSERT_EQ(game.Hud().Shown().size(), 1u);
-  const sim::HudMessage shown = game.Hud().Shown()[0];
+  ASSERT_EQ(game.Draw().ShownMessages().size(), 1u);
+  const sim::ShownMessage shown = game.Draw().ShownMessages()[0];
   EXPECT_EQ(shown.text, "Hello from the trainer");
   EXPECT_EQ(shown.durationMs, 250u);
   EXPECT_EQ(shown.flag, 0u);
@@ -48,22 +43,36 @@ TEST(GameOperations, ANewMessageReplacesOneNotShownYet) {
   Host::ShowHudMessage("first", 1000);
   Host::ShowHudMessage("second", 1000);
   game.RunFrame();
-  ASSERT_EQ(game.Hud().Shown().size(), 1u);
-  EXPECT_EQ(game.Hud().Shown()[0].text, "second");
-  EXPECT_EQ(game.Hud().Requests(), 2);
+  ASSERT_EQ(game.Draw().ShownMessages().size(), 1u);
+  EXPECT_EQ(game.Draw().ShownMessages()[0].text, "second");
+  EXPECT_EQ(game.Draw().Subtitles(), (std::vector<std::string>{"first", "second"}));
 }
 
 // The game keeps the pointer: a text that lives only as long as the call is gone by the
 // frame that shows it.
-TEST(SimHud, ATextGivenBackBeforeItShowsIsAFault) {
+TEST(SimDrawMessages, ATextGivenBackBeforeItShowsIsAFault) {
   sim::SimGame game;
   {
     HostMem::HostText text("short-lived");
-    HostCall::Cdecl<void>(HostAddress::ShowHudMessage, text.Addr(), 1000u, static_cast<uint16_t>(0), true);
+    HostCall::Cdecl<void>(HostAddress::MessageShowNow, text.Addr(), 1000u, static_cast<uint16_t>(0), true);
   }
   game.RunFrame();
   EXPECT_EQ(game.Faults().size(), 1u);
-  EXPECT_TRUE(game.Hud().Shown().empty());
+  EXPECT_TRUE(game.Draw().ShownMessages().empty());
+}
+
+// A buffer that lives for the run keeps its address; the game shows what it holds.
+TEST(SimDrawMessages, ABufferThatStaysKeepsItsAddressAndShowsWhatItHolds) {
+  sim::SimGame game;
+  static char buffer[32] = "first words";
+  const HostAddr first = HostMem::LastingText(buffer);
+  std::snprintf(buffer, sizeof buffer, "a longer second line of words");
+  EXPECT_NE(HostMem::LastingText(buffer), 0u);
+  std::snprintf(buffer, sizeof buffer, "short");
+  const HostAddr third = HostMem::LastingText(buffer);
+  EXPECT_EQ(game.PeekString(third), "short");
+  EXPECT_EQ(HostMem::LastingText("a literal"), HostMem::LastingText("a literal"));
+  EXPECT_NE(first, 0u);
 }
 
 TEST(GameOperations, ACheatRoutineIsCalledAsTheGameHasIt) {

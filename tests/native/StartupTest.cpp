@@ -128,16 +128,6 @@ const Scenario kScenarios[] = {
 
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
-bool ContainsInOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted) {
-  auto at = log.begin();
-  for (const std::string& line : wanted) {
-    at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
-    if (at == log.end()) return false;
-    ++at;
-  }
-  return true;
-}
-
 void Play(const Scenario& s) {
   TempDir dir;
   sim::SimGame game({s.build, dir.Path(), {}});
@@ -163,7 +153,7 @@ void Play(const Scenario& s) {
   if (s.wholeLog) {
     EXPECT_EQ(log, *s.wholeLog);
   }
-  EXPECT_TRUE(ContainsInOrder(log, s.lines)) << ::testing::PrintToString(log);
+  EXPECT_TRUE(testsupport::LogHasInOrder(log, s.lines)) << ::testing::PrintToString(log);
   for (const std::string& beginning : s.absent) {
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(beginning, 0) == 0; }))
         << beginning;
@@ -193,7 +183,7 @@ void Play(const Scenario& s) {
     EXPECT_EQ(frameTarget, s.trainer ? HostMem::CodeAddress(GameProcessEvent::Trampoline) : gameProcess);
   }
   // The trainer's first tick shows its welcome.
-  EXPECT_EQ(game.Hud().Shown().size(), s.trainer ? 1u : 0u);
+  EXPECT_EQ(game.Draw().ShownMessages().size(), s.trainer ? 1u : 0u);
   // Whoever is hooked, the game's own work runs every frame.
   EXPECT_EQ(game.GameProcessCount(), 3);
   EXPECT_EQ(game.Draw().DrawFontsCount(), 3);
@@ -207,8 +197,8 @@ void Play(const Scenario& s) {
   EXPECT_EQ(game.Device().Method(HostAddress::DeviceVtableReset) != reset, deviceHooked);
   EXPECT_EQ(game.Device().EndSceneCount(), 3);
   EXPECT_EQ(radar3d::MapAvailable(), s.map);
-  EXPECT_EQ(DeviceHooks::Has(DeviceHooks::Moment::Present, radar3d::PresentStep), s.map);
-  EXPECT_EQ(DeviceHooks::Has(DeviceHooks::Moment::Lost, radar3d::LostStep), s.map);
+  EXPECT_EQ(DeviceHooks::Has(DeviceHooks::Moment::Present, radar3d::PresentHook), s.map);
+  EXPECT_EQ(DeviceHooks::Has(DeviceHooks::Moment::Lost, radar3d::ResetHook), s.map);
   const std::vector<std::string> faults = game.Faults();
   EXPECT_TRUE(faults.empty()) << faults.front();
 }
@@ -219,14 +209,7 @@ TEST_P(Startup, PlaysOut) {
   EXPECT_IN_FRESH_PROCESS([&] { Play(GetParam()); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, Startup, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scenarios, Startup, ::testing::ValuesIn(kScenarios), testsupport::RowName<Scenario>);
 
 TEST(Startup, CopiesTheSettingsIntoTheShell) {
   EXPECT_IN_FRESH_PROCESS([] {
@@ -241,7 +224,7 @@ TEST(Startup, CopiesTheSettingsIntoTheShell) {
     EXPECT_FALSE(shell.phoneOnRight);
     EXPECT_EQ(shell.theme.accent, 0xFF112233u);
     EXPECT_EQ(GameFolder(), dir.Path());
-    EXPECT_TRUE(ContainsInOrder(LogMessages(dir / "ostrelle-phone.log"), {"phone: key 116, height 0.50, left side"}));
+    EXPECT_TRUE(testsupport::LogHasInOrder(LogMessages(dir / "ostrelle-phone.log"), {"phone: key 116, height 0.50, left side"}));
 
     // The tone player reads a relative .wav from the game folder.
     std::string wave = "RIFF";
@@ -313,7 +296,7 @@ TEST(Startup, HooksTheDeviceAtTheFirstFrameThatHasOne) {
     game.RunFrame();
     EXPECT_EQ(DeviceHooks::CurrentStatus(), DeviceHooks::Status::Installed);
     EXPECT_NE(game.Device().Method(HostAddress::DeviceVtableEndScene), endScene);
-    EXPECT_TRUE(ContainsInOrder(LogMessages(dir / "ostrelle-phone.log"),
+    EXPECT_TRUE(testsupport::LogHasInOrder(LogMessages(dir / "ostrelle-phone.log"),
                                 {"game: device hooks installed (end of scene, present, reset)"}));
     EXPECT_TRUE(game.Faults().empty());
   });

@@ -105,7 +105,7 @@ void Play(const Row& row) {
   EXPECT_EQ(TrainerHookStatus().installed, row.runs);
   EXPECT_FALSE(TrainerMenu::IsDisabled());
   // The welcome, once per run, for a second, on the first tick; nothing while stood down.
-  const std::vector<sim::HudMessage> shown = game.Hud().Shown();
+  const std::vector<sim::ShownMessage> shown = game.Draw().ShownMessages();
   if (row.runs) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, kWelcome);

@@ -78,7 +78,7 @@ struct Trainer {
   }
   std::vector<std::string> ShownTexts() {
     std::vector<std::string> texts;
-    for (const sim::HudMessage& message : game.Hud().Shown()) texts.push_back(message.text);
+    for (const sim::ShownMessage& message : game.Draw().ShownMessages()) texts.push_back(message.text);
     return texts;
   }
 };
@@ -138,7 +138,7 @@ TEST(TrainerTick, AFaultInTravelIsReportedDisablesTheTrainerAndNoStageRunsAfterI
                                           "animation update", "travel"};
     EXPECT_EQ(g_ran, ran);
     EXPECT_TRUE(TrainerMenu::IsDisabled());
-    const std::vector<sim::HudMessage> shown = t.game.Hud().Shown();
+    const std::vector<sim::ShownMessage> shown = t.game.Draw().ShownMessages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, kBackgroundError);
     EXPECT_EQ(shown[1].durationMs, 4000u);
@@ -178,7 +178,7 @@ TEST(TrainerTick, AFaultWhileReportingIsPassedOn) {
   EXPECT_IN_FRESH_PROCESS([] {
     Trainer t;
     t.game.DefineFunction(
-        HostAddress::ShowHudMessage, sim::CallConv::Cdecl,
+        HostAddress::MessageShowNow, sim::CallConv::Cdecl,
         [&t](const sim::CallArgs&) {
           t.game.Fault("the message routine crashed");
           return sim::CallResult{};
