@@ -291,14 +291,15 @@ Result Create(Hook& hook, HostWord target, HostWord detour) {
     HostMem::FreeCode(memory);
     return {Status::NotWritable};
   }
+  // Another thread may reach the detour as soon as the jump is in: the trampoline it calls
+  // on through is there before (the threads held while the jump is written see it after).
+  hook.target = target;
+  hook.detour = detour;
+  hook.trampoline = memory;
   HostMem::PatchCode(target, patch, relocation.covered, moves, relocation.moveCount);
   uint32_t ignored = 0;
   HostMem::Protect(target, relocation.covered, oldProtect, ignored);
   HostMem::FlushCode(target, relocation.covered);
-
-  hook.target = target;
-  hook.detour = detour;
-  hook.trampoline = memory;
   hook.valid = true;
   return {Status::Installed};
 }

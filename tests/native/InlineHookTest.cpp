@@ -167,14 +167,7 @@ TEST_P(Relocation, MovesWhatItCanAndRefusesTheRest) {
   ExpectFaithful(c.mode, c.code, c.address, c.trampoline, r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Relocation, ::testing::ValuesIn(kRelocations),
-                         [](const ::testing::TestParamInfo<RelocationCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, Relocation, ::testing::ValuesIn(kRelocations), testsupport::RowName<RelocationCase>);
 
 TEST(Relocation, WidensARel8BranchToItsRel32Form) {
   const uint8_t code[] = {0x85, 0xC9, 0x74, 0x10, 0x56, 0xC3};

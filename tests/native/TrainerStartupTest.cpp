@@ -153,13 +153,6 @@ TEST_P(TrainerStartup, PlaysOut) {
   EXPECT_IN_FRESH_PROCESS([&] { Play(GetParam()); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TrainerStartup, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, TrainerStartup, ::testing::ValuesIn(kRows), testsupport::RowName<Row>);
 
 }  // namespace

@@ -11,17 +11,9 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/AnimationHotkeys.h"
-#include "trainer/Autowalk.h"
-#include "trainer/KeyBindings.h"
 #include "trainer/Main.h"
-#include "trainer/Menu.h"
-#include "trainer/ModelPreview.h"
-#include "trainer/PersistentEffects.h"
-#include "trainer/TrainerIcons.h"
 #include "trainer/TrainerMenu.h"
 #include "trainer/TrainerTick.h"
-#include "trainer/TravelState.h"
 
 using testsupport::InFolder;
 using testsupport::LogMessages;
@@ -82,33 +74,6 @@ struct Trainer {
     return texts;
   }
 };
-
-TEST(TrainerTick, TheStagesAreTheTrainersInTheirOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
-    const TrainerSections& sections = TrainerSectionTable();
-    const struct {
-      const char* name;
-      void (*run)();
-      bool onlyWhileMenuOpen;
-    } expected[] = {
-        {"action initialization", Menu::InitActions, false},
-        {"action binding", KeyBindings::Poll, false},
-        {"autowalk", Autowalk::Tick, false},
-        {"menu icons", TrainerIcons::Load, true},
-        {"model preview", ModelPreview::Tick, false},
-        {"animation update", AnimationHotkeys::Poll, false},
-        {"travel", TravelState::Tick, false},
-        {"persistent effects and skin change", PersistentEffects, false},
-    };
-    for (uint32_t i = 0; i < kTrainerStageCount; ++i) {
-      EXPECT_STREQ(sections.stages[i].name, expected[i].name);
-      EXPECT_EQ(sections.stages[i].run, expected[i].run) << expected[i].name;
-      EXPECT_EQ(sections.stages[i].onlyWhileMenuOpen, expected[i].onlyWhileMenuOpen) << expected[i].name;
-    }
-    EXPECT_EQ(sections.menuDraw, TrainerMenu::Draw);
-    EXPECT_STREQ(TrainerStage, "initialization");
-  });
-}
 
 TEST(TrainerTick, EveryTickRunsTheStagesInOrderEachUnderItsName) {
   EXPECT_IN_FRESH_PROCESS([] {

@@ -84,10 +84,7 @@ fault_int3_at:
   ret
   .seh_endproc
 
-  .globl check_callee_saved
-  .def check_callee_saved; .scl 2; .type 32; .endef
-  .seh_proc check_callee_saved
-check_callee_saved:
+  .macro push_callee_saved
   pushq %rbx
   .seh_pushreg %rbx
   pushq %rbp
@@ -104,6 +101,33 @@ check_callee_saved:
   .seh_pushreg %r14
   pushq %r15
   .seh_pushreg %r15
+  .endm
+
+  .macro pop_callee_saved
+  popq %r15
+  popq %r14
+  popq %r13
+  popq %r12
+  popq %rdi
+  popq %rsi
+  popq %rbp
+  popq %rbx
+  .endm
+
+  # eax += (reg != value)
+  .macro count_changed reg, value
+  movabsq $\value, %rdx
+  cmpq %rdx, \reg
+  setne %cl
+  movzbl %cl, %ecx
+  addl %ecx, %eax
+  .endm
+
+  .globl check_callee_saved
+  .def check_callee_saved; .scl 2; .type 32; .endef
+  .seh_proc check_callee_saved
+check_callee_saved:
+  push_callee_saved
   subq $40, %rsp
   .seh_stackalloc 40
   .seh_endprologue
@@ -117,55 +141,16 @@ check_callee_saved:
   movabsq $0x0888888888888888, %r15
   call guarded_run
   xorl %eax, %eax
-  movabsq $0x1111111111111111, %rdx
-  cmpq %rdx, %rbx
-  setne %cl
-  movzbl %cl, %ecx
-  addl %ecx, %eax
-  movabsq $0x2222222222222222, %rdx
-  cmpq %rdx, %rbp
-  setne %cl
-  movzbl %cl, %ecx
-  addl %ecx, %eax
-  movabsq $0x3333333333333333, %rdx
-  cmpq %rdx, %rsi
-  setne %cl
-  movzbl %cl, %ecx
-  addl %ecx, %eax
-  movabsq $0x4444444444444444, %rdx
-  cmpq %rdx, %rdi
-  setne %cl
-  movzbl %cl, %ecx
-  addl %ecx, %eax
-  movabsq $0x5555555555555555, %rdx
-  cmpq %rdx, %r12
-  setne %cl
-  movzbl %cl, %ecx
-  addl %ecx, %eax
-  movabsq $0x6666666666666666, %rdx
-  cmpq %rdx, %r13
-  setne %cl
-  movzbl %cl, %ecx
-  addl %ecx, %eax
-  movabsq $0x7777777777777777, %rdx
-  cmpq %rdx, %r14
-  setne %cl
-  movzbl %cl, %ecx
-  addl %ecx, %eax
-  movabsq $0x0888888888888888, %rdx
-  cmpq %rdx, %r15
-  setne %cl
-  movzbl %cl, %ecx
-  addl %ecx, %eax
+  count_changed %rbx, 0x1111111111111111
+  count_changed %rbp, 0x2222222222222222
+  count_changed %rsi, 0x3333333333333333
+  count_changed %rdi, 0x4444444444444444
+  count_changed %r12, 0x5555555555555555
+  count_changed %r13, 0x6666666666666666
+  count_changed %r14, 0x7777777777777777
+  count_changed %r15, 0x0888888888888888
   addq $40, %rsp
-  popq %r15
-  popq %r14
-  popq %r13
-  popq %r12
-  popq %rdi
-  popq %rsi
-  popq %rbp
-  popq %rbx
+  pop_callee_saved
   ret
   .seh_endproc
 
@@ -173,22 +158,7 @@ check_callee_saved:
   .def clobber_and_fault; .scl 2; .type 32; .endef
   .seh_proc clobber_and_fault
 clobber_and_fault:
-  pushq %rbx
-  .seh_pushreg %rbx
-  pushq %rbp
-  .seh_pushreg %rbp
-  pushq %rsi
-  .seh_pushreg %rsi
-  pushq %rdi
-  .seh_pushreg %rdi
-  pushq %r12
-  .seh_pushreg %r12
-  pushq %r13
-  .seh_pushreg %r13
-  pushq %r14
-  .seh_pushreg %r14
-  pushq %r15
-  .seh_pushreg %r15
+  push_callee_saved
   subq $8, %rsp
   .seh_stackalloc 8
   .seh_endprologue
@@ -202,14 +172,7 @@ clobber_and_fault:
   movq $-1, %r15
   movl $1, 0
   addq $8, %rsp
-  popq %r15
-  popq %r14
-  popq %r13
-  popq %r12
-  popq %rdi
-  popq %rsi
-  popq %rbp
-  popq %rbx
+  pop_callee_saved
   ret
   .seh_endproc
 )");
