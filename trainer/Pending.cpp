@@ -1,28 +1,42 @@
-// What the tick, the hooks and the disable path call of the parts of the trainer that are
-// still to come: each does nothing until its part lands and takes its place (README).
+// What the trainer calls of its parts that are still to come: each does nothing until its
+// part lands and takes its place (README).
+#include <utility>
+#include <vector>
+
 #include "trainer/AnimationHotkeys.h"
+#include "trainer/AnimationSequencer.h"
 #include "trainer/Autowalk.h"
-#include "trainer/KeyBindings.h"
-#include "trainer/Menu.h"
 #include "trainer/ModelPreview.h"
 #include "trainer/PersistentEffects.h"
 #include "trainer/TrainerIcons.h"
 #include "trainer/TrainerMenu.h"
 #include "trainer/TravelState.h"
+#include "trainer/VehicleSpawn.h"
 
 void AnimationHotkeys::Load() {}
 void AnimationHotkeys::Poll() {}
+void AnimationSequencer::PlayStep(const SequenceStep&, bool) {}
+void AnimationSequencer::PlaySequence(std::vector<SequenceStep>, bool) {}
+void AnimationSequencer::Stop() {}
+void AnimationSequencer::SetPaused(bool) {}
+bool AnimationSequencer::IsPaused() { return false; }
+void AnimationSequencer::Restart() {}
+void AnimationSequencer::SetPosition(float) {}
+void AnimationSequencer::Tick() {}
 void Autowalk::Tick() {}
 void Autowalk::Off() {}
-void KeyBindings::Poll() {}
-void Menu::InitActions() {}
+bool Autowalk::Toggle() { return false; }
+bool Autowalk::IsOn() { return false; }
 void ModelPreview::Tick() {}
 void ModelPreview::BeginFrame() {}
 void ModelPreview::EndFrame() {}
 void ModelPreview::ReleaseDeviceObjects() {}
 void PersistentEffects() {}
+HostAddr SpawnVehicle(int32_t) { return 0; }
 void TrainerIcons::Load() {}
 bool TrainerMenu::IsOpen() { return false; }
 void TrainerMenu::Close() {}
 void TrainerMenu::Draw() {}
+bool TravelState::Start(HostAddr, const GameVector&, bool, const ZoneRecord*) { return false; }
+void TravelState::ToWaypoint() {}
 void TravelState::Tick() {}

@@ -70,18 +70,24 @@ void RunMenuDraw(void*) {
 
 // Runs one guarded section. The guard only notes the fault; everything said and done about
 // it happens here, once the faulting code has been left.
-void RunGuarded(void (*section)(void*), const char* message) {
-  const FaultGuard::Fault fault = FaultGuard::Run(section, nullptr);
-  if (!fault) return;
+bool RunGuarded(void (*section)(void*), void* context, const char* message) {
+  const FaultGuard::Fault fault = FaultGuard::Run(section, context);
+  if (!fault) return true;
   Log::Print("Runtime fault: stage=%s code=0x%08lX address=%p", TrainerStage, static_cast<unsigned long>(fault.code),
              reinterpret_cast<void*>(static_cast<uintptr_t>(fault.address)));
   TrainerMenu::Disable();
   Host::ShowHudMessage(message, kFaultMessageMs);
+  return false;
 }
 
 }  // namespace
 
 TrainerSections& TrainerSectionTable() { return g_sections; }
+
+bool TrainerRunGuarded(const char* stage, void (*section)(void*), void* context) {
+  TrainerStage = stage;
+  return RunGuarded(section, context, kInternalError);
+}
 
 // [SECTION] The tick
 
@@ -91,14 +97,14 @@ void TrainerTick() {
     Host::ShowHudMessage(kWelcome, kWelcomeMs);
     g_welcomeShown = true;
   }
-  RunGuarded(RunStages, kBackgroundError);
+  RunGuarded(RunStages, nullptr, kBackgroundError);
 }
 
 // [SECTION] The menu's guarded draw and the disable path
 
 namespace TrainerMenu {
 
-void DrawGuarded() { RunGuarded(RunMenuDraw, kInternalError); }
+void DrawGuarded() { RunGuarded(RunMenuDraw, nullptr, kInternalError); }
 
 bool IsDisabled() { return g_disabled; }
 
