@@ -165,7 +165,7 @@ TEST(ActionTable, ThreeHundredDestinationsComeBetweenTheFixedBlocks) {
       destinations.push_back({label, "Travel", Plain});
     }
     WriteDestinations(t.dir, t.game, labels);
-    t.game.RunFrame();
+    t.FirstTick();
     EXPECT_EQ(OstrelleTrainerActionCount(), 416);
     EXPECT_STREQ(OstrelleTrainerActionLabel(334), "Pause / Resume Animation");
     EXPECT_STREQ(OstrelleTrainerActionLabel(403), "Repair");
@@ -179,7 +179,7 @@ TEST(ActionTable, AFirstRegistrationOfALabelWinsAndLaterOnesShift) {
   EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(false);
     WriteDestinations(t.dir, t.game, {"LOOP", "TWINA", "TWINB"}, {{"LOOP", "Loop"}, {"TWINA", "Twin"}, {"TWINB", "Twin"}});
-    t.game.RunFrame();
+    t.FirstTick();
     std::vector<Entry> expected = Expected({{"Loop", "Travel", Plain}, {"Twin", "Travel", Plain}});
     std::erase(expected, Entry{"Loop", "Animation", Plain});
     EXPECT_EQ(Exported(), expected);
@@ -355,7 +355,7 @@ TEST(ActionTable, TheThreeListsAndNoOther) {
   EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(false);
     WriteCatalogueFiles(t.dir);
-    t.game.RunFrame();
+    t.FirstTick();
     EXPECT_EQ(OstrelleTrainerListCount(1), 29);
     EXPECT_STREQ(OstrelleTrainerListName(1, 0), "Brass Knuckles");
     EXPECT_STREQ(OstrelleTrainerListName(1, 4), "Katana");
@@ -400,7 +400,7 @@ TEST(ActionTable, PickingACharacterAsksForItWithoutAPlayerNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(false);
     WriteCatalogueFiles(t.dir);
-    t.game.RunFrame();
+    t.FirstTick();
     OstrelleTrainerListPick(2, 1);
     EXPECT_EQ(CharacterChange::Pending(), 102);
     EXPECT_EQ(CharacterChange::Status(), "Applying character...");
@@ -574,7 +574,7 @@ TEST(ActionTable, CharacterActionsAskForTheirModels) {
   EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(false);
     WriteCatalogueFiles(t.dir);
-    t.game.RunFrame();
+    t.FirstTick();
     PageSelections::Get().selectedSkinId = 55;  // not in the catalogue
     t.Run("Set Skin");
     EXPECT_EQ(CharacterChange::Pending(), -1);
@@ -599,7 +599,7 @@ TEST(ActionTable, SurpriseMePicksADestinationOnlyWhenThereAreSome) {
   EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(false);
     WriteDestinations(t.dir, t.game, {"AAA", "BBB", "CCC"});
-    t.game.RunFrame();
+    t.FirstTick();
     t.Run("Surprise me");
     const int32_t picked = PageSelections::Get().selectedDestination;
     EXPECT_GE(picked, 0);

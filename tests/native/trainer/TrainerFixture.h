@@ -50,10 +50,14 @@ struct StartedTrainer {
   size_t startLines = 0;
 
   // The trainer starts; with tick, its first tick runs and builds the table (a player
-  // exists in the simulated game from the start).
+  // exists in the simulated game from the start). Without, the test lays out the game's
+  // files first and then calls FirstTick.
   explicit StartedTrainer(bool tick = true) {
     Main::Start();
-    if (tick) game.RunFrame();
+    if (tick) FirstTick();
+  }
+  void FirstTick() {
+    game.RunFrame();
     startLines = LogMessages(dir / "ostrelle-phone.log").size();
   }
   std::vector<std::string> NewLines() const {
