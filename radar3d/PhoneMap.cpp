@@ -213,9 +213,14 @@ bool CopyOpaque(Texture* texture, uint32_t w, uint32_t h) {
   if (!target.Level(texture, 0, Format::A8R8G8B8, LockFlag::None)) return false;
   if (target.Width() != w || target.Height() != h) return false;
   for (uint32_t y = 0; y < h; ++y) {
-    std::memcpy(target.Row(y), source.Row(y), static_cast<size_t>(w) * 4);
-    uint8_t* alpha = target.Row(y) + 3;  // bytes blue, green, red, alpha
-    for (uint32_t x = 0; x < w; ++x, alpha += 4) *alpha = 0xFF;
+    const uint8_t* from = source.Row(y);
+    uint8_t* to = target.Row(y);
+    for (uint32_t x = 0; x < 4 * w; x += 4) {
+      uint32_t pixel;
+      std::memcpy(&pixel, from + x, 4);
+      pixel |= 0xFF000000;  // ARGB: alpha in the top byte
+      std::memcpy(to + x, &pixel, 4);
+    }
   }
   return true;
 }
