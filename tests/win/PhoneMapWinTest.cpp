@@ -141,20 +141,28 @@ struct View {
   const char* name;
   PhoneMapRequest request;
   uint32_t width, height;
+  // Where the landmark lies from the picture's centre, by the world's geometry alone (so a
+  // mirrored camera fails even where picture and projection would agree): +1 right or
+  // above, -1 left or below, 0 too near the centre line to say.
+  int side, rise;
   float groundX, groundY;  // a point without a tile that the view shows, or 0, 0
 };
 
-// The landmark lies off the centre line both ways in every view, so a mirror or rows
-// upside down move it; tilted views look along Grove Way, so no building stands between.
+// The landmark lies off the centre, so a mirror or rows upside down move it; the tilted
+// views look along Grove Way, so no building stands between it and the camera.
 const View kViews[] = {
-    {"down", {2440, -1640, 10, 0, 0, 400}, 512, 384, 0, 0},
-    {"tilted", {2420, -1690, 10, -kQuarter, 0.7f, 400}, 512, 384, 0, 0},
-    {"turned", {2440, -1640, 10, kQuarter, 0, 400}, 512, 384, 0, 0},
-    {"turned-tilted", {2440, -1702, 10, kQuarter, 0.5f, 350}, 384, 512, 0, 0},
-    {"near", {2485, -1685, 10, 0.4f, 0.2f, 60}, 512, 384, 0, 0},
+    // North up: the landmark 56 east and 56 south of the centre.
+    {"down", {2440, -1640, 10, 0, 0, 400}, 512, 384, +1, -1, 0, 0},
+    // Looking east, south on the right: the landmark 76 ahead.
+    {"tilted", {2420, -1690, 10, -kQuarter, 0.7f, 400}, 512, 384, 0, +1, 0, 0},
+    // West up, north on the right: the landmark east (below) and south (left).
+    {"turned", {2440, -1640, 10, kQuarter, 0, 400}, 512, 384, -1, -1, 0, 0},
+    {"turned-tilted", {2440, -1702, 10, kQuarter, 0.5f, 350}, 384, 512, 0, -1, 0, 0},
+    // Turned 0.4 rad left, 11 east and 11 south: right of the centre line and behind.
+    {"near", {2485, -1685, 10, 0.4f, 0.2f, 60}, 512, 384, +1, -1, 0, 0},
     // Far: tile 6_-3 east of the town and 5_-5 (its texture missing) show the ground.
-    {"far", {2300, -1600, 10, 0, 0, 1400}, 512, 384, 3300, -1600},
-    {"far-absent", {2300, -1900, 10, 0, 0, 1400}, 512, 384, 2816, -2304},
+    {"far", {2300, -1600, 10, 0, 0, 1400}, 512, 384, +1, -1, 3300, -1600},
+    {"far-absent", {2300, -1900, 10, 0, 0, 1400}, 512, 384, +1, +1, 2816, -2304},
 };
 
 }  // namespace
@@ -207,6 +215,10 @@ TEST(RadarOnWindows, PhoneMapViewsOfOurTown) {
     ASSERT_TRUE(FindLandmark(picture, x, y)) << "no landmark near " << expectedX << ", " << expectedY;
     EXPECT_NEAR(x, expectedX, 3.0f);
     EXPECT_NEAR(y, expectedY, 3.0f);
+    if (view.side) {
+      EXPECT_EQ(x > view.width / 2.0f ? 1 : -1, view.side) << "right or left of the centre";
+    }
+    EXPECT_EQ(y < view.height / 2.0f ? 1 : -1, view.rise) << "above or below the centre";
 
     if (view.groundX != 0) {
       const float point[3] = {view.groundX, view.groundY, -1};
