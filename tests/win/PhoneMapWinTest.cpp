@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -28,13 +27,12 @@ namespace {
 
 using namespace render;
 namespace IR = radar3d::IsolatedRenderer;
+using wintest::Channel;
 using radar3d::PhoneMapRequest;
 
 // The fountain on Grove Way (resources/tiles/town.txt): magenta inside 8 units of it.
 constexpr float kLandmarkX = 2496, kLandmarkY = -1696;
 constexpr float kQuarter = 1.5707963f;
-
-int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
 
 // The ground's height under a point of a tile: on the triangle of its ground group (the
 // first) that holds the point.
@@ -93,17 +91,6 @@ Picture Complete(Device& game, const PhoneMapRequest& request, uint32_t width, u
     if (picture.pixels[i] >> 24 != 0xFF) {
       return ::testing::AssertionFailure() << "pixel " << i % picture.width << ", " << i / picture.width
                                            << " has alpha " << (picture.pixels[i] >> 24);
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
-  for (int shift : {0, 8, 16}) {
-    if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance) {
-      char text[64];
-      std::snprintf(text, sizeof text, "0x%08X is not near 0x%08X", actual, expected);
-      return ::testing::AssertionFailure() << text;
     }
   }
   return ::testing::AssertionSuccess();
@@ -224,7 +211,7 @@ TEST(RadarOnWindows, PhoneMapViewsOfOurTown) {
       const float point[3] = {view.groundX, view.groundY, -1};
       ASSERT_EQ(OstrelleRadarPhoneMapProject(point, uv), 1);
       ASSERT_TRUE(uv[0] > 0 && uv[0] < 1 && uv[1] > 0 && uv[1] < 1);
-      EXPECT_TRUE(Near(picture.At(uv[0], uv[1]), radar3d::PhoneMap::kClearColour, 4)) << "the ground, no tile";
+      EXPECT_TRUE(wintest::NearColour(picture.At(uv[0], uv[1]), radar3d::PhoneMap::kClearColour)) << "the ground, no tile";
     }
   }
 
