@@ -1,5 +1,5 @@
-// Counts the allocations the whole benchmark program makes (every operator new), so that a
-// benchmark can show a per-frame path allocates nothing: read Count() before and after.
+// Counts every allocation through operator new in the benchmark program, so a benchmark of
+// per-frame work can show that it allocates nothing.
 #pragma once
 
 #include <cstdint>
