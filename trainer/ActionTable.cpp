@@ -19,6 +19,7 @@
 #include "host/HostMemory.h"
 #include "trainer/ActionRegistry.h"
 #include "trainer/AnimationSettings.h"
+#include "trainer/CheatCombos.h"
 #include "trainer/Autowalk.h"
 #include "trainer/KeyBindings.h"
 #include "trainer/Menu.h"
@@ -167,13 +168,6 @@ void RegisterBlockB() {
 
 void Flip(bool AnimationSettings::*flag) { AnimationSettings::Get().*flag = !(AnimationSettings::Get().*flag); }
 
-void Cheats(const char* label, const char* group, std::initializer_list<HostAddr> routines) {
-  std::vector<HostAddr> list(routines);
-  ActionRegistry::AddPlain(label, group, [list] {
-    for (const HostAddr routine : list) Host::RunCheat(routine);
-  });
-}
-
 struct CheatAction {
   const char* label;
   HostAddr routine;
@@ -246,11 +240,9 @@ void RegisterBlockC() {
     const AnimationSettings& settings = AnimationSettings::Get();
     if (!settings.builder.empty()) AnimationSequencer::PlaySequence(settings.builder, settings.loopSequence);
   });
-  Cheats("UNLEASH CHAOS", "Fun",
-         {HostCheat::Riot, HostCheat::GangWar, HostCheat::Mayhem, HostCheat::EverybodyAttacksPlayer});
-  Cheats("PARTY MODE", "Fun",
-         {HostCheat::BeachParty, HostCheat::Funhouse, HostCheat::VillagePeople, HostCheat::Lovefist});
-  Cheats("APOCALYPSE", "Fun", {HostCheat::Thunderstorm, HostCheat::Midnight, HostCheat::CountrysideInvasion});
+  for (const CheatCombo& combo : CheatCombos::List) {
+    ActionRegistry::AddPlain(combo.label, "Fun", [&combo] { CheatCombos::Run(combo); });
+  }
   ActionRegistry::AddPlain("Stop", "Animation", AnimationSequencer::Stop);
   ActionRegistry::AddPlain("Add To Sequence", "Animation", [] {
     std::vector<SequenceStep>& builder = AnimationSettings::Get().builder;
