@@ -6,15 +6,21 @@
 //   [SECTION] What the plug-in asked of the game
 #include "sim/SimGame.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace sim {
 namespace {
 
 std::atomic<SimGame*> g_current{nullptr};
+
+// Blocks of our stack the game may see at once (nested calls, other threads): enough for
+// any depth the plug-in reaches.
+constexpr size_t kScratchBlocks = 4096;
 
 }  // namespace
 
@@ -38,10 +44,12 @@ SimGame::SimGame(Options options) : options_(std::move(options)) {
     std::fprintf(stderr, "sim: a second simulated game while one exists\n");
     std::abort();
   }
+  scratch_.reserve(kScratchBlocks);
   MapImage();
   DefineGameFunctions();
   draw_.Install();
   audio_.Install();
+  textures_.Install();
   PlaceGameRecords();
   world_.Install(process_.UserDir());
   if (options_.device) device_.Create();
@@ -131,20 +139,6 @@ void SimGame::DefineGameFunctions() {
                  noting("the ambience manager's radio stop", [] { return CallResult{}; }),
                  "the ambience manager's radio stop");
 
-  // The texture store's slots, as the game's CTxdStore gives them out.
-  DefineFunction(
-      HostAddress::TxdFindSlot, CallConv::Cdecl,
-      [this](const CallArgs& a) {
-        return CallResult::Word(static_cast<uint32_t>(textures_.FindSlot(PeekString(a.Addr(0)))));
-      },
-      "CTxdStore::FindTxdSlot");
-  DefineFunction(
-      HostAddress::TxdAddSlot, CallConv::Cdecl,
-      [this](const CallArgs& a) {
-        return CallResult::Word(static_cast<uint32_t>(textures_.AddSlot(PeekString(a.Addr(0)))));
-      },
-      "CTxdStore::AddTxdSlot");
-
   script_.Install();
 
   // The game's own calls at the sites the plug-in redirects.
@@ -206,8 +200,9 @@ std::string SimGame::PeekString(HostAddr address, uint32_t limit) {
 }
 
 void SimGame::DefineFunction(HostAddr address, CallConv conv, HostFunction function, std::string name) {
+  auto defined = std::make_shared<const Function>(Function{conv, std::move(function), std::move(name)});
   std::lock_guard<std::mutex> lock(mutex_);
-  functions_[address] = Function{conv, std::move(function), std::move(name)};
+  functions_[address] = std::move(defined);
 }
 
 bool SimGame::HasFunction(HostAddr address) {
@@ -216,31 +211,39 @@ bool SimGame::HasFunction(HostAddr address) {
 }
 
 CallResult SimGame::Invoke(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words) {
-  Function function;
-  bool found = false;
-  HostMem::Region region{};
+  return Invoke(address, conv, self, words.data(), static_cast<uint32_t>(words.size()));
+}
+
+CallResult SimGame::Invoke(HostAddr address, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count) {
+  FunctionRef function;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = functions_.find(address);
-    if (it != functions_.end()) {
-      function = it->second;
-      found = true;
-    }
-    region = memory_.Query(address);
+    if (it != functions_.end()) function = it->second;
   }
-  if (!found) {
+  return Call(function, address, conv, self, words, count);
+}
+
+CallResult SimGame::Call(const FunctionRef& function, HostAddr address, CallConv conv, HostAddr self,
+                         const uint32_t* words, uint32_t count) {
+  if (!function) {
     Fault("call of %08X, where the game has no function", address);
     return {};
   }
   // Code only ever runs where memory is executable: a call into data would crash the game.
+  HostMem::Region region{};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    region = memory_.PageAt(address);
+  }
   if (region.state != HostMem::MemCommit || !SimMemory::IsExecutable(region.protect)) {
     Fault("call of %08X, which is not executable memory", address);
     return {};
   }
-  if (function.conv != conv) {
-    Fault("%s called as %s, but it is %s", function.name.c_str(), ConvName(conv), ConvName(function.conv));
+  if (function->conv != conv) {
+    Fault("%s called as %s, but it is %s", function->name.c_str(), ConvName(conv), ConvName(function->conv));
   }
-  return function.function(CallArgs{self, words.data(), static_cast<uint32_t>(words.size())});
+  return function->function(CallArgs{self, words, count});
 }
 
 HostAddr SimGame::AllocHeap(uint32_t size) {
@@ -327,34 +330,54 @@ bool SimGame::SeamAtomicWrite32(HostAddr address, uint32_t value) {
 
 CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words,
                              uint32_t count) {
+  FunctionRef found;
+  HostMem::Region region{};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++stats_.calls;
+    auto it = functions_.find(function);
+    if (it != functions_.end()) found = it->second;
+    region = memory_.PageAt(function);
   }
-  return Invoke(function, conv, self, std::vector<uint32_t>(words, words + count));
+  if (!found || region.state != HostMem::MemCommit || !SimMemory::IsExecutable(region.protect)) {
+    return Call(found, function, conv, self, words, count);  // the fault, said once
+  }
+  if (found->conv != conv) {
+    Fault("%s called as %s, but it is %s", found->name.c_str(), ConvName(conv), ConvName(found->conv));
+  }
+  return found->function(CallArgs{self, words, count});
 }
 
 HostAddr SimGame::SeamAllocScratch(uint32_t size) {
+  static const uint8_t kZeros[256] = {};
   std::lock_guard<std::mutex> lock(mutex_);
   const uint32_t rounded = (size + 15u) & ~15u;
   HostAddr at = Layout::ScratchBegin;
-  for (const auto& [base, length] : scratch_) {
-    if (base - at >= rounded) break;
-    at = base + length;
+  auto place = scratch_.begin();
+  for (; place != scratch_.end(); ++place) {
+    if (place->first - at >= rounded) break;
+    at = place->first + place->second;
   }
-  if (uint64_t(at) + rounded > Layout::ScratchEnd) {
+  if (uint64_t(at) + rounded > Layout::ScratchEnd || scratch_.size() == scratch_.capacity()) {
     faults_.push_back("the plug-in's stack as the game sees it overflowed");
     return 0;
   }
-  scratch_[at] = rounded;
-  std::vector<uint8_t> zeros(rounded, 0);
-  memory_.Poke(at, zeros.data(), rounded);
+  scratch_.insert(place, {at, rounded});
+  for (uint32_t done = 0; done < rounded; done += sizeof kZeros) {
+    memory_.Poke(at + done, kZeros, std::min<uint32_t>(sizeof kZeros, rounded - done));
+  }
   return at;
 }
 
 void SimGame::SeamFreeScratch(HostAddr address) {
   std::lock_guard<std::mutex> lock(mutex_);
-  scratch_.erase(address);
+  // Blocks live on the plug-in's stack: the one freed is nearly always the last one made.
+  for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it) {
+    if (it->first == address) {
+      scratch_.erase(std::next(it).base());
+      return;
+    }
+  }
 }
 
 HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction thunk) {
@@ -364,7 +387,7 @@ HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction 
   const HostAddr address = nextCode_;
   nextCode_ += 16;
   codeByKey_[key] = address;
-  functions_[address] = Function{conv, std::move(thunk), "plug-in function"};
+  functions_[address] = std::make_shared<const Function>(Function{conv, std::move(thunk), "plug-in function"});
   return address;
 }
 
@@ -430,6 +453,7 @@ void SimGame::RunFrame() {
   clock_.WaitUntilThreadsAsleep();
   clock_.AdvanceClock(frameMs_);
   clock_.WaitUntilThreadsAsleep();
+  draw_.BeginFrame();
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
@@ -475,9 +499,9 @@ void SimGame::TraceCalls(bool on) {
   tracing_ = on;
 }
 
-void SimGame::Note(const std::string& what) {
+void SimGame::Note(std::string_view what) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (tracing_) trace_.push_back(what);
+  if (tracing_) trace_.emplace_back(what);
 }
 
 std::vector<std::string> SimGame::CallTrace() {

@@ -12,7 +12,7 @@
 //   Audio()    the wave-out device and PlaySound (SimAudio)
 //   Input()    the game's window, the keyboard and the mouse (SimInput)
 //   World()    the menu, area, game clock, player and vehicles (SimWorld)
-//   Draw()     the screen, rectangles and printed text (SimDraw)
+//   Draw()     the screen and the frame's display list: rectangles, sprites, text (SimDraw)
 //   Device()   the game's Direct3D 9 device (SimDevice)
 //   Script()   the game's script interpreter (SimScript)
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
@@ -28,8 +28,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/HostMemory.h"
@@ -135,6 +137,7 @@ class SimGame {
   bool HasFunction(HostAddr address);
   // A call as game code makes it: not counted in Stats.
   CallResult Invoke(HostAddr address, CallConv conv, HostAddr self = 0, const std::vector<uint32_t>& words = {});
+  CallResult Invoke(HostAddr address, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
   // The game's heap: peds, vehicles, matrices, the game's own records and texts.
   HostAddr AllocHeap(uint32_t size);
   // Writes an E8 call at site so that it reaches target.
@@ -173,9 +176,10 @@ class SimGame {
   SimTextures& Textures() { return textures_; }
 
   // [SECTION] Frames
-  // One pass of the game's main loop: the mouse read, the world update, the HUD text flush,
-  // each through its call site exactly as the displacement there says, then the device's
-  // EndScene and Present through whatever its virtual table holds.
+  // One pass of the game's main loop: the display list starts anew, then the mouse read, the
+  // world update, the HUD text flush, each through its call site exactly as the displacement
+  // there says, then the device's EndScene and Present through whatever its virtual table
+  // holds.
   void RunFrame();
   void RunFrames(int count);
   uint64_t FrameCount() const { return frames_; }
@@ -215,7 +219,7 @@ class SimGame {
   // The order in which things ran: the game's functions at the three call sites, other
   // modules' trampolines, and whatever a test notes from its own callbacks. Off until asked.
   void TraceCalls(bool on);
-  void Note(const std::string& what);
+  void Note(std::string_view what);
   std::vector<std::string> CallTrace();
   std::vector<CodeFlush> CodeFlushes();
 
@@ -227,6 +231,11 @@ class SimGame {
     HostFunction function;
     std::string name;
   };
+  // Held by shared pointer: a call takes its own reference and runs outside the lock, while
+  // another thread may define a function anew at the same address.
+  using FunctionRef = std::shared_ptr<const Function>;
+  CallResult Call(const FunctionRef& function, HostAddr address, CallConv conv, HostAddr self, const uint32_t* words,
+                  uint32_t count);
   void MapImage();
   void DefineGameFunctions();
   void PlaceGameRecords();
@@ -235,10 +244,12 @@ class SimGame {
   Options options_;
   mutable std::mutex mutex_;  // memory, functions, records; never held across a call
   SimMemory memory_;
-  std::map<HostAddr, Function> functions_;
+  std::map<HostAddr, FunctionRef> functions_;
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
-  std::map<HostAddr, uint32_t> scratch_;
+  // Blocks of our stack as the game sees it, by address: (base, length), in address order.
+  // Kept in a vector reserved once, so that blocks come and go without allocating.
+  std::vector<std::pair<HostAddr, uint32_t>> scratch_;
   HostAddr heapTop_ = Layout::HeapBegin;
   HostAddr moduleBase_ = HostAddress::ImageBase;
   Stats stats_;
@@ -254,7 +265,7 @@ class SimGame {
   SimDraw draw_{*this};
   SimDevice device_{*this};
   SimScript script_{*this};
-  SimTextures textures_;
+  SimTextures textures_{this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 

@@ -34,6 +34,7 @@ void SimMemory::Commit(HostAddr base, uint32_t size, uint32_t protect) {
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
     Page& p = pages_[page];
+    Index(page, &p);
     p.state = HostMem::MemCommit;
     p.protect = protect;
   }
@@ -44,6 +45,7 @@ void SimMemory::Reserve(HostAddr base, uint32_t size) {
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
     Page& p = pages_[page];
+    Index(page, &p);
     p.state = HostMem::MemReserve;
     p.protect = 0;
     p.bytes.reset();
@@ -53,17 +55,29 @@ void SimMemory::Reserve(HostAddr base, uint32_t size) {
 void SimMemory::Release(HostAddr base, uint32_t size) {
   uint32_t first, last;
   PageRange(base, size, first, last);
-  for (uint32_t page = first; page < last; ++page) pages_.erase(page);
+  for (uint32_t page = first; page < last; ++page) {
+    Index(page, nullptr);
+    pages_.erase(page);
+  }
+}
+
+void SimMemory::Index(uint32_t pageIndex, Page* page) {
+  auto& table = index_[pageIndex >> kIndexBits];
+  if (!table) {
+    if (!page) return;
+    table = std::make_unique<std::array<Page*, 1u << kIndexBits>>();
+    table->fill(nullptr);
+  }
+  (*table)[pageIndex & ((1u << kIndexBits) - 1)] = page;
 }
 
 const SimMemory::Page* SimMemory::Find(uint32_t pageIndex) const {
-  auto it = pages_.find(pageIndex);
-  return it == pages_.end() ? nullptr : &it->second;
+  const auto& table = index_[(pageIndex >> kIndexBits) & ((1u << kIndexBits) - 1)];
+  return table ? (*table)[pageIndex & ((1u << kIndexBits) - 1)] : nullptr;
 }
 
 SimMemory::Page* SimMemory::Find(uint32_t pageIndex) {
-  auto it = pages_.find(pageIndex);
-  return it == pages_.end() ? nullptr : &it->second;
+  return const_cast<Page*>(static_cast<const SimMemory*>(this)->Find(pageIndex));
 }
 
 template <class Check>
@@ -147,6 +161,12 @@ HostMem::Region SimMemory::Query(HostAddr address) const {
   }
   return {first * kPageSize, static_cast<uint32_t>((page - first) * kPageSize), state,
           state == HostMem::MemCommit ? protect : 0};
+}
+
+HostMem::Region SimMemory::PageAt(HostAddr address) const {
+  const Page* p = Find(PageOf(address));
+  const uint32_t state = p ? p->state : HostMem::MemFree;
+  return {PageOf(address) * kPageSize, kPageSize, state, state == HostMem::MemCommit ? p->protect : 0};
 }
 
 bool SimMemory::Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect) {
