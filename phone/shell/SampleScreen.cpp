@@ -84,7 +84,7 @@ Laid& Layout(const TextStyle& paragraph, const TextStyle& footer) {
     laid.lines = PhoneDraw::WrapLines(
         "Wrapped: a sentence broken into lines no wider than its box, at blanks, as the messages app will break them.",
         300 * scale, scaled);
-    laid.ellipsized = PhoneCanvas::Ellipsize("Ellipsized: a line far too long to fit on the screen", 300, footer);
+    laid.ellipsized = PhoneCanvas::Ellipsize("Ellipsized: a line far too long to fit on the screen, cut where it must be", 300, footer);
   }
   return laid;
 }
@@ -106,7 +106,7 @@ void List(const ThemeColours& theme) {
   PhoneCanvas::SetClipBand(kListTop, kListBottom);
   for (int row = 0; row < kRows; ++row) {
     const float y = kListTop + static_cast<float>(row) * kRowHeight - g_scroll;
-    PhoneCanvas::FillRect(8, y, 304, kRowHeight, row % 2 ? theme.panel : theme.panelDark);
+    PhoneCanvas::FillRect(8, y, 304, kRowHeight, row % 2 ? theme.separator : theme.accentBar);
     char text[32];
     std::snprintf(text, sizeof text, "Row %d of the list", row + 1);
     PhoneCanvas::Text(16, y + 4, text, Style(1, 13));
@@ -115,9 +115,12 @@ void List(const ThemeColours& theme) {
   PhoneCanvas::OutlineRect(7, kListTop - 1, 306, kListBottom - kListTop + 2, 1, theme.accent);
 }
 
-// Text cut by the game's device: flushed inside the clip, before it is popped.
+// Text cut by the game's device: what was queued before is flushed first (a flush draws
+// every text queued so far, under the clip in force), then the clipped text is flushed
+// inside the clip, before it is popped.
 void Clipped(const ThemeColours& theme) {
   PhoneCanvas::GradientRect(8, 386, 150, 38, theme.accent, theme.panelDark);
+  PhoneCanvas::FlushText();
   PhoneDraw::PushClip(PhoneCanvas::ToScreenX(8), PhoneCanvas::ToScreenY(386), PhoneCanvas::ToScreenX(158),
                       PhoneCanvas::ToScreenY(424));
   PhoneCanvas::Text(12, 398, "Cut by the device's scissor at the edge", Style(1, 13));
