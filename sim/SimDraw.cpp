@@ -123,17 +123,16 @@ void SimDraw::Install() {
   game_.DefineFunction(
       HostAddress::SpriteDrawRect, CallConv::Cdecl,
       [this](const CallArgs& a) {
-        float rect[4];
-        game_.Memory().Peek(a.Addr(0), rect, sizeof rect);
-        DrawItem item;
-        item.op = DrawOp::Rect;
+        float rect[4] = {};
+        if (!game_.Memory().Peek(a.Addr(0), rect, sizeof rect)) game_.Fault("a rectangle at unmapped %08X", a.Addr(0));
+        const uint32_t colour = PeekColour(a.Addr(1));
+        std::lock_guard<std::mutex> lock(mutex_);
+        DrawItem& item = Push(DrawOp::Rect);
         item.x[0] = rect[0];
         item.y[0] = rect[1];
         item.x[1] = rect[2];
         item.y[1] = rect[3];
-        item.colour = PeekColour(a.Addr(1));
-        std::lock_guard<std::mutex> lock(mutex_);
-        Push(item);
+        item.colour = colour;
         return CallResult{};
       },
       "CSprite2d::DrawRect");
@@ -192,31 +191,36 @@ void SimDraw::StampScissor(DrawItem& item) {
   item.scissor = render.State().scissor;
 }
 
-void SimDraw::Push(DrawItem& item) {
+DrawItem& SimDraw::Push(DrawOp op) {
+  DrawItem& item = list_.items.emplace_back();
+  item.op = op;
   StampScissor(item);
-  list_.items.push_back(item);
+  return item;
 }
 
-void SimDraw::Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y, HostAddr colour) {
-  DrawItem item;
-  item.op = op;
-  for (int i = 0; i < (op == DrawOp::Quad ? 4 : 2); ++i) {
-    item.x[i] = x[i];
-    item.y[i] = y[i];
-  }
-  item.colour = PeekColour(colour);
-  if (!game_.Memory().Peek(sprite, &item.texture, sizeof item.texture)) {
+void SimDraw::Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y, HostAddr colourRecord) {
+  const uint32_t colour = PeekColour(colourRecord);
+  HostAddr texture = 0;
+  if (!game_.Memory().Peek(sprite, &texture, sizeof texture)) {
     game_.Fault("CSprite2d::Draw on %08X, which is unmapped", sprite);
     return;
   }
   // A sprite whose texture is no texture would take the game down with it.
-  if (!game_.Textures().IsTexture(item.texture)) {
-    game_.Fault("CSprite2d::Draw with %08X, which is no texture", item.texture);
+  if (!game_.Textures().IsTexture(texture)) {
+    game_.Fault("CSprite2d::Draw with %08X, which is no texture", texture);
     return;
   }
-  game_.Memory().Peek(item.texture + HostOffset::TextureName, item.textureName, sizeof item.textureName - 1);
+  char name[sizeof DrawItem::textureName] = {};
+  game_.Memory().Peek(texture + HostOffset::TextureName, name, sizeof name - 1);
   std::lock_guard<std::mutex> lock(mutex_);
-  Push(item);
+  DrawItem& item = Push(op);
+  for (int i = 0; i < (op == DrawOp::Quad ? 4 : 2); ++i) {
+    item.x[i] = x[i];
+    item.y[i] = y[i];
+  }
+  item.colour = colour;
+  item.texture = texture;
+  std::memcpy(item.textureName, name, sizeof name);
 }
 
 uint32_t SimDraw::PeekColour(HostAddr record) {

@@ -108,7 +108,8 @@ class SimDraw {
  private:
   // The scissor the game's device has in force now.
   void StampScissor(DrawItem& item);
-  void Push(DrawItem& item);
+  // A new item at the list's end, with the scissor in force; the lock is held.
+  DrawItem& Push(DrawOp op);
   void Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y, HostAddr colour);
   uint32_t PeekColour(HostAddr record);
   // Appends the game's string at address to out; its length.

@@ -7,6 +7,7 @@
 #include "sim/SimGame.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,25 @@ namespace sim {
 namespace {
 
 std::atomic<SimGame*> g_current{nullptr};
+std::atomic<uint64_t> g_games{0};
+
+// The functions a thread's calls found lately, each with what its finding depended on.
+struct CachedCall {
+  uint64_t game = 0;
+  uint64_t functions = 0;
+  uint64_t memory = 0;
+  HostAddr address = 0;
+  const void* function = nullptr;
+};
+constexpr size_t kCachedCalls = 64;
+thread_local std::array<CachedCall, kCachedCalls> t_calls;
+
+// A thread's count of the calls it made into one game, written by that thread alone.
+struct ThreadCalls {
+  uint64_t game = 0;
+  std::shared_ptr<std::atomic<uint64_t>> count;
+};
+thread_local ThreadCalls t_callCount;
 
 // Blocks of our stack the game may see at once (nested calls, other threads): enough for
 // any depth the plug-in reaches.
@@ -38,7 +58,7 @@ const char* ConvName(CallConv conv) {
 
 // [SECTION] Construction and the executable's identity
 
-SimGame::SimGame(Options options) : options_(std::move(options)) {
+SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fetch_add(1) + 1) {
   SimGame* expected = nullptr;
   if (!g_current.compare_exchange_strong(expected, this)) {
     std::fprintf(stderr, "sim: a second simulated game while one exists\n");
@@ -202,7 +222,10 @@ std::string SimGame::PeekString(HostAddr address, uint32_t limit) {
 void SimGame::DefineFunction(HostAddr address, CallConv conv, HostFunction function, std::string name) {
   auto defined = std::make_shared<const Function>(Function{conv, std::move(function), std::move(name)});
   std::lock_guard<std::mutex> lock(mutex_);
-  functions_[address] = std::move(defined);
+  FunctionRef& slot = functions_[address];
+  if (slot) retired_.push_back(std::move(slot));
+  slot = std::move(defined);
+  functionsGeneration_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool SimGame::HasFunction(HostAddr address) {
@@ -330,17 +353,41 @@ bool SimGame::SeamAtomicWrite32(HostAddr address, uint32_t value) {
 
 CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words,
                              uint32_t count) {
-  FunctionRef found;
-  HostMem::Region region{};
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++stats_.calls;
-    auto it = functions_.find(function);
-    if (it != functions_.end()) found = it->second;
-    region = memory_.PageAt(function);
+  // Counted per thread, each count written by its own thread only: a locked add on every
+  // call would cost the seam more than the rest of a call does.
+  if (t_callCount.game != id_) {
+    auto counter = std::make_shared<std::atomic<uint64_t>>(0);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      callCounts_.push_back(counter);
+    }
+    t_callCount = ThreadCalls{id_, std::move(counter)};
   }
-  if (!found || region.state != HostMem::MemCommit || !SimMemory::IsExecutable(region.protect)) {
-    return Call(found, function, conv, self, words, count);  // the fault, said once
+  std::atomic<uint64_t>& calls = *t_callCount.count;
+  calls.store(calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  // The plug-in calls the same few functions over and over: a thread finds each in its own
+  // cache, without the lock, for as long as no function was defined and no page changed.
+  CachedCall& cached = t_calls[(function >> 4) % kCachedCalls];
+  const uint64_t functions = functionsGeneration_.load(std::memory_order_acquire);
+  const uint64_t memory = memory_.Generation();
+  const Function* found = nullptr;
+  if (cached.game == id_ && cached.address == function && cached.functions == functions && cached.memory == memory) {
+    found = static_cast<const Function*>(cached.function);
+  } else {
+    FunctionRef ref;
+    HostMem::Region region{};
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = functions_.find(function);
+      if (it != functions_.end()) ref = it->second;
+      region = memory_.PageAt(function);
+    }
+    if (!ref || region.state != HostMem::MemCommit || !SimMemory::IsExecutable(region.protect)) {
+      return Call(ref, function, conv, self, words, count);  // the fault, said once
+    }
+    // Held by functions_ or retired_ for the game's life: the raw pointer stays good.
+    found = ref.get();
+    cached = CachedCall{id_, functions, memory, function, found};
   }
   if (found->conv != conv) {
     Fault("%s called as %s, but it is %s", found->name.c_str(), ConvName(conv), ConvName(found->conv));
@@ -348,7 +395,7 @@ CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, co
   return found->function(CallArgs{self, words, count});
 }
 
-HostAddr SimGame::SeamAllocScratch(uint32_t size) {
+HostAddr SimGame::SeamAllocScratch(uint32_t size, bool zeroed) {
   static const uint8_t kZeros[256] = {};
   std::lock_guard<std::mutex> lock(mutex_);
   const uint32_t rounded = (size + 15u) & ~15u;
@@ -363,7 +410,7 @@ HostAddr SimGame::SeamAllocScratch(uint32_t size) {
     return 0;
   }
   scratch_.insert(place, {at, rounded});
-  for (uint32_t done = 0; done < rounded; done += sizeof kZeros) {
+  for (uint32_t done = 0; zeroed && done < rounded; done += sizeof kZeros) {
     memory_.Poke(at + done, kZeros, std::min<uint32_t>(sizeof kZeros, rounded - done));
   }
   return at;
@@ -471,7 +518,9 @@ void SimGame::RunFrames(int count) {
 
 Stats SimGame::SeamStats() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return stats_;
+  Stats stats = stats_;
+  for (const auto& count : callCounts_) stats.calls += count->load(std::memory_order_relaxed);
+  return stats;
 }
 
 std::vector<std::string> SimGame::Faults() {

@@ -154,7 +154,8 @@ class SimGame {
   bool SeamAtomicWrite32(HostAddr address, uint32_t value);
   HostAddr SeamModuleBase() const { return moduleBase_; }
   CallResult SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
-  HostAddr SeamAllocScratch(uint32_t size);
+  // A block of our stack as the game sees it; zeroed unless the caller fills it at once.
+  HostAddr SeamAllocScratch(uint32_t size, bool zeroed = true);
   void SeamFreeScratch(HostAddr address);
   HostAddr SeamRegisterCode(const void* key, CallConv conv, HostFunction thunk);
 
@@ -245,6 +246,14 @@ class SimGame {
   mutable std::mutex mutex_;  // memory, functions, records; never held across a call
   SimMemory memory_;
   std::map<HostAddr, FunctionRef> functions_;
+  // Functions defined anew at an address they had before: kept while the game lives, since
+  // a call on another thread may still be running the old one.
+  std::vector<FunctionRef> retired_;
+  // Moves on whenever a function is defined: what a thread cached about the functions stays
+  // good while it is the same (the seam keeps a few found functions per thread).
+  std::atomic<uint64_t> functionsGeneration_{0};
+  std::vector<std::shared_ptr<std::atomic<uint64_t>>> callCounts_;  // one per calling thread
+  const uint64_t id_;  // tells this game from earlier ones in a thread's cache
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
   // Blocks of our stack as the game sees it, by address: (base, length), in address order.

@@ -58,7 +58,7 @@ HostAddr ProcessModuleBase() { return Game().SeamModuleBase(); }
 HostText::HostText(const char* text) {
   if (!text) return;
   const uint32_t size = static_cast<uint32_t>(std::strlen(text) + 1);
-  address_ = Game().SeamAllocScratch(size);
+  address_ = Game().SeamAllocScratch(size, false);  // filled at once
   if (address_) Game().Memory().Poke(address_, text, size);
 }
 

@@ -30,6 +30,7 @@ bool SimMemory::IsWritable(uint32_t protect) {
 bool SimMemory::IsExecutable(uint32_t protect) { return HostMem::IsExecutableProtection(protect); }
 
 void SimMemory::Commit(HostAddr base, uint32_t size, uint32_t protect) {
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   uint32_t first, last;
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
@@ -41,6 +42,7 @@ void SimMemory::Commit(HostAddr base, uint32_t size, uint32_t protect) {
 }
 
 void SimMemory::Reserve(HostAddr base, uint32_t size) {
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   uint32_t first, last;
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
@@ -53,6 +55,7 @@ void SimMemory::Reserve(HostAddr base, uint32_t size) {
 }
 
 void SimMemory::Release(HostAddr base, uint32_t size) {
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   uint32_t first, last;
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
@@ -93,6 +96,14 @@ bool SimMemory::Covered(HostAddr address, uint32_t count, Check check) const {
 }
 
 bool SimMemory::Peek(HostAddr address, void* out, uint32_t count) const {
+  // Most reads lie within one page: one look-up.
+  if (count && address % kPageSize + count <= kPageSize) {
+    const Page* p = Find(PageOf(address));
+    if (!p || p->state != HostMem::MemCommit) return false;
+    if (p->bytes) std::memcpy(out, p->bytes.get() + address % kPageSize, count);
+    else std::memset(out, 0, count);
+    return true;
+  }
   if (!Covered(address, count, [](uint32_t) { return true; })) return false;
   auto* dst = static_cast<uint8_t*>(out);
   uint64_t at = address;
@@ -113,6 +124,16 @@ bool SimMemory::Peek(HostAddr address, void* out, uint32_t count) const {
 }
 
 bool SimMemory::Poke(HostAddr address, const void* bytes, uint32_t count) {
+  if (count && address % kPageSize + count <= kPageSize) {
+    Page* p = Find(PageOf(address));
+    if (!p || p->state != HostMem::MemCommit) return false;
+    if (!p->bytes) {
+      p->bytes = std::make_unique<uint8_t[]>(kPageSize);
+      std::memset(p->bytes.get(), 0, kPageSize);
+    }
+    std::memcpy(p->bytes.get() + address % kPageSize, bytes, count);
+    return true;
+  }
   if (!Covered(address, count, [](uint32_t) { return true; })) return false;
   auto* src = static_cast<const uint8_t*>(bytes);
   uint64_t at = address;
@@ -177,6 +198,7 @@ bool SimMemory::Protect(HostAddr address, uint32_t size, uint32_t newProtect, ui
     if (!p || p->state != HostMem::MemCommit) return false;
   }
   oldProtect = Find(first)->protect;
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   for (uint32_t page = first; page < last; ++page) Find(page)->protect = newProtect;
   return true;
 }

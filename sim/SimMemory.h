@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,6 +34,10 @@ class SimMemory {
   HostMem::Region PageAt(HostAddr address) const;
   bool Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect);
 
+  // Moves on whenever a page is committed, reserved, released or reprotected: what was found
+  // out about the pages before still holds while it stays the same.
+  uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
+
   static bool IsReadable(uint32_t protect);
   static bool IsWritable(uint32_t protect);
   static bool IsExecutable(uint32_t protect);
@@ -51,6 +56,7 @@ class SimMemory {
   void Index(uint32_t pageIndex, Page* page);
 
   std::map<uint32_t, Page> pages_;
+  std::atomic<uint64_t> generation_{0};
   // Every page's record by its number, in a two-level table (1024 x 1024 pages): the seam
   // finds pages on every read, write and call, and a tree of thousands of pages is slow to
   // walk. The map owns the records; this only points at them.

@@ -1,0 +1,84 @@
+// A full phone screen's worth of drawing through the draw kit, recorded by the simulated
+// game: 300 rectangles, 40 textured quads and 60 texts, then the text flush. What it costs
+// here is the kit's own work plus the simulated game's recording (the seam into it and the
+// display list); in the game the routines behind it are the game's. Allocations are counted
+// on the drawing thread: once the display list has grown to a frame, a frame allocates
+// nothing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "host/ExecutableCheck.h"
+#include "phone/shell/PhoneDraw.h"
+#include "sim/SimGame.h"
+
+namespace {
+
+thread_local bool t_counting = false;
+std::atomic<uint64_t> g_allocations{0};
+
+}  // namespace
+
+// The replacement pair: malloc and free behind new and delete, as the library's own are.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+  if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr int kRects = 300;
+constexpr int kQuads = 40;
+constexpr int kTexts = 60;
+
+void DrawScreen(HostAddr texture) {
+  TextStyle style;
+  style.size = 17.0f;
+  for (int i = 0; i < kRects; ++i) {
+    const float x = static_cast<float>(i % 20) * 20.0f, y = static_cast<float>(i / 20) * 30.0f;
+    PhoneDraw::GradientRect(x, y, x + 18.0f, y + 28.0f, 0xC0202830, 0xC0202830);
+  }
+  for (int i = 0; i < kQuads; ++i) {
+    const float x = static_cast<float>(i % 8) * 60.0f, y = 500.0f + static_cast<float>(i / 8) * 60.0f;
+    PhoneDraw::TexturedQuad(texture, x, y + 57, x + 57, y + 57, x, y, x + 57, y, 0xFFFFFFFF);
+  }
+  for (int i = 0; i < kTexts; ++i) {
+    PhoneDraw::PrintText(20.0f, 10.0f + static_cast<float>(i) * 18.0f, "Row of a list, 12:45 PM", style);
+  }
+  PhoneDraw::FlushText();
+}
+
+void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
+  sim::SimGame game;
+  Host::CheckExecutable();
+  const std::vector<uint32_t> pixels(64 * 64, 0xFF4F86C6);
+  const HostAddr texture = PhoneDraw::TextureFromPixels(64, 64, pixels.data(), 64);
+  // One frame first: the display list and the kit's text buffer grow to a frame's size.
+  game.Draw().BeginFrame();
+  DrawScreen(texture);
+  uint64_t frames = 0;
+  g_allocations = 0;
+  for (auto _ : state) {
+    game.Draw().BeginFrame();
+    t_counting = true;
+    DrawScreen(texture);
+    t_counting = false;
+    ++frames;
+  }
+  const size_t drawn = game.Draw().List().items.size();
+  if (drawn != kRects + kQuads + kTexts) state.SkipWithError("the display list does not hold the frame");
+  state.counters["items"] = static_cast<double>(drawn);
+  state.counters["allocations/frame"] = frames ? static_cast<double>(g_allocations.load()) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_PhoneScreenThroughTheKit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
