@@ -1,0 +1,72 @@
+// A frame of drawing through the kit allocates nothing once the simulated game's display list
+// and the kit's text buffer have grown to a frame: rectangles, gradients, textured quads,
+// texts printed and measured, the flush. Allocations are counted on the drawing thread only.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneDraw.h"
+#include "tests/native/GameFixtures.h"
+
+namespace {
+
+thread_local bool t_counting = false;
+std::atomic<uint64_t> g_allocations{0};
+
+}  // namespace
+
+// The replacement pair: malloc and free behind new and delete, as the library's own are.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+  if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+void DrawFrame(HostAddr texture) {
+  TextStyle style;
+  style.size = 14;
+  PhoneCanvas::SetTransform(700, 200, 1.25f);
+  PhoneCanvas::SetClipBand(40, 400);
+  for (int i = 0; i < 40; ++i) {
+    const float y = static_cast<float>(i) * 12.0f;
+    PhoneCanvas::FillRect(0, y, 320, 11, 0x40FFFFFF);
+    PhoneCanvas::GradientRect(0, y, 40, 11, 0xFF000000, 0xFFFFFFFF);
+    PhoneCanvas::Text(8, y, "A row of a list that is long enough not to fit a small string", style);
+    PhoneCanvas::TextWidth("A row of a list that is long enough not to fit a small string", style);
+  }
+  PhoneCanvas::ClearClip();
+  for (int i = 0; i < 10; ++i) PhoneDraw::TexturedQuad(texture, 0, 10, 10, 10, 0, 0, 10, 0, 0xFFFFFFFF);
+  PhoneCanvas::FlushText();
+}
+
+TEST(DrawKit, AFrameAllocatesNothingOnceTheListsHaveGrown) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    testsupport::CheckedGame g;
+    const std::vector<uint32_t> pixels(16, 0xFFFFFFFF);
+    const HostAddr texture = PhoneDraw::TextureFromPixels(4, 4, pixels.data(), 4);
+    g.game.Draw().BeginFrame();
+    DrawFrame(texture);
+    for (int frame = 0; frame < 3; ++frame) {
+      g.game.Draw().BeginFrame();
+      g_allocations = 0;
+      t_counting = true;
+      DrawFrame(texture);
+      t_counting = false;
+      EXPECT_EQ(g_allocations.load(), 0u) << "frame " << frame;
+    }
+    EXPECT_GT(g.game.Draw().List().items.size(), 200u);
+  });
+}
+
+}  // namespace
