@@ -359,7 +359,10 @@ TEST(MadeReady, ReadsThePlayersStoreAndStartsUnlockedWhereItSaysSo) {
 
 TEST(MadeReady, HappensOnceAndAsksForTheSlotsAndTheCellphone) {
   EXPECT_IN_FRESH_PROCESS([] {
-    PhoneSession session;
+    PhoneSession session({}, [](sim::SimGame& g) {
+      std::filesystem::create_directory(g.Process().GameDir() + "models");
+      testsupport::WritePhoneDictionary(g.Process().GameDir() + "models/hud.txd");
+    });
     session.PlayTo(300);
     EXPECT_TRUE(g_phone.madeReady);
     EXPECT_EQ(LinesBeginning(session.Log(), "phone: made ready in"), 1);
@@ -367,11 +370,31 @@ TEST(MadeReady, HappensOnceAndAsksForTheSlotsAndTheCellphone) {
     sim::SimTextures& store = session.game.Textures();
     EXPECT_GE(g_phone.phoneSlot, 0);
     EXPECT_EQ(g_phone.phoneSlot, store.FindSlot("ostrelle_phone"));
+    EXPECT_NE(store.FindTexture(g_phone.phoneSlot, "white"), nullptr);
+    EXPECT_EQ(store.References(g_phone.phoneSlot), 1);
+    // The game's own dictionaries are where the game keeps them, when it has them.
+    EXPECT_GE(g_phone.hudSlot, 0);
     EXPECT_EQ(g_phone.hudSlot, store.FindSlot("ostrelle_phone_hud"));
-    EXPECT_EQ(g_phone.frontendSlot, store.FindSlot("ostrelle_phone_frontend"));
+    EXPECT_EQ(g_phone.frontendSlot, -1);
+    EXPECT_TRUE(LogHasInOrder(session.Log(), {"sprite: loaded " + session.dir.Path() + "ostrelle-phone.txd into slot",
+                                              "sprite: loaded " + session.dir.Path() + "models\\hud.txd into slot",
+                                              "sprite: " + session.dir.Path() + "models\\fronten_pc.txd is not there"}));
     EXPECT_EQ(session.game.World().RequestedModels(), std::vector<int32_t>{330});
     EXPECT_EQ(session.game.World().LoadRequestedCount(), 1);
     EXPECT_TRUE(session.game.Faults().empty());
+  });
+}
+
+TEST(MadeReady, WithoutItsDictionaryThePhoneNeverComesOut) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    PhoneSession session({}, [](sim::SimGame& g) { std::filesystem::remove(g.Process().GameDir() + "ostrelle-phone.txd"); });
+    std::string error;
+    ASSERT_TRUE(session.game.Input().LoadScript("5 press P", error));
+    session.PlayTo(10);
+    EXPECT_TRUE(g_phone.madeReady);
+    EXPECT_LT(g_phone.phoneSlot, 0);
+    EXPECT_FALSE(g_phone.out);
+    EXPECT_EQ(LinesBeginning(session.Log(), "sprite: " + session.dir.Path() + "ostrelle-phone.txd is not there"), 1);
   });
 }
 
