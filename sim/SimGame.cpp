@@ -29,14 +29,16 @@ struct CachedCall {
   const void* function = nullptr;
 };
 constexpr size_t kCachedCalls = 64;
-thread_local std::array<CachedCall, kCachedCalls> t_calls;
+// Initial-exec: the simulated game is a library loaded with the program, so a thread's
+// variables are reached without asking the loader on every call.
+__attribute__((tls_model("initial-exec"))) thread_local std::array<CachedCall, kCachedCalls> t_calls;
 
 // A thread's count of the calls it made into one game, written by that thread alone.
 struct ThreadCalls {
   uint64_t game = 0;
   std::shared_ptr<std::atomic<uint64_t>> count;
 };
-thread_local ThreadCalls t_callCount;
+__attribute__((tls_model("initial-exec"))) thread_local ThreadCalls t_callCount;
 
 // Blocks of our stack the game may see at once (nested calls, other threads): enough for
 // any depth the plug-in reaches.
