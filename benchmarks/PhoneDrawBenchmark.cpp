@@ -6,33 +6,12 @@
 // nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "host/ExecutableCheck.h"
 #include "phone/shell/PhoneDraw.h"
 #include "sim/SimGame.h"
-
-namespace {
-
-thread_local bool t_counting = false;
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-// The replacement pair: malloc and free behind new and delete, as the library's own are.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/shared/CountingAllocator.h"
 
 namespace {
 
@@ -66,18 +45,17 @@ void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
   game.Draw().BeginFrame();
   DrawScreen(texture);
   uint64_t frames = 0;
-  g_allocations = 0;
+  countingallocator::g_allocations = 0;
   for (auto _ : state) {
     game.Draw().BeginFrame();
-    t_counting = true;
+    countingallocator::Counting counting;
     DrawScreen(texture);
-    t_counting = false;
     ++frames;
   }
   const size_t drawn = game.Draw().List().items.size();
   if (drawn != kRects + kQuads + kTexts) state.SkipWithError("the display list does not hold the frame");
   state.counters["items"] = static_cast<double>(drawn);
-  state.counters["allocations/frame"] = frames ? static_cast<double>(g_allocations.load()) / static_cast<double>(frames) : 0.0;
+  state.counters["allocations/frame"] = frames ? static_cast<double>(countingallocator::g_allocations.load()) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_PhoneScreenThroughTheKit)->Unit(benchmark::kMicrosecond);
 

@@ -82,22 +82,10 @@ void SimDraw::Install() {
   game_.DefineFunction(
       HostAddress::FontStringWidth, CallConv::Cdecl,
       [this](const CallArgs& a) {
-        // Measured straight from the game's memory, a piece at a time: no copy of the text.
+        // Measured straight from the game's memory: no copy of the text.
         float width = 0.0f;
         std::lock_guard<std::mutex> lock(mutex_);
-        char piece[64];
-        for (HostAddr at = a.Addr(0); at;) {
-          const uint32_t room = SimMemory::kPageSize - at % SimMemory::kPageSize;
-          const uint32_t count = std::min<uint32_t>(sizeof piece, room);
-          if (!game_.Memory().Peek(at, piece, count)) {
-            game_.Fault("CFont::GetStringWidth's string runs into unmapped %08X", at);
-            break;
-          }
-          const void* end = std::memchr(piece, 0, count);
-          const size_t length = end ? static_cast<const char*>(end) - piece : count;
-          width += StringWidth(font_, std::string_view(piece, length));
-          at = end ? 0 : at + count;
-        }
+        ReadString(a.Addr(0), [&](std::string_view piece) { width += StringWidth(font_, piece); });
         return CallResult::Float(width);
       },
       "CFont::GetStringWidth");
@@ -229,20 +217,25 @@ uint32_t SimDraw::PeekColour(HostAddr record) {
   return FromGameColour(rgba);
 }
 
-uint32_t SimDraw::AppendString(HostAddr address, std::string& out) {
-  const size_t start = out.size();
+template <class Take>
+void SimDraw::ReadString(HostAddr address, Take take) {
   char piece[64];
   for (HostAddr at = address; at;) {
     const uint32_t room = SimMemory::kPageSize - at % SimMemory::kPageSize;
     const uint32_t count = std::min<uint32_t>(sizeof piece, room);
     if (!game_.Memory().Peek(at, piece, count)) {
       game_.Fault("a string runs into unmapped %08X", at);
-      break;
+      return;
     }
     const void* end = std::memchr(piece, 0, count);
-    out.append(piece, end ? static_cast<const char*>(end) - piece : count);
+    take(std::string_view(piece, end ? static_cast<size_t>(static_cast<const char*>(end) - piece) : count));
     at = end ? 0 : at + count;
   }
+}
+
+uint32_t SimDraw::AppendString(HostAddr address, std::string& out) {
+  const size_t start = out.size();
+  ReadString(address, [&](std::string_view piece) { out.append(piece); });
   return static_cast<uint32_t>(out.size() - start);
 }
 

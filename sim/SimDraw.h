@@ -112,6 +112,9 @@ class SimDraw {
   DrawItem& Push(DrawOp op);
   void Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y, HostAddr colour);
   uint32_t PeekColour(HostAddr record);
+  // Hands the game's string at address over a piece at a time, as it lies in its memory.
+  template <class Take>
+  void ReadString(HostAddr address, Take take);
   // Appends the game's string at address to out; its length.
   uint32_t AppendString(HostAddr address, std::string& out);
 

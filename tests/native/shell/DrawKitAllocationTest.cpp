@@ -3,33 +3,12 @@
 // texts printed and measured, the flush. Allocations are counted on the drawing thread only.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "tests/native/GameFixtures.h"
-
-namespace {
-
-thread_local bool t_counting = false;
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-// The replacement pair: malloc and free behind new and delete, as the library's own are.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/shared/CountingAllocator.h"
 
 namespace {
 
@@ -59,11 +38,12 @@ TEST(DrawKit, AFrameAllocatesNothingOnceTheListsHaveGrown) {
     DrawFrame(texture);
     for (int frame = 0; frame < 3; ++frame) {
       g.game.Draw().BeginFrame();
-      g_allocations = 0;
-      t_counting = true;
-      DrawFrame(texture);
-      t_counting = false;
-      EXPECT_EQ(g_allocations.load(), 0u) << "frame " << frame;
+      countingallocator::g_allocations = 0;
+      {
+        countingallocator::Counting counting;
+        DrawFrame(texture);
+      }
+      EXPECT_EQ(countingallocator::g_allocations.load(), 0u) << "frame " << frame;
     }
     EXPECT_GT(g.game.Draw().List().items.size(), 200u);
   });

@@ -385,22 +385,25 @@ TEST(MadeReady, HappensOnceAndAsksForTheSlotsAndTheCellphone) {
   });
 }
 
-TEST(MadeReady, WithoutItsDictionaryThePhoneNeverComesOut) {
-  EXPECT_IN_FRESH_PROCESS([] {
-    PhoneSession session({}, [](sim::SimGame& g) { std::filesystem::remove(g.Process().GameDir() + "ostrelle-phone.txd"); });
-    std::string error;
-    ASSERT_TRUE(session.game.Input().LoadScript("5 press P", error));
-    session.PlayTo(10);
-    EXPECT_TRUE(g_phone.madeReady);
-    EXPECT_LT(g_phone.phoneSlot, 0);
-    EXPECT_FALSE(g_phone.out);
-    EXPECT_EQ(LinesBeginning(session.Log(), "sprite: " + session.dir.Path() + "ostrelle-phone.txd is not there"), 1);
-  });
-}
+struct NoSlot {
+  const char* name;
+  std::function<void(sim::SimGame&)> arrange;
+  std::string line;  // the log line that says why; GAME stands for the game folder
+};
 
-TEST(MadeReady, WithoutATextureSlotThePhoneNeverComesOut) {
-  EXPECT_IN_FRESH_PROCESS([] {
-    PhoneSession session({}, [](sim::SimGame& g) { g.Textures().SetSize(0); });  // no free slot
+const NoSlot kNoSlots[] = {
+    {"without its dictionary",
+     [](sim::SimGame& g) { std::filesystem::remove(g.Process().GameDir() + "ostrelle-phone.txd"); },
+     "sprite: GAMEostrelle-phone.txd is not there"},
+    {"without a free slot in the texture store", [](sim::SimGame& g) { g.Textures().SetSize(0); },
+     "sprite: the texture store has no free slot for ostrelle_phone"},
+};
+
+class MadeReadyWithoutASlot : public ::testing::TestWithParam<NoSlot> {};
+
+TEST_P(MadeReadyWithoutASlot, ThePhoneNeverComesOut) {
+  EXPECT_IN_FRESH_PROCESS([this] {
+    PhoneSession session({}, GetParam().arrange);
     std::string error;
     ASSERT_TRUE(session.game.Input().LoadScript("5 press P", error));
     session.PlayTo(10);
@@ -408,8 +411,13 @@ TEST(MadeReady, WithoutATextureSlotThePhoneNeverComesOut) {
     EXPECT_LT(g_phone.phoneSlot, 0);
     EXPECT_FALSE(g_phone.out);
     EXPECT_FALSE(InputCapture::IsCaptured());
+    std::string line = GetParam().line;
+    if (const size_t at = line.find("GAME"); at != std::string::npos) line.replace(at, 4, session.dir.Path());
+    EXPECT_EQ(LinesBeginning(session.Log(), line), 1);
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, MadeReadyWithoutASlot, ::testing::ValuesIn(kNoSlots), testsupport::RowName<NoSlot>);
 
 // [SECTION] The game's calls redirected on the way
 
