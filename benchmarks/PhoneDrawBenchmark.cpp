@@ -2,16 +2,15 @@
 // game: 300 rectangles, 40 textured quads and 60 texts, then the text flush. What it costs
 // here is the kit's own work plus the simulated game's recording (the seam into it and the
 // display list); in the game the routines behind it are the game's. Allocations are counted
-// on the drawing thread: once the display list has grown to a frame, a frame allocates
-// nothing.
+// around each frame: once the display list has grown to a frame, a frame allocates nothing.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "host/ExecutableCheck.h"
 #include "phone/shell/PhoneDraw.h"
 #include "sim/SimGame.h"
-#include "tests/shared/CountingAllocator.h"
 
 namespace {
 
@@ -44,18 +43,18 @@ void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
   // One frame first: the display list and the kit's text buffer grow to a frame's size.
   game.Draw().BeginFrame();
   DrawScreen(texture);
-  uint64_t frames = 0;
-  countingallocator::g_allocations = 0;
+  uint64_t frames = 0, allocations = 0;
   for (auto _ : state) {
     game.Draw().BeginFrame();
-    countingallocator::Counting counting;
+    const uint64_t before = AllocationCounter::Count();
     DrawScreen(texture);
+    allocations += AllocationCounter::Count() - before;
     ++frames;
   }
   const size_t drawn = game.Draw().List().items.size();
   if (drawn != kRects + kQuads + kTexts) state.SkipWithError("the display list does not hold the frame");
   state.counters["items"] = static_cast<double>(drawn);
-  state.counters["allocations/frame"] = frames ? static_cast<double>(countingallocator::g_allocations.load()) / static_cast<double>(frames) : 0.0;
+  state.counters["allocations/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_PhoneScreenThroughTheKit)->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,13 @@
 // and the subtitles it shows. Nothing is drawn here: every call lands, in order, in the
 // frame's display list, with the scissor the game's device has in force (a text: the one in
 // force when it is flushed), so that a test can assert on what the plug-in put on the
-// screen and sim/SimPicture.h can make a picture of it.
+// screen and sim/SimPicture.h can make a picture of it. It also shows the messages the game
+// is asked for (the plug-in's subtitles and the trainer's messages, through one routine).
+//
+// The message routine keeps the text's pointer, not the text, and the game reads it every
+// frame the message is up: a text gone by then (a HostText given back) is a fault, and a
+// shown message is recorded with the text found the first frame it was up. A new message
+// replaces the one up.
 //
 // Recording allocates nothing once the lists have grown to a frame's size: the list and its
 // texts keep their room from frame to frame.
@@ -69,6 +75,14 @@ struct DrawItem {
   uint32_t textAt = 0, textLength = 0;
 };
 
+struct ShownMessage {
+  std::string text;     // as read the first frame it was up
+  uint32_t durationMs;  // as asked
+  uint16_t flag;
+  bool previousBrief;
+  uint64_t frame;       // the frame it was first up in
+};
+
 struct DisplayList {
   std::vector<DrawItem> items;
   std::string texts;  // every text's characters, one after another
@@ -101,6 +115,10 @@ class SimDraw {
   int DrawFontsCount();
   // Subtitles as the game was asked to show them.
   std::vector<std::string> Subtitles();
+  // Once per frame, while the HUD is drawn: the message up now reads its text.
+  void ShowMessages();
+  // Every message that was up, in order.
+  std::vector<ShownMessage> ShownMessages();
   // A new frame: the list starts empty (SimGame::RunFrame). Queued texts wait on.
   void BeginFrame();
   void Clear();
@@ -126,6 +144,17 @@ class SimDraw {
   std::string queuedTexts_;
   int drawFontsCount_ = 0;
   std::vector<std::string> subtitles_;
+  struct Message {
+    HostAddr text;
+    uint32_t durationMs;
+    uint16_t flag;
+    bool previousBrief;
+    uint64_t since;  // the clock when it was asked for
+    bool shown;
+  };
+  bool messageUp_ = false;
+  Message message_{};
+  std::vector<ShownMessage> shownMessages_;
 };
 
 }  // namespace sim

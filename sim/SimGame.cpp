@@ -1,6 +1,7 @@
 // Index
 //   [SECTION] Construction and the executable's identity
 //   [SECTION] Memory and functions
+//   [SECTION] Code that hooks changed
 //   [SECTION] The seam's entry points
 //   [SECTION] Frames
 //   [SECTION] What the plug-in asked of the game
@@ -14,11 +15,19 @@
 #include <cstring>
 #include <iterator>
 
+#include <Zydis/Zydis.h>
+
+#include "sim/SimFaultGuard.h"
+
 namespace sim {
 namespace {
 
 std::atomic<SimGame*> g_current{nullptr};
 std::atomic<uint64_t> g_games{0};
+
+// Blocks of our stack the game may see at once (nested calls, other threads): enough for
+// any depth the plug-in reaches.
+constexpr size_t kScratchBlocks = 4096;
 
 // The functions a thread's calls found lately, each with what its finding depended on.
 struct CachedCall {
@@ -40,9 +49,11 @@ struct ThreadCalls {
 };
 __attribute__((tls_model("initial-exec"))) thread_local ThreadCalls t_callCount;
 
-// Blocks of our stack the game may see at once (nested calls, other threads): enough for
-// any depth the plug-in reaches.
-constexpr size_t kScratchBlocks = 4096;
+std::string HexAddress(HostAddr address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", address);
+  return text;
+}
 
 }  // namespace
 
@@ -74,6 +85,7 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
   textures_.Install();
   PlaceGameRecords();
   world_.Install(process_.UserDir());
+  user32_.Install();
   if (options_.device) device_.Create();
 }
 
@@ -90,6 +102,7 @@ void SimGame::MapImage() {
   memory_.Commit(Layout::DataBegin, Layout::DataEnd - Layout::DataBegin, HostMem::PageReadWrite);
   memory_.Commit(Layout::ScratchBegin, Layout::ScratchEnd - Layout::ScratchBegin, HostMem::PageReadWrite);
   memory_.Commit(Layout::PluginBegin, Layout::PluginEnd - Layout::PluginBegin, HostMem::PageExecuteRead);
+  memory_.Commit(Layout::PluginDataBegin, Layout::PluginDataEnd - Layout::PluginDataBegin, HostMem::PageReadOnly);
   memory_.Commit(Layout::HeapBegin, Layout::HeapEnd - Layout::HeapBegin, HostMem::PageReadWrite);
   memory_.Commit(Layout::ModulesBegin, Layout::ModulesEnd - Layout::ModulesBegin, HostMem::PageExecuteRead);
 
@@ -139,7 +152,18 @@ void SimGame::DefineGameFunctions() {
         input_.ReadMouse();
         return CallResult{};
       },
-      "CPad::UpdateMouse");
+      // sub esp, 10h; push ebx; push esi: a frame without a frame pointer.
+      "CPad::UpdateMouse", {0x83, 0xEC, 0x10, 0x53, 0x56});
+  DefineFunction(
+      Layout::FaultingFunction, CallConv::Cdecl,
+      [this](const CallArgs&) {
+        char what[96];
+        std::snprintf(what, sizeof what, "the game's function at %08X wrote through a null pointer",
+                      Layout::FaultingFunction);
+        RaiseFault(Layout::AccessViolation, Layout::FaultingInstruction, what);
+        return CallResult{};
+      },
+      "a function that faults");
 
   // The functions behind the calls the phone redirects, which note who called them.
   const auto noting = [this](const char* name, std::function<CallResult()> answer) {
@@ -221,9 +245,11 @@ std::string SimGame::PeekString(HostAddr address, uint32_t limit) {
   return text;
 }
 
-void SimGame::DefineFunction(HostAddr address, CallConv conv, HostFunction function, std::string name) {
-  auto defined = std::make_shared<const Function>(Function{conv, std::move(function), std::move(name)});
+void SimGame::DefineFunction(HostAddr address, CallConv conv, HostFunction function, std::string name,
+                             std::vector<uint8_t> prologue) {
+  auto defined = std::make_shared<const Function>(Function{conv, std::move(function), std::move(name), prologue});
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!prologue.empty()) memory_.Poke(address, prologue.data(), static_cast<uint32_t>(prologue.size()));
   FunctionRef& slot = functions_[address];
   if (slot) retired_.push_back(std::move(slot));
   slot = std::move(defined);
@@ -236,39 +262,195 @@ bool SimGame::HasFunction(HostAddr address) {
 }
 
 CallResult SimGame::Invoke(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words) {
-  return Invoke(address, conv, self, words.data(), static_cast<uint32_t>(words.size()));
+  return Execute(address, conv, self, words, 0);
 }
 
-CallResult SimGame::Invoke(HostAddr address, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count) {
-  FunctionRef function;
+CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, const std::vector<uint32_t>& words) {
+  return Run(function, conv, self, words.data(), static_cast<uint32_t>(words.size()));
+}
+
+CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, const uint32_t* words,
+                        uint32_t count) {
+  if (function.conv != conv) {
+    Fault("%s called as %s, but it is %s", function.name.c_str(), ConvName(conv), ConvName(function.conv));
+  }
+  return function.function(CallArgs{self, words, count});
+}
+
+// [SECTION] Code that hooks changed
+
+namespace {
+
+constexpr uint8_t kJmpRel32 = 0xE9;
+constexpr int kMaxJumps = 16;        // jumps followed in one call: more is a loop
+constexpr uint32_t kMaxMoved = 64;   // bytes of moved instructions a trampoline may hold
+
+struct Instruction {
+  ZydisDecodedInstruction decoded;
+  HostAddr address;
+  uint8_t bytes[ZYDIS_MAX_INSTRUCTION_LENGTH];
+};
+
+bool DecodeAt(const uint8_t* bytes, uint32_t available, HostAddr address, Instruction& out) {
+  ZydisDecoder decoder;
+  ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+  if (!ZYAN_SUCCESS(ZydisDecoderDecodeInstruction(&decoder, nullptr, bytes, available, &out.decoded))) return false;
+  out.address = address;
+  std::memcpy(out.bytes, bytes, out.decoded.length);
+  return true;
+}
+
+bool IsRelative(const Instruction& instruction) { return instruction.decoded.raw.imm[0].is_relative; }
+
+HostAddr TargetOf(const Instruction& instruction) {
+  return static_cast<HostAddr>(instruction.address + instruction.decoded.length +
+                               static_cast<uint32_t>(instruction.decoded.raw.imm[0].value.s));
+}
+
+// A moved instruction does what the original did: the same bytes, or for a relative branch
+// the same kind of branch to the same absolute address (it may have been widened).
+bool SameEffect(const Instruction& moved, const Instruction& original) {
+  if (IsRelative(original) || IsRelative(moved)) {
+    return IsRelative(original) && IsRelative(moved) && moved.decoded.mnemonic == original.decoded.mnemonic &&
+           TargetOf(moved) == TargetOf(original);
+  }
+  return moved.decoded.length == original.decoded.length &&
+         std::memcmp(moved.bytes, original.bytes, original.decoded.length) == 0;
+}
+
+}  // namespace
+
+CallResult SimGame::Execute(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words,
+                            int depth) {
+  Function function;
+  bool found = false;
+  HostMem::Region region{};
+  uint8_t first[16] = {};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = functions_.find(address);
-    if (it != functions_.end()) function = it->second;
-  }
-  return Call(function, address, conv, self, words, count);
-}
-
-CallResult SimGame::Call(const FunctionRef& function, HostAddr address, CallConv conv, HostAddr self,
-                         const uint32_t* words, uint32_t count) {
-  if (!function) {
-    Fault("call of %08X, where the game has no function", address);
-    return {};
+    if (it != functions_.end()) {
+      function = *it->second;
+      found = true;
+    }
+    region = memory_.Query(address);
+    memory_.Peek(address, first, sizeof first);
   }
   // Code only ever runs where memory is executable: a call into data would crash the game.
-  HostMem::Region region{};
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    region = memory_.PageAt(address);
-  }
-  if (region.state != HostMem::MemCommit || !SimMemory::IsExecutable(region.protect)) {
-    Fault("call of %08X, which is not executable memory", address);
+  const bool executable = region.state == HostMem::MemCommit && SimMemory::IsExecutable(region.protect);
+  if (found && !executable) {
+    RaiseFault(Layout::AccessViolation, address, "call of " + HexAddress(address) + ", which is not executable memory");
     return {};
   }
-  if (function->conv != conv) {
-    Fault("%s called as %s, but it is %s", function->name.c_str(), ConvName(conv), ConvName(function->conv));
+  if (found && function.prologue.empty()) return Run(function, conv, self, words);
+  if (found && std::memcmp(first, function.prologue.data(), function.prologue.size()) == 0) {
+    return Run(function, conv, self, words);
   }
-  return function->function(CallArgs{self, words, count});
+  const bool inCodeHeap = address >= Layout::CodeHeapBegin && address < Layout::CodeHeapEnd;
+  if (executable && (first[0] == kJmpRel32 || inCodeHeap)) return RunCode(address, conv, self, words, depth);
+  if (found) {
+    RaiseFault(Layout::AccessViolation, address,
+               "the game reached " + HexAddress(address) + " (" + function.name + ") and found its first bytes changed");
+    return {};
+  }
+  RaiseFault(Layout::AccessViolation, address, "call of " + HexAddress(address) + ", where the game has no function");
+  return {};
+}
+
+CallResult SimGame::RunCode(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words,
+                            int depth) {
+  const std::string where = "the code at " + HexAddress(address);
+  if (depth > kMaxJumps) {
+    RaiseFault(Layout::AccessViolation, address, where + " jumps on without end");
+    return {};
+  }
+  std::vector<Instruction> moved;
+  HostAddr pc = address;
+  uint32_t movedBytes = 0;
+  for (;;) {
+    uint8_t bytes[ZYDIS_MAX_INSTRUCTION_LENGTH] = {};
+    uint32_t available = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      while (available < sizeof bytes && memory_.Peek(pc + available, bytes + available, 1)) ++available;
+    }
+    Instruction instruction;
+    if (!DecodeAt(bytes, available, pc, instruction)) {
+      RaiseFault(Layout::AccessViolation, pc, where + " runs into bytes that are no instruction");
+      return {};
+    }
+    const ZydisMnemonic mnemonic = instruction.decoded.mnemonic;
+    if (mnemonic == ZYDIS_MNEMONIC_RET || mnemonic == ZYDIS_MNEMONIC_INT3) {
+      RaiseFault(Layout::AccessViolation, pc, where + " returns or breaks before it reaches a function");
+      return {};
+    }
+    if (mnemonic != ZYDIS_MNEMONIC_JMP || !IsRelative(instruction)) {
+      movedBytes += instruction.decoded.length;
+      if (movedBytes > kMaxMoved) {
+        RaiseFault(Layout::AccessViolation, pc, where + " runs on without jumping anywhere");
+        return {};
+      }
+      moved.push_back(instruction);
+      pc += instruction.decoded.length;
+      continue;
+    }
+
+    const HostAddr target = TargetOf(instruction);
+    Function function;
+    HostAddr start = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = functions_.upper_bound(target);
+      if (it != functions_.begin()) {
+        --it;
+        if (it->first == target || (!it->second->prologue.empty() && target - it->first <= it->second->prologue.size())) {
+          start = it->first;
+          function = *it->second;
+        }
+      }
+    }
+    if (start == target) {
+      // A jump to a function's start: a hook's jump, a relay, an export's stub. Whatever
+      // was moved on the way would never run.
+      if (!moved.empty()) {
+        RaiseFault(Layout::AccessViolation, pc, where + " jumps to " + function.name + " leaving moved instructions");
+        return {};
+      }
+      return Execute(target, conv, self, words, depth + 1);
+    }
+    if (start == 0) {
+      pc = target;  // a jump within code of no function: follow it
+      if (++depth > kMaxJumps) {
+        RaiseFault(Layout::AccessViolation, pc, where + " jumps on without end");
+        return {};
+      }
+      continue;
+    }
+
+    // A jump back into a function behind its first instructions: a trampoline. It must
+    // have run exactly those instructions, with the same effect, and land behind them.
+    std::vector<Instruction> original;
+    HostAddr at = start;
+    while (at < target) {
+      Instruction next;
+      const uint32_t offset = at - start;
+      if (!DecodeAt(function.prologue.data() + offset, static_cast<uint32_t>(function.prologue.size()) - offset, at,
+                    next)) {
+        break;
+      }
+      original.push_back(next);
+      at += next.decoded.length;
+    }
+    bool same = at == target && original.size() == moved.size();
+    for (size_t i = 0; same && i < moved.size(); ++i) same = SameEffect(moved[i], original[i]);
+    if (!same) {
+      RaiseFault(Layout::AccessViolation, pc,
+                 where + " is no faithful copy of the first " + std::to_string(target - start) + " bytes of " +
+                     function.name);
+      return {};
+    }
+    return Run(function, conv, self, words);
+  }
 }
 
 HostAddr SimGame::AllocHeap(uint32_t size) {
@@ -296,23 +478,27 @@ HostAddr SimGame::CallTarget(HostAddr site) {
 // [SECTION] The seam's entry points
 
 bool SimGame::SeamRead(HostAddr address, void* out, uint32_t count) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++stats_.reads;
-  if (memory_.Read(address, out, count)) return true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++stats_.reads;
+    if (memory_.Read(address, out, count)) return true;
+  }
   std::memset(out, 0, count);
   char line[96];
   std::snprintf(line, sizeof line, "read of %u bytes at %08X faults", count, address);
-  faults_.push_back(line);
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
   return false;
 }
 
 bool SimGame::SeamWrite(HostAddr address, const void* bytes, uint32_t count) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++stats_.writes;
-  if (memory_.Write(address, bytes, count)) return true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++stats_.writes;
+    if (memory_.Write(address, bytes, count)) return true;
+  }
   char line[96];
   std::snprintf(line, sizeof line, "write of %u bytes at %08X faults", count, address);
-  faults_.push_back(line);
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
   return false;
 }
 
@@ -344,12 +530,14 @@ void SimGame::SeamFlushCode(HostAddr address, uint32_t size) {
 }
 
 bool SimGame::SeamAtomicWrite32(HostAddr address, uint32_t value) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++stats_.atomicWrites;
-  if (memory_.Write(address, &value, 4)) return true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++stats_.atomicWrites;
+    if (memory_.Write(address, &value, 4)) return true;
+  }
   char line[96];
   std::snprintf(line, sizeof line, "locked write of 4 bytes at %08X faults", address);
-  faults_.push_back(line);
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
   return false;
 }
 
@@ -369,53 +557,50 @@ CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, co
   calls.store(calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   // The plug-in calls the same few functions over and over: a thread finds each in its own
   // cache, without the lock, for as long as no function was defined and no page changed.
+  // Only functions without a prologue are kept there: they run whatever their first bytes
+  // hold, while a call of one with a prologue checks its bytes every time (Execute).
   CachedCall& cached = t_calls[(function >> 4) % kCachedCalls];
   const uint64_t functions = functionsGeneration_.load(std::memory_order_acquire);
   const uint64_t memory = memory_.Generation();
-  const Function* found = nullptr;
   if (cached.game == id_ && cached.address == function && cached.functions == functions && cached.memory == memory) {
-    found = static_cast<const Function*>(cached.function);
-  } else {
-    FunctionRef ref;
-    HostMem::Region region{};
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto it = functions_.find(function);
-      if (it != functions_.end()) ref = it->second;
-      region = memory_.PageAt(function);
-    }
-    if (!ref || region.state != HostMem::MemCommit || !SimMemory::IsExecutable(region.protect)) {
-      return Call(ref, function, conv, self, words, count);  // the fault, said once
-    }
-    // Held by functions_ or retired_ for the game's life: the raw pointer stays good.
-    found = ref.get();
-    cached = CachedCall{id_, functions, memory, function, found};
+    return Run(*static_cast<const Function*>(cached.function), conv, self, words, count);
   }
-  if (found->conv != conv) {
-    Fault("%s called as %s, but it is %s", found->name.c_str(), ConvName(conv), ConvName(found->conv));
+  const Function* found = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = functions_.find(function);
+    const HostMem::Region region = memory_.PageAt(function);
+    if (it != functions_.end() && it->second->prologue.empty() && region.state == HostMem::MemCommit &&
+        SimMemory::IsExecutable(region.protect)) {
+      found = it->second.get();  // held by functions_ or retired_ for the game's life
+    }
   }
-  return found->function(CallArgs{self, words, count});
+  if (!found) return Execute(function, conv, self, std::vector<uint32_t>(words, words + count), 0);
+  cached = CachedCall{id_, functions, memory, function, found};
+  return Run(*found, conv, self, words, count);
 }
 
 HostAddr SimGame::SeamAllocScratch(uint32_t size, bool zeroed) {
   static const uint8_t kZeros[256] = {};
-  std::lock_guard<std::mutex> lock(mutex_);
-  const uint32_t rounded = (size + 15u) & ~15u;
-  HostAddr at = Layout::ScratchBegin;
-  auto place = scratch_.begin();
-  for (; place != scratch_.end(); ++place) {
-    if (place->first - at >= rounded) break;
-    at = place->first + place->second;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t rounded = (size + 15u) & ~15u;
+    HostAddr at = Layout::ScratchBegin;
+    auto place = scratch_.begin();
+    for (; place != scratch_.end(); ++place) {
+      if (place->first - at >= rounded) break;
+      at = place->first + place->second;
+    }
+    if (uint64_t(at) + rounded <= Layout::ScratchEnd && scratch_.size() < scratch_.capacity()) {
+      scratch_.insert(place, {at, rounded});
+      for (uint32_t done = 0; zeroed && done < rounded; done += sizeof kZeros) {
+        memory_.Poke(at + done, kZeros, std::min<uint32_t>(sizeof kZeros, rounded - done));
+      }
+      return at;
+    }
   }
-  if (uint64_t(at) + rounded > Layout::ScratchEnd || scratch_.size() == scratch_.capacity()) {
-    faults_.push_back("the plug-in's stack as the game sees it overflowed");
-    return 0;
-  }
-  scratch_.insert(place, {at, rounded});
-  for (uint32_t done = 0; zeroed && done < rounded; done += sizeof kZeros) {
-    memory_.Poke(at + done, kZeros, std::min<uint32_t>(sizeof kZeros, rounded - done));
-  }
-  return at;
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, "the plug-in's stack as the game sees it overflowed");
+  return 0;
 }
 
 void SimGame::SeamFreeScratch(HostAddr address) {
@@ -429,6 +614,56 @@ void SimGame::SeamFreeScratch(HostAddr address) {
   }
 }
 
+bool SimGame::IsReleasedScratch(HostAddr address) {
+  if (address < Layout::ScratchBegin || address >= Layout::ScratchEnd) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = std::upper_bound(scratch_.begin(), scratch_.end(), address,
+                             [](HostAddr a, const std::pair<HostAddr, uint32_t>& block) { return a < block.first; });
+  if (it == scratch_.begin()) return true;
+  --it;
+  return address >= it->first + it->second;
+}
+
+HostAddr SimGame::SeamAllocateCode(uint32_t size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t rounded = (size + SimMemory::kPageSize - 1) & ~(SimMemory::kPageSize - 1);
+  if (uint64_t(nextCodeHeap_) + rounded > Layout::CodeHeapEnd) return 0;
+  const HostAddr at = nextCodeHeap_;
+  nextCodeHeap_ += rounded;
+  memory_.Commit(at, rounded, HostMem::PageExecuteReadWrite);
+  codeBlocks_[at] = rounded;
+  return at;
+}
+
+void SimGame::SeamFreeCode(HostAddr address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // The block goes; what was there faults from now on, as freed memory would.
+  auto block = codeBlocks_.find(address);
+  if (block == codeBlocks_.end()) return;
+  memory_.Release(block->first, block->second);
+  codeBlocks_.erase(block);
+}
+
+HostAddr SimGame::SeamLastingText(const char* text) {
+  if (!text) return 0;
+  const uint32_t size = static_cast<uint32_t>(std::strlen(text) + 1);
+  std::lock_guard<std::mutex> lock(mutex_);
+  // The same text keeps its address; what it holds now is copied there again (a buffer may
+  // have been rewritten since), into a new place only when it no longer fits.
+  auto found = lastingTexts_.find(text);
+  if (found == lastingTexts_.end() || found->second.capacity < size) {
+    const uint32_t capacity = (size + 3u) & ~3u;
+    if (uint64_t(nextLastingText_) + capacity > Layout::PluginDataEnd) {
+      std::fprintf(stderr, "sim: the plug-in's read-only data is full\n");
+      std::abort();
+    }
+    found = lastingTexts_.insert_or_assign(text, LastingText{nextLastingText_, capacity}).first;
+    nextLastingText_ += capacity;
+  }
+  memory_.Poke(found->second.address, text, size);
+  return found->second.address;
+}
+
 HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction thunk) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = codeByKey_.find(key);
@@ -436,7 +671,8 @@ HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction 
   const HostAddr address = nextCode_;
   nextCode_ += 16;
   codeByKey_[key] = address;
-  functions_[address] = std::make_shared<const Function>(Function{conv, std::move(thunk), "plug-in function"});
+  functions_[address] = std::make_shared<const Function>(Function{conv, std::move(thunk), "plug-in function", {}});
+  functionsGeneration_.fetch_add(1, std::memory_order_acq_rel);
   return address;
 }
 
@@ -496,6 +732,11 @@ void SimGame::RefuseProtect(HostAddr address) {
   refusedPages_.push_back(address / SimMemory::kPageSize);
 }
 
+void SimGame::AllowProtect(HostAddr address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase(refusedPages_, address / SimMemory::kPageSize);
+}
+
 void SimGame::RunFrame() {
   // The plug-in's threads take their turn between frames: whatever they do before the clock
   // moves on, and whatever waking at the new time lets them do, lands before this frame.
@@ -506,7 +747,10 @@ void SimGame::RunFrame() {
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
-  if (hudFlushed_) ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
+  if (hudFlushed_) {
+    ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
+    draw_.ShowMessages();
+  }
   device_.EndScene();
   device_.Present();
   ++frames_;
@@ -571,8 +815,13 @@ void SimGame::Fault(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
+}
+
+void SimGame::RaiseFault(uint32_t code, HostAddr instruction, const std::string& what) {
+  if (InsideFaultGuard()) throw HostFault{code, instruction};
   std::lock_guard<std::mutex> lock(mutex_);
-  faults_.push_back(line);
+  faults_.push_back(what);
 }
 
 }  // namespace sim

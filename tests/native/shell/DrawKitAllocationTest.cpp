@@ -1,14 +1,15 @@
 // A frame of drawing through the kit allocates nothing once the simulated game's display list
 // and the kit's text buffer have grown to a frame: rectangles, gradients, textured quads,
-// texts printed and measured, the flush. Allocations are counted on the drawing thread only.
+// texts printed and measured, the flush. No other thread runs meanwhile: every allocation the
+// program counts is the frame's.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "tests/native/GameFixtures.h"
-#include "tests/shared/CountingAllocator.h"
 
 namespace {
 
@@ -38,12 +39,9 @@ TEST(DrawKit, AFrameAllocatesNothingOnceTheListsHaveGrown) {
     DrawFrame(texture);
     for (int frame = 0; frame < 3; ++frame) {
       g.game.Draw().BeginFrame();
-      countingallocator::g_allocations = 0;
-      {
-        countingallocator::Counting counting;
-        DrawFrame(texture);
-      }
-      EXPECT_EQ(countingallocator::g_allocations.load(), 0u) << "frame " << frame;
+      const uint64_t before = AllocationCounter::Count();
+      DrawFrame(texture);
+      EXPECT_EQ(AllocationCounter::Count() - before, 0u) << "frame " << frame;
     }
     EXPECT_GT(g.game.Draw().List().items.size(), 200u);
   });
