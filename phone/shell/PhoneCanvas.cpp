@@ -143,6 +143,10 @@ std::string Ellipsize(std::string_view text, float width, const TextStyle& style
   return PhoneDraw::Ellipsize(text, width * g_canvas.scale, Scaled(style));
 }
 
+void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out) {
+  PhoneDraw::Ellipsize(text, width * g_canvas.scale, Scaled(style), out);
+}
+
 void FlushText() { PhoneDraw::FlushText(); }
 
 uint32_t LerpColour(uint32_t from, uint32_t to, float t) {

@@ -91,6 +91,7 @@ void Text(float x, float y, std::string_view text, const TextStyle& style);
 float TextWidth(std::string_view text, const TextStyle& style);
 // PhoneDraw::Ellipsize at the canvas's scale, width in points.
 std::string Ellipsize(std::string_view text, float width, const TextStyle& style);
+void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out);
 // The text queued so far is drawn now, under what is drawn next.
 void FlushText();
 // Per channel round(from + (to - from) * t), halves away from zero; t is 0 to 1.

@@ -169,11 +169,17 @@ float TextWidth(std::string_view text, const TextStyle& style) {
 }
 
 std::string Ellipsize(std::string_view text, float width, const TextStyle& style) {
-  if (TextWidth(text, style) <= width) return std::string(text);
+  std::string out;
+  Ellipsize(text, width, style, out);
+  return out;
+}
+
+void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out) {
+  out.assign(text);
+  if (TextWidth(text, style) <= width) return;
   // The remainder and its "..." in one string: each step drops the character before the dots.
-  std::string candidate = std::string(text) + "...";
-  while (candidate.size() > 3 && TextWidth(candidate, style) > width) candidate.erase(candidate.size() - 4, 1);
-  return candidate;
+  out.append("...");
+  while (out.size() > 3 && TextWidth(out, style) > width) out.erase(out.size() - 4, 1);
 }
 
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style) {

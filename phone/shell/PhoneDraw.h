@@ -79,6 +79,9 @@ void PrintText(float x, float y, std::string_view text, const TextStyle& style);
 float TextWidth(std::string_view text, const TextStyle& style);
 // The text when it fits the width; otherwise as much of it as fits followed by "...".
 std::string Ellipsize(std::string_view text, float width, const TextStyle& style);
+// The same into out, whose room is kept: widgets that cut their texts every frame allocate
+// nothing once it has grown. text must not lie in out.
+void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out);
 // The text broken into lines no wider than width at blanks and newlines; a word wider than
 // the width is broken where it must. Runs of blanks collapse; blank lines stay.
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style);
