@@ -38,12 +38,7 @@ constexpr uint8_t kCentre = 0, kLeft = 1, kRight = 2;
 
 // The phone's text: font 1, no shadow, the drop colour 0xC0000000.
 TextStyle Style(float size, uint32_t colour, uint8_t align, uint16_t edge) {
-  TextStyle style;
-  style.size = size;
-  style.colour = colour;
-  style.align = align;
-  style.edge = edge;
-  return style;
+  return TextStyle{.size = size, .colour = colour, .align = align, .edge = edge};
 }
 
 const ThemeColours& Theme() { return Shell().theme; }

@@ -325,12 +325,7 @@ TEST(Toast, ShowsTwoLinesAtMost) {
     WidgetGame w;
     const std::string text =
         "A notice long enough to need three lines of the toast, which has room for two of them and no more than that";
-    ASSERT_GE(PhoneDraw::WrapLines(text, 296, [] {
-                TextStyle s;
-                s.size = 14;
-                return s;
-              }()).size(),
-              3u);
+    ASSERT_GE(PhoneDraw::WrapLines(text, 296, TextStyle{.size = 14}).size(), 3u);
     PhoneUi::ShowToast(text);
     w.Frame({}, 1000);
     PhoneUi::DrawToast();
@@ -425,13 +420,7 @@ int ArrowColumns(const sim::DisplayList& list) {
 TEST(NavBar, BackIsAnArrowWhileEditDoneAndCancelArePlain) {
   EXPECT_IN_FRESH_PROCESS([] {
     WidgetGame w;
-    const TextStyle label = [] {
-      TextStyle s;
-      s.size = 13;
-      s.align = 0;
-      s.edge = 1;
-      return s;
-    }();
+    const TextStyle label{.size = 13, .align = 0, .edge = 1};
     for (const char* plain : {"Edit", "Done", "Cancel"}) {
       w.Frame();
       PhoneUi::NavBar("Title", plain, nullptr);
@@ -489,10 +478,7 @@ TEST(NavBar, TheTitleIsCutShorterBesideButtons) {
   EXPECT_IN_FRESH_PROCESS([] {
     WidgetGame w;
     const std::string title = "A title far too long for the navigation bar of the phone, even without buttons";
-    TextStyle style;
-    style.size = 20;
-    style.align = 0;
-    style.edge = 1;
+    const TextStyle style{.size = 20, .align = 0, .edge = 1};
     for (const bool buttons : {false, true}) {
       w.Frame();
       PhoneUi::NavBar(title, buttons ? "Back" : nullptr, nullptr);
@@ -625,8 +611,7 @@ TEST(TextField, ATextWiderThanTheBoxShowsItsEnd) {
     WidgetGame w;
     std::string& text = g_phone.composeText;
     text = "the start of a sentence typed into a field far too narrow for it, and its end";
-    TextStyle style;
-    style.size = 15;
+    const TextStyle style{.size = 15};
     for (const bool focused : {false, true}) {
       w.Frame();
       PhoneUi::TextField(10, 50, 120, 30, text, "", focused, 128, false, nullptr);
@@ -696,13 +681,8 @@ TEST(Rows, TheSwitchRowsTitleMakesRoomForItsValue) {
     const sim::DisplayList list = w.List();
     EXPECT_NE(testsupport::FindBox(list, sim::DrawOp::Sprite, 18, 208, 28, 28), nullptr);
     EXPECT_NE(FindRect(list, 54, 243, 256, 1), nullptr);
-    TextStyle value;
-    value.size = 14;
-    value.align = 2;
-    value.edge = 1;
-    TextStyle titleStyle;
-    titleStyle.size = 16;
-    titleStyle.edge = 1;
+    const TextStyle value{.size = 14, .align = 2, .edge = 1};
+    const TextStyle titleStyle{.size = 16, .edge = 1};
     for (const std::string& text : testsupport::Texts(list)) {
       if (text == "Off") continue;
       EXPECT_EQ(text.substr(text.size() - 3), "...");
@@ -760,9 +740,7 @@ TEST(Buttons, APushButtonTurnsWhiteWithABlackLabelWhilePressed) {
 TEST(Buttons, AButtonCentresItsIconAndLabelAndADisabledOneTakesNoClick) {
   EXPECT_IN_FRESH_PROCESS([] {
     WidgetGame w;
-    TextStyle label;
-    label.size = 18;
-    label.edge = 1;
+    const TextStyle label{.size = 18, .edge = 1};
     const float labelWidth = PhoneCanvas::TextWidth("Call", label);
     w.Frame(Tap(60, 430));
     EXPECT_TRUE(PhoneUi::Button(20, 410, 280, 52, 0xFFB4191D, "g_call", "Call", true));
@@ -792,8 +770,7 @@ TEST(Texts, AParagraphWrapsTo284PointsAndReturnsItsHeight) {
     WidgetGame w;
     const std::string text = "A paragraph of the About screen, long enough to be wrapped onto a few lines of the "
                              "phone's screen at its small size, each line eighteen points below the one before.";
-    TextStyle style;
-    style.size = 14;
+    const TextStyle style{.size = 14};
     const size_t lines = PhoneDraw::WrapLines(text, 284, style).size();
     ASSERT_GE(lines, 2u);
     w.Frame();

@@ -73,9 +73,7 @@ TEST_P(StatusBarSignal, ShowsWhatTheScreenAndTheSignalCallFor) {
         EXPECT_EQ(inner->colour, i < c.bars ? 0xFFFFFFFFu : 0xFF505050u) << "bar " << i;
       }
     }
-    TextStyle carrier;
-    carrier.size = 13;
-    carrier.edge = 1;
+    const TextStyle carrier{.size = 13, .edge = 1};
     const float markX = PhoneCanvas::TextWidth("iFruit", carrier) + 37;
     EXPECT_EQ(FindRect(list, markX, 4, 11, 12) != nullptr, c.dataMark);
     EXPECT_EQ(FindText(list, "E") != nullptr, c.dataMark);
