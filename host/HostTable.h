@@ -57,8 +57,10 @@ constexpr HostAddr ScreenHeight = 0xC17048;  // int32: render height in pixels
 constexpr HostAddr GameWindowHandlePtr = 0xC17054;
 
 // [SECTION] The game's mouse
-// CPad::UpdateMouse fills the mouse state of this frame, after moving the one before it to
-// MousePrevious (HostOffset::Mouse* give the layout of both).
+// CPad::UpdateMouse reads the mouse into MouseTemporary, then fills the mouse state of this
+// frame from it, after moving the one before it to MousePrevious (HostOffset::Mouse* give
+// the layout of all three).
+constexpr HostAddr MouseTemporary = 0xB73404;
 constexpr HostAddr MouseCurrent = 0xB73418;
 constexpr HostAddr MousePrevious = 0xB7342C;
 constexpr HostAddr MouseInvertX = 0xBA6744;  // byte: non-zero when the player inverted the mouse's x axis

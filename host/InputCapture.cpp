@@ -274,7 +274,7 @@ void HOST_THISCALL MouseHook(HostAddr pad) {
 // [SECTION] The window procedure
 
 intptr_t WindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (!g.captured) return Platform::CallPreviousProcedure(window, message, wParam, lParam);
+  if (!g.captured) return Platform::CallPreviousProcedure(WindowProc, window, message, wParam, lParam);
   switch (message) {
     case kWmInput:
       // Raw input still has to be released by the system, but the game must not read it.
@@ -291,7 +291,7 @@ intptr_t WindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t w
       return 0;
     default:
       if (message >= kWmMouseFirst && message <= kWmMouseLast) return 0;
-      return Platform::CallPreviousProcedure(window, message, wParam, lParam);
+      return Platform::CallPreviousProcedure(WindowProc, window, message, wParam, lParam);
   }
 }
 

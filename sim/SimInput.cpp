@@ -93,14 +93,19 @@ void SimInput::RefuseSubclass(uint32_t error) {
 
 bool SimInput::IsSubclassed() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return handler_ != nullptr;
+  return !subclasses_.empty();
+}
+
+std::vector<Platform::MessageHandler> SimInput::Subclasses() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return subclasses_;
 }
 
 intptr_t SimInput::Send(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  Platform::MessageHandler handler;
+  Platform::MessageHandler handler = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    handler = handler_;
+    if (!subclasses_.empty()) handler = subclasses_.back();
   }
   if (handler) return handler(Window(), message, wParam, lParam);
   return GameProcedure(Window(), message, wParam, lParam);
@@ -134,16 +139,35 @@ Platform::WindowHandle SimInput::Foreground() const {
 
 bool SimInput::Subclass(Platform::WindowHandle window, Platform::MessageHandler handler) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (refuseSubclass_ || window != Window() || gone_) {
+  if (refuseSubclass_ || !handler || window != Window() || gone_) {
     errno = refuseSubclass_ ? static_cast<int>(refuseSubclass_) : 1400;  // ERROR_INVALID_WINDOW_HANDLE
     return false;
   }
-  if (handler_) {
-    errno = 183;  // ERROR_ALREADY_EXISTS: one window per process
+  if (std::find(subclasses_.begin(), subclasses_.end(), handler) != subclasses_.end()) {
+    errno = 183;  // ERROR_ALREADY_EXISTS: one window per handler
     return false;
   }
-  handler_ = handler;
+  if (subclasses_.size() == Platform::kMaxSubclasses) {
+    errno = 8;  // ERROR_NOT_ENOUGH_MEMORY
+    return false;
+  }
+  subclasses_.push_back(handler);
   return true;
+}
+
+intptr_t SimInput::CallPrevious(Platform::MessageHandler handler, Platform::WindowHandle window, uint32_t message,
+                                uintptr_t wParam, intptr_t lParam) {
+  Platform::MessageHandler previous = nullptr;
+  bool found = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto at = std::find(subclasses_.begin(), subclasses_.end(), handler);
+    found = at != subclasses_.end();
+    if (found && at != subclasses_.begin()) previous = *(at - 1);
+  }
+  if (!found) return DefaultProcedure(window, message, wParam, lParam);
+  if (previous) return previous(window, message, wParam, lParam);
+  return GameProcedure(window, message, wParam, lParam);
 }
 
 intptr_t SimInput::GameProcedure(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -377,6 +401,7 @@ void SimInput::ReadMouse() {
   uint8_t last[HostOffset::MouseStateSize] = {};
   game_.Memory().Peek(HostAddress::MouseCurrent, last, sizeof last);
   game_.Memory().Poke(HostAddress::MousePrevious, last, sizeof last);
+  game_.Memory().Poke(HostAddress::MouseTemporary, state, sizeof state);
   game_.Memory().Poke(HostAddress::MouseCurrent, state, sizeof state);
 }
 

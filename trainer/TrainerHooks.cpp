@@ -10,12 +10,32 @@
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
 #include "host/Platform.h"
-#include "trainer/ModelPreview.h"
+#include "imgui.h"
+#include "trainer/MenuBackend.h"
 #include "trainer/TrainerMenu.h"
 
 namespace {
 
 // [SECTION] State
+
+// Windows' numbers for the messages and keys the window procedure deals in.
+constexpr uint32_t kWmKillFocus = 0x0008;
+constexpr uint32_t kWmActivateApp = 0x001C;
+constexpr uint32_t kWmInput = 0x00FF;
+constexpr uint32_t kWmKeyDown = 0x0100;
+constexpr uint32_t kWmChar = 0x0102;
+constexpr uint32_t kWmSysKeyDown = 0x0104;
+constexpr uint32_t kWmMouseFirst = 0x0200;  // WM_MOUSEMOVE
+constexpr uint32_t kWmMouseLast = 0x020E;   // WM_MOUSEHWHEEL
+constexpr uintptr_t kVkZ = 0x5A;
+constexpr int kVkMenu = 0x12;               // either Alt key
+constexpr intptr_t kRepeatBit = 1 << 30;    // in a key message's lParam: the key was down already
+
+// The game's three mouse states, cleared as one block while the menu is open.
+static_assert(HostAddress::MouseCurrent == HostAddress::MouseTemporary + HostOffset::MouseStateSize &&
+                  HostAddress::MousePrevious == HostAddress::MouseCurrent + HostOffset::MouseStateSize,
+              "the three mouse states lie one after the other");
+constexpr uint8_t kNoMouse[3 * HostOffset::MouseStateSize] = {};
 
 // Touched only on the game's main thread.
 TrainerHookState g{false, {}, {}, {}, -1, -1, -1};
@@ -74,7 +94,8 @@ void TrainerHooks() {
   if (status == DeviceHooks::Status::NotYet) return;
   const bool steps = status == DeviceHooks::Status::Installed &&
                      DeviceHooks::Add(DeviceHooks::Moment::EndScene, TrainerEndScene) &&
-                     DeviceHooks::Add(DeviceHooks::Moment::Lost, TrainerReset);
+                     DeviceHooks::Add(DeviceHooks::Moment::Lost, TrainerReset) &&
+                     DeviceHooks::Add(DeviceHooks::Moment::Restored, TrainerRestored);
   if (!steps) {
     if (!g_loggedDeviceFailure) Log::Print("D3D hooks could not be installed");
     g_loggedDeviceFailure = true;
@@ -95,32 +116,61 @@ void TrainerHooks() {
 
 void HOST_THISCALL TrainerMouseHook(HostAddr pad) {
   InstrumentBlock::CountCall(g.mouseSlot);
+  if (TrainerMenu::IsOpen()) {
+    HostMem::WriteBytes(HostAddress::MouseTemporary, kNoMouse, sizeof kNoMouse);
+    return;
+  }
   HostCall::Thiscall<void>(g.mouse.trampoline, pad);
+  if (TrainerMenu::TakeJustClosed()) {
+    HostMem::WriteFloat(HostAddress::MouseCurrent + HostOffset::MouseDeltaX, 0.0f);
+    HostMem::WriteFloat(HostAddress::MouseCurrent + HostOffset::MouseDeltaY, 0.0f);
+  }
 }
 
 int32_t HOST_STDCALL TrainerSetCursorPosHook(int32_t x, int32_t y) {
+  if (TrainerMenu::IsCapturing()) return 1;
   return HostCall::Stdcall<int32_t>(g.cursorWarp.trampoline, x, y);
 }
 
 int32_t HOST_STDCALL TrainerClipCursorHook(HostWord rect) {
-  return HostCall::Stdcall<int32_t>(g.cursorConfinement.trampoline, rect);
+  return HostCall::Stdcall<int32_t>(g.cursorConfinement.trampoline, TrainerMenu::IsCapturing() ? HostWord{0} : rect);
+}
+
+intptr_t TrainerWndProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if ((message == kWmActivateApp && wParam == 0) || message == kWmKillFocus) {
+    TrainerMenu::ForgetSavedClip();
+    TrainerMenu::Close();
+  }
+  const bool disabled = TrainerMenu::IsDisabled();
+  const bool keyDown = message == kWmKeyDown || message == kWmSysKeyDown;
+  if (!disabled && keyDown && wParam == kVkZ && !(lParam & kRepeatBit) && Platform::IsKeyDown(kVkMenu)) {
+    if (TrainerMenu::IsOpen()) {
+      TrainerMenu::Close();
+    } else {
+      TrainerMenu::OpenWithCapture();
+    }
+    return 0;
+  }
+  if (TrainerMenu::IsReady() && !disabled) MenuBackend::HandleMessage(window, message, wParam, lParam);
+  if (TrainerMenu::IsOpen()) {
+    if (message == kWmInput) return Platform::DefaultProcedure(window, message, wParam, lParam);
+    if ((keyDown || message == kWmChar) && ImGui::GetIO().WantCaptureKeyboard) return 1;
+    if (message >= kWmMouseFirst && message <= kWmMouseLast) return 1;
+  }
+  return Platform::CallPreviousProcedure(TrainerWndProc, window, message, wParam, lParam);
 }
 
 // [SECTION] The device steps
 
-void TrainerEndScene(HostWord) {
+void TrainerEndScene(HostWord device) {
   if (TrainerMenu::IsDisabled()) return;
   InstrumentBlock::CountCall(g.endSceneSlot);
-  ModelPreview::BeginFrame();
-  if (TrainerMenu::IsOpen()) {
-    TrainerMenu::DrawGuarded();
-    // A fault in the menu abandons this frame: nothing more of the trainer draws.
-    if (TrainerMenu::IsDisabled()) return;
-  }
-  ModelPreview::EndFrame();
+  TrainerMenu::DrawGuarded(device);
 }
 
 void TrainerReset(HostWord) {
   InstrumentBlock::CountCall(g.resetSlot);
-  ModelPreview::ReleaseDeviceObjects();
+  TrainerMenu::OnDeviceLost();
 }
+
+void TrainerRestored(HostWord) { TrainerMenu::OnDeviceRestored(); }
