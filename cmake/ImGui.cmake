@@ -29,6 +29,8 @@ target_compile_definitions(ostrelle_imgui_headers INTERFACE IMGUI_DISABLE_OBSOLE
                            IMGUI_DISABLE_WIN32_DEFAULT_IME_FUNCTIONS)
 add_library(ostrelle_imgui STATIC ${imgui_sources})
 target_link_libraries(ostrelle_imgui PUBLIC ostrelle_imgui_headers)
+# The library predates C++20, which frowns on mixing its public and private flag enums.
+target_compile_options(ostrelle_imgui PRIVATE -Wno-deprecated-enum-enum-conversion)
 if(OSTRELLE_WORLD STREQUAL "native")
   # The hooks are defined beside the menu's simulated back-end (sim/SimMenuItems.cpp).
   target_compile_definitions(ostrelle_imgui_headers INTERFACE IMGUI_ENABLE_TEST_ENGINE)
