@@ -154,10 +154,7 @@ bool ModelRow(const char* name, int id, bool selected) {
 
   // Model names are short; one past this is cut, never spilled.
   char shown[128];
-  size_t length = 0;
-  for (; name[length] && length + 1 < sizeof shown; ++length) shown[length] = name[length] == '_' ? ' ' : name[length];
-  shown[length] = '\0';
-  if (shown[0] >= 'a' && shown[0] <= 'z') shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
+  ModelDisplayName(name, shown, sizeof shown);
   const ImU32 colour = selected ? IM_COL32(247, 190, 86, 255)
                        : hovered ? IM_COL32(255, 244, 218, 255)
                                  : IM_COL32(221, 217, 208, 255);
@@ -166,6 +163,14 @@ bool ModelRow(const char* name, int id, bool selected) {
   if (hovered) ImGui::SetTooltip("%s  /  %d", name, id);
   ImGui::PopID();
   return clicked;
+}
+
+void ModelDisplayName(const char* name, char* out, size_t capacity) {
+  if (capacity == 0) return;
+  size_t length = 0;
+  for (; name[length] && length + 1 < capacity; ++length) out[length] = name[length] == '_' ? ' ' : name[length];
+  out[length] = '\0';
+  if (out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
 }
 
 // [SECTION] Text and layout

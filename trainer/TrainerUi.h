@@ -16,6 +16,7 @@
 //   [SECTION] Drawing
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct ImDrawList;
@@ -70,6 +71,8 @@ bool IntField(const char* label, int* value, float width, int step);
 // upper-cased, an amber bar when selected, and a tooltip of the name as it is and the id.
 // Returns clicked.
 bool ModelRow(const char* name, int id, bool selected);
+// The name a model row shows, cut to fit capacity (terminator included).
+void ModelDisplayName(const char* name, char* out, size_t capacity);
 
 // [SECTION] Text and layout
 // Continues on the same line when more than width (and the item spacing) is left beside
