@@ -71,11 +71,16 @@ void OnGameProcess() { TrainerHooks(); }
 
 void TrainerHooks() {
   if (g.installed) return;
+  InstallCaptureHooks(HostAddress::PadUpdateMouse);
+  // No device yet: the game makes it after our start-up; the next tick looks again.
+  if (const HostWord device = HostMem::Read32(HostAddress::D3DDevicePtr)) InstallDeviceSteps(device);
+}
 
+bool InstallCaptureHooks(HostWord mouseUpdate) {
   if (!g.mouse.valid) {
     const HostAddr detour = HostMem::CodeAddressThiscall(TrainerMouseHook);
-    if (InlineHook::Create(g.mouse, HostAddress::PadUpdateMouse, detour).status == InlineHook::Status::Installed) {
-      g.mouseSlot = InstrumentBlock::RegisterHook("trainer mouse capture", HostAddress::PadUpdateMouse, detour);
+    if (InlineHook::Create(g.mouse, mouseUpdate, detour).status == InlineHook::Status::Installed) {
+      g.mouseSlot = InstrumentBlock::RegisterHook("trainer mouse capture", static_cast<HostAddr>(mouseUpdate), detour);
     }
   }
   HookUser32(g.cursorWarp, "SetCursorPos", HostMem::CodeAddressStdcall(TrainerSetCursorPosHook));
@@ -86,12 +91,13 @@ void TrainerHooks() {
                g.cursorWarp.valid ? 1 : 0, g.cursorConfinement.valid ? 1 : 0);
     g_loggedCapture = capture;
   }
+  return capture == 7;
+}
 
-  // No device yet: the game makes it after our start-up; the next tick looks again.
-  const HostWord device = HostMem::Read32(HostAddress::D3DDevicePtr);
-  if (!device) return;
-  const DeviceHooks::Status status = DeviceHooks::InstallForGame();
-  if (status == DeviceHooks::Status::NotYet) return;
+bool InstallDeviceSteps(HostWord device) {
+  if (g.installed) return true;
+  const DeviceHooks::Status status = DeviceHooks::Install(device);
+  if (status == DeviceHooks::Status::NotYet) return false;
   const bool steps = status == DeviceHooks::Status::Installed &&
                      DeviceHooks::Add(DeviceHooks::Moment::EndScene, TrainerEndScene) &&
                      DeviceHooks::Add(DeviceHooks::Moment::Lost, TrainerReset) &&
@@ -99,7 +105,7 @@ void TrainerHooks() {
   if (!steps) {
     if (!g_loggedDeviceFailure) Log::Print("D3D hooks could not be installed");
     g_loggedDeviceFailure = true;
-    return;
+    return false;
   }
   g.endSceneSlot =
       InstrumentBlock::RegisterHook("trainer model and menu draw",
@@ -110,6 +116,7 @@ void TrainerHooks() {
                                               HostMem::CodeAddress(TrainerReset));
   Log::Print("Trainer render/input hooks installed; live DFF/TXD preview enabled");
   g.installed = true;
+  return true;
 }
 
 // [SECTION] The detours

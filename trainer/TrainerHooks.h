@@ -36,6 +36,11 @@ void OnGameProcess();
 // Makes what is missing, every tick until everything is in place; then one flag test.
 // Lines are logged when what they say changes, not on every pass.
 void TrainerHooks();
+// The installer's two halves, for the game's addresses or any others (the Windows tests
+// hook functions of their own): the three capture hooks, true once all are valid; and the
+// device's steps on the device's table, true once they are in place.
+bool InstallCaptureHooks(HostWord mouseUpdate);
+bool InstallDeviceSteps(HostWord device);
 
 // What the installer has made so far: for diagnostics and tests, read only.
 struct TrainerHookState {
