@@ -12,7 +12,6 @@
 #include "trainer/ModelPreview.h"
 #include "trainer/PersistentEffects.h"
 #include "trainer/TeleportPage.h"
-#include "trainer/TrainerIcons.h"
 #include "trainer/TravelState.h"
 
 void AboutPage::Draw() {}
@@ -39,5 +38,4 @@ void ModelPreview::EndFrame() {}
 void ModelPreview::ReleaseDeviceObjects() {}
 void PersistentEffects() {}
 void TeleportPage::Draw() {}
-void TrainerIcons::Load() {}
 void TravelState::Tick() {}

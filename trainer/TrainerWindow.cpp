@@ -12,6 +12,7 @@
 #include "trainer/ControlsPage.h"
 #include "trainer/ExtrasPage.h"
 #include "trainer/Menu.h"
+#include "trainer/MenuIcons.h"
 #include "trainer/TeleportPage.h"
 #include "trainer/TrainerMenu.h"
 #include "trainer/TrainerUi.h"
@@ -22,17 +23,19 @@ namespace {
 // [SECTION] The tabs
 
 constexpr Tab kTabs[kTabCount] = {
-    {"Player", Menu::PlayerPage, "radar_CJ"},
-    {"Weapons", Menu::WeaponsPage, "radar_ammugun"},
-    {"Vehicles", Menu::VehiclesPage, "radar_impound"},
-    {"World", Menu::WorldPage, "radar_north"},
-    {"Teleport", TeleportPage::Draw, "radar_waypoint"},
-    {"Animations", AnimationsPage::Draw, "radar_dateDisco"},
-    {"Skin", Menu::SkinPage, "radar_tshirt"},
-    {"Extras", ExtrasPage::Draw, "radar_tooledUp"},
-    {"Controls", ControlsPage::Draw, "radar_modGarage"},
-    {"Info", AboutPage::Draw, "radar_qmark"},
+    {"Player", Menu::PlayerPage},
+    {"Weapons", Menu::WeaponsPage},
+    {"Vehicles", Menu::VehiclesPage},
+    {"World", Menu::WorldPage},
+    {"Teleport", TeleportPage::Draw},
+    {"Animations", AnimationsPage::Draw},
+    {"Skin", Menu::SkinPage},
+    {"Extras", ExtrasPage::Draw},
+    {"Controls", ControlsPage::Draw},
+    {"Info", AboutPage::Draw},
 };
+// The tabs' icons are MenuIcons::kTabIcons, in this order.
+static_assert(kTabCount == MenuIcons::kTabCount);
 
 int g_selectedTab = 0;
 

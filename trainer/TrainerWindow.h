@@ -12,7 +12,6 @@ namespace TrainerWindow {
 struct Tab {
   const char* label;
   void (*page)();
-  const char* icon;  // the tab's icon: a texture of the game's "models\hud.txd"
 };
 constexpr int kTabCount = 10;
 const Tab& TabAt(int index);
