@@ -13,6 +13,7 @@
 #include <sstream>
 #include <utility>
 
+#include "host/WindowMessages.h"
 #include "sim/SimGame.h"
 
 namespace sim {
@@ -20,18 +21,6 @@ namespace {
 
 Platform::WindowHandle AsHandle(uintptr_t value) { return reinterpret_cast<Platform::WindowHandle>(value); }
 
-// The window messages a player's keyboard and mouse send.
-constexpr uint32_t kWmKeyDown = 0x0100;
-constexpr uint32_t kWmKeyUp = 0x0101;
-constexpr uint32_t kWmChar = 0x0102;
-constexpr uint32_t kWmMouseMove = 0x0200;
-constexpr uint32_t kWmLeftDown = 0x0201;
-constexpr uint32_t kWmLeftUp = 0x0202;
-constexpr uint32_t kWmRightDown = 0x0204;
-constexpr uint32_t kWmRightUp = 0x0205;
-constexpr uint32_t kWmMouseWheel = 0x020A;
-constexpr int kWheelDelta = 120;
-constexpr int kVkShift = 0x10;
 // lParam of a key's first press and of its release: repeat count 1, and for the release
 // the previous-state and transition bits.
 constexpr intptr_t kKeyDownParam = 1;
@@ -357,40 +346,42 @@ void SimInput::PlayFrame(uint64_t frame) {
     switch (event.kind) {
       case InputEvent::Kind::KeyDown: {
         SetKey(event.key, true);
-        Send(kWmKeyDown, static_cast<uintptr_t>(event.key), kKeyDownParam);
+        Send(::WindowMessage::KeyDown, static_cast<uintptr_t>(event.key), kKeyDownParam);
         // What TranslateMessage makes of a key that types.
         int typed = 0;
         if (event.key >= 'A' && event.key <= 'Z') {
-          typed = IsKeyDown(kVkShift) ? event.key : event.key - 'A' + 'a';
+          typed = IsKeyDown(VirtualKey::Shift) ? event.key : event.key - 'A' + 'a';
         } else if ((event.key >= '0' && event.key <= '9') || event.key == 0x20 || event.key == 0x08 ||
                    event.key == 0x09 || event.key == 0x0D || event.key == 0x1B) {
           typed = event.key;
         }
-        if (typed) Send(kWmChar, static_cast<uintptr_t>(typed), kKeyDownParam);
+        if (typed) Send(::WindowMessage::Char, static_cast<uintptr_t>(typed), kKeyDownParam);
         break;
       }
       case InputEvent::Kind::KeyUp:
         SetKey(event.key, false);
-        Send(kWmKeyUp, static_cast<uintptr_t>(event.key), kKeyUpParam);
+        Send(::WindowMessage::KeyUp, static_cast<uintptr_t>(event.key), kKeyUpParam);
         break;
       case InputEvent::Kind::Type:
-        for (const char c : event.text) Send(kWmChar, static_cast<unsigned char>(c), kKeyDownParam);
+        for (const char c : event.text) Send(::WindowMessage::Char, static_cast<unsigned char>(c), kKeyDownParam);
         break;
       case InputEvent::Kind::Move:
         MoveMouse(event.dx, event.dy);
-        Send(kWmMouseMove);
+        Send(::WindowMessage::MouseMove);
         break;
       case InputEvent::Kind::ButtonDown:
       case InputEvent::Kind::ButtonUp: {
         const bool down = event.kind == InputEvent::Kind::ButtonDown;
         SetKey(event.key, down);
         const bool left = event.key == 1;
-        Send(left ? (down ? kWmLeftDown : kWmLeftUp) : (down ? kWmRightDown : kWmRightUp));
+        Send(left ? (down ? ::WindowMessage::LButtonDown : ::WindowMessage::LButtonUp)
+                  : (down ? ::WindowMessage::RButtonDown : ::WindowMessage::RButtonUp));
         break;
       }
       case InputEvent::Kind::Wheel:
         TurnWheel(event.steps);
-        Send(kWmMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.steps * kWheelDelta) << 16));
+        Send(::WindowMessage::MouseWheel,
+             static_cast<uintptr_t>(static_cast<uint32_t>(event.steps * ::WindowMessage::WheelDelta) << 16));
         break;
       case InputEvent::Kind::Picture: {
         std::lock_guard<std::mutex> lock(mutex_);

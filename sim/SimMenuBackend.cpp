@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/HostMemory.h"
+#include "host/WindowMessages.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "sim/SimGame.h"
@@ -26,17 +27,6 @@
 namespace {
 
 // [SECTION] State
-
-// Windows' numbers for the messages and keys the Win32 back-end reads.
-constexpr uint32_t kWmSetFocus = 0x0007, kWmKillFocus = 0x0008;
-constexpr uint32_t kWmKeyDown = 0x0100, kWmKeyUp = 0x0101, kWmChar = 0x0102;
-constexpr uint32_t kWmSysKeyDown = 0x0104, kWmSysKeyUp = 0x0105;
-constexpr uint32_t kWmLButtonDown = 0x0201, kWmLButtonUp = 0x0202, kWmLButtonDblClk = 0x0203;
-constexpr uint32_t kWmRButtonDown = 0x0204, kWmRButtonUp = 0x0205, kWmRButtonDblClk = 0x0206;
-constexpr uint32_t kWmMButtonDown = 0x0207, kWmMButtonUp = 0x0208, kWmMButtonDblClk = 0x0209;
-constexpr uint32_t kWmMouseWheel = 0x020A, kWmMouseHWheel = 0x020E;
-constexpr int kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12;
-constexpr float kWheelDelta = 120.0f;
 
 struct State {
   HostAddr device = 0;
@@ -153,9 +143,9 @@ void HandleMessage(Platform::WindowHandle window, uint32_t message, uintptr_t wP
   ImGuiIO& io = ImGui::GetIO();
   int button = -1;
   switch (message) {
-    case kWmLButtonDown: case kWmLButtonDblClk: button = 0; break;
-    case kWmRButtonDown: case kWmRButtonDblClk: button = 1; break;
-    case kWmMButtonDown: case kWmMButtonDblClk: button = 2; break;
+    case WindowMessage::LButtonDown: case WindowMessage::LButtonDoubleClick: button = 0; break;
+    case WindowMessage::RButtonDown: case WindowMessage::RButtonDoubleClick: button = 1; break;
+    case WindowMessage::MButtonDown: case WindowMessage::MButtonDoubleClick: button = 2; break;
     default: break;
   }
   if (button >= 0) {
@@ -166,28 +156,28 @@ void HandleMessage(Platform::WindowHandle window, uint32_t message, uintptr_t wP
     return;
   }
   switch (message) {
-    case kWmLButtonUp: case kWmRButtonUp: case kWmMButtonUp:
-      io.MouseDown[message == kWmLButtonUp ? 0 : message == kWmRButtonUp ? 1 : 2] = false;
+    case WindowMessage::LButtonUp: case WindowMessage::RButtonUp: case WindowMessage::MButtonUp:
+      io.MouseDown[message == WindowMessage::LButtonUp ? 0 : message == WindowMessage::RButtonUp ? 1 : 2] = false;
       if (!ImGui::IsAnyMouseDown() && Platform::MouseCaptureWindow() == window) Platform::ReleaseMouseCapture();
       return;
-    case kWmMouseWheel:
-      io.MouseWheel += static_cast<float>(static_cast<int16_t>(wParam >> 16)) / kWheelDelta;
+    case WindowMessage::MouseWheel:
+      io.MouseWheel += static_cast<float>(static_cast<int16_t>(wParam >> 16)) / static_cast<float>(WindowMessage::WheelDelta);
       return;
-    case kWmMouseHWheel:
-      io.MouseWheelH += static_cast<float>(static_cast<int16_t>(wParam >> 16)) / kWheelDelta;
+    case WindowMessage::MouseHWheel:
+      io.MouseWheelH += static_cast<float>(static_cast<int16_t>(wParam >> 16)) / static_cast<float>(WindowMessage::WheelDelta);
       return;
-    case kWmKeyDown: case kWmKeyUp: case kWmSysKeyDown: case kWmSysKeyUp: {
-      const bool down = message == kWmKeyDown || message == kWmSysKeyDown;
+    case WindowMessage::KeyDown: case WindowMessage::KeyUp: case WindowMessage::SysKeyDown: case WindowMessage::SysKeyUp: {
+      const bool down = message == WindowMessage::KeyDown || message == WindowMessage::SysKeyDown;
       if (wParam < 256) io.KeysDown[wParam] = down;
-      if (wParam == kVkControl) io.KeyCtrl = down;
-      if (wParam == kVkShift) io.KeyShift = down;
-      if (wParam == kVkMenu) io.KeyAlt = down;
+      if (wParam == VirtualKey::Control) io.KeyCtrl = down;
+      if (wParam == VirtualKey::Shift) io.KeyShift = down;
+      if (wParam == VirtualKey::Menu) io.KeyAlt = down;
       return;
     }
-    case kWmSetFocus: case kWmKillFocus:
-      io.AddFocusEvent(message == kWmSetFocus);
+    case WindowMessage::SetFocus: case WindowMessage::KillFocus:
+      io.AddFocusEvent(message == WindowMessage::SetFocus);
       return;
-    case kWmChar:
+    case WindowMessage::Char:
       if (wParam > 0 && wParam < 0x10000) io.AddInputCharacterUTF16(static_cast<ImWchar16>(wParam));
       return;
     default:

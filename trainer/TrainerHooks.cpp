@@ -10,6 +10,7 @@
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "host/WindowMessages.h"
 #include "imgui.h"
 #include "trainer/MenuBackend.h"
 #include "trainer/TrainerMenu.h"
@@ -18,18 +19,7 @@ namespace {
 
 // [SECTION] State
 
-// Windows' numbers for the messages and keys the window procedure deals in.
-constexpr uint32_t kWmKillFocus = 0x0008;
-constexpr uint32_t kWmActivateApp = 0x001C;
-constexpr uint32_t kWmInput = 0x00FF;
-constexpr uint32_t kWmKeyDown = 0x0100;
-constexpr uint32_t kWmChar = 0x0102;
-constexpr uint32_t kWmSysKeyDown = 0x0104;
-constexpr uint32_t kWmMouseFirst = 0x0200;  // WM_MOUSEMOVE
-constexpr uint32_t kWmMouseLast = 0x020E;   // WM_MOUSEHWHEEL
-constexpr uintptr_t kVkZ = 0x5A;
-constexpr int kVkMenu = 0x12;               // either Alt key
-constexpr intptr_t kRepeatBit = 1 << 30;    // in a key message's lParam: the key was down already
+constexpr uintptr_t kVkZ = 'Z';
 
 // The game's three mouse states, cleared as one block while the menu is open.
 static_assert(HostAddress::MouseCurrent == HostAddress::MouseTemporary + HostOffset::MouseStateSize &&
@@ -144,13 +134,14 @@ int32_t HOST_STDCALL TrainerClipCursorHook(HostWord rect) {
 }
 
 intptr_t TrainerWndProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if ((message == kWmActivateApp && wParam == 0) || message == kWmKillFocus) {
+  if ((message == WindowMessage::ActivateApp && wParam == 0) || message == WindowMessage::KillFocus) {
     TrainerMenu::ForgetSavedClip();
     TrainerMenu::Close();
   }
   const bool disabled = TrainerMenu::IsDisabled();
-  const bool keyDown = message == kWmKeyDown || message == kWmSysKeyDown;
-  if (!disabled && keyDown && wParam == kVkZ && !(lParam & kRepeatBit) && Platform::IsKeyDown(kVkMenu)) {
+  const bool keyDown = message == WindowMessage::KeyDown || message == WindowMessage::SysKeyDown;
+  const bool repeat = (lParam & WindowMessage::KeyRepeatBit) != 0;
+  if (!disabled && keyDown && wParam == kVkZ && !repeat && Platform::IsKeyDown(VirtualKey::Menu)) {
     if (TrainerMenu::IsOpen()) {
       TrainerMenu::Close();
     } else {
@@ -160,9 +151,9 @@ intptr_t TrainerWndProc(Platform::WindowHandle window, uint32_t message, uintptr
   }
   if (TrainerMenu::IsReady() && !disabled) MenuBackend::HandleMessage(window, message, wParam, lParam);
   if (TrainerMenu::IsOpen()) {
-    if (message == kWmInput) return Platform::DefaultProcedure(window, message, wParam, lParam);
-    if ((keyDown || message == kWmChar) && ImGui::GetIO().WantCaptureKeyboard) return 1;
-    if (message >= kWmMouseFirst && message <= kWmMouseLast) return 1;
+    if (message == WindowMessage::Input) return Platform::DefaultProcedure(window, message, wParam, lParam);
+    if ((keyDown || message == WindowMessage::Char) && ImGui::GetIO().WantCaptureKeyboard) return 1;
+    if (message >= WindowMessage::MouseFirst && message <= WindowMessage::MouseLast) return 1;
   }
   return Platform::CallPreviousProcedure(TrainerWndProc, window, message, wParam, lParam);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/WindowMessages.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "sim/SimGame.h"
@@ -20,15 +21,6 @@
 #include "trainer/TrainerMenu.h"
 
 namespace testsupport {
-
-// Windows' numbers for what the player sends the game's window.
-namespace Wm {
-constexpr uint32_t KillFocus = 0x0008, ActivateApp = 0x001C, Input = 0x00FF;
-constexpr uint32_t KeyDown = 0x0100, KeyUp = 0x0101, Char = 0x0102, SysKeyDown = 0x0104;
-constexpr uint32_t MouseMove = 0x0200, LButtonDown = 0x0201, LButtonUp = 0x0202, MouseHWheel = 0x020E;
-}  // namespace Wm
-constexpr int kVkMenu = 0x12;
-constexpr intptr_t kRepeat = 1 << 30;
 
 struct MenuGame {
   TempDir dir;
@@ -51,9 +43,9 @@ struct MenuGame {
 
   // ALT+Z as the system sends it while Alt is held.
   intptr_t AltZ(intptr_t lParam = 0) {
-    game.Input().SetKey(kVkMenu, true);
-    const intptr_t answer = game.Input().Send(Wm::SysKeyDown, 'Z', lParam);
-    game.Input().SetKey(kVkMenu, false);
+    game.Input().SetKey(VirtualKey::Menu, true);
+    const intptr_t answer = game.Input().Send(WindowMessage::SysKeyDown, 'Z', lParam);
+    game.Input().SetKey(VirtualKey::Menu, false);
     return answer;
   }
 
@@ -65,7 +57,7 @@ struct MenuGame {
   }
   void MoveTo(float x, float y) {
     game.User32().MoveCursor(static_cast<int32_t>(x), static_cast<int32_t>(y));
-    game.Input().Send(Wm::MouseMove);
+    game.Input().Send(WindowMessage::MouseMove);
   }
   // A click on the item made with label: the cursor onto it for a frame, the button down
   // for a frame and up for a frame (the frame in which ImGui reports the press).
@@ -73,9 +65,9 @@ struct MenuGame {
     const sim::SimMenuItems::Item item = Item(label);
     MoveTo(item.CentreX(), item.CentreY());
     game.RunFrame();
-    game.Input().Send(Wm::LButtonDown);
+    game.Input().Send(WindowMessage::LButtonDown);
     game.RunFrame();
-    game.Input().Send(Wm::LButtonUp);
+    game.Input().Send(WindowMessage::LButtonUp);
     game.RunFrame();
   }
 

@@ -15,11 +15,9 @@
 #include "tests/native/trainer/MenuGame.h"
 #include "trainer/TrainerHooks.h"
 
-using testsupport::kRepeat;
-using testsupport::kVkMenu;
 using testsupport::MenuGame;
 using testsupport::RowName;
-namespace Wm = testsupport::Wm;
+namespace Wm = WindowMessage;
 
 namespace {
 
@@ -68,9 +66,9 @@ TEST_P(TrainerWindowProcedure, AnswersAndLeavesTheMenuAsTheRowSays) {
     }
     if (row.disabled) TrainerMenu::Disable();
     menu.game.Input().ClearMessages();
-    menu.game.Input().SetKey(kVkMenu, row.altHeld);
+    menu.game.Input().SetKey(VirtualKey::Menu, row.altHeld);
     const intptr_t answer = menu.game.Input().Send(row.message, row.wParam, row.lParam);
-    menu.game.Input().SetKey(kVkMenu, false);
+    menu.game.Input().SetKey(VirtualKey::Menu, false);
 
     const std::vector<sim::WindowMessage> sent = {{row.message, row.wParam, row.lParam}};
     const std::vector<sim::WindowMessage> none;
@@ -103,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProcedureRow{"ALT+Z opens", false, false, false, true, Wm::SysKeyDown, kZ, 0, Answer::Zero, true},
         ProcedureRow{"ALT+Z as a plain key down opens", false, false, false, true, Wm::KeyDown, kZ, 0, Answer::Zero, true},
         ProcedureRow{"ALT+Z closes", true, false, false, true, Wm::SysKeyDown, kZ, 0, Answer::Zero, false},
-        ProcedureRow{"ALT+Z held repeats to the game", false, false, false, true, Wm::SysKeyDown, kZ, kRepeat,
+        ProcedureRow{"ALT+Z held repeats to the game", false, false, false, true, Wm::SysKeyDown, kZ, WindowMessage::KeyRepeatBit,
                      Answer::Game, false},
-        ProcedureRow{"ALT+Z held repeats without closing", true, false, false, true, Wm::SysKeyDown, kZ, kRepeat,
+        ProcedureRow{"ALT+Z held repeats without closing", true, false, false, true, Wm::SysKeyDown, kZ, WindowMessage::KeyRepeatBit,
                      Answer::Game, true},
         ProcedureRow{"Z alone is the game's", false, false, false, false, Wm::KeyDown, kZ, 0, Answer::Game, false},
         ProcedureRow{"ALT+Z while disabled is the game's", false, true, false, true, Wm::SysKeyDown, kZ, 0,

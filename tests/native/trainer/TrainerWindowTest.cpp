@@ -18,7 +18,7 @@
 using testsupport::MenuGame;
 using testsupport::ReadFile;
 using testsupport::RowName;
-namespace Wm = testsupport::Wm;
+namespace Wm = WindowMessage;
 
 namespace {
 
