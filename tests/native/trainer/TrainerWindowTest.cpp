@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "sim/SimMenuBackend.h"
 #include "tests/native/trainer/MenuGame.h"
@@ -181,6 +182,59 @@ TEST(TrainerUi, ActionButtonsGrowWithTheirLabelButNeverPastTheRoomLeft) {
       ImGui::SameLine(0, 0);
       TrainerUi::Button("Heal");
       EXPECT_EQ(ImGui::GetItemRectSize().x, 20);
+    });
+  });
+}
+
+std::vector<std::string> g_hookHeard;
+void NoteItem(const char* label) { g_hookHeard.push_back(label); }
+
+TEST(TrainerUi, TheItemHookHearsEachButtonAndCheckboxByItsLabel) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    MenuGame menu;
+    TrainerUi::SetItemHook(NoteItem);
+    InWindow(600, [] {
+      bool on = true;
+      TrainerUi::PrimaryButton("Heal");
+      TrainerUi::Checkbox("God mode", &on);
+      TrainerUi::SmallButton("Save##slot");
+      int amount = 5;
+      TrainerUi::IntField("Amount", &amount, 200, 1);
+      TrainerUi::ModelRow("taxi", 420, false);
+    });
+    EXPECT_EQ(g_hookHeard, (std::vector<std::string>{"Heal", "God mode", "Save##slot"}));
+  });
+}
+
+TEST(TrainerUi, SameLineIfRoomContinuesOnlyWhenTheWidthAndASpacingFitBeside) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    MenuGame menu;
+    InWindow(600, [] {
+      const float room = ImGui::GetContentRegionAvail().x;
+      const float spacing = ImGui::GetStyle().ItemSpacing.x;
+      ImGui::Dummy(ImVec2(100, 10));
+      const float y = ImGui::GetItemRectMin().y;
+      TrainerUi::SameLineIfRoom(room - 100 - spacing - 1);
+      ImGui::Dummy(ImVec2(10, 10));
+      EXPECT_EQ(ImGui::GetItemRectMin().y, y) << "room left: same line";
+      TrainerUi::SameLineIfRoom(room - 110 - 2 * spacing);
+      ImGui::Dummy(ImVec2(10, 10));
+      EXPECT_GT(ImGui::GetItemRectMin().y, y) << "exactly the room: a new line";
+    });
+  });
+}
+
+TEST(TrainerUi, AnIntegerFieldHasStepButtonsOnlyWithAStep) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    MenuGame menu;
+    InWindow(600, [] {
+      int value = 3;
+      EXPECT_FALSE(TrainerUi::IntField("Plain", &value, 150, 0));
+      EXPECT_EQ(ImGui::GetItemRectSize().x, 150);
+      TrainerUi::IntField("Stepped", &value, 150, 5);
+      EXPECT_EQ(ImGui::GetItemRectSize().x, 150) << "the buttons fit in the width";
+      TrainerUi::IntField("Wide", &value, 5000, 1);
+      EXPECT_EQ(ImGui::GetItemRectSize().x, ImGui::GetContentRegionAvail().x);
     });
   });
 }
