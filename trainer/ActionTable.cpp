@@ -20,6 +20,7 @@
 #include "trainer/ActionRegistry.h"
 #include "trainer/AnimationSettings.h"
 #include "trainer/CheatCombos.h"
+#include "trainer/ControlsPage.h"
 #include "trainer/Autowalk.h"
 #include "trainer/KeyBindings.h"
 #include "trainer/Menu.h"
@@ -28,7 +29,9 @@
 #include "trainer/PersistentEffects.h"
 #include "trainer/QuickState.h"
 #include "trainer/QuickTools.h"
+#include "trainer/TrainerIcons.h"
 #include "trainer/TrainerRandom.h"
+#include "trainer/TrainerUi.h"
 #include "trainer/TravelDestinations.h"
 #include "trainer/TravelState.h"
 #include "trainer/VehicleSpawn.h"
@@ -289,6 +292,10 @@ void InitActions() {
   if (!Host::FindPlayerPed()) return;  // no player yet: a later call tries again
   g_built = true;
   TravelDestinations::Build();
+  // Every checkbox and button of the menu captioned with an action label offers its key
+  // binding on a right click.
+  TrainerUi::SetItemHook(ActionContextMenu);
+  TrainerUi::SetTabIconSource(TrainerIcons::NavigationIcon);
   QuickState::Load();
   RegisterBlockA();
   RegisterBlockB();

@@ -11,6 +11,7 @@
 
 #include "host/GameOperations.h"
 #include "host/Platform.h"
+#include "imgui.h"
 #include "trainer/ActionRegistry.h"
 #include "trainer/TrainerFiles.h"
 #include "trainer/TrainerMenu.h"
@@ -54,7 +55,7 @@ bool IsModifierKey(int32_t key) {
 
 // Whether a text field of the menu has the keyboard: keys typed there are text, not
 // commands.
-bool MenuTakesText() { return false; }
+bool MenuTakesText() { return ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput; }
 
 }  // namespace
 

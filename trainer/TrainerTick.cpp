@@ -61,9 +61,12 @@ void RunStages(void*) {
   }
 }
 
-void RunMenuDraw(void*) {
+// The whole of the menu's frame: its set-up, the new frame, the preview's bracket, the
+// menu's draw and the render. A fault anywhere in it is one the game's EndScene must not
+// see; it runs whatever happened here.
+void RunMenuFrame(void* device) {
   TrainerStage = "menu draw";
-  g_sections.menuDraw();
+  TrainerMenu::EndSceneFrame(*static_cast<const HostWord*>(device));
 }
 
 // [SECTION] Faults
@@ -104,7 +107,7 @@ void TrainerTick() {
 
 namespace TrainerMenu {
 
-void DrawGuarded() { RunGuarded(RunMenuDraw, nullptr, kInternalError); }
+void DrawGuarded(HostWord device) { RunGuarded(RunMenuFrame, &device, kInternalError); }
 
 bool IsDisabled() { return g_disabled; }
 
