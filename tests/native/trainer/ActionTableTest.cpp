@@ -155,7 +155,6 @@ TEST(ActionTable, WithoutDestinationsHoldsTheFixedActionsInOrder) {
 
 TEST(ActionTable, ThreeHundredDestinationsComeBetweenTheFixedBlocks) {
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
     std::vector<std::string> labels;
     std::vector<Entry> destinations;
     for (int i = 0; i < 300; ++i) {
@@ -164,8 +163,7 @@ TEST(ActionTable, ThreeHundredDestinationsComeBetweenTheFixedBlocks) {
       labels.push_back(label);
       destinations.push_back({label, "Travel", Plain});
     }
-    WriteDestinations(t.dir, t.game, labels);
-    t.FirstTick();
+    StartedTrainer t([&labels](sim::SimGame& game) { WriteDestinations(game, labels); });
     EXPECT_EQ(OstrelleTrainerActionCount(), 416);
     EXPECT_STREQ(OstrelleTrainerActionLabel(334), "Pause / Resume Animation");
     EXPECT_STREQ(OstrelleTrainerActionLabel(403), "Repair");
@@ -177,9 +175,9 @@ TEST(ActionTable, ThreeHundredDestinationsComeBetweenTheFixedBlocks) {
 // action. Every later index moves down by one for each.
 TEST(ActionTable, AFirstRegistrationOfALabelWinsAndLaterOnesShift) {
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
-    WriteDestinations(t.dir, t.game, {"LOOP", "TWINA", "TWINB"}, {{"LOOP", "Loop"}, {"TWINA", "Twin"}, {"TWINB", "Twin"}});
-    t.FirstTick();
+    StartedTrainer t([](sim::SimGame& game) {
+      WriteDestinations(game, {"LOOP", "TWINA", "TWINB"}, {{"LOOP", "Loop"}, {"TWINA", "Twin"}, {"TWINB", "Twin"}});
+    });
     std::vector<Entry> expected = Expected({{"Loop", "Travel", Plain}, {"Twin", "Travel", Plain}});
     std::erase(expected, Entry{"Loop", "Animation", Plain});
     EXPECT_EQ(Exported(), expected);
@@ -205,8 +203,7 @@ TEST(ActionTable, TheRegistryKeepsTheFirstCallablesOfALabel) {
 
 TEST(ActionTable, BeforeAPlayerTheExportsHaveNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
-    t.game.World().SetPlayerPresent(false);
+    StartedTrainer t([](sim::SimGame& game) { game.World().SetPlayerPresent(false); });
     t.game.RunFrames(3);
     EXPECT_EQ(OstrelleTrainerActionCount(), 0);
     EXPECT_STREQ(OstrelleTrainerActionLabel(0), "");
@@ -292,7 +289,7 @@ TEST_P(NotRunning, TheExportsAnswerAsBeforeAPlayer) {
   EXPECT_IN_FRESH_PROCESS([this] {
     TempDir dir;
     sim::SimGame game{testsupport::InFolder(dir)};
-    WriteCatalogueFiles(dir);
+    WriteCatalogueFiles(game);
     GetParam().arrange(dir, game);
     EXPECT_EQ(OstrelleTrainerActionCount(), 0);
     EXPECT_STREQ(OstrelleTrainerActionLabel(0), "");
@@ -353,9 +350,7 @@ TEST(ActionTable, AFaultInAnExportedRunDisablesTheTrainer) {
 
 TEST(ActionTable, TheThreeListsAndNoOther) {
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
-    WriteCatalogueFiles(t.dir);
-    t.FirstTick();
+    StartedTrainer t(WriteCatalogueFiles);
     EXPECT_EQ(OstrelleTrainerListCount(1), 29);
     EXPECT_STREQ(OstrelleTrainerListName(1, 0), "Brass Knuckles");
     EXPECT_STREQ(OstrelleTrainerListName(1, 4), "Katana");
@@ -398,9 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickedWeapon,
 
 TEST(ActionTable, PickingACharacterAsksForItWithoutAPlayerNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
-    WriteCatalogueFiles(t.dir);
-    t.FirstTick();
+    StartedTrainer t(WriteCatalogueFiles);
     OstrelleTrainerListPick(2, 1);
     EXPECT_EQ(CharacterChange::Pending(), 102);
     EXPECT_EQ(CharacterChange::Status(), "Applying character...");
@@ -572,9 +565,7 @@ TEST(ActionTable, UseCurrentPositionFillsTheTypedCoordinates) {
 
 TEST(ActionTable, CharacterActionsAskForTheirModels) {
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
-    WriteCatalogueFiles(t.dir);
-    t.FirstTick();
+    StartedTrainer t(WriteCatalogueFiles);
     PageSelections::Get().selectedSkinId = 55;  // not in the catalogue
     t.Run("Set Skin");
     EXPECT_EQ(CharacterChange::Pending(), -1);
@@ -597,9 +588,7 @@ TEST(ActionTable, SurpriseMePicksADestinationOnlyWhenThereAreSome) {
     EXPECT_EQ(PageSelections::Get().selectedDestination, -1);
   });
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
-    WriteDestinations(t.dir, t.game, {"AAA", "BBB", "CCC"});
-    t.FirstTick();
+    StartedTrainer t([](sim::SimGame& game) { WriteDestinations(game, {"AAA", "BBB", "CCC"}); });
     t.Run("Surprise me");
     const int32_t picked = PageSelections::Get().selectedDestination;
     EXPECT_GE(picked, 0);

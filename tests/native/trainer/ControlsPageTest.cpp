@@ -59,9 +59,7 @@ class Capture : public ::testing::TestWithParam<CaptureRow> {};
 
 TEST_P(Capture, RecordsTheFirstFreshCombination) {
   EXPECT_IN_FRESH_PROCESS([this] {
-    MenuGame menu;
-    menu.AltZ();
-    menu.game.RunFrame();
+    PageGame menu("Controls");
     ASSERT_TRUE(TrainerMenu::IsOpen());
     ASSERT_EQ(KeyBindings::Assign("God Mode", 'G', kCtrl), "");
     KeyBindings::BeginCapture("Fat");
@@ -99,9 +97,7 @@ class CaptureEnds : public ::testing::TestWithParam<EndRow> {};
 
 TEST_P(CaptureEnds, WithoutABinding) {
   EXPECT_IN_FRESH_PROCESS([this] {
-    MenuGame menu;
-    menu.AltZ();
-    menu.game.RunFrame();
+    PageGame menu("Controls");
     KeyBindings::BeginCapture("Fat");
     menu.game.RunFrame();  // armed
     GetParam().end(menu);
@@ -214,7 +210,7 @@ TEST(ControlsPage, ABoundActionShowsItsKeysAndUnbindsFromItsRow) {
 TEST(ControlsPage, AButtonCaptionedWithAnActionOffersItsBinding) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Extras");
-    page.RightClick("Sunshine");
+    page.Click("Sunshine", true);
     ASSERT_TRUE(page.Has("Bind key"));
     EXPECT_FALSE(page.Has("Unbind"));
     page.Click("Bind key");
@@ -223,7 +219,7 @@ TEST(ControlsPage, AButtonCaptionedWithAnActionOffersItsBinding) {
     KeyBindings::CancelCapture();
 
     ASSERT_EQ(KeyBindings::Assign("Sunshine", 'S', kCtrl), "");
-    page.RightClick("Sunshine");
+    page.Click("Sunshine", true);
     ASSERT_TRUE(page.Has("Unbind"));
     page.Click("Unbind");
     EXPECT_EQ(KeyBindings::Find("Sunshine"), nullptr);
@@ -234,7 +230,7 @@ TEST(ControlsPage, AButtonOfNoActionOffersNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Extras");
     page.Click("On-screen message");
-    page.RightClick("Shout");
+    page.Click("Shout", true);
     EXPECT_FALSE(page.Has("Bind key"));
   });
 }

@@ -141,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BindingsFile, ::testing::ValuesIn(kFileRows), ::
 
 TEST(KeyBindings, TheFileIsReadWhenTheTableIsBuiltAndReplacedWhole) {
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
-    WriteFile(t.dir / "ostrelle-actions.cfg", "\"God Mode\" 71 1\n\"Somebody Else's\" 72 0\n");
-    t.FirstTick();
+    StartedTrainer t([](sim::SimGame& game) {
+      WriteFile(game.Process().GameDir() + "ostrelle-actions.cfg", "\"God Mode\" 71 1\n\"Somebody Else's\" 72 0\n");
+    });
     ASSERT_NE(KeyBindings::Find("God Mode"), nullptr);
     EXPECT_EQ(KeyBindings::Assign("Fat", 'F', kCtrl | kShift), "");
     ASSERT_TRUE(KeyBindings::SaveFile());
@@ -158,9 +158,9 @@ TEST(KeyBindings, TheFileIsReadWhenTheTableIsBuiltAndReplacedWhole) {
 // A file another program holds is left as it was; the bindings in memory stay changed.
 TEST(KeyBindings, AFileThatCannotBeReplacedIsKeptAndSaidOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
-    WriteFile(t.dir / "ostrelle-actions.cfg", "\"God Mode\" 71 1\r\n");
-    t.FirstTick();
+    StartedTrainer t([](sim::SimGame& game) {
+      WriteFile(game.Process().GameDir() + "ostrelle-actions.cfg", "\"God Mode\" 71 1\r\n");
+    });
     t.game.Process().HoldFile(t.dir / "ostrelle-actions.cfg");
     EXPECT_EQ(KeyBindings::Assign("Fat", 'F', 0), "");
     EXPECT_FALSE(KeyBindings::SaveFile());

@@ -1,5 +1,5 @@
 // A started trainer with its menu open on one tab, for the tests of the pages: the player
-// types into the page's fields, presses keys the menu sees, and right-clicks its items.
+// types into the page's fields and presses keys the menu sees.
 #pragma once
 
 #include <string>
@@ -27,15 +27,6 @@ struct PageGame : MenuGame {
     game.RunFrame();
     game.Input().Send(WindowMessage::KeyUp, static_cast<uintptr_t>(virtualKey));
     if (ctrl) game.Input().Send(WindowMessage::KeyUp, VirtualKey::Control);
-    game.RunFrame();
-  }
-  void RightClick(const char* label) {
-    const sim::SimMenuItems::Item item = Item(label);
-    MoveTo(item.CentreX(), item.CentreY());
-    game.RunFrame();
-    game.Input().Send(WindowMessage::RButtonDown);
-    game.RunFrame();
-    game.Input().Send(WindowMessage::RButtonUp);
     game.RunFrame();
   }
   bool Has(const char* label) {

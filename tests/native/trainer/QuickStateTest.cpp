@@ -122,10 +122,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Taken, ::testing::ValuesIn(kTakenRows), ::testsu
 
 TEST(QuickState, TheFileIsReadWhenTheTableIsBuilt) {
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
-    WriteFile(t.dir / "ostrelle-quick-state.cfg", "1 10 20 30 3\r\n560 0 0\r\n");
+    StartedTrainer t([](sim::SimGame& game) {
+      WriteFile(game.Process().GameDir() + "ostrelle-quick-state.cfg", "1 10 20 30 3\r\n560 0 0\r\n");
+      game.World().SetPlayerPresent(false);
+    });
     EXPECT_EQ(QuickState::Get().rideModel, -1) << "nothing before the table";
-    t.FirstTick();
+    t.game.World().SetPlayerPresent(true);
+    t.game.RunFrame();
     EXPECT_EQ(QuickState::Get().rideModel, 560);
     EXPECT_EQ(QuickState::Get().location.interior, 3u);
   });

@@ -62,9 +62,7 @@ class Message : public ::testing::TestWithParam<MessageRow> {};
 
 TEST_P(Message, IsShownFor1800Ms) {
   EXPECT_IN_FRESH_PROCESS([this] {
-    StartedTrainer t(false);
-    WriteCatalogueFiles(t.dir);
-    t.FirstTick();
+    StartedTrainer t(WriteCatalogueFiles);
     if (GetParam().arrange) GetParam().arrange(t.game);
     QuickTools::Run(GetParam().tool);
     t.game.RunFrame();
@@ -177,9 +175,7 @@ TEST(QuickTools, SaveLocationKeepsThePlaceAndInterior) {
 
 TEST(QuickTools, RidesNeedAModelOfTheCatalogue) {
   EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t(false);
-    WriteCatalogueFiles(t.dir);
-    t.FirstTick();
+    StartedTrainer t(WriteCatalogueFiles);
     t.game.World().SeatPlayer(t.game.World().SpawnVehicle(560, 0, 0, 0));
     QuickTools::Run("Save Ride");
     EXPECT_EQ(QuickState::Get().rideModel, 560);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "sim/SimText.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
+#include "tests/native/trainer/MenuGame.h"
 #include "trainer/ActionRegistry.h"
 #include "trainer/Main.h"
 #include "trainer/TrainerExports.h"
@@ -22,49 +24,34 @@
 namespace testsupport {
 
 // Game files the catalogues read: three vehicles and two characters besides CJ.
-inline void WriteCatalogueFiles(const TempDir& dir) {
-  std::filesystem::create_directories(dir / "data");
-  WriteFile(dir / "data/vehicles.ide", "cars\n400, landstal\n411, infernus\n560, sultan\nend\n");
-  WriteFile(dir / "data/peds.ide", "peds\n0, null\n7, male01\n102, ballas1\nend\n");
+inline void WriteCatalogueFiles(sim::SimGame& game) {
+  const std::string folder = game.Process().GameDir();
+  std::filesystem::create_directories(folder + "data");
+  WriteFile(folder + "data/vehicles.ide", "cars\n400, landstal\n411, infernus\n560, sultan\nend\n");
+  WriteFile(folder + "data/peds.ide", "peds\n0, null\n7, male01\n102, ballas1\nend\n");
 }
 
 // One travel destination for each zone label, from one zone file; the game's texts name
 // them (a label without a text keeps its own name).
-inline void WriteDestinations(const TempDir& dir, sim::SimGame& game, const std::vector<std::string>& labels,
+inline void WriteDestinations(sim::SimGame& game, const std::vector<std::string>& labels,
                               const std::map<std::string, std::string>& texts = {}) {
   sim::SetGameTexts(game, texts);
-  std::filesystem::create_directories(dir / "data");
-  WriteFile(dir / "data/gta.dat", "IPL data/places.zon\n");
+  const std::string folder = game.Process().GameDir();
+  std::filesystem::create_directories(folder + "data");
+  WriteFile(folder + "data/gta.dat", "IPL data/places.zon\n");
   std::string zones;
   float x = -3000.0f;
   for (const std::string& label : labels) {
     zones += label + "Z, 0, " + std::to_string(x) + ", 0, 0, " + std::to_string(x + 10) + ", 10, 10, 1, " + label + "\n";
     x += 20.0f;
   }
-  WriteFile(dir / "data/places.zon", zones);
+  WriteFile(folder + "data/places.zon", zones);
 }
 
-struct StartedTrainer {
-  TempDir dir;
-  sim::SimGame game{InFolder(dir)};
-  size_t startLines = 0;
-
-  // The trainer starts; with tick, its first tick runs and builds the table (a player
-  // exists in the simulated game from the start). Without, the test lays out the game's
-  // files first and then calls FirstTick.
-  explicit StartedTrainer(bool tick = true) {
-    Main::Start();
-    if (tick) FirstTick();
-  }
-  void FirstTick() {
-    game.RunFrame();
-    startLines = LogMessages(dir / "ostrelle-phone.log").size();
-  }
-  std::vector<std::string> NewLines() const {
-    std::vector<std::string> lines = LogMessages(dir / "ostrelle-phone.log");
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(startLines, lines.size())));
-    return lines;
-  }
+// The trainer started and its first tick run, which builds the action table (a player
+// exists in the simulated game from the start); arrange lays out the game's files first.
+struct StartedTrainer : MenuGame {
+  explicit StartedTrainer(const std::function<void(sim::SimGame&)>& arrange = {}) : MenuGame(arrange) {}
   // Runs the action through the export, as another module would.
   void Run(const char* label) {
     const int32_t index = ActionRegistry::Find(label);
