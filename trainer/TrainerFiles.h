@@ -3,6 +3,7 @@
 // library's locale, which another module of the game process may have changed (a comma
 // for a decimal point would otherwise turn "13.5" into 13 on one player's machine). They
 // are written whole through a temporary file, so a failed write keeps the old one.
+#pragma once
 
 #include <cstdint>
 #include <string>
