@@ -1,7 +1,8 @@
 // The Controls page, its bind window and the right-click popup in the simulated game with
 // the menu open: the key capture (the wait for release, Escape, a refused combination and
 // the next key tried, a closed menu or another window), bound keys while a text field has
-// the keyboard, the search, binding and unbinding from the page and from a widget's popup.
+// the keyboard, the search, binding and unbinding from the page and from a widget's popup, and
+// a steady frame of the page allocating nothing.
 //
 // Index
 //   [SECTION] Capture
@@ -10,14 +11,17 @@
 //   [SECTION] A widget's popup
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "tests/native/trainer/PageGame.h"
 #include "trainer/KeyBindings.h"
 #include "trainer/PersistentEffects.h"
+#include "trainer/TrainerHooks.h"
 
 using testsupport::MenuGame;
 using testsupport::PageGame;
@@ -202,6 +206,42 @@ TEST(ControlsPage, ABoundActionShowsItsKeysAndUnbindsFromItsRow) {
     page.game.RunFrame();
     EXPECT_FALSE(page.Has("Ctrl + Shift + G"));
     EXPECT_FALSE(page.Has("Unbind"));
+  });
+}
+
+// A steady frame of the busiest page makes nothing new, through operator new or ImGui's own
+// allocator: search texts and key names are kept until the actions or a binding change.
+size_t g_imguiAllocations = 0;
+void* CountedAlloc(size_t size, void*) {
+  ++g_imguiAllocations;
+  return std::malloc(size);
+}
+void CountedFree(void* memory, void*) { std::free(memory); }
+
+TEST(ControlsPage, ASteadyFrameAllocatesNothing) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    ImGui::SetAllocatorFunctions(CountedAlloc, CountedFree);
+    PageGame page("Controls");
+    ASSERT_EQ(KeyBindings::Assign("God Mode", 'G', kCtrl | kShift), "");
+    page.Click("##action-search");
+    page.Type("player");
+    const HostWord device = page.game.Device().Address();
+    const auto steadyFrames = [&] {
+      for (int i = 0; i < 10; ++i) TrainerEndScene(device);  // ImGui's buffers grow to their size
+      const uint64_t before = AllocationCounter::Count();
+      const size_t imguiBefore = g_imguiAllocations;
+      for (int i = 0; i < 5; ++i) TrainerEndScene(device);
+      return std::make_pair(AllocationCounter::Count() - before, g_imguiAllocations - imguiBefore);
+    };
+    EXPECT_EQ(steadyFrames(), std::make_pair(uint64_t{0}, size_t{0})) << "listing a search";
+    ASSERT_TRUE(page.Has("Ctrl + Shift + G"));
+    // A new binding makes the key names again, once.
+    ASSERT_EQ(KeyBindings::Assign("Infinite Health", 'H', kCtrl), "");
+    const uint64_t before = AllocationCounter::Count();
+    TrainerEndScene(device);
+    EXPECT_GT(AllocationCounter::Count() - before, 0u);
+    EXPECT_EQ(steadyFrames(), std::make_pair(uint64_t{0}, size_t{0})) << "after a new binding";
+    EXPECT_TRUE(page.Has("Ctrl + H"));
   });
 }
 
