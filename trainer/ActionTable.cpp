@@ -23,6 +23,7 @@
 #include "trainer/ControlsPage.h"
 #include "trainer/Autowalk.h"
 #include "trainer/KeyBindings.h"
+#include "trainer/Main.h"
 #include "trainer/Menu.h"
 #include "trainer/ModelCatalog.h"
 #include "trainer/PageSelections.h"
@@ -288,7 +289,9 @@ void RegisterBlockD() {
 namespace Menu {
 
 void InitActions() {
-  if (g_built) return;
+  // Only a trainer that started asks the game for its player: in an executable it does not
+  // know, the lookup's address may hold anything.
+  if (g_built || !Main::Started()) return;
   if (!Host::FindPlayerPed()) return;  // no player yet: a later call tries again
   g_built = true;
   TravelDestinations::Build();

@@ -16,6 +16,7 @@
 
 #include "tests/native/trainer/TrainerFixture.h"
 #include "trainer/AnimationSettings.h"
+#include "trainer/Menu.h"
 #include "trainer/PageSelections.h"
 #include "trainer/PersistentEffects.h"
 #include "trainer/TrainerMenu.h"
@@ -325,6 +326,20 @@ INSTANTIATE_TEST_SUITE_P(
                         TrainerMenu::Disable();
                       }}),
     ::testsupport::RowName<NotRunningRow>);
+
+// The menu's draw builds the table too; in an executable the trainer does not know it asks
+// the game nothing.
+TEST(ActionTable, ATrainerThatDidNotStartBuildsNoTable) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    TempDir dir;
+    sim::SimGame game{testsupport::InFolder(dir)};
+    game.SetProcessModuleBase(0x00500000);
+    Main::Start();
+    Menu::InitActions();
+    EXPECT_EQ(ActionRegistry::Count(), 0);
+    EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
+  });
+}
 
 TEST(ActionTable, AFaultInAnExportedRunDisablesTheTrainer) {
   EXPECT_IN_FRESH_PROCESS([] {
