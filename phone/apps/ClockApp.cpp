@@ -24,11 +24,7 @@ int32_t AlarmMinutes() {
   return static_cast<int32_t>(std::clamp<long long>(minutes, 0, kLastMinute));
 }
 
-bool IsAlarmOn() {
-  const StoreValues& values = PhoneStore::Get().values;
-  const auto found = values.find("alarm.on");
-  return found != values.end() && found->second == "1";
-}
+bool IsAlarmOn() { return PhoneShell::StoreFlag("alarm.on", false); }
 
 const ToneEntry& AlarmTone() { return PhoneShell::ChosenTone(PhoneSettings::Get().ringtones, "alarmtone"); }
 
