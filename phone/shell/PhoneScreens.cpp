@@ -242,7 +242,7 @@ void Placeholder(ScreenId screen) {
   Label(Name(screen), "Not on this phone yet");
   PhoneCanvas::FlushText();
   PhoneUi::StatusBar();
-  if (PhoneUi::NavBar(Name(screen), "Home", nullptr) == -1) PhoneShell::GoToScreen(ScreenId::Home);
+  if (PhoneUi::NavBar(Name(screen), "Back", nullptr) == -1) PhoneShell::GoToScreen(ScreenId::Home);
 }
 
 }  // namespace PhoneScreens
