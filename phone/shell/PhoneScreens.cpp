@@ -189,6 +189,8 @@ void HomePlaceholder() {
     const float y = top + kRowHeight * static_cast<float>(i);
     const char* icon = apps[i].icon.empty() ? app->icon : apps[i].icon.c_str();
     const bool tapped = PhoneUi::IconRow(y, icon, apps[i].label, "", i == 0, i + 1 == apps.size(), true);
+    // The row draws the phone's own sprites; the game's textures and picture files come here.
+    if (std::strpbrk(icon, ":.")) PhoneUi::Icon(icon, 18, y + 6, 32, 0xFFFFFFFF);
     if (tapped) {
       opened = app->screen;
       iconY = y + 22;

@@ -325,6 +325,9 @@ void PaintScreen() {
   } else {
     RouteScreen();
   }
+  // The screen's last texts (its navigation bar's) go beneath the layers above it.
+  PhoneCanvas::ClearClip();
+  PhoneCanvas::FlushText();
 
   if (p.powerSliderShown) {
     PhoneCanvas::ClearClip();
