@@ -665,6 +665,7 @@ TEST(Painter, AFrameAllocatesNothingOnceWarm) {
   EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r(false);
     PhoneScreens::Reset();  // the placeholders
+    PhoneSettings::Load(r.dir.Path());  // the home placeholder lists the settings' apps
     PhoneUi::ShowToast("A toast over the screens while they change");
     // Home and an app in turn, each change animated, with the volume overlay and the power
     // slider up: the first pass grows every list and buffer, the second is counted.
