@@ -106,6 +106,12 @@ constexpr HostAddr MapWaypointHandle = 0xBA6774;  // int32: the menu's target bl
 constexpr HostAddr MapWaypointX = 0xBA67B8;       // float: the waypoint's world position
 constexpr HostAddr MapWaypointY = 0xBA67BC;       // float
 
+// [SECTION] The game's radar
+constexpr HostAddr RadarCentreX = 0xBAA248;      // float: the world point the game's radar is centred on
+constexpr HostAddr RadarCentreY = 0xBAA24C;      // float
+constexpr HostAddr RadarOrientation = 0xBA8310;  // float: the game's radar turn, radians
+constexpr HostAddr RadarRange = 0xBA8314;        // float: world units from the radar's centre to its edge
+
 // [SECTION] 2D drawing and text
 constexpr HostAddr FontDrawFonts = 0x71A210;    // CFont::DrawFonts, cdecl (): flushes the queued HUD text
 constexpr HostAddr FontPrintString = 0x71A700;  // CFont::PrintString, cdecl (float x, float y, const char*): queues a text
@@ -155,6 +161,9 @@ constexpr uint32_t EntityPlacementX = 0x04;
 constexpr uint32_t EntityPlacementY = 0x08;
 constexpr uint32_t EntityPlacementZ = 0x0C;
 constexpr uint32_t EntityMatrix = 0x14;
+// CMatrix: three rows of four floats (right, forward, up), then the position.
+constexpr uint32_t MatrixForwardX = 0x10;  // the second row: where the entity faces
+constexpr uint32_t MatrixForwardY = 0x14;
 constexpr uint32_t MatrixPosX = 0x30;
 constexpr uint32_t MatrixPosY = 0x34;
 constexpr uint32_t MatrixPosZ = 0x38;

@@ -4,6 +4,7 @@
 
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "radar3d/CaptureState.h"
 #include "radar3d/TileCache.h"
 #include "radar3d/TileMesh.h"
 #include "render/RenderDevice.h"
@@ -68,7 +69,8 @@ bool Ensure(Device& game) {
   if (!game.native || !RenderDevice::Judge(game)) return false;
   if (s.device.native) {
     if (RenderDevice::Judge(s.device)) return true;
-    Release();  // lost: made anew below
+    Release();  // lost: made anew below, and the capture's picture went with it
+    ClearCaptureValid();
   }
   const uint64_t now = Platform::TickCount64();
   if (s.failures && now < s.retryTick) return false;

@@ -66,6 +66,7 @@ State& Current();
 // True when the device exists and can be drawn on, making it (again) when needed. False,
 // without making anything, while the game's device is missing or lost: the radar never
 // makes its device then. Both devices are judged here (RenderDevice::Judge) on every call.
+// A device of ours found lost is made anew, and the capture's picture counts as gone.
 bool Ensure(render::Device& game);
 // Drops the tile cache, then the read-back surface, the multisampled target, the depth
 // surface, the plain target, the device with its Direct3D object and its window. Twice is

@@ -3,8 +3,11 @@
 //   [SECTION] The game's state: menu, start, cut-scene, area, clock
 //   [SECTION] The player and the vehicles
 //   [SECTION] The pause map's waypoint
+//   [SECTION] The game's radar
 //   [SECTION] Models
 #include "sim/SimWorld.h"
+
+#include <cmath>
 
 #include "sim/SimGame.h"
 
@@ -70,6 +73,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   SetPlayerHealth(100.0f);
   SetPlayerPedState(kPedIdle);
   SetPlayerPosition(2495.0f, -1687.0f, 13.5f);  // Grove Street
+  SetRadar(2495.0f, -1687.0f, 0.0f, 180.0f);
 }
 
 // [SECTION] The game's state: menu, start, cut-scene, area, clock
@@ -122,6 +126,21 @@ void SimWorld::RemoveEntityMatrix(HostAddr entity) {
   SetEntityPosition(entity, x, y, z);
 }
 
+void SimWorld::SetEntityHeading(HostAddr entity, float heading) {
+  const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
+  if (!matrix) return;
+  game_.PokeFloat(matrix + 0x00, std::cos(heading));
+  game_.PokeFloat(matrix + 0x04, std::sin(heading));
+  SetEntityForward(entity, -std::sin(heading), std::cos(heading));
+}
+
+void SimWorld::SetEntityForward(HostAddr entity, float forwardX, float forwardY) {
+  const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
+  if (!matrix) return;
+  game_.PokeFloat(matrix + HostOffset::MatrixForwardX, forwardX);
+  game_.PokeFloat(matrix + HostOffset::MatrixForwardY, forwardY);
+}
+
 void SimWorld::SetPlayerPosition(float x, float y, float z) { SetEntityPosition(playerPed_, x, y, z); }
 
 void SimWorld::SetPlayerPresent(bool present) { playerPresent_ = present; }
@@ -166,6 +185,15 @@ void SimWorld::SetMapWaypoint(int32_t handle, float x, float y) {
   game_.Poke32(HostAddress::MapWaypointHandle, static_cast<uint32_t>(handle));
   game_.PokeFloat(HostAddress::MapWaypointX, x);
   game_.PokeFloat(HostAddress::MapWaypointY, y);
+}
+
+// [SECTION] The game's radar
+
+void SimWorld::SetRadar(float centreX, float centreY, float orientation, float range) {
+  game_.PokeFloat(HostAddress::RadarCentreX, centreX);
+  game_.PokeFloat(HostAddress::RadarCentreY, centreY);
+  game_.PokeFloat(HostAddress::RadarOrientation, orientation);
+  game_.PokeFloat(HostAddress::RadarRange, range);
 }
 
 // [SECTION] Models

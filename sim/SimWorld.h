@@ -11,6 +11,7 @@
 //   [SECTION] The game's state: menu, start, cut-scene, area, clock
 //   [SECTION] The player and the vehicles
 //   [SECTION] The pause map's waypoint
+//   [SECTION] The game's radar
 //   [SECTION] Models
 #pragma once
 
@@ -67,10 +68,20 @@ class SimWorld {
   // The game keeps some entities without a matrix (null at the matrix offset): their
   // position lives in their placement. The entity keeps where it was, from now on there.
   void RemoveEntityMatrix(HostAddr entity);
+  // Turns the entity's matrix to face heading (radians; 0 faces north, positive turns
+  // west), as the game keeps it: the second row (-sin, cos) and the first (cos, sin).
+  void SetEntityHeading(HostAddr entity, float heading);
+  // The matrix's second row as given, sense or not (a vehicle flipped upright, NaN).
+  void SetEntityForward(HostAddr entity, float forwardX, float forwardY);
 
   // [SECTION] The pause map's waypoint
   // The handle of the menu's target blip (0 when the player has set none) and where it is.
   void SetMapWaypoint(int32_t handle, float x, float y);
+
+  // [SECTION] The game's radar
+  // The centre of the game's own radar, its turn (radians) and its range (world units).
+  // Install puts the centre on the player at Grove Street, unturned, with a range of 180.
+  void SetRadar(float centreX, float centreY, float orientation, float range);
 
   // [SECTION] Models
   // Models asked for with CStreaming::RequestModel, and how many times the game was asked
