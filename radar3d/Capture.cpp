@@ -55,18 +55,6 @@ void FillMipChain(Texture* texture) {
   }
 }
 
-// Level 0 from the read-back, row by row; false when it cannot be locked.
-bool Upload(Texture* texture, const PixelLock& picture) {
-  PixelLock level;
-  if (!level.Level(texture, 0, Format::A8R8G8B8, LockFlag::None)) return false;
-  const uint32_t rows = std::min(level.Height(), picture.Height());
-  const uint32_t bytes = std::min(level.RowBytes(), picture.RowBytes());
-  for (uint32_t y = 0; y < rows; ++y) std::memcpy(level.Row(y), picture.Row(y), bytes);
-  level.Unlock();
-  FillMipChain(texture);
-  return true;
-}
-
 // Keeps the capture size in line with the panel's shape and the settings' resolution.
 void FollowPanel(const RadarSettings& settings, const CaptureScene& scene, CaptureState& s) {
   IsolatedRenderer::State& renderer = IsolatedRenderer::Current();
@@ -192,6 +180,17 @@ void HalveLevel(const PixelRows& from, const PixelRows& to) {
   }
 }
 
+bool Upload(Texture* texture, const PixelRows& picture) {
+  PixelLock level;
+  if (!level.Level(texture, 0, Format::A8R8G8B8, LockFlag::None)) return false;
+  const uint32_t rows = std::min(level.Height(), picture.height);
+  const uint32_t bytes = std::min(level.RowBytes(), picture.width * 4);
+  for (uint32_t y = 0; y < rows; ++y) std::memcpy(level.Row(y), picture.bits + static_cast<size_t>(y) * picture.pitch, bytes);
+  level.Unlock();
+  FillMipChain(texture);
+  return true;
+}
+
 // [SECTION] The step
 
 void Step(Device& game, const ViewSample& view, const CaptureScene& scene) {
@@ -228,7 +227,7 @@ void Step(Device& game, const ViewSample& view, const CaptureScene& scene) {
     verdict = Judge(RowsOf(picture), s.last.skyColour);
     accepted = Accepts(verdict, s.last.groundOnly);
   }
-  if (accepted && !Upload(s.texture.Get(), picture)) {
+  if (accepted && !Upload(s.texture.Get(), RowsOf(picture))) {
     accepted = false;
     useful = true;  // a good picture that found no texture to go into
   }

@@ -87,6 +87,10 @@ bool Accepts(const PictureVerdict& verdict, bool groundOnly);
 // channel; a block running past an odd level's last column or row takes that one again.
 // to is max(1, width / 2) x max(1, height / 2) of from.
 void HalveLevel(const PixelRows& from, const PixelRows& to);
+// An accepted picture into level 0 of the capture texture, then every level below it from
+// the one above; false when level 0 cannot be locked. A lock failing further down leaves
+// the levels below it as they were.
+bool Upload(render::Texture* texture, const PixelRows& picture);
 
 // [SECTION] The step
 void Step(render::Device& game, const ViewSample& view, const CaptureScene& scene);

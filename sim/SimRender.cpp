@@ -947,6 +947,14 @@ bool CopyPixels(Surface* source, const Rect* sourceRect, Surface* target, const 
   if (!inside(from, source) || !inside(to, target)) return false;
   const int32_t fromWidth = from.right - from.left, fromHeight = from.bottom - from.top;
   const int32_t toWidth = to.right - to.left, toHeight = to.bottom - to.top;
+  if (fromWidth == toWidth && fromHeight == toHeight) {  // row by row: a read-back each capture
+    for (int32_t y = 0; y < toHeight; ++y) {
+      std::memcpy(&target->pixels[static_cast<size_t>(to.top + y) * target->pitch + static_cast<size_t>(to.left) * bytes],
+                  &source->pixels[static_cast<size_t>(from.top + y) * source->pitch + static_cast<size_t>(from.left) * bytes],
+                  static_cast<size_t>(toWidth) * bytes);
+    }
+    return true;
+  }
   for (int32_t y = 0; y < toHeight; ++y) {
     const int32_t sy = from.top + static_cast<int32_t>(static_cast<int64_t>(y) * fromHeight / toHeight);
     for (int32_t x = 0; x < toWidth; ++x) {
