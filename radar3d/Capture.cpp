@@ -10,6 +10,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "host/Draw2D.h"
+#include "host/GameState.h"
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "radar3d/CaptureRender.h"
@@ -258,6 +260,20 @@ void Step(Device& game, const ViewSample& view, const CaptureScene& scene) {
     s.lastReportTick = now;
     s.samples = s.totalMs = s.peakMs = 0;
   }
+}
+
+bool Look(Device& game) {
+  ViewSample view;
+  if (!SampleView(view)) return false;
+  // A view was sampled, so the executable check has passed: the screen's size may be read.
+  const Host::ScreenDims screen = Host::ScreenSize();
+  CaptureScene scene;
+  scene.screenWidth = static_cast<int32_t>(screen.width);
+  scene.screenHeight = static_cast<int32_t>(screen.height);
+  uint8_t weekday = 0;
+  if (!Host::ClockBytes(weekday, scene.hour, scene.minute)) return false;
+  Step(game, view, scene);
+  return true;
 }
 
 }  // namespace Capture

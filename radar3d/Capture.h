@@ -5,7 +5,7 @@
 // test (too little drawn, or no contrast) never replaces what the texture holds.
 //
 // Step is one look: run once per call of the radar's background export with what the game
-// says this frame. It keeps the capture size in line with the panel's shape, asks for a
+// says this frame (Look reads it and steps). It keeps the capture size in line with the panel's shape, asks for a
 // route search, decides whether a picture is due, renders, judges, uploads an accepted
 // picture with its whole mip chain built on the processor, and logs its timings every 5 s.
 //
@@ -94,6 +94,10 @@ bool Upload(render::Texture* texture, const PixelRows& picture);
 
 // [SECTION] The step
 void Step(render::Device& game, const ViewSample& view, const CaptureScene& scene);
+// The look of the radar's background export, on the game's device: the view sampled
+// (SampleView), the game's render size and clock read, one step. False, and nothing done,
+// when there is no view to capture.
+bool Look(render::Device& game);
 
 }  // namespace Capture
 

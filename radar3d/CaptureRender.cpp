@@ -52,7 +52,7 @@ bool Near(const TileBounds& b, const Segment& s, float margin) {
 // Every loaded tile of the range, rows south to north and west to east, loading those not
 // tried yet.
 template <class Visit>
-void ForEachTile(const CaptureTileRange& range, Visit visit) {
+void ForEachTile(const TileRange& range, Visit visit) {
   for (int64_t y = range.y0; y <= range.y1; ++y) {
     for (int64_t x = range.x0; x <= range.x1; ++x) {
       if (TileMesh* tile = TileCache::Get(static_cast<int32_t>(x), static_cast<int32_t>(y))) visit(*tile);
@@ -61,7 +61,7 @@ void ForEachTile(const CaptureTileRange& range, Visit visit) {
 }
 
 template <class Visit>
-void ForEachGroup(const CaptureTileRange& range, Visit visit) {
+void ForEachGroup(const TileRange& range, Visit visit) {
   ForEachTile(range, [&visit](TileMesh& tile) {
     for (TileGroup& group : tile.groups) visit(tile, group);
   });
@@ -73,7 +73,7 @@ uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
 // Where map geometry first meets the segment from the player's head to the camera at full
 // distance (1: nowhere).
-float FirstHit(const CaptureTileRange& range, const Segment& headToCamera) {
+float FirstHit(const TileRange& range, const Segment& headToCamera) {
   float t = 1;
   ForEachGroup(range, [&](TileMesh& tile, TileGroup& group) {
     if (Near(group.bounds, headToCamera, 1.0f)) {
@@ -85,7 +85,7 @@ float FirstHit(const CaptureTileRange& range, const Segment& headToCamera) {
 
 // Marks the nearest group allowed to fade that stands between the camera and the player's
 // feet (the first found on a tie).
-void MarkOccluder(const CaptureTileRange& range, const Segment& eyeToFeet) {
+void MarkOccluder(const TileRange& range, const Segment& eyeToFeet) {
   TileGroup* nearest = nullptr;
   float nearestT = kNoHit;
   ForEachGroup(range, [&](TileMesh& tile, TileGroup& group) {
@@ -103,16 +103,14 @@ void MarkOccluder(const CaptureTileRange& range, const Segment& eyeToFeet) {
 struct Pass {
   Device& device;
   const Matrix& camera;
-  float xScale, yScale;
+  MapCamera::Frustum frustum;
   uint32_t maxPrimitives;
 };
 
-bool InView(const Pass& p, const TileGroup& group) {
-  return MapCamera::MaySee(group.bounds, p.camera, p.xScale, p.yScale, kNearPlane, kFarPlane);
-}
+bool InView(const Pass& p, const TileGroup& group) { return MapCamera::BoxInView(group.bounds, p.camera, p.frustum); }
 
 // The groups at full opacity; notes whether any group is faded.
-int DrawOpaque(const Pass& p, const CaptureTileRange& range, int32_t& tiles, bool& translucent) {
+int DrawOpaque(const Pass& p, const TileRange& range, int32_t& tiles, bool& translucent) {
   int draws = 0;
   ForEachTile(range, [&](TileMesh& tile) {
     ++tiles;
@@ -132,7 +130,7 @@ int DrawOpaque(const Pass& p, const CaptureTileRange& range, int32_t& tiles, boo
 
 // The faded groups: first their depth alone, then their colour blended over what lies
 // behind where the depth is exactly theirs, so only their nearest surface shows.
-int DrawTranslucent(const Pass& p, const CaptureTileRange& range, uint32_t sky, uint32_t grade, bool blendFactor) {
+int DrawTranslucent(const Pass& p, const TileRange& range, uint32_t sky, uint32_t grade, bool blendFactor) {
   Device& d = p.device;
   Render::SetFvf(d, kTileFvf);
   IsolatedRenderer::SetMapStages();
@@ -208,10 +206,10 @@ void SetSceneStates(Device& d, uint32_t sky, uint32_t factor) {
 
 float RenderAspect(float panelAspect) { return std::clamp(panelAspect, kLeastAspect, kMostAspect); }
 
-MapCameraAxes CameraAxes(float x, float y, float z, float heading, float zoom) {
+CaptureCamera CameraAt(float x, float y, float z, float heading, float zoom) {
   const float s = std::sin(heading), c = std::cos(heading);
   const float sp = std::sin(kPitch), cp = std::cos(kPitch);
-  MapCameraAxes a;
+  CaptureCamera a;
   a.right = {c, s, 0};
   a.up = {-s * cp, c * cp, sp};
   a.look = {-s * sp, c * sp, -cp};
@@ -220,6 +218,8 @@ MapCameraAxes CameraAxes(float x, float y, float z, float heading, float zoom) {
            z + above * a.up.z - behind * a.look.z};
   return a;
 }
+
+Matrix Transform(const CaptureCamera& a) { return MapCamera::View(a.right, a.up, a.look, a.eye); }
 
 Matrix Projection(float aspect) {
   const float yScale = 1.0f / kTanHalfView;
@@ -279,8 +279,8 @@ bool Render(Device& game, const ViewSample& v, uint8_t hour, uint8_t minute) {
   if (route) MatchRoute(*route, v.x, v.y);
 
   const float aspect = RenderAspect(s.panelAspect > 0 ? s.panelAspect : settings.Width / settings.Height);
-  const MapCameraAxes axes = CameraAxes(v.x, v.y, v.z, v.heading, s.zoom);
-  const Matrix camera = MapCamera::View(axes);
+  const CaptureCamera axes = CameraAt(v.x, v.y, v.z, v.heading, s.zoom);
+  const Matrix camera = Transform(axes);
   const Matrix projection = Projection(aspect);
   const Matrix identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
   Render::SetTransform(d, TransformKind::World, camera);
@@ -302,13 +302,13 @@ bool Render(Device& game, const ViewSample& v, uint8_t hour, uint8_t minute) {
   const float reach = Reach(aspect);
   const bool groundDrawn = IsolatedRenderer::DrawGround(v.x, v.y, kGroundShare * reach);
 
-  const CaptureTileRange range{TileIndex(v.x - reach), TileIndex(v.x + reach), TileIndex(v.y - reach),
+  const TileRange range{TileIndex(v.x - reach), TileIndex(v.x + reach), TileIndex(v.y - reach),
                                TileIndex(v.y + reach)};
   TileCache::Evict(range.x0 - 1, range.x1 + 1, range.y0 - 1, range.y1 + 1);
-  s.last.tiles = range;
+  TileCache::SetCaptureRange(range);
 
   const Point3 feet{v.x, v.y, v.z};
-  const Point3 farthest = CameraAxes(v.x, v.y, v.z, v.heading, 1.0f).eye;
+  const Point3 farthest = CameraAt(v.x, v.y, v.z, v.heading, 1.0f).eye;
   const float wanted = ZoomWanted(FirstHit(range, {{v.x, v.y, v.z + kHeadAbove}, farthest}));
   s.zoom = NextZoom(s.zoom, wanted);
   MarkOccluder(range, {axes.eye, feet});
@@ -330,7 +330,7 @@ bool Render(Device& game, const ViewSample& v, uint8_t hour, uint8_t minute) {
   IsolatedRenderer::SetMapStages();
   Render::SetStageState(d, 0, StageState::AlphaOp, StageOp::SelectArg1);
   Render::SetStageState(d, 0, StageState::AlphaArg1, StageArg::TFactor);
-  const Pass pass{d, camera, projection.m[0][0], projection.m[1][1], maxPrimitives};
+  const Pass pass{d, camera, {projection.m[0][0], projection.m[1][1], kNearPlane, kFarPlane}, maxPrimitives};
   int32_t tiles = 0;
   bool translucent = false;
   int draws = DrawOpaque(pass, range, tiles, translucent);

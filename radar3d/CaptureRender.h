@@ -25,6 +25,13 @@ namespace radar3d {
 namespace Capture {
 
 // [SECTION] The camera
+// Where the capture's camera stands and how it is turned: unit axes (the picture's x, its
+// y and the depth) and the eye.
+struct CaptureCamera {
+  Point3 right, up, look;
+  Point3 eye;
+};
+
 constexpr float kPitch = 0.88f;      // radians of the view axis from straight down
 constexpr float kBehind = 20.0f;     // camera distance behind the player along the view axis
 constexpr float kAbove = 6.928203f;  // along the camera's up axis: 12 tan 30 degrees
@@ -36,7 +43,9 @@ constexpr float kFogStart = 125.0f, kFogEnd = 276.0f;
 float RenderAspect(float panelAspect);
 // From behind and above the player at (x, y, z), zoom (0.3 to 1) times the full distance
 // away: the player stands on the picture's vertical centre line, 80 % of the way down.
-MapCameraAxes CameraAxes(float x, float y, float z, float heading, float zoom);
+CaptureCamera CameraAt(float x, float y, float z, float heading, float zoom);
+// Its transform, set as WORLD (radar3d/MapCamera.h).
+render::Matrix Transform(const CaptureCamera& camera);
 render::Matrix Projection(float aspect);
 
 // [SECTION] The hour's sky

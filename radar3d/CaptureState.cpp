@@ -11,6 +11,4 @@ CaptureState& CaptureState::Get() {
 
 void ClearCaptureValid() { CaptureState::Get().valid = false; }
 
-CaptureTileRange CaptureTiles() { return CaptureState::Get().last.tiles; }
-
 }  // namespace radar3d

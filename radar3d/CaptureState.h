@@ -2,10 +2,10 @@
 // with the flag that says it holds an accepted picture, when and where the last picture was
 // taken, the camera's zoom, and what the last render left behind for others to read.
 //
-// The hand-off to the rest of the radar is the last part, CaptureOutcome: the camera view
-// (for projecting points onto the picture: the panel's markers and exports) and the tile
-// range (the phone map keeps those tiles when it evicts). Both are written by the capture
-// render only.
+// The hand-off to the rest of the radar is the last part, CaptureOutcome: the camera view,
+// for projecting points onto the picture (the panel's markers and exports), written by the
+// capture render only. The tile range of the last render, which the phone map keeps when
+// it evicts, is handed to the tile cache (TileCache::SetCaptureRange).
 //
 // Threads: the game's render thread only (the radar's exports, the device steps); no lock.
 #pragma once
@@ -15,11 +15,6 @@
 #include "render/Render.h"
 
 namespace radar3d {
-
-// Tile keys of the last capture render, inclusive; all 0 before the first.
-struct CaptureTileRange {
-  int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-};
 
 // The camera of the last capture render: its transform (set as WORLD; radar3d/MapCamera.h)
 // and the view's height z. exists is false until a render has kept one.
@@ -31,7 +26,6 @@ struct CaptureView {
 
 // What the last render left.
 struct CaptureOutcome {
-  CaptureTileRange tiles;
   CaptureView view;
   int32_t tileCount = 0;  // tiles drawn
   int32_t draws = 0;      // group draws that succeeded
@@ -67,8 +61,5 @@ struct CaptureState {
 // The capture texture no longer holds a picture that may be shown: the radar's device was
 // let go or made anew.
 void ClearCaptureValid();
-
-// The phone map's question: the tiles the last capture drew, which it must not evict.
-CaptureTileRange CaptureTiles();
 
 }  // namespace radar3d

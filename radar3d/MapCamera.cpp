@@ -8,11 +8,11 @@ float Dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z
 
 }  // namespace
 
-render::Matrix View(const MapCameraAxes& a) {
-  return {{{a.right.x, a.up.x, a.look.x, 0},
-           {a.right.y, a.up.y, a.look.y, 0},
-           {a.right.z, a.up.z, a.look.z, 0},
-           {-Dot(a.right, a.eye), -Dot(a.up, a.eye), -Dot(a.look, a.eye), 1}}};
+render::Matrix View(const Point3& right, const Point3& up, const Point3& look, const Point3& eye) {
+  return {{{right.x, up.x, look.x, 0},
+           {right.y, up.y, look.y, 0},
+           {right.z, up.z, look.z, 0},
+           {-Dot(right, eye), -Dot(up, eye), -Dot(look, eye), 1}}};
 }
 
 render::Matrix Perspective(float xScale, float yScale, float nearZ, float farZ) {
@@ -20,41 +20,33 @@ render::Matrix Perspective(float xScale, float yScale, float nearZ, float farZ) 
   return {{{xScale, 0, 0, 0}, {0, yScale, 0, 0}, {0, 0, depth, 1}, {0, 0, -nearZ * depth, 0}}};
 }
 
-void Transform(const render::Matrix& m, const Point3& p, float out[4]) {
-  for (int column = 0; column < 4; ++column) {
-    out[column] = p.x * m.m[0][column] + p.y * m.m[1][column] + p.z * m.m[2][column] + m.m[3][column];
-  }
+Point3 Transform(const render::Matrix& m, const Point3& p) {
+  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+          p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
 }
 
-bool ToPicture(const render::Matrix& camera, const render::Matrix& projection, const Point3& p, float width,
-               float height, float& px, float& py) {
-  float seen[4], clip[4];
-  Transform(camera, p, seen);
-  Transform(projection, {seen[0], seen[1], seen[2]}, clip);
-  if (clip[3] <= 0) return false;
-  px = (clip[0] / clip[3] + 1) * 0.5f * width;
-  py = (1 - clip[1] / clip[3]) * 0.5f * height;
-  return true;
+uint32_t Outcode(const Point3& inCamera, const Frustum& frustum) {
+  const float x = inCamera.x * frustum.xScale, y = inCamera.y * frustum.yScale, d = inCamera.z;
+  uint32_t code = 0;
+  if (x < -d) code |= Left;
+  if (x > d) code |= Right;
+  if (y < -d) code |= Below;
+  if (y > d) code |= Above;
+  if (d < frustum.nearZ) code |= Near;
+  if (d > frustum.farZ) code |= Far;
+  return code;
 }
 
-bool MaySee(const TileBounds& b, const render::Matrix& camera, float xScale, float yScale, float nearZ, float farZ) {
-  if (!HasUsableBounds(b)) return true;
-  uint32_t outside = 0x3F;
-  for (int corner = 0; corner < 8; ++corner) {
-    const Point3 p{corner & 1 ? b.maxX : b.minX, corner & 2 ? b.maxY : b.minY, corner & 4 ? b.maxZ : b.minZ};
-    float seen[4];
-    Transform(camera, p, seen);
-    const float x = seen[0] * xScale, y = seen[1] * yScale, d = seen[2];
-    uint32_t code = 0;
-    if (x < -d) code |= 1;
-    if (x > d) code |= 2;
-    if (y < -d) code |= 4;
-    if (y > d) code |= 8;
-    if (d < nearZ) code |= 16;
-    if (d > farZ) code |= 32;
-    outside &= code;
+bool BoxInView(const TileBounds& box, const render::Matrix& camera, const Frustum& frustum) {
+  if (!HasUsableBounds(box)) return true;
+  uint32_t all = Left | Right | Below | Above | Near | Far;
+  for (uint32_t corner = 0; corner < 8 && all; ++corner) {
+    const Point3 p{corner & 1 ? box.maxX : box.minX, corner & 2 ? box.maxY : box.minY,
+                   corner & 4 ? box.maxZ : box.minZ};
+    all &= Outcode(Transform(camera, p), frustum);
   }
-  return outside == 0;
+  return all == 0;
 }
 
 }  // namespace MapCamera

@@ -1,9 +1,14 @@
-// The cameras the radar draws its map with: a left-handed view from three axes and an eye,
-// set as the WORLD transform (the VIEW transform stays the identity), a left-handed
-// perspective, and the view-volume test that skips a tile group whose box lies wholly
-// outside. Row vectors throughout, as Direct3D 9 multiplies them: a world point p is seen
-// at p x camera, then p x camera x projection in clip space.
+// The cameras the radar draws its map through, on its own device: the left-handed view of
+// three axes and an eye, the perspective, and the view-volume test that skips a tile group
+// whose box lies wholly outside the view. The phone map and the radar's capture build their
+// cameras alike and test groups alike, each with its own near and far planes.
+//
+// Conventions: row vectors (a point times the matrix), world x east, y north, z up. The
+// camera transform is set as the device's WORLD transform with VIEW the identity, so what
+// it makes of a point is (right, up, depth) as seen from the eye.
 #pragma once
+
+#include <cstdint>
 
 #include "radar3d/RouteGeometry.h"
 #include "radar3d/TileMesh.h"
@@ -11,31 +16,26 @@
 
 namespace radar3d {
 
-struct MapCameraAxes {
-  Point3 right, up, look;  // unit vectors: the picture's x, its y and the depth
-  Point3 eye;
-};
-
 namespace MapCamera {
 
-// The columns of the upper 3 x 3 are right, up and look; the last row is -right.eye,
-// -up.eye, -look.eye, 1.
-render::Matrix View(const MapCameraAxes& axes);
-// y scale yScale, x scale xScale, depth 0 at nearZ and 1 at farZ.
+// The view matrix of the axes: its upper 3 x 3 has the columns right, up and look; its last
+// row is -right.eye, -up.eye, -look.eye, 1.
+render::Matrix View(const Point3& right, const Point3& up, const Point3& look, const Point3& eye);
+// A left-handed perspective: x and y scales, depth 0 at nearZ and 1 at farZ.
 render::Matrix Perspective(float xScale, float yScale, float nearZ, float farZ);
-// p x m, with w.
-void Transform(const render::Matrix& m, const Point3& p, float out[4]);
-// Where a world point lands on a picture of width x height (pixels from the top left);
-// false when it lies behind the camera.
-bool ToPicture(const render::Matrix& camera, const render::Matrix& projection, const Point3& p, float width,
-               float height, float& px, float& py);
+// A point through a matrix (w taken as 1); the fourth column is dropped.
+Point3 Transform(const render::Matrix& m, const Point3& p);
 
-// Whether a group's box may be seen: its eight corners through the camera, each with its
-// outcode against the side planes (x or y beyond +-depth after the projection's scale) and
-// the near and far depths; false only when one plane has every corner outside. A group
-// without a usable box is always seen.
-bool MaySee(const TileBounds& bounds, const render::Matrix& camera, float xScale, float yScale, float nearZ,
-            float farZ);
+// The planes a point of the camera's space lies beyond: 1 left, 2 right, 4 below, 8 above,
+// 16 nearer than nearZ, 32 farther than farZ; 0 inside.
+enum Outside : uint32_t { Left = 1, Right = 2, Below = 4, Above = 8, Near = 16, Far = 32 };
+struct Frustum {
+  float xScale, yScale, nearZ, farZ;
+};
+uint32_t Outcode(const Point3& inCamera, const Frustum& frustum);
+// False only when all eight corners of the box lie beyond one same plane. A box without
+// extent east or north (a single-list tile's) cannot be judged and is always drawn.
+bool BoxInView(const TileBounds& box, const render::Matrix& camera, const Frustum& frustum);
 
 }  // namespace MapCamera
 

@@ -947,7 +947,7 @@ bool CopyPixels(Surface* source, const Rect* sourceRect, Surface* target, const 
   if (!inside(from, source) || !inside(to, target)) return false;
   const int32_t fromWidth = from.right - from.left, fromHeight = from.bottom - from.top;
   const int32_t toWidth = to.right - to.left, toHeight = to.bottom - to.top;
-  if (fromWidth == toWidth && fromHeight == toHeight) {  // row by row: a read-back each capture
+  if (fromWidth == toWidth && fromHeight == toHeight) {  // no scaling: whole rows at once
     for (int32_t y = 0; y < toHeight; ++y) {
       std::memcpy(&target->pixels[static_cast<size_t>(to.top + y) * target->pitch + static_cast<size_t>(to.left) * bytes],
                   &source->pixels[static_cast<size_t>(from.top + y) * source->pitch + static_cast<size_t>(from.left) * bytes],

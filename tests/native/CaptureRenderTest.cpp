@@ -25,6 +25,17 @@ using testsupport::MapBox;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDefaultAspect = 106.0f / 82.0f;
 
+// Where a world point lands on the picture, from its left (0) to its right (1) and from its
+// top (0) to its bottom (1); false behind the camera.
+bool OnPicture(const render::Matrix& camera, const render::Matrix& projection, const radar3d::Point3& p, float& u,
+               float& v) {
+  const radar3d::Point3 seen = radar3d::MapCamera::Transform(camera, p);
+  if (seen.z <= 0) return false;
+  u = (seen.x * projection.m[0][0] / seen.z + 1) / 2;
+  v = (1 - seen.y * projection.m[1][1] / seen.z) / 2;
+  return true;
+}
+
 uint32_t StateAt(const sim::RecordedDraw& draw, RenderState state) {
   const auto found = draw.state.renderStates.find(static_cast<uint32_t>(state));
   return found == draw.state.renderStates.end() ? 0 : found->second;
@@ -36,17 +47,16 @@ TEST(CaptureCamera, ThePlayerStandsOnTheCentreLineFourFifthsDown) {
   for (const float heading : {0.0f, 1.0f, -2.5f, kPi}) {
     for (const float zoom : {1.0f, 0.55f, 0.3f}) {
       for (const float aspect : {kDefaultAspect, 0.5f}) {
-        const radar3d::MapCameraAxes axes = Capture::CameraAxes(100, -40, 12, heading, zoom);
+        const render::Matrix camera = Capture::Transform(Capture::CameraAt(100, -40, 12, heading, zoom));
         float px = 0, py = 0;
-        ASSERT_TRUE(radar3d::MapCamera::ToPicture(radar3d::MapCamera::View(axes), Capture::Projection(aspect),
-                                                  {100, -40, 12}, 1000, 1000, px, py));
-        EXPECT_NEAR(px, 500, 0.01) << heading << " " << zoom;
-        EXPECT_NEAR(py, 800, 0.01) << heading << " " << zoom;
+        ASSERT_TRUE(OnPicture(camera, Capture::Projection(aspect), {100, -40, 12}, px, py));
+        EXPECT_NEAR(px, 0.5, 1e-5) << heading << " " << zoom;
+        EXPECT_NEAR(py, 0.8, 1e-5) << heading << " " << zoom;
       }
     }
   }
   // Facing north, the camera stands south of the player and above.
-  const radar3d::MapCameraAxes north = Capture::CameraAxes(0, 0, 0, 0, 1);
+  const Capture::CaptureCamera north = Capture::CameraAt(0, 0, 0, 0, 1);
   EXPECT_NEAR(north.eye.x, 0, 1e-4);
   EXPECT_NEAR(north.eye.y, -11.0, 0.01);
   EXPECT_NEAR(north.eye.z, 18.08, 0.01);
@@ -119,8 +129,7 @@ TEST(CaptureRender, ThePicturesCameraStatesAndTiles) {
     const sim::RecordedDraw& tile = g.Radar().Draws().back();
     ASSERT_TRUE(tile.indexed);
 
-    const radar3d::MapCameraAxes axes = Capture::CameraAxes(2495, -1687, 13.5f, 0.5f, 1);
-    const render::Matrix camera = radar3d::MapCamera::View(axes);
+    const render::Matrix camera = Capture::Transform(Capture::CameraAt(2495, -1687, 13.5f, 0.5f, 1));
     const auto same = [](const render::Matrix& a, const render::Matrix& b) {
       return std::equal(&a.m[0][0], &a.m[0][0] + 16, &b.m[0][0]);
     };
@@ -163,7 +172,7 @@ TEST(CaptureRender, ThePicturesCameraStatesAndTiles) {
     const sim::RecordedDraw& ground = g.Radar().Draws().front();
     EXPECT_FALSE(ground.indexed);
     EXPECT_NEAR(reinterpret_cast<const float*>(ground.vertices.data())[0], 2495 - 1.1 * reach, 1e-2);
-    const radar3d::CaptureTileRange range = radar3d::CaptureTiles();
+    const radar3d::TileRange range = radar3d::TileCache::CaptureRange();
     EXPECT_EQ(range.x0, 4);
     EXPECT_EQ(range.x1, 5);
     EXPECT_EQ(range.y0, -4);
@@ -211,7 +220,7 @@ TEST(CaptureRender, AWallBehindThePlayerPullsTheCameraIn) {
     EXPECT_FLOAT_EQ(g.State().zoom, 0.3f) << "at once";
     ASSERT_TRUE(g.Render(GroveStreet()));
     const render::Matrix seen = g.Radar().Draws().back().state.transforms.at(256);
-    const render::Matrix near = radar3d::MapCamera::View(Capture::CameraAxes(2495, -1687, 13.5f, 0, 0.3f));
+    const render::Matrix near = Capture::Transform(Capture::CameraAt(2495, -1687, 13.5f, 0, 0.3f));
     EXPECT_FLOAT_EQ(seen.m[3][2], near.m[3][2]) << "the second picture from 0.3 of the distance";
     EXPECT_FLOAT_EQ(g.State().zoom, 0.3f) << "still there";
 
@@ -337,37 +346,18 @@ INSTANTIATE_TEST_SUITE_P(Caps, CaptureChunks, ::testing::ValuesIn(kChunkCases), 
 
 // [SECTION] What is drawn, and in what order
 
-TEST(CaptureViewVolume, SkipsOnlyBoxesWhollyOutside) {
-  // From the origin facing north, level: right is east, up is up, depth north.
-  const radar3d::MapCameraAxes axes{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}};
-  const render::Matrix camera = radar3d::MapCamera::View(axes);
-  const struct {
-    const char* name;
-    radar3d::TileBounds box;
-    bool seen;
-  } cases[] = {
-      {"ahead", {-1, 10, -1, 1, 12, 1}, true},
-      {"behind", {-1, -12, -1, 1, -10, 1}, false},
-      {"nearer than the near plane", {-1, 0.2f, -1, 1, 0.5f, 1}, false},
-      {"beyond the far plane", {-1, 301, -1, 1, 310, 1}, false},
-      {"wholly left", {-40, 10, -1, -20, 12, 1}, false},
-      {"wholly above", {-1, 10, 20, 1, 12, 30}, false},
-      {"across the left edge", {-40, 10, -1, 0, 12, 1}, true},
-      {"round the camera", {-5, -5, -5, 5, 5, 5}, true},
-      {"no usable box", {0, 0, 0, 0, 0, 0}, true},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(radar3d::MapCamera::MaySee(c.box, camera, 1, 1, 1, 300), c.seen) << c.name;
-  }
-}
-
 TEST(CaptureRender, GroupsOutOfViewAreNotDrawn) {
   EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
-    // One box ahead of the player, one far behind the camera.
-    g.WriteTile(4, -4, testsupport::TileOf(4, -4, 12, {{2480, -1650, 12, 2490, -1640, 20}, {2480, -1780, 12, 2490, -1770, 20}}));
+    // One box ahead of the player; one far behind the camera, one wholly left of the view and
+    // one across its right edge.
+    g.WriteTile(4, -4, testsupport::TileOf(4, -4, 12,
+                                           {{2480, -1650, 12, 2490, -1640, 20},
+                                            {2480, -1780, 12, 2490, -1770, 20},
+                                            {2280, -1650, 12, 2290, -1640, 20},
+                                            {2500, -1650, 12, 2600, -1640, 20}}));
     ASSERT_TRUE(g.Render(GroveStreet()));
-    EXPECT_EQ(g.State().last.draws, 2) << "the ground and the box ahead";
+    EXPECT_EQ(g.State().last.draws, 3) << "the ground, the box ahead and the one across the edge";
   });
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "radar3d/DeviceSteps.h"
@@ -514,6 +515,43 @@ TEST(Capture, TheRadarsLostDeviceAndTheGamesResetLetThePictureGo) {
     EXPECT_FALSE(g.State().valid);
     EXPECT_NE(CaptureTexture(), nullptr) << "in the managed pool: it survives the reset";
   });
+}
+
+// The background export's look: what the game says of its screen and clock reaches the step.
+TEST(CaptureLook, TakesTheGamesScreenAndClock) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CaptureGame g;
+    sim::SimWorld& world = g.game.World();
+    g.game.Draw().SetScreenSize(1280, 720);
+    world.SetGameClock(3, 19, 30);
+    world.SeatPlayer(world.SpawnVehicle(411, 2495, -1687, 13.5f));
+    ASSERT_TRUE(Capture::Look(g.Game()));
+    const CaptureSize size = Capture::SizeFor(Capture::PanelAspect(1280, 720, 106, 82), 512);
+    EXPECT_EQ(radar3d::IsolatedRenderer::Current().captureWidth, size.width);
+    EXPECT_EQ(radar3d::IsolatedRenderer::Current().captureHeight, size.height);
+    EXPECT_NE(size.width, kWidth);
+    EXPECT_EQ(g.State().last.skyColour, 0xFF71757Eu) << "19:30";
+    EXPECT_EQ(CaptureGame::Count(g.Radar(), "BeginScene"), 1);
+  });
+}
+
+TEST(CaptureLook, NoViewNoStep) {
+  const struct {
+    const char* name;
+    std::function<void(sim::SimWorld&)> arrange;
+  } cases[] = {{"no player", [](sim::SimWorld& w) { w.SetPlayerPresent(false); }},
+               {"on foot", [](sim::SimWorld&) {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_IN_FRESH_PROCESS([&c] {
+      CaptureGame g;
+      c.arrange(g.game.World());
+      EXPECT_FALSE(Capture::Look(g.Game()));
+      EXPECT_EQ(CaptureTexture(), nullptr);
+      EXPECT_EQ(CaptureGame::Count(g.GameRender(), "CreateTexture"), 0);
+      EXPECT_EQ(radar3d::IsolatedRenderer::Current().device.native, nullptr);
+    });
+  }
 }
 
 TEST(Capture, StatisticsEveryFiveSeconds) {
