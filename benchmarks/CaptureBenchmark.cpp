@@ -3,13 +3,15 @@
 // 2 x 2 tiles around the simulated player (tiles loaded, camera, occlusion and fade tests,
 // the draws handed over) should stay under 0.5 ms; judging, uploading and building the mip
 // chain of an accepted 584 x 456 picture under 2 ms. The recording device keeps a text of
-// every call it gets, so both figures include its own book-keeping.
+// every call it gets, so both figures include its own book-keeping, and so do the
+// allocations counted (with the device calls made, to set them against).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "host/ExecutableCheck.h"
 #include "radar3d/Capture.h"
 #include "radar3d/CaptureRender.h"
@@ -59,12 +61,19 @@ void CaptureRender(benchmark::State& state) {
   // The first picture loads the tiles; the ones after are what a look costs.
   if (!radar3d::Capture::Render(town.Game(), view, 12, 0)) state.SkipWithError("no picture");
   sim::SimRender& radar = sim::SimRender::Of(radar3d::IsolatedRenderer::Current().device);
+  radar.ClearCalls();
+  uint64_t allocations = 0, calls = 0;
   for (auto _ : state) {
+    const uint64_t before = AllocationCounter::Count();
     benchmark::DoNotOptimize(radar3d::Capture::Render(town.Game(), view, 12, 0));
+    allocations += AllocationCounter::Count() - before;
     state.PauseTiming();
+    calls += radar.Calls().size();
     radar.ClearCalls();
     state.ResumeTiming();
   }
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["device calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
   state.counters["draws"] = radar3d::CaptureState::Get().last.draws;
   state.counters["tiles"] = radar3d::CaptureState::Get().last.tileCount;
 }
@@ -81,17 +90,23 @@ void CaptureAcceptAndUpload(benchmark::State& state) {
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = 0xFF000000 | static_cast<uint32_t>(i * 2654435761u >> 8);
   sim::SimRender::SetPixels(readBack.Get(), picture);
   sim::SimRender& recorder = sim::SimRender::Of(game);
+  uint64_t allocations = 0, calls = 0;
   for (auto _ : state) {
+    const uint64_t before = AllocationCounter::Count();
     PixelLock lock;
     lock.Whole(readBack.Get(), render::Format::A8R8G8B8, render::LockFlag::ReadOnly);
     const radar3d::PixelRows rows{lock.Row(0), lock.Pitch(), lock.Width(), lock.Height()};
     const radar3d::PictureVerdict verdict = radar3d::Capture::Judge(rows, 0xFFD9D9DE);
     if (radar3d::Capture::Accepts(verdict, false)) benchmark::DoNotOptimize(radar3d::Capture::Upload(texture.Get(), rows));
     lock.Unlock();
+    allocations += AllocationCounter::Count() - before;
     state.PauseTiming();
+    calls += recorder.Calls().size();
     recorder.ClearCalls();
     state.ResumeTiming();
   }
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["device calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
   texture.Reset();
   readBack.Reset();
   RenderDevice::DestroyOwn(game);

@@ -179,6 +179,13 @@ bool SimRender::TakeLockFailure() {
   return failLocks_ > 0 && failLocks_-- > 0;
 }
 
+bool SimRender::TakeCallFailure(const char* name) {
+  const auto found = std::find(failCalls_.begin(), failCalls_.end(), name);
+  if (found == failCalls_.end()) return false;
+  failCalls_.erase(found);
+  return true;
+}
+
 bool SimRender::Reset(uint32_t width, uint32_t height) {
   Record("Reset(" + Args({width, height}) + ")");
   ++resets_;
@@ -862,7 +869,7 @@ bool Clear(Device& device, uint32_t flags, uint32_t colour, float, uint32_t sten
 bool BeginScene(Device& device) {
   if (!sim::Drawable(device, "BeginScene")) return false;
   R(device)->Record("BeginScene()");
-  if (R(device)->inScene) return false;
+  if (R(device)->inScene || R(device)->TakeCallFailure("BeginScene")) return false;
   R(device)->inScene = true;
   return true;
 }
@@ -870,7 +877,7 @@ bool BeginScene(Device& device) {
 bool EndScene(Device& device) {
   if (!R(device)) return false;
   R(device)->Record("EndScene()");
-  return std::exchange(R(device)->inScene, false);
+  return std::exchange(R(device)->inScene, false) && !R(device)->TakeCallFailure("EndScene");
 }
 
 namespace {
@@ -972,6 +979,7 @@ bool StretchRect(Device& device, Surface* source, const Rect* sourceRect, Surfac
                  bool linear) {
   if (!sim::Drawable(device, "StretchRect")) return false;
   R(device)->Record("StretchRect(" + Args({linear ? 1u : 0u}) + ")");
+  if (R(device)->TakeCallFailure("StretchRect")) return false;
   // Direct3D copies only into render targets and between surfaces of the default pool.
   if (!source || !target || target->desc.pool != Pool::Default || source->desc.pool != Pool::Default) return false;
   return CopyPixels(source, sourceRect, target, targetRect);
@@ -980,6 +988,7 @@ bool StretchRect(Device& device, Surface* source, const Rect* sourceRect, Surfac
 bool GetRenderTargetData(Device& device, Surface* renderTarget, Surface* systemSurface) {
   if (!sim::Drawable(device, "GetRenderTargetData")) return false;
   R(device)->Record("GetRenderTargetData()");
+  if (R(device)->TakeCallFailure("GetRenderTargetData")) return false;
   if (!renderTarget || !systemSurface || systemSurface->desc.pool != Pool::SystemMem ||
       renderTarget->desc.width != systemSurface->desc.width || renderTarget->desc.height != systemSurface->desc.height ||
       renderTarget->desc.multiSample != 0) {

@@ -195,6 +195,9 @@ class SimRender {
   // The next description (of a level or a surface) reports this format.
   void MisreportNextFormat(render::Format format) { misreport_ = format; }
   void FailNextReset() { failReset_ = true; }
+  // The next call of that name fails once: "BeginScene", "EndScene", "StretchRect" or
+  // "GetRenderTargetData".
+  void FailNextCall(const std::string& name) { failCalls_.push_back(name); }
   // What TestCooperativeLevel answers from now on.
   void SetCooperativeLevel(render::DeviceState state) { cooperative_ = state; }
   render::DeviceState CooperativeLevel() const { return cooperative_; }
@@ -242,6 +245,7 @@ class SimRender {
   bool Usable(const char* call);
   bool TakeCreationFailure();
   bool TakeLockFailure();
+  bool TakeCallFailure(const char* name);
   bool TakeNarrowLock() { return std::exchange(narrowLock_, false); }
   std::optional<render::Format> TakeMisreport() { return std::exchange(misreport_, std::nullopt); }
   template <class T>
@@ -276,6 +280,7 @@ class SimRender {
   bool narrowLock_ = false;
   std::optional<render::Format> misreport_;
   bool failReset_ = false;
+  std::vector<std::string> failCalls_;
   render::DeviceState cooperative_ = render::DeviceState::Usable;
 };
 

@@ -200,6 +200,32 @@ TEST(CaptureRender, TheGroundAloneIsAPicture) {
   });
 }
 
+// A scene that did not begin or end, or a picture that could not be resolved or read back,
+// is no picture; the next render draws again.
+TEST(CaptureRender, AFailedSceneOrReadBackIsNoPicture) {
+  const struct {
+    const char* call;
+    bool drew;  // the tile was drawn before the failure
+  } cases[] = {{"BeginScene", false}, {"EndScene", true}, {"StretchRect", true}, {"GetRenderTargetData", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_IN_FRESH_PROCESS([c] {
+      CaptureGame g;
+      g.WriteTile(4, -4, testsupport::TileOf(4, -4, 12, {}));
+      ASSERT_TRUE(radar3d::IsolatedRenderer::Ensure(g.Game()));
+      g.Radar().FailNextCall(c.call);
+      EXPECT_FALSE(g.Render(GroveStreet()));
+      const std::vector<sim::RecordedDraw>& draws = g.Radar().Draws();
+      EXPECT_EQ(std::any_of(draws.begin(), draws.end(), [](const auto& d) { return d.indexed; }), c.drew);
+      if (std::string(c.call) == "EndScene") {
+        EXPECT_EQ(CaptureGame::Count(g.Radar(), "StretchRect"), 0) << "nothing read back of a scene that did not end";
+      }
+      EXPECT_TRUE(g.Render(GroveStreet()));
+      EXPECT_TRUE(g.Radar().Faults().empty());
+    });
+  }
+}
+
 TEST(CaptureRender, NothingWithoutTheRadarsDevice) {
   EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
