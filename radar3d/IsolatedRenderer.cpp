@@ -181,17 +181,22 @@ void DisableStageOne() {
   Render::SetStageState(g_state.device, 1, StageState::AlphaOp, StageOp::Disable);
 }
 
-bool DrawGround(float centreX, float centreY, float half) {
+void SetDiffuseDrawing() {
   Device& d = g_state.device;
   DisableStageOne();
   Render::SetTexture(d, 0, nullptr);
   Render::SetFvf(d, Fvf::Xyz | Fvf::Diffuse);
-  Render::SetRenderState(d, RenderState::AlphaBlendEnable, 0);
-  Render::SetRenderState(d, RenderState::ZWriteEnable, 1);
   Render::SetStageState(d, 0, StageState::ColorOp, StageOp::SelectArg1);
   Render::SetStageState(d, 0, StageState::ColorArg1, StageArg::Diffuse);
   Render::SetStageState(d, 0, StageState::AlphaOp, StageOp::SelectArg1);
   Render::SetStageState(d, 0, StageState::AlphaArg1, StageArg::Diffuse);
+}
+
+bool DrawGround(float centreX, float centreY, float half) {
+  Device& d = g_state.device;
+  SetDiffuseDrawing();
+  Render::SetRenderState(d, RenderState::AlphaBlendEnable, 0);
+  Render::SetRenderState(d, RenderState::ZWriteEnable, 1);
 
   const float step = 2.0f * half / kGroundCells;
   const float west = centreX - half, south = centreY - half;

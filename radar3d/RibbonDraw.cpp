@@ -100,19 +100,13 @@ void DrawRibbon(const RouteGeometry* route, float x, float y, float z, float hea
 
   IsolatedRenderer::State& renderer = IsolatedRenderer::Current();
   Device& d = renderer.device;
-  IsolatedRenderer::DisableStageOne();
-  Render::SetTexture(d, 0, nullptr);
-  Render::SetFvf(d, Fvf::Xyz | Fvf::Diffuse);
+  IsolatedRenderer::SetDiffuseDrawing();
   Render::SetRenderState(d, RenderState::AlphaBlendEnable, 1);
   Render::SetRenderState(d, RenderState::SrcBlend, Blend::SrcAlpha);
   Render::SetRenderState(d, RenderState::DestBlend, Blend::InvSrcAlpha);
   Render::SetRenderState(d, RenderState::ZWriteEnable, 0);
   Render::SetRenderState(d, RenderState::ZEnable, 1);
   Render::SetRenderState(d, RenderState::FogEnable, 1);
-  Render::SetStageState(d, 0, StageState::ColorOp, StageOp::SelectArg1);
-  Render::SetStageState(d, 0, StageState::ColorArg1, StageArg::Diffuse);
-  Render::SetStageState(d, 0, StageState::AlphaOp, StageOp::SelectArg1);
-  Render::SetStageState(d, 0, StageState::AlphaArg1, StageArg::Diffuse);
   const bool bias = renderer.caps.depthBias;
   if (bias) SetDepthBias(d, kSlopeBias, kDepthBias);
 

@@ -43,6 +43,15 @@ std::vector<uint32_t> Flat(uint32_t colour) { return std::vector<uint32_t>(stati
 // A tile under the view, so that a render draws tile groups (not the ground alone).
 void TileUnderGroveStreet(CaptureGame& g) { g.WriteTile(4, -4, testsupport::TileOf(4, -4, 12, {})); }
 
+// The first look over that tile, its picture accepted: the devices, the texture and a valid
+// capture from Grove Street.
+bool FirstLookAccepted(CaptureGame& g, float heading = 0) {
+  TileUnderGroveStreet(g);
+  g.HandBack(Blocks());
+  g.Step(GroveStreet(heading));
+  return g.State().valid;
+}
+
 render::Texture* CaptureTexture() { return CaptureGame::State().texture.Get(); }
 
 // [SECTION] Size
@@ -97,10 +106,7 @@ TEST_P(CaptureShapes, KeepOrReleaseTheCapture) {
   const ShapeCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     CaptureGame g;
-    TileUnderGroveStreet(g);
-    g.HandBack(Blocks());
-    g.Step(GroveStreet());
-    ASSERT_TRUE(g.State().valid);
+    ASSERT_TRUE(FirstLookAccepted(g));
     const render::Texture* before = CaptureTexture();
     const float aspectBefore = g.State().panelAspect;
 
@@ -222,10 +228,7 @@ TEST_P(CaptureDueSteps, RenderWhenTheIntervalHasPassed) {
   const DueCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     CaptureGame g(c.settings);
-    TileUnderGroveStreet(g);
-    g.HandBack(Blocks());
-    g.Step(GroveStreet(3.14f));
-    ASSERT_TRUE(g.State().valid);
+    ASSERT_TRUE(FirstLookAccepted(g, 3.14f));
     const int before = CaptureGame::Count(g.Radar(), "BeginScene");
     g.game.Clock().AdvanceClock(c.wait);
     g.HandBack(Blocks());
@@ -311,10 +314,7 @@ TEST(CaptureMipChain, EachPixelTheRoundedMeanOfItsBlock) {
 TEST(Capture, AnAcceptedPictureFillsTheTextureAndItsWholeMipChain) {
   EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
-    TileUnderGroveStreet(g);
-    g.HandBack(Blocks());
-    g.Step(GroveStreet());
-    ASSERT_TRUE(g.State().valid);
+    ASSERT_TRUE(FirstLookAccepted(g));
     EXPECT_TRUE(g.LinesStarting("radar3d: capture at").empty());
     render::Texture* texture = CaptureTexture();
     ASSERT_EQ(texture->levels.size(), 10u) << "584 x 456 down to 1 x 1";
@@ -426,10 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, CaptureRefusals, ::testing::ValuesIn(kRefusal
 TEST(Capture, TheNinthRefusalIsSilentAndAcceptanceNamesWhereFrom) {
   EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
-    TileUnderGroveStreet(g);
-    g.HandBack(Blocks());
-    g.Step(GroveStreet());
-    ASSERT_TRUE(g.State().valid);
+    ASSERT_TRUE(FirstLookAccepted(g));
     for (int i = 0; i < 9; ++i) {
       g.game.Clock().AdvanceClock(300);
       g.HandBack(Flat(0xFF808080));
@@ -449,10 +446,7 @@ TEST(Capture, TheNinthRefusalIsSilentAndAcceptanceNamesWhereFrom) {
 TEST(Capture, AFailedRenderClearsTheFlagAndCountsNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
-    TileUnderGroveStreet(g);
-    g.HandBack(Blocks());
-    g.Step(GroveStreet());
-    ASSERT_TRUE(g.State().valid);
+    ASSERT_TRUE(FirstLookAccepted(g));
     const size_t reports = g.LinesStarting("radar3d: capture 584").size();
     g.game.Clock().AdvanceClock(6000);
     g.game.Device().Lose();  // the radar never makes or uses its device while the game's is lost
@@ -499,10 +493,7 @@ TEST(Capture, TheTextureStaysWhileTheRadarsDeviceCannotBeMade) {
 TEST(Capture, TheRadarsLostDeviceAndTheGamesResetLetThePictureGo) {
   EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
-    TileUnderGroveStreet(g);
-    g.HandBack(Blocks());
-    g.Step(GroveStreet());
-    ASSERT_TRUE(g.State().valid);
+    ASSERT_TRUE(FirstLookAccepted(g));
     g.Radar().SetCooperativeLevel(render::DeviceState::Lost);
     ASSERT_TRUE(radar3d::IsolatedRenderer::Ensure(g.Game())) << "made anew";
     EXPECT_FALSE(g.State().valid);
@@ -557,9 +548,7 @@ TEST(CaptureLook, NoViewNoStep) {
 TEST(Capture, StatisticsEveryFiveSeconds) {
   EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
-    TileUnderGroveStreet(g);
-    g.HandBack(Blocks());
-    g.Step(GroveStreet());  // the clock stands at 1,000,000 ms: the first look reports at once
+    ASSERT_TRUE(FirstLookAccepted(g));  // the clock stands at 1,000,000 ms: it reports at once
     for (int i = 1; i <= 4; ++i) {
       g.game.Clock().AdvanceClock(1000);
       g.HandBack(Blocks());

@@ -33,13 +33,13 @@
 #include "radar3d/MapsSetup.h"
 #include "radar3d/Navigation.h"
 #include "radar3d/RibbonDraw.h"
-#include "radar3d/RoadGraph.h"
 #include "radar3d/RouteProgress.h"
 #include "radar3d/RouteSearch.h"
 #include "radar3d/SegmentHit.h"
 #include "radar3d/TileCache.h"
 #include "render/PixelLock.h"
 #include "render/RenderDevice.h"
+#include "tests/shared/RoadFixtures.h"
 #include "tests/win/Pictures.h"
 
 namespace {
@@ -338,28 +338,13 @@ bool PinkNear(const Picture& picture, float x, float y, int radius) {
   return false;
 }
 
-// Road nodes every 20 units along Grove Way from the east to Quarry Avenue, then up it to
-// the north, on the ground, each joined to the next; one lane one way, so the path runs on
-// the node line.
+// A road along Grove Way from the east to Quarry Avenue, then up it to the north: a node
+// every 20 units, on the ground.
 void FillGroveWayAndQuarryAvenue() {
-  std::vector<std::pair<float, float>> points;
-  for (float x = 2700; x > 2440; x -= 20) points.emplace_back(x, -1700.0f);
-  for (float y = -1700; y <= -1400; y += 20) points.emplace_back(2440.0f, y);
-  std::vector<radar3d::RoadNode> nodes;
-  std::vector<int32_t> links;
-  for (size_t i = 0; i < points.size(); ++i) {
-    radar3d::RoadNode node;
-    node.x = points[i].first;
-    node.y = points[i].second;
-    node.z = GroundAt(node.x, node.y);
-    node.forwardLanes = 1;
-    node.firstLink = static_cast<int32_t>(links.size());
-    if (i > 0) links.push_back(static_cast<int32_t>(i - 1));
-    if (i + 1 < points.size()) links.push_back(static_cast<int32_t>(i + 1));
-    node.linkCount = static_cast<uint16_t>(links.size() - static_cast<size_t>(node.firstLink));
-    nodes.push_back(node);
-  }
-  ASSERT_TRUE(radar3d::RoadGraph::Get().Fill(std::move(nodes), std::move(links)));
+  std::vector<Point3> road;
+  for (float x = 2700; x > 2440; x -= 20) road.push_back({x, -1700, GroundAt(x, -1700)});
+  for (float y = -1700; y <= -1400; y += 20) road.push_back({2440, y, GroundAt(2440, y)});
+  ASSERT_TRUE(testsupport::FillRoadThrough(road));
 }
 
 TEST(RadarOnWindows, CaptureDrawsTheRouteAlongTheRoads) {
