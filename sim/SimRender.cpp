@@ -58,6 +58,7 @@ namespace sim {
 namespace {
 
 std::atomic<int> g_liveOwnDevices{0};
+std::atomic<SimRender*> g_newestOwnDevice{nullptr};
 std::mutex g_destroyedMutex;
 std::vector<std::string> g_destroyedFaults;
 
@@ -70,7 +71,10 @@ SimRender::Adapter& AdapterRecord() {
 
 SimRender::SimRender(uint32_t width, uint32_t height, bool gameDevice)
     : gameDevice_(gameDevice), thread_(std::this_thread::get_id()) {
-  if (!gameDevice_) ++g_liveOwnDevices;
+  if (!gameDevice_) {
+    ++g_liveOwnDevices;
+    g_newestOwnDevice = this;
+  }
   SurfaceDesc desc;
   desc.width = width;
   desc.height = height;
@@ -86,6 +90,8 @@ SimRender::SimRender(uint32_t width, uint32_t height, bool gameDevice)
 SimRender::~SimRender() {
   if (gameDevice_) return;
   --g_liveOwnDevices;
+  SimRender* self = this;
+  g_newestOwnDevice.compare_exchange_strong(self, nullptr);
   // Direct3D would keep such a device alive for its children: a leak for good.
   if (const int live = LiveObjects()) {
     std::lock_guard<std::mutex> lock(g_destroyedMutex);
@@ -110,6 +116,8 @@ SimRender::Adapter& SimRender::TheAdapter() { return AdapterRecord(); }
 void SimRender::ResetAdapter() { AdapterRecord() = Adapter{}; }
 
 int SimRender::LiveOwnDevices() { return g_liveOwnDevices.load(); }
+
+SimRender* SimRender::NewestOwnDevice() { return g_newestOwnDevice.load(); }
 
 std::vector<std::string> SimRender::DestroyedDeviceFaults() {
   std::lock_guard<std::mutex> lock(g_destroyedMutex);
@@ -137,17 +145,23 @@ int SimRender::LiveObjects() const {
                                         [](const auto& object) { return object->references > 0; }));
 }
 
+int SimRender::LiveObjects(RenderKind kind) const {
+  return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [kind](const auto& object) {
+    return object->kind == kind && object->references > 0;
+  }));
+}
+
 int SimRender::LiveDefaultPool() const {
   return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [](const auto& object) {
     return object->references > 0 && (object->defaultPool || object->kind == RenderKind::StateBlock);
   }));
 }
 
-void SimRender::Record(const std::string& call) {
+void SimRender::Record(std::string_view call) {
   if (std::this_thread::get_id() != thread_) {
-    Fault("\"" + call + "\" came from another thread than the device's");
+    Fault("\"" + std::string(call) + "\" came from another thread than the device's");
   }
-  calls_.push_back(call);
+  if (keepRecords_) calls_.emplace_back(call);
 }
 
 bool SimRender::Usable(const char* call) {
@@ -910,6 +924,7 @@ bool DrawUp(Device& device, Primitive primitive, uint32_t count, const void* ver
   if (!sim::Drawable(device, "DrawPrimitiveUP")) return false;
   R(device)->Record("DrawPrimitiveUP(" + Args({static_cast<uint32_t>(primitive), count, stride}) + ")");
   if (!vertices || count == 0) return false;
+  if (!R(device)->KeepsRecords()) return true;
   sim::RecordedDraw draw = DrawRecord(device, primitive, count);
   draw.stride = stride;
   const auto* bytes = static_cast<const uint8_t*>(vertices);
@@ -926,6 +941,7 @@ bool DrawIndexed(Device& device, Primitive primitive, int32_t baseVertex, uint32
                           startIndex, count}) +
                     ")");
   if (count == 0 || !R(device)->State().indices) return false;
+  if (!R(device)->KeepsRecords()) return true;
   sim::RecordedDraw draw = DrawRecord(device, primitive, count);
   draw.indexed = true;
   draw.baseVertex = baseVertex;

@@ -48,13 +48,12 @@ using namespace render;
 namespace IR = radar3d::IsolatedRenderer;
 namespace Capture = radar3d::Capture;
 using radar3d::Point3;
+using wintest::Channel;
 
 // [SECTION] The game, the pictures and the town
 
 constexpr float kQuarter = 1.5707963f;
 constexpr uint32_t kWidth = 584, kHeight = 456;  // the default panel's capture on 640 x 448
-
-int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
 
 int Difference(uint32_t a, uint32_t b) {
   int most = 0;
