@@ -4,13 +4,14 @@
 // main loop through the call sites the plug-in may have redirected, and prints the log.
 //
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
-//                [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...
-//                [--no-tiles] [--no-phone-map]
+//                [--pictures DIR] [--build compact|second|compatible|foreign]
+//                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
 // --script plays the player's keys and mouse frame by frame (the format is in
-// sim/SimInput.h and the README).
+// sim/SimInput.h and the README); the frames its "picture" lines name are drawn as PNG
+// pictures of the game's screen into the folder --pictures gives, named in the last lines.
 // The radar's tile set this build made lies beside the game as "Ostrelle-radar-tiles",
 // unless --no-tiles leaves it out (a game folder given keeps one it has already).
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "sim/SimGame.h"
+#include "sim/SimPicture.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +47,7 @@ struct RunnerOptions {
   std::string plugin;
   std::string pack = OSTRELLE_PACK_FILE;
   std::string script;
+  std::string pictures;
   bool tiles = true;
   bool phoneMap = true;
 };
@@ -53,8 +56,8 @@ struct RunnerOptions {
   std::fprintf(stderr,
                "ostrelle-sim: %s\n"
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
-               "                    [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...\n"
-               "                    [--no-tiles] [--no-phone-map]\n",
+               "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
+               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]\n",
                problem);
   std::exit(2);
 }
@@ -90,6 +93,7 @@ RunnerOptions Parse(int argc, char** argv) {
     else if (arg == "--plugin") options.plugin = value();
     else if (arg == "--pack") options.pack = value();
     else if (arg == "--script") options.script = value();
+    else if (arg == "--pictures") options.pictures = value();
     else if (arg == "--no-tiles") options.tiles = false;
     else if (arg == "--no-phone-map") options.phoneMap = false;
     else Usage(("unknown option " + arg).c_str());
@@ -238,9 +242,23 @@ int main(int argc, char** argv) {
 
   // The game's main loop. The plug-in's set-up threads run between frames, in game time:
   // each frame waits until they sleep or have ended, so every run plays out alike.
+  // A picture is drawn from a frame's display list once the frame is over.
+  std::vector<std::string> pictures, pictureFailures;
+  int picturesSkipped = 0;
+  if (!options.pictures.empty()) fs::create_directories(options.pictures);
   PhoneMapAsker phoneMap(options.phoneMap ? plugin : nullptr);
   for (int frame = 0; frame < options.frames; ++frame) {
     game.RunFrame();
+    for (const std::string& name : game.Input().TakePictures()) {
+      if (options.pictures.empty()) {
+        ++picturesSkipped;
+        continue;
+      }
+      const std::string path = (fs::absolute(options.pictures) / (name + ".png")).string();
+      std::string error;
+      if (sim::SimPicture::Write(game, path, error)) pictures.push_back(path);
+      else pictureFailures.push_back(error);
+    }
     phoneMap.Ask(frame);
   }
   phoneMap.Flush();
@@ -258,6 +276,11 @@ int main(int argc, char** argv) {
   } else {
     std::printf("ostrelle-sim: the plug-in wrote no log\n");
   }
+  for (const std::string& failure : pictureFailures) std::printf("ostrelle-sim: no picture: %s\n", failure.c_str());
+  if (picturesSkipped) {
+    std::printf("ostrelle-sim: the script asks for %d pictures; --pictures DIR keeps them\n", picturesSkipped);
+  }
+  for (const std::string& path : pictures) std::printf("ostrelle-sim: picture %s\n", path.c_str());
   std::fflush(stdout);
   // Like the game at exit: the process ends without unloading the plug-in.
   std::_Exit(faults.empty() ? 0 : 3);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "sim/SimGame.h"
 
@@ -288,6 +289,17 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       event.kind = InputEvent::Kind::Wheel;
       event.steps = static_cast<int>(steps);
       events.push_back(event);
+    } else if (verb == "picture") {
+      // The name becomes a file name: plain characters only.
+      const bool plain = args.size() == 1 && std::all_of(args[0].begin(), args[0].end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+      });
+      if (args.size() > 1 || (args.size() == 1 && !plain)) {
+        return fail("picture takes at most a name of letters, digits, - and _");
+      }
+      event.kind = InputEvent::Kind::Picture;
+      event.text = args.empty() ? "frame-" + std::to_string(frame) : args[0];
+      events.push_back(event);
     } else {
       return fail("unknown event " + verb);
     }
@@ -298,6 +310,11 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
   script_ = std::move(events);
   played_ = 0;
   return true;
+}
+
+std::vector<std::string> SimInput::TakePictures() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(pictures_, {});
 }
 
 std::vector<InputEvent> SimInput::ScriptEvents() const {
@@ -351,6 +368,11 @@ void SimInput::PlayFrame(uint64_t frame) {
         TurnWheel(event.steps);
         Send(kWmMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.steps * kWheelDelta) << 16));
         break;
+      case InputEvent::Kind::Picture: {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pictures_.push_back(event.text);
+        break;
+      }
     }
   }
 }

@@ -19,6 +19,8 @@
 //   <frame> button left|right down|up
 //   <frame> click left|right    down at frame, up at the next
 //   <frame> wheel STEPS         up positive
+//   <frame> picture [NAME]      a picture of the screen as that frame drew it (the runner's
+//                               --pictures), named NAME.png or frame-<frame>.png
 // KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,
 // Down, Delete, Home, End, PageUp, PageDown, Shift, Control, Alt (any case), or a virtual-key
 // code such as 0x50.
@@ -52,13 +54,13 @@ struct WindowMessage {
 
 // One event of a script.
 struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel };
+  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture };
   uint64_t frame = 0;
   Kind kind = Kind::KeyDown;
   int key = 0;  // a virtual-key code; 1 and 2 for the left and right buttons
   float dx = 0.0f, dy = 0.0f;
   int steps = 0;
-  std::string text;
+  std::string text;  // what is typed; a picture's name
 };
 
 class SimInput {
@@ -116,6 +118,8 @@ class SimInput {
   bool LoadScript(const std::string& text, std::string& error);
   // Plays the events of frame and of any earlier frame not yet played (SimGame::RunFrame).
   void PlayFrame(uint64_t frame);
+  // The names of the pictures the script asked for in the frames played since the last call.
+  std::vector<std::string> TakePictures();
   // The events a script turned into, in the order they play.
   std::vector<InputEvent> ScriptEvents() const;
   // Virtual-key code of a key name of the script format; 0 when unknown.
@@ -143,6 +147,7 @@ class SimInput {
   int wheel_ = 0;
   std::vector<InputEvent> script_;
   size_t played_ = 0;
+  std::vector<std::string> pictures_;
 };
 
 }  // namespace sim
