@@ -12,6 +12,7 @@
 //   [SECTION] Named kernel objects
 //   [SECTION] The game window and the keyboard
 //   [SECTION] Sound
+//   [SECTION] The machine's power
 //   [SECTION] Text in the ANSI code page
 #pragma once
 
@@ -170,6 +171,16 @@ bool PlayOnWaveOut(SoundDevice device, const int16_t* samples, uint32_t count);
 bool PlayWaveImage(const uint8_t* image, uint32_t size, bool loop);
 // PlaySoundA with no sound: stops what PlayWaveImage started.
 void StopWaveImage();
+
+// [SECTION] The machine's power
+// What GetSystemPowerStatus says, its fields as the system gives them.
+struct PowerStatus {
+  uint8_t acLineStatus = 255;        // 0 offline, 1 online, 255 unknown
+  uint8_t batteryFlag = 255;         // bits; 0x80 the machine has no system battery, 255 unknown
+  uint8_t batteryLifePercent = 255;  // 0 to 100, 255 unknown
+};
+// GetSystemPowerStatus: false when the system cannot tell.
+bool ReadPowerStatus(PowerStatus& out);
 
 // [SECTION] Text in the ANSI code page
 // The "A" calls hand text over in the system's ANSI code page (GetACP): 1252 on Western

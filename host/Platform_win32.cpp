@@ -333,6 +333,17 @@ bool PlayWaveImage(const uint8_t* image, uint32_t /*size: PlaySoundA reads it fr
 
 void StopWaveImage() { PlaySoundA(nullptr, nullptr, 0); }
 
+// [SECTION] The machine's power
+
+bool ReadPowerStatus(PowerStatus& out) {
+  SYSTEM_POWER_STATUS status{};
+  if (!GetSystemPowerStatus(&status)) return false;
+  out.acLineStatus = status.ACLineStatus;
+  out.batteryFlag = status.BatteryFlag;
+  out.batteryLifePercent = status.BatteryLifePercent;
+  return true;
+}
+
 // [SECTION] Text in the ANSI code page
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");

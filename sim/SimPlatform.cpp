@@ -336,6 +336,12 @@ void StopWaveImage() {
   if (sim::SimGame* game = sim::SimGame::Current()) game->Audio().StopWaveImage();
 }
 
+// The machine's power is the simulated process's; a plain Linux process cannot tell.
+bool ReadPowerStatus(PowerStatus& out) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->Process().ReadPowerStatus(out);
+}
+
 // Text in the ANSI code page. The simulated system's code page is 1252: Latin-1 but for 0x80
 // to 0x9F, which hold the euro sign, the curly quotes, the dashes and a few letters. Five of
 // those bytes have no character and stand for the control character of their own number, as

@@ -101,4 +101,22 @@ std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {
   return it->second;
 }
 
+void SimProcess::SetPowerStatus(std::optional<Platform::PowerStatus> status) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  powerStatus_ = status;
+}
+
+bool SimProcess::ReadPowerStatus(Platform::PowerStatus& out) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++powerStatusReads_;
+  if (!powerStatus_) return false;
+  out = *powerStatus_;
+  return true;
+}
+
+int SimProcess::PowerStatusReads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return powerStatusReads_;
+}
+
 }  // namespace sim

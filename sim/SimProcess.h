@@ -6,6 +6,7 @@
 //   [SECTION] Folders
 //   [SECTION] Modules and the plug-in's resources
 //   [SECTION] The process's files: other programs and a full disk
+//   [SECTION] The machine's power
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "host/Platform.h"
 
 namespace sim {
 
@@ -54,6 +57,13 @@ class SimProcess {
   bool IsFileHeld(const std::string& path) const;
   std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
 
+  // [SECTION] The machine's power
+  // What GetSystemPowerStatus answers; a desktop on mains power without a battery unless
+  // set. nullopt: the call fails. Reads counts the calls.
+  void SetPowerStatus(std::optional<Platform::PowerStatus> status);
+  bool ReadPowerStatus(Platform::PowerStatus& out);
+  int PowerStatusReads() const;
+
  private:
   std::string gameDir_;
   std::string userDir_;
@@ -63,6 +73,8 @@ class SimProcess {
   std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
   std::map<std::string, bool> heldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
+  std::optional<Platform::PowerStatus> powerStatus_ = Platform::PowerStatus{1, 128, 255};
+  int powerStatusReads_ = 0;
 };
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include "host/Draw2D.h"
 #include "host/GameState.h"
 #include "host/InputCapture.h"
+#include "host/Platform.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneFrame.h"
@@ -13,6 +14,7 @@
 #include "phone/shell/SampleScreen.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SpriteCache.h"
+#include "phone/shell/WidgetScreen.h"
 
 namespace PhoneHud {
 namespace {
@@ -26,6 +28,11 @@ constexpr float kScreenWidth = 0.8372f;   // of the handset's width
 constexpr uint32_t kGlowTint = 0x58000000;  // the soft shadow under the handset
 constexpr float kCursorPixels = 18.0f;    // in HUD units; never below kCursorMinimum pixels
 constexpr float kCursorMinimum = 32.0f;
+constexpr float kMaxFrameDelta = 0.1f;  // seconds: a long pause moves the widgets as one slow frame
+
+// The times the phone has come out, for the sample screens' turns.
+uint32_t g_outings = 0;
+bool g_wasOut = false;
 
 // The flat handset out and up, drawn plainly (the body picture untinted), with the canvas
 // laid over its screen. The handset's light, its slide in and out, the screens and the glass
@@ -61,7 +68,10 @@ void DrawHandset(PhoneState& p) {
   } else {
     PhoneCanvas::UpdatePointer(-10000.0f, -10000.0f, false, false, false, 0);
   }
-  SampleScreen::Draw();
+  // Until the screens are routed the phone shows the two kits' sample screens, in turn each
+  // time it comes out: the draw kit's first, then the widget kit's.
+  if (g_outings % 2) SampleScreen::Draw();
+  else WidgetScreen::Draw();
   PhoneCanvas::ClearClip();
   PhoneCanvas::FlushText();
 
@@ -77,8 +87,8 @@ void DrawHandset(PhoneState& p) {
 
 // The HUD compositor arrives with its own issue; until then the draw gives the phone up
 // under the menu or when CJ cannot use it, reports the frame in which it drew (the frame
-// update's put-away rules rely on that) and shows the flat handset with the draw kit's
-// sample screen while the phone is out.
+// update's put-away rules rely on that) and shows the flat handset with the two kits'
+// sample screens while the phone is out.
 void Draw() {
   PhoneState& p = g_phone;
   if (Host::IsMenuActive() || !PhoneFrame::CanUse()) {
@@ -86,7 +96,15 @@ void Draw() {
     return;
   }
   p.lastDrawnFrame = p.frameCounter;
+  if (p.out && !g_wasOut) ++g_outings;
+  g_wasOut = p.out;
   p.drawnSinceOpen = true;
+  // The widgets' frame time, and the keyboard for whichever text field the screen drawn now
+  // registers (the keys typed meanwhile reach it in the next frame).
+  const uint64_t now = Platform::TickCount64();
+  p.frameDelta = p.lastDrawTick ? std::min(static_cast<float>(now - p.lastDrawTick) / 1000.0f, kMaxFrameDelta) : 0.0f;
+  p.lastDrawTick = now;
+  p.keyboardTarget = KeyboardTarget{};
   if (p.out && p.madeReady && p.phoneSlot >= 0) DrawHandset(p);
 }
 
