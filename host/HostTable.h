@@ -221,6 +221,8 @@ constexpr uint32_t EntityPlacementY = 0x08;
 constexpr uint32_t EntityPlacementZ = 0x0C;
 constexpr uint32_t EntityMatrix = 0x14;
 // CMatrix: three rows of four floats (right, forward, up), then the position.
+constexpr uint32_t MatrixRightX = 0x00;    // the first row: the entity's right hand
+constexpr uint32_t MatrixRightY = 0x04;
 constexpr uint32_t MatrixForwardX = 0x10;  // the second row: where the entity faces
 constexpr uint32_t MatrixForwardY = 0x14;
 constexpr uint32_t MatrixPosX = 0x30;

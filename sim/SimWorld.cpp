@@ -145,8 +145,8 @@ void SimWorld::RemoveEntityMatrix(HostAddr entity) {
 void SimWorld::SetEntityHeading(HostAddr entity, float heading) {
   const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
   if (!matrix) return;
-  game_.PokeFloat(matrix + 0x00, std::cos(heading));
-  game_.PokeFloat(matrix + 0x04, std::sin(heading));
+  game_.PokeFloat(matrix + HostOffset::MatrixRightX, std::cos(heading));
+  game_.PokeFloat(matrix + HostOffset::MatrixRightY, std::sin(heading));
   SetEntityForward(entity, -std::sin(heading), std::cos(heading));
 }
 
