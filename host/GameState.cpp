@@ -159,6 +159,28 @@ bool MapWaypointXY(float& x, float& y) {
   return IsFiniteFloat(x) && IsFiniteFloat(y);
 }
 
+// [SECTION] The radar's view
+
+bool ReadRadarView(RadarViewRead& out) {
+  out = {};
+  if (!IsChecked()) return false;
+  out.centreX = HostMem::ReadFloat(HostAddress::RadarCentreX);
+  out.centreY = HostMem::ReadFloat(HostAddress::RadarCentreY);
+  out.orientation = HostMem::ReadFloat(HostAddress::RadarOrientation);
+  out.range = HostMem::ReadFloat(HostAddress::RadarRange);
+  const HostAddr ped = FindPlayerPed();
+  if (!ped) return true;
+  out.hasPlayer = true;
+  const HostAddr pedMatrix = HostMem::EntityMatrix(ped);
+  out.playerZ = HostMem::ReadFloat(pedMatrix ? pedMatrix + HostOffset::MatrixPosZ : ped + HostOffset::EntityPlacementZ);
+  const HostAddr vehicleMatrix = HostMem::EntityMatrix(FindPlayerVehicle(false));
+  if (!vehicleMatrix) return true;
+  out.hasForward = true;
+  out.forwardX = HostMem::ReadFloat(vehicleMatrix + HostOffset::MatrixForwardX);
+  out.forwardY = HostMem::ReadFloat(vehicleMatrix + HostOffset::MatrixForwardY);
+  return true;
+}
+
 // [SECTION] The trainer's reads
 
 bool LookupText(const char* key, size_t maxLength, std::string& text) {

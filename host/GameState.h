@@ -7,6 +7,7 @@
 //   [SECTION] Guarded by the executable check
 //   [SECTION] The player ped
 //   [SECTION] Navigation's reads, guarded the same way
+//   [SECTION] The radar's view
 //   [SECTION] The trainer's reads
 #pragma once
 
@@ -75,6 +76,22 @@ bool PlayerEntityXY(float& x, float& y);
 // none, and where it is (true only when both coordinates are finite).
 int32_t MapWaypointHandle();
 bool MapWaypointXY(float& x, float& y);
+
+// [SECTION] The radar's view
+// What the game's own radar looks at, and where the player stands and faces, read as the
+// game keeps it: nothing here is checked for sense (the radar's capture decides).
+struct RadarViewRead {
+  float centreX = 0, centreY = 0;  // the game's radar centre
+  float orientation = 0;           // the game's radar turn, radians
+  float range = 0;                 // the game's radar range
+  bool hasPlayer = false;          // the game named a player ped; nothing below is read without
+  float playerZ = 0;               // the ped's matrix z, or its placement z without a matrix
+  bool hasForward = false;         // the player sits in a vehicle that has a matrix
+  float forwardX = 0, forwardY = 0;  // that matrix's second row
+};
+// Reads the radar centre first, then asks for the player and his vehicle (remote ones not
+// counted); false before the check has passed.
+bool ReadRadarView(RadarViewRead& out);
 
 // [SECTION] The trainer's reads
 // Not guarded by the phone's check: the trainer runs on its own probe of the game's layout,

@@ -150,6 +150,12 @@ constexpr HostAddr MapWaypointHandle = 0xBA6774;  // int32: the menu's target bl
 constexpr HostAddr MapWaypointX = 0xBA67B8;       // float: the waypoint's world position
 constexpr HostAddr MapWaypointY = 0xBA67BC;       // float
 
+// [SECTION] The game's radar
+constexpr HostAddr RadarCentreX = 0xBAA248;      // float: the world point the game's radar is centred on
+constexpr HostAddr RadarCentreY = 0xBAA24C;      // float
+constexpr HostAddr RadarOrientation = 0xBA8310;  // float: the game's radar turn, radians
+constexpr HostAddr RadarRange = 0xBA8314;        // float: world units from the radar's centre to its edge
+
 // [SECTION] 2D drawing and text
 // The game's sprites (CSprite2d). The two textured draws are methods of a sprite record
 // (HostOffset::SpriteRecordSize) and take the colour record by reference.
@@ -227,6 +233,11 @@ constexpr uint32_t EntityPlacementX = 0x04;
 constexpr uint32_t EntityPlacementY = 0x08;
 constexpr uint32_t EntityPlacementZ = 0x0C;
 constexpr uint32_t EntityMatrix = 0x14;
+// CMatrix: three rows of four floats (right, forward, up), then the position.
+constexpr uint32_t MatrixRightX = 0x00;    // the first row: the entity's right hand
+constexpr uint32_t MatrixRightY = 0x04;
+constexpr uint32_t MatrixForwardX = 0x10;  // the second row: where the entity faces
+constexpr uint32_t MatrixForwardY = 0x14;
 constexpr uint32_t MatrixPosX = 0x30;
 constexpr uint32_t MatrixPosY = 0x34;
 constexpr uint32_t MatrixPosZ = 0x38;

@@ -1010,7 +1010,16 @@ bool GetRenderTargetData(Device& device, Surface* renderTarget, Surface* systemS
       renderTarget->desc.multiSample != 0) {
     return false;
   }
-  return CopyPixels(renderTarget, nullptr, systemSurface, nullptr);
+  std::vector<std::vector<uint32_t>>& pictures = SimRender::TheAdapter().readBacks;
+  if (pictures.empty()) return CopyPixels(renderTarget, nullptr, systemSurface, nullptr);
+  const std::vector<uint32_t> picture = std::move(pictures.front());
+  pictures.erase(pictures.begin());
+  if (picture.size() != static_cast<size_t>(systemSurface->desc.width) * systemSurface->desc.height) {
+    R(device)->Fault("a picture handed back for a read-back of another size");
+    return false;
+  }
+  SimRender::SetPixels(systemSurface, picture);
+  return true;
 }
 
 // [SECTION] The shader compiler

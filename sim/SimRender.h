@@ -233,6 +233,10 @@ class SimRender {
     // one fails; -1: none.
     int ownCreationFailsAfter = -1;
     int ownLockFailsAfter = -1;
+    // Pictures the next read-backs (GetRenderTargetData) hand back, oldest first, in place
+    // of the target's pixels: the recording device draws nothing, so a test says what a
+    // render would have made. Each is the system surface's width x height, row by row.
+    std::vector<std::vector<uint32_t>> readBacks;
   };
   static render::DeviceCaps DefaultCaps();
   static Adapter& TheAdapter();

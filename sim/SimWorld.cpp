@@ -6,6 +6,7 @@
 //   [SECTION] Orientation
 //   [SECTION] The player's weapons
 //   [SECTION] The pause map's waypoint
+//   [SECTION] The game's radar
 //   [SECTION] Models
 #include "sim/SimWorld.h"
 
@@ -98,6 +99,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   SetPlayerHealth(100.0f);
   SetPlayerPedState(kPedIdle);
   SetPlayerPosition(2495.0f, -1687.0f, 13.5f);  // Grove Street
+  SetRadar(2495.0f, -1687.0f, 0.0f, 180.0f);
 }
 
 // [SECTION] The game's routines that change entities and weapons
@@ -222,6 +224,21 @@ void SimWorld::RemoveEntityMatrix(HostAddr entity) {
   const float x = game_.PeekFloat(position), y = game_.PeekFloat(position + 4), z = game_.PeekFloat(position + 8);
   game_.Poke32(entity + HostOffset::EntityMatrix, 0);
   SetEntityPosition(entity, x, y, z);
+}
+
+void SimWorld::SetEntityHeading(HostAddr entity, float heading) {
+  const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
+  if (!matrix) return;
+  game_.PokeFloat(matrix + HostOffset::MatrixRightX, std::cos(heading));
+  game_.PokeFloat(matrix + HostOffset::MatrixRightY, std::sin(heading));
+  SetEntityForward(entity, -std::sin(heading), std::cos(heading));
+}
+
+void SimWorld::SetEntityForward(HostAddr entity, float forwardX, float forwardY) {
+  const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
+  if (!matrix) return;
+  game_.PokeFloat(matrix + HostOffset::MatrixForwardX, forwardX);
+  game_.PokeFloat(matrix + HostOffset::MatrixForwardY, forwardY);
 }
 
 void SimWorld::SetPlayerPosition(float x, float y, float z) { SetEntityPosition(playerPed_, x, y, z); }
@@ -370,6 +387,15 @@ void SimWorld::SetMapWaypoint(int32_t handle, float x, float y) {
   game_.Poke32(HostAddress::MapWaypointHandle, static_cast<uint32_t>(handle));
   game_.PokeFloat(HostAddress::MapWaypointX, x);
   game_.PokeFloat(HostAddress::MapWaypointY, y);
+}
+
+// [SECTION] The game's radar
+
+void SimWorld::SetRadar(float centreX, float centreY, float orientation, float range) {
+  game_.PokeFloat(HostAddress::RadarCentreX, centreX);
+  game_.PokeFloat(HostAddress::RadarCentreY, centreY);
+  game_.PokeFloat(HostAddress::RadarOrientation, orientation);
+  game_.PokeFloat(HostAddress::RadarRange, range);
 }
 
 // [SECTION] Models

@@ -15,6 +15,7 @@
 //   [SECTION] Orientation
 //   [SECTION] The player's weapons
 //   [SECTION] The pause map's waypoint
+//   [SECTION] The game's radar
 //   [SECTION] The game's cheat routines
 //   [SECTION] Models
 #pragma once
@@ -84,6 +85,11 @@ class SimWorld {
   // The game keeps some entities without a matrix (null at the matrix offset): their
   // position lives in their placement. The entity keeps where it was, from now on there.
   void RemoveEntityMatrix(HostAddr entity);
+  // Turns the entity's matrix to face heading (radians; 0 faces north, positive turns
+  // west), as the game keeps it: the second row (-sin, cos) and the first (cos, sin).
+  void SetEntityHeading(HostAddr entity, float heading);
+  // The matrix's second row as given, sense or not (a vehicle flipped upright, NaN).
+  void SetEntityForward(HostAddr entity, float forwardX, float forwardY);
 
   // [SECTION] Orientation
   // The entity's rotation from three angles in radians, as the game's orientation routine
@@ -122,9 +128,15 @@ class SimWorld {
   // The handle of the menu's target blip (0 when the player has set none) and where it is.
   void SetMapWaypoint(int32_t handle, float x, float y);
 
+  // [SECTION] The game's radar
+  // The centre of the game's own radar, its turn (radians) and its range (world units).
+  // Install puts the centre on the player at Grove Street, unturned, with a range of 180.
+  void SetRadar(float centreX, float centreY, float orientation, float range);
+
   // [SECTION] The game's cheat routines
   // The names (as the host table gives them) of the cheat routines called, in order.
   std::vector<std::string> CheatCalls() const { return cheatCalls_; }
+
   // [SECTION] Models
   // Models asked for with CStreaming::RequestModel, and how many times the game was asked
   // to load what was requested.
