@@ -899,10 +899,34 @@ uint32_t VerticesOf(Primitive primitive, uint32_t count) {
 
 }  // namespace
 
+namespace {
+
+// A textured quad into the game's back buffer goes into the game's picture too: blended
+// over it as the sprites are, or copied.
+void ShowInPicture(SimRender& recorder, Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) {
+  constexpr uint32_t kQuadFvf = Fvf::XyzRhw | Fvf::Tex1, kQuadStride = 24;
+  const sim::RenderStateRecord& state = recorder.State();
+  sim::SimGame* game = sim::SimGame::Current();
+  if (!game || !recorder.IsGameDevice() || recorder.Target(0) != recorder.BackBuffer() ||
+      primitive != Primitive::TriangleStrip || count != 2 || stride != kQuadStride || state.fvf != kQuadFvf ||
+      !state.textures[0]) {
+    return;
+  }
+  const bool blended = recorder.RenderStateValue(RenderState::AlphaBlendEnable) != 0;
+  if (blended && (recorder.RenderStateValue(RenderState::SrcBlend) != Blend::SrcAlpha ||
+                  recorder.RenderStateValue(RenderState::DestBlend) != Blend::InvSrcAlpha)) {
+    return;  // what another blend makes of the picture below needs the shader
+  }
+  game->Draw().DeviceQuad(static_cast<const float*>(vertices), state.textures[0], !blended);
+}
+
+}  // namespace
+
 bool DrawUp(Device& device, Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) {
   if (!sim::Drawable(device, "DrawPrimitiveUP")) return false;
   R(device)->Record("DrawPrimitiveUP(" + Args({static_cast<uint32_t>(primitive), count, stride}) + ")");
   if (!vertices || count == 0) return false;
+  ShowInPicture(*R(device), primitive, count, vertices, stride);
   sim::RecordedDraw draw = DrawRecord(device, primitive, count);
   draw.stride = stride;
   const auto* bytes = static_cast<const uint8_t*>(vertices);
@@ -989,6 +1013,7 @@ struct Compiler {
   CompilerFound found = CompilerFound::Ready;
   int loads = 0;
   std::string failure;
+  std::map<std::string, std::string> profileFailures;
   std::vector<std::string> sources;
 };
 
@@ -1015,6 +1040,10 @@ bool RunCompiler(const char* text, size_t length, const char* sourceName, const 
   compiler.sources.push_back(std::string(sourceName) + " " + profile);
   if (!compiler.failure.empty()) {
     message = compiler.failure;
+    return false;
+  }
+  if (const auto refused = compiler.profileFailures.find(profile); refused != compiler.profileFailures.end()) {
+    message = refused->second;
     return false;
   }
   const bool pixel = profile[0] == 'p';
@@ -1047,6 +1076,12 @@ int SimRender::CompilerLoads() {
 void SimRender::FailCompiles(const std::string& message) {
   std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
   Render::TheCompiler().failure = message;
+}
+
+void SimRender::FailCompilesFor(const std::string& profile, const std::string& message) {
+  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
+  if (message.empty()) Render::TheCompiler().profileFailures.erase(profile);
+  else Render::TheCompiler().profileFailures[profile] = message;
 }
 
 const std::vector<std::string>& SimRender::CompiledSources() { return Render::TheCompiler().sources; }

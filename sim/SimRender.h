@@ -208,6 +208,9 @@ class SimRender {
   static int CompilerLoads();
   // Compiles fail from now on with this message (empty: they succeed again).
   static void FailCompiles(const std::string& message);
+  // Compiles for this profile fail from now on with this message (empty: they succeed again),
+  // as a compiler does for a shader too long for the profile.
+  static void FailCompilesFor(const std::string& profile, const std::string& message);
   static const std::vector<std::string>& CompiledSources();
 
   // [SECTION] The adapter and devices of our own

@@ -13,6 +13,8 @@
 #include <fstream>
 
 #include "sim/SimGame.h"
+#include "sim/SimRender.h"
+#include "tools/txd/Dxt1.h"
 #include "tools/txd/TxdReader.h"
 
 namespace sim {
@@ -26,9 +28,11 @@ constexpr uint32_t kTextureDictionary = 0x04;  // RwTexture: the dictionary that
 constexpr uint32_t kTextureMask = 0x30;        // RwTexture: the mask's name, char[32]
 constexpr uint32_t kRasterRecordSize = 0x34;
 constexpr uint32_t kRasterPixels = 0x04;  // RwRaster: the locked pixels, null while unlocked
-constexpr uint32_t kRasterWidth = 0x0C;
-constexpr uint32_t kRasterHeight = 0x10;
-constexpr uint32_t kRasterDepth = 0x14;
+constexpr uint32_t kRasterWidth = HostOffset::RasterWidth;
+constexpr uint32_t kRasterHeight = HostOffset::RasterHeight;
+constexpr uint32_t kRasterDepth = HostOffset::RasterDepth;
+// Bits a pixel as RenderWare's raster says: 8888 pixels, or DXT1 blocks.
+constexpr uint32_t kDepth8888 = 32, kDepthDxt1 = 16;
 // RenderWare's own filter word for a new texture: nearest, wrapped in u and v.
 constexpr uint32_t kNewTextureFilter = 0x1101;
 constexpr int kRasterTypeMask = 0x07;
@@ -111,6 +115,10 @@ void SimTextures::Install() {
   game.DefineFunction(
       HostAddress::RasterDestroy, CallConv::Cdecl,
       [this, word](const CallArgs& a) { return word(DestroyRaster(a.Addr(0))); }, "RwRasterDestroy");
+  game.DefineFunction(
+      HostAddress::D3D9SetTexture, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(BindDeviceTexture(a.Addr(0), a.Word(1))); },
+      "RwD3D9SetTexture");
   game.DefineFunction(
       HostAddress::TextureCreate, CallConv::Cdecl,
       [this, word](const CallArgs& a) { return word(CreateTexture(a.Addr(0))); }, "RwTextureCreate");
@@ -239,7 +247,9 @@ void SimTextures::PlaceDictionary(int slot) {
     const HostAddr raster = game_->AllocHeap(kRasterRecordSize);
     game_->Poke32(raster + kRasterWidth, texture.width);
     game_->Poke32(raster + kRasterHeight, texture.height);
-    game_->Poke32(raster + kRasterDepth, 32);
+    game_->Poke32(raster + kRasterDepth, texture.storage == Txd::Storage::Dxt1 ? kDepthDxt1 : kDepth8888);
+    target.rasterRecords.push_back(raster);
+    dictionaryRasters_[raster] = DictionaryRaster{slot, i};
     const HostAddr record = game_->AllocHeap(kTextureRecordSize);
     game_->Poke32(record + HostOffset::TextureRaster, raster);
     game_->Poke32(record + kTextureDictionary, target.record);
@@ -256,7 +266,15 @@ void SimTextures::PlaceDictionary(int slot) {
 
 void SimTextures::ForgetDictionary(Slot& slot) {
   for (const HostAddr record : slot.textureRecords) textures_.erase(record);
+  for (const HostAddr raster : slot.rasterRecords) {
+    const auto found = dictionaryRasters_.find(raster);
+    if (found != dictionaryRasters_.end() && found->second.lockedAt) {
+      freeLocks_.push_back({found->second.lockedAt, found->second.lockBytes});
+    }
+    dictionaryRasters_.erase(raster);
+  }
   slot.textureRecords.clear();
+  slot.rasterRecords.clear();
   slot.record = 0;
 }
 
@@ -291,14 +309,53 @@ HostAddr SimTextures::CreateRaster(int width, int height, int depth, int flags) 
   raster->record = game_->AllocHeap(kRasterRecordSize);
   game_->Poke32(raster->record + kRasterWidth, static_cast<uint32_t>(width));
   game_->Poke32(raster->record + kRasterHeight, static_cast<uint32_t>(height));
-  game_->Poke32(raster->record + kRasterDepth, 32);
+  game_->Poke32(raster->record + kRasterDepth, kDepth8888);
   const HostAddr record = raster->record;
   rasters_[record] = std::move(raster);
   return record;
 }
 
+HostAddr SimTextures::LockedBytes(uint32_t bytes, uint32_t& given) {
+  auto spare = std::find_if(freeLocks_.begin(), freeLocks_.end(), [&](const auto& f) { return f.second >= bytes; });
+  if (spare == freeLocks_.end()) {
+    given = bytes;
+    return game_->AllocHeap(bytes);
+  }
+  const HostAddr at = spare->first;
+  given = spare->second;
+  freeLocks_.erase(spare);
+  return at;
+}
+
+// Level 0 as the raster holds it, for reading: 8888 pixels row by row at the stride, or a
+// compressed raster's blocks, a row of blocks at a time.
+HostAddr SimTextures::LockDictionaryRaster(DictionaryRaster& raster, HostAddr address) {
+  if (std::exchange(failRasterLock_, false) || raster.lockedAt) return 0;
+  const Txd::Texture& texture = slots_[raster.slot].dictionary->textures[raster.index];
+  const uint32_t width = texture.width, height = texture.height;
+  std::vector<uint8_t> rows;
+  uint32_t stride = 0;
+  if (texture.storage == Txd::Storage::Dxt1) {
+    rows = Dxt1::Encode(texture.levels[0].data(), width, height);
+    stride = static_cast<uint32_t>(rows.size() / ((height + 3) / 4));
+  } else {
+    stride = width * 4 + kRowPadding;
+    rows.assign(static_cast<size_t>(stride) * height, 0);
+    for (uint32_t y = 0; y < height; ++y) std::memcpy(&rows[y * stride], &texture.levels[0][y * width], width * 4);
+  }
+  raster.lockedAt = LockedBytes(static_cast<uint32_t>(rows.size()), raster.lockBytes);
+  game_->Memory().Poke(raster.lockedAt, rows.data(), static_cast<uint32_t>(rows.size()));
+  if (std::exchange(narrowRasterLock_, false)) stride = width * 4 - 4;
+  game_->Poke32(address + kRasterPixels, raster.lockedAt);
+  game_->Poke32(address + HostOffset::RasterStride, stride);
+  return raster.lockedAt;
+}
+
 HostAddr SimTextures::LockRaster(HostAddr address) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (auto dictionary = dictionaryRasters_.find(address); dictionary != dictionaryRasters_.end()) {
+    return LockDictionaryRaster(dictionary->second, address);
+  }
   auto found = rasters_.find(address);
   if (found == rasters_.end()) {
     game_->Fault("RwRasterLock of %08X, which is no raster", address);
@@ -309,15 +366,7 @@ HostAddr SimTextures::LockRaster(HostAddr address) {
   const uint32_t width = raster.pixels.width, height = raster.pixels.height;
   const uint32_t stride = width * 4 + kRowPadding;
   const uint32_t bytes = stride * height;
-  auto spare = std::find_if(freeLocks_.begin(), freeLocks_.end(), [&](const auto& f) { return f.second >= bytes; });
-  if (spare != freeLocks_.end()) {
-    raster.lockedAt = spare->first;
-    raster.lockBytes = spare->second;
-    freeLocks_.erase(spare);
-  } else {
-    raster.lockedAt = game_->AllocHeap(bytes);
-    raster.lockBytes = bytes;
-  }
+  raster.lockedAt = LockedBytes(bytes, raster.lockBytes);
   // What the raster holds, row by row at the stride; a raster never written is zeros.
   std::vector<uint8_t> rows(bytes, 0);
   if (!raster.pixels.levels.empty()) {
@@ -331,6 +380,18 @@ HostAddr SimTextures::LockRaster(HostAddr address) {
 
 void SimTextures::UnlockRaster(HostAddr address) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (auto dictionary = dictionaryRasters_.find(address); dictionary != dictionaryRasters_.end()) {
+    // Locked for reading: nothing goes back into the dictionary.
+    DictionaryRaster& raster = dictionary->second;
+    if (!raster.lockedAt) {
+      game_->Fault("RwRasterUnlock of %08X, which is no locked raster", address);
+      return;
+    }
+    freeLocks_.push_back({raster.lockedAt, raster.lockBytes});
+    raster.lockedAt = 0;
+    game_->Poke32(address + kRasterPixels, 0);
+    return;
+  }
   auto found = rasters_.find(address);
   if (found == rasters_.end() || !found->second->lockedAt) {
     game_->Fault("RwRasterUnlock of %08X, which is no locked raster", address);
@@ -417,6 +478,40 @@ const Txd::Texture* SimTextures::Pixels(HostAddr texture) {
 int SimTextures::MadeTextures() {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(std::count_if(textures_.begin(), textures_.end(), [](const auto& t) { return t.second.slot < 0; }));
+}
+
+render::Texture* SimTextures::DeviceTexture(HostAddr texture) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = deviceTextures_.find(texture);
+  return found == deviceTextures_.end() ? nullptr : found->second;
+}
+
+// The game binds a texture's Direct3D texture, made from its level 0 the first time; no
+// texture empties the stage.
+bool SimTextures::BindDeviceTexture(HostAddr texture, uint32_t stage) {
+  if (!game_->Device().Address()) return false;
+  render::Device device;
+  device.native = game_->Device().Render().Native();
+  render::Texture* bound = nullptr;
+  if (texture) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto entry = textures_.find(texture);
+    if (entry == textures_.end()) {
+      game_->Fault("RwD3D9SetTexture of %08X, which is no texture", texture);
+      return false;
+    }
+    render::Texture*& made = deviceTextures_[texture];
+    const Txd::Texture* pixels = entry->second.slot >= 0
+                                     ? &slots_[entry->second.slot].dictionary->textures[entry->second.index]
+                                     : &rasters_.at(entry->second.raster)->pixels;
+    if (!made && !pixels->levels.empty()) {
+      made = Render::CreateTexture(device, pixels->width, pixels->height, 1, render::Usage::None,
+                                   render::Format::A8R8G8B8, render::Pool::Managed);
+      if (made) SimRender::SetPixels(made->levels[0].get(), pixels->levels[0]);
+    }
+    bound = made;
+  }
+  return Render::SetTexture(device, stage, bound);
 }
 
 int SimTextures::LiveRasters() {

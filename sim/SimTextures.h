@@ -4,8 +4,11 @@
 // each dictionary and each texture has a record of its own (RwTexDictionary, RwTexture with
 // its name and filter word, RwRaster), and the plug-in finds them as it would in the game.
 // Rasters can also be made, locked, written and turned into textures, as a texture made
-// from pixels is. What a texture holds (its pixels, every mip level) is there for the
-// screen pictures and for tests.
+// from pixels is; a dictionary's raster can be locked for reading its level 0 (8888 pixels,
+// or the DXT1 blocks of a compressed one, whose raster says 16 bits a pixel). What a texture
+// holds (its pixels, every mip level) is there for the screen pictures and for tests. The
+// game's RwD3D9SetTexture binds a texture's Direct3D texture, made on the game's recording
+// device the first time it is asked for, to a stage of that device.
 //
 // Index
 //   [SECTION] The store's slots
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "host/HostTable.h"
+#include "render/Render.h"
 #include "tools/txd/TxdFormat.h"
 
 namespace sim {
@@ -83,11 +87,16 @@ class SimTextures {
   // Textures made with RwTextureCreate and rasters made with RwRasterCreate that still exist.
   int MadeTextures();
   int LiveRasters();
+  // The Direct3D texture RwD3D9SetTexture made for a texture record (the game holds one
+  // reference); null before it was first bound.
+  render::Texture* DeviceTexture(HostAddr texture);
 
   // [SECTION] Making it fail
   void FailNextRasterCreate() { failRasterCreate_ = true; }
   void FailNextRasterLock() { failRasterLock_ = true; }
   void FailNextTextureCreate() { failTextureCreate_ = true; }
+  // The next lock of a dictionary's raster answers a stride 4 bytes narrower than its rows.
+  void NarrowNextRasterLock() { narrowRasterLock_ = true; }
 
  private:
   struct Slot {
@@ -97,6 +106,14 @@ class SimTextures {
     std::unique_ptr<Txd::Dictionary> dictionary;
     HostAddr record = 0;                // the RwTexDictionary record, 0 while none is loaded
     std::vector<HostAddr> textureRecords;  // beside dictionary->textures
+    std::vector<HostAddr> rasterRecords;   // the same textures' rasters
+  };
+  // A dictionary texture's raster: its texture, and where it is locked for reading.
+  struct DictionaryRaster {
+    int slot = -1;
+    size_t index = 0;
+    HostAddr lockedAt = 0;
+    uint32_t lockBytes = 0;
   };
   struct Raster {
     Txd::Texture pixels;  // level 0 only; no level until the raster is first written
@@ -117,7 +134,10 @@ class SimTextures {
   HostAddr FindNamed(HostAddr dictionary, const std::string& name);
   HostAddr CreateRaster(int width, int height, int depth, int flags);
   HostAddr LockRaster(HostAddr raster);
+  HostAddr LockDictionaryRaster(DictionaryRaster& raster, HostAddr address);
+  HostAddr LockedBytes(uint32_t bytes, uint32_t& given);
   void UnlockRaster(HostAddr raster);
+  bool BindDeviceTexture(HostAddr texture, uint32_t stage);
   bool DestroyRaster(HostAddr raster);
   HostAddr CreateTexture(HostAddr raster);
   bool DestroyTexture(HostAddr texture);
@@ -129,11 +149,14 @@ class SimTextures {
   HostAddr pool_ = 0;
   std::unordered_map<HostAddr, TextureEntry> textures_;
   std::unordered_map<HostAddr, std::unique_ptr<Raster>> rasters_;
+  std::unordered_map<HostAddr, DictionaryRaster> dictionaryRasters_;
+  std::unordered_map<HostAddr, render::Texture*> deviceTextures_;  // one reference each, the game's
   // Locked pixels handed back, to be handed out again (the game's heap here never frees).
   std::vector<std::pair<HostAddr, uint32_t>> freeLocks_;
   bool failRasterCreate_ = false;
   bool failRasterLock_ = false;
   bool failTextureCreate_ = false;
+  bool narrowRasterLock_ = false;
 };
 
 }  // namespace sim
