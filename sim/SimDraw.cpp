@@ -20,6 +20,10 @@ uint32_t FromGameColour(uint32_t rgba) {
   return (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
 }
 
+// A new item starts as a copy of this one: copying it costs less than clearing one anew,
+// which the compiler does with a slow string instruction.
+const DrawItem kBlankItem{};
+
 }  // namespace
 
 // [SECTION] The game's routines
@@ -68,7 +72,7 @@ void SimDraw::Install() {
       HostAddress::FontPrintString, CallConv::Cdecl,
       [this](const CallArgs& a) {
         std::lock_guard<std::mutex> lock(mutex_);
-        DrawItem& item = queued_.emplace_back();
+        DrawItem& item = queued_.emplace_back(kBlankItem);
         item.op = DrawOp::Text;
         item.x[0] = a.Float(0);
         item.y[0] = a.Float(1);
@@ -183,7 +187,7 @@ void SimDraw::StampScissor(DrawItem& item) {
 }
 
 DrawItem& SimDraw::Push(DrawOp op) {
-  DrawItem& item = list_.items.emplace_back();
+  DrawItem& item = list_.items.emplace_back(kBlankItem);
   item.op = op;
   StampScissor(item);
   return item;

@@ -42,10 +42,12 @@ constexpr size_t kCachedCalls = 64;
 // variables are reached without asking the loader on every call.
 __attribute__((tls_model("initial-exec"))) thread_local std::array<CachedCall, kCachedCalls> t_calls;
 
-// A thread's count of the calls it made into one game, written by that thread alone.
+// A thread's count of the calls it made into one game, written by that thread alone. The
+// game owns the count (callCounts_); a plain pointer keeps this variable free of a
+// destructor, and so of the guard the loader would be asked about on every call.
 struct ThreadCalls {
   uint64_t game = 0;
-  std::shared_ptr<std::atomic<uint64_t>> count;
+  std::atomic<uint64_t>* count = nullptr;
 };
 __attribute__((tls_model("initial-exec"))) thread_local ThreadCalls t_callCount;
 
@@ -551,7 +553,7 @@ CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, co
       std::lock_guard<std::mutex> lock(mutex_);
       callCounts_.push_back(counter);
     }
-    t_callCount = ThreadCalls{id_, std::move(counter)};
+    t_callCount = ThreadCalls{id_, counter.get()};
   }
   std::atomic<uint64_t>& calls = *t_callCount.count;
   calls.store(calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

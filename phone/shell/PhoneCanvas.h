@@ -89,7 +89,8 @@ bool SlotSprite(int32_t slot, std::string_view name, float x, float y, float w, 
 void Text(float x, float y, std::string_view text, const TextStyle& style);
 // The width in points, measured by the game's font.
 float TextWidth(std::string_view text, const TextStyle& style);
-// PhoneDraw::Ellipsize at the canvas's scale, width in points.
+// PhoneDraw::Ellipsize at the canvas's scale, width in points; the second form writes into
+// a string the caller keeps, which allocates nothing once it has its room.
 std::string Ellipsize(std::string_view text, float width, const TextStyle& style);
 void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out);
 // The text queued so far is drawn now, under what is drawn next.

@@ -44,13 +44,16 @@ std::string& SafeBuffer() {
 }
 
 void MakeSafe(std::string_view text, std::string& out) {
-  out.clear();
+  // Never longer than the text: written in place, then cut to what was kept.
+  out.resize(text.size());
+  size_t kept = 0;
   for (const char c : text) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '~') out.push_back('-');
-    else if (c == '*') out.push_back('x');
-    else if (byte >= 0x20 && byte <= 0x7D) out.push_back(c);
+    if (c == '~') out[kept++] = '-';
+    else if (c == '*') out[kept++] = 'x';
+    else if (byte >= 0x20 && byte <= 0x7D) out[kept++] = c;
   }
+  out.resize(kept);
 }
 
 // A pixel coordinate cut towards zero, held within what a 32-bit rectangle can say.
@@ -176,7 +179,7 @@ std::string Ellipsize(std::string_view text, float width, const TextStyle& style
 
 void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out) {
   out.assign(text);
-  if (TextWidth(text, style) <= width) return;
+  if (TextWidth(out, style) <= width) return;
   // The remainder and its "..." in one string: each step drops the character before the dots.
   out.append("...");
   while (out.size() > 3 && TextWidth(out, style) > width) out.erase(out.size() - 4, 1);
@@ -184,25 +187,41 @@ void Ellipsize(std::string_view text, float width, const TextStyle& style, std::
 
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style) {
   std::vector<std::string> lines;
-  std::string line, word;
+  WrapLines(text, width, style, lines);
+  return lines;
+}
+
+void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines) {
+  // The line and word being built keep their room from one call to the next.
+  static std::string line, word, candidate;
+  line.clear();
+  word.clear();
+  size_t count = 0;
+  const auto emit = [&](std::string_view done) {
+    if (count < lines.size()) lines[count].assign(done);
+    else lines.emplace_back(done);
+    ++count;
+  };
   const auto fits = [&](std::string_view s) { return TextWidth(s, style) <= width; };
   const auto endWord = [&] {
     if (word.empty()) return;
-    std::string candidate = line.empty() ? word : line + " " + word;
+    candidate.assign(line);
+    if (!candidate.empty()) candidate.push_back(' ');
+    candidate.append(word);
     if (fits(candidate)) {
-      line = std::move(candidate);
+      line.swap(candidate);
     } else {
-      if (!line.empty()) lines.push_back(line);
+      if (!line.empty()) emit(line);
       // A word wider than the line is broken: its longest prefix that fits, but never less
       // than one character, one line at a time.
       while (!word.empty() && !fits(word)) {
         size_t length = word.size() - 1;
         while (length > 1 && !fits(std::string_view(word).substr(0, length))) --length;
         length = std::max<size_t>(length, 1);
-        lines.push_back(word.substr(0, length));
+        emit(std::string_view(word).substr(0, length));
         word.erase(0, length);
       }
-      line = word;
+      line.swap(word);
     }
     word.clear();
   };
@@ -210,7 +229,7 @@ std::vector<std::string> WrapLines(std::string_view text, float width, const Tex
     if (c == ' ' || c == '\n') {
       endWord();
       if (c == '\n') {
-        lines.push_back(line);
+        emit(line);
         line.clear();
       }
     } else {
@@ -218,8 +237,8 @@ std::vector<std::string> WrapLines(std::string_view text, float width, const Tex
     }
   }
   endWord();
-  if (!line.empty() || lines.empty()) lines.push_back(line);
-  return lines;
+  if (!line.empty() || count == 0) emit(line);
+  lines.resize(count);
 }
 
 void FlushText() { Host::DrawFonts(); }

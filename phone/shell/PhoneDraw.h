@@ -10,7 +10,7 @@
 //
 // Game's main thread only, inside the HUD draw (the clip stack and the game's font state are
 // not protected). Drawing allocates nothing: the printed text's safe copy lives in a buffer
-// that keeps its room.
+// that keeps its room, and the layouts have forms that write into the caller's strings.
 //
 // Index
 //   [SECTION] Text style
@@ -79,12 +79,16 @@ void PrintText(float x, float y, std::string_view text, const TextStyle& style);
 float TextWidth(std::string_view text, const TextStyle& style);
 // The text when it fits the width; otherwise as much of it as fits followed by "...".
 std::string Ellipsize(std::string_view text, float width, const TextStyle& style);
-// The same into out, whose room is kept: widgets that cut their texts every frame allocate
-// nothing once it has grown. text must not lie in out.
+// The same into out. A screen that lays out every frame keeps out from frame to frame: it
+// keeps its room, so laying out the same texts again allocates nothing.
 void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out);
 // The text broken into lines no wider than width at blanks and newlines; a word wider than
 // the width is broken where it must. Runs of blanks collapse; blank lines stay.
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style);
+// The same into lines, which ends up holding exactly the lines; the strings it already held
+// are written over and keep their room, so a list kept from frame to frame allocates nothing
+// once it has grown to the text.
+void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines);
 // The game draws every text queued so far, now (only once the executable is recognised).
 void FlushText();
 // What the game's font is given instead of the text: "~" (which starts the game's format

@@ -61,7 +61,7 @@ void FittedText(float x, float y, std::string_view text, float width, const Text
 }
 
 // Wrapped texts (paragraphs, the toast, the alert's message) are laid out when first seen
-// and kept: wrapping builds strings, and a frame builds none. The game's font measures in
+// and kept, so a frame measures none of them again. The game's font measures in
 // proportion to its scale, so lines are wrapped in points (at scale 1) and hold at any
 // scale the canvas has. A screen showing more wrapped texts at once than there are entries
 // would wrap some of them again every frame.
@@ -91,7 +91,7 @@ const std::vector<std::string>& Wrapped(std::string_view text, float width, floa
   oldest->width = width;
   oldest->size = size;
   oldest->used = uses;
-  oldest->lines = PhoneDraw::WrapLines(text, width, Style(size, kWhite, kLeft, 0));
+  PhoneDraw::WrapLines(text, width, Style(size, kWhite, kLeft, 0), oldest->lines);
   return oldest->lines;
 }
 

@@ -66,26 +66,23 @@ void Fonts(const ThemeColours& theme, const ClockStamp& now) {
   PhoneCanvas::RotatedBar(278, 206, static_cast<float>(now.minute) / 60.0f * 2 * kPi, 24, 4, 2, theme.red);
 }
 
-// Texts that are measured to be laid out are laid out once for a scale and kept, as a
-// screen keeps them: measuring every frame would allocate every frame.
+// Texts laid out every frame, as a screen lays them out, into strings kept from frame to
+// frame: once they have their room, laying out again allocates nothing.
 struct Laid {
-  float scale = 0.0f;
   std::vector<std::string> lines;
   std::string ellipsized;
 };
 
-Laid& Layout(const TextStyle& paragraph, const TextStyle& footer) {
+const Laid& Layout(const TextStyle& paragraph, const TextStyle& footer) {
   static Laid laid;
   const float scale = PhoneCanvas::Scale();
-  if (laid.scale != scale) {
-    laid.scale = scale;
-    TextStyle scaled = paragraph;
-    scaled.size *= scale;
-    laid.lines = PhoneDraw::WrapLines(
-        "Wrapped: a sentence broken into lines no wider than its box, at blanks, as the messages app will break them.",
-        300 * scale, scaled);
-    laid.ellipsized = PhoneCanvas::Ellipsize("Ellipsized: a line far too long to fit on the screen, cut where it must be", 300, footer);
-  }
+  TextStyle scaled = paragraph;
+  scaled.size *= scale;
+  PhoneDraw::WrapLines(
+      "Wrapped: a sentence broken into lines no wider than its box, at blanks, as the messages app will break them.",
+      300 * scale, scaled, laid.lines);
+  PhoneCanvas::Ellipsize("Ellipsized: a line far too long to fit on the screen, cut where it must be", 300, footer,
+                         laid.ellipsized);
   return laid;
 }
 

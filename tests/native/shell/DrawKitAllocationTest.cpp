@@ -1,9 +1,11 @@
 // A frame of drawing through the kit allocates nothing once the simulated game's display list
 // and the kit's text buffer have grown to a frame: rectangles, gradients, textured quads,
-// texts printed and measured, the flush. No other thread runs meanwhile: every allocation the
-// program counts is the frame's.
+// texts printed and measured, texts ellipsized and wrapped into strings kept from frame to
+// frame, the flush. No other thread runs meanwhile: every allocation the program counts is
+// the frame's.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
@@ -27,6 +29,14 @@ void DrawFrame(HostAddr texture) {
   }
   PhoneCanvas::ClearClip();
   for (int i = 0; i < 10; ++i) PhoneDraw::TexturedQuad(texture, 0, 10, 10, 10, 0, 0, 10, 0, 0xFFFFFFFF);
+  // Texts laid out every frame into strings the screen keeps.
+  static std::string title;
+  static std::vector<std::string> lines;
+  PhoneCanvas::Ellipsize("A title far too long for the bar it is shown in, cut with dots", 150, style, title);
+  PhoneCanvas::Text(10, 440, title, style);
+  PhoneDraw::WrapLines("A paragraph of a message, broken into the lines of its bubble at every blank it has", 200,
+                       style, lines);
+  for (const std::string& line : lines) PhoneCanvas::Text(10, 450, line, style);
   PhoneCanvas::FlushText();
 }
 

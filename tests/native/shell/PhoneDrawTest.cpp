@@ -347,6 +347,10 @@ class WrapLines : public ::testing::TestWithParam<Wrap> {};
 TEST_P(WrapLines, BreakAtBlanksAndNewlines) {
   KitGame g;
   EXPECT_EQ(PhoneDraw::WrapLines(GetParam().text, GetParam().width, Plain()), GetParam().lines);
+  // Into a list kept from an earlier, longer layout: the same lines and nothing left over.
+  std::vector<std::string> kept{"an earlier layout's first line", "", "its third", "x", "y"};
+  PhoneDraw::WrapLines(GetParam().text, GetParam().width, Plain(), kept);
+  EXPECT_EQ(kept, GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WrapLines, ::testing::ValuesIn(kWraps), testsupport::RowName<Wrap>);
@@ -369,6 +373,9 @@ class Ellipsize : public ::testing::TestWithParam<Cut> {};
 TEST_P(Ellipsize, CutsWithDots) {
   KitGame g;
   EXPECT_EQ(PhoneDraw::Ellipsize(GetParam().text, GetParam().width, Plain()), GetParam().shown);
+  std::string kept = "what an earlier frame kept there, longer than any row";
+  PhoneDraw::Ellipsize(GetParam().text, GetParam().width, Plain(), kept);
+  EXPECT_EQ(kept, GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Ellipsize, ::testing::ValuesIn(kCuts), testsupport::RowName<Cut>);
