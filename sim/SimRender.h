@@ -172,6 +172,8 @@ class SimRender {
   // frame after frame (a benchmark's, the runner's) and must not grow with every frame.
   void KeepRecords(bool keep) { keepRecords_ = keep; }
   bool KeepsRecords() const { return keepRecords_; }
+  // Whether Record has anything to do with a call's text: keep it, or fault its thread.
+  bool Recording() const { return keepRecords_ || std::this_thread::get_id() != thread_; }
   const std::vector<RecordedDraw>& Draws() const { return draws_; }
   const RenderStateRecord& State() const { return state_; }
   uint32_t RenderStateValue(render::RenderState state) const;
@@ -253,6 +255,9 @@ class SimRender {
   bool TakeCreationFailure();
   bool TakeLockFailure();
   bool TakeCallFailure(const char* name);
+  // A device keeping no records hands a released state block out again rather than making
+  // one more each frame; null when it keeps records or has none to spare.
+  render::StateBlock* SpareStateBlock();
   bool TakeNarrowLock() { return std::exchange(narrowLock_, false); }
   std::optional<render::Format> TakeMisreport() { return std::exchange(misreport_, std::nullopt); }
   template <class T>

@@ -91,7 +91,17 @@ void SimTextures::Install() {
       "CTxdStore::AddRef");
   game.DefineFunction(
       HostAddress::TexDictionaryFindNamed, CallConv::Cdecl,
-      [this, &game, word](const CallArgs& a) { return word(FindNamed(a.Addr(0), game.PeekString(a.Addr(1)))); },
+      [this, &game, word](const CallArgs& a) {
+        // Read as the game would, into a buffer of its own: a look-up the plug-in makes every
+        // frame (a sprite its dictionary lacks) allocates nothing. A name longer than any
+        // texture's is cut, and matches none.
+        char name[Txd::kNameBytes + 1] = {};
+        for (uint32_t i = 0; i < Txd::kNameBytes; ++i) {
+          name[i] = static_cast<char>(game.Peek8(a.Addr(1) + i));
+          if (!name[i]) break;
+        }
+        return word(FindNamed(a.Addr(0), name));
+      },
       "RwTexDictionaryFindNamedTexture");
   game.DefineFunction(
       HostAddress::RasterCreate, CallConv::Cdecl,
@@ -278,12 +288,12 @@ void SimTextures::ForgetDictionary(Slot& slot) {
   slot.record = 0;
 }
 
-HostAddr SimTextures::FindNamed(HostAddr dictionary, const std::string& name) {
+HostAddr SimTextures::FindNamed(HostAddr dictionary, const char* name) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Slot& slot : slots_) {
     if (!slot.used || !slot.dictionary || slot.record != dictionary || !dictionary) continue;
     for (size_t i = 0; i < slot.dictionary->textures.size(); ++i) {
-      if (strcasecmp(slot.dictionary->textures[i].name.c_str(), name.c_str()) == 0) return slot.textureRecords[i];
+      if (strcasecmp(slot.dictionary->textures[i].name.c_str(), name) == 0) return slot.textureRecords[i];
     }
     return 0;
   }

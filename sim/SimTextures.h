@@ -131,7 +131,7 @@ class SimTextures {
   void PlaceSlots();  // the slot records in the game's memory, after the store changed size
   void PlaceDictionary(int slot);
   void ForgetDictionary(Slot& slot);
-  HostAddr FindNamed(HostAddr dictionary, const std::string& name);
+  HostAddr FindNamed(HostAddr dictionary, const char* name);
   HostAddr CreateRaster(int width, int height, int depth, int flags);
   HostAddr LockRaster(HostAddr raster);
   HostAddr LockDictionaryRaster(DictionaryRaster& raster, HostAddr address);
