@@ -35,6 +35,16 @@ SimProcess::SimProcess(std::string gameDir, std::string userDir)
 
 std::string SimProcess::ExecutablePath() const { return gameDir_ + "gta_sa.exe"; }
 
+std::string SimProcess::WindowsDir() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return windowsDir_ ? *windowsDir_ : gameDir_ + "windows";
+}
+
+void SimProcess::SetWindowsDir(std::string path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  windowsDir_ = std::move(path);
+}
+
 std::string SimProcess::PluginPath() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return pluginPath_ ? *pluginPath_ : gameDir_ + "ostrelle-phone.asi";

@@ -32,6 +32,11 @@ class SimProcess {
   const std::string& GameDir() const { return gameDir_; }
   const std::string& UserDir() const { return userDir_; }
   std::string ExecutablePath() const;
+  // The system's Windows folder (GetWindowsDirectoryA), without a trailing separator:
+  // gameDir + "windows" unless set, so a test can lay fonts in its Fonts folder. Set to ""
+  // when the system cannot tell it.
+  std::string WindowsDir() const;
+  void SetWindowsDir(std::string path);
   // The plug-in's own file in the simulated process; gameDir + "ostrelle-phone.asi" unless
   // set. Set to "" when the system cannot tell it.
   std::string PluginPath() const;
@@ -69,6 +74,7 @@ class SimProcess {
   std::string userDir_;
   mutable std::mutex mutex_;
   std::optional<std::string> pluginPath_;
+  std::optional<std::string> windowsDir_;
   std::map<std::string, std::map<std::string, void*>> modules_;
   std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
   std::map<std::string, bool> heldFiles_;

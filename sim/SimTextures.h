@@ -5,10 +5,12 @@
 // its name and filter word, RwRaster), and the plug-in finds them as it would in the game.
 // Rasters can also be made, locked, written and turned into textures, as a texture made
 // from pixels is; a dictionary's raster can be locked for reading its level 0 (8888 pixels,
-// or the DXT1 blocks of a compressed one, whose raster says 16 bits a pixel). What a texture
-// holds (its pixels, every mip level) is there for the screen pictures and for tests. The
-// game's RwD3D9SetTexture binds a texture's Direct3D texture, made on the game's recording
-// device the first time it is asked for, to a stage of that device.
+// or the DXT1 blocks of a compressed one, whose raster says 16 bits a pixel). Every raster
+// carries a Direct3D texture of its own behind it (a record standing for the
+// IDirect3DTexture9), as the game's Direct3D 9 rasters do. What a texture holds (its pixels,
+// every mip level) is there for the screen pictures and for tests. The game's
+// RwD3D9SetTexture binds a texture's Direct3D texture, made on the game's recording device
+// the first time it is asked for, to a stage of that device.
 //
 // Index
 //   [SECTION] The store's slots
@@ -58,6 +60,11 @@ class SimTextures {
   // are the game's separators. False for a slot that is not in use, a file that cannot be
   // read, and a file the game's reader refuses; each refusal is one line of Lines().
   bool LoadTxd(int slot, const std::string& path);
+  // The same from a read-only memory stream of RenderWare's (CTxdStore::LoadTxd of a
+  // stream): the bytes the stream's RwMemory record names in the game's memory.
+  bool LoadTxdFromStream(int slot, HostAddr stream);
+  // Memory streams opened (RwStreamOpen) and not closed yet.
+  int OpenStreams();
   // Frees the slot and its dictionary (CTxdStore::RemoveTxdSlot).
   void RemoveSlot(int slot);
   // One more reference to the slot (CTxdStore::AddRef), which keeps the game from unloading it.
@@ -140,6 +147,10 @@ class SimTextures {
   bool BindDeviceTexture(HostAddr texture, uint32_t stage);
   bool DestroyRaster(HostAddr raster);
   HostAddr CreateTexture(HostAddr raster);
+  HostAddr PlaceRaster(uint32_t width, uint32_t height, uint32_t depth);
+  bool LoadBytes(int slot, const std::vector<uint8_t>& bytes, bool got, const std::string& what);
+  HostAddr OpenStream(int32_t type, int32_t access, HostAddr data);
+  bool CloseStream(HostAddr stream);
   bool DestroyTexture(HostAddr texture);
 
   SimGame* game_;
@@ -151,6 +162,11 @@ class SimTextures {
   std::unordered_map<HostAddr, std::unique_ptr<Raster>> rasters_;
   std::unordered_map<HostAddr, DictionaryRaster> dictionaryRasters_;
   std::unordered_map<HostAddr, render::Texture*> deviceTextures_;  // one reference each, the game's
+  struct Stream {
+    HostAddr start = 0;
+    uint32_t length = 0;
+  };
+  std::unordered_map<HostAddr, Stream> streams_;
   // Locked pixels handed back, to be handed out again (the game's heap here never frees).
   std::vector<std::pair<HostAddr, uint32_t>> freeLocks_;
   bool failRasterCreate_ = false;

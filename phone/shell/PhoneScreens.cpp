@@ -3,7 +3,6 @@
 //   [SECTION] Placeholders
 #include "phone/shell/PhoneScreens.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "data/PhoneSettings.h"
@@ -187,8 +186,8 @@ void HomePlaceholder() {
     const AppScreen* app = FindApp(apps[i].name);
     if (!app) continue;
     const float y = top + kRowHeight * static_cast<float>(i);
-    const char* icon = apps[i].icon.empty() ? app->icon : apps[i].icon.c_str();
-    const bool tapped = PhoneUi::IconRow(y, icon, apps[i].label, "", i == 0, i + 1 == apps.size(), true);
+    // The phone's own icon for each app: the player's own icons come with the home screen.
+    const bool tapped = PhoneUi::IconRow(y, app->icon, apps[i].label, "", i == 0, i + 1 == apps.size(), true);
     if (tapped) {
       opened = app->screen;
       iconY = y + 22;

@@ -321,13 +321,14 @@ bool StoreFlag(const char* key, bool fallback) {
   return found == values.end() ? fallback : found->second == "1";
 }
 
-int32_t AutoLockMinutes() {
+int32_t StoreNumber(const char* key, int32_t fallback, int32_t lo, int32_t hi) {
   const StoreValues& values = PhoneStore::Get().values;
-  const auto found = values.find("autolock");
-  if (found == values.end()) return kDefaultAutoLock;
-  // Digits after blanks and a sign; none reads as 0 (never). Too long a number clamps.
-  const long long minutes = std::strtoll(found->second.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(minutes, 0, kMaxAutoLock));
+  const auto found = values.find(key);
+  if (found == values.end()) return fallback;
+  const long long number = std::strtoll(found->second.c_str(), nullptr, 10);
+  return static_cast<int32_t>(std::clamp<long long>(number, lo, hi));
 }
+
+int32_t AutoLockMinutes() { return StoreNumber("autolock", kDefaultAutoLock, 0, kMaxAutoLock); }
 
 }  // namespace PhoneShell

@@ -86,6 +86,10 @@ void ShowSubtitle(const char* text);
 const ToneEntry& ChosenTone(const std::vector<ToneEntry>& list, const char* key);
 // The store value under key is exactly "1"; fallback when the key is absent.
 bool StoreFlag(const char* key, bool fallback);
+// The store value under key as a decimal number within lo to hi: digits after blanks and a
+// sign, up to the first other character; none reads as 0, too long a number clamps;
+// fallback when the key is absent.
+int32_t StoreNumber(const char* key, int32_t fallback, int32_t lo, int32_t hi);
 // The store's "autolock" in minutes, 0 to 60 (0: never); 2 when unset.
 int32_t AutoLockMinutes();
 

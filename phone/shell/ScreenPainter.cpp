@@ -83,7 +83,7 @@ void StepGame(PhoneState& p) {
   const uint64_t now = Now();
   float elapsed = kFirstGameStepMs;
   if (p.overlayLastTick) {
-    elapsed = now > p.overlayLastTick ? static_cast<float>(std::min<uint64_t>(now - p.overlayLastTick, 100)) : 0.0f;
+    elapsed = now > p.overlayLastTick ? std::min(static_cast<float>(now - p.overlayLastTick), kLongestGameStepMs) : 0.0f;
   }
   p.overlayLastTick = now;
   const float x0 = PhoneCanvas::ToScreenX(0), y0 = PhoneCanvas::ToScreenY(0);
@@ -98,7 +98,7 @@ void StepGame(PhoneState& p) {
   games::Game* game = p.overlay;
   PhoneDraw::PushClip(x0, y0, x1, y1);
   games::FitPlayfield(x0, y0, x1 - x0, y1 - y0);
-  const bool goesOn = game->Frame(input, static_cast<uint32_t>(now), std::min(elapsed, kLongestGameStepMs));
+  const bool goesOn = game->Frame(input, static_cast<uint32_t>(now), elapsed);
   PhoneDraw::FlushText();
   PhoneDraw::PopClip();
   if (!goesOn && p.overlay == game) PhoneShell::EndGame();
@@ -325,6 +325,9 @@ void PaintScreen() {
   } else {
     RouteScreen();
   }
+  // The screen's last texts (its navigation bar's) go beneath the layers above it.
+  PhoneCanvas::ClearClip();
+  PhoneCanvas::FlushText();
 
   if (p.powerSliderShown) {
     PhoneCanvas::ClearClip();

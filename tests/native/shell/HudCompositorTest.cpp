@@ -193,10 +193,14 @@ TEST(HudCompositor, TheShutterKeepsTheScreenAndAResetOrALiveCameraLetsItGo) {
         g_phone.cameraState = state;
       };
     };
+    // Others keep objects of theirs in the default pool too (the trainer's font): only the
+    // change counts.
+    s.PlayTo(29);
+    const int others = s.Recorder().LiveDefaultPool();
     s.PlayTo(31, {{30, camera(1)}});
     EXPECT_TRUE(Shell().snapshotValid);
     ASSERT_NE(CameraSnapshot::Texture(), nullptr);
-    EXPECT_EQ(s.Recorder().LiveDefaultPool(), 1);
+    EXPECT_EQ(s.Recorder().LiveDefaultPool(), others + 1);
     s.PlayTo(33, {{31, camera(2)}});
     const std::vector<sim::DrawItem> quads = s.DeviceQuads();
     ASSERT_EQ(quads.size(), 1u);
@@ -215,10 +219,13 @@ TEST(HudCompositor, TheShutterKeepsTheScreenAndAResetOrALiveCameraLetsItGo) {
     EXPECT_FALSE(Shell().snapshotValid);
     EXPECT_TRUE(s.DeviceQuads().empty()) << "no picture left to show";
 
-    s.PlayTo(40, {{37, camera(1)}, {38, camera(0)}});
+    const int othersAfterReset = s.Recorder().LiveDefaultPool();
+    s.PlayTo(38, {{37, camera(1)}});
+    EXPECT_EQ(s.Recorder().LiveDefaultPool(), othersAfterReset + 1);
+    s.PlayTo(40, {{38, camera(0)}});
     EXPECT_EQ(CameraSnapshot::Texture(), nullptr) << "the live camera let the new one go";
     EXPECT_FALSE(Shell().snapshotValid);
-    EXPECT_EQ(s.Recorder().LiveDefaultPool(), 0);
+    EXPECT_EQ(s.Recorder().LiveDefaultPool(), othersAfterReset);
   });
 }
 

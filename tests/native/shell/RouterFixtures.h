@@ -78,7 +78,11 @@ struct TestGame : games::Game {
 
 struct RouterGame : WidgetGame {
   explicit RouterGame(bool device = true) : WidgetGame(device) {
-    WriteDictionary(dir / "router.txd", {"white", "glow", "boot_mark", "g_speaker", "g_bell", "g_power", "wall_3"});
+    WriteDictionary(dir / "router.txd",
+                    {"white", "glow", "boot_mark", "g_speaker", "g_bell", "g_power", "g_back", "wall_3", "app_phone",
+                     "app_text", "app_contacts", "app_camera", "app_photos", "app_maps", "app_weather", "app_stocks",
+                     "app_internet", "app_games", "app_radio", "app_clock", "app_calendar", "app_calculator",
+                     "app_notes", "app_flashlight", "app_settings"});
     g_phone.phoneSlot = SpriteSlots::Load("ostrelle_router", dir / "router.txd");
     PhoneCanvas::SetTextureSlot(g_phone.phoneSlot);
     g_phone.out = true;

@@ -10,11 +10,13 @@
 #include <tuple>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
 #include "phone/shell/BootScreen.h"
 #include "phone/shell/PhoneShell.h"
+#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ScreenPainter.h"
 #include "tests/native/shell/RouterFixtures.h"
 
@@ -654,6 +656,36 @@ TEST(Painter, DarkensForDimLightAndDimmingAndFadesTheDisplay) {
     EXPECT_EQ(veils(), (std::vector<uint32_t>{31}));
     r.Frame({}, 150);
     EXPECT_TRUE(veils().empty());
+  });
+}
+
+// [SECTION] No allocation per frame
+
+TEST(Painter, AFrameAllocatesNothingOnceWarm) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    RouterGame r(false);
+    PhoneScreens::Reset();  // the placeholders
+    PhoneSettings::Load(r.dir.Path());  // the home placeholder lists the settings' apps
+    PhoneUi::ShowToast("A toast over the screens while they change");
+    // Home and an app in turn, each change animated, with the volume overlay and the power
+    // slider up: the first pass grows every list and buffer, the second is counted.
+    const auto pass = [&](bool counted) {
+      uint64_t allocations = 0;
+      for (int frame = 0; frame < 60; ++frame) {
+        r.Frame({160, 300, false, false, false, 0});
+        if (frame % 15 == 0) PhoneShell::GoToScreen(frame % 30 ? ScreenId::Home : ScreenId::Settings);
+        g_phone.ringerTick = frame % 20 == 0 ? Platform::TickCount64() : g_phone.ringerTick;
+        g_phone.powerSliderShown = frame > 40;
+        const uint64_t before = AllocationCounter::Count();
+        PhoneHud::PaintScreen();
+        allocations += AllocationCounter::Count() - before;
+      }
+      if (counted) {
+        EXPECT_EQ(allocations, 0u);
+      }
+    };
+    pass(false);
+    pass(true);
   });
 }
 

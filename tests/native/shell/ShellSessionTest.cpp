@@ -60,11 +60,12 @@ struct KeysCase {
   const char* text;
   size_t clicks;
   int enters, arrows;
+  const char* sent = nullptr;  // characters the window receives at frame 15 ("#" would be a script comment)
 };
 
 const KeysCase kKeys[] = {
     {"letters are typed in", "12 type Hi there", 20, false, "Hi there", 8, 0, 0},
-    {"a digits-only field takes digits, star and hash", "12 type 5a5*b#1", 20, true, "55*#1", 5, 0, 0},
+    {"a digits-only field takes digits, star and hash", "12 type 5a5*b", 20, true, "55*#1", 5, 0, 0, "x#1"},
     {"a full field takes no more, without a click", "12 type abcdef", 4, false, "abcd", 4, 0, 0},
     {"backspace takes the last one off", "12 type abc\n14 press Backspace", 20, false, "ab", 4, 0, 0},
     {"backspace on nothing does not click", "12 press Backspace", 20, false, "", 0, 0, 0},
@@ -82,7 +83,10 @@ TEST_P(Keys, ReachTheFieldRegisteredLastFrame) {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(std::string("5 press P\n") + c.script, error)) << error;
-    s.PlayTo(20);
+    constexpr uint32_t kWmChar = 0x0102;
+    s.PlayTo(20, {{15, [c](sim::SimGame& g) {
+                     for (const char* k = c.sent; k && *k; ++k) g.Input().Send(kWmChar, static_cast<unsigned char>(*k));
+                   }}});
     EXPECT_EQ(g_field.text, c.text);
     EXPECT_EQ(s.game.Audio().WaveOutPlays().size(), c.clicks) << "a click for each change";
     EXPECT_EQ(g_field.enters, c.enters);
