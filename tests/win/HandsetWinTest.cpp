@@ -188,14 +188,8 @@ class HandsetOnWindows : public ::testing::Test {
 
   // The target as GetRenderTargetData hands it over, kept as a picture under name.
   std::vector<uint32_t> ReadBack(const std::string& name) {
-    std::vector<uint32_t> pixels;
-    Com<Surface> surface(Render::SurfaceLevel(target_.Get(), 0));
-    Com<Surface> copy(Render::CreateOffscreenPlain(device_, kWidth, kHeight, Format::A8R8G8B8, Pool::SystemMem));
-    if (!copy || !Render::GetRenderTargetData(device_, surface.Get(), copy.Get())) return pixels;
-    PixelLock lock;
-    if (!lock.Whole(copy.Get(), Format::A8R8G8B8, LockFlag::ReadOnly)) return pixels;
-    pixels.resize(kWidth * kHeight);
-    lock.CopyOut(pixels.data(), kWidth * 4);
+    const std::vector<uint32_t> pixels = wintest::ReadTarget(device_, target_.Get(), kWidth, kHeight);
+    if (pixels.empty()) return pixels;
     EXPECT_TRUE(wintest::SavePicture(name, kWidth, kHeight, pixels)) << name;
     std::printf("picture build/win64/pictures/%s.png\n", name.c_str());
     return pixels;
