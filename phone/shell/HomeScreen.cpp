@@ -32,6 +32,14 @@ TextStyle Label(float size, uint32_t colour) {
   return TextStyle{.size = size, .colour = colour, .align = kCentre, .edge = 1};
 }
 
+// The app's label under its icon, cut to the cell.
+void Caption(const AppEntry& app, float centreX, float y) {
+  static std::string label;  // the game copies a text when it is queued: one buffer serves every icon
+  const TextStyle style = Label(12, kWhite);
+  PhoneCanvas::Ellipsize(app.label, 78, style, label);
+  PhoneCanvas::Text(centreX, y, label, style);
+}
+
 }  // namespace
 
 // [SECTION] The catalogue
@@ -164,10 +172,7 @@ void SaveLayout(const HomeList& grid, const HomeList& dock) {
 void DrawIcon(const AppEntry& app, float centreX, float top, float size, float scale, uint32_t colour) {
   const float side = size * scale;
   PhoneUi::Icon(app.icon, centreX - side / 2, top + (size - side) / 2, side, colour);
-  static std::string label;  // the game copies a text when it is queued: one buffer serves every icon
-  const TextStyle style = Label(12, kWhite);
-  PhoneCanvas::Ellipsize(app.label, 78, style, label);
-  PhoneCanvas::Text(centreX, top + size + 3, label, style);
+  Caption(app, centreX, top + size + 3);
 }
 
 }  // namespace HomeScreen
@@ -219,12 +224,7 @@ bool HomeIcon(const AppEntry& app, float centreX, float top, float size, bool ca
   if (app.name == "Text") {
     if (const int32_t unread = UnreadTexts()) Badge(unread, centreX, top, size);
   }
-  if (caption) {
-    static std::string label;
-    const TextStyle style = Label(12, kWhite);
-    PhoneCanvas::Ellipsize(app.label, 78, style, label);
-    PhoneCanvas::Text(centreX, top + size + 3, label, style);
-  }
+  if (caption) Caption(app, centreX, top + size + 3);
   if (!PhoneCanvas::Clicked(hit)) return false;
   OpenApp(app, centreX, top + size / 2);
   return true;
