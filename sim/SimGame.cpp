@@ -25,8 +25,13 @@ namespace {
 std::atomic<SimGame*> g_current{nullptr};
 std::atomic<uint64_t> g_games{0};
 
-// Blocks of our stack the game may see at once (nested calls, other threads): enough for
-// any depth the plug-in reaches.
+// The scratch range: a stack of its own for each of the first threads that ask, then the
+// rest shared, for further threads and blocks too big for a stack. Blocks there may be held
+// at once by nested calls and other threads: enough for any depth the plug-in reaches.
+constexpr uint32_t kThreadStacks = 16;
+constexpr uint32_t kThreadStackSize = 0x10000;
+constexpr HostAddr kSharedScratch = Layout::ScratchBegin + kThreadStacks * kThreadStackSize;
+static_assert(kSharedScratch < Layout::ScratchEnd);
 constexpr size_t kScratchBlocks = 4096;
 
 // The functions a thread's calls found lately, each with what its finding depended on.
@@ -42,14 +47,34 @@ constexpr size_t kCachedCalls = 64;
 // variables are reached without asking the loader on every call.
 __attribute__((tls_model("initial-exec"))) thread_local std::array<CachedCall, kCachedCalls> t_calls;
 
-// A thread's count of the calls it made into one game, written by that thread alone. The
-// game owns the count (callCounts_); a plain pointer keeps this variable free of a
-// destructor, and so of the guard the loader would be asked about on every call.
-struct ThreadCalls {
+// The pages a thread's reads and writes found lately, each with the generation of the
+// pages it was found in: the seam touches the same few pages over and over (its stack, the
+// screen's size), and finds them here without the lock.
+struct CachedPage {
   uint64_t game = 0;
-  std::atomic<uint64_t>* count = nullptr;
+  uint64_t memory = 0;
+  uint32_t page = 0;
+  bool readable = false;
+  bool writable = false;
+  uint8_t* bytes = nullptr;
 };
-__attribute__((tls_model("initial-exec"))) thread_local ThreadCalls t_callCount;
+constexpr size_t kCachedPages = 32;
+__attribute__((tls_model("initial-exec"))) thread_local std::array<CachedPage, kCachedPages> t_pages;
+
+// A thread's record with the game it last used. The game owns the record (seamThreads_); a
+// plain pointer keeps this variable free of a destructor, and so of the guard the loader
+// would be asked about on every call.
+struct ThreadSeam {
+  uint64_t game = 0;
+  SeamThread* seam = nullptr;
+};
+__attribute__((tls_model("initial-exec"))) thread_local ThreadSeam t_seam;
+
+// A count written by one thread only: a locked add would cost the seam more than the rest of
+// a read does.
+void Bump(std::atomic<uint64_t>& count) {
+  count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 std::string HexAddress(HostAddr address) {
   char text[16];
@@ -58,6 +83,15 @@ std::string HexAddress(HostAddr address) {
 }
 
 }  // namespace
+
+// What a thread did through the seam, written by that thread alone and read by anyone.
+struct SeamThread {
+  std::atomic<uint64_t> reads{0};
+  std::atomic<uint64_t> writes{0};
+  std::atomic<uint64_t> calls{0};
+  SimStack* stack = nullptr;  // its own, once it took a block and one was left
+  bool askedForStack = false;
+};
 
 const char* ConvName(CallConv conv) {
   switch (conv) {
@@ -80,6 +114,10 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
     std::abort();
   }
   scratch_.reserve(kScratchBlocks);
+  stacks_ = std::make_unique<SimStack[]>(kThreadStacks);
+  for (uint32_t i = 0; i < kThreadStacks; ++i) {
+    stacks_[i].Place(Layout::ScratchBegin + i * kThreadStackSize, kThreadStackSize);
+  }
   MapImage();
   DefineGameFunctions();
   draw_.Install();
@@ -479,12 +517,61 @@ HostAddr SimGame::CallTarget(HostAddr site) {
 
 // [SECTION] The seam's entry points
 
-bool SimGame::SeamRead(HostAddr address, void* out, uint32_t count) {
+SeamThread& SimGame::ThisThread() {
+  if (t_seam.game == id_) [[likely]] return *t_seam.seam;
+  return JoinSeam();
+}
+
+SeamThread& SimGame::JoinSeam() {
+  auto record = std::make_unique<SeamThread>();
+  SeamThread* seam = record.get();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++stats_.reads;
-    if (memory_.Read(address, out, count)) return true;
+    seamThreads_.push_back(std::move(record));
   }
+  t_seam = ThreadSeam{id_, seam};
+  return *seam;
+}
+
+uint8_t* SimGame::ThreadPage(HostAddr address, bool write) {
+  const uint32_t page = address / SimMemory::kPageSize;
+  const CachedPage& cached = t_pages[page % kCachedPages];
+  if (cached.game != id_ || cached.page != page || cached.memory != memory_.Generation()) [[unlikely]] {
+    if (!FindPage(address)) return nullptr;
+  }
+  return (write ? cached.writable : cached.readable) ? cached.bytes : nullptr;
+}
+
+bool SimGame::FindPage(HostAddr address) {
+  const uint32_t page = address / SimMemory::kPageSize;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // The generation before the look-up: pages changed during it leave the entry stale.
+  const uint64_t memory = memory_.Generation();
+  uint32_t protect = 0;
+  uint8_t* bytes = memory_.PageBytes(address, protect);
+  if (!bytes) return false;
+  t_pages[page % kCachedPages] =
+      CachedPage{id_, memory, page, SimMemory::IsReadable(protect), SimMemory::IsWritable(protect), bytes};
+  return true;
+}
+
+bool SimGame::Transfer(HostAddr address, void* data, uint32_t count, bool write) {
+  const uint32_t offset = address % SimMemory::kPageSize;
+  if (count && offset + count <= SimMemory::kPageSize) {
+    if (uint8_t* bytes = ThreadPage(address, write)) {
+      if (write) std::memcpy(bytes + offset, data, count);
+      else std::memcpy(data, bytes + offset, count);
+      return true;
+    }
+  }
+  // Across pages, or where the access faults: the pages as they are now, under the lock.
+  std::lock_guard<std::mutex> lock(mutex_);
+  return write ? memory_.Write(address, data, count) : memory_.Read(address, data, count);
+}
+
+bool SimGame::SeamRead(HostAddr address, void* out, uint32_t count) {
+  Bump(ThisThread().reads);
+  if (Transfer(address, out, count, false)) return true;
   std::memset(out, 0, count);
   char line[96];
   std::snprintf(line, sizeof line, "read of %u bytes at %08X faults", count, address);
@@ -493,11 +580,8 @@ bool SimGame::SeamRead(HostAddr address, void* out, uint32_t count) {
 }
 
 bool SimGame::SeamWrite(HostAddr address, const void* bytes, uint32_t count) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++stats_.writes;
-    if (memory_.Write(address, bytes, count)) return true;
-  }
+  Bump(ThisThread().writes);
+  if (Transfer(address, const_cast<void*>(bytes), count, true)) return true;
   char line[96];
   std::snprintf(line, sizeof line, "write of %u bytes at %08X faults", count, address);
   RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
@@ -505,9 +589,8 @@ bool SimGame::SeamWrite(HostAddr address, const void* bytes, uint32_t count) {
 }
 
 uint32_t SimGame::SeamSafeRead(HostAddr address, void* out, uint32_t count) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++stats_.reads;
-  return memory_.Read(address, out, count) ? count : 0;
+  Bump(ThisThread().reads);
+  return Transfer(address, out, count, false) ? count : 0;
 }
 
 bool SimGame::SeamQuery(HostAddr address, HostMem::Region& out) {
@@ -545,28 +628,25 @@ bool SimGame::SeamAtomicWrite32(HostAddr address, uint32_t value) {
 
 CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words,
                              uint32_t count) {
-  // Counted per thread, each count written by its own thread only: a locked add on every
-  // call would cost the seam more than the rest of a call does.
-  if (t_callCount.game != id_) {
-    auto counter = std::make_shared<std::atomic<uint64_t>>(0);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      callCounts_.push_back(counter);
-    }
-    t_callCount = ThreadCalls{id_, counter.get()};
-  }
-  std::atomic<uint64_t>& calls = *t_callCount.count;
-  calls.store(calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  Bump(ThisThread().calls);
   // The plug-in calls the same few functions over and over: a thread finds each in its own
   // cache, without the lock, for as long as no function was defined and no page changed.
   // Only functions without a prologue are kept there: they run whatever their first bytes
   // hold, while a call of one with a prologue checks its bytes every time (Execute).
-  CachedCall& cached = t_calls[(function >> 4) % kCachedCalls];
-  const uint64_t functions = functionsGeneration_.load(std::memory_order_acquire);
-  const uint64_t memory = memory_.Generation();
-  if (cached.game == id_ && cached.address == function && cached.functions == functions && cached.memory == memory) {
+  const CachedCall& cached = t_calls[(function >> 4) % kCachedCalls];
+  if (cached.game == id_ && cached.address == function &&
+      cached.functions == functionsGeneration_.load(std::memory_order_acquire) &&
+      cached.memory == memory_.Generation()) [[likely]] {
     return Run(*static_cast<const Function*>(cached.function), conv, self, words, count);
   }
+  return CallUncached(function, conv, self, words, count);
+}
+
+CallResult SimGame::CallUncached(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words,
+                                 uint32_t count) {
+  // The generations before the look-up: a change during it leaves the entry stale.
+  const uint64_t functions = functionsGeneration_.load(std::memory_order_acquire);
+  const uint64_t memory = memory_.Generation();
   const Function* found = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -578,34 +658,64 @@ CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, co
     }
   }
   if (!found) return Execute(function, conv, self, std::vector<uint32_t>(words, words + count), 0);
-  cached = CachedCall{id_, functions, memory, function, found};
+  t_calls[(function >> 4) % kCachedCalls] = CachedCall{id_, functions, memory, function, found};
   return Run(*found, conv, self, words, count);
 }
 
-HostAddr SimGame::SeamAllocScratch(uint32_t size, bool zeroed) {
-  static const uint8_t kZeros[256] = {};
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const uint32_t rounded = (size + 15u) & ~15u;
-    HostAddr at = Layout::ScratchBegin;
-    auto place = scratch_.begin();
-    for (; place != scratch_.end(); ++place) {
-      if (place->first - at >= rounded) break;
-      at = place->first + place->second;
-    }
-    if (uint64_t(at) + rounded <= Layout::ScratchEnd && scratch_.size() < scratch_.capacity()) {
-      scratch_.insert(place, {at, rounded});
-      for (uint32_t done = 0; zeroed && done < rounded; done += sizeof kZeros) {
-        memory_.Poke(at + done, kZeros, std::min<uint32_t>(sizeof kZeros, rounded - done));
-      }
-      return at;
-    }
+HostAddr SimGame::SeamAllocScratch(uint32_t size, const void* content) {
+  SeamThread& thread = ThisThread();
+  if (!thread.askedForStack) {
+    thread.askedForStack = true;
+    const uint32_t handed = stacksHanded_.fetch_add(1, std::memory_order_relaxed);
+    if (handed < kThreadStacks) thread.stack = &stacks_[handed];
   }
-  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, "the plug-in's stack as the game sees it overflowed");
-  return 0;
+  HostAddr at = thread.stack ? thread.stack->Take(size) : 0;
+  if (!at) at = SharedScratch(size);
+  if (!at) {
+    RaiseFault(Layout::AccessViolation, Layout::OurInstruction, "the plug-in's stack as the game sees it overflowed");
+    return 0;
+  }
+  // The block as the caller gets it: written as the game's memory, whatever its pages'
+  // protection says, as a thread's stack is always its own to write.
+  static const uint8_t kZeros[256] = {};
+  const uint32_t length = content ? size : (size + 15u) & ~15u;
+  for (uint32_t done = 0; done < length;) {
+    const HostAddr address = at + done;
+    const uint32_t inPage = SimMemory::kPageSize - address % SimMemory::kPageSize;
+    const uint32_t chunk = std::min({length - done, inPage, content ? inPage : uint32_t(sizeof kZeros)});
+    const void* bytes = content ? static_cast<const uint8_t*>(content) + done : kZeros;
+    if (uint8_t* page = ThreadPage(address, true)) {
+      std::memcpy(page + address % SimMemory::kPageSize, bytes, chunk);
+    } else {
+      std::lock_guard<std::mutex> lock(mutex_);
+      memory_.Poke(address, bytes, chunk);
+    }
+    done += chunk;
+  }
+  return at;
+}
+
+HostAddr SimGame::SharedScratch(uint32_t size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t rounded = (size + 15u) & ~15u;
+  HostAddr at = kSharedScratch;
+  auto place = scratch_.begin();
+  for (; place != scratch_.end(); ++place) {
+    if (place->first - at >= rounded) break;
+    at = place->first + place->second;
+  }
+  if (uint64_t(at) + rounded > Layout::ScratchEnd || scratch_.size() == scratch_.capacity()) return 0;
+  scratch_.insert(place, {at, rounded});
+  return at;
 }
 
 void SimGame::SeamFreeScratch(HostAddr address) {
+  if (address >= Layout::ScratchBegin && address < kSharedScratch) {
+    SimStack& stack = stacks_[(address - Layout::ScratchBegin) / kThreadStackSize];
+    if (&stack == ThisThread().stack) stack.GiveBack(address);
+    else stack.GiveBackElsewhere(address);
+    return;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   // Blocks live on the plug-in's stack: the one freed is nearly always the last one made.
   for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it) {
@@ -618,6 +728,7 @@ void SimGame::SeamFreeScratch(HostAddr address) {
 
 bool SimGame::IsReleasedScratch(HostAddr address) {
   if (address < Layout::ScratchBegin || address >= Layout::ScratchEnd) return false;
+  if (address < kSharedScratch) return !stacks_[(address - Layout::ScratchBegin) / kThreadStackSize].Holds(address);
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = std::upper_bound(scratch_.begin(), scratch_.end(), address,
                              [](HostAddr a, const std::pair<HostAddr, uint32_t>& block) { return a < block.first; });
@@ -767,7 +878,11 @@ void SimGame::RunFrames(int count) {
 Stats SimGame::SeamStats() {
   std::lock_guard<std::mutex> lock(mutex_);
   Stats stats = stats_;
-  for (const auto& count : callCounts_) stats.calls += count->load(std::memory_order_relaxed);
+  for (const auto& thread : seamThreads_) {
+    stats.reads += thread->reads.load(std::memory_order_relaxed);
+    stats.writes += thread->writes.load(std::memory_order_relaxed);
+    stats.calls += thread->calls.load(std::memory_order_relaxed);
+  }
   return stats;
 }
 

@@ -52,6 +52,7 @@
 #include "sim/SimMemory.h"
 #include "sim/SimProcess.h"
 #include "sim/SimScript.h"
+#include "sim/SimStack.h"
 #include "sim/SimTextures.h"
 #include "sim/SimUser32.h"
 #include "sim/SimWorld.h"
@@ -128,6 +129,9 @@ struct CodeFlush {
   uint32_t size;
 };
 
+// A thread's record with one game: its counts and its stack (sim/SimGame.cpp).
+struct SeamThread;
+
 class SimGame {
  public:
   explicit SimGame(Options options = {});
@@ -176,8 +180,9 @@ class SimGame {
   bool SeamAtomicWrite32(HostAddr address, uint32_t value);
   HostAddr SeamModuleBase() const { return moduleBase_; }
   CallResult SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
-  // A block of our stack as the game sees it; zeroed unless the caller fills it at once.
-  HostAddr SeamAllocScratch(uint32_t size, bool zeroed = true);
+  // A block of our stack as the game sees it: zeroed, or holding the first size bytes of
+  // content. Each thread has a stack of its own (sim/SimStack.h).
+  HostAddr SeamAllocScratch(uint32_t size, const void* content = nullptr);
   void SeamFreeScratch(HostAddr address);
   // An address of the plug-in's stack as the game sees it that no HostBlock or HostText
   // holds any more: whatever the game kept of it points at nothing.
@@ -289,13 +294,29 @@ class SimGame {
   // Moves on whenever a function is defined: what a thread cached about the functions stays
   // good while it is the same (the seam keeps a few found functions per thread).
   std::atomic<uint64_t> functionsGeneration_{0};
-  std::vector<std::shared_ptr<std::atomic<uint64_t>>> callCounts_;  // one per calling thread
+  // The threads that used the seam; each writes its own record only.
+  std::vector<std::unique_ptr<SeamThread>> seamThreads_;
+  SeamThread& ThisThread();
+  SeamThread& JoinSeam();
+  // A call the thread's cache of functions could not answer.
+  CallResult CallUncached(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
+  // Memory as a thread's own cache of pages finds it: the bytes of the page holding address
+  // when they may be read (or written), else null; valid within that page until the pages
+  // change. What a read or write must check, without the lock.
+  uint8_t* ThreadPage(HostAddr address, bool write);
+  bool FindPage(HostAddr address);  // into the thread's cache, under the lock; false if not committed
+  // Copies into or out of memory as the seam does, the checks included, without counting.
+  bool Transfer(HostAddr address, void* data, uint32_t count, bool write);
   const uint64_t id_;  // tells this game from earlier ones in a thread's cache
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
-  // Blocks of our stack as the game sees it, by address: (base, length), in address order.
-  // Kept in a vector reserved once, so that blocks come and go without allocating.
+  // The threads' stacks, handed out in order, one to each thread that asks for a block.
+  std::unique_ptr<SimStack[]> stacks_;
+  std::atomic<uint32_t> stacksHanded_{0};
+  // The rest of the range, for a thread past the stacks or a block its stack cannot hold:
+  // (base, length) by address, in a vector reserved once, under the lock.
   std::vector<std::pair<HostAddr, uint32_t>> scratch_;
+  HostAddr SharedScratch(uint32_t size);
   HostAddr nextCodeHeap_ = Layout::CodeHeapBegin;
   std::map<HostAddr, uint32_t> codeBlocks_;
   struct LastingText {

@@ -66,8 +66,7 @@ HostAddr LastingText(const char* text) { return Game().SeamLastingText(text); }
 HostText::HostText(const char* text) {
   if (!text) return;
   const uint32_t size = static_cast<uint32_t>(std::strlen(text) + 1);
-  address_ = Game().SeamAllocScratch(size, false);  // filled at once
-  if (address_) Game().Memory().Poke(address_, text, size);
+  address_ = Game().SeamAllocScratch(size, text);
 }
 
 HostText::~HostText() {

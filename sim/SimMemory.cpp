@@ -50,7 +50,7 @@ void SimMemory::Reserve(HostAddr base, uint32_t size) {
     Index(page, &p);
     p.state = HostMem::MemReserve;
     p.protect = 0;
-    p.bytes.reset();
+    Retire(p);
   }
 }
 
@@ -60,8 +60,23 @@ void SimMemory::Release(HostAddr base, uint32_t size) {
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
     Index(page, nullptr);
-    pages_.erase(page);
+    auto found = pages_.find(page);
+    if (found == pages_.end()) continue;
+    Retire(found->second);
+    pages_.erase(found);
   }
+}
+
+void SimMemory::Retire(Page& page) {
+  if (page.bytes) retired_.push_back(std::move(page.bytes));
+}
+
+uint8_t* SimMemory::PageBytes(HostAddr address, uint32_t& protect) {
+  Page* p = Find(PageOf(address));
+  if (!p || p->state != HostMem::MemCommit) return nullptr;
+  if (!p->bytes) p->bytes = std::make_unique<uint8_t[]>(kPageSize);  // zeros
+  protect = p->protect;
+  return p->bytes.get();
 }
 
 void SimMemory::Index(uint32_t pageIndex, Page* page) {
