@@ -22,7 +22,6 @@
 namespace sim {
 namespace {
 
-std::atomic<SimGame*> g_current{nullptr};
 std::atomic<uint64_t> g_games{0};
 
 // The scratch range: a stack of its own for each of the first threads that ask, then the
@@ -54,9 +53,7 @@ struct CachedPage {
   uint64_t game = 0;
   uint64_t memory = 0;
   uint32_t page = 0;
-  bool readable = false;
-  bool writable = false;
-  uint8_t* bytes = nullptr;
+  uint8_t* open[3] = {};  // the bytes, by Access: null where that access faults
 };
 constexpr size_t kCachedPages = 32;
 __attribute__((tls_model("initial-exec"))) thread_local std::array<CachedPage, kCachedPages> t_pages;
@@ -75,6 +72,27 @@ __attribute__((tls_model("initial-exec"))) thread_local ThreadSeam t_seam;
 void Bump(std::atomic<uint64_t>& count) {
   count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
+
+// The seam's reads and writes are nearly all of a word or a small record: copied inline, not
+// through a call of the library's copy.
+inline void CopyBytes(void* to, const void* from, uint32_t count) {
+  switch (count) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    case 16: std::memcpy(to, from, 16); break;
+    case 20: std::memcpy(to, from, 20); break;
+    default: std::memcpy(to, from, count);
+  }
+}
+
+// Within one page: count is not zero and the bytes end in the page they start in.
+inline bool WithinPage(HostAddr address, uint32_t count) {
+  return count - 1 < SimMemory::kPageSize - address % SimMemory::kPageSize;
+}
+
+uint32_t RoundedScratch(uint32_t size) { return (size + 15u) & ~15u; }
 
 std::string HexAddress(HostAddr address) {
   char text[16];
@@ -109,7 +127,7 @@ const char* ConvName(CallConv conv) {
 
 SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fetch_add(1) + 1) {
   SimGame* expected = nullptr;
-  if (!g_current.compare_exchange_strong(expected, this)) {
+  if (!current_.compare_exchange_strong(expected, this)) {
     std::fprintf(stderr, "sim: a second simulated game while one exists\n");
     std::abort();
   }
@@ -131,10 +149,8 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
 
 SimGame::~SimGame() {
   clock_.Shutdown();
-  g_current.store(nullptr);
+  current_.store(nullptr);
 }
-
-SimGame* SimGame::Current() { return g_current.load(); }
 
 void SimGame::MapImage() {
   memory_.Commit(HostAddress::ImageBase, 0x1000, HostMem::PageReadOnly);  // the PE header: not code
@@ -309,12 +325,14 @@ CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, 
   return Run(function, conv, self, words.data(), static_cast<uint32_t>(words.size()));
 }
 
-CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, const uint32_t* words,
-                        uint32_t count) {
-  if (function.conv != conv) {
-    Fault("%s called as %s, but it is %s", function.name.c_str(), ConvName(conv), ConvName(function.conv));
-  }
+[[gnu::always_inline]] inline CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, const uint32_t* words,
+                               uint32_t count) {
+  if (function.conv != conv) [[unlikely]] WrongConvention(function, conv);
   return function.function(CallArgs{self, words, count});
+}
+
+void SimGame::WrongConvention(const Function& function, CallConv conv) {
+  Fault("%s called as %s, but it is %s", function.name.c_str(), ConvName(conv), ConvName(function.conv));
 }
 
 // [SECTION] Code that hooks changed
@@ -517,7 +535,7 @@ HostAddr SimGame::CallTarget(HostAddr site) {
 
 // [SECTION] The seam's entry points
 
-SeamThread& SimGame::ThisThread() {
+[[gnu::always_inline]] inline SeamThread& SimGame::ThisThread() {
   if (t_seam.game == id_) [[likely]] return *t_seam.seam;
   return JoinSeam();
 }
@@ -533,64 +551,90 @@ SeamThread& SimGame::JoinSeam() {
   return *seam;
 }
 
-uint8_t* SimGame::ThreadPage(HostAddr address, bool write) {
+[[gnu::always_inline]] inline uint8_t* SimGame::ThreadPage(HostAddr address, Access access) {
   const uint32_t page = address / SimMemory::kPageSize;
   const CachedPage& cached = t_pages[page % kCachedPages];
-  if (cached.game != id_ || cached.page != page || cached.memory != memory_.Generation()) [[unlikely]] {
-    if (!FindPage(address)) return nullptr;
+  if (cached.game == id_ && cached.page == page && cached.memory == memory_.Generation()) [[likely]] {
+    return cached.open[static_cast<int>(access)];
   }
-  return (write ? cached.writable : cached.readable) ? cached.bytes : nullptr;
+  return nullptr;
 }
 
-bool SimGame::FindPage(HostAddr address) {
+uint8_t* SimGame::FindPage(HostAddr address, Access access) {
   const uint32_t page = address / SimMemory::kPageSize;
-  std::lock_guard<std::mutex> lock(mutex_);
-  // The generation before the look-up: pages changed during it leave the entry stale.
-  const uint64_t memory = memory_.Generation();
-  uint32_t protect = 0;
-  uint8_t* bytes = memory_.PageBytes(address, protect);
-  if (!bytes) return false;
-  t_pages[page % kCachedPages] =
-      CachedPage{id_, memory, page, SimMemory::IsReadable(protect), SimMemory::IsWritable(protect), bytes};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The generation before the look-up: pages changed during it leave the entry stale.
+    const uint64_t memory = memory_.Generation();
+    uint32_t protect = 0;
+    uint8_t* bytes = memory_.PageBytes(address, protect);
+    if (!bytes) return nullptr;
+    CachedPage& cached = t_pages[page % kCachedPages];
+    cached = CachedPage{id_, memory, page, {}};
+    cached.open[static_cast<int>(Access::Read)] = SimMemory::IsReadable(protect) ? bytes : nullptr;
+    cached.open[static_cast<int>(Access::Write)] = SimMemory::IsWritable(protect) ? bytes : nullptr;
+    cached.open[static_cast<int>(Access::Peek)] = bytes;
+  }
+  return ThreadPage(address, access);
+}
+
+[[gnu::always_inline]] inline bool SimGame::Transfer(HostAddr address, void* data, uint32_t count, Access access) {
+  uint8_t* bytes = WithinPage(address, count) ? ThreadPage(address, access) : nullptr;
+  if (!bytes) [[unlikely]] return TransferUncached(address, data, count, access);
+  bytes += address % SimMemory::kPageSize;
+  if (access == Access::Write) CopyBytes(bytes, data, count);
+  else CopyBytes(data, bytes, count);
   return true;
 }
 
-bool SimGame::Transfer(HostAddr address, void* data, uint32_t count, bool write) {
-  const uint32_t offset = address % SimMemory::kPageSize;
-  if (count && offset + count <= SimMemory::kPageSize) {
-    if (uint8_t* bytes = ThreadPage(address, write)) {
-      if (write) std::memcpy(bytes + offset, data, count);
-      else std::memcpy(data, bytes + offset, count);
+bool SimGame::TransferUncached(HostAddr address, void* data, uint32_t count, Access access) {
+  if (WithinPage(address, count)) {
+    if (uint8_t* bytes = FindPage(address, access)) {
+      bytes += address % SimMemory::kPageSize;
+      if (access == Access::Write) std::memcpy(bytes, data, count);
+      else std::memcpy(data, bytes, count);
       return true;
     }
   }
   // Across pages, or where the access faults: the pages as they are now, under the lock.
   std::lock_guard<std::mutex> lock(mutex_);
-  return write ? memory_.Write(address, data, count) : memory_.Read(address, data, count);
+  switch (access) {
+    case Access::Read: return memory_.Read(address, data, count);
+    case Access::Write: return memory_.Write(address, data, count);
+    case Access::Peek: return memory_.Peek(address, data, count);
+  }
+  return false;
+}
+
+bool SimGame::PeekBytes(HostAddr address, void* out, uint32_t count) {
+  return Transfer(address, out, count, Access::Peek);
 }
 
 bool SimGame::SeamRead(HostAddr address, void* out, uint32_t count) {
   Bump(ThisThread().reads);
-  if (Transfer(address, out, count, false)) return true;
-  std::memset(out, 0, count);
-  char line[96];
-  std::snprintf(line, sizeof line, "read of %u bytes at %08X faults", count, address);
-  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
+  if (Transfer(address, out, count, Access::Read)) [[likely]] return true;
+  AccessFaulted(address, out, count, Access::Read);
   return false;
 }
 
 bool SimGame::SeamWrite(HostAddr address, const void* bytes, uint32_t count) {
   Bump(ThisThread().writes);
-  if (Transfer(address, const_cast<void*>(bytes), count, true)) return true;
-  char line[96];
-  std::snprintf(line, sizeof line, "write of %u bytes at %08X faults", count, address);
-  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
+  if (Transfer(address, const_cast<void*>(bytes), count, Access::Write)) [[likely]] return true;
+  AccessFaulted(address, nullptr, count, Access::Write);
   return false;
+}
+
+void SimGame::AccessFaulted(HostAddr address, void* out, uint32_t count, Access access) {
+  if (out) std::memset(out, 0, count);
+  char line[96];
+  std::snprintf(line, sizeof line, "%s of %u bytes at %08X faults", access == Access::Write ? "write" : "read", count,
+                address);
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
 }
 
 uint32_t SimGame::SeamSafeRead(HostAddr address, void* out, uint32_t count) {
   Bump(ThisThread().reads);
-  return Transfer(address, out, count, false) ? count : 0;
+  return Transfer(address, out, count, Access::Read) ? count : 0;
 }
 
 bool SimGame::SeamQuery(HostAddr address, HostMem::Region& out) {
@@ -664,40 +708,68 @@ CallResult SimGame::CallUncached(HostAddr function, CallConv conv, HostAddr self
 
 HostAddr SimGame::SeamAllocScratch(uint32_t size, const void* content) {
   SeamThread& thread = ThisThread();
-  if (!thread.askedForStack) {
-    thread.askedForStack = true;
-    const uint32_t handed = stacksHanded_.fetch_add(1, std::memory_order_relaxed);
-    if (handed < kThreadStacks) thread.stack = &stacks_[handed];
-  }
   HostAddr at = thread.stack ? thread.stack->Take(size) : 0;
-  if (!at) at = SharedScratch(size);
-  if (!at) {
-    RaiseFault(Layout::AccessViolation, Layout::OurInstruction, "the plug-in's stack as the game sees it overflowed");
-    return 0;
+  if (!at) [[unlikely]] {
+    at = ScratchElsewhere(thread, size);
+    if (!at) return 0;
   }
-  // The block as the caller gets it: written as the game's memory, whatever its pages'
-  // protection says, as a thread's stack is always its own to write.
-  static const uint8_t kZeros[256] = {};
-  const uint32_t length = content ? size : (size + 15u) & ~15u;
-  for (uint32_t done = 0; done < length;) {
-    const HostAddr address = at + done;
-    const uint32_t inPage = SimMemory::kPageSize - address % SimMemory::kPageSize;
-    const uint32_t chunk = std::min({length - done, inPage, content ? inPage : uint32_t(sizeof kZeros)});
-    const void* bytes = content ? static_cast<const uint8_t*>(content) + done : kZeros;
-    if (uint8_t* page = ThreadPage(address, true)) {
-      std::memcpy(page + address % SimMemory::kPageSize, bytes, chunk);
-    } else {
-      std::lock_guard<std::mutex> lock(mutex_);
-      memory_.Poke(address, bytes, chunk);
-    }
-    done += chunk;
+  // The block as the caller gets it, written as the game's memory whatever its pages'
+  // protection says: a thread's stack is always its own to write.
+  const uint32_t length = content ? size : RoundedScratch(size);
+  uint8_t* bytes = WithinPage(at, length) ? ThreadPage(at, Access::Peek) : nullptr;
+  if (!bytes) [[unlikely]] {
+    FillScratch(at, content, length);
+    return at;
+  }
+  bytes += at % SimMemory::kPageSize;
+  if (content) {
+    std::memcpy(bytes, content, length);
+    return at;
+  }
+  // Most blocks are a record or two of a few words: cleared inline.
+  switch (length) {
+    case 16: std::memset(bytes, 0, 16); break;
+    case 32: std::memset(bytes, 0, 32); break;
+    case 48: std::memset(bytes, 0, 48); break;
+    case 64: std::memset(bytes, 0, 64); break;
+    default: std::memset(bytes, 0, length);
   }
   return at;
 }
 
+HostAddr SimGame::ScratchElsewhere(SeamThread& thread, uint32_t size) {
+  if (!thread.askedForStack) {
+    thread.askedForStack = true;
+    const uint32_t handed = stacksHanded_.fetch_add(1, std::memory_order_relaxed);
+    if (handed < kThreadStacks) {
+      thread.stack = &stacks_[handed];
+      if (const HostAddr at = thread.stack->Take(size)) return at;
+    }
+  }
+  if (const HostAddr at = SharedScratch(size)) return at;
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, "the plug-in's stack as the game sees it overflowed");
+  return 0;
+}
+
+void SimGame::FillScratch(HostAddr at, const void* content, uint32_t length) {
+  static const uint8_t kZeros[256] = {};
+  if (uint8_t* bytes = WithinPage(at, length) ? FindPage(at, Access::Peek) : nullptr) {
+    bytes += at % SimMemory::kPageSize;
+    if (content) std::memcpy(bytes, content, length);
+    else std::memset(bytes, 0, length);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (uint32_t done = 0; done < length;) {
+    const uint32_t chunk = std::min<uint32_t>(length - done, content ? length : sizeof kZeros);
+    memory_.Poke(at + done, content ? static_cast<const uint8_t*>(content) + done : kZeros, chunk);
+    done += chunk;
+  }
+}
+
 HostAddr SimGame::SharedScratch(uint32_t size) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const uint32_t rounded = (size + 15u) & ~15u;
+  const uint32_t rounded = RoundedScratch(size);
   HostAddr at = kSharedScratch;
   auto place = scratch_.begin();
   for (; place != scratch_.end(); ++place) {
@@ -711,9 +783,9 @@ HostAddr SimGame::SharedScratch(uint32_t size) {
 
 void SimGame::SeamFreeScratch(HostAddr address) {
   if (address >= Layout::ScratchBegin && address < kSharedScratch) {
-    SimStack& stack = stacks_[(address - Layout::ScratchBegin) / kThreadStackSize];
-    if (&stack == ThisThread().stack) stack.GiveBack(address);
-    else stack.GiveBackElsewhere(address);
+    SimStack* own = ThisThread().stack;
+    if (own && own->GiveBack(address)) [[likely]] return;
+    stacks_[(address - Layout::ScratchBegin) / kThreadStackSize].GiveBackElsewhere(address);
     return;
   }
   std::lock_guard<std::mutex> lock(mutex_);

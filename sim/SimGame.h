@@ -139,8 +139,9 @@ class SimGame {
   SimGame(const SimGame&) = delete;
   SimGame& operator=(const SimGame&) = delete;
 
-  // The one simulated game the seam talks to; null when none exists.
-  static SimGame* Current();
+  // The one simulated game the seam talks to; null when none exists. Inline: the seam asks
+  // on every read, write and call.
+  static SimGame* Current() { return current_.load(std::memory_order_acquire); }
 
   // Knobs for the executable check's cases.
   void SetProcessModuleBase(HostAddr base) { moduleBase_ = base; }
@@ -150,6 +151,10 @@ class SimGame {
 
   // [SECTION] Memory and functions
   SimMemory& Memory() { return memory_; }
+  // The game's own read of its memory: no protection checked, nothing counted; false where
+  // a byte is not committed. The simulated game's routines read through here: it finds the
+  // same few pages over and over in the thread's own cache of them.
+  bool PeekBytes(HostAddr address, void* out, uint32_t count);
   uint32_t Peek32(HostAddr address);
   uint8_t Peek8(HostAddr address);
   float PeekFloat(HostAddr address);
@@ -277,6 +282,7 @@ class SimGame {
   CallResult RunCode(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words, int depth);
   CallResult Run(const Function& function, CallConv conv, HostAddr self, const std::vector<uint32_t>& words);
   CallResult Run(const Function& function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
+  void WrongConvention(const Function& function, CallConv conv);
   // Held by shared pointer: the seam's per-thread cache keeps a plain pointer to a function,
   // which must outlive its being defined anew at the same address.
   using FunctionRef = std::shared_ptr<const Function>;
@@ -284,6 +290,7 @@ class SimGame {
   void PlaceGameRecords();
   static CallConv SiteConvention(HostAddr site);
 
+  static inline std::atomic<SimGame*> current_{nullptr};
   Options options_;
   mutable std::mutex mutex_;  // memory, functions, records; never held across a call
   SimMemory memory_;
@@ -303,10 +310,14 @@ class SimGame {
   // Memory as a thread's own cache of pages finds it: the bytes of the page holding address
   // when they may be read (or written), else null; valid within that page until the pages
   // change. What a read or write must check, without the lock.
-  uint8_t* ThreadPage(HostAddr address, bool write);
-  bool FindPage(HostAddr address);  // into the thread's cache, under the lock; false if not committed
-  // Copies into or out of memory as the seam does, the checks included, without counting.
-  bool Transfer(HostAddr address, void* data, uint32_t count, bool write);
+  enum class Access { Read, Write, Peek };  // Peek: the game's own hands, anywhere committed
+  uint8_t* ThreadPage(HostAddr address, Access access);
+  // The page into the thread's cache, under the lock: null where nothing is committed.
+  uint8_t* FindPage(HostAddr address, Access access);
+  // Copies into or out of memory, checked as access says, without counting.
+  bool Transfer(HostAddr address, void* data, uint32_t count, Access access);
+  bool TransferUncached(HostAddr address, void* data, uint32_t count, Access access);
+  void AccessFaulted(HostAddr address, void* out, uint32_t count, Access access);
   const uint64_t id_;  // tells this game from earlier ones in a thread's cache
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
@@ -317,6 +328,8 @@ class SimGame {
   // (base, length) by address, in a vector reserved once, under the lock.
   std::vector<std::pair<HostAddr, uint32_t>> scratch_;
   HostAddr SharedScratch(uint32_t size);
+  HostAddr ScratchElsewhere(SeamThread& thread, uint32_t size);
+  void FillScratch(HostAddr at, const void* content, uint32_t length);
   HostAddr nextCodeHeap_ = Layout::CodeHeapBegin;
   std::map<HostAddr, uint32_t> codeBlocks_;
   struct LastingText {

@@ -8,13 +8,15 @@
 
 namespace {
 
+[[noreturn, gnu::cold, gnu::noinline]] void NoGame() {
+  // Product code touched the game with no game there: in the real process that is a crash.
+  std::fprintf(stderr, "sim: the plug-in touched game memory, but no simulated game exists\n");
+  std::abort();
+}
+
 sim::SimGame& Game() {
   sim::SimGame* game = sim::SimGame::Current();
-  if (!game) {
-    // Product code touched the game with no game there: in the real process that is a crash.
-    std::fprintf(stderr, "sim: the plug-in touched game memory, but no simulated game exists\n");
-    std::abort();
-  }
+  if (!game) [[unlikely]] NoGame();
   return *game;
 }
 

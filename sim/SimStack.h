@@ -6,9 +6,11 @@
 // the call.
 //
 // Any thread may ask whether an address is still held (the game reading a text after the
-// plug-in gave it back), or give back a block it did not take. The owner changes the stack
-// under a sequence count; a reader reads again whenever the count was odd or moved while it
-// read, so the owner never waits for a reader.
+// plug-in gave it back), or give back a block it did not take. Each block is one atomic
+// word (where it starts, its length, whether it was given back), so a reader never sees
+// half a block, and the owner never waits for a reader: a block held while a reader looks
+// keeps its place, and a block given back elsewhere is marked by an exchange that fails if
+// the owner reused the place meanwhile.
 #pragma once
 
 #include <array>
@@ -29,7 +31,8 @@ class SimStack {
   void Place(HostAddr base, uint32_t size);
   bool Covers(HostAddr address) const { return address - base_ < size_; }
 
-  // The owner's: a block of at least size bytes, or 0 when it does not fit.
+  // The owner's: a block of at least size bytes (a multiple of kAlignment), or 0 when it
+  // does not fit.
   HostAddr Take(uint32_t size);
   // The owner's: gives back the block that starts at address; false when none does.
   bool GiveBack(HostAddr address);
@@ -39,27 +42,22 @@ class SimStack {
   bool Holds(HostAddr address) const;
 
  private:
-  // Relaxed atomics: a reader may read them while the owner writes, and tells from the
-  // sequence count whether what it read holds together.
-  struct Block {
-    std::atomic<uint32_t> offset{0};
-    std::atomic<uint32_t> length{0};
-    std::atomic<bool> givenBack{false};
-  };
-  void BeginChange();
-  void EndChange();
-  // Drops the blocks given back that lie on top; during a change.
-  void DropGivenBack();
-  template <class Read>
-  auto ReadSteady(Read read) const;
-  // The block that starts at offset and is held, or kBlocks.
+  // A block as one word: its offset in the stack, its length, and whether it was given back
+  // (the lowest bit: offsets and lengths are multiples of kAlignment).
+  static uint64_t Block(uint32_t offset, uint32_t length) { return uint64_t(length) << 32 | offset; }
+  static uint32_t Offset(uint64_t block) { return static_cast<uint32_t>(block) & ~1u; }
+  static uint32_t Length(uint64_t block) { return static_cast<uint32_t>(block >> 32); }
+  static bool GivenBack(uint64_t block) { return block & 1; }
+  // The block held that starts at offset, or kBlocks.
   uint32_t Find(uint32_t offset) const;
+  // The owner's: drops the blocks on top from count down that were given back.
+  void Drop(uint32_t count);
 
   HostAddr base_ = 0;
   uint32_t size_ = 0;
-  std::atomic<uint32_t> sequence_{0};
+  uint32_t top_ = 0;  // the owner's: where the next block goes
   std::atomic<uint32_t> count_{0};
-  std::array<Block, kBlocks> blocks_{};
+  std::array<std::atomic<uint64_t>, kBlocks> blocks_{};
 };
 
 }  // namespace sim
