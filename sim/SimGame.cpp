@@ -670,8 +670,19 @@ bool SimGame::SeamAtomicWrite32(HostAddr address, uint32_t value) {
   return false;
 }
 
+// The seam's call, here beside the game's side of it so that the two compile as one: the
+// plug-in calls the game's routines more often than it does anything else through the seam.
+CallResult CallHost(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count) {
+  return SimGame::Seam().Call(function, conv, self, words, count);
+}
+
 CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words,
                              uint32_t count) {
+  return Call(function, conv, self, words, count);
+}
+
+[[gnu::always_inline]] inline CallResult SimGame::Call(HostAddr function, CallConv conv, HostAddr self,
+                                                       const uint32_t* words, uint32_t count) {
   Bump(ThisThread().calls);
   // The plug-in calls the same few functions over and over: a thread finds each in its own
   // cache, without the lock, for as long as no function was defined and no page changed.
@@ -1005,6 +1016,11 @@ void SimGame::Fault(const char* format, ...) {
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
+}
+
+void SimGame::NoGame() {
+  std::fprintf(stderr, "sim: the plug-in touched game memory, but no simulated game exists\n");
+  std::abort();
 }
 
 void SimGame::RaiseFault(uint32_t code, HostAddr instruction, const std::string& what) {

@@ -142,6 +142,13 @@ class SimGame {
   // The one simulated game the seam talks to; null when none exists. Inline: the seam asks
   // on every read, write and call.
   static SimGame* Current() { return current_.load(std::memory_order_acquire); }
+  // The same for the seam: product code that touches the game with none there would crash
+  // the real process, and stops this one.
+  static SimGame& Seam() {
+    SimGame* game = Current();
+    if (!game) [[unlikely]] NoGame();
+    return *game;
+  }
 
   // Knobs for the executable check's cases.
   void SetProcessModuleBase(HostAddr base) { moduleBase_ = base; }
@@ -291,6 +298,7 @@ class SimGame {
   static CallConv SiteConvention(HostAddr site);
 
   static inline std::atomic<SimGame*> current_{nullptr};
+  [[noreturn]] static void NoGame();
   Options options_;
   mutable std::mutex mutex_;  // memory, functions, records; never held across a call
   SimMemory memory_;
@@ -305,6 +313,9 @@ class SimGame {
   std::vector<std::unique_ptr<SeamThread>> seamThreads_;
   SeamThread& ThisThread();
   SeamThread& JoinSeam();
+  // SeamCall, inline in the seam's own call (CallHost).
+  friend CallResult CallHost(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
+  CallResult Call(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
   // A call the thread's cache of functions could not answer.
   CallResult CallUncached(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
   // Memory as a thread's own cache of pages finds it: the bytes of the page holding address

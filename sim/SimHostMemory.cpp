@@ -1,6 +1,4 @@
 // The host seam's native backend: every call goes to the one simulated game.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "host/HostMemory.h"
@@ -8,17 +6,7 @@
 
 namespace {
 
-[[noreturn, gnu::cold, gnu::noinline]] void NoGame() {
-  // Product code touched the game with no game there: in the real process that is a crash.
-  std::fprintf(stderr, "sim: the plug-in touched game memory, but no simulated game exists\n");
-  std::abort();
-}
-
-sim::SimGame& Game() {
-  sim::SimGame* game = sim::SimGame::Current();
-  if (!game) [[unlikely]] NoGame();
-  return *game;
-}
+sim::SimGame& Game() { return sim::SimGame::Seam(); }
 
 template <class T>
 T SeamLoad(HostAddr address) {
@@ -78,10 +66,6 @@ HostText::~HostText() {
 }  // namespace HostMem
 
 namespace sim {
-
-CallResult CallHost(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count) {
-  return Game().SeamCall(function, conv, self, words, count);
-}
 
 HostAddr AllocScratch(uint32_t size) { return Game().SeamAllocScratch(size); }
 

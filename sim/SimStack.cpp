@@ -16,40 +16,12 @@ uint32_t SimStack::Find(uint32_t offset) const {
   return kBlocks;
 }
 
-void SimStack::Drop(uint32_t count) {
-  while (count > 0 && GivenBack(blocks_[count - 1].load(std::memory_order_acquire))) --count;
-  count_.store(count, std::memory_order_release);
-  const uint64_t top = count ? blocks_[count - 1].load(std::memory_order_relaxed) : 0;
-  top_ = Offset(top) + Length(top);
-}
-
-HostAddr SimStack::Take(uint32_t size) {
-  const uint32_t count = count_.load(std::memory_order_relaxed);
-  const uint64_t rounded = size ? (uint64_t(size) + kAlignment - 1) & ~uint64_t(kAlignment - 1) : kAlignment;
-  if (count == kBlocks || rounded > size_ - top_) return 0;
-  const uint32_t offset = top_;
-  blocks_[count].store(Block(offset, static_cast<uint32_t>(rounded)), std::memory_order_relaxed);
-  count_.store(count + 1, std::memory_order_release);
-  top_ = offset + static_cast<uint32_t>(rounded);
-  return base_ + offset;
-}
-
-bool SimStack::GiveBack(HostAddr address) {
+bool SimStack::GiveBackBelow(HostAddr address) {
   if (!Covers(address)) return false;
-  const uint32_t offset = address - base_;
-  const uint32_t count = count_.load(std::memory_order_relaxed);
-  // Nearly always the block on top.
-  if (count) {
-    const uint64_t top = blocks_[count - 1].load(std::memory_order_relaxed);
-    if (Offset(top) == offset && !GivenBack(top)) {
-      Drop(count - 1);
-      return true;
-    }
-  }
-  const uint32_t index = Find(offset);
+  const uint32_t index = Find(address - base_);
   if (index == kBlocks) return false;
   blocks_[index].fetch_or(1, std::memory_order_acq_rel);
-  Drop(count);
+  Drop(count_.load(std::memory_order_relaxed));
   return true;
 }
 

@@ -32,10 +32,30 @@ class SimStack {
   bool Covers(HostAddr address) const { return address - base_ < size_; }
 
   // The owner's: a block of at least size bytes (a multiple of kAlignment), or 0 when it
-  // does not fit.
-  HostAddr Take(uint32_t size);
+  // does not fit. Inline, as is giving back the block on top: the seam does both around
+  // most calls.
+  HostAddr Take(uint32_t size) {
+    const uint32_t count = count_.load(std::memory_order_relaxed);
+    const uint64_t rounded = size ? (uint64_t(size) + kAlignment - 1) & ~uint64_t(kAlignment - 1) : kAlignment;
+    if (count == kBlocks || rounded > size_ - top_) return 0;
+    const uint32_t offset = top_;
+    blocks_[count].store(Block(offset, static_cast<uint32_t>(rounded)), std::memory_order_relaxed);
+    count_.store(count + 1, std::memory_order_release);
+    top_ = offset + static_cast<uint32_t>(rounded);
+    return base_ + offset;
+  }
   // The owner's: gives back the block that starts at address; false when none does.
-  bool GiveBack(HostAddr address);
+  bool GiveBack(HostAddr address) {
+    const uint32_t count = count_.load(std::memory_order_relaxed);
+    if (count) {
+      const uint64_t top = blocks_[count - 1].load(std::memory_order_relaxed);
+      if (base_ + Offset(top) == address && !GivenBack(top)) {
+        Drop(count - 1);
+        return true;
+      }
+    }
+    return GiveBackBelow(address);
+  }
   // Another thread's: the same; the owner drops the block once those above it are gone.
   bool GiveBackElsewhere(HostAddr address);
   // Any thread's: a block taken and not given back holds address.
@@ -51,7 +71,14 @@ class SimStack {
   // The block held that starts at offset, or kBlocks.
   uint32_t Find(uint32_t offset) const;
   // The owner's: drops the blocks on top from count down that were given back.
-  void Drop(uint32_t count);
+  void Drop(uint32_t count) {
+    while (count > 0 && GivenBack(blocks_[count - 1].load(std::memory_order_acquire))) --count;
+    count_.store(count, std::memory_order_release);
+    const uint64_t top = count ? blocks_[count - 1].load(std::memory_order_relaxed) : 0;
+    top_ = Offset(top) + Length(top);
+  }
+  // The owner's: gives back a block under the top one.
+  bool GiveBackBelow(HostAddr address);
 
   HostAddr base_ = 0;
   uint32_t size_ = 0;
