@@ -53,7 +53,7 @@ struct CachedPage {
   uint64_t game = 0;
   uint64_t memory = 0;
   uint32_t page = 0;
-  uint8_t* open[3] = {};  // the bytes, by Access: null where that access faults
+  uint8_t* open[4] = {};  // the bytes, by Access: null where that access faults
 };
 constexpr size_t kCachedPages = 32;
 __attribute__((tls_model("initial-exec"))) thread_local std::array<CachedPage, kCachedPages> t_pages;
@@ -181,13 +181,16 @@ void SimGame::MapImage() {
   }
 }
 
-void SimGame::SetEntryWord(uint32_t word) { memory_.Poke(HostAddress::EntryPoint, &word, 4); }
+void SimGame::SetEntryWord(uint32_t word) { PokeBytes(HostAddress::EntryPoint, &word, 4); }
 
-void SimGame::UnmapEntryPoint() { memory_.Release(HostAddress::EntryPoint, SimMemory::kPageSize); }
+void SimGame::UnmapEntryPoint() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  memory_.Release(HostAddress::EntryPoint, SimMemory::kPageSize);
+}
 
 void SimGame::PlaceCodeAnchors() {
   for (const HostAddress::CodeAnchor& anchor : HostAddress::CodeAnchors) {
-    memory_.Poke(anchor.address, anchor.bytes, sizeof anchor.bytes);
+    PokeBytes(anchor.address, anchor.bytes, sizeof anchor.bytes);
   }
 }
 
@@ -262,26 +265,28 @@ void SimGame::PlaceGameRecords() {
 
 // [SECTION] Memory and functions
 
+// The game's own reads and writes go where the seam's go: through the thread's cache of
+// pages, or under the lock, so that they never meet another thread changing the pages.
 uint32_t SimGame::Peek32(HostAddr address) {
   uint32_t value = 0;
-  if (!memory_.Peek(address, &value, 4)) Fault("sim read of unmapped %08X", address);
+  if (!PeekBytes(address, &value, 4)) Fault("sim read of unmapped %08X", address);
   return value;
 }
 
 uint8_t SimGame::Peek8(HostAddr address) {
   uint8_t value = 0;
-  if (!memory_.Peek(address, &value, 1)) Fault("sim read of unmapped %08X", address);
+  if (!PeekBytes(address, &value, 1)) Fault("sim read of unmapped %08X", address);
   return value;
 }
 
 float SimGame::PeekFloat(HostAddr address) { return std::bit_cast<float>(Peek32(address)); }
 
 void SimGame::Poke32(HostAddr address, uint32_t value) {
-  if (!memory_.Poke(address, &value, 4)) Fault("sim write of unmapped %08X", address);
+  if (!PokeBytes(address, &value, 4)) Fault("sim write of unmapped %08X", address);
 }
 
 void SimGame::Poke8(HostAddr address, uint8_t value) {
-  if (!memory_.Poke(address, &value, 1)) Fault("sim write of unmapped %08X", address);
+  if (!PokeBytes(address, &value, 1)) Fault("sim write of unmapped %08X", address);
 }
 
 void SimGame::PokeFloat(HostAddr address, float value) { Poke32(address, std::bit_cast<uint32_t>(value)); }
@@ -291,7 +296,7 @@ std::string SimGame::PeekString(HostAddr address, uint32_t limit) {
   if (!address) return text;
   for (uint32_t i = 0; i < limit; ++i) {
     char c = 0;
-    if (!memory_.Peek(address + i, &c, 1)) {
+    if (!PeekBytes(address + i, &c, 1)) {
       Fault("sim string runs into unmapped %08X", address + i);
       break;
     }
@@ -526,6 +531,9 @@ void SimGame::WriteCall(HostAddr site, HostAddr target) {
   uint8_t bytes[5] = {HostAddress::OpcodeCallRel32};
   const uint32_t displacement = target - (site + HostAddress::CallInstructionSize);
   std::memcpy(bytes + 1, &displacement, 4);
+  // Under the lock, the whole instruction at once: a frame on another thread fetches it
+  // under the lock too (ExecuteCallSite), and finds the old call or the new one, never half.
+  std::lock_guard<std::mutex> lock(mutex_);
   memory_.Poke(site, bytes, sizeof bytes);
 }
 
@@ -574,6 +582,7 @@ uint8_t* SimGame::FindPage(HostAddr address, Access access) {
     cached.open[static_cast<int>(Access::Read)] = SimMemory::IsReadable(protect) ? bytes : nullptr;
     cached.open[static_cast<int>(Access::Write)] = SimMemory::IsWritable(protect) ? bytes : nullptr;
     cached.open[static_cast<int>(Access::Peek)] = bytes;
+    cached.open[static_cast<int>(Access::Poke)] = bytes;
   }
   return ThreadPage(address, access);
 }
@@ -582,7 +591,7 @@ uint8_t* SimGame::FindPage(HostAddr address, Access access) {
   uint8_t* bytes = WithinPage(address, count) ? ThreadPage(address, access) : nullptr;
   if (!bytes) [[unlikely]] return TransferUncached(address, data, count, access);
   bytes += address % SimMemory::kPageSize;
-  if (access == Access::Write) CopyBytes(bytes, data, count);
+  if (Writes(access)) CopyBytes(bytes, data, count);
   else CopyBytes(data, bytes, count);
   return true;
 }
@@ -591,7 +600,7 @@ bool SimGame::TransferUncached(HostAddr address, void* data, uint32_t count, Acc
   if (WithinPage(address, count)) {
     if (uint8_t* bytes = FindPage(address, access)) {
       bytes += address % SimMemory::kPageSize;
-      if (access == Access::Write) std::memcpy(bytes, data, count);
+      if (Writes(access)) std::memcpy(bytes, data, count);
       else std::memcpy(data, bytes, count);
       return true;
     }
@@ -602,12 +611,17 @@ bool SimGame::TransferUncached(HostAddr address, void* data, uint32_t count, Acc
     case Access::Read: return memory_.Read(address, data, count);
     case Access::Write: return memory_.Write(address, data, count);
     case Access::Peek: return memory_.Peek(address, data, count);
+    case Access::Poke: return memory_.Poke(address, data, count);
   }
   return false;
 }
 
 bool SimGame::PeekBytes(HostAddr address, void* out, uint32_t count) {
   return Transfer(address, out, count, Access::Peek);
+}
+
+bool SimGame::PokeBytes(HostAddr address, const void* bytes, uint32_t count) {
+  return Transfer(address, const_cast<void*>(bytes), count, Access::Poke);
 }
 
 bool SimGame::SeamRead(HostAddr address, void* out, uint32_t count) {

@@ -168,6 +168,7 @@ class SimGame {
   void Poke32(HostAddr address, uint32_t value);
   void Poke8(HostAddr address, uint8_t value);
   void PokeFloat(HostAddr address, float value);
+  bool PokeBytes(HostAddr address, const void* bytes, uint32_t count);
   std::string PeekString(HostAddr address, uint32_t limit = 4096);
   // A game (or another module's) function at an address; replaces any earlier one there.
   // With a prologue, its first bytes are those: a call checks them, as described above.
@@ -321,7 +322,9 @@ class SimGame {
   // Memory as a thread's own cache of pages finds it: the bytes of the page holding address
   // when they may be read (or written), else null; valid within that page until the pages
   // change. What a read or write must check, without the lock.
-  enum class Access { Read, Write, Peek };  // Peek: the game's own hands, anywhere committed
+  // Peek and Poke: the game's own hands, anywhere committed.
+  enum class Access { Read, Write, Peek, Poke };
+  static bool Writes(Access access) { return access == Access::Write || access == Access::Poke; }
   uint8_t* ThreadPage(HostAddr address, Access access);
   // The page into the thread's cache, under the lock: null where nothing is committed.
   uint8_t* FindPage(HostAddr address, Access access);

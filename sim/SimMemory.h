@@ -50,10 +50,18 @@ class SimMemory {
 
  private:
   struct Page {
+    Page() = default;
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+    ~Page() { delete[] bytes.load(std::memory_order_relaxed); }
     uint32_t state = HostMem::MemFree;
     uint32_t protect = 0;
-    std::unique_ptr<uint8_t[]> bytes;  // allocated on first write; zeros until then
+    // Made on first touch, zeros until then. Threads that touch a page for the first time
+    // at once, one of them without the game's lock (its own routines poke where they like),
+    // agree on the one buffer that got in first.
+    std::atomic<uint8_t*> bytes{nullptr};
   };
+  static uint8_t* Bytes(Page& page);
   const Page* Find(uint32_t pageIndex) const;
   Page* Find(uint32_t pageIndex);
   template <class Check>
