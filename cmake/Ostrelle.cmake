@@ -18,3 +18,10 @@ function(ostrelle_get_sources kind out)
 endfunction()
 
 set(OSTRELLE_WARNINGS -Wall -Wextra -Werror)
+
+# The trainer menu's title face, DejaVu Sans Condensed Bold from Debian's fonts-dejavu-extra:
+# the DLL carries it as resource 101, and the Windows test program too, for its pictures.
+set(OSTRELLE_TITLE_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf)
+if(NOT EXISTS ${OSTRELLE_TITLE_FONT})
+  message(FATAL_ERROR "The trainer's title face is missing: run tools/setup.sh (fonts-dejavu-extra)")
+endif()

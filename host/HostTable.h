@@ -57,8 +57,10 @@ constexpr HostAddr ScreenHeight = 0xC17048;  // int32: render height in pixels
 constexpr HostAddr GameWindowHandlePtr = 0xC17054;
 
 // [SECTION] The game's mouse
-// CPad::UpdateMouse fills the mouse state of this frame, after moving the one before it to
-// MousePrevious (HostOffset::Mouse* give the layout of both).
+// CPad::UpdateMouse reads the mouse into MouseTemporary, then fills the mouse state of this
+// frame from it, after moving the one before it to MousePrevious (HostOffset::Mouse* give
+// the layout of all three).
+constexpr HostAddr MouseTemporary = 0xB73404;
 constexpr HostAddr MouseCurrent = 0xB73418;
 constexpr HostAddr MousePrevious = 0xB7342C;
 constexpr HostAddr MouseInvertX = 0xBA6744;  // byte: non-zero when the player inverted the mouse's x axis
@@ -101,12 +103,18 @@ constexpr HostAddr AudioRadioStation = 0x507040;  // () -> signed byte: the stat
 constexpr HostAddr TxdFindSlot = 0x731850;    // CTxdStore::FindTxdSlot, cdecl (const char* name) -> slot, or -1
 constexpr HostAddr TxdAddSlot = 0x731C80;     // CTxdStore::AddTxdSlot, cdecl (const char* name) -> slot, or below 0
 constexpr HostAddr TxdLoad = 0x7320B0;        // CTxdStore::LoadTxd, cdecl (int slot, const char* path) -> bool
+constexpr HostAddr TxdLoadStream = 0x731DD0;  // CTxdStore::LoadTxd, cdecl (int slot, RwStream*) -> bool
 constexpr HostAddr TxdRemoveSlot = 0x731CD0;  // CTxdStore::RemoveTxdSlot, cdecl (int slot): frees the slot
 constexpr HostAddr TxdAddRef = 0x731A00;      // CTxdStore::AddRef, cdecl (int slot): the game never unloads it then
 // Pointer to the store's pool record (HostOffset::TxdPool*): its slots and their count.
 constexpr HostAddr TxdPool = 0xC8800C;
 // RwTexDictionaryFindNamedTexture, cdecl (RwTexDictionary*, const char* name) -> RwTexture*, or null
 constexpr HostAddr TexDictionaryFindNamed = 0x7F39F0;
+// RenderWare's streams over memory, for dictionaries the plug-in carries.
+constexpr HostAddr StreamOpen = 0x7ECEF0;   // RwStreamOpen, cdecl (int type, int access, const void* data) -> RwStream*, or null
+constexpr HostAddr StreamClose = 0x7ECE20;  // RwStreamClose, cdecl (RwStream*, void* data) -> bool
+constexpr int32_t StreamMemory = 3;         // RwStreamOpen type: data is an RwMemory record (HostOffset::Memory*)
+constexpr int32_t StreamRead = 1;           // RwStreamOpen access
 // RenderWare's rasters and textures, for textures made from pixels of our own.
 constexpr HostAddr RasterCreate = 0x7FB230;   // RwRasterCreate, cdecl (int w, int h, int depth, int flags) -> RwRaster*, or null
 constexpr HostAddr RasterLock = 0x7FB2D0;     // RwRasterLock, cdecl (RwRaster*, uint8 level, int mode) -> pixels, or null
@@ -255,6 +263,13 @@ constexpr uint32_t TextureRaster = 0x00;           // RwRaster*
 constexpr uint32_t TextureName = 0x10;             // char[32]
 constexpr uint32_t TextureFilterAddressing = 0x50; // uint32: filter mode and u, v addressing
 constexpr uint32_t RasterStride = 0x18;            // int32: bytes from one row of the locked pixels to the next
+// The first word of the raster's Direct3D 9 plug-in data, right behind the raster itself:
+// its IDirect3DTexture9*, null when it has none.
+constexpr uint32_t RasterDeviceTexture = 0x34;
+// RwMemory, what a memory stream reads: the bytes and how many.
+constexpr uint32_t MemoryStart = 0x00;
+constexpr uint32_t MemoryLength = 0x04;
+constexpr uint32_t MemorySize = 8;
 
 // CRunningScript: the record the script interpreter steps.
 constexpr uint32_t ScriptRecordSize = 224;

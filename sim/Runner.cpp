@@ -13,7 +13,9 @@
 // sim/SimInput.h and the README); the frames its "picture" lines name are drawn as PNG
 // pictures of the game's screen into the folder --pictures gives, named in the last lines.
 // The radar's tile set this build made lies beside the game as "Ostrelle-radar-tiles",
-// unless --no-tiles leaves it out (a game folder given keeps one it has already).
+// unless --no-tiles leaves it out (a game folder given keeps one it has already). The
+// game's "models\hud.txd" is the build's stand-in with the trainer's ten radar icons, and
+// the plug-in carries the build's weapon icons as its resource 102, as the DLL does.
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
@@ -208,6 +210,13 @@ int main(int argc, char** argv) {
     if (failed) std::fprintf(stderr, "ostrelle-sim: no tile set beside the game: %s\n", failed.message().c_str());
   }
 
+  {
+    std::error_code failed;
+    fs::create_directories(gameDir / "models", failed);
+    fs::copy_file(OSTRELLE_HUD_ICONS, gameDir / "models" / "hud.txd", fs::copy_options::overwrite_existing, failed);
+    if (failed) std::fprintf(stderr, "ostrelle-sim: no models\\hud.txd beside the game: %s\n", failed.message().c_str());
+  }
+
   sim::Options simOptions;
   simOptions.build = options.build;
   simOptions.gameDir = gameDir.string();
@@ -225,6 +234,10 @@ int main(int argc, char** argv) {
   }
   std::ifstream pack(options.pack, std::ios::binary);
   if (pack) game.Process().SetPluginResource(1, std::vector<uint8_t>(std::istreambuf_iterator<char>(pack), {}));
+  std::ifstream weaponIcons(OSTRELLE_WEAPON_ICONS, std::ios::binary);
+  if (weaponIcons) {
+    game.Process().SetPluginResource(102, std::vector<uint8_t>(std::istreambuf_iterator<char>(weaponIcons), {}));
+  }
 
   // The loader maps the plug-in: its globals are built now, then its entry runs.
   void* plugin = dlopen(options.plugin.c_str(), RTLD_NOW | RTLD_LOCAL);

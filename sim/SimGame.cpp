@@ -874,6 +874,23 @@ HostAddr SimGame::SeamLastingText(const char* text) {
   return found->second.address;
 }
 
+HostAddr SimGame::SeamLastingBytes(const void* bytes, uint32_t size) {
+  if (!bytes) return 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Resources do not change: the first copy stands.
+  auto found = lastingTexts_.find(static_cast<const char*>(bytes));
+  if (found != lastingTexts_.end()) return found->second.address;
+  const uint32_t capacity = (size + 3u) & ~3u;
+  if (uint64_t(nextLastingText_) + capacity > Layout::PluginDataEnd) {
+    std::fprintf(stderr, "sim: the plug-in's read-only data is full\n");
+    std::abort();
+  }
+  found = lastingTexts_.insert_or_assign(static_cast<const char*>(bytes), LastingText{nextLastingText_, capacity}).first;
+  nextLastingText_ += capacity;
+  memory_.Poke(found->second.address, bytes, size);
+  return found->second.address;
+}
+
 HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction thunk) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = codeByKey_.find(key);

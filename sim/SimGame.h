@@ -84,8 +84,8 @@ constexpr HostAddr ScratchBegin = 0x00100000;  // HostBlock and HostText: our st
 constexpr HostAddr ScratchEnd = 0x00300000;
 constexpr HostAddr PluginBegin = 0x10000000;   // the plug-in's own image: our functions' addresses
 constexpr HostAddr PluginEnd = 0x10100000;
-constexpr HostAddr PluginDataBegin = 0x10100000;  // its read-only data: texts the game may keep
-constexpr HostAddr PluginDataEnd = 0x10200000;
+constexpr HostAddr PluginDataBegin = 0x10100000;  // its read-only data: texts the game may keep,
+constexpr HostAddr PluginDataEnd = 0x10800000;    // and resources it reads
 // A fault in our own code: the real process would name the faulting instruction of ours;
 // the simulated one names the start of our image.
 constexpr HostAddr OurInstruction = PluginBegin;
@@ -204,6 +204,7 @@ class SimGame {
   HostAddr SeamAllocateCode(uint32_t size);
   void SeamFreeCode(HostAddr address);
   HostAddr SeamLastingText(const char* text);
+  HostAddr SeamLastingBytes(const void* bytes, uint32_t size);
 
   // [SECTION] The parts of the game and its process
   SimProcess& Process() { return process_; }

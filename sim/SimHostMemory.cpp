@@ -52,6 +52,7 @@ void PatchCode(HostWord address, const void* bytes, uint32_t count, const CodeMo
   Game().SeamWrite(address, bytes, count);
 }
 HostAddr LastingText(const char* text) { return Game().SeamLastingText(text); }
+HostAddr LastingBytes(const void* bytes, uint32_t size) { return Game().SeamLastingBytes(bytes, size); }
 
 HostText::HostText(const char* text) {
   if (!text) return;

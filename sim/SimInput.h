@@ -86,6 +86,9 @@ class SimInput {
   // SetWindowLongPtrA fails from now on with this error (0: it works again).
   void RefuseSubclass(uint32_t error);
   bool IsSubclassed() const;
+  // The subclassing handlers, the first one to subclass first; the last one has every
+  // message first.
+  std::vector<Platform::MessageHandler> Subclasses() const;
   // Delivers a message to the window's procedure as the system does; what it answered.
   intptr_t Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
   // What reached the game's own procedure and the system's default one, in order.
@@ -97,6 +100,10 @@ class SimInput {
   bool IsWindowOfThisProcess(Platform::WindowHandle window) const;
   Platform::WindowHandle Foreground() const;
   bool Subclass(Platform::WindowHandle window, Platform::MessageHandler handler);
+  // CallWindowProcA with the procedure handler's subclass replaced: the subclass before it,
+  // or the game's own procedure; the default procedure for a handler that subclasses nothing.
+  intptr_t CallPrevious(Platform::MessageHandler handler, Platform::WindowHandle window, uint32_t message,
+                        uintptr_t wParam, intptr_t lParam);
   intptr_t GameProcedure(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
   intptr_t DefaultProcedure(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
@@ -126,8 +133,9 @@ class SimInput {
   static int KeyCode(const std::string& name);
 
   // [SECTION] The game's mouse read
-  // CPad::UpdateMouse: the state of the last read becomes the previous one, and the current
-  // one gets the buttons, one wheel step and the movement since then.
+  // CPad::UpdateMouse: the state of the last read becomes the previous one, and the
+  // temporary and the current one get the buttons, one wheel step and the movement since
+  // then.
   void ReadMouse();
 
  private:
@@ -138,7 +146,7 @@ class SimInput {
   bool otherProcess_ = false;
   bool otherInFront_ = false;
   uint32_t refuseSubclass_ = 0;
-  Platform::MessageHandler handler_ = nullptr;
+  std::vector<Platform::MessageHandler> subclasses_;
   std::vector<WindowMessage> gameSaw_;
   std::vector<WindowMessage> systemSaw_;
   std::array<bool, 256> keys_{};

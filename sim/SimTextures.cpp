@@ -24,7 +24,10 @@ constexpr uint32_t kDictionaryRecordSize = 0x18;
 constexpr uint32_t kTextureRecordSize = 0x58;
 constexpr uint32_t kTextureDictionary = 0x04;  // RwTexture: the dictionary that holds it
 constexpr uint32_t kTextureMask = 0x30;        // RwTexture: the mask's name, char[32]
-constexpr uint32_t kRasterRecordSize = 0x34;
+// The raster, then the first word of its Direct3D 9 plug-in data.
+constexpr uint32_t kRasterRecordSize = HostOffset::RasterDeviceTexture + 4;
+constexpr uint32_t kDeviceTextureRecordSize = 0x10;
+constexpr uint32_t kStreamRecordSize = 0x10;
 constexpr uint32_t kRasterPixels = 0x04;  // RwRaster: the locked pixels, null while unlocked
 constexpr uint32_t kRasterWidth = 0x0C;
 constexpr uint32_t kRasterHeight = 0x10;
@@ -71,6 +74,15 @@ void SimTextures::Install() {
       HostAddress::TxdLoad, CallConv::Cdecl,
       [this, &game, word](const CallArgs& a) { return word(LoadTxd(a.Int(0), game.PeekString(a.Addr(1)))); },
       "CTxdStore::LoadTxd");
+  game.DefineFunction(
+      HostAddress::TxdLoadStream, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(LoadTxdFromStream(a.Int(0), a.Addr(1))); }, "CTxdStore::LoadTxd");
+  game.DefineFunction(
+      HostAddress::StreamOpen, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(OpenStream(a.Int(0), a.Int(1), a.Addr(2))); }, "RwStreamOpen");
+  game.DefineFunction(
+      HostAddress::StreamClose, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(CloseStream(a.Addr(0))); }, "RwStreamClose");
   game.DefineFunction(
       HostAddress::TxdRemoveSlot, CallConv::Cdecl,
       [this](const CallArgs& a) {
@@ -147,29 +159,73 @@ int SimTextures::AddSlot(const std::string& name) {
 }
 
 bool SimTextures::LoadTxd(int slot, const std::string& path) {
-  const std::string native = NativePath(path);
-  std::ifstream in(native, std::ios::binary | std::ios::ate);
+  std::ifstream in(NativePath(path), std::ios::binary | std::ios::ate);
   std::vector<uint8_t> bytes(in.is_open() ? static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0);
   in.seekg(0);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const bool opened = in.is_open() && !in.fail();
+  return LoadBytes(slot, bytes, in.is_open() && !in.fail(), path);
+}
+
+bool SimTextures::LoadTxdFromStream(int slot, HostAddr stream) {
+  Stream source;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = streams_.find(stream);
+    if (found == streams_.end()) {
+      game_->Fault("CTxdStore::LoadTxd of stream %08X, which is no open stream", stream);
+      return false;
+    }
+    source = found->second;
+  }
+  std::vector<uint8_t> bytes(source.length);
+  const bool got = game_->PeekBytes(source.start, bytes.data(), source.length);
+  if (!got) game_->Fault("a memory stream over unmapped %08X (%u bytes)", source.start, source.length);
+  return LoadBytes(slot, bytes, got, "a memory stream");
+}
+
+bool SimTextures::LoadBytes(int slot, const std::vector<uint8_t>& bytes, bool got, const std::string& what) {
   auto dictionary = std::make_unique<Txd::Dictionary>();
   std::string error;
-  const bool read = opened && TxdReader::Read(bytes.data(), bytes.size(), *dictionary, error);
+  const bool read = got && TxdReader::Read(bytes.data(), bytes.size(), *dictionary, error);
   std::lock_guard<std::mutex> lock(mutex_);
   Slot* target = At(slot);
   if (!target) {
-    lines_.push_back("txd: slot " + std::to_string(slot) + " is not in use - " + path + " not loaded");
+    lines_.push_back("txd: slot " + std::to_string(slot) + " is not in use - " + what + " not loaded");
     return false;
   }
   if (!read) {
-    lines_.push_back((opened ? error : "txd: cannot open the file") + " (" + path + ")");
+    lines_.push_back((got ? error : "txd: cannot open the file") + " (" + what + ")");
     return false;
   }
   ForgetDictionary(*target);
   target->dictionary = std::move(dictionary);
   PlaceDictionary(slot);
   return true;
+}
+
+HostAddr SimTextures::OpenStream(int32_t type, int32_t access, HostAddr data) {
+  // A read-only stream over memory is the one kind the plug-in opens.
+  if (type != HostAddress::StreamMemory || access != HostAddress::StreamRead || !data) {
+    game_->Fault("RwStreamOpen of type %d, access %d over %08X", type, access, data);
+    return 0;
+  }
+  const Stream stream{game_->Peek32(data + HostOffset::MemoryStart), game_->Peek32(data + HostOffset::MemoryLength)};
+  const HostAddr record = game_->AllocHeap(kStreamRecordSize);
+  std::lock_guard<std::mutex> lock(mutex_);
+  streams_[record] = stream;
+  return record;
+}
+
+bool SimTextures::CloseStream(HostAddr stream) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (streams_.erase(stream) == 1) return true;
+  game_->Fault("RwStreamClose of %08X, which is no open stream", stream);
+  return false;
+}
+
+int SimTextures::OpenStreams() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(streams_.size());
 }
 
 void SimTextures::RemoveSlot(int slot) {
@@ -236,10 +292,7 @@ void SimTextures::PlaceDictionary(int slot) {
   target.record = game_->AllocHeap(kDictionaryRecordSize);
   for (size_t i = 0; i < target.dictionary->textures.size(); ++i) {
     const Txd::Texture& texture = target.dictionary->textures[i];
-    const HostAddr raster = game_->AllocHeap(kRasterRecordSize);
-    game_->Poke32(raster + kRasterWidth, texture.width);
-    game_->Poke32(raster + kRasterHeight, texture.height);
-    game_->Poke32(raster + kRasterDepth, 32);
+    const HostAddr raster = PlaceRaster(texture.width, texture.height);
     const HostAddr record = game_->AllocHeap(kTextureRecordSize);
     game_->Poke32(record + HostOffset::TextureRaster, raster);
     game_->Poke32(record + kTextureDictionary, target.record);
@@ -275,6 +328,15 @@ HostAddr SimTextures::FindNamed(HostAddr dictionary, const std::string& name) {
 
 // [SECTION] Rasters and textures made from pixels
 
+HostAddr SimTextures::PlaceRaster(uint32_t width, uint32_t height) {
+  const HostAddr raster = game_->AllocHeap(kRasterRecordSize);
+  game_->Poke32(raster + kRasterWidth, width);
+  game_->Poke32(raster + kRasterHeight, height);
+  game_->Poke32(raster + kRasterDepth, 32);
+  game_->Poke32(raster + HostOffset::RasterDeviceTexture, game_->AllocHeap(kDeviceTextureRecordSize));
+  return raster;
+}
+
 HostAddr SimTextures::CreateRaster(int width, int height, int depth, int flags) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (std::exchange(failRasterCreate_, false)) return 0;
@@ -288,10 +350,7 @@ HostAddr SimTextures::CreateRaster(int width, int height, int depth, int flags) 
   raster->pixels.width = static_cast<uint16_t>(width);
   raster->pixels.height = static_cast<uint16_t>(height);
   raster->pixels.alpha = true;
-  raster->record = game_->AllocHeap(kRasterRecordSize);
-  game_->Poke32(raster->record + kRasterWidth, static_cast<uint32_t>(width));
-  game_->Poke32(raster->record + kRasterHeight, static_cast<uint32_t>(height));
-  game_->Poke32(raster->record + kRasterDepth, 32);
+  raster->record = PlaceRaster(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   const HostAddr record = raster->record;
   rasters_[record] = std::move(raster);
   return record;

@@ -4,7 +4,8 @@
 // each dictionary and each texture has a record of its own (RwTexDictionary, RwTexture with
 // its name and filter word, RwRaster), and the plug-in finds them as it would in the game.
 // Rasters can also be made, locked, written and turned into textures, as a texture made
-// from pixels is. What a texture holds (its pixels, every mip level) is there for the
+// from pixels is. Every raster carries a Direct3D texture of its own behind it (a record
+// standing for the IDirect3DTexture9), as the game's Direct3D 9 rasters do. What a texture holds (its pixels, every mip level) is there for the
 // screen pictures and for tests.
 //
 // Index
@@ -54,6 +55,11 @@ class SimTextures {
   // are the game's separators. False for a slot that is not in use, a file that cannot be
   // read, and a file the game's reader refuses; each refusal is one line of Lines().
   bool LoadTxd(int slot, const std::string& path);
+  // The same from a read-only memory stream of RenderWare's (CTxdStore::LoadTxd of a
+  // stream): the bytes the stream's RwMemory record names in the game's memory.
+  bool LoadTxdFromStream(int slot, HostAddr stream);
+  // Memory streams opened (RwStreamOpen) and not closed yet.
+  int OpenStreams();
   // Frees the slot and its dictionary (CTxdStore::RemoveTxdSlot).
   void RemoveSlot(int slot);
   // One more reference to the slot (CTxdStore::AddRef), which keeps the game from unloading it.
@@ -120,6 +126,10 @@ class SimTextures {
   void UnlockRaster(HostAddr raster);
   bool DestroyRaster(HostAddr raster);
   HostAddr CreateTexture(HostAddr raster);
+  HostAddr PlaceRaster(uint32_t width, uint32_t height);
+  bool LoadBytes(int slot, const std::vector<uint8_t>& bytes, bool got, const std::string& what);
+  HostAddr OpenStream(int32_t type, int32_t access, HostAddr data);
+  bool CloseStream(HostAddr stream);
   bool DestroyTexture(HostAddr texture);
 
   SimGame* game_;
@@ -129,6 +139,11 @@ class SimTextures {
   HostAddr pool_ = 0;
   std::unordered_map<HostAddr, TextureEntry> textures_;
   std::unordered_map<HostAddr, std::unique_ptr<Raster>> rasters_;
+  struct Stream {
+    HostAddr start = 0;
+    uint32_t length = 0;
+  };
+  std::unordered_map<HostAddr, Stream> streams_;
   // Locked pixels handed back, to be handed out again (the game's heap here never frees).
   std::vector<std::pair<HostAddr, uint32_t>> freeLocks_;
   bool failRasterCreate_ = false;
