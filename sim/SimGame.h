@@ -158,17 +158,19 @@ class SimGame {
 
   // [SECTION] Memory and functions
   SimMemory& Memory() { return memory_; }
-  // The game's own read of its memory: no protection checked, nothing counted; false where
-  // a byte is not committed. The simulated game's routines read through here: it finds the
-  // same few pages over and over in the thread's own cache of them.
+  // The game's own reads and writes of its memory: no protection checked, nothing counted;
+  // false where a byte is not committed. The simulated game's routines go through here, not
+  // through Memory(): a thread finds the same few pages over and over in its own cache of
+  // them, and otherwise looks under the lock, never meeting another thread that changes the
+  // pages.
   bool PeekBytes(HostAddr address, void* out, uint32_t count);
+  bool PokeBytes(HostAddr address, const void* bytes, uint32_t count);
   uint32_t Peek32(HostAddr address);
   uint8_t Peek8(HostAddr address);
   float PeekFloat(HostAddr address);
   void Poke32(HostAddr address, uint32_t value);
   void Poke8(HostAddr address, uint8_t value);
   void PokeFloat(HostAddr address, float value);
-  bool PokeBytes(HostAddr address, const void* bytes, uint32_t count);
   std::string PeekString(HostAddr address, uint32_t limit = 4096);
   // A game (or another module's) function at an address; replaces any earlier one there.
   // With a prologue, its first bytes are those: a call checks them, as described above.
