@@ -352,7 +352,7 @@ void SimDraw::ShowMessages() {
 }
 
 HostAddr SimDraw::MessageTextAddress() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   return message_.text;
 }
 
