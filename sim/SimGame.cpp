@@ -87,6 +87,7 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
   textures_.Install();
   PlaceGameRecords();
   world_.Install(process_.UserDir());
+  animation_.Install(pad_);
   user32_.Install();
   if (options_.device) device_.Create();
 }
@@ -143,6 +144,7 @@ void SimGame::DefineGameFunctions() {
       [this](const CallArgs&) {
         Note("CGame::Process");
         ++gameProcessCount_;
+        animation_.Process(frameMs_);
         return CallResult{};
       },
       "CGame::Process");
@@ -203,7 +205,7 @@ void SimGame::PlaceGameRecords() {
   windowRecord_ = AllocHeap(16);
   Poke32(windowRecord_, windowHandle_);
   Poke32(HostAddress::GameWindowHandlePtr, windowRecord_);
-  pad_ = AllocHeap(0x134);
+  pad_ = AllocHeap(Layout::PadSize);
 }
 
 // [SECTION] Memory and functions
@@ -762,6 +764,10 @@ void SimGame::RunFrame() {
   clock_.WaitUntilThreadsAsleep();
   clock_.AdvanceClock(frameMs_);
   clock_.WaitUntilThreadsAsleep();
+  // The game's own millisecond clock stands still while the game is paused.
+  if (!Peek8(HostAddress::PausedByUser) && !Peek8(HostAddress::PausedByGame)) {
+    Poke32(HostAddress::GameTimerMs, Peek32(HostAddress::GameTimerMs) + frameMs_);
+  }
   draw_.BeginFrame();
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
