@@ -42,7 +42,7 @@ HostAddr PedIntelligence(HostAddr ped) { return HostMem::Read32(ped + HostOffset
 
 HostAddr PedClump(HostAddr ped) { return HostMem::Read32(ped + HostOffset::PedClump); }
 
-float PedHealth(HostAddr ped) { return HostMem::ReadFloat(ped + HostOffset::PedHealth); }
+float HealthOf(HostAddr ped) { return HostMem::ReadFloat(ped + HostOffset::PedHealth); }
 
 bool PedInVehicle(HostAddr ped) {
   return (HostMem::Read8(ped + HostOffset::PedStateFlags) & HostOffset::PedInVehicleBit) != 0;

@@ -32,7 +32,8 @@ HostAddr FindAnimation(const char* animation, HostAddr block);
 // [SECTION] Peds and their tasks
 HostAddr PedIntelligence(HostAddr ped);
 HostAddr PedClump(HostAddr ped);
-float PedHealth(HostAddr ped);
+// Unlike host/GameState.h's, read without the phone's executable check.
+float HealthOf(HostAddr ped);
 bool PedInVehicle(HostAddr ped);
 // The ped's script handle in the pool, and the ped a handle names now (0 for none).
 int32_t PedHandle(HostAddr ped);

@@ -46,7 +46,11 @@ void SimGameAnimation::Install(HostAddr pad0) {
 
 void SimGameAnimation::AddLibrary(const std::string& name, const std::vector<Animation>& animations, bool resident,
                                   int loadFrames) {
-  Block block{name, 0, game_.AllocHeap(Layout::AnimBlockSize), resident, loadFrames};
+  Block block;
+  block.name = name;
+  block.address = game_.AllocHeap(Layout::AnimBlockSize);
+  block.resident = resident;
+  block.loadFrames = loadFrames;
   game_.Memory().Poke(block.address, name.c_str(), static_cast<uint32_t>(std::min<size_t>(name.size(), 15)));
   game_.Poke8(block.address + HostOffset::AnimBlockLoaded, resident ? 1 : 0);
   for (const Animation& animation : animations) {

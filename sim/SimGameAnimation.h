@@ -127,10 +127,10 @@ class SimGameAnimation {
  private:
   struct Block {
     std::string name;
-    int32_t index;
-    HostAddr address;
-    bool resident;
-    int loadFrames;
+    int32_t index = 0;
+    HostAddr address = 0;
+    bool resident = false;
+    int loadFrames = 0;
     int countdown = -1;  // steps until it is loaded; -1: not loading
     int references = 0;
     int requests = 0;

@@ -202,7 +202,7 @@ bool StartTask(const SequenceStep& step, bool loop, std::string& error) {
 
 PlaybackProgress Progress() {
   const HostAddr ped = OwnedPlayer();
-  if (!ped || Host::PedHealth(ped) <= 0.0f || Host::PedInVehicle(ped) || ManualInput()) {
+  if (!ped || Host::HealthOf(ped) <= 0.0f || Host::PedInVehicle(ped) || ManualInput()) {
     return PlaybackProgress::Interrupted;
   }
   // The game put a response or an event above ours.
@@ -320,7 +320,7 @@ bool PlayerPresent() {
 bool PlayerBusy() {
   const HostAddr ped = Host::FindPlayerPed();
   const HostAddr intelligence = ped ? Host::PedIntelligence(ped) : 0;
-  if (!intelligence || Host::PedHealth(ped) <= 0.0f || Host::PedInVehicle(ped)) return true;
+  if (!intelligence || Host::HealthOf(ped) <= 0.0f || Host::PedInVehicle(ped)) return true;
   for (uint32_t slot = 0; slot <= HostOffset::PrimarySlotScripted; ++slot) {
     if (Host::PrimaryTask(intelligence, slot)) return true;
   }

@@ -55,7 +55,7 @@ bool Toggle() {
 
 void Tick() {
   const HostAddr ped = Host::FindPlayerPed();
-  if (!ped || Host::PedInVehicle(ped) || Host::PedHealth(ped) <= 0.0f || !Host::IsGameWindowActive() ||
+  if (!ped || Host::PedInVehicle(ped) || Host::HealthOf(ped) <= 0.0f || !Host::IsGameWindowActive() ||
       Host::IsGamePaused() || (g.on && Platform::IsKeyDown(kEscape))) {
     g.on = false;
   }
@@ -65,7 +65,7 @@ int16_t HOST_THISCALL WalkInputDetour(HostAddr pad) {
   const int16_t value = HostCall::Thiscall<int16_t>(static_cast<HostAddr>(g.hook.trampoline), pad);
   if (!g.on || value != 0) return value;
   const HostAddr ped = Host::FindPlayerPed();
-  const bool allowed = ped && pad == Host::Pad(0) && !Host::PedInVehicle(ped) && Host::PedHealth(ped) > 0.0f &&
+  const bool allowed = ped && pad == Host::Pad(0) && !Host::PedInVehicle(ped) && Host::HealthOf(ped) > 0.0f &&
                        !TrainerMenu::IsOpen() && !Host::IsGamePaused() && Host::IsGameWindowActive() &&
                        !Host::PadControlsDisabled(pad);
   return allowed ? kWalkForward : value;
