@@ -570,15 +570,22 @@ CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, co
     return Run(*static_cast<const Function*>(cached.function), conv, self, words, count);
   }
   const Function* found = nullptr;
+  bool intact = false;  // a function with a prologue whose first bytes are as they were
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = functions_.find(function);
     const HostMem::Region region = memory_.PageAt(function);
-    if (it != functions_.end() && it->second->prologue.empty() && region.state == HostMem::MemCommit &&
-        SimMemory::IsExecutable(region.protect)) {
-      found = it->second.get();  // held by functions_ or retired_ for the game's life
+    if (it != functions_.end() && region.state == HostMem::MemCommit && SimMemory::IsExecutable(region.protect)) {
+      const std::vector<uint8_t>& prologue = it->second->prologue;
+      uint8_t first[16] = {};
+      intact = !prologue.empty() && prologue.size() <= sizeof first &&
+               memory_.Peek(function, first, static_cast<uint32_t>(prologue.size())) &&
+               std::memcmp(first, prologue.data(), prologue.size()) == 0;
+      if (prologue.empty() || intact) found = it->second.get();  // held by functions_ or retired_ for the game's life
     }
   }
+  // Not kept in the cache: its bytes are checked again at every call.
+  if (intact) return Run(*found, conv, self, words, count);
   if (!found) return Execute(function, conv, self, std::vector<uint32_t>(words, words + count), 0);
   cached = CachedCall{id_, functions, memory, function, found};
   return Run(*found, conv, self, words, count);
