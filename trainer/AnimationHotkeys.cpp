@@ -35,22 +35,11 @@ bool IsWord(const std::string& text) {
   return true;
 }
 
-// The next blank-separated word of a line.
-std::string_view NextWord(std::string_view& rest) {
-  size_t start = 0;
-  while (start < rest.size() && Text::IsSpace(rest[start])) ++start;
-  size_t end = start;
-  while (end < rest.size() && !Text::IsSpace(rest[end])) ++end;
-  const std::string_view word = rest.substr(start, end - start);
-  rest.remove_prefix(end);
-  return word;
-}
-
 bool ReadStep(std::string_view rest, SequenceStep& step) {
-  const std::string_view library = NextWord(rest);
-  const std::string_view animation = NextWord(rest);
-  if (library.empty() || animation.empty()) return false;
   WordReader numbers{rest};
+  const std::string_view library = numbers.Word();
+  const std::string_view animation = numbers.Word();
+  if (library.empty() || animation.empty()) return false;
   uint32_t flags = 0;
   float blend = 0.0f;
   int32_t duration = 0;
@@ -117,8 +106,9 @@ void Parse(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string_view rest = line;
-    const std::string_view word = NextWord(rest);
+    WordReader words{line};
+    const std::string_view word = words.Word();
+    std::string_view rest = words.rest;
     int32_t number = 0;
     if (word == "SLOT") {
       keep();
