@@ -31,6 +31,15 @@ struct PlayerVehicleInfo {
 
 bool IsFiniteFloat(float value);
 
+// The game's light this frame, as its time cycle and camera keep it.
+struct GameLight {
+  float sun[3];      // towards the sun, world space (z up)
+  float right[3];    // the game camera's rows, world space
+  float forward[3];
+  float up[3];
+  float ambient[3];  // red, green, blue, as the time cycle reports them
+};
+
 namespace Host {
 
 // [SECTION] Guarded by the executable check
@@ -55,6 +64,9 @@ bool IsCutsceneRunning();
 // RenderWare's Direct3D 9 device, as the game keeps it (a pointer of the game's process, as
 // the device hooks hand it over); 0 until it exists.
 HostWord GameDevice();
+// The sun of the time cycle's current slot, the camera's rows and the ambient light; false
+// (and nothing read) before the check.
+bool ReadLight(GameLight& out);
 
 // [SECTION] The player ped
 // Guarded like the rest: 0, 0.0 or false before the check. The ped getters take a ped the

@@ -96,6 +96,22 @@ constexpr HostAddr UserFilesFolder = 0x744FB0;  // cdecl (): C string, the folde
 constexpr HostAddr GameStarting = 0xBA6831;
 constexpr HostAddr CutsceneRunning = 0xB5F851;  // byte (CCutsceneMgr::ms_running): a cut-scene plays
 
+// [SECTION] Light and the game's camera
+// The time cycle's sun: a table of 16 direction vectors (three floats each, pointing towards
+// the sun in world space, z up), indexed by the dword at TimeCycleSunSlot masked with 15.
+constexpr HostAddr TimeCycleSunVectors = 0xB7CA50;
+constexpr HostAddr TimeCycleSunSlot = 0xB79FD0;
+constexpr uint32_t TimeCycleSunSlotMask = 15;
+constexpr uint32_t TimeCycleSunVectorSize = 12;
+// The time cycle's ambient light now, one channel each: cdecl () -> float in ST0.
+constexpr HostAddr TimeCycleAmbientRed = 0x560360;
+constexpr HostAddr TimeCycleAmbientGreen = 0x560370;
+constexpr HostAddr TimeCycleAmbientBlue = 0x560380;
+// The game camera's matrix (TheCamera's): its right, forward and up rows, three floats each.
+constexpr HostAddr CameraRight = 0xB6F99C;
+constexpr HostAddr CameraForward = 0xB6F9AC;
+constexpr HostAddr CameraUp = 0xB6F9BC;
+
 // [SECTION] Models and streaming
 constexpr HostAddr StreamingRequestModel = 0x4087E0;   // CStreaming::RequestModel, cdecl (int model, int flags)
 constexpr HostAddr StreamingLoadRequested = 0x40EA10;  // CStreaming::LoadAllRequestedModels, cdecl (bool priorityOnly)
@@ -138,6 +154,10 @@ constexpr HostAddr TextureCreate = 0x7F37C0;  // RwTextureCreate, cdecl (RwRaste
 constexpr HostAddr TextureDestroy = 0x7F3820; // RwTextureDestroy, cdecl (RwTexture*): its raster goes with it
 constexpr int32_t RasterTexture8888 = 0x504;  // RwRasterCreate flags: a texture raster, 8888 (bytes B, G, R, A)
 constexpr int32_t RasterLockWrite = 2;        // RwRasterLock mode: the pixels are written
+constexpr int32_t RasterLockRead = 2;         // RwRasterLock mode the handset's copies read level 0 with
+// RwD3D9SetTexture, cdecl (RwTexture*, uint32 stage) -> bool: binds the texture's Direct3D
+// texture to the stage of the game's device (null unbinds it).
+constexpr HostAddr D3D9SetTexture = 0x7FDE70;
 // Filter-and-addressing word of a texture: linear filtering, clamped in u and v.
 constexpr uint32_t TextureLinearClamp = 0x3302;
 // CMessages::AddMessageJumpQ, cdecl (const char* text, uint32 ms, uint16 flag, bool
@@ -377,6 +397,9 @@ constexpr uint32_t TxdSlotDictionary = 0x00; // RwTexDictionary*, null for an em
 constexpr uint32_t TextureRaster = 0x00;           // RwRaster*
 constexpr uint32_t TextureName = 0x10;             // char[32]
 constexpr uint32_t TextureFilterAddressing = 0x50; // uint32: filter mode and u, v addressing
+constexpr uint32_t RasterWidth = 0x0C;             // int32: pixels across level 0
+constexpr uint32_t RasterHeight = 0x10;            // int32: rows of level 0
+constexpr uint32_t RasterDepth = 0x14;             // int32: bits a pixel (32 for 8888, 16 for DXT1)
 constexpr uint32_t RasterStride = 0x18;            // int32: bytes from one row of the locked pixels to the next
 // The first word of the raster's Direct3D 9 plug-in data, right behind the raster itself:
 // its IDirect3DTexture9*, null when it has none.

@@ -11,6 +11,7 @@
 //
 // Index
 //   [SECTION] The game's state: menu, start, cut-scene, area, clock
+//   [SECTION] Light and the camera
 //   [SECTION] The player and the vehicles
 //   [SECTION] Orientation
 //   [SECTION] The player's weapons
@@ -53,6 +54,16 @@ class SimWorld {
   void SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute);
   // The game's two pause bytes: paused by the player, and holding itself.
   void SetPaused(bool byUser, bool byGame);
+
+  // [SECTION] Light and the camera
+  // The time cycle's slot now (the game masks it with 15) and the sun's direction in that
+  // slot of its table (world space, z up; the other slots keep theirs).
+  void SetSunSlot(uint32_t slot);
+  void SetSunVector(uint32_t slot, float x, float y, float z);
+  // The time cycle's ambient light, as its three routines answer.
+  void SetAmbient(float red, float green, float blue);
+  // The game camera's right, forward and up rows.
+  void SetCamera(const float right[3], const float forward[3], const float up[3]);
 
   // [SECTION] The player and the vehicles
   HostAddr PlayerPed() const { return playerPed_; }
@@ -170,6 +181,7 @@ class SimWorld {
   std::vector<HostAddr> repairs_;
   std::vector<WeaponGift> weaponGifts_;
   int weaponClears_ = 0;
+  float ambient_[3] = {};
 };
 
 }  // namespace sim
