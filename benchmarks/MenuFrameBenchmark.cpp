@@ -1,6 +1,7 @@
 // The trainer menu's frame at the game's end of scene, closed (an empty ImGui frame, as the
 // game pays every frame), open (the window, its tabs and the first page; the pages still to
-// come will add theirs) and open on the busiest page, Controls, listing 416 actions. Run
+// come will add theirs), open on the busiest page, Controls, listing 416 actions, and open
+// on the Animations page over 20,000 animations (and its list filtered anew). Run
 // per frame on the game's thread, a steady frame must allocate nothing: neither through
 // operator new nor through ImGui's own allocator, whose buffers only grow in the first
 // frames.
@@ -11,6 +12,8 @@
 #include "host/WindowMessages.h"
 #include "sim/SimMenuItems.h"
 #include "trainer/ActionRegistry.h"
+#include "trainer/AnimationSettings.h"
+#include "trainer/AnimationsPage.h"
 #include "trainer/ControlsPage.h"
 #include "trainer/TrainerHooks.h"
 #include "trainer/TrainerMenu.h"
@@ -40,14 +43,12 @@ void MenuFrameOpen(benchmark::State& state) { MenuFrame(state, true); }
 BENCHMARK(MenuFrameClosed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MenuFrameOpen)->Unit(benchmark::kMicrosecond);
 
-// The player opens the menu and clicks the Controls tab, as the tests do.
-void MenuFrameControls(benchmark::State& state) {
-  sim::SimGame& game = StartedTrainer::Game();
-  if (ActionRegistry::Count() != 416) state.SkipWithError("the action table does not hold 416 actions");
+// The player opens the menu and clicks a tab, as the tests do; false when it was not taken.
+bool OpenTab(sim::SimGame& game, const char* label, void (*page)()) {
   if (!TrainerMenu::IsOpen()) TrainerMenu::Open();
   game.RunFrame();
   sim::SimMenuItems::Item tab;
-  if (!sim::SimMenuItems::Find("Controls", tab)) state.SkipWithError("no Controls tab");
+  if (!sim::SimMenuItems::Find(label, tab)) return false;
   game.User32().MoveCursor(static_cast<int32_t>(tab.CentreX()), static_cast<int32_t>(tab.CentreY()));
   game.Input().Send(WindowMessage::MouseMove);
   game.RunFrame();
@@ -55,11 +56,40 @@ void MenuFrameControls(benchmark::State& state) {
   game.RunFrame();
   game.Input().Send(WindowMessage::LButtonUp);
   game.RunFrame();
-  if (TrainerWindow::TabAt(TrainerWindow::SelectedTab()).page != ControlsPage::Draw) {
-    state.SkipWithError("the Controls tab was not selected");
-  }
+  return TrainerWindow::TabAt(TrainerWindow::SelectedTab()).page == page;
+}
+
+void MenuFrameControls(benchmark::State& state) {
+  sim::SimGame& game = StartedTrainer::Game();
+  if (ActionRegistry::Count() != 416) state.SkipWithError("the action table does not hold 416 actions");
+  if (!OpenTab(game, "Controls", ControlsPage::Draw)) state.SkipWithError("the Controls tab was not selected");
   MenuFrame(state, true);
 }
 BENCHMARK(MenuFrameControls)->Unit(benchmark::kMicrosecond);
+
+void MenuFrameAnimations(benchmark::State& state) {
+  sim::SimGame& game = StartedTrainer::Game();
+  if (!OpenTab(game, "Animations", AnimationsPage::Draw)) state.SkipWithError("the Animations tab was not selected");
+  MenuFrame(state, true);
+}
+BENCHMARK(MenuFrameAnimations)->Unit(benchmark::kMicrosecond);
+
+// Each frame with a search other than the last one's: the 20,000 rows filtered anew.
+void MenuFrameAnimationsFiltered(benchmark::State& state) {
+  sim::SimGame& game = StartedTrainer::Game();
+  if (!OpenTab(game, "Animations", AnimationsPage::Draw)) state.SkipWithError("the Animations tab was not selected");
+  const HostWord device = game.Device().Address();
+  char* filter = AnimationSettings::Get().filter;
+  int frame = 0;
+  for (auto _ : state) {
+    filter[0] = 'a';
+    filter[1] = static_cast<char>('1' + frame++ % 2);
+    filter[2] = '\0';
+    TrainerEndScene(device);
+  }
+  filter[0] = '\0';
+  TrainerMenu::Close();
+}
+BENCHMARK(MenuFrameAnimationsFiltered)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "sim/SimText.h"
+#include "tests/native/GameFileFixtures.h"
 #include "trainer/Main.h"
 
 namespace StartedTrainer {
@@ -34,6 +36,21 @@ void WritePlaces(const std::string& folder) {
   }
 }
 
+// The game's animation files with 20,000 animations: 10,000 in ped.ifp and as many in the
+// archive's DANCING.ifp.
+void WriteAnimations(const std::string& folder) {
+  using namespace fixtures;
+  std::vector<IfpAnimation> animations(10000);
+  for (size_t i = 0; i < animations.size(); ++i) {
+    animations[i].name = "dance" + std::to_string(i);
+    animations[i].objects.clear();
+  }
+  const Bytes file = IfpFile(animations);
+  std::filesystem::create_directories(folder + "/anim");
+  std::ofstream(folder + "/anim/ped.ifp", std::ios::binary) << Text(file);
+  std::ofstream(folder + "/anim/anim.img", std::ios::binary) << ImgFile({{"DANCING.ifp", file}});
+}
+
 }  // namespace
 
 sim::SimGame& Game() {
@@ -47,6 +64,7 @@ sim::SimGame& Game() {
     sim::Options options;
     options.gameDir = g_folder + "/";
     WritePlaces(g_folder);
+    WriteAnimations(g_folder);
     auto* started = new sim::SimGame(options);
     sim::SetGameTexts(*started, {});
     Main::Start();

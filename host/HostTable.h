@@ -224,6 +224,46 @@ constexpr uint8_t VehicleColourLoadOpcode[3] = {0x8A, 0x0C, 0xB5};
 constexpr uint32_t VehicleColourCount = 128;  // entries of that table, 4 bytes each (red, green, blue, alpha)
 constexpr int32_t ModelInfoCount = 20000;     // CModelInfo's table: model ids are 0 to 19999
 
+// [SECTION] Animations, tasks and the pad
+// uint32 (CTimer::m_snTimeInMilliseconds): the game's millisecond clock; it stands still
+// while the game is paused and jumps back when a game is loaded.
+constexpr HostAddr GameTimerMs = 0xB7CB84;
+// The animation manager's blocks (CAnimBlock, HostOffset::AnimBlock*): one per library of
+// anim.img, streamed in on request.
+constexpr HostAddr AnimBlockFind = 0x4D3940;       // cdecl (const char* name) -> CAnimBlock*, or null
+constexpr HostAddr AnimBlockIndex = 0x4D3990;      // cdecl (const char* name) -> int index, below 0 when none
+constexpr HostAddr AnimBlockAddRef = 0x4D3FB0;     // cdecl (int index): the game keeps the block loaded
+constexpr HostAddr AnimBlockRemoveRef = 0x4D3FF0;  // cdecl (int index): gives one reference back
+// cdecl (const char* name, CAnimBlock*) -> CAnimBlendHierarchy*, null when the block has none of that name.
+constexpr HostAddr AnimationInBlock = 0x4D42F0;
+// The tasks' pool: cdecl (uint32 size) -> memory for one task, null when the pool is full.
+constexpr HostAddr TaskAllocate = 0x681920;
+constexpr uint32_t TaskRunNamedAnimSize = 100;
+// CTaskSimpleRunNamedAnim's constructor, thiscall (task, const char* animation, const char*
+// library, int flags, float blend, int time, bool, bool, bool, bool holdLastFrame). The game
+// keeps copies of both names.
+constexpr HostAddr TaskRunNamedAnimConstruct = 0x61A990;
+// CTaskManager::SetTask, thiscall (manager, CTask* task or null, int slot, bool): puts the task
+// into a primary slot; the task that was there is destroyed.
+constexpr HostAddr TaskManagerSetTask = 0x681AF0;
+// Task flags of CTaskSimpleRunNamedAnim's constructor: the clip runs (and loops); only these
+// bits of a step's flags reach the task.
+constexpr uint32_t RunNamedAnimStarted = 0x1;
+constexpr uint32_t RunNamedAnimLooped = 0x2;
+constexpr uint32_t RunNamedAnimStepMask = 0x20D0;
+constexpr HostAddr PedPoolGetAtRef = 0x54FF90;  // CPools::GetPed, cdecl (int handle) -> CPed*, or null
+// The clump's animation associations (the clips it plays), one after another.
+constexpr HostAddr ClumpFirstAssociation = 0x4D15E0;  // cdecl (RpClump*) -> CAnimBlendAssociation*, or null
+constexpr HostAddr AssociationNext = 0x4D6AB0;        // cdecl (CAnimBlendAssociation*) -> the next, or null
+// CAnimBlendAssociation::SetCurrentTime, thiscall (association, float seconds).
+constexpr HostAddr AssociationSetTime = 0x4CEA80;
+// The pads: CPad::GetPad, cdecl (int number) -> CPad*; pad 0 is the player's. The walk reads
+// are methods of the pad (thiscall) returning a signed 16-bit value: -128 full left or
+// forward, 128 full right or back, 0 untouched (also while the player's controls are off).
+constexpr HostAddr PadGet = 0x53FB70;
+constexpr HostAddr PadWalkLeftRight = 0x53FC90;
+constexpr HostAddr PadWalkUpDown = 0x53FD30;
+
 // [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
 constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
 constexpr HostAddr CallSiteDrawFonts = 0x53EBB1;    // the HUD text flush calling CFont::DrawFonts
@@ -299,6 +339,39 @@ constexpr uint32_t VehicleHealth = 0x4C0;     // float: 1000 is a sound vehicle
 // Entry of the vehicle's virtual table: thiscall (CVehicle*), the game's own repair (CVehicle::Fix):
 // damage and broken parts mended; health is the caller's to set.
 constexpr uint32_t VehicleVtableFix = 50;
+
+// A ped's animation and tasks.
+constexpr uint32_t PedClump = 0x18;  // RpClump*: the model its clips play on; a new one when the game rebuilds it
+// CPedIntelligence: its task manager, whose five primary slots are consecutive task pointers.
+constexpr uint32_t IntelligenceTaskManager = 0x04;
+constexpr uint32_t TaskManagerPrimarySlots = 0x00;
+constexpr uint32_t PrimarySlotCount = 5;
+constexpr uint32_t PrimarySlotScripted = 3;  // scripts' tasks; slots 0 to 2 the game's responses and events
+// CTaskSimpleRunNamedAnim.
+constexpr uint32_t TaskVtable = 0x00;
+constexpr uint32_t TaskClip = 0x08;       // CAnimBlendAssociation*, null until the game started the clip
+constexpr uint32_t TaskFlags = 0x0C;      // byte
+constexpr uint8_t TaskFinishedBit = 0x01;
+constexpr uint8_t TaskHoldLastFrameBit = 0x04;
+// Entry of a task's virtual table: thiscall (task, CPed*, int priority, CEvent* or null) -> bool.
+constexpr uint32_t TaskVtableMakeAbortable = 6;
+constexpr int32_t TaskAbortUrgent = 2;
+// CAnimBlendAssociation, a clip playing on a clump.
+constexpr uint32_t ClipHierarchy = 0x14;    // CAnimBlendHierarchy*
+constexpr uint32_t HierarchyTotalTime = 0x10;  // float seconds: the clip's length
+constexpr uint32_t ClipBlendDelta = 0x1C;   // float: below 0 while the clip blends out
+constexpr uint32_t ClipCurrentTime = 0x20;  // float seconds
+constexpr uint32_t ClipSpeed = 0x24;        // float
+constexpr uint32_t ClipFlags = 0x2E;        // uint16
+constexpr uint16_t ClipStartedBit = 0x1;
+constexpr uint16_t ClipLoopedBit = 0x2;
+constexpr uint16_t ClipFreezeLastFrameBit = 0x4;
+constexpr uint16_t ClipRemoveAtEndBit = 0x8;
+constexpr float ClipBlendOutAtOnce = -1000.0f;
+// CAnimBlock.
+constexpr uint32_t AnimBlockLoaded = 0x10;  // byte: the library is in memory
+// CPad.
+constexpr uint32_t PadControlsDisabled = 0x10E;  // uint16: non-zero while the game keeps the player's controls
 
 // The game's mouse state (CMouseControllerState), 20 bytes.
 constexpr uint32_t MouseLeft = 0x00;       // byte: left button held
@@ -479,5 +552,7 @@ constexpr uint16_t ActivateSaveMenu = 0x03D8;      // (): the game's save screen
 constexpr uint16_t IsCharInWater = 0x04AD;         // condition (ped handle)
 constexpr uint16_t IsCharPlayingAnim = 0x0611;     // condition (ped handle, animation name)
 constexpr uint16_t TaskUseMobilePhone = 0x0729;    // (ped handle, 1 to put the phone to the ear, 0 to take it away)
+constexpr uint16_t RequestAnimation = 0x04ED;      // (library): the game streams the library in
+constexpr uint16_t RemoveAnimation = 0x04EF;       // (library): the request is given back
 constexpr uint16_t IsCharInAir = 0x0818;           // condition (ped handle)
 }  // namespace HostOpcode

@@ -143,6 +143,7 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
   textures_.Install();
   PlaceGameRecords();
   world_.Install(process_.UserDir());
+  animation_.Install(pad_);
   user32_.Install();
   if (options_.device) device_.Create();
 }
@@ -200,6 +201,7 @@ void SimGame::DefineGameFunctions() {
       [this](const CallArgs&) {
         Note("CGame::Process");
         ++gameProcessCount_;
+        animation_.Process(frameMs_);
         return CallResult{};
       },
       "CGame::Process");
@@ -260,7 +262,7 @@ void SimGame::PlaceGameRecords() {
   windowRecord_ = AllocHeap(16);
   Poke32(windowRecord_, windowHandle_);
   Poke32(HostAddress::GameWindowHandlePtr, windowRecord_);
-  pad_ = AllocHeap(0x134);
+  pad_ = AllocHeap(Layout::PadSize);
 }
 
 // [SECTION] Memory and functions
@@ -717,15 +719,22 @@ CallResult SimGame::CallUncached(HostAddr function, CallConv conv, HostAddr self
   const uint64_t functions = functionsGeneration_.load(std::memory_order_acquire);
   const uint64_t memory = memory_.Generation();
   const Function* found = nullptr;
+  bool intact = false;  // a function with a prologue whose first bytes are as they were
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = functions_.find(function);
     const HostMem::Region region = memory_.PageAt(function);
-    if (it != functions_.end() && it->second->prologue.empty() && region.state == HostMem::MemCommit &&
-        SimMemory::IsExecutable(region.protect)) {
-      found = it->second.get();  // held by functions_ or retired_ for the game's life
+    if (it != functions_.end() && region.state == HostMem::MemCommit && SimMemory::IsExecutable(region.protect)) {
+      const std::vector<uint8_t>& prologue = it->second->prologue;
+      uint8_t first[16] = {};
+      intact = !prologue.empty() && prologue.size() <= sizeof first &&
+               memory_.Peek(function, first, static_cast<uint32_t>(prologue.size())) &&
+               std::memcmp(first, prologue.data(), prologue.size()) == 0;
+      if (prologue.empty() || intact) found = it->second.get();  // held by functions_ or retired_ for the game's life
     }
   }
+  // Not kept in the cache: its bytes are checked again at every call.
+  if (intact) return Run(*found, conv, self, words, count);
   if (!found) return Execute(function, conv, self, std::vector<uint32_t>(words, words + count), 0);
   t_calls[(function >> 4) % kCachedCalls] = CachedCall{id_, functions, memory, function, found};
   return Run(*found, conv, self, words, count);
@@ -970,6 +979,10 @@ void SimGame::RunFrame() {
   clock_.WaitUntilThreadsAsleep();
   clock_.AdvanceClock(frameMs_);
   clock_.WaitUntilThreadsAsleep();
+  // The game's own millisecond clock stands still while the game is paused.
+  if (!Peek8(HostAddress::PausedByUser) && !Peek8(HostAddress::PausedByGame)) {
+    Poke32(HostAddress::GameTimerMs, Peek32(HostAddress::GameTimerMs) + frameMs_);
+  }
   draw_.BeginFrame();
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);

@@ -16,6 +16,7 @@
 //   Device()   the game's Direct3D 9 device (SimDevice)
 //   Script()   the game's script interpreter (SimScript)
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
+//   Animation() animation blocks, tasks, clips and the pads' walk reads (SimGameAnimation)
 //   User32()   user32.dll's cursor functions (SimUser32)
 //
 // Functions that a hook may patch have code bytes of their own, a made-up prologue: a call
@@ -47,6 +48,7 @@
 #include "sim/SimClock.h"
 #include "sim/SimDevice.h"
 #include "sim/SimDraw.h"
+#include "sim/SimGameAnimation.h"
 #include "sim/SimInput.h"
 #include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
@@ -120,6 +122,16 @@ constexpr HostAddr AmbienceStopRadioFunction = 0x4D7560;
 constexpr HostAddr VehicleVtable = 0x871120;
 constexpr uint32_t VehicleVtableEntries = 64;
 constexpr HostAddr VehicleFixFunction = 0x6A3440;
+// CTaskSimpleRunNamedAnim's virtual table (in the game's data) and the one entry of it the
+// game answers: make-abortable.
+constexpr HostAddr RunNamedAnimVtable = 0x86D2F0;
+constexpr uint32_t RunNamedAnimVtableEntries = 16;
+constexpr HostAddr TaskMakeAbortableFunction = 0x61A5C0;
+constexpr uint32_t PadSize = 0x134;
+constexpr uint32_t ClumpSize = 0x40;
+constexpr uint32_t ClipSize = 0x40;
+constexpr uint32_t AnimBlockSize = 0x20;
+constexpr uint32_t HierarchySize = 0x20;
 }  // namespace Layout
 
 struct Stats {
@@ -229,6 +241,7 @@ class SimGame {
   // The game's script interpreter: what the plug-in ran through it, and its answers.
   SimScript& Script() { return script_; }
   SimTextures& Textures() { return textures_; }
+  SimGameAnimation& Animation() { return animation_; }
   SimUser32& User32() { return user32_; }
 
   // [SECTION] Frames
@@ -377,6 +390,7 @@ class SimGame {
   SimScript script_{*this};
   SimTextures textures_{this};
   SimUser32 user32_{*this};
+  SimGameAnimation animation_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 

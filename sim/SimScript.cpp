@@ -271,4 +271,13 @@ int32_t SimScript::HandleOf(HostAddr ped) {
   return handle;
 }
 
+HostAddr SimScript::PedAt(int32_t handle) {
+  if (handle == 1) return game_.World().PlayerPed();
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [ped, known] : handles_) {
+    if (known == handle) return ped;
+  }
+  return 0;
+}
+
 }  // namespace sim

@@ -83,6 +83,8 @@ class SimScript {
 
   // The script handle the game's ped pool gives ped (the player's is 1).
   int32_t HandleOf(HostAddr ped);
+  // The ped a handle names now (the pool's other way), 0 for none.
+  HostAddr PedAt(int32_t handle);
 
  private:
   void Init(HostAddr record);

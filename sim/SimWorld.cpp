@@ -289,6 +289,20 @@ void SimWorld::SetPlayerPosition(float x, float y, float z) { SetEntityPosition(
 
 void SimWorld::SetPlayerPresent(bool present) { playerPresent_ = present; }
 
+HostAddr SimWorld::ReplacePlayerPed() {
+  const HostAddr old = playerPed_;
+  const HostAddr ped = NewEntity(Layout::PedSize);
+  const HostAddr intelligence = game_.AllocHeap(Layout::PedIntelligenceSize);
+  game_.Poke32(ped + HostOffset::PedIntelligence, intelligence);
+  const HostAddr from = PositionOf(old);
+  SetEntityPosition(ped, game_.PeekFloat(from), game_.PeekFloat(from + 4), game_.PeekFloat(from + 8));
+  game_.PokeFloat(ped + HostOffset::PedHealth, game_.PeekFloat(old + HostOffset::PedHealth));
+  game_.Poke32(ped + HostOffset::PedState, game_.Peek32(old + HostOffset::PedState));
+  playerPed_ = ped;
+  intelligence_ = intelligence;
+  return ped;
+}
+
 void SimWorld::SetPlayerHealth(float health) { game_.PokeFloat(playerPed_ + HostOffset::PedHealth, health); }
 
 void SimWorld::SetPlayerPedState(int32_t state) {

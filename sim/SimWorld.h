@@ -69,6 +69,9 @@ class SimWorld {
   HostAddr PlayerPed() const { return playerPed_; }
   // While absent, FindPlayerPed answers null (the game before a game is loaded).
   void SetPlayerPresent(bool present);
+  // The game makes a new ped for the player (a character change), with its own intelligence,
+  // where the old one stood and as healthy; returns the new one. The old one is gone.
+  HostAddr ReplacePlayerPed();
   void SetPlayerHealth(float health);
   void SetPlayerPedState(int32_t state);
   // The player is busy with a task that leaves no hand free (what the game's intelligence

@@ -5,10 +5,6 @@
 #include <vector>
 
 #include "trainer/AboutPage.h"
-#include "trainer/AnimationHotkeys.h"
-#include "trainer/AnimationSequencer.h"
-#include "trainer/AnimationsPage.h"
-#include "trainer/Autowalk.h"
 #include "trainer/Menu.h"
 #include "trainer/ModelPreview.h"
 #include "trainer/PersistentEffects.h"
@@ -19,21 +15,6 @@
 void AboutPage::Draw() {}
 void AboutPage::SetAssetFolder(const std::string&) {}
 void AboutPage::SetDevice(HostWord) {}
-void AnimationHotkeys::Load() {}
-void AnimationHotkeys::Poll() {}
-void AnimationSequencer::PlayStep(const SequenceStep&, bool) {}
-void AnimationSequencer::PlaySequence(std::vector<SequenceStep>, bool) {}
-void AnimationSequencer::Stop() {}
-void AnimationSequencer::SetPaused(bool) {}
-bool AnimationSequencer::IsPaused() { return false; }
-void AnimationSequencer::Restart() {}
-void AnimationSequencer::SetPosition(float) {}
-void AnimationSequencer::Tick() {}
-void AnimationsPage::Draw() {}
-void Autowalk::Tick() {}
-void Autowalk::Off() {}
-bool Autowalk::Toggle() { return false; }
-bool Autowalk::IsOn() { return false; }
 void Menu::PlayerPage() {}
 void Menu::WeaponsPage() {}
 void Menu::VehiclesPage() {}

@@ -24,8 +24,7 @@ struct WordReader {
   bool Unsigned(uint32_t& out);
   // A finite decimal number.
   bool Float(float& out);
-
- private:
+  // The next word as it is, up to white space; empty at the end of the text.
   std::string_view Word();
 };
 

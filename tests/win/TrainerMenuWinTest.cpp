@@ -8,22 +8,30 @@
 // own. The trainer itself is not started (its table would ask the game for the player):
 // the Controls page lists a few actions registered here. The pictures of the open menu are
 // kept as pictures/trainer-menu.png, trainer-controls.png (one action bound),
-// trainer-bind-window.png and trainer-extras.png.
+// trainer-bind-window.png, trainer-extras.png and trainer-animations.png (the page over a
+// few animations of a ped.ifp laid beside the program for the while, with two steps in the
+// builder; a small function at the game's player lookup answers a player).
 #include <d3d9.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "host/DeviceHooks.h"
 #include "host/InputCapture.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "host/Platform.h"
+#include "tests/native/GameFileFixtures.h"
 #include "tests/win/ChildProcess.h"
 #include "tests/win/Pictures.h"
 #include "trainer/ActionRegistry.h"
+#include "trainer/AnimationSettings.h"
 #include "trainer/KeyBindings.h"
 #include "trainer/TrainerHooks.h"
 #include "trainer/TrainerMenu.h"
@@ -52,6 +60,27 @@ HostWord PlaceMouseUpdate() {
   std::memcpy(code, bytes, sizeof bytes);
   FlushInstructionCache(GetCurrentProcess(), code, sizeof bytes);
   return reinterpret_cast<HostWord>(code);
+}
+
+// The game's player lookup at its own address, answering a player (a ped the page only
+// tests for null): mov eax, 1; ret. False when that page cannot be had.
+bool PlacePlayerLookup() {
+  // A reservation starts on the system's 64 KiB granularity; wine may hold the low
+  // addresses reserved already, and then the page is committed within its reservation.
+  const uintptr_t region = HostAddress::FindPlayerPed & ~uintptr_t{0xFFFF};
+  MEMORY_BASIC_INFORMATION info{};
+  VirtualQuery(reinterpret_cast<void*>(region), &info, sizeof info);
+  const DWORD kind = info.State == MEM_RESERVE ? MEM_COMMIT : MEM_RESERVE | MEM_COMMIT;
+  if (!VirtualAlloc(reinterpret_cast<void*>(region), 0x10000, kind, PAGE_EXECUTE_READWRITE)) {
+    std::fprintf(stderr, "trainer menu child: VirtualAlloc at %p (state %lx, base %p, size %zx) failed (%lu)\n",
+                 reinterpret_cast<void*>(region), info.State, info.AllocationBase, info.RegionSize, GetLastError());
+    return false;
+  }
+  const uint8_t bytes[] = {0xB8, 0x01, 0x00, 0x00, 0x00, 0xC3};
+  void* at = reinterpret_cast<void*>(static_cast<uintptr_t>(HostAddress::FindPlayerPed));
+  std::memcpy(at, bytes, sizeof bytes);
+  FlushInstructionCache(GetCurrentProcess(), at, sizeof bytes);
+  return true;
 }
 
 std::vector<UINT> g_gameSaw;
@@ -304,6 +333,22 @@ int wintest::TrainerMenuChild() {
   if (TrainerWindow::SelectedTab() != 7 || !game.Scene()) return Fail(32, "the Extras tab was not selected");
   wintest::SavePicture("trainer-extras", kWidth, kHeight, game.ReadBack());
   if (TrainerMenu::IsDisabled()) return Fail(33, "the pages faulted");
+
+  // The Animations page over the animations of a ped.ifp beside the program, read when the
+  // page is first drawn and taken away afterwards.
+  if (!PlacePlayerLookup()) return Fail(34, "no page at the game's player lookup");
+  const std::string anim = Platform::FolderOf(Platform::ExecutablePath()) + "anim";
+  const bool madeFolder = std::filesystem::create_directory(anim);
+  std::ofstream(anim + "/ped.ifp", std::ios::binary)
+      << fixtures::Text(fixtures::IfpFile({{"IDLE_stance"}, {"WALK_player"}, {"DANCE_walk"}, {"phone_in"}, {"XPRESSscratch"}}));
+  AnimationSettings::Get().builder = {AnimationSettings::MakeStep(), AnimationSettings::MakeStep()};
+  const TabPlace animations = TabPoint(5);
+  ClickAt(game, window, hooks, animations.clickX, animations.y);
+  std::filesystem::remove(anim + "/ped.ifp");
+  if (madeFolder) std::filesystem::remove(anim);
+  if (TrainerWindow::SelectedTab() != 5 || !game.Scene()) return Fail(35, "the Animations tab was not selected");
+  wintest::SavePicture("trainer-animations", kWidth, kHeight, game.ReadBack());
+  if (TrainerMenu::IsDisabled()) return Fail(36, "the Animations page faulted");
 
   // Closed with ALT+Z: the cursor is the game's to move again.
   if (!SendAltZ(window) || TrainerMenu::IsOpen()) return Fail(27, "ALT+Z did not close the menu");

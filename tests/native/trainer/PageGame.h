@@ -2,6 +2,7 @@
 // types into the page's fields and presses keys the menu sees.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tests/native/trainer/MenuGame.h"
@@ -9,7 +10,8 @@
 namespace testsupport {
 
 struct PageGame : MenuGame {
-  explicit PageGame(const char* tab) {
+  // arrange runs before the trainer starts (the game's files, the simulated game's state).
+  explicit PageGame(const char* tab, const std::function<void(sim::SimGame&)>& arrange = {}) : MenuGame(arrange) {
     AltZ();
     game.RunFrame();
     Click(tab);
