@@ -1,9 +1,8 @@
 // The trainer menu's frame at the game's end of scene, closed (an empty ImGui frame, as the
-// game pays every frame), open (the window, its tabs and the first page; the pages still to
-// come will add theirs) and open on the busiest page, Controls, listing 416 actions. Run
-// per frame on the game's thread, a steady frame must allocate nothing: neither through
-// operator new nor through ImGui's own allocator, whose buffers only grow in the first
-// frames.
+// game pays every frame), open (the window, its tabs and the first page, Player), and open
+// on the busiest pages: Controls listing 416 actions, Player and Weapons. Run per frame on
+// the game's thread, a steady frame must allocate nothing: neither through operator new nor
+// through ImGui's own allocator, whose buffers only grow in the first frames.
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/AllocationCounter.h"
@@ -12,6 +11,7 @@
 #include "sim/SimMenuItems.h"
 #include "trainer/ActionRegistry.h"
 #include "trainer/ControlsPage.h"
+#include "trainer/Menu.h"
 #include "trainer/TrainerHooks.h"
 #include "trainer/TrainerMenu.h"
 #include "trainer/TrainerWindow.h"
@@ -40,14 +40,13 @@ void MenuFrameOpen(benchmark::State& state) { MenuFrame(state, true); }
 BENCHMARK(MenuFrameClosed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MenuFrameOpen)->Unit(benchmark::kMicrosecond);
 
-// The player opens the menu and clicks the Controls tab, as the tests do.
-void MenuFrameControls(benchmark::State& state) {
+// The player opens the menu and clicks a tab, as the tests do.
+void MenuFrameOnTab(benchmark::State& state, const char* label, void (*page)()) {
   sim::SimGame& game = StartedTrainer::Game();
-  if (ActionRegistry::Count() != 416) state.SkipWithError("the action table does not hold 416 actions");
   if (!TrainerMenu::IsOpen()) TrainerMenu::Open();
   game.RunFrame();
   sim::SimMenuItems::Item tab;
-  if (!sim::SimMenuItems::Find("Controls", tab)) state.SkipWithError("no Controls tab");
+  if (!sim::SimMenuItems::Find(label, tab)) state.SkipWithError("no such tab");
   game.User32().MoveCursor(static_cast<int32_t>(tab.CentreX()), static_cast<int32_t>(tab.CentreY()));
   game.Input().Send(WindowMessage::MouseMove);
   game.RunFrame();
@@ -55,11 +54,21 @@ void MenuFrameControls(benchmark::State& state) {
   game.RunFrame();
   game.Input().Send(WindowMessage::LButtonUp);
   game.RunFrame();
-  if (TrainerWindow::TabAt(TrainerWindow::SelectedTab()).page != ControlsPage::Draw) {
-    state.SkipWithError("the Controls tab was not selected");
-  }
+  if (TrainerWindow::TabAt(TrainerWindow::SelectedTab()).page != page) state.SkipWithError("the tab was not selected");
   MenuFrame(state, true);
 }
+
+void MenuFrameControls(benchmark::State& state) {
+  if (ActionRegistry::Count() != 416) state.SkipWithError("the action table does not hold 416 actions");
+  MenuFrameOnTab(state, "Controls", ControlsPage::Draw);
+}
 BENCHMARK(MenuFrameControls)->Unit(benchmark::kMicrosecond);
+
+// The Player page with its money field, and the Weapons page listing its 29 weapons with
+// their icons.
+void MenuFramePlayer(benchmark::State& state) { MenuFrameOnTab(state, "Player", Menu::PlayerPage); }
+void MenuFrameWeapons(benchmark::State& state) { MenuFrameOnTab(state, "Weapons", Menu::WeaponsPage); }
+BENCHMARK(MenuFramePlayer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MenuFrameWeapons)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

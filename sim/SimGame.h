@@ -119,6 +119,20 @@ constexpr HostAddr AmbienceStopRadioFunction = 0x4D7560;
 constexpr HostAddr VehicleVtable = 0x871120;
 constexpr uint32_t VehicleVtableEntries = 64;
 constexpr HostAddr VehicleFixFunction = 0x6A3440;
+// Every simulated ped's virtual table, after the vehicles' in the game's data, and its one
+// answered entry: the ped's DeleteRwObject.
+constexpr HostAddr PedVtable = 0x871220;
+constexpr uint32_t PedVtableEntries = 32;
+constexpr HostAddr PedDeleteRwObjectFunction = 0x534030;
+// The type query of the simulated model records, one function per type: a record's table
+// points at the one of its type.
+constexpr HostAddr ModelTypeFunctions = 0x857E00;
+constexpr uint32_t ModelRecordSize = 0x44;
+constexpr uint32_t PlayerInfoSize = 0x190;
+constexpr uint32_t PlayerDataSize = 0x40;
+constexpr uint32_t ClumpSize = 0x30;
+// The motion group CJ's stats give him, as the simulated game answers it.
+constexpr int32_t DefaultMotionGroup = 54;
 }  // namespace Layout
 
 struct Stats {

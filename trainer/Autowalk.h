@@ -11,5 +11,7 @@ void Off();
 // (nothing switched).
 bool Toggle();
 bool IsOn();
+// What autowalk last said (why it stopped), for the Player page; empty while nothing to say.
+const char* StatusText();
 
 }  // namespace Autowalk

@@ -4,21 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "trainer/AboutPage.h"
 #include "trainer/AnimationHotkeys.h"
 #include "trainer/AnimationSequencer.h"
 #include "trainer/AnimationsPage.h"
 #include "trainer/Autowalk.h"
+#include "trainer/Clothes.h"
 #include "trainer/Menu.h"
 #include "trainer/ModelPreview.h"
-#include "trainer/PersistentEffects.h"
 #include "trainer/TeleportPage.h"
 #include "trainer/TravelState.h"
 #include "trainer/VehicleSpawn.h"
 
-void AboutPage::Draw() {}
-void AboutPage::SetAssetFolder(const std::string&) {}
-void AboutPage::SetDevice(HostWord) {}
 void AnimationHotkeys::Load() {}
 void AnimationHotkeys::Poll() {}
 void AnimationSequencer::PlayStep(const SequenceStep&, bool) {}
@@ -34,16 +30,15 @@ void Autowalk::Tick() {}
 void Autowalk::Off() {}
 bool Autowalk::Toggle() { return false; }
 bool Autowalk::IsOn() { return false; }
-void Menu::PlayerPage() {}
-void Menu::WeaponsPage() {}
+const char* Autowalk::StatusText() { return ""; }
+void Clothes::ApplyPending(HostAddr) {}
 void Menu::VehiclesPage() {}
-void Menu::WorldPage() {}
 void Menu::SkinPage() {}
 void ModelPreview::Tick() {}
 void ModelPreview::BeginFrame() {}
 void ModelPreview::EndFrame() {}
 void ModelPreview::ReleaseDeviceObjects() {}
-void PersistentEffects() {}
+void ModelPreview::Invalidate() {}
 HostAddr SpawnVehicle(int32_t) { return 0; }
 void TeleportPage::Draw() {}
 bool TravelState::Start(HostAddr, const GameVector&, bool, const ZoneRecord*) { return false; }

@@ -2,6 +2,8 @@
 // types into the page's fields and presses keys the menu sees.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tests/native/trainer/MenuGame.h"
@@ -9,7 +11,8 @@
 namespace testsupport {
 
 struct PageGame : MenuGame {
-  explicit PageGame(const char* tab) {
+  // arrange runs before the trainer starts (a screen size, the plug-in's resources).
+  explicit PageGame(const char* tab, const std::function<void(sim::SimGame&)>& arrange = {}) : MenuGame(arrange) {
     AltZ();
     game.RunFrame();
     Click(tab);
@@ -28,6 +31,19 @@ struct PageGame : MenuGame {
     game.Input().Send(WindowMessage::KeyUp, static_cast<uintptr_t>(virtualKey));
     if (ctrl) game.Input().Send(WindowMessage::KeyUp, VirtualKey::Control);
     game.RunFrame();
+  }
+  // The wheel turned by notches (up positive) where the cursor is, then a frame.
+  void Scroll(int notches) {
+    const auto delta = static_cast<uint16_t>(static_cast<int16_t>(notches * WindowMessage::WheelDelta));
+    game.Input().Send(WindowMessage::MouseWheel, static_cast<uintptr_t>(delta) << 16);
+    game.RunFrame();
+  }
+  // The first item of the last frame made under the ID pushed for scope (a labelled field's
+  // text part), clicked.
+  void ClickIn(const char* scope) {
+    sim::SimMenuItems::Item item;
+    ASSERT_TRUE(sim::SimMenuItems::FindIn(scope, nullptr, item)) << "nothing under \"" << scope << "\"";
+    ClickItem(item);
   }
   bool Has(const char* label) {
     sim::SimMenuItems::Item item;
