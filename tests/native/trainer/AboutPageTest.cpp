@@ -183,6 +183,7 @@ TEST(AboutPage, TilesOpenTheirLinksAndShowColourWhileHovered) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Info", [](sim::SimGame& game) { EmbedAll(game); });
     page.Click("Credits & links");
+    page.Scroll(-20);  // the tiles are at the page's end
     sim::SimMenuItems::Item tile;
     ASSERT_TRUE(sim::SimMenuItems::FindInId(4503, "##project", tile));
     page.MoveTo(tile.CentreX(), tile.CentreY());
@@ -202,6 +203,7 @@ TEST(AboutPage, TilesOpenTheirLinksAndShowColourWhileHovered) {
     EXPECT_FALSE(Drawn(AboutPage::Row(3).colour));
     page.ClickItem(tile);
     EXPECT_EQ(page.game.User32().OpenedLinks(), std::vector<std::string>{AboutPage::Row(0).link});
+    page.Scroll(20);
     page.Click("About");
     page.Click("Support my work");
     EXPECT_EQ(page.game.User32().OpenedLinks().size(), 2u);
@@ -223,20 +225,17 @@ TEST(AboutPage, TheLicencesOpenUnderTheirNames) {
 TEST(AboutPage, AWideWindowStillWrapsAt660Pixels) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Info", [](sim::SimGame& game) { game.Draw().SetScreenSize(1600, 900); });
-    const sim::SimMenuItems::Item about = page.Item("About");
-    float widest = 0;
-    sim::SimMenuItems::Item item;
-    for (int i = 0; sim::SimMenuItems::At(i, item); ++i) {
-      // Text lines and paragraphs: no ID, taller than a rule, right of the tabs.
-      if (item.id == 0 && item.bottom - item.top > 10 && item.left >= about.left - 1) {
-        widest = std::max(widest, item.right - about.left);
-      }
+    // The page's area: the child window the tab's content is drawn in. Wrapped text is the
+    // widest of what the About sub-page sets on a line.
+    ImGuiWindow* content = nullptr;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      if (std::string(window->Name).find("##content") != std::string::npos) content = window;
     }
+    ASSERT_NE(content, nullptr);
+    const float widest = content->DC.CursorMaxPos.x - content->DC.CursorStartPos.x;
     EXPECT_LE(widest, 660.5f);
     EXPECT_GT(widest, 560.0f) << "the long paragraph fills the line before it wraps";
-    ImGuiWindow* window = testsupport::MenuGame::Window();
-    ASSERT_NE(window, nullptr);
-    EXPECT_GT(window->Size.x, 1000.0f);
+    EXPECT_GT(content->Size.x, 800.0f) << "room enough to go wider";
   });
 }
 

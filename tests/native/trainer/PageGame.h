@@ -32,10 +32,15 @@ struct PageGame : MenuGame {
     if (ctrl) game.Input().Send(WindowMessage::KeyUp, VirtualKey::Control);
     game.RunFrame();
   }
-  // The wheel turned by notches (up positive) where the cursor is, then a frame.
+  // The wheel turned by notches (up positive) over the page's area, then two frames: the
+  // page scrolls in the second, where its items then lie.
   void Scroll(int notches) {
+    const ImGuiWindow* window = Window();
+    MoveTo(window->Pos.x + window->Size.x * 0.45f, window->Pos.y + window->Size.y * 0.6f);
+    game.RunFrame();
     const auto delta = static_cast<uint16_t>(static_cast<int16_t>(notches * WindowMessage::WheelDelta));
     game.Input().Send(WindowMessage::MouseWheel, static_cast<uintptr_t>(delta) << 16);
+    game.RunFrame();
     game.RunFrame();
   }
   // The first item of the last frame made under the ID pushed for scope (a labelled field's

@@ -53,7 +53,7 @@ TEST(PlayerPage, EachButtonAsksTheGameForItsOwnRoutineOnce) {
     const char* const buttons[] = {"Full Health / Armour / Money", "Health Only", "Wanted +", "Wanted -",
                                    "Clear Wanted", "Fat", "Skinny", "Muscle", "Max Stamina", "Adrenaline",
                                    "Ninja Outfit", "Max Weapon Skills", "Max Vehicle Skills", "Suicide"};
-    page.Scroll(-10);  // the options are taller than the window
+    page.Scroll(-10);  // the options open are taller than the page's area
     for (const char* button : buttons) {
       const size_t before = page.game.World().CheatCalls().size();
       page.Click(button);
