@@ -219,6 +219,8 @@ void DrawCredits() {
 
 // [SECTION] Pictures and textures
 
+void ShowSubPage(int index) { g_subPage = std::clamp(index, 0, 2); }
+
 const LinkRow& Row(uint32_t index) { return g_rows[std::min(index, kLinkCount - 1)]; }
 
 void FitLogo(float boxWidth, float boxHeight, uint32_t imageWidth, uint32_t imageHeight, float& width, float& height) {
@@ -288,7 +290,7 @@ void Draw() {
   for (int i = 0; i < 3; ++i) {
     if (i > 0) TrainerUi::SameLineIfRoom(170);
     const bool pressed = i == g_subPage ? TrainerUi::PrimaryButton(kSubPages[i]) : TrainerUi::Button(kSubPages[i]);
-    if (pressed) g_subPage = i;
+    if (pressed) ShowSubPage(i);
   }
   TrainerUi::SectionBreak();
   if (g_subPage == 0) {

@@ -42,6 +42,9 @@ void LoadImages();
 // A managed A8R8G8B8 texture of one level from tight rows of width x 4 bytes.
 bool CreateTexture(const uint8_t* pixels, uint32_t width, uint32_t height, render::Texture*& out);
 
+// The sub-page shown: 0 "About", 1 "How to use", 2 "Credits & links"; kept for the run.
+void ShowSubPage(int index);
+
 // The parts the tests look at.
 const LinkRow& Row(uint32_t index);
 // The logo's drawn size: the picture scaled to fit the box, its sides in proportion.

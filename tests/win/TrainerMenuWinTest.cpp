@@ -5,10 +5,12 @@
 // steps are made for real (what the mouse hook does to the game's records is the native
 // tests': those records lie at the game's addresses). Patching the device table and user32
 // is for good and touches the whole process, so the story plays in a child process of its
-// own. The trainer itself is not started (its table would ask the game for the player):
+// own. The trainer itself is not started (its table would ask the game for the player), and
+// the pages that ask the game (Player, Weapons) are not drawn: the menu opens on Controls.
 // the Controls page lists a few actions registered here. The pictures of the open menu are
 // kept as pictures/trainer-menu.png, trainer-controls.png (one action bound),
-// trainer-bind-window.png and trainer-extras.png.
+// trainer-bind-window.png, trainer-extras.png and trainer-credits.png (the Info tab's
+// credits with the logos' tiles).
 #include <d3d9.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -23,6 +25,7 @@
 #include "imgui_internal.h"
 #include "tests/win/ChildProcess.h"
 #include "tests/win/Pictures.h"
+#include "trainer/AboutPage.h"
 #include "trainer/ActionRegistry.h"
 #include "trainer/KeyBindings.h"
 #include "trainer/TrainerHooks.h"
@@ -214,6 +217,7 @@ int wintest::TrainerMenuChild() {
   if (g_gameSaw != std::vector<UINT>{WM_KEYDOWN}) return Fail(9, "a key did not pass both subclasses once");
 
   // ALT+Z with Alt held on the keyboard.
+  TrainerWindow::SelectTab(8);
   if (!SendAltZ(window)) return Fail(10, "Alt could not be held");
   if (!TrainerMenu::IsOpen()) return Fail(11, "ALT+Z did not open the menu");
   if (!game.Scene()) return Fail(12, "a scene with the menu open failed");
@@ -221,11 +225,11 @@ int wintest::TrainerMenuChild() {
   // The game's picture behind the menu is dimmed by black at 95 of 255.
   const uint32_t dimmed = 0xFF000000 | (0x28 * 160 / 255) << 16 | (0x48 * 160 / 255) << 8 | (0x6A * 160 / 255);
   if (!wintest::NearColour(At(pixels, 4, 4), dimmed)) return Fail(13, "no backdrop");
-  TabPlace player = TabPoint(0), weapons = TabPoint(1);
-  if (!player.found) return Fail(14, "no navigation");
-  if (!wintest::NearColour(At(pixels, player.x, player.y), kAmber) ||
-      wintest::NearColour(At(pixels, weapons.x, weapons.y), kAmber)) {
-    return Fail(15, "the first tab is not the selected one");
+  TabPlace first = TabPoint(8), second = TabPoint(7);
+  if (!first.found) return Fail(14, "no navigation");
+  if (!wintest::NearColour(At(pixels, first.x, first.y), kAmber) ||
+      wintest::NearColour(At(pixels, second.x, second.y), kAmber)) {
+    return Fail(15, "the tab chosen is not the selected one");
   }
 
   // The game cannot move the cursor; the system's own warp (the trampoline) can.
@@ -236,16 +240,16 @@ int wintest::TrainerMenuChild() {
   GetCursorPos(&after);
   if (after.x != before.x || after.y != before.y) return Fail(17, "the cursor was warped while open");
 
-  // A click on the second tab, with real mouse messages where the cursor is.
-  ClickAt(game, window, hooks, weapons.clickX, weapons.y);
+  // A click on another tab, with real mouse messages where the cursor is.
+  ClickAt(game, window, hooks, second.clickX, second.y);
   if (!g_gameSaw.empty()) return Fail(18, "the game saw the click");
-  if (TrainerWindow::SelectedTab() != 1) return Fail(19, "the click did not select the second tab");
+  if (TrainerWindow::SelectedTab() != 7) return Fail(19, "the click did not select the other tab");
   if (!game.Scene()) return Fail(20, "a scene after the click failed");
   pixels = game.ReadBack();
   wintest::SavePicture("trainer-menu", kWidth, kHeight, pixels);
-  if (!wintest::NearColour(At(pixels, weapons.x, weapons.y), kAmber) ||
-      wintest::NearColour(At(pixels, player.x, player.y), kAmber)) {
-    return Fail(21, "the second tab is not drawn selected");
+  if (!wintest::NearColour(At(pixels, second.x, second.y), kAmber) ||
+      wintest::NearColour(At(pixels, first.x, first.y), kAmber)) {
+    return Fail(21, "the other tab is not drawn selected");
   }
 
   // A reset while open: Direct3D refuses it unless the renderer's objects went first; the
@@ -254,7 +258,7 @@ int wintest::TrainerMenuChild() {
   if (FAILED(game.device->Reset(&again))) return Fail(22, "the device's Reset failed");
   if (!game.Scene()) return Fail(23, "a scene after the reset failed");
   pixels = game.ReadBack();
-  if (!wintest::NearColour(At(pixels, weapons.x, weapons.y), kAmber) ||
+  if (!wintest::NearColour(At(pixels, second.x, second.y), kAmber) ||
       !wintest::NearColour(At(pixels, 4, 4), dimmed)) {
     return Fail(24, "the menu is not drawn after the reset");
   }
@@ -304,6 +308,27 @@ int wintest::TrainerMenuChild() {
   if (TrainerWindow::SelectedTab() != 7 || !game.Scene()) return Fail(32, "the Extras tab was not selected");
   wintest::SavePicture("trainer-extras", kWidth, kHeight, game.ReadBack());
   if (TrainerMenu::IsDisabled()) return Fail(33, "the pages faulted");
+
+  // The Info tab's credits: our logos decoded by GDI+ from the program's resources and made
+  // into textures of the real device, the page scrolled to its tiles.
+  const TabPlace info = TabPoint(9);
+  AboutPage::ShowSubPage(2);
+  ClickAt(game, window, hooks, info.clickX, info.y);
+  if (TrainerWindow::SelectedTab() != 9 || !game.Scene()) return Fail(34, "the Info tab was not selected");
+  for (uint32_t i = 0; i < AboutPage::kLinkCount; ++i) {
+    if (!AboutPage::Row(i).colour || !AboutPage::Row(i).grey) return Fail(35, "a logo has no texture");
+  }
+  const ImGuiWindow* menu = ImGui::FindWindowByName("Ostrelle Trainer");
+  const float pageX = menu->Pos.x + menu->Size.x * 0.6f, pageY = menu->Pos.y + menu->Size.y * 0.6f;
+  HostCall::Stdcall<int32_t>(hooks.cursorWarp.trampoline, static_cast<int32_t>(pageX), static_cast<int32_t>(pageY));
+  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(pageX, pageY));
+  game.Scene();
+  SendMessageA(window, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(-20 * WHEEL_DELTA)) << 16,
+               MAKELPARAM(pageX, pageY));
+  game.Scene();
+  if (!game.Scene()) return Fail(36, "a scene of the credits failed");
+  wintest::SavePicture("trainer-credits", kWidth, kHeight, game.ReadBack());
+  if (TrainerMenu::IsDisabled()) return Fail(37, "the Info page faulted");
 
   // Closed with ALT+Z: the cursor is the game's to move again.
   if (!SendAltZ(window) || TrainerMenu::IsOpen()) return Fail(27, "ALT+Z did not close the menu");
