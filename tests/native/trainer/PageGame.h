@@ -3,12 +3,40 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "benchmarks/AllocationCounter.h"
 #include "tests/native/trainer/MenuGame.h"
+#include "trainer/TrainerHooks.h"
 
 namespace testsupport {
+
+// ImGui's own allocations, counted once CountImGuiAllocations has run (before the menu's
+// set-up), for the tests of a steady frame.
+inline size_t& ImGuiAllocations() {
+  static size_t count = 0;
+  return count;
+}
+inline void CountImGuiAllocations() {
+  ImGui::SetAllocatorFunctions(
+      [](size_t size, void*) {
+        ++ImGuiAllocations();
+        return std::malloc(size);
+      },
+      [](void* memory, void*) { std::free(memory); });
+}
+// What five steady frames of the menu allocate through operator new and through ImGui's
+// allocator, after ten in which ImGui's buffers grow to their size.
+inline std::pair<uint64_t, size_t> SteadyFrameAllocations(HostWord device) {
+  for (int i = 0; i < 10; ++i) TrainerEndScene(device);
+  const uint64_t before = AllocationCounter::Count();
+  const size_t imguiBefore = ImGuiAllocations();
+  for (int i = 0; i < 5; ++i) TrainerEndScene(device);
+  return {AllocationCounter::Count() - before, ImGuiAllocations() - imguiBefore};
+}
 
 struct PageGame : MenuGame {
   // arrange runs before the trainer starts (a screen size, the plug-in's resources).

@@ -12,16 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "benchmarks/AllocationCounter.h"
 #include "host/GameOperations.h"
 #include "tests/native/trainer/PageGame.h"
 #include "trainer/PageSelections.h"
 #include "trainer/PersistentEffects.h"
-#include "trainer/TrainerHooks.h"
 #include "trainer/WeaponsPage.h"
 
 using testsupport::PageGame;
@@ -226,30 +223,18 @@ TEST(WeaponsPage, TheStatusLineSaysWhatHappenedForThreeSeconds) {
 
 // A steady frame of either page makes nothing new, through operator new or ImGui's own
 // allocator: the rows, the filter and the status line live in fixed buffers.
-size_t g_imguiAllocations = 0;
-void* CountedAlloc(size_t size, void*) {
-  ++g_imguiAllocations;
-  return std::malloc(size);
-}
-void CountedFree(void* memory, void*) { std::free(memory); }
-
 TEST(PlayerPages, ASteadyFrameOfPlayerOrWeaponsAllocatesNothing) {
   for (const char* tab : {"Player", "Weapons"}) {
     EXPECT_IN_FRESH_PROCESS([tab] {
-      ImGui::SetAllocatorFunctions(CountedAlloc, CountedFree);
+      testsupport::CountImGuiAllocations();
       PageGame page(tab);
       if (std::string(tab) == "Weapons") {
         page.Click("##weapon-search");
         page.Type("r");
         page.Click("Give Weapon");
       }
-      const HostWord device = page.game.Device().Address();
-      for (int i = 0; i < 10; ++i) TrainerEndScene(device);
-      const uint64_t before = AllocationCounter::Count();
-      const size_t imguiBefore = g_imguiAllocations;
-      for (int i = 0; i < 5; ++i) TrainerEndScene(device);
-      EXPECT_EQ(AllocationCounter::Count() - before, 0u) << tab;
-      EXPECT_EQ(g_imguiAllocations - imguiBefore, 0u) << tab;
+      EXPECT_EQ(testsupport::SteadyFrameAllocations(page.game.Device().Address()), std::make_pair(uint64_t{0}, size_t{0}))
+          << tab;
     });
   }
 }
