@@ -239,10 +239,10 @@ TEST(GameModels, TheRecordOnlyThroughReadableOperandsAndEntries) {
     bool found;
   };
   const auto count = [](uint32_t value) {
-    return [value](sim::SimGame& g) { g.Memory().Poke(HostAddress::ModelCountOperand, &value, 4); };
+    return [value](sim::SimGame& g) { g.PokeBytes(HostAddress::ModelCountOperand, &value, 4); };
   };
   const auto table = [](uint32_t value) {
-    return [value](sim::SimGame& g) { g.Memory().Poke(HostAddress::ModelTableOperand, &value, 4); };
+    return [value](sim::SimGame& g) { g.PokeBytes(HostAddress::ModelTableOperand, &value, 4); };
   };
   const Case cases[] = {
       {"a record", 102, {}, true},
