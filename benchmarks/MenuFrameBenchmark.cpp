@@ -1,10 +1,9 @@
 // The trainer menu's frame at the game's end of scene, closed (an empty ImGui frame, as the
-// game pays every frame), open (the window, its tabs and the first page; the pages still to
-// come will add theirs), open on the busiest page, Controls, listing 416 actions, and open
-// on the Animations page over 20,000 animations (and its list filtered anew). Run
-// per frame on the game's thread, a steady frame must allocate nothing: neither through
-// operator new nor through ImGui's own allocator, whose buffers only grow in the first
-// frames.
+// game pays every frame), open (the window, its tabs and the first page, Player), open on
+// the busiest pages: Controls listing 416 actions, Player and Weapons, and open on the
+// Animations page over 20,000 animations (and its list filtered anew). Run per frame on the
+// game's thread, a steady frame must allocate nothing: neither through operator new nor
+// through ImGui's own allocator, whose buffers only grow in the first frames.
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/AllocationCounter.h"
@@ -15,6 +14,7 @@
 #include "trainer/AnimationSettings.h"
 #include "trainer/AnimationsPage.h"
 #include "trainer/ControlsPage.h"
+#include "trainer/Menu.h"
 #include "trainer/TrainerHooks.h"
 #include "trainer/TrainerMenu.h"
 #include "trainer/TrainerWindow.h"
@@ -59,19 +59,25 @@ bool OpenTab(sim::SimGame& game, const char* label, void (*page)()) {
   return TrainerWindow::TabAt(TrainerWindow::SelectedTab()).page == page;
 }
 
-void MenuFrameControls(benchmark::State& state) {
-  sim::SimGame& game = StartedTrainer::Game();
-  if (ActionRegistry::Count() != 416) state.SkipWithError("the action table does not hold 416 actions");
-  if (!OpenTab(game, "Controls", ControlsPage::Draw)) state.SkipWithError("the Controls tab was not selected");
+void MenuFrameOnTab(benchmark::State& state, const char* label, void (*page)()) {
+  if (!OpenTab(StartedTrainer::Game(), label, page)) state.SkipWithError("the tab was not selected");
   MenuFrame(state, true);
+}
+
+void MenuFrameControls(benchmark::State& state) {
+  if (ActionRegistry::Count() != 416) state.SkipWithError("the action table does not hold 416 actions");
+  MenuFrameOnTab(state, "Controls", ControlsPage::Draw);
 }
 BENCHMARK(MenuFrameControls)->Unit(benchmark::kMicrosecond);
 
-void MenuFrameAnimations(benchmark::State& state) {
-  sim::SimGame& game = StartedTrainer::Game();
-  if (!OpenTab(game, "Animations", AnimationsPage::Draw)) state.SkipWithError("the Animations tab was not selected");
-  MenuFrame(state, true);
-}
+// The Player page with its money field, and the Weapons page listing its 29 weapons with
+// their icons.
+void MenuFramePlayer(benchmark::State& state) { MenuFrameOnTab(state, "Player", Menu::PlayerPage); }
+void MenuFrameWeapons(benchmark::State& state) { MenuFrameOnTab(state, "Weapons", Menu::WeaponsPage); }
+BENCHMARK(MenuFramePlayer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MenuFrameWeapons)->Unit(benchmark::kMicrosecond);
+
+void MenuFrameAnimations(benchmark::State& state) { MenuFrameOnTab(state, "Animations", AnimationsPage::Draw); }
 BENCHMARK(MenuFrameAnimations)->Unit(benchmark::kMicrosecond);
 
 // Each frame with a search other than the last one's: the 20,000 rows filtered anew.

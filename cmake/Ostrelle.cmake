@@ -25,3 +25,26 @@ set(OSTRELLE_TITLE_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bol
 if(NOT EXISTS ${OSTRELLE_TITLE_FONT})
   message(FATAL_ERROR "The trainer's title face is missing: run tools/setup.sh (fonts-dejavu-extra)")
 endif()
+
+# The About page's five logos, drawn from their SVG (resources/about) at four times the
+# largest size the page shows them, into out_dir; the list of PNG files in out_var and a
+# target ostrelle_about_logos that makes them.
+function(ostrelle_about_logos out_dir out_var)
+  file(MAKE_DIRECTORY ${out_dir})
+  set(logos)
+  foreach(logo IN ITEMS "ostrelle 88 88" "holtmere 232 80" "kestmoor 96 96" "drmp 108 96" "fenwold 120 108")
+    separate_arguments(logo)
+    list(GET logo 0 name)
+    list(GET logo 1 width)
+    list(GET logo 2 height)
+    add_custom_command(
+      OUTPUT ${out_dir}/${name}.png
+      COMMAND rsvg-convert -w ${width} -h ${height} -o ${out_dir}/${name}.png ${CMAKE_SOURCE_DIR}/resources/about/${name}.svg
+      DEPENDS ${CMAKE_SOURCE_DIR}/resources/about/${name}.svg
+      COMMENT "Drawing the About page's ${name} logo"
+      VERBATIM)
+    list(APPEND logos ${out_dir}/${name}.png)
+  endforeach()
+  add_custom_target(ostrelle_about_logos ALL DEPENDS ${logos})
+  set(${out_var} ${logos} PARENT_SCOPE)
+endfunction()

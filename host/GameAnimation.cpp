@@ -40,8 +40,6 @@ HostAddr FindAnimation(const char* animation, HostAddr block) {
 
 HostAddr PedIntelligence(HostAddr ped) { return HostMem::Read32(ped + HostOffset::PedIntelligence); }
 
-HostAddr PedClump(HostAddr ped) { return HostMem::Read32(ped + HostOffset::PedClump); }
-
 float HealthOf(HostAddr ped) { return HostMem::ReadFloat(ped + HostOffset::PedHealth); }
 
 bool PedInVehicle(HostAddr ped) {

@@ -31,7 +31,6 @@ HostAddr FindAnimation(const char* animation, HostAddr block);
 
 // [SECTION] Peds and their tasks
 HostAddr PedIntelligence(HostAddr ped);
-HostAddr PedClump(HostAddr ped);
 // Unlike host/GameState.h's, read without the phone's executable check.
 float HealthOf(HostAddr ped);
 bool PedInVehicle(HostAddr ped);

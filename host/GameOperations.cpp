@@ -3,6 +3,7 @@
 //   [SECTION] Entities: position, speed, orientation
 //   [SECTION] The player's ped and its weapons
 //   [SECTION] Vehicles
+//   [SECTION] Models and the player's model
 #include "host/GameOperations.h"
 
 #include "host/HostMemory.h"
@@ -91,11 +92,79 @@ WeaponSlot PedWeapon(HostAddr ped, uint32_t slot) {
   return {HostMem::ReadInt32(at + HostOffset::WeaponSlotType), HostMem::Read32(at + HostOffset::WeaponSlotTotalAmmo)};
 }
 
+void SetActiveWeaponAmmo(HostAddr ped, uint32_t ammo) {
+  const uint32_t slot = HostMem::Read8(ped + HostOffset::PedActiveWeaponSlot);
+  if (slot >= HostOffset::PedWeaponSlotCount) return;
+  const HostAddr at = ped + HostOffset::PedWeaponSlots + slot * HostOffset::WeaponSlotSize;
+  HostMem::Write32(at + HostOffset::WeaponSlotClipAmmo, ammo);
+  HostMem::Write32(at + HostOffset::WeaponSlotTotalAmmo, ammo);
+}
+
+void SetHealth(HostAddr ped, float health) { HostMem::WriteFloat(ped + HostOffset::PedHealth, health); }
+
+void SetArmour(HostAddr ped, float armour) { HostMem::WriteFloat(ped + HostOffset::PedArmour, armour); }
+
+HostAddr PlayerInfoOf(HostAddr playerPed) { return HostCall::Thiscall<HostAddr>(HostAddress::PedPlayerInfo, playerPed); }
+
+int32_t Money(HostAddr playerInfo) { return HostMem::ReadInt32(playerInfo + HostOffset::PlayerInfoMoney); }
+
+void SetMoney(HostAddr playerInfo, int32_t money) {
+  HostMem::Write32(playerInfo + HostOffset::PlayerInfoMoney, static_cast<uint32_t>(money));
+}
+
+uint8_t FireProof(HostAddr playerInfo) { return HostMem::Read8(playerInfo + HostOffset::PlayerInfoFireProof); }
+
+void SetFireProof(HostAddr playerInfo, uint8_t value) {
+  HostMem::Write8(playerInfo + HostOffset::PlayerInfoFireProof, value);
+}
+
 // [SECTION] Vehicles
 
 void RepairVehicle(HostAddr vehicle) {
   const HostAddr table = HostMem::Read32(vehicle + HostOffset::EntityVtable);
   HostCall::Thiscall<void>(HostMem::Read32(table + HostOffset::VehicleVtableFix * 4), vehicle);
+}
+
+// [SECTION] Models and the player's model
+
+void StreamModelAtOnce(int32_t model) {
+  HostCall::Cdecl<void>(HostAddress::StreamingRequestModel, model, HostAddress::StreamingMissionRequired);
+  HostCall::Cdecl<void>(HostAddress::StreamingLoadRequested, false);
+}
+
+void SetModelDeletable(int32_t model) { HostCall::Cdecl<void>(HostAddress::StreamingSetModelDeletable, model); }
+
+uint8_t ModelType(HostAddr modelInfo) {
+  const HostAddr table = HostMem::Read32(modelInfo);
+  return HostCall::Thiscall<uint8_t>(HostMem::Read32(table + HostOffset::ModelInfoVtableType * 4), modelInfo);
+}
+
+HostAddr ModelClump(HostAddr modelInfo) { return HostMem::Read32(modelInfo + HostOffset::ModelInfoClump); }
+
+HostAddr PedClump(HostAddr ped) { return HostMem::Read32(ped + HostOffset::EntityRwObject); }
+
+void DeleteRwObject(HostAddr entity) {
+  const HostAddr table = HostMem::Read32(entity + HostOffset::EntityVtable);
+  HostCall::Thiscall<void>(HostMem::Read32(table + HostOffset::EntityVtableDeleteRwObject * 4), entity);
+}
+
+void SetPedModel(HostAddr ped, int32_t model) {
+  HostMem::Write16(ped + HostOffset::PedModelIndex, 0xFFFF);
+  HostCall::Thiscall<void>(HostAddress::PedSetModelIndex, ped, model);
+}
+
+HostAddr PlayerClothes(HostAddr playerPed) {
+  const HostAddr data = HostMem::Read32(playerPed + HostOffset::PedPlayerData);
+  return data ? HostMem::Read32(data + HostOffset::PlayerDataClothes) : 0;
+}
+
+void RebuildPlayerClothes(HostAddr playerPed) {
+  HostCall::Cdecl<void>(HostAddress::ClothesRebuildPlayer, playerPed, false);
+}
+
+void ResetPlayerMotionGroup(HostAddr playerPed) {
+  const int32_t group = HostCall::Cdecl<int32_t>(HostAddress::ClothesDefaultMotionGroup);
+  HostMem::Write32(playerPed + HostOffset::PedMotionGroup, static_cast<uint32_t>(group));
 }
 
 }  // namespace Host

@@ -10,6 +10,7 @@
 //   [SECTION] Entities: position, speed, orientation
 //   [SECTION] The player's ped and its weapons
 //   [SECTION] Vehicles
+//   [SECTION] Models and the player's model
 #pragma once
 
 #include <cstdint>
@@ -67,9 +68,40 @@ void GiveWeapon(HostAddr ped, int32_t type, uint32_t ammo);
 void ClearWeapons(HostAddr ped);
 // Slot 0 to PedWeaponSlotCount - 1.
 WeaponSlot PedWeapon(HostAddr ped, uint32_t slot);
+// The slot the ped holds now: its clip and its total set to ammo.
+void SetActiveWeaponAmmo(HostAddr ped, uint32_t ammo);
+void SetHealth(HostAddr ped, float health);
+void SetArmour(HostAddr ped, float armour);
+// The player ped's player info (money, fire-proof flag), or 0.
+HostAddr PlayerInfoOf(HostAddr playerPed);
+int32_t Money(HostAddr playerInfo);
+void SetMoney(HostAddr playerInfo, int32_t money);
+uint8_t FireProof(HostAddr playerInfo);
+void SetFireProof(HostAddr playerInfo, uint8_t value);
 
 // [SECTION] Vehicles
 // The game's own repair through the vehicle's virtual table; health is left as it was.
 void RepairVehicle(HostAddr vehicle);
+
+// [SECTION] Models and the player's model
+// Asks streaming for the model as one needed now, then loads every request at once.
+void StreamModelAtOnce(int32_t model);
+// Streaming may drop the model again once nothing uses it.
+void SetModelDeletable(int32_t model);
+// The model record's type (HostAddress::ModelType*) and its clump (0 until loaded).
+uint8_t ModelType(HostAddr modelInfo);
+HostAddr ModelClump(HostAddr modelInfo);
+// The ped's clump (what its clips play on), 0 when it has none; the entity's own
+// DeleteRwObject.
+HostAddr PedClump(HostAddr ped);
+void DeleteRwObject(HostAddr entity);
+// The ped takes model: its model index cleared first, as the game's own change does, so
+// that the set-model routine builds the new one from nothing.
+void SetPedModel(HostAddr ped, int32_t model);
+// The player ped's clothes description, 0 when it or its player data is missing.
+HostAddr PlayerClothes(HostAddr playerPed);
+// CJ's body and clothes rebuilt from his clothes description, and the walk his stats give.
+void RebuildPlayerClothes(HostAddr playerPed);
+void ResetPlayerMotionGroup(HostAddr playerPed);
 
 }  // namespace Host

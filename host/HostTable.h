@@ -42,6 +42,8 @@ constexpr HostAddr PedIntelligenceBusyTask = 0x601070;
 // the ped's slot for its kind, replacing another weapon there, or adds the ammunition to it.
 constexpr HostAddr PedGiveWeapon = 0x5E6080;
 constexpr HostAddr PedClearWeapons = 0x5E6320;  // thiscall (CPed*): empties every weapon slot
+// thiscall (CPlayerPed*): the ped's CPlayerInfo (money, fire-proof flag...), or null.
+constexpr HostAddr PedPlayerInfo = 0x609FF0;
 // thiscall (CPlaceable*): the heading in radians, from the entity's matrix.
 constexpr HostAddr PlaceableGetHeading = 0x441DB0;
 // thiscall (CPlaceable*, float x, float y, float z): the matrix's rotation from three angles
@@ -116,6 +118,26 @@ constexpr HostAddr CameraUp = 0xB6F9BC;
 constexpr HostAddr StreamingRequestModel = 0x4087E0;   // CStreaming::RequestModel, cdecl (int model, int flags)
 constexpr HostAddr StreamingLoadRequested = 0x40EA10;  // CStreaming::LoadAllRequestedModels, cdecl (bool priorityOnly)
 constexpr int32_t StreamingKeepLoaded = 8;             // RequestModel flag: the model stays in memory
+constexpr int32_t StreamingMissionRequired = 2;        // RequestModel flag: wanted now, not to be dropped meanwhile
+constexpr HostAddr StreamingSetModelDeletable = 0x409C10;  // CStreaming::SetModelIsDeletable, cdecl (int model)
+// Code that carries the model table in its operands: the number of model records at the
+// first address and the address of the table of record pointers at the second. Read with a
+// read that fails instead of faulting, so that a moved or resized table gives no record.
+constexpr HostAddr ModelCountOperand = 0x40CD58;
+constexpr HostAddr ModelTableOperand = 0x40CD67;
+// A count beyond this in the operand is not a model table at all.
+constexpr uint32_t ModelCountLimit = 1000000;
+// What a model record's type query answers (CBaseModelInfo's virtual GetModelType).
+constexpr uint8_t ModelTypeVehicle = 6;
+constexpr uint8_t ModelTypePed = 7;
+// The player ped's model change, thiscall (CPed*, int model): the ped takes the model's clump;
+// the ped's own clump must have been deleted first.
+constexpr HostAddr PedSetModelIndex = 0x5E4880;
+// CClothes::RebuildPlayer, cdecl (CPlayerPed*, bool ignoreFatAndMuscle): CJ's body and clothes
+// made again from his clothes description.
+constexpr HostAddr ClothesRebuildPlayer = 0x5A82C0;
+// CClothes::GetDefaultPlayerMotionGroup, cdecl () -> int: the walk style CJ's stats give him.
+constexpr HostAddr ClothesDefaultMotionGroup = 0x5A81B0;
 constexpr int32_t ModelCellphone = 330;                // the game's cellphone model, CJ's phone in his hand
 
 // [SECTION] The game's radio
@@ -306,6 +328,12 @@ constexpr uint32_t MatrixPosZ = 0x38;
 constexpr uint32_t EntityVtable = 0x00;
 // byte: the interior (area code) the entity is in; 0 is the open world.
 constexpr uint32_t EntityInterior = 0x2F;
+// Entry of an entity's virtual table: thiscall (CEntity*), CEntity::DeleteRwObject, which
+// destroys the entity's clump or atomic and nulls its pointer.
+constexpr uint32_t EntityVtableDeleteRwObject = 8;
+// RpClump* of a ped (or atomic of a building); null when none. A ped's clips play on its
+// clump, and the game makes a new one when it rebuilds the ped.
+constexpr uint32_t EntityRwObject = 0x18;
 // Any CPhysical (CPed, CVehicle): three floats each, world units (radians for the turn) per
 // 1/50 s.
 constexpr uint32_t PhysicalMoveSpeed = 0x44;
@@ -317,7 +345,11 @@ constexpr uint32_t PedState = 0x46C;         // int32: what the ped is doing (Ho
 constexpr uint32_t PedStateFlags = 0x46D;    // byte of the ped's flags
 constexpr uint8_t PedInVehicleBit = 0x01;    // in PedStateFlags: the ped sits in a vehicle
 constexpr uint32_t PedIntelligence = 0x47C;  // CPedIntelligence*, may be null
+constexpr uint32_t PedPlayerData = 0x480;    // CPlayerPedData* of the player ped, may be null
+constexpr uint32_t PlayerDataClothes = 0x04; // in it: CPedClothesDesc*, CJ's clothes; may be null
+constexpr uint32_t PedMotionGroup = 0x4D4;   // int32: the animation group the ped walks with
 constexpr uint32_t PedHealth = 0x540;        // float: 0 or less is dead
+constexpr uint32_t PedArmour = 0x548;        // float: 0 to 100 as the game hands it out
 constexpr uint32_t PedVehicle = 0x58C;       // CVehicle* the ped sits in (or last sat in), or null
 // The ped's weapons: 13 slots of 28 bytes, one per kind of weapon, in the game's slot order.
 constexpr uint32_t PedWeaponSlots = 0x5A0;
@@ -325,6 +357,17 @@ constexpr uint32_t PedWeaponSlotCount = 13;
 constexpr uint32_t WeaponSlotSize = 28;
 constexpr uint32_t WeaponSlotType = 0x00;       // uint32 weapon type; 0 when the slot is empty
 constexpr uint32_t WeaponSlotTotalAmmo = 0x0C;  // uint32: every round the ped carries of it
+constexpr uint32_t WeaponSlotClipAmmo = 0x08;   // uint32: rounds in the clip, part of the total
+constexpr uint32_t PedActiveWeaponSlot = 0x718; // byte: the slot the ped holds now
+
+// CPlayerInfo.
+constexpr uint32_t PlayerInfoMoney = 0xB8;      // int32: the money the HUD shows
+constexpr uint32_t PlayerInfoFireProof = 0x14E; // byte: non-zero makes the player immune to fire
+
+// CBaseModelInfo: its virtual table first, the type query an entry of it, and the model's
+// clump once streaming has loaded it.
+constexpr uint32_t ModelInfoVtableType = 4;  // thiscall (CBaseModelInfo*) -> uint8 type
+constexpr uint32_t ModelInfoClump = 0x1C;    // RpClump*, null until loaded
 
 // CVehicle.
 constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
@@ -341,7 +384,6 @@ constexpr uint32_t VehicleHealth = 0x4C0;     // float: 1000 is a sound vehicle
 constexpr uint32_t VehicleVtableFix = 50;
 
 // A ped's animation and tasks.
-constexpr uint32_t PedClump = 0x18;  // RpClump*: the model its clips play on; a new one when the game rebuilds it
 // CPedIntelligence: its task manager, whose five primary slots are consecutive task pointers.
 constexpr uint32_t IntelligenceTaskManager = 0x04;
 constexpr uint32_t TaskManagerPrimarySlots = 0x00;

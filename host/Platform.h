@@ -189,6 +189,9 @@ bool ClipCursorTo(const ScreenRect* rect);
 WindowHandle MouseCaptureWindow();
 // ReleaseCapture.
 void ReleaseMouseCapture();
+// ShellExecuteA with the verb "open", no parameters and no folder, shown normally: the
+// user's browser opens address. False when the shell refused.
+bool OpenLink(const char* address);
 
 // [SECTION] Sound
 // The wave-out device (the default mapper) for 16-bit mono PCM; its owner opens it once.

@@ -8,6 +8,7 @@
 #include <windows.h>
 // After windows.h, which leaves the multimedia calls out when kept lean.
 #include <mmsystem.h>
+#include <shellapi.h>
 
 #include <atomic>
 #include <mutex>
@@ -334,6 +335,12 @@ bool ClipCursorTo(const ScreenRect* rect) {
 WindowHandle MouseCaptureWindow() { return GetCapture(); }
 
 void ReleaseMouseCapture() { ReleaseCapture(); }
+
+bool OpenLink(const char* address) {
+  // Above 32 is success; the value is a handle only by name.
+  const INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;
+}
 
 // [SECTION] Sound
 

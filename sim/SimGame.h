@@ -128,10 +128,24 @@ constexpr HostAddr RunNamedAnimVtable = 0x86D2F0;
 constexpr uint32_t RunNamedAnimVtableEntries = 16;
 constexpr HostAddr TaskMakeAbortableFunction = 0x61A5C0;
 constexpr uint32_t PadSize = 0x134;
-constexpr uint32_t ClumpSize = 0x40;
 constexpr uint32_t ClipSize = 0x40;
 constexpr uint32_t AnimBlockSize = 0x20;
 constexpr uint32_t HierarchySize = 0x20;
+// Every simulated ped's virtual table, after the vehicles' in the game's data, and its one
+// answered entry: the ped's DeleteRwObject.
+constexpr HostAddr PedVtable = 0x871220;
+constexpr uint32_t PedVtableEntries = 32;
+constexpr HostAddr PedDeleteRwObjectFunction = 0x534030;
+// The type query of the simulated model records, one function per type: a record's table
+// points at the one of its type.
+constexpr HostAddr ModelTypeFunctions = 0x857E00;
+constexpr uint32_t ModelRecordSize = 0x44;
+constexpr uint32_t PlayerInfoSize = 0x190;
+constexpr uint32_t PlayerDataSize = 0x40;
+// A clump: the animation side keeps its clips by it, the model side swaps it.
+constexpr uint32_t ClumpSize = 0x40;
+// The motion group CJ's stats give him, as the simulated game answers it.
+constexpr int32_t DefaultMotionGroup = 54;
 }  // namespace Layout
 
 struct Stats {

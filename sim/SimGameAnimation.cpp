@@ -37,7 +37,6 @@ void SimGameAnimation::Install(HostAddr pad0) {
   DefineTaskRoutines();
   DefineClipRoutines();
   DefinePadRoutines();
-  game_.Poke32(game_.World().PlayerPed() + HostOffset::PedClump, NewClump());
   AddLibrary("ped", {{"IDLE_stance", 2.5f}, {"WALK_player", 1.2f}}, true);
   AddLibrary("DANCING", {{"DAN_LOOP_A", 2.0f}, {"dnce_M_a", 4.0f}}, false, 3);
 }
@@ -371,7 +370,7 @@ uint16_t SimGameAnimation::ClipFlags(HostAddr clip) {
 float SimGameAnimation::ClipBlendDelta(HostAddr clip) { return game_.PeekFloat(clip + HostOffset::ClipBlendDelta); }
 
 std::vector<HostAddr> SimGameAnimation::PlayerClips() {
-  const HostAddr clump = game_.Peek32(game_.World().PlayerPed() + HostOffset::PedClump);
+  const HostAddr clump = game_.Peek32(game_.World().PlayerPed() + HostOffset::EntityRwObject);
   std::lock_guard<std::mutex> lock(mutex_);
   const auto found = clumps_.find(clump);
   return found == clumps_.end() ? std::vector<HostAddr>{} : found->second;
@@ -379,7 +378,7 @@ std::vector<HostAddr> SimGameAnimation::PlayerClips() {
 
 void SimGameAnimation::BlendOut(HostAddr clip) { game_.PokeFloat(clip + HostOffset::ClipBlendDelta, -4.0f); }
 
-void SimGameAnimation::ReplaceClump() { game_.Poke32(game_.World().PlayerPed() + HostOffset::PedClump, NewClump()); }
+void SimGameAnimation::ReplaceClump() { game_.Poke32(game_.World().PlayerPed() + HostOffset::EntityRwObject, NewClump()); }
 
 void SimGameAnimation::ReplacePlayerPed() {
   const HostAddr old = game_.World().PlayerPed();
@@ -389,8 +388,7 @@ void SimGameAnimation::ReplacePlayerPed() {
     if (const HostAddr task = game_.Peek32(at)) DestroyTask(task, "deleted with its ped");
     game_.Poke32(at, 0);
   }
-  const HostAddr ped = game_.World().ReplacePlayerPed();
-  game_.Poke32(ped + HostOffset::PedClump, NewClump());
+  game_.World().ReplacePlayerPed();
 }
 
 void SimGameAnimation::StartClip(HostAddr task, HostAddr ped) {
@@ -421,7 +419,7 @@ void SimGameAnimation::StartClip(HostAddr task, HostAddr ped) {
   if (made.flags & HostAddress::RunNamedAnimLooped) flags |= HostOffset::ClipLoopedBit;
   game_.Memory().Poke(clip + HostOffset::ClipFlags, &flags, 2);
   game_.Poke32(task + HostOffset::TaskClip, clip);
-  const HostAddr clump = game_.Peek32(ped + HostOffset::PedClump);
+  const HostAddr clump = game_.Peek32(ped + HostOffset::EntityRwObject);
   std::lock_guard<std::mutex> lock(mutex_);
   clumps_[clump].push_back(clip);
   clipTask_[clip] = task;

@@ -108,6 +108,8 @@ class SimGameAnimation {
   void ReplaceClump();
   // The game makes a new player ped (a character change): the old one goes with its tasks.
   void ReplacePlayerPed();
+  // A new clump, its clips kept here: every clump of the simulated game comes from here.
+  HostAddr NewClump();
 
   // [SECTION] Pads
   HostAddr PadAt(int number) const { return pads_[number == 1 ? 1 : 0]; }
@@ -149,7 +151,6 @@ class SimGameAnimation {
   void DefineTaskRoutines();
   void DefineClipRoutines();
   void DefinePadRoutines();
-  HostAddr NewClump();
   HostAddr SlotAddress(HostAddr intelligence, uint32_t slot);
   // Takes the task out of the game: a fault when it is no live task.
   void DestroyTask(HostAddr task, const char* how);

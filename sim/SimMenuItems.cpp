@@ -39,6 +39,13 @@ bool Under(const Recorded& r, const char* scope) {
   return false;
 }
 
+bool UnderId(const Recorded& r, int scope) {
+  for (int i = 1; i < r.depth; ++i) {
+    if (ImHashData(&scope, sizeof scope, r.stack[i - 1]) == r.stack[i]) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ImGuiTestEngineHook_ItemAdd(ImGuiContext* ctx, const ImRect& bb, ImGuiID id) {
@@ -80,6 +87,22 @@ bool FindIn(const char* scope, const char* label, Item& out) {
     }
   }
   return false;
+}
+
+bool FindInId(int scope, const char* label, Item& out) {
+  for (int i = 0; i < Count(); ++i) {
+    if (UnderId(g.items[i], scope) && (!label || Matches(g.items[i], label))) {
+      out = g.items[i].item;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool At(int index, Item& out) {
+  if (index < 0 || index >= Count()) return false;
+  out = g.items[index].item;
+  return true;
 }
 
 // A frame that added no item (the menu closed) leaves the last one's in the table.

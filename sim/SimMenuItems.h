@@ -24,6 +24,10 @@ bool Find(const char* label, Item& out);
 // somewhere under the ID pushed for scope: the items of a list's rows, each row made under
 // its own name.
 bool FindIn(const char* scope, const char* label, Item& out);
+// The same for a scope pushed as a number (a list's rows made under their index).
+bool FindInId(int scope, const char* label, Item& out);
+// The index-th item the last frame added, in the order added; false past the last.
+bool At(int index, Item& out);
 // Items the last frame added (0 when it added none).
 int Count();
 

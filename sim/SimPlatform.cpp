@@ -360,6 +360,13 @@ void ReleaseMouseCapture() {
   if (sim::SimGame* game = sim::SimGame::Current()) game->User32().ReleaseCapture();
 }
 
+bool OpenLink(const char* address) {
+  sim::SimGame* game = sim::SimGame::Current();
+  if (!game) return false;
+  game->User32().OpenLink(address);
+  return true;
+}
+
 SoundDevice OpenWaveOut(uint32_t samplesPerSecond) {
   sim::SimGame* game = sim::SimGame::Current();
   return game ? game->Audio().OpenWaveOut(samplesPerSecond) : nullptr;

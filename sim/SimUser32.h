@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/HostTable.h"
@@ -59,6 +60,10 @@ class SimUser32 {
   void SetCapture(void* window) { capture_ = window; }
   void ReleaseCapture() { capture_ = nullptr; }
   void* CaptureWindow() const { return capture_; }
+  // The shell's open of a link (ShellExecuteA "open"), which this process keeps with the
+  // user's other calls: the addresses opened, in order.
+  void OpenLink(const char* address) { links_.emplace_back(address); }
+  std::vector<std::string> OpenedLinks() const { return links_; }
 
  private:
   SimGame& game_;
@@ -67,6 +72,7 @@ class SimUser32 {
   std::vector<std::optional<ClipRect>> clips_;
   std::optional<ClipRect> clip_;  // none: the cursor is free
   void* capture_ = nullptr;
+  std::vector<std::string> links_;
 };
 
 }  // namespace sim

@@ -8,8 +8,10 @@
 //   [SECTION] The pause map's waypoint
 //   [SECTION] The game's radar
 //   [SECTION] Models
+//   [SECTION] The player's body: armour, info, clothes, model
 #include "sim/SimWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sim/SimGame.h"
@@ -73,16 +75,31 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   game_.DefineFunction(
       HostAddress::StreamingRequestModel, CallConv::Cdecl,
       [this](const CallArgs& a) {
+        LogModelCall("RequestModel " + std::to_string(a.Int(0)) + " " + std::to_string(a.Int(1)));
         std::lock_guard<std::mutex> lock(mutex_);
         requestedModels_.push_back(a.Int(0));
+        unloaded_.push_back(a.Int(0));
         return CallResult{};
       },
       "CStreaming::RequestModel");
   game_.DefineFunction(
       HostAddress::StreamingLoadRequested, CallConv::Cdecl,
       [this](const CallArgs&) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++loadRequested_;
+        LogModelCall("LoadAllRequestedModels");
+        std::vector<int32_t> waiting;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          ++loadRequested_;
+          waiting.swap(unloaded_);
+        }
+        for (const int32_t id : waiting) {
+          if (std::find(neverLoads_.begin(), neverLoads_.end(), id) != neverLoads_.end()) continue;
+          if (id < 0 || id >= HostAddress::ModelInfoCount) continue;
+          const HostAddr record = game_.Peek32(modelTable_ + 4 * static_cast<uint32_t>(id));
+          if (record && !game_.Peek32(record + HostOffset::ModelInfoClump)) {
+            game_.Poke32(record + HostOffset::ModelInfoClump, game_.Animation().NewClump());
+          }
+        }
         return CallResult{};
       },
       "CStreaming::LoadAllRequestedModels");
@@ -99,6 +116,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   }
 
   DefineEntityRoutines();
+  DefineModelRoutines();
 
   SetGameClock(1, 12, 0);
   // Midday: the sun high in the south-east, a grey ambient, the camera looking north.
@@ -116,6 +134,13 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   SetPlayerHealth(100.0f);
   SetPlayerPedState(kPedIdle);
   SetPlayerPosition(2495.0f, -1687.0f, 13.5f);  // Grove Street
+  game_.Poke32(playerPed_ + HostOffset::EntityVtable, Layout::PedVtable);
+  game_.Poke32(playerPed_ + HostOffset::EntityRwObject, game_.Animation().NewClump());
+  playerInfo_ = game_.AllocHeap(Layout::PlayerInfoSize);
+  playerData_ = game_.AllocHeap(Layout::PlayerDataSize);
+  clothesDescription_ = game_.AllocHeap(0x100);
+  SetPlayerClothes(true, true);
+  AddModel(0, HostAddress::ModelTypePed, true);
   SetRadar(2495.0f, -1687.0f, 0.0f, 180.0f);
 }
 
@@ -186,6 +211,85 @@ void SimWorld::DefineEntityRoutines() {
         return CallResult{};
       },
       "CPed::ClearWeapons");
+}
+
+void SimWorld::DefineModelRoutines() {
+  // The model table, found as the game's code finds it: through two operands.
+  modelTable_ = game_.AllocHeap(4 * static_cast<uint32_t>(HostAddress::ModelInfoCount));
+  const uint32_t count = static_cast<uint32_t>(HostAddress::ModelInfoCount);
+  game_.PokeBytes(HostAddress::ModelCountOperand, &count, 4);
+  game_.PokeBytes(HostAddress::ModelTableOperand, &modelTable_, 4);
+  for (uint8_t type = 0; type < 16; ++type) {
+    game_.DefineFunction(
+        Layout::ModelTypeFunctions + 8u * type, CallConv::Thiscall, [type](const CallArgs&) { return CallResult::Word(type); },
+        "CBaseModelInfo::GetModelType");
+  }
+  game_.DefineFunction(
+      HostAddress::StreamingSetModelDeletable, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        LogModelCall("SetModelDeletable " + std::to_string(a.Int(0)));
+        return CallResult{};
+      },
+      "CStreaming::SetModelIsDeletable");
+  game_.DefineFunction(
+      HostAddress::PedPlayerInfo, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        if (a.self != playerPed_) game_.Fault("player info asked of %08X, which is no player ped", a.self);
+        return CallResult::Word(playerInfoPresent_ ? playerInfo_ : 0);
+      },
+      "CPlayerPed::GetPlayerInfoForThisPlayerPed");
+  game_.DefineFunction(
+      Layout::PedDeleteRwObjectFunction, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        LogModelCall("DeleteRwObject");
+        game_.Poke32(a.self + HostOffset::EntityRwObject, 0);
+        return CallResult{};
+      },
+      "CEntity::DeleteRwObject");
+  game_.Poke32(Layout::PedVtable + HostOffset::EntityVtableDeleteRwObject * 4, Layout::PedDeleteRwObjectFunction);
+  // The game builds the ped's clump from the model's: over a clump still held it would leak
+  // it and leave the ped drawn twice, and from a model not loaded it reads through null.
+  game_.DefineFunction(
+      HostAddress::PedSetModelIndex, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        const int32_t id = a.Int(0);
+        LogModelCall("SetModelIndex " + std::to_string(id));
+        const HostAddr record =
+            id >= 0 && id < HostAddress::ModelInfoCount ? game_.Peek32(modelTable_ + 4 * static_cast<uint32_t>(id)) : 0;
+        if (game_.Peek32(a.self + HostOffset::EntityRwObject)) game_.Fault("a model set on a ped that still has its clump");
+        if (!record || !game_.Peek32(record + HostOffset::ModelInfoClump)) {
+          game_.Fault("model %d set on a ped without its clump loaded", id);
+          return CallResult{};
+        }
+        const uint16_t index = static_cast<uint16_t>(id);
+        game_.PokeBytes(a.self + HostOffset::PedModelIndex, &index, 2);
+        game_.Poke32(a.self + HostOffset::EntityRwObject, game_.Animation().NewClump());
+        return CallResult{};
+      },
+      "CPed::SetModelIndex");
+  game_.DefineFunction(
+      HostAddress::ClothesRebuildPlayer, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        LogModelCall("RebuildPlayer");
+        const HostAddr data = game_.Peek32(a.Addr(0) + HostOffset::PedPlayerData);
+        if (!data || !game_.Peek32(data + HostOffset::PlayerDataClothes)) {
+          game_.Fault("CJ's clothes rebuilt without his clothes description");
+        }
+        return CallResult{};
+      },
+      "CClothes::RebuildPlayer");
+  game_.DefineFunction(
+      HostAddress::ClothesDefaultMotionGroup, CallConv::Cdecl,
+      [this](const CallArgs&) {
+        LogModelCall("DefaultMotionGroup");
+        return CallResult::Word(static_cast<uint32_t>(Layout::DefaultMotionGroup));
+      },
+      "CClothes::GetDefaultPlayerMotionGroup");
+}
+
+void SimWorld::LogModelCall(std::string call) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  modelCalls_.push_back(std::move(call));
 }
 
 // [SECTION] The game's state: menu, start, cut-scene, area, clock
@@ -298,6 +402,13 @@ HostAddr SimWorld::ReplacePlayerPed() {
   SetEntityPosition(ped, game_.PeekFloat(from), game_.PeekFloat(from + 4), game_.PeekFloat(from + 8));
   game_.PokeFloat(ped + HostOffset::PedHealth, game_.PeekFloat(old + HostOffset::PedHealth));
   game_.Poke32(ped + HostOffset::PedState, game_.Peek32(old + HostOffset::PedState));
+  // A player ped as the first: its table, a clump of its own, CJ's data and model.
+  game_.Poke32(ped + HostOffset::EntityVtable, Layout::PedVtable);
+  game_.Poke32(ped + HostOffset::EntityRwObject, game_.Animation().NewClump());
+  game_.Poke32(ped + HostOffset::PedPlayerData, game_.Peek32(old + HostOffset::PedPlayerData));
+  uint16_t model = 0;
+  game_.PeekBytes(old + HostOffset::PedModelIndex, &model, 2);
+  game_.PokeBytes(ped + HostOffset::PedModelIndex, &model, 2);
   playerPed_ = ped;
   intelligence_ = intelligence;
   return ped;
@@ -466,6 +577,60 @@ std::vector<int32_t> SimWorld::RequestedModels() const {
 int SimWorld::LoadRequestedCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return loadRequested_;
+}
+
+std::vector<std::string> SimWorld::ModelCalls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return modelCalls_;
+}
+
+HostAddr SimWorld::AddModel(int32_t id, uint8_t type, bool loaded) {
+  const HostAddr record = game_.AllocHeap(Layout::ModelRecordSize);
+  const HostAddr table = game_.AllocHeap(4 * 8);
+  game_.Poke32(table + HostOffset::ModelInfoVtableType * 4, Layout::ModelTypeFunctions + 8u * type);
+  game_.Poke32(record, table);
+  if (loaded) game_.Poke32(record + HostOffset::ModelInfoClump, game_.Animation().NewClump());
+  game_.Poke32(modelTable_ + 4 * static_cast<uint32_t>(id), record);
+  return record;
+}
+
+void SimWorld::SetModelNeverLoads(int32_t id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  neverLoads_.push_back(id);
+}
+
+// [SECTION] The player's body: armour, info, clothes, model
+
+float SimWorld::PlayerHealth() { return game_.PeekFloat(playerPed_ + HostOffset::PedHealth); }
+
+float SimWorld::PlayerArmour() { return game_.PeekFloat(playerPed_ + HostOffset::PedArmour); }
+
+void SimWorld::SetPlayerArmour(float armour) { game_.PokeFloat(playerPed_ + HostOffset::PedArmour, armour); }
+
+void SimWorld::SetPlayerInfoPresent(bool present) { playerInfoPresent_ = present; }
+
+void SimWorld::SetPlayerClothes(bool playerData, bool clothesDescription) {
+  game_.Poke32(playerPed_ + HostOffset::PedPlayerData, playerData ? playerData_ : 0);
+  game_.Poke32(playerData_ + HostOffset::PlayerDataClothes, clothesDescription ? clothesDescription_ : 0);
+}
+
+HostAddr SimWorld::PlayerClump() { return game_.Peek32(playerPed_ + HostOffset::EntityRwObject); }
+
+int32_t SimWorld::PlayerModel() {
+  int16_t index = 0;
+  game_.PeekBytes(playerPed_ + HostOffset::PedModelIndex, &index, 2);
+  return index;
+}
+
+int32_t SimWorld::PlayerMotionGroup() {
+  return static_cast<int32_t>(game_.Peek32(playerPed_ + HostOffset::PedMotionGroup));
+}
+
+void SimWorld::SetActiveWeaponSlot(uint8_t slot) { game_.Poke8(playerPed_ + HostOffset::PedActiveWeaponSlot, slot); }
+
+uint32_t SimWorld::PlayerClipAmmo(uint32_t slot) {
+  return game_.Peek32(playerPed_ + HostOffset::PedWeaponSlots + slot * HostOffset::WeaponSlotSize +
+                      HostOffset::WeaponSlotClipAmmo);
 }
 
 }  // namespace sim

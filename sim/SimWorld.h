@@ -5,7 +5,8 @@
 // in and the user-files folder the game names. The game's routines that find the player
 // (FindPlayerPed, FindPlayerVehicle, FindPlayerCoors), ask a ped's intelligence for its
 // task, stream models, give and clear weapons, read and set an entity's heading and
-// orientation, and repair a vehicle answer from it. A test sets the scene:
+// orientation, and repair a vehicle answer from it, as do the player's info, his model change
+// with its clump, clothes and walk, and the model table with its records. A test sets the scene:
 //   const HostAddr car = game.World().SpawnVehicle(411, 0, 0, 0);  game.World().SeatPlayer(car);
 //   game.World().SetMenuActive(true);  game.World().SetPlayerHealth(0);
 //
@@ -19,6 +20,7 @@
 //   [SECTION] The game's radar
 //   [SECTION] The game's cheat routines
 //   [SECTION] Models
+//   [SECTION] The player's body: armour, info, clothes, model
 #pragma once
 
 #include <cstdint>
@@ -69,8 +71,9 @@ class SimWorld {
   HostAddr PlayerPed() const { return playerPed_; }
   // While absent, FindPlayerPed answers null (the game before a game is loaded).
   void SetPlayerPresent(bool present);
-  // The game makes a new ped for the player (a character change), with its own intelligence,
-  // where the old one stood and as healthy; returns the new one. The old one is gone.
+  // The game makes a new ped for the player (a character change), with its own intelligence
+  // and clump, where the old one stood, as healthy and with CJ's data and model; returns the
+  // new one. The old one is gone.
   HostAddr ReplacePlayerPed();
   void SetPlayerHealth(float health);
   void SetPlayerPedState(int32_t state);
@@ -157,12 +160,42 @@ class SimWorld {
   std::vector<int32_t> RequestedModels() const;
   int LoadRequestedCount() const;
 
+  // Models asked for with their flags ("RequestModel 102 2"), loads ("LoadAllRequestedModels"),
+  // "SetModelDeletable 102", and the player's model change: "DeleteRwObject",
+  // "SetModelIndex 102", "RebuildPlayer", "DefaultMotionGroup"; in the order asked.
+  std::vector<std::string> ModelCalls() const;
+  // A record in the game's model table (code operands HostAddress::ModelCountOperand and
+  // ModelTableOperand name it; 20000 entries) of a type, its clump loaded or not. Loading
+  // all requested models gives every requested record of ours a clump, except one made
+  // never to load. Model 0 (CJ, a ped) is there from the start, loaded.
+  HostAddr AddModel(int32_t id, uint8_t type, bool loaded = false);
+  void SetModelNeverLoads(int32_t id);
+
+  // [SECTION] The player's body: armour, info, clothes, model
+  float PlayerHealth();
+  float PlayerArmour();
+  void SetPlayerArmour(float armour);
+  // The player's info (money at HostOffset::PlayerInfoMoney, the fire-proof byte); while
+  // absent the game's lookup answers null.
+  HostAddr PlayerInfo() const { return playerInfo_; }
+  void SetPlayerInfoPresent(bool present);
+  // The player's data and its clothes description, both there from the start.
+  void SetPlayerClothes(bool playerData, bool clothesDescription);
+  HostAddr PlayerClump();
+  int32_t PlayerModel();
+  int32_t PlayerMotionGroup();
+  void SetActiveWeaponSlot(uint8_t slot);
+  // Ammunition in the clip of a slot (the total is PlayerWeapons').
+  uint32_t PlayerClipAmmo(uint32_t slot);
+
   // The ped state of a ped standing idle.
   static constexpr int32_t kPedIdle = 1;
 
  private:
   HostAddr NewEntity(uint32_t size);
   void DefineEntityRoutines();
+  void DefineModelRoutines();
+  void LogModelCall(std::string call);
   // Where the entity's position is kept: in its matrix, or in its placement without one.
   HostAddr PositionOf(HostAddr entity);
 
@@ -181,6 +214,14 @@ class SimWorld {
   std::vector<HostAddr> repairs_;
   std::vector<WeaponGift> weaponGifts_;
   int weaponClears_ = 0;
+  std::vector<std::string> modelCalls_;
+  std::vector<int32_t> neverLoads_;
+  std::vector<int32_t> unloaded_;  // requested, waiting for a load
+  HostAddr modelTable_ = 0;
+  HostAddr playerInfo_ = 0;
+  bool playerInfoPresent_ = true;
+  HostAddr playerData_ = 0;
+  HostAddr clothesDescription_ = 0;
   float ambient_[3] = {};
 };
 

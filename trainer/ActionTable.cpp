@@ -28,6 +28,7 @@
 #include "trainer/ModelCatalog.h"
 #include "trainer/PageSelections.h"
 #include "trainer/PersistentEffects.h"
+#include "trainer/PlayerPage.h"
 #include "trainer/QuickState.h"
 #include "trainer/QuickTools.h"
 #include "trainer/TrainerIcons.h"
@@ -56,13 +57,6 @@ void Flag(const char* label, bool PersistentFlags::*flag) {
   ActionRegistry::AddToggle(
       label, "Player", [flag] { PersistentFlags::Get().*flag = !(PersistentFlags::Get().*flag); },
       [flag] { return PersistentFlags::Get().*flag; });
-}
-
-void Lift(HostAddr physical) {
-  constexpr float kLaunchSpeed = 0.6f;
-  GameVector speed = Host::MoveSpeed(physical);
-  speed.z += kLaunchSpeed;
-  Host::SetMoveSpeed(physical, speed);
 }
 
 bool InCatalogue(const std::vector<ModelEntry>& catalogue, int32_t id) {
@@ -106,9 +100,9 @@ void RegisterBlockA() {
       [] { return PersistentFlags::Get().freezePlayer; });
   Cheat("Full Health / Armour / Money", "Player", HostCheat::FullHealthArmourMoney);
   Cheat("Health Only", "Player", HostCheat::HealthOnly);
-  ActionRegistry::AddPlain("Mega Jump", "Player", [] { Lift(Player()); });
+  ActionRegistry::AddPlain("Mega Jump", "Player", [] { Menu::Lift(Player()); });
   ActionRegistry::AddPlain("Launch Vehicle", "Player", [] {
-    if (const HostAddr vehicle = Host::VehicleOf(Player())) Lift(vehicle);
+    if (const HostAddr vehicle = Host::VehicleOf(Player())) Menu::Lift(vehicle);
   });
   Cheat("Wanted +", "Player", HostCheat::WantedUp);
   Cheat("Wanted -", "Player", HostCheat::WantedDown);

@@ -11,5 +11,8 @@ void BeginFrame();
 void EndFrame();
 // Before the game's device resets: the preview's default-pool objects go.
 void ReleaseDeviceObjects();
+// The player's look changed (a character or clothes change): the preview builds its model
+// again from the new look.
+void Invalidate();
 
 }  // namespace ModelPreview

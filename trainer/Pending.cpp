@@ -1,30 +1,21 @@
 // What the trainer calls of its parts that are still to come: each does nothing until its
 // part lands and takes its place (README). The pages draw nothing below their tab's title
 // until then.
-#include <string>
-#include <vector>
-
-#include "trainer/AboutPage.h"
+#include "trainer/Clothes.h"
 #include "trainer/Menu.h"
 #include "trainer/ModelPreview.h"
-#include "trainer/PersistentEffects.h"
 #include "trainer/TeleportPage.h"
 #include "trainer/TravelState.h"
 #include "trainer/VehicleSpawn.h"
 
-void AboutPage::Draw() {}
-void AboutPage::SetAssetFolder(const std::string&) {}
-void AboutPage::SetDevice(HostWord) {}
-void Menu::PlayerPage() {}
-void Menu::WeaponsPage() {}
+void Clothes::ApplyPending(HostAddr) {}
 void Menu::VehiclesPage() {}
-void Menu::WorldPage() {}
 void Menu::SkinPage() {}
 void ModelPreview::Tick() {}
 void ModelPreview::BeginFrame() {}
 void ModelPreview::EndFrame() {}
 void ModelPreview::ReleaseDeviceObjects() {}
-void PersistentEffects() {}
+void ModelPreview::Invalidate() {}
 HostAddr SpawnVehicle(int32_t) { return 0; }
 void TeleportPage::Draw() {}
 bool TravelState::Start(HostAddr, const GameVector&, bool, const ZoneRecord*) { return false; }

@@ -115,6 +115,7 @@ void Disable() {
   g_disabled = true;
   Close();
   Autowalk::Off();
+  PutBackFireProof();
   Log::Print("Trainer disabled after runtime fault; restart required.");
 }
 

@@ -83,6 +83,8 @@ const Tab& TabAt(int index) { return kTabs[std::clamp(index, 0, kTabCount - 1)];
 
 int SelectedTab() { return g_selectedTab; }
 
+void SelectTab(int index) { g_selectedTab = std::clamp(index, 0, kTabCount - 1); }
+
 // [SECTION] The window
 
 bool Begin(int& selectedTab, bool& closeRequest) {

@@ -25,5 +25,7 @@ void End();
 
 // Which tab is selected: kept for the run, also while the menu is closed.
 int SelectedTab();
+// Selects a tab as a click on it would (clamped to the tabs).
+void SelectTab(int index);
 
 }  // namespace TrainerWindow

@@ -6,11 +6,14 @@
 // tests': those records lie at the game's addresses). Patching the device table and user32
 // is for good and touches the whole process, so the story plays in a child process of its
 // own. The trainer itself is not started (its table would ask the game for the player):
-// the Controls page lists a few actions registered here. The pictures of the open menu are
-// kept as pictures/trainer-menu.png, trainer-controls.png (one action bound),
-// trainer-bind-window.png, trainer-extras.png and trainer-animations.png (the page over a
-// few animations of a ped.ifp laid beside the program for the while, with two steps in the
-// builder; a small function at the game's player lookup answers a player).
+// a small function of ours at the game's player lookup answers that there is no player, so
+// the Player and Weapons pages draw what they show without one, and answers a player (a
+// ped the page only tests for null) while the Animations page is drawn. The Controls page
+// lists a few actions registered here. The pictures of the open menu are kept as
+// pictures/trainer-menu.png, trainer-controls.png (one action bound),
+// trainer-bind-window.png, trainer-extras.png, trainer-animations.png (the page over a few
+// animations of a ped.ifp laid beside the program for the while, with two steps in the
+// builder) and trainer-credits.png (the Info tab's credits with the logos' tiles).
 #include <d3d9.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -30,6 +33,7 @@
 #include "tests/native/GameFileFixtures.h"
 #include "tests/win/ChildProcess.h"
 #include "tests/win/Pictures.h"
+#include "trainer/AboutPage.h"
 #include "trainer/ActionRegistry.h"
 #include "trainer/AnimationSettings.h"
 #include "trainer/KeyBindings.h"
@@ -62,24 +66,34 @@ HostWord PlaceMouseUpdate() {
   return reinterpret_cast<HostWord>(code);
 }
 
-// The game's player lookup at its own address, answering a player (a ped the page only
-// tests for null): mov eax, 1; ret. False when that page cannot be had.
-bool PlacePlayerLookup() {
+// The game's player lookup at its own address, answering a player (a ped the Animations
+// page only tests for null: mov eax, 1; ret) or none (xor eax, eax; ret). False when that
+// page cannot be had.
+bool PlacePlayerLookup(bool player) {
   // A reservation starts on the system's 64 KiB granularity; wine may hold the low
   // addresses reserved already, and then the page is committed within its reservation.
+  static bool placed = false;
   const uintptr_t region = HostAddress::FindPlayerPed & ~uintptr_t{0xFFFF};
   MEMORY_BASIC_INFORMATION info{};
   VirtualQuery(reinterpret_cast<void*>(region), &info, sizeof info);
-  const DWORD kind = info.State == MEM_RESERVE ? MEM_COMMIT : MEM_RESERVE | MEM_COMMIT;
-  if (!VirtualAlloc(reinterpret_cast<void*>(region), 0x10000, kind, PAGE_EXECUTE_READWRITE)) {
-    std::fprintf(stderr, "trainer menu child: VirtualAlloc at %p (state %lx, base %p, size %zx) failed (%lu)\n",
-                 reinterpret_cast<void*>(region), info.State, info.AllocationBase, info.RegionSize, GetLastError());
-    return false;
+  if (!placed) {
+    const DWORD kind = info.State == MEM_RESERVE ? MEM_COMMIT : MEM_RESERVE | MEM_COMMIT;
+    if (!VirtualAlloc(reinterpret_cast<void*>(region), 0x10000, kind, PAGE_EXECUTE_READWRITE)) {
+      std::fprintf(stderr, "trainer menu child: VirtualAlloc at %p (state %lx, base %p, size %zx) failed (%lu)\n",
+                   reinterpret_cast<void*>(region), info.State, info.AllocationBase, info.RegionSize, GetLastError());
+      return false;
+    }
+    placed = true;
   }
-  const uint8_t bytes[] = {0xB8, 0x01, 0x00, 0x00, 0x00, 0xC3};
+  const uint8_t answerPlayer[] = {0xB8, 0x01, 0x00, 0x00, 0x00, 0xC3};
+  const uint8_t answerNone[] = {0x31, 0xC0, 0xC3};
   void* at = reinterpret_cast<void*>(static_cast<uintptr_t>(HostAddress::FindPlayerPed));
-  std::memcpy(at, bytes, sizeof bytes);
-  FlushInstructionCache(GetCurrentProcess(), at, sizeof bytes);
+  if (player) {
+    std::memcpy(at, answerPlayer, sizeof answerPlayer);
+  } else {
+    std::memcpy(at, answerNone, sizeof answerNone);
+  }
+  FlushInstructionCache(GetCurrentProcess(), at, sizeof answerPlayer);
   return true;
 }
 
@@ -242,7 +256,9 @@ int wintest::TrainerMenuChild() {
   SendMessageA(window, WM_KEYDOWN, VK_LEFT, 0);
   if (g_gameSaw != std::vector<UINT>{WM_KEYDOWN}) return Fail(9, "a key did not pass both subclasses once");
 
-  // ALT+Z with Alt held on the keyboard.
+  // ALT+Z with Alt held on the keyboard; the menu opens on its first tab, Player, and the
+  // click below takes it to Weapons: both pages without a player.
+  if (!PlacePlayerLookup(false)) return Fail(16, "no page at the game's player lookup");
   if (!SendAltZ(window)) return Fail(10, "Alt could not be held");
   if (!TrainerMenu::IsOpen()) return Fail(11, "ALT+Z did not open the menu");
   if (!game.Scene()) return Fail(12, "a scene with the menu open failed");
@@ -336,7 +352,7 @@ int wintest::TrainerMenuChild() {
 
   // The Animations page over the animations of a ped.ifp beside the program, read when the
   // page is first drawn and taken away afterwards.
-  if (!PlacePlayerLookup()) return Fail(34, "no page at the game's player lookup");
+  if (!PlacePlayerLookup(true)) return Fail(34, "no page at the game's player lookup");
   const std::string anim = Platform::FolderOf(Platform::ExecutablePath()) + "anim";
   const bool madeFolder = std::filesystem::create_directory(anim);
   std::ofstream(anim + "/ped.ifp", std::ios::binary)
@@ -349,6 +365,28 @@ int wintest::TrainerMenuChild() {
   if (TrainerWindow::SelectedTab() != 5 || !game.Scene()) return Fail(35, "the Animations tab was not selected");
   wintest::SavePicture("trainer-animations", kWidth, kHeight, game.ReadBack());
   if (TrainerMenu::IsDisabled()) return Fail(36, "the Animations page faulted");
+  if (!PlacePlayerLookup(false)) return Fail(37, "no page at the game's player lookup");
+
+  // The Info tab's credits: our logos decoded by GDI+ from the program's resources and made
+  // into textures of the real device, the page scrolled to its tiles.
+  const TabPlace info = TabPoint(9);
+  AboutPage::ShowSubPage(2);
+  ClickAt(game, window, hooks, info.clickX, info.y);
+  if (TrainerWindow::SelectedTab() != 9 || !game.Scene()) return Fail(38, "the Info tab was not selected");
+  for (uint32_t i = 0; i < AboutPage::kLinkCount; ++i) {
+    if (!AboutPage::Row(i).colour || !AboutPage::Row(i).grey) return Fail(39, "a logo has no texture");
+  }
+  const ImGuiWindow* menu = ImGui::FindWindowByName("Ostrelle Trainer");
+  const float pageX = menu->Pos.x + menu->Size.x * 0.6f, pageY = menu->Pos.y + menu->Size.y * 0.6f;
+  HostCall::Stdcall<int32_t>(hooks.cursorWarp.trampoline, static_cast<int32_t>(pageX), static_cast<int32_t>(pageY));
+  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(pageX, pageY));
+  game.Scene();
+  SendMessageA(window, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(-20 * WHEEL_DELTA)) << 16,
+               MAKELPARAM(pageX, pageY));
+  game.Scene();
+  if (!game.Scene()) return Fail(40, "a scene of the credits failed");
+  wintest::SavePicture("trainer-credits", kWidth, kHeight, game.ReadBack());
+  if (TrainerMenu::IsDisabled()) return Fail(41, "the Info page faulted");
 
   // Closed with ALT+Z: the cursor is the game's to move again.
   if (!SendAltZ(window) || TrainerMenu::IsOpen()) return Fail(27, "ALT+Z did not close the menu");

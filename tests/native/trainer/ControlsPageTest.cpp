@@ -11,7 +11,6 @@
 //   [SECTION] A widget's popup
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -211,28 +210,15 @@ TEST(ControlsPage, ABoundActionShowsItsKeysAndUnbindsFromItsRow) {
 
 // A steady frame of the busiest page makes nothing new, through operator new or ImGui's own
 // allocator: search texts and key names are kept until the actions or a binding change.
-size_t g_imguiAllocations = 0;
-void* CountedAlloc(size_t size, void*) {
-  ++g_imguiAllocations;
-  return std::malloc(size);
-}
-void CountedFree(void* memory, void*) { std::free(memory); }
-
 TEST(ControlsPage, ASteadyFrameAllocatesNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
-    ImGui::SetAllocatorFunctions(CountedAlloc, CountedFree);
+    testsupport::CountImGuiAllocations();
     PageGame page("Controls");
     ASSERT_EQ(KeyBindings::Assign("God Mode", 'G', kCtrl | kShift), "");
     page.Click("##action-search");
     page.Type("player");
     const HostWord device = page.game.Device().Address();
-    const auto steadyFrames = [&] {
-      for (int i = 0; i < 10; ++i) TrainerEndScene(device);  // ImGui's buffers grow to their size
-      const uint64_t before = AllocationCounter::Count();
-      const size_t imguiBefore = g_imguiAllocations;
-      for (int i = 0; i < 5; ++i) TrainerEndScene(device);
-      return std::make_pair(AllocationCounter::Count() - before, g_imguiAllocations - imguiBefore);
-    };
+    const auto steadyFrames = [&] { return testsupport::SteadyFrameAllocations(device); };
     EXPECT_EQ(steadyFrames(), std::make_pair(uint64_t{0}, size_t{0})) << "listing a search";
     ASSERT_TRUE(page.Has("Ctrl + Shift + G"));
     // A new binding makes the key names again, once.

@@ -62,8 +62,8 @@ struct MenuGame {
   // A click on the item made with label: the cursor onto it for a frame, the button down
   // for a frame and up for a frame (the frame in which ImGui reports the press). The left
   // button, or the right one.
-  void Click(const char* label, bool right = false) {
-    const sim::SimMenuItems::Item item = Item(label);
+  void Click(const char* label, bool right = false) { ClickItem(Item(label), right); }
+  void ClickItem(const sim::SimMenuItems::Item& item, bool right = false) {
     MoveTo(item.CentreX(), item.CentreY());
     game.RunFrame();
     game.Input().Send(right ? WindowMessage::RButtonDown : WindowMessage::LButtonDown);
