@@ -18,8 +18,9 @@ args=("$@")
 case " $* " in
   *" --script "*) ;;
   *" --frames "*) args=(--script sim/scripts/phone-out-and-away.script "${args[@]}") ;;
-  # The sample session lasts 700 frames (23 s): the phone boots once in it.
-  *) args=(--script sim/scripts/phone-out-and-away.script --frames 700 "${args[@]}") ;;
+  # The sample session lasts 900 frames (30 s): the phone boots once in it, and the test
+  # game plays a round.
+  *) args=(--script sim/scripts/phone-out-and-away.script --frames 900 "${args[@]}") ;;
 esac
 case " $* " in
   *" --pictures "*) ;;

@@ -21,7 +21,7 @@ const HighScoreRules kTestTable{"testgame",
                                 "...",
                                 '.',
                                 InitialsKeys::Repeat,
-                                {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+                                {90, 80, 70, 60, 50, 40, 30, 20, 10, 0},
                                 false,
                                 3};
 
@@ -49,10 +49,10 @@ void NewRound(TestGameState& s) {
   s.screen = TestGameState::Screen::Play;
   s.score = 0;
   s.roundStarted = false;
-  s.x = 224.0f;
-  s.y = 520.0f;
+  s.x = s.coinX = kTestStartX;
+  s.y = kTestStartY;
+  s.coinY = kTestFirstCoinY;
   std::snprintf(s.scoreText, sizeof s.scoreText, "%d", s.score);
-  PlaceCoin(s);
 }
 
 // [SECTION] Play

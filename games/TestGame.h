@@ -1,7 +1,8 @@
 // A small game that exercises the kit the way the phone's games do, for the tests, the
 // benchmarks and the runner: it is built only into the plug-in's native library and is no
 // part of the phone. A ship flies about the playfield after a turning coin for a timed
-// round; each coin scores 10; a score that makes its table takes three initials (the
+// round; each coin scores 10, and each round's first coin lies straight ahead of the ship,
+// so that a scripted session scores without knowing the draws; a score that makes its table takes three initials (the
 // repeating keys), and the table shows until fire starts a new round. Backspace closes it.
 // It draws every kind of thing the kit draws: a filled and a shaded rectangle, a sprite and
 // a turned one from a tiny dictionary of ours (models\txd\arcade_test.txd, which the
@@ -22,7 +23,7 @@ namespace games {
 constexpr const char* kTestDictionary = "arcade_test";
 constexpr const char* kTestShip = "ship";
 constexpr const char* kTestCoin = "coin";
-constexpr uint32_t kTestRoundMs = 10000;
+constexpr uint32_t kTestRoundMs = 6000;
 constexpr uint32_t kTestHelpMs = 3000;    // the help box shows this long into a round
 constexpr float kTestShipSpeed = 6.0f;    // playfield units per 20 ms step
 constexpr float kTestShipSize = 48.0f;
@@ -30,8 +31,10 @@ constexpr float kTestCoinSize = 32.0f;
 constexpr float kTestReach = 36.0f;       // ship and coin centres this near: collected
 constexpr float kTestCoinTurn = 4.5f;     // degrees per step
 constexpr int32_t kTestCoinScore = 10;
+constexpr float kTestStartX = 224.0f, kTestStartY = 520.0f;
+constexpr float kTestFirstCoinY = 300.0f;
 
-// "testgame": fixed names, 100 down to 10, initials typed with the repeating keys.
+// "testgame": fixed names, 90 down to 0, initials typed with the repeating keys.
 extern const HighScoreRules kTestTable;
 
 struct TestGameState {
@@ -40,8 +43,8 @@ struct TestGameState {
   Random random;        // seeded with the tick count when the game is made
   int32_t slot = -1;    // the dictionary's texture-store slot
   HostAddr ship = 0, coin = 0;
-  float x = 224.0f, y = 520.0f;  // the ship's centre
-  float coinX = 224.0f, coinY = 200.0f;
+  float x = kTestStartX, y = kTestStartY;  // the ship's centre
+  float coinX = kTestStartX, coinY = kTestFirstCoinY;
   float coinAngle = 0.0f;
   int32_t score = 0;
   uint32_t roundStart = 0;
