@@ -6,6 +6,7 @@
 #include "games/HighScoreTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
 #include "data/PhoneStore.h"
