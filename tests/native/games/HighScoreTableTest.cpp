@@ -301,10 +301,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Typing, ::testing::ValuesIn(kTypings), testsuppo
 
 // [SECTION] The phone store
 
-// Types "JOE" into the table's entry at row, one frame a key, 20 ms apart; returns after the
-// frame each confirm lands in, calling between(confirm) after the first two.
+// A score placed in the stored table (or its defaults) and "JOE" typed into its entry, one
+// frame a key 20 ms apart; between(confirm) runs after each of the first two confirms.
+// The table as the entry left it.
 template <class Between>
-void TypeJoe(HighScoreTable& table, games::InitialsEntry& entry, const HighScoreRules& rules, Between between) {
+HighScoreTable EnterJoe(const HighScoreRules& rules, int32_t score, int32_t level, Between between) {
+  games::Random random(5);
+  HighScoreTable table = HighScores::Load(rules, random);
+  games::InitialsEntry entry;
+  HighScores::BeginInitials(entry, HighScores::Place(table, rules, score, level));
   uint32_t now = 5000;
   const auto frame = [&](const std::string& held) {
     now += testsupport::kGameStepMs;
@@ -322,20 +327,17 @@ void TypeJoe(HighScoreTable& table, games::InitialsEntry& entry, const HighScore
     frame("");
     if (confirms < 3) between(confirms);
   }
+  EXPECT_EQ(entry.editRow, -1);
+  return table;
 }
 
 TEST(HighScoreStore, NothingIsWrittenBeforeTheThirdConfirmThenTheWholeTableAtOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
     testsupport::GameHarness h;
-    games::Random random(5);
-    HighScoreTable table = HighScores::Load(HighScores::kZarozirLight, random);
-    games::InitialsEntry entry;
-    HighScores::BeginInitials(entry, HighScores::Place(table, HighScores::kZarozirLight, 1000));
-    TypeJoe(table, entry, HighScores::kZarozirLight, [&](int) {
+    EnterJoe(HighScores::kZarozirLight, 1000, 0, [&](int) {
       EXPECT_EQ(PhoneStore::Get().values.count("duality.light"), 0u);
       EXPECT_FALSE(std::filesystem::exists(h.dir / "ostrelle-phone.dat"));
     });
-    EXPECT_EQ(entry.editRow, -1);
     const std::string stored = PhoneStore::Get().values.at("duality.light");
     EXPECT_NE(stored.find(",JOE:1000,"), std::string::npos) << stored;
     EXPECT_NE(testsupport::ReadFile(h.dir / "ostrelle-phone.dat").find(stored), std::string::npos);
@@ -345,11 +347,7 @@ TEST(HighScoreStore, NothingIsWrittenBeforeTheThirdConfirmThenTheWholeTableAtOnc
 TEST(HighScoreStore, AnEntrySurvivesTheDataFilesSaveAndLoadWithItsExactText) {
   EXPECT_IN_FRESH_PROCESS([] {
     testsupport::GameHarness h;
-    games::Random random(5);
-    HighScoreTable table = HighScores::Load(HighScores::kBumble, random);
-    games::InitialsEntry entry;
-    HighScores::BeginInitials(entry, HighScores::Place(table, HighScores::kBumble, 950, 6));
-    TypeJoe(table, entry, HighScores::kBumble, [](int) {});
+    const HighScoreTable table = EnterJoe(HighScores::kBumble, 950, 6, [](int) {});
     const std::string stored = PhoneStore::Get().values.at("bumble");
     EXPECT_EQ(stored.substr(0, 22), "OST:1000:10,JOE:950:6,") << stored;
     PhoneStore::Get().values.clear();
