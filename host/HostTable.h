@@ -38,6 +38,19 @@ constexpr HostAddr FindPlayerCoors = 0x56E010;    // cdecl (CVector* out, int pl
 // thiscall (CPedIntelligence*): a task the ped is busy with that leaves no hand for a
 // phone, or null. Which tasks count is the game's business; only null means free.
 constexpr HostAddr PedIntelligenceBusyTask = 0x601070;
+// thiscall (CPed*, int weaponType, uint32 ammo, bool unused = false): puts the weapon into
+// the ped's slot for its kind, replacing another weapon there, or adds the ammunition to it.
+constexpr HostAddr PedGiveWeapon = 0x5E6080;
+constexpr HostAddr PedClearWeapons = 0x5E6320;  // thiscall (CPed*): empties every weapon slot
+// thiscall (CPlaceable*): the heading in radians, from the entity's matrix.
+constexpr HostAddr PlaceableGetHeading = 0x441DB0;
+// thiscall (CPlaceable*, float x, float y, float z): the matrix's rotation from three angles
+// in radians; its position stays.
+constexpr HostAddr PlaceableSetOrientation = 0x439A80;
+// Weapon types the game knows in a ped's slots: 1 (brass knuckles) to 46 (parachute); 0 is
+// the bare fist, an empty slot.
+constexpr int32_t WeaponTypeFirst = 1;
+constexpr int32_t WeaponTypeLast = 46;
 // Ped states (HostOffset::PedState) in which CJ cannot hold a phone: dying, dead, arrested
 // and the two states the game keeps him in while it takes control of him.
 constexpr int32_t PedStatesWithoutPhone[5] = {54, 55, 56, 62, 63};
@@ -83,6 +96,22 @@ constexpr HostAddr UserFilesFolder = 0x744FB0;  // cdecl (): C string, the folde
 constexpr HostAddr GameStarting = 0xBA6831;
 constexpr HostAddr CutsceneRunning = 0xB5F851;  // byte (CCutsceneMgr::ms_running): a cut-scene plays
 
+// [SECTION] Light and the game's camera
+// The time cycle's sun: a table of 16 direction vectors (three floats each, pointing towards
+// the sun in world space, z up), indexed by the dword at TimeCycleSunSlot masked with 15.
+constexpr HostAddr TimeCycleSunVectors = 0xB7CA50;
+constexpr HostAddr TimeCycleSunSlot = 0xB79FD0;
+constexpr uint32_t TimeCycleSunSlotMask = 15;
+constexpr uint32_t TimeCycleSunVectorSize = 12;
+// The time cycle's ambient light now, one channel each: cdecl () -> float in ST0.
+constexpr HostAddr TimeCycleAmbientRed = 0x560360;
+constexpr HostAddr TimeCycleAmbientGreen = 0x560370;
+constexpr HostAddr TimeCycleAmbientBlue = 0x560380;
+// The game camera's matrix (TheCamera's): its right, forward and up rows, three floats each.
+constexpr HostAddr CameraRight = 0xB6F99C;
+constexpr HostAddr CameraForward = 0xB6F9AC;
+constexpr HostAddr CameraUp = 0xB6F9BC;
+
 // [SECTION] Models and streaming
 constexpr HostAddr StreamingRequestModel = 0x4087E0;   // CStreaming::RequestModel, cdecl (int model, int flags)
 constexpr HostAddr StreamingLoadRequested = 0x40EA10;  // CStreaming::LoadAllRequestedModels, cdecl (bool priorityOnly)
@@ -125,6 +154,10 @@ constexpr HostAddr TextureCreate = 0x7F37C0;  // RwTextureCreate, cdecl (RwRaste
 constexpr HostAddr TextureDestroy = 0x7F3820; // RwTextureDestroy, cdecl (RwTexture*): its raster goes with it
 constexpr int32_t RasterTexture8888 = 0x504;  // RwRasterCreate flags: a texture raster, 8888 (bytes B, G, R, A)
 constexpr int32_t RasterLockWrite = 2;        // RwRasterLock mode: the pixels are written
+constexpr int32_t RasterLockRead = 2;         // RwRasterLock mode the handset's copies read level 0 with
+// RwD3D9SetTexture, cdecl (RwTexture*, uint32 stage) -> bool: binds the texture's Direct3D
+// texture to the stage of the game's device (null unbinds it).
+constexpr HostAddr D3D9SetTexture = 0x7FDE70;
 // Filter-and-addressing word of a texture: linear filtering, clamped in u and v.
 constexpr uint32_t TextureLinearClamp = 0x3302;
 // CMessages::AddMessageJumpQ, cdecl (const char* text, uint32 ms, uint16 flag, bool
@@ -136,6 +169,12 @@ constexpr HostAddr MessageShowNow = 0x69F1E0;
 constexpr HostAddr MapWaypointHandle = 0xBA6774;  // int32: the menu's target blip, the player's waypoint; 0 when none
 constexpr HostAddr MapWaypointX = 0xBA67B8;       // float: the waypoint's world position
 constexpr HostAddr MapWaypointY = 0xBA67BC;       // float
+
+// [SECTION] The game's radar
+constexpr HostAddr RadarCentreX = 0xBAA248;      // float: the world point the game's radar is centred on
+constexpr HostAddr RadarCentreY = 0xBAA24C;      // float
+constexpr HostAddr RadarOrientation = 0xBA8310;  // float: the game's radar turn, radians
+constexpr HostAddr RadarRange = 0xBA8314;        // float: world units from the radar's centre to its edge
 
 // [SECTION] 2D drawing and text
 // The game's sprites (CSprite2d). The two textured draws are methods of a sprite record
@@ -214,9 +253,23 @@ constexpr uint32_t EntityPlacementX = 0x04;
 constexpr uint32_t EntityPlacementY = 0x08;
 constexpr uint32_t EntityPlacementZ = 0x0C;
 constexpr uint32_t EntityMatrix = 0x14;
+// CMatrix: three rows of four floats (right, forward, up), then the position.
+constexpr uint32_t MatrixRightX = 0x00;    // the first row: the entity's right hand
+constexpr uint32_t MatrixRightY = 0x04;
+constexpr uint32_t MatrixForwardX = 0x10;  // the second row: where the entity faces
+constexpr uint32_t MatrixForwardY = 0x14;
 constexpr uint32_t MatrixPosX = 0x30;
 constexpr uint32_t MatrixPosY = 0x34;
 constexpr uint32_t MatrixPosZ = 0x38;
+
+// Any entity: its virtual table is its first word.
+constexpr uint32_t EntityVtable = 0x00;
+// byte: the interior (area code) the entity is in; 0 is the open world.
+constexpr uint32_t EntityInterior = 0x2F;
+// Any CPhysical (CPed, CVehicle): three floats each, world units (radians for the turn) per
+// 1/50 s.
+constexpr uint32_t PhysicalMoveSpeed = 0x44;
+constexpr uint32_t PhysicalTurnSpeed = 0x50;
 
 // CPed.
 constexpr uint32_t PedModelIndex = 0x22;     // int16 model index; 0 is CJ
@@ -226,10 +279,16 @@ constexpr uint8_t PedInVehicleBit = 0x01;    // in PedStateFlags: the ped sits i
 constexpr uint32_t PedIntelligence = 0x47C;  // CPedIntelligence*, may be null
 constexpr uint32_t PedHealth = 0x540;        // float: 0 or less is dead
 constexpr uint32_t PedVehicle = 0x58C;       // CVehicle* the ped sits in (or last sat in), or null
+// The ped's weapons: 13 slots of 28 bytes, one per kind of weapon, in the game's slot order.
+constexpr uint32_t PedWeaponSlots = 0x5A0;
+constexpr uint32_t PedWeaponSlotCount = 13;
+constexpr uint32_t WeaponSlotSize = 28;
+constexpr uint32_t WeaponSlotType = 0x00;       // uint32 weapon type; 0 when the slot is empty
+constexpr uint32_t WeaponSlotTotalAmmo = 0x0C;  // uint32: every round the ped carries of it
 
 // CVehicle.
 constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
-constexpr uint32_t VehicleMoveSpeed = 0x44;   // three floats, world units per 1/50 s
+constexpr uint32_t VehicleMoveSpeed = PhysicalMoveSpeed;
 constexpr uint32_t VehicleFlags = 0x428;      // byte of the vehicle's flags
 constexpr uint8_t VehicleEngineOnBit = 0x10;  // in VehicleFlags: the engine is running
 constexpr uint32_t VehicleFlags42D = 0x42D;   // byte of flags; bit 1 is reported, its meaning not known to us
@@ -237,6 +296,9 @@ constexpr uint8_t VehicleFlag42DBit = 0x02;
 constexpr uint32_t VehicleWord430 = 0x430;    // 32-bit word reported as is; its meaning not known to us
 constexpr uint32_t VehicleDriver = 0x460;     // CPed* of the driver, or null
 constexpr uint32_t VehicleHealth = 0x4C0;     // float: 1000 is a sound vehicle
+// Entry of the vehicle's virtual table: thiscall (CVehicle*), the game's own repair (CVehicle::Fix):
+// damage and broken parts mended; health is the caller's to set.
+constexpr uint32_t VehicleVtableFix = 50;
 
 // The game's mouse state (CMouseControllerState), 20 bytes.
 constexpr uint32_t MouseLeft = 0x00;       // byte: left button held
@@ -262,6 +324,9 @@ constexpr uint32_t TxdSlotDictionary = 0x00; // RwTexDictionary*, null for an em
 constexpr uint32_t TextureRaster = 0x00;           // RwRaster*
 constexpr uint32_t TextureName = 0x10;             // char[32]
 constexpr uint32_t TextureFilterAddressing = 0x50; // uint32: filter mode and u, v addressing
+constexpr uint32_t RasterWidth = 0x0C;             // int32: pixels across level 0
+constexpr uint32_t RasterHeight = 0x10;            // int32: rows of level 0
+constexpr uint32_t RasterDepth = 0x14;             // int32: bits a pixel (32 for 8888, 16 for DXT1)
 constexpr uint32_t RasterStride = 0x18;            // int32: bytes from one row of the locked pixels to the next
 // The first word of the raster's Direct3D 9 plug-in data, right behind the raster itself:
 // its IDirect3DTexture9*, null when it has none.

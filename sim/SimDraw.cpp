@@ -218,6 +218,24 @@ void SimDraw::Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y,
   std::memcpy(item.textureName, name, sizeof name);
 }
 
+void SimDraw::DeviceQuad(const float* vertices, const render::Texture* texture, bool opaque) {
+  // From the strip's order to the sprite quad's: bottom-left, bottom-right, top-left, top-right.
+  constexpr int kCorner[4] = {2, 3, 0, 1};
+  constexpr int kStride = 6;
+  std::lock_guard<std::mutex> lock(mutex_);
+  DrawItem& item = Push(DrawOp::DeviceQuad);
+  for (int i = 0; i < 4; ++i) {
+    const float* vertex = vertices + kCorner[i] * kStride;
+    item.x[i] = vertex[0];
+    item.y[i] = vertex[1];
+    item.u[i] = vertex[4];
+    item.v[i] = vertex[5];
+  }
+  item.colour = 0xFFFFFFFF;
+  item.deviceTexture = texture;
+  item.opaque = opaque;
+}
+
 uint32_t SimDraw::PeekColour(HostAddr record) {
   uint32_t rgba = 0;
   if (!game_.Memory().Peek(record, &rgba, sizeof rgba)) game_.Fault("a colour record at unmapped %08X", record);
