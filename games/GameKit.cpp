@@ -13,22 +13,12 @@
 #include <string>
 
 #include "host/InputCapture.h"
+#include "host/WindowMessages.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SpriteSlots.h"
 
 namespace games {
 namespace {
-
-// Windows' virtual-key codes of the keys the games read.
-constexpr int kVkBack = 0x08;
-constexpr int kVkReturn = 0x0D;
-constexpr int kVkShift = 0x10;
-constexpr int kVkControl = 0x11;
-constexpr int kVkSpace = 0x20;
-constexpr int kVkLeft = 0x25;
-constexpr int kVkUp = 0x26;
-constexpr int kVkRight = 0x27;
-constexpr int kVkDown = 0x28;
 
 bool Down(int key) { return InputCapture::IsKeyDown(key); }
 bool Either(int first, int second) { return Down(first) || Down(second); }
@@ -40,14 +30,14 @@ Playfield g_playfield;
 // [SECTION] Input
 
 GameInput& ReadInput(GameInput& out) {
-  out.left = Either(kVkLeft, 'A');
-  out.right = Either(kVkRight, 'D');
-  out.up = Either(kVkUp, 'W');
-  out.down = Either(kVkDown, 'S');
-  out.fire = Either(kVkSpace, kVkReturn);
-  out.click = InputCapture::IsLeftDown() || Down(kVkControl);
-  out.back = Down(kVkBack);
-  out.shift = Down(kVkShift);
+  out.left = Either(VirtualKey::Left, 'A');
+  out.right = Either(VirtualKey::Right, 'D');
+  out.up = Either(VirtualKey::Up, 'W');
+  out.down = Either(VirtualKey::Down, 'S');
+  out.fire = Either(VirtualKey::Space, VirtualKey::Return);
+  out.click = InputCapture::IsLeftDown() || Down(VirtualKey::Control);
+  out.back = Down(VirtualKey::Back);
+  out.shift = Down(VirtualKey::Shift);
   out.q = Down('Q');
   out.e = Down('E');
   return out;
