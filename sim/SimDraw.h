@@ -23,14 +23,18 @@
 //   [SECTION] What the plug-in drew
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/HostMemory.h"
 #include "host/HostTable.h"
 #include "render/Render.h"
+#include "sim/SimLock.h"
 
 namespace sim {
 
@@ -152,8 +156,15 @@ class SimDraw {
   uint32_t AppendString(HostAddr address, std::string& out);
 
   SimGame& game_;
-  std::mutex mutex_;  // everything below; never held across a call
-  FontState font_;
+  // The font state as the setters left it, kept as each setter's last words: a setter is
+  // one store and takes no lock, as the game's setters are plain stores to its globals.
+  // The state is put together from them when a text is queued or measured.
+  static constexpr uint32_t kFontSetters = 13;
+  std::array<std::atomic<uint64_t>, kFontSetters> fontSetters_{};
+  std::atomic<uint32_t> fontSettersCalled_{0};  // a bit for each setter called at least once
+  FontState CurrentFont() const;
+
+  SimLock mutex_;  // everything below; never held across a call
   DisplayList list_;
   std::vector<DrawItem> queued_;
   std::string queuedTexts_;

@@ -50,7 +50,7 @@ std::string NativePath(std::string path) {
 void PokeName(SimGame& game, HostAddr at, const std::string& name) {
   char bytes[Txd::kNameBytes] = {};
   std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), sizeof bytes - 1));
-  game.Memory().Poke(at, bytes, sizeof bytes);
+  game.PokeBytes(at, bytes, sizeof bytes);
 }
 
 }  // namespace
@@ -196,7 +196,7 @@ bool SimTextures::LoadTxdFromStream(int slot, HostAddr stream) {
     source = found->second;
   }
   std::vector<uint8_t> bytes(source.length);
-  const bool got = game_->Memory().Peek(source.start, bytes.data(), source.length);
+  const bool got = game_->PeekBytes(source.start, bytes.data(), source.length);
   if (!got) game_->Fault("a memory stream over unmapped %08X (%u bytes)", source.start, source.length);
   return LoadBytes(slot, bytes, got, "a memory stream");
 }
@@ -414,7 +414,7 @@ HostAddr SimTextures::LockDictionaryRaster(DictionaryRaster& raster, HostAddr ad
     for (uint32_t y = 0; y < height; ++y) std::memcpy(&rows[y * stride], &texture.levels[0][y * width], width * 4);
   }
   raster.lockedAt = LockedBytes(static_cast<uint32_t>(rows.size()), raster.lockBytes);
-  game_->Memory().Poke(raster.lockedAt, rows.data(), static_cast<uint32_t>(rows.size()));
+  game_->PokeBytes(raster.lockedAt, rows.data(), static_cast<uint32_t>(rows.size()));
   if (std::exchange(narrowRasterLock_, false)) stride = width * 4 - 4;
   game_->Poke32(address + kRasterPixels, raster.lockedAt);
   game_->Poke32(address + HostOffset::RasterStride, stride);
@@ -442,7 +442,7 @@ HostAddr SimTextures::LockRaster(HostAddr address) {
   if (!raster.pixels.levels.empty()) {
     for (uint32_t y = 0; y < height; ++y) std::memcpy(&rows[y * stride], &raster.pixels.levels[0][y * width], width * 4);
   }
-  game_->Memory().Poke(raster.lockedAt, rows.data(), bytes);
+  game_->PokeBytes(raster.lockedAt, rows.data(), bytes);
   game_->Poke32(address + kRasterPixels, raster.lockedAt);
   game_->Poke32(address + HostOffset::RasterStride, stride);
   return raster.lockedAt;
@@ -471,7 +471,7 @@ void SimTextures::UnlockRaster(HostAddr address) {
   const uint32_t width = raster.pixels.width, height = raster.pixels.height;
   const uint32_t stride = width * 4 + kRowPadding;
   std::vector<uint32_t> level(static_cast<size_t>(width) * height);
-  for (uint32_t y = 0; y < height; ++y) game_->Memory().Peek(raster.lockedAt + y * stride, &level[y * width], width * 4);
+  for (uint32_t y = 0; y < height; ++y) game_->PeekBytes(raster.lockedAt + y * stride, &level[y * width], width * 4);
   raster.pixels.levels.assign(1, std::move(level));
   freeLocks_.push_back({raster.lockedAt, raster.lockBytes});
   raster.lockedAt = 0;

@@ -109,7 +109,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   SetCamera(right, forward, up);
   const uint32_t folderSize = static_cast<uint32_t>(userFilesFolder.size() + 1);
   userFolderText_ = game_.AllocHeap(folderSize);
-  game_.Memory().Poke(userFolderText_, userFilesFolder.c_str(), folderSize);
+  game_.PokeBytes(userFolderText_, userFilesFolder.c_str(), folderSize);
   playerPed_ = NewEntity(Layout::PedSize);
   intelligence_ = game_.AllocHeap(Layout::PedIntelligenceSize);
   game_.Poke32(playerPed_ + HostOffset::PedIntelligence, intelligence_);
@@ -306,7 +306,7 @@ HostAddr SimWorld::SpawnVehicle(uint16_t model, float x, float y, float z) {
   game_.Poke32(vehicle + HostOffset::EntityVtable, Layout::VehicleVtable);
   SetVehicleHealth(vehicle, 1000.0f);
   uint16_t index = model;
-  game_.Memory().Poke(vehicle + HostOffset::VehicleModelIndex, &index, 2);
+  game_.PokeBytes(vehicle + HostOffset::VehicleModelIndex, &index, 2);
   SetEntityPosition(vehicle, x, y, z);
   return vehicle;
 }
