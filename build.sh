@@ -18,8 +18,9 @@ args=("$@")
 case " $* " in
   *" --script "*) ;;
   *" --frames "*) args=(--script sim/scripts/phone-out-and-away.script "${args[@]}") ;;
-  # The sample session lasts 800 frames (27 s): the phone boots once in it.
-  *) args=(--script sim/scripts/phone-out-and-away.script --frames 800 "${args[@]}") ;;
+  # The sample session lasts 980 frames (33 s): the phone boots once in it, and the test
+  # game plays a round.
+  *) args=(--script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}") ;;
 esac
 case " $* " in
   *" --pictures "*) ;;

@@ -1,49 +1,19 @@
 #include "games/Game.h"
 
-#include <algorithm>
-
-#include "host/InputCapture.h"
-
 namespace games {
-namespace {
 
-// Windows' virtual-key codes of the keys the games read.
-constexpr int kVkBack = 0x08;
-constexpr int kVkReturn = 0x0D;
-constexpr int kVkShift = 0x10;
-constexpr int kVkControl = 0x11;
-constexpr int kVkSpace = 0x20;
-constexpr int kVkLeft = 0x25;
-constexpr int kVkUp = 0x26;
-constexpr int kVkRight = 0x27;
-constexpr int kVkDown = 0x28;
+// Each game's own source replaces its factory here when the game joins the phone; until
+// then the row is shown and a tap on it starts nothing.
+std::unique_ptr<Game> MakeDuality() { return nullptr; }
+std::unique_ptr<Game> MakeBumble() { return nullptr; }
+std::unique_ptr<Game> MakeUranus() { return nullptr; }
+std::unique_ptr<Game> MakeSpaceMonkey() { return nullptr; }
 
-bool Down(int key) { return InputCapture::IsKeyDown(key); }
-
-Playfield g_playfield;
-
-}  // namespace
-
-GameInput& ReadInput(GameInput& out) {
-  out.left = Down(kVkLeft) || Down('A');
-  out.right = Down(kVkRight) || Down('D');
-  out.up = Down(kVkUp) || Down('W');
-  out.down = Down(kVkDown) || Down('S');
-  out.fire = Down(kVkSpace) || Down(kVkReturn);
-  out.click = InputCapture::IsLeftDown() || Down(kVkControl);
-  out.back = Down(kVkBack);
-  out.shift = Down(kVkShift);
-  out.q = Down('Q');
-  out.e = Down('E');
-  return out;
-}
-
-void FitPlayfield(float x, float y, float width, float height) {
-  g_playfield.scale = std::min(width / kPlayfieldWidth, height / kPlayfieldHeight);
-  g_playfield.originX = x + (width - kPlayfieldWidth * g_playfield.scale) / 2.0f;
-  g_playfield.originY = y + (height - kPlayfieldHeight * g_playfield.scale) / 2.0f;
-}
-
-const Playfield& CurrentPlayfield() { return g_playfield; }
+const std::array<GameEntry, 4> GameTable = {{
+    {"Zarozir", "Zarozir", "game_duality", MakeDuality},
+    {"Red'e Dad Ivude De Rirori", "Bumble", "game_bumble", MakeBumble},
+    {"Vevi Zavovoz Edad Averad", "Uranus", "game_uranus", MakeUranus},
+    {"Va Vi Viviz Ivarov", "Space Monkey", "game_spacemonkey", MakeSpaceMonkey},
+}};
 
 }  // namespace games

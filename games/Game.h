@@ -1,22 +1,26 @@
-// What the phone shell knows of the mini-games: the base every game derives from, the
-// input record a game reads each frame, and the playfield every game draws into. The
-// router steps the running game from the HUD draw; the shell owns it and destroys it.
+// What the phone knows of the mini-games: the base every game derives from and the table of
+// the four games with their factories. The Games screen makes a game from its row; the new
+// object becomes the phone's running game, which the router steps once per HUD frame over
+// the whole phone screen and the shell destroys. The kit a game draws and reads with is in
+// games/GameKit.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+
+#include "games/GameKit.h"
 
 namespace games {
-
-// One frame's keys and buttons, as a game sees them.
-struct GameInput {
-  bool left, right, up, down, fire, click, back, shift, q, e;
-};
 
 // The base of the four games. The phone calls Frame once per HUD frame while the game runs,
 // after clearing the phone's screen to black, clipping to it and fitting the playfield into
 // it; a game that returns false is destroyed. The phone also destroys a running game when a
-// call starts or the home button, Escape, locking or putting the phone away ends it, and
-// never touches the object afterwards.
+// call starts, when the home button, Escape, locking or putting the phone away ends it, and
+// when another game is launched, and never touches the object afterwards. A game therefore
+// keeps nothing that must be closed or saved at its end: it writes its high scores when they
+// change. Its constructor does all of its set-up: it seeds its generator with the tick
+// count, loads its texture dictionary and shows its first screen.
 class Game {
  public:
   virtual ~Game() = default;
@@ -25,20 +29,23 @@ class Game {
   virtual bool Frame(const GameInput& input, uint32_t nowMs, float elapsedMs) = 0;
 };
 
-// Sets each field from the keys held now (only while the game's window is in front): the
-// arrows or WASD, Space or Enter to fire, the left button or Ctrl to click, Backspace, Shift,
-// Q and E. Returns out.
-GameInput& ReadInput(GameInput& out);
+// Makes a new game and hands it over; null while that game is not part of the phone yet.
+using GameFactory = std::unique_ptr<Game> (*)();
 
-// The 448 by 672 playfield, centred in the rectangle (screen pixels) with one scale.
-constexpr float kPlayfieldWidth = 448.0f;
-constexpr float kPlayfieldHeight = 672.0f;
-struct Playfield {
-  float scale = 1.0f;
-  float originX = 0.0f;
-  float originY = 0.0f;
+// One row of the game table.
+struct GameEntry {
+  const char* title;      // the full title, for the log line of a launch
+  const char* shortName;  // the label under the icon on the Games screen
+  const char* icon;       // a sprite of the phone's texture set
+  GameFactory factory;
 };
-void FitPlayfield(float x, float y, float width, float height);
-const Playfield& CurrentPlayfield();
+
+std::unique_ptr<Game> MakeDuality();
+std::unique_ptr<Game> MakeBumble();
+std::unique_ptr<Game> MakeUranus();
+std::unique_ptr<Game> MakeSpaceMonkey();
+
+// The four games in the order the Games screen lays them out.
+extern const std::array<GameEntry, 4> GameTable;
 
 }  // namespace games

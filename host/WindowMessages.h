@@ -43,8 +43,15 @@ namespace VirtualKey {
 
 constexpr int LeftButton = 0x01;
 constexpr int RightButton = 0x02;
+constexpr int Back = 0x08;  // Backspace
+constexpr int Return = 0x0D;
 constexpr int Shift = 0x10;
 constexpr int Control = 0x11;
 constexpr int Menu = 0x12;  // either Alt key
+constexpr int Space = 0x20;
+constexpr int Left = 0x25;
+constexpr int Up = 0x26;
+constexpr int Right = 0x27;
+constexpr int Down = 0x28;
 
 }  // namespace VirtualKey

@@ -15,7 +15,10 @@
 // The radar's tile set this build made lies beside the game as "Ostrelle-radar-tiles",
 // unless --no-tiles leaves it out (a game folder given keeps one it has already). The
 // game's "models\hud.txd" is the build's stand-in with the trainer's ten radar icons, and
-// the plug-in carries the build's weapon icons as its resource 102, as the DLL does.
+// the plug-in carries the build's weapon icons as its resource 102, as the DLL does;
+// "models\txd\" holds the simulated game's stand-ins for the game's arcade dictionaries
+// (sim/SimArcadeTextures.h). A script's "launch" lines start mini-games as the Games screen
+// does, the native build's test game ("Test Game") among them.
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
@@ -33,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/SimArcadeTextures.h"
 #include "sim/SimGame.h"
 #include "sim/SimPicture.h"
 
@@ -215,6 +219,10 @@ int main(int argc, char** argv) {
     fs::create_directories(gameDir / "models", failed);
     fs::copy_file(OSTRELLE_HUD_ICONS, gameDir / "models" / "hud.txd", fs::copy_options::overwrite_existing, failed);
     if (failed) std::fprintf(stderr, "ostrelle-sim: no models\\hud.txd beside the game: %s\n", failed.message().c_str());
+    std::string error;
+    if (!sim::SimArcadeTextures::Write(gameDir.string(), error)) {
+      std::fprintf(stderr, "ostrelle-sim: no arcade dictionaries beside the game: %s\n", error.c_str());
+    }
   }
 
   sim::Options simOptions;
@@ -260,8 +268,14 @@ int main(int argc, char** argv) {
   int picturesSkipped = 0;
   if (!options.pictures.empty()) fs::create_directories(options.pictures);
   PhoneMapAsker phoneMap(options.phoneMap ? plugin : nullptr);
+  using LaunchFn = bool (*)(const char*);
+  const auto launch = reinterpret_cast<LaunchFn>(dlsym(plugin, "OstrelleLaunchGame"));
   for (int frame = 0; frame < options.frames; ++frame) {
     game.RunFrame();
+    // The Games screen's tap, as the frame ends: the game's first step is the next frame's.
+    for (const std::string& name : game.Input().TakeLaunches()) {
+      if (!launch || !launch(name.c_str())) std::printf("ostrelle-sim: frame %d: no game %s to launch\n", frame, name.c_str());
+    }
     for (const std::string& name : game.Input().TakePictures()) {
       if (options.pictures.empty()) {
         ++picturesSkipped;

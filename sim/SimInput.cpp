@@ -332,12 +332,16 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
     InputEvent event;
     event.frame = static_cast<uint64_t>(frame);
     std::vector<std::string> args;
-    if (verb == "type") {
+    if (verb == "type" || verb == "launch") {
       std::string rest;
       std::getline(words, rest);
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      if (verb == "launch") {
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+        if (rest.empty()) return fail("launch needs a game's title or short name");
+      }
       if (rest.empty()) return fail("type needs the text to type");
-      event.kind = InputEvent::Kind::Type;
+      event.kind = verb == "type" ? InputEvent::Kind::Type : InputEvent::Kind::Launch;
       event.text = rest;
       events.push_back(event);
       continue;
@@ -408,6 +412,11 @@ std::vector<std::string> SimInput::TakePictures() {
   return std::exchange(pictures_, {});
 }
 
+std::vector<std::string> SimInput::TakeLaunches() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(launches_, {});
+}
+
 std::vector<InputEvent> SimInput::ScriptEvents() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return script_;
@@ -464,6 +473,11 @@ void SimInput::PlayFrame(uint64_t frame) {
       case InputEvent::Kind::Picture: {
         std::lock_guard<std::mutex> lock(mutex_);
         pictures_.push_back(event.text);
+        break;
+      }
+      case InputEvent::Kind::Launch: {
+        std::lock_guard<std::mutex> lock(mutex_);
+        launches_.push_back(event.text);
         break;
       }
     }

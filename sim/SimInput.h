@@ -21,6 +21,9 @@
 //   <frame> wheel STEPS         up positive
 //   <frame> picture [NAME]      a picture of the screen as that frame drew it (the runner's
 //                               --pictures), named NAME.png or frame-<frame>.png
+//   <frame> launch NAME         not the player's keys: a tap on the Games screen's game of that
+//                               title or short name (the rest of the line), as that frame ends;
+//                               the game steps from the next frame (the runner's launch)
 // KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,
 // Down, Delete, Home, End, PageUp, PageDown, Shift, Control, Alt (any case), or a virtual-key
 // code such as 0x50.
@@ -55,13 +58,13 @@ struct WindowMessage {
 
 // One event of a script.
 struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture };
+  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture, Launch };
   uint64_t frame = 0;
   Kind kind = Kind::KeyDown;
   int key = 0;  // a virtual-key code; 1 and 2 for the left and right buttons
   float dx = 0.0f, dy = 0.0f;
   int steps = 0;
-  std::string text;  // what is typed; a picture's name
+  std::string text;  // what is typed; a picture's name; a game's name
 };
 
 class SimInput {
@@ -140,6 +143,8 @@ class SimInput {
   void PlayFrame(uint64_t frame);
   // The names of the pictures the script asked for in the frames played since the last call.
   std::vector<std::string> TakePictures();
+  // The games the script launched in the frames played since the last call, in order.
+  std::vector<std::string> TakeLaunches();
   // The events a script turned into, in the order they play.
   std::vector<InputEvent> ScriptEvents() const;
   // Virtual-key code of a key name of the script format; 0 when unknown.
@@ -170,6 +175,7 @@ class SimInput {
   std::vector<InputEvent> script_;
   size_t played_ = 0;
   std::vector<std::string> pictures_;
+  std::vector<std::string> launches_;
 };
 
 }  // namespace sim

@@ -1,0 +1,15 @@
+// The Games app: the phone's Games screen starts a mini-game from a row of the game table.
+// A started game becomes the phone's running game, which the screen router steps over the
+// whole screen from the next frame on. Game's main thread only.
+#pragma once
+
+#include "games/Game.h"
+
+namespace GamesApp {
+
+// Makes the row's game and runs it in place of a game still running, its first step taking
+// 20 ms ("phone: playing <title>"). A row whose game is not on the phone yet makes nothing
+// and leaves the phone as it was (one line). Whether a game started.
+bool Launch(const games::GameEntry& entry);
+
+}  // namespace GamesApp
