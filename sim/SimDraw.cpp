@@ -252,7 +252,7 @@ void SimDraw::DeviceQuad(const float* vertices, const render::Texture* texture, 
   // From the strip's order to the sprite quad's: bottom-left, bottom-right, top-left, top-right.
   constexpr int kCorner[4] = {2, 3, 0, 1};
   constexpr int kStride = 6;
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   DrawItem& item = Push(DrawOp::DeviceQuad);
   for (int i = 0; i < 4; ++i) {
     const float* vertex = vertices + kCorner[i] * kStride;
