@@ -5,7 +5,7 @@
 //
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
-//                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]
+//                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
@@ -19,6 +19,10 @@
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
+// The recording device draws nothing of the 3D handset (its model is drawn by shaders, which
+// only a real device runs; its pictures come from the Windows tests), so the runner plays a
+// player who chose the flat handset: a game folder without a settings file gets one saying
+// [Phone] Model3D=0, which the plug-in completes. --handset 3d leaves the folder alone.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -52,6 +56,7 @@ struct RunnerOptions {
   std::string pictures;
   bool tiles = true;
   bool phoneMap = true;
+  bool flatHandset = true;
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -59,7 +64,7 @@ struct RunnerOptions {
                "ostrelle-sim: %s\n"
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
                "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
-               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]\n",
+               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n",
                problem);
   std::exit(2);
 }
@@ -98,6 +103,11 @@ RunnerOptions Parse(int argc, char** argv) {
     else if (arg == "--pictures") options.pictures = value();
     else if (arg == "--no-tiles") options.tiles = false;
     else if (arg == "--no-phone-map") options.phoneMap = false;
+    else if (arg == "--handset") {
+      const std::string handset = value();
+      if (handset != "flat" && handset != "3d") Usage("--handset takes flat or 3d");
+      options.flatHandset = handset == "flat";
+    }
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -215,6 +225,10 @@ int main(int argc, char** argv) {
     fs::create_directories(gameDir / "models", failed);
     fs::copy_file(OSTRELLE_HUD_ICONS, gameDir / "models" / "hud.txd", fs::copy_options::overwrite_existing, failed);
     if (failed) std::fprintf(stderr, "ostrelle-sim: no models\\hud.txd beside the game: %s\n", failed.message().c_str());
+  }
+
+  if (options.flatHandset && !fs::exists(gameDir / "ostrelle-phone.ini")) {
+    std::ofstream(gameDir / "ostrelle-phone.ini") << "[Phone]\nModel3D=0\n";
   }
 
   sim::Options simOptions;
