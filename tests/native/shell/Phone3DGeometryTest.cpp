@@ -1,8 +1,11 @@
 // The 3D handset's model: the generated "ostrelle-phone-model.dff" read back by the
 // renderer's reader into its slots, the reader refusing streams that are broken where a
-// careless reader would read past them, names matched without case, and the side controls
-// moved onto the button texture's bands on a handmade box.
+// careless reader would read past them, names matched without case, the side controls moved
+// onto the button texture's bands on a handmade box, and streams damaged every way in turn
+// (cut, each word overwritten, random bytes) read without a byte past their end.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -336,3 +339,138 @@ TEST(HandsetModel, WithoutABackNothingMoves) {
 }
 
 }  // namespace
+
+// [SECTION] Corrupted streams: whatever the bytes, the reader stays inside them and either
+// refuses the stream with nothing kept or hands over a mesh that is safe to put in buffers.
+
+// A copy of the stream whose last byte sits just before a page the process may not read: a
+// read past the stream's end stops the test program there and then.
+class GuardedCopy {
+ public:
+  explicit GuardedCopy(const std::vector<uint8_t>& bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    length_ = (bytes.size() + page - 1) / page * page + page;
+    void* mapped = mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    base_ = static_cast<uint8_t*>(mapped);
+    mprotect(base_ + length_ - page, page, PROT_NONE);
+    data_ = base_ + length_ - page - bytes.size();
+    if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
+    size_ = bytes.size();
+  }
+  ~GuardedCopy() {
+    if (base_) munmap(base_, length_);
+  }
+  GuardedCopy(const GuardedCopy&) = delete;
+  GuardedCopy& operator=(const GuardedCopy&) = delete;
+  const uint8_t* Data() const { return data_; }
+  size_t Size() const { return size_; }
+
+ private:
+  uint8_t* base_ = nullptr;
+  uint8_t* data_ = nullptr;
+  size_t length_ = 0, size_ = 0;
+};
+
+// Refused with nothing kept, or read into a mesh whose every index names a vertex.
+::testing::AssertionResult ReadSafely(const std::vector<uint8_t>& bytes) {
+  const GuardedCopy copy(bytes);
+  if (!copy.Data()) return ::testing::AssertionFailure() << "no guarded copy";
+  ModelMesh mesh;
+  const GeometryFault fault = ParseGeometry(copy.Data(), copy.Size(), mesh);
+  if (fault != GeometryFault::None) {
+    bool empty = mesh.vertices.empty();
+    for (const auto& slot : mesh.slots) empty = empty && slot.empty();
+    if (!empty) return ::testing::AssertionFailure() << Describe(fault) << " but a mesh is kept";
+    return ::testing::AssertionSuccess();
+  }
+  if (mesh.vertices.empty() || mesh.vertices.size() > kVertexLimit) {
+    return ::testing::AssertionFailure() << mesh.vertices.size() << " vertices read";
+  }
+  for (const auto& slot : mesh.slots) {
+    if (slot.size() % 3 != 0) return ::testing::AssertionFailure() << "a slot of " << slot.size() << " indices";
+    for (const uint16_t index : slot) {
+      if (index >= mesh.vertices.size()) return ::testing::AssertionFailure() << "index " << index << " read";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Each kind of damage makes many streams from a whole one.
+struct Damage {
+  const char* name;
+  std::function<std::vector<std::vector<uint8_t>>(const std::vector<uint8_t>&)> variants;
+};
+
+// Every 32-bit word in turn (sizes, counts, flags, indices, coordinates) changed by change.
+std::vector<std::vector<uint8_t>> EveryWord(const std::vector<uint8_t>& whole, uint32_t (*change)(uint32_t)) {
+  std::vector<std::vector<uint8_t>> out;
+  for (uint64_t at = 0; at + 4 <= whole.size(); at += 4) {
+    out.push_back(whole);
+    Patch32(out.back(), at, change(Read32(whole, at)));
+  }
+  return out;
+}
+
+const Damage kDamage[] = {
+    {"cut at every length",
+     [](const std::vector<uint8_t>& whole) {
+       std::vector<std::vector<uint8_t>> out;
+       for (size_t length = 0; length < whole.size(); ++length) out.emplace_back(whole.begin(), whole.begin() + length);
+       return out;
+     }},
+    {"every word all ones", [](const auto& whole) { return EveryWord(whole, [](uint32_t) { return 0xFFFFFFFFu; }); }},
+    {"every word zero", [](const auto& whole) { return EveryWord(whole, [](uint32_t) { return 0u; }); }},
+    {"every word past the sign", [](const auto& whole) { return EveryWord(whole, [](uint32_t) { return 0x80000000u; }); }},
+    {"every word one more", [](const auto& whole) { return EveryWord(whole, [](uint32_t w) { return w + 1; }); }},
+    {"every word one less", [](const auto& whole) { return EveryWord(whole, [](uint32_t w) { return w - 1; }); }},
+    {"every byte inverted",
+     [](const std::vector<uint8_t>& whole) {
+       std::vector<std::vector<uint8_t>> out;
+       for (size_t at = 0; at < whole.size(); ++at) {
+         out.push_back(whole);
+         out.back()[at] = static_cast<uint8_t>(~whole[at]);
+       }
+       return out;
+     }},
+};
+
+class DamagedStreams : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedStreams, AreReadInsideTheirBytesAndNeverYieldABadIndex) {
+  const std::vector<uint8_t> whole = Written(SmallModel());
+  ASSERT_TRUE(ReadSafely(whole));
+  const std::vector<std::vector<uint8_t>> variants = GetParam().variants(whole);
+  ASSERT_FALSE(variants.empty());
+  size_t refused = 0;
+  for (size_t i = 0; i < variants.size(); ++i) {
+    ASSERT_TRUE(ReadSafely(variants[i])) << "variant " << i;
+    ModelMesh mesh;
+    refused += ParseGeometry(variants[i].data(), variants[i].size(), mesh) != GeometryFault::None ? 1 : 0;
+  }
+  EXPECT_GT(refused, 0u) << "the damage reaches the reader";
+}
+
+INSTANTIATE_TEST_SUITE_P(HandsetModel, DamagedStreams, ::testing::ValuesIn(kDamage), testsupport::RowName<Damage>);
+
+// The generated model with a few bytes of it overwritten at random (the same bytes every
+// run): thousands of streams, none read past its end or into a bad index.
+TEST(HandsetModel, TheBuiltModelWithRandomBytesOverwrittenIsReadSafely) {
+  const std::string file = testsupport::ReadFile(OSTRELLE_ASSET_DIR "/ostrelle-phone-model.dff");
+  const std::vector<uint8_t> whole(file.begin(), file.end());
+  ASSERT_GT(whole.size(), 1000u);
+  uint32_t state = 0x2545F491;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  for (int round = 0; round < 1500; ++round) {
+    std::vector<uint8_t> bytes = whole;
+    const uint32_t changes = 1 + next() % 8;
+    for (uint32_t k = 0; k < changes; ++k) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+    if (round % 3 == 0) bytes.resize(next() % bytes.size());
+    ASSERT_TRUE(ReadSafely(bytes)) << "round " << round;
+  }
+}
