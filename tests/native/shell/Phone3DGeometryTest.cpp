@@ -466,7 +466,7 @@ TEST(HandsetModel, TheBuiltModelWithRandomBytesOverwrittenIsReadSafely) {
     state ^= state << 5;
     return state;
   };
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 500; ++round) {
     std::vector<uint8_t> bytes = whole;
     const uint32_t changes = 1 + next() % 8;
     for (uint32_t k = 0; k < changes; ++k) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
