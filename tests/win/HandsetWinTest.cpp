@@ -1,15 +1,17 @@
 // The flat handset on a real Direct3D 9 device (wine's, on Xvfb and Mesa): its lighting
-// shader compiled through the seam's compiler and run, the passes drawn into a render target
-// of a device of our own and read back. The pass's quad, blending and states are checked with
-// a shader that paints its texture coordinate; where the compiler makes the lighting shader,
-// a handset of a roof-shaped normal map shows the light's side and the real handset (its four
-// pictures rendered by the texture-set generator) is kept as pictures for people, lit from
-// either side, with a painted screen under the display pass. The body plainly tinted as the
-// game draws it without the shader; the frozen camera picture's copy and its texture drawn
-// back over the screen, under a real reset too.
+// shader made through the seam (compiled, or where the compiler cannot make it, as under
+// Wine 8, assembled from its instructions) and run, the passes drawn into a render target of
+// a device of our own and read back. The pass's quad, blending and states are checked with a
+// shader that paints its texture coordinate; a handset of a roof-shaped normal map shows the
+// light's side and the formula's diffuse light, and the real handset (its four pictures
+// rendered by the texture-set generator) is kept as pictures for people, lit from either
+// side, with a painted screen under the display pass. The body plainly tinted as the game
+// draws it without the shader; the frozen camera picture's copy and its texture drawn back
+// over the screen, under a real reset too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -65,6 +67,23 @@ PhoneHud::LightRecord LightFrom(float side) {
   }
   light.valid = true;
   return light;
+}
+
+// The colour the formula gives a material without gloss, metal or mirror: no shine, and
+// (1 - 0.06) of the albedo lit by the ambient and the sun as the normal faces it.
+uint32_t Diffuse(uint32_t albedo, uint32_t normal, const PhoneHud::LightRecord& light) {
+  const float nx = Channel(normal, 16) / 255.0f * 2 - 1, ny = Channel(normal, 8) / 255.0f * 2 - 1;
+  const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+  const float* d = light.direction;
+  const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const float ndl = std::clamp((nx * d[0] + ny * d[1] + nz * d[2]) / length, 0.0f, 1.0f);
+  uint32_t out = 0xFF000000;
+  for (int k = 0; k < 3; ++k) {
+    const int shift = 16 - 8 * k;
+    const float value = 0.94f * Channel(albedo, shift) / 255 * (light.ambient[k] + light.sun[k] * light.sun[3] * ndl);
+    out |= static_cast<uint32_t>(std::clamp(std::lround(value * 255), 0L, 255L)) << shift;
+  }
+  return out;
 }
 
 class HandsetOnWindows : public ::testing::Test {
@@ -225,9 +244,9 @@ class HandsetOnWindows : public ::testing::Test {
 };
 
 // The handset makes its shader through the seam's compiler with the first profile that
-// compiles, or keeps none; the compiler's reason then names the shader's source. (Wine 8's
-// compiler has no tex2D and writes no texture reads for the 2.0 and 3.0 profiles at all, so
-// there the handset is lit plainly and the pixel checks of the lit passes below skip.)
+// compiles; where none does, the compiler's reason names the shader's source and the shader
+// is assembled from its instructions instead (Wine 8's compiler has no tex2D, so there the
+// lit passes below run the assembled shader).
 TEST_F(HandsetOnWindows, TheShaderIsMadeOrTheCompilerSaysWhyNot) {
   std::vector<uint8_t> code;
   std::string reason;
@@ -242,7 +261,11 @@ TEST_F(HandsetOnWindows, TheShaderIsMadeOrTheCompilerSaysWhyNot) {
     EXPECT_NE(reason.find(PhoneLightShader::kSourceName), std::string::npos) << reason;
   }
   if (!taken) {
-    EXPECT_FALSE(MakeShader()) << "no profile compiles: no shader";
+    ASSERT_TRUE(ShaderCompiler::AssembleQuietly(PhoneLightShader::kAssembly, PhoneLightShader::kSourceName, code,
+                                                reason))
+        << reason;
+    EXPECT_TRUE(MakeShader()) << "no profile compiles: the assembled shader";
+    std::printf("no profile compiles the lighting shader: it is assembled\n");
     return;
   }
   std::printf("the lighting shader compiles for %s\n", taken);
@@ -297,7 +320,7 @@ TEST_F(HandsetOnWindows, ThePassCoversTheHandsetsRectangleAndPutsTheStatesBack) 
 // is the brighter one, on either side, and the shine-free material leaves just the diffuse
 // light, within a few levels of what the formula gives.
 TEST_F(HandsetOnWindows, TheHalfFacingTheSunIsTheBrighterOne) {
-  if (!MakeShader()) GTEST_SKIP() << "no lighting shader from this compiler";
+  ASSERT_TRUE(MakeShader()) << "compiled or assembled";
   std::vector<uint32_t> normals(16 * 8);
   for (uint32_t i = 0; i < normals.size(); ++i) normals[i] = i % 16 < 8 ? 0xFF2E8000 : 0xFFD28000;  // x -0.64 / +0.65
   PhoneLightShader::Textures textures;
@@ -314,6 +337,8 @@ TEST_F(HandsetOnWindows, TheHalfFacingTheSunIsTheBrighterOne) {
     ASSERT_EQ(pixels.size(), kWidth * kHeight);
     const int left = Luminance(AtHandset(pixels, 0.25f, 0.5f)), right = Luminance(AtHandset(pixels, 0.75f, 0.5f));
     brighter[side > 0] = right - left;
+    EXPECT_TRUE(NearColour(AtHandset(pixels, 0.25f, 0.5f), Diffuse(0xFF808080, 0xFF2E8000, LightFrom(side)), 3));
+    EXPECT_TRUE(NearColour(AtHandset(pixels, 0.75f, 0.5f), Diffuse(0xFF808080, 0xFFD28000, LightFrom(side)), 3));
     // Outside the handset's picture nothing changed.
     EXPECT_TRUE(NearColour(At(pixels, 4, 4), kBackdrop, 0));
   }
@@ -324,7 +349,7 @@ TEST_F(HandsetOnWindows, TheHalfFacingTheSunIsTheBrighterOne) {
 // The real handset lit from the left and from the right: its left rim shines in the first
 // picture and its right rim in the second, and the corners of its picture stay clear.
 TEST_F(HandsetOnWindows, TheRealHandsetCatchesTheLightOnTheRimFacingIt) {
-  if (!MakeShader()) GTEST_SKIP() << "no lighting shader from this compiler";
+  ASSERT_TRUE(MakeShader()) << "compiled or assembled";
   PhoneLightShader::Textures textures;
   ASSERT_TRUE(LoadHandset(textures));
   long rims[2][2] = {};
@@ -345,7 +370,7 @@ TEST_F(HandsetOnWindows, TheRealHandsetCatchesTheLightOnTheRimFacingIt) {
 // Inside the display the painted screen shows, darkened only at the print's edge; outside
 // it the body is untouched by the pass.
 TEST_F(HandsetOnWindows, TheDisplayPassDarkensThePrintsEdgeAndLeavesTheBodyAlone) {
-  if (!MakeShader()) GTEST_SKIP() << "no lighting shader from this compiler";
+  ASSERT_TRUE(MakeShader()) << "compiled or assembled";
   PhoneLightShader::Textures textures;
   ASSERT_TRUE(LoadHandset(textures));
   const PhoneHud::LightRecord light = LightFrom(-0.5f);
