@@ -19,19 +19,15 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/Phone3DShaders.h"
 #include "render/DefaultPool.h"
-#include "render/PixelLock.h"
 #include "render/RenderDevice.h"
 #include "render/ShaderCompiler.h"
 #include "tests/win/Pictures.h"
-#include "tools/txd/TxdReader.h"
 
 namespace {
 
@@ -175,42 +171,23 @@ class Handset3DOnWindows : public ::testing::Test {
     return surface && Render::SetRenderTarget(device_, 0, surface.Get());
   }
 
-  Texture* Upload(const Txd::Texture& picture) {
-    Com<Texture> texture(Render::CreateTexture(device_, picture.width, picture.height,
-                                               static_cast<uint32_t>(picture.levels.size()), Usage::None,
-                                               Format::A8R8G8B8, Pool::Managed));
+  // A texture of the test's, held until the test ends.
+  Texture* Keep(Com<Texture> texture) {
     if (!texture) return nullptr;
-    for (uint32_t level = 0; level < picture.levels.size(); ++level) {
-      PixelLock lock;
-      if (!lock.Level(texture.Get(), level, Format::A8R8G8B8, LockFlag::None) ||
-          !lock.CopyIn(picture.levels[level].data(), lock.Width() * 4)) {
-        return nullptr;
-      }
-    }
     textures_.push_back(std::move(texture));
     return textures_.back().Get();
   }
   Texture* Plain(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
-    Txd::Texture picture;
-    picture.width = static_cast<uint16_t>(width);
-    picture.height = static_cast<uint16_t>(height);
-    picture.levels = {pixels};
-    return Upload(picture);
+    return Keep(wintest::Upload(device_, width, height, pixels));
   }
 
   // The slots' textures from the dictionary the generator made with the model.
   bool LoadSlotTextures() {
-    std::ifstream in(OSTRELLE_MODEL_TXD, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     Txd::Dictionary dictionary;
-    std::string error;
-    if (!TxdReader::Read(bytes.data(), bytes.size(), dictionary, error)) {
-      ADD_FAILURE() << OSTRELLE_MODEL_TXD << ": " << error;
-      return false;
-    }
+    if (!wintest::ReadDictionary(OSTRELLE_MODEL_TXD, dictionary)) return false;
     for (const Txd::Texture& picture : dictionary.textures) {
       for (uint32_t slot = 0; slot < kSlotCount; ++slot) {
-        if (slot != kScreen && picture.name == kSlotTextures[slot]) slots_[slot] = Upload(picture);
+        if (slot != kScreen && picture.name == kSlotTextures[slot]) slots_[slot] = Keep(wintest::Upload(device_, picture));
       }
     }
     for (uint32_t slot = 0; slot < kSlotCount; ++slot) {
@@ -222,29 +199,15 @@ class Handset3DOnWindows : public ::testing::Test {
     return true;
   }
 
-  // Quads of one colour on the bound target, pixel rectangles.
+  // A rectangle of pixels of one colour on the bound target.
   void FillRect(float left, float top, float right, float bottom, uint32_t colour) {
-    struct Vertex {
-      float x, y, z, rhw;
-      uint32_t colour;
-    };
-    const Vertex quad[4] = {{left - 0.5f, top - 0.5f, 0, 1, colour},
-                            {right - 0.5f, top - 0.5f, 0, 1, colour},
-                            {left - 0.5f, bottom - 0.5f, 0, 1, colour},
-                            {right - 0.5f, bottom - 0.5f, 0, 1, colour}};
     Render::SetVertexShader(device_, nullptr);
     Render::SetPixelShader(device_, nullptr);
-    Render::SetFvf(device_, Fvf::XyzRhw | Fvf::Diffuse);
-    Render::SetTexture(device_, 0, nullptr);
-    Render::SetStageState(device_, 0, StageState::ColorOp, StageOp::SelectArg1);
-    Render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Diffuse);
-    Render::SetStageState(device_, 0, StageState::AlphaOp, StageOp::SelectArg1);
-    Render::SetStageState(device_, 0, StageState::AlphaArg1, StageArg::Diffuse);
     Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
     Render::SetRenderState(device_, RenderState::ZEnable, 0);
     Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
     Render::SetRenderState(device_, RenderState::Lighting, 0);
-    EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(Vertex)));
+    wintest::ColourQuad(device_, left - 0.5f, top - 0.5f, right - 0.5f, bottom - 0.5f, colour, colour);
   }
 
   // One frame of the HUD's 3D handset: the screen painted into its target, then the model

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,11 +21,9 @@
 #include "phone/shell/PhoneHud.h"
 #include "phone/shell/PhoneLightShader.h"
 #include "render/DefaultPool.h"
-#include "render/PixelLock.h"
 #include "render/RenderDevice.h"
 #include "render/ShaderCompiler.h"
 #include "tests/win/Pictures.h"
-#include "tools/txd/TxdReader.h"
 
 namespace {
 
@@ -40,10 +36,6 @@ constexpr uint32_t kWidth = 288, kHeight = 560;
 constexpr PhoneLightShader::Rect kHandset{16, 24, 256, 512};
 constexpr uint32_t kBackdrop = 0xFF3B4252;  // the simulated game's world behind the HUD
 
-struct ColourVertex {  // XyzRhw | Diffuse
-  float x, y, z, rhw;
-  uint32_t colour;
-};
 struct TexturedVertex {  // XyzRhw | Diffuse | Tex1
   float x, y, z, rhw;
   uint32_t colour;
@@ -109,40 +101,21 @@ class HandsetOnWindows : public ::testing::Test {
     RenderDevice::DestroyOwn(device_);
   }
 
-  // A managed texture of the levels given (each a level of the chain, packed rows).
-  Texture* Upload(const Txd::Texture& picture) {
-    Com<Texture> texture(Render::CreateTexture(device_, picture.width, picture.height,
-                                               static_cast<uint32_t>(picture.levels.size()), Usage::None,
-                                               Format::A8R8G8B8, Pool::Managed));
+  // A texture of the test's, held until the test ends.
+  Texture* Keep(Com<Texture> texture) {
     if (!texture) return nullptr;
-    for (uint32_t level = 0; level < picture.levels.size(); ++level) {
-      PixelLock lock;
-      if (!lock.Level(texture.Get(), level, Format::A8R8G8B8, LockFlag::None) ||
-          !lock.CopyIn(picture.levels[level].data(), lock.Width() * 4)) {
-        return nullptr;
-      }
-    }
     textures_.push_back(std::move(texture));
     return textures_.back().Get();
   }
+  Texture* Upload(const Txd::Texture& picture) { return Keep(wintest::Upload(device_, picture)); }
   Texture* Plain(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
-    Txd::Texture picture;
-    picture.width = static_cast<uint16_t>(width);
-    picture.height = static_cast<uint16_t>(height);
-    picture.levels = {pixels};
-    return Upload(picture);
+    return Keep(wintest::Upload(device_, width, height, pixels));
   }
 
   // The real handset's four pictures, from the dictionary the build rendered for this test.
   bool LoadHandset(PhoneLightShader::Textures& out) {
-    std::ifstream in(OSTRELLE_HANDSET_TXD, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     Txd::Dictionary dictionary;
-    std::string error;
-    if (!TxdReader::Read(bytes.data(), bytes.size(), dictionary, error)) {
-      ADD_FAILURE() << OSTRELLE_HANDSET_TXD << ": " << error;
-      return false;
-    }
+    if (!wintest::ReadDictionary(OSTRELLE_HANDSET_TXD, dictionary)) return false;
     for (const Txd::Texture& picture : dictionary.textures) {
       Texture* texture = Upload(picture);
       if (picture.name == "body") out.albedo = texture;
@@ -161,21 +134,11 @@ class HandsetOnWindows : public ::testing::Test {
   }
 
   void Fill(float left, float top, float right, float bottom, uint32_t topColour, uint32_t bottomColour) {
-    const ColourVertex quad[4] = {{left, top, 0, 1, topColour},
-                                  {right, top, 0, 1, topColour},
-                                  {left, bottom, 0, 1, bottomColour},
-                                  {right, bottom, 0, 1, bottomColour}};
     Render::BeginScene(device_);
-    Render::SetFvf(device_, Fvf::XyzRhw | Fvf::Diffuse);
-    Render::SetTexture(device_, 0, nullptr);
-    Render::SetStageState(device_, 0, StageState::ColorOp, StageOp::SelectArg1);
-    Render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Diffuse);
-    Render::SetStageState(device_, 0, StageState::AlphaOp, StageOp::SelectArg1);
-    Render::SetStageState(device_, 0, StageState::AlphaArg1, StageArg::Diffuse);
     Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
     Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
     Render::SetRenderState(device_, RenderState::Lighting, 0);
-    EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(ColourVertex)));
+    wintest::ColourQuad(device_, left, top, right, bottom, topColour, bottomColour);
     Render::EndScene(device_);
   }
 
