@@ -5,7 +5,7 @@
 //
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
-//                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]
+//                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
@@ -22,6 +22,10 @@
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
+// The recording device draws nothing of the 3D handset (its model is drawn by shaders, which
+// only a real device runs; its pictures come from the Windows tests), so the runner plays a
+// player who chose the flat handset: a game folder without a settings file gets one saying
+// [Phone] Model3D=0, which the plug-in completes. --handset 3d leaves the folder alone.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -56,6 +60,7 @@ struct RunnerOptions {
   std::string pictures;
   bool tiles = true;
   bool phoneMap = true;
+  bool flatHandset = true;
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -63,7 +68,7 @@ struct RunnerOptions {
                "ostrelle-sim: %s\n"
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
                "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
-               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]\n",
+               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n",
                problem);
   std::exit(2);
 }
@@ -102,6 +107,11 @@ RunnerOptions Parse(int argc, char** argv) {
     else if (arg == "--pictures") options.pictures = value();
     else if (arg == "--no-tiles") options.tiles = false;
     else if (arg == "--no-phone-map") options.phoneMap = false;
+    else if (arg == "--handset") {
+      const std::string handset = value();
+      if (handset != "flat" && handset != "3d") Usage("--handset takes flat or 3d");
+      options.flatHandset = handset == "flat";
+    }
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -223,6 +233,10 @@ int main(int argc, char** argv) {
     if (!sim::SimArcadeTextures::Write(gameDir.string(), error)) {
       std::fprintf(stderr, "ostrelle-sim: no arcade dictionaries beside the game: %s\n", error.c_str());
     }
+  }
+
+  if (options.flatHandset && !fs::exists(gameDir / "ostrelle-phone.ini")) {
+    std::ofstream(gameDir / "ostrelle-phone.ini") << "[Phone]\nModel3D=0\n";
   }
 
   sim::Options simOptions;

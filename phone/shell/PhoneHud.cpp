@@ -341,7 +341,8 @@ void Compose3D(render::Device& device, PhoneState& p, const Placement& at, float
     PhoneDraw::FlushText();
   }
   const float inkScale = settings.outline ? Host::ScreenSize().height / 1080.0f * settings.inkWidth : 0.0f;
-  if (!Phone3DRenderer::Draw(device, pose, light3, environment, inkScale, static_cast<float>(now) / 1000.0f)) {
+  if (!Phone3DRenderer::Draw(device, pose, light3, Handset::Textures3D(), environment, inkScale,
+                             static_cast<float>(now) / 1000.0f)) {
     if (!Handset::DrawLit(false, at.x, at.y, at.width, at.body, light)) {
       PhoneDraw::TexturedRect(SpriteCache::Get("body"), at.x, at.y, at.x + at.width, at.y + at.body, kWhite);
     }
