@@ -5,6 +5,7 @@
 
 #include "host/Log.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFileFixtures.h"
 #include "tests/native/TestSupport.h"
 #include "trainer/ModelCatalog.h"
 
@@ -87,7 +88,7 @@ TEST(ModelCatalog, ReadsTheGamesFilesOnceAndSaysHowManyModels) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     std::filesystem::create_directory(dir / "data");
-    WriteFile(dir / "data/peds.ide", "peds\n7, male01\n8, two words\nx, refused\nend\n");
+    WriteFile(dir / "data/peds.ide", fixtures::kPedsIde);
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
 

@@ -14,6 +14,7 @@
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "sim/SimText.h"
+#include "tests/native/GameFileFixtures.h"
 #include "tests/native/TestSupport.h"
 #include "trainer/TravelDestinations.h"
 #include "trainer/ZoneFiles.h"
@@ -295,11 +296,9 @@ TEST(TravelDestinationsBuild, OnceFromTheGamesFilesWithOneLogLine) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     std::filesystem::create_directory(dir / "data");
-    WriteFile(dir / "data/gta.dat", "IPL data\\map.zon\nIPL data\\info.zon\n");
-    WriteFile(dir / "data/map.zon", "LA, 3, 0, 0, -100, 4000, 4000, 900, 1, LA\n");
-    WriteFile(dir / "data/info.zon",
-              "GAN1, 0, 2400, 2400, 0, 2600, 2600, 200, 1, GAN\n"
-              "GAN2, 0, 2400, 2600, 0, 2500, 2700, 200, 1, GAN\n");
+    WriteFile(dir / "data/gta.dat", fixtures::kGtaDat);
+    WriteFile(dir / "data/map.zon", fixtures::kMapZon);
+    WriteFile(dir / "data/info.zon", fixtures::kInfoZon);
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     sim::SetGameTexts(game, {{"GAN", "Ganton"}});
     Log::Open("ostrelle-phone.log", "Ostrelle phone");

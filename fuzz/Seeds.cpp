@@ -1,0 +1,129 @@
+// Writes every fuzz target's seed corpus, a folder each under the folder given, from the
+// writers the tests use: the ini cases, the store's own save, the pack, ANP3, IMG and wave
+// writers, the default settings file and the small game's text files. Run at build time, so
+// no seed file is kept in the source tree.
+//   ostrelle-fuzz-seeds <folder>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/PhoneSettings.h"
+#include "data/PhoneStore.h"
+#include "tests/native/GameFileFixtures.h"
+#include "tests/native/PackFixture.h"
+#include "tests/shared/IniCases.h"
+#include "tools/tones/ToneFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_out;
+
+std::string Folder(const std::string& target) {
+  const std::string folder = g_out + "/" + target + "/";
+  fs::create_directories(folder);
+  return folder;
+}
+
+bool Put(const std::string& target, const std::string& name, const std::string& bytes) {
+  const std::string path = Folder(target) + name;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = file && std::fclose(file) == 0;
+  if (!written || !closed) std::fprintf(stderr, "fuzz seeds: cannot write %s\n", path.c_str());
+  return written && closed;
+}
+
+template <class Bytes>
+std::string Text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool IniSeeds() {
+  std::set<std::string> files;
+  for (const auto& c : inicases::kReadCases) files.insert(c.file);
+  for (const auto& c : inicases::kSectionCases) files.insert(c.file);
+  for (const auto& c : inicases::kNamesCases) files.insert(c.file);
+  for (const auto& c : inicases::kWriteCases) files.insert({c.before, c.after});
+  files.insert(inicases::kUtf8MarkCase.file);
+  files.erase(inicases::kNoFile);
+  bool ok = true;
+  int n = 0;
+  for (const std::string& file : files) ok = Put("ini", "case" + std::to_string(n++) + ".ini", file) && ok;
+  // The file a first start writes, every section and note of it.
+  const std::string defaults = Folder("ini") + "ostrelle-phone.ini";
+  fs::remove(defaults);
+  PhoneSettings::WriteDefaultFile(defaults);
+  return ok && fs::exists(defaults);
+}
+
+bool PhoneStoreSeeds() {
+  PhoneStore& store = PhoneStore::Get();
+  const std::string awkward = "back\\slash\ttab\nnewline\\";
+  store.number = "165555";
+  store.wallpaper = 26;
+  store.unlock = false;
+  store.volume = 0;
+  store.silent = true;
+  store.contacts = {{"Big " + awkward, "555-" + awkward, "pic\\" + awkward}, {"Cesar", "5550101", ""}};
+  store.messages = {{"5550101", awkward, false, true, false, {7, 23, 59}}, {awkward, "hi", true, false, true, {1, 0, 0}}};
+  store.recentCalls = {{"911", true, {4, 12, 30}}, {awkward, false, {7, 23, 59}}};
+  store.values = {{"note.0", awkward}, {awkward, "value"}, {"empty", ""}};
+  store.path = Folder("phone-store") + "every-record.dat";
+  return PhoneStore::Save();
+}
+
+bool AssetBundleSeeds() {
+  const std::vector<testsupport::PackEntry> entries = {
+      {"ostrelle-phone.txd", "texture dictionary"},
+      {"ostrelle-phone-tones\\ringtones\\Grove Beat.wav", "RIFF....WAVE"},
+      {"ostrelle-web.dat", ""},
+  };
+  return Put("asset-bundle", "three.opak", Text(testsupport::OpakBytes(entries))) &&
+         Put("asset-bundle", "empty.opak", Text(testsupport::OpakBytes({})));
+}
+
+bool WavSeeds() {
+  // The start of a real tone: a whole one would make every input of the run that long.
+  const std::vector<int16_t> tone = ToneFiles::Render(ToneFiles::Catalogue().back().entry);
+  const std::vector<int16_t> start(tone.begin(), tone.begin() + std::min<size_t>(tone.size(), 256));
+  return Put("wav", "tone.wav", Text(ToneFiles::WaveFile(start))) &&
+         Put("wav", "silence.wav", Text(ToneFiles::WaveFile({})));
+}
+
+bool AnimationSeeds() {
+  using fixtures::IfpFile;
+  const fixtures::Bytes walk = IfpFile({{"walk"}, {"run", {{4, 2}, {3, 0}}}});
+  // A directory of members the archive does not hold, each claiming 64 MiB: read in no
+  // time, or the run's time-out catches it.
+  std::vector<fixtures::ImgMember> claims;
+  for (int i = 0; i < 64; ++i) claims.push_back({"far" + std::to_string(i) + ".ifp", {}, 1, 32768});
+  return Put("ifp", "walk.ifp", Text(walk)) && Put("ifp", "empty.ifp", Text(IfpFile({}))) &&
+         Put("img", "anim.img",
+             fixtures::ImgFile({{"ped.ifp", walk}, {"other.txd", {1, 2, 3}}, {"EMPTY.IFP", IfpFile({})}})) &&
+         Put("img", "claims.img", fixtures::ImgFile(claims));
+}
+
+bool TextSeeds() {
+  return Put("ide", "peds.ide", fixtures::kPedsIde) && Put("carcols", "carcols.dat", fixtures::kCarcolsDat) &&
+         Put("gta-dat", "gta.dat", fixtures::kGtaDat) && Put("zone", "map.zon", fixtures::kMapZon) &&
+         Put("zone", "info.zon", fixtures::kInfoZon);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: ostrelle-fuzz-seeds <folder>\n");
+    return 2;
+  }
+  g_out = argv[1];
+  const bool ok = IniSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() && WavSeeds() && AnimationSeeds() && TextSeeds();
+  if (!ok) std::fprintf(stderr, "fuzz seeds: not every corpus could be written in %s\n", g_out.c_str());
+  return ok ? 0 : 1;
+}
