@@ -8,7 +8,7 @@ want() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 
 for p in cmake g++ make googletest libgtest-dev libbenchmark-dev \
          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
-         wine64 xvfb xauth icoutils; do
+         wine64 xvfb xauth icoutils clang-14 libclang-rt-14-dev; do
   want "$p"
 done
 

@@ -292,6 +292,26 @@ TEST_F(Destinations, SortByTheWholeNameByteByByte) {
                                              "Twin@TWIN2_zone", "Twin@TWIN1_zone", "Zed@HIGH_zone", "alpha@LOW_zone"}));
 }
 
+TEST_F(Destinations, EqualNamesKeepTheZonesOrderInALongList) {
+  // Forty districts the game names alike, around one of another name: more than the
+  // sixteen an insertion sort handles, so an unstable sort would show.
+  std::map<std::string, std::string> texts = {{"LOW", "alpha"}};
+  std::vector<ZoneRecord> zones = {Zone("LOW", 0, 100, 10, 110)};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string label = "T" + std::to_string(i);
+    texts[label] = "Twin";
+    zones.push_back(Zone(label, 100.0f * i, 0, 100.0f * i + 10, 10));
+    expected.push_back(label);
+  }
+  sim::SetGameTexts(game_, texts);
+  std::vector<std::string> twins;
+  for (const TravelDestination& d : TravelDestinations::FromZones(zones)) {
+    if (d.name == "Twin") twins.push_back(d.zone.label);
+  }
+  EXPECT_EQ(twins, expected);
+}
+
 TEST(TravelDestinationsBuild, OnceFromTheGamesFilesWithOneLogLine) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
