@@ -39,4 +39,8 @@ for world in "${worlds[@]}"; do
   echo "build: $world took $((SECONDS - start)) s"
 done
 for world in "${worlds[@]}"; do run_suites "$world"; done
+# The pictures the tests kept for people to look at (the win64 drawing tests' among them).
+for pictures in build/*/pictures; do
+  [ -d "$pictures" ] && echo "test: pictures in $(pwd)/$pictures ($(ls "$pictures" | wc -l) files)"
+done
 exit $status

@@ -18,8 +18,8 @@ namespace {
 
 // [SECTION] The default texts
 // Sixteen texts, one or more sections each, judged by their first section. They are kept
-// here with "\n" line ends and written with "\r\n". Every text but the first begins with an
-// empty line and its section header.
+// here with "\n" line ends and written with the file's own (CR LF in a new file). Every
+// text but the first begins with an empty line and its section header.
 struct DefaultText {
   const char* firstSection;
   const char* text;
@@ -334,15 +334,6 @@ Home=www.ostrelle.sa
 )"},
 };
 
-std::string WithCrLf(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\n') out += '\r';
-    out += *p;
-  }
-  return out;
-}
-
 // The keys a default text gives one of its sections, in order.
 std::vector<std::pair<std::string, std::string>> DefaultKeys(const char* text, const std::string& section) {
   std::vector<std::pair<std::string, std::string>> keys;
@@ -374,25 +365,16 @@ std::vector<std::string> SectionsOf(const char* text) {
   return sections;
 }
 
-bool AppendText(const std::string& path, const std::string& text) {
-  FILE* file = Platform::OpenFile(path, "ab");
-  if (!file) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
-}
-
-// The [Features] keys that later versions introduced, each written only when the file has
-// no line for it: a value the player set, or emptied, is theirs.
+// The [Features] keys that later versions introduced, each written with the value a missing
+// key reads as, and only when the file has no line for it: a value the player set, or
+// emptied, is theirs.
 struct LaterKey {
   const char* key;
-  const char* value;
   const char* onlyWithout;  // written only when this key is missing too (null: always)
 };
 constexpr LaterKey kLaterFeatureKeys[] = {
-    {"Scratches", "1", nullptr},      {"ScratchAmount", "1.0", "Scratches"}, {"ScratchLook", "Strong", nullptr},
-    {"Blood", "1", nullptr},          {"BloodSeconds", "60", nullptr},      {"SlowPages", "1", nullptr},
-    {"Signal", "1", nullptr},
+    {"Scratches", nullptr},    {"ScratchAmount", "Scratches"}, {"ScratchLook", nullptr}, {"Blood", nullptr},
+    {"BloodSeconds", nullptr}, {"SlowPages", nullptr},         {"Signal", nullptr},
 };
 
 }  // namespace
@@ -416,7 +398,7 @@ void PhoneSettings::WriteDefaultFile(const std::string& path) {
   std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keys;  // section, key, value
   for (const DefaultText& entry : kDefaultTexts) {
     if (!existed || !Ini::HasSection(path, entry.firstSection)) {
-      collected += WithCrLf(entry.text);
+      collected += entry.text;
       continue;
     }
     if (Ini::SectionHasEntries(path, entry.firstSection)) continue;
@@ -433,13 +415,14 @@ void PhoneSettings::WriteDefaultFile(const std::string& path) {
     for (const LaterKey& later : kLaterFeatureKeys) {
       if (Ini::HasKey(path, "Features", later.key)) continue;
       if (later.onlyWithout && Ini::HasKey(path, "Features", later.onlyWithout)) continue;
-      keys.push_back({"Features", {later.key, later.value}});
+      const char* value = SettingKeys::Find(PhoneSettings::Keys(), "Features", later.key)->def;
+      keys.push_back({"Features", {later.key, value}});
     }
   }
 
   bool ok = true;
   for (const auto& [section, key] : keys) ok = Ini::WriteString(path, section, key.first, key.second) && ok;
-  if (!collected.empty()) ok = AppendText(path, (existed ? "\r\n" : "") + collected) && ok;
+  if (!collected.empty()) ok = Ini::AppendText(path, (existed ? "\n" : "") + collected) && ok;
 
   if (!ok) {
     Log::Print("config: could not write %s", path.c_str());

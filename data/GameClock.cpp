@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/Host.h"
-#include "host/HostMemory.h"
+#include "host/GameState.h"
 
 namespace GameClock {
 
 ClockStamp Now() {
-  if (!Host::IsChecked()) return {};
+  uint8_t weekday = 0, hour = 0, minute = 0;
+  if (!Host::ClockBytes(weekday, hour, minute)) return {};
   ClockStamp stamp;
-  stamp.day = std::clamp<int32_t>(HostMem::Read8(HostAddress::ClockWeekday), 1, 7);
-  stamp.hour = std::min<int32_t>(HostMem::Read8(HostAddress::ClockHour), 23);
-  stamp.minute = std::min<int32_t>(HostMem::Read8(HostAddress::ClockMinute), 59);
+  stamp.day = std::clamp<int32_t>(weekday, 1, 7);
+  stamp.hour = std::min<int32_t>(hour, 23);
+  stamp.minute = std::min<int32_t>(minute, 59);
   return stamp;
 }
 

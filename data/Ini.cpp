@@ -1,6 +1,12 @@
 // Private-profile files with the Win32 calls' rules. The rules were checked line by line
 // against the real calls (tests/win/IniWinTest.cpp runs the same files through both).
 //
+// The calls parse a file as UTF-16 and hand names and values over in the ANSI code page; we
+// parse its text in the ANSI code page. For an ANSI file that is the file's own bytes; a
+// UTF-16 file's characters are converted one by one (Platform::ToAnsi), remembering where
+// each came from, so that a write changes the UTF-16 text in place and loses no character
+// the code page lacks.
+//
 // Index
 //   [SECTION] Characters and trimming
 //   [SECTION] The file: reading, decoding and writing back
@@ -16,41 +22,63 @@
 #include <string_view>
 
 #include "host/Platform.h"
+#include "host/Text.h"
 
 namespace Ini {
 namespace {
 
 // [SECTION] Characters and trimming
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 // The profile calls also treat Ctrl+Z, the old end-of-file mark, as white space.
-bool IsLineSpace(char c) { return IsSpace(c) || c == '\x1a'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr std::string_view kLineSpace = " \t\n\v\f\r\x1a";
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
+std::string_view TrimLine(std::string_view text) { return Text::Trim(text, kLineSpace); }
 
-std::string_view TrimView(std::string_view text, bool (*space)(char)) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && space(text[begin])) ++begin;
-  while (end > begin && space(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
+// The calls keep names and values as C strings: a NUL byte ends them.
+std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+// A section or key name as a caller asks for it: as the calls read their arguments.
+std::string_view Asked(const std::string& name) { return TrimLine(UpToNul(name)); }
 
 // [SECTION] The file: reading, decoding and writing back
-enum class Encoding { Bytes, Utf8Mark, Utf16Mark };
+enum class Encoding { Bytes, Utf8Mark, Utf16Le, Utf16Be };
 
 struct FileText {
-  std::string bytes;  // UTF-16 files hold one byte per character here
   Encoding encoding = Encoding::Bytes;
-  bool lossy = false;  // a UTF-16 character above U+00FF became "?": never write this back
+  std::string bytes;  // the text as the "A" calls see it: ANSI code page
+  // UTF-16 files: the file's own text without its mark, and for each byte of bytes (and
+  // one past the last) the unit it came from.
+  std::u16string units;
+  std::vector<size_t> unitOf;
 };
+
+bool IsUtf16(const FileText& text) { return text.encoding == Encoding::Utf16Le || text.encoding == Encoding::Utf16Be; }
+
+void DecodeUtf16(const std::string& raw, FileText& out) {
+  const bool little = out.encoding == Encoding::Utf16Le;
+  // A last odd byte is read as a unit of its own, its other half 0.
+  for (size_t i = 2; i < raw.size(); i += 2) {
+    const unsigned first = static_cast<unsigned char>(raw[i]);
+    const unsigned second = i + 1 < raw.size() ? static_cast<unsigned char>(raw[i + 1]) : 0u;
+    out.units += static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+  }
+  const std::u16string& units = out.units;
+  out.bytes.reserve(units.size());
+  out.unitOf.reserve(units.size() + 1);
+  for (size_t i = 0; i < units.size();) {
+    // A surrogate pair is one character.
+    const bool pair = units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                      units[i + 1] < 0xE000;
+    const size_t count = pair ? 2 : 1;
+    if (units[i] < 0x80) {
+      out.bytes += static_cast<char>(units[i]);  // ASCII is itself in every ANSI code page
+    } else {
+      out.bytes += Platform::ToAnsi(std::u16string_view(units).substr(i, count));
+    }
+    out.unitOf.resize(out.bytes.size(), i);
+    i += count;
+  }
+  out.unitOf.push_back(units.size());
+}
 
 enum class Load { Read, Missing, Unreadable };
 
@@ -66,20 +94,13 @@ Load ReadFileText(const std::string& path, FileText& out) {
   if (failed) return Load::Unreadable;
 
   out = FileText{};
-  if (raw.size() >= 2 && raw[0] == '\xFF' && raw[1] == '\xFE') {
-    out.encoding = Encoding::Utf16Mark;
-    out.bytes.reserve(raw.size() / 2);
-    for (size_t i = 2; i + 1 < raw.size(); i += 2) {
-      const unsigned unit = static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8;
-      if (unit <= 0xFF) {
-        out.bytes += static_cast<char>(unit);
-      } else {
-        out.bytes += '?';
-        out.lossy = true;
-      }
-    }
-    if (raw.size() % 2) out.lossy = true;
-  } else if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+  if (raw.starts_with("\xFF\xFE")) {
+    out.encoding = Encoding::Utf16Le;
+    DecodeUtf16(raw, out);
+  } else if (raw.starts_with("\xFE\xFF")) {
+    out.encoding = Encoding::Utf16Be;
+    DecodeUtf16(raw, out);
+  } else if (raw.starts_with("\xEF\xBB\xBF")) {
     out.encoding = Encoding::Utf8Mark;
     out.bytes = raw.substr(3);
   } else {
@@ -88,15 +109,29 @@ Load ReadFileText(const std::string& path, FileText& out) {
   return Load::Read;
 }
 
+// Replaces bytes [begin, end) of the text, which lie between whole characters, with what (in
+// the ANSI code page), and a UTF-16 file's units with the same characters.
+void Replace(FileText& text, size_t begin, size_t end, const std::string& what) {
+  if (IsUtf16(text)) {
+    const size_t from = text.unitOf[begin];
+    text.units.replace(from, text.unitOf[end] - from, Platform::FromAnsi(what));
+  }
+  text.bytes.replace(begin, end - begin, what);
+}
+
 std::string Encode(const FileText& text) {
   switch (text.encoding) {
     case Encoding::Utf8Mark:
       return "\xEF\xBB\xBF" + text.bytes;
-    case Encoding::Utf16Mark: {
-      std::string raw = "\xFF\xFE";
-      for (char c : text.bytes) {
-        raw += c;
-        raw += '\0';
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+      const bool little = text.encoding == Encoding::Utf16Le;
+      std::string raw = little ? "\xFF\xFE" : "\xFE\xFF";
+      raw.reserve(2 + 2 * text.units.size());
+      for (const char16_t unit : text.units) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        raw += little ? low : high;
+        raw += little ? high : low;
       }
       return raw;
     }
@@ -120,11 +155,20 @@ bool SaveFileText(const std::string& path, const FileText& text) {
   return false;
 }
 
+// The break the file's lines end in, by its first one (CR LF when it has none yet): what we
+// add reads the same to any editor the player opens the file with.
+std::string LineBreakOf(const std::string& bytes) {
+  const size_t at = bytes.find_first_of("\r\n");
+  if (at == std::string::npos) return "\r\n";
+  if (bytes[at] == '\n') return "\n";
+  return bytes.compare(at, 2, "\r\n") == 0 ? "\r\n" : "\r";
+}
+
 // [SECTION] Lines and sections
 enum class LineKind { Blank, Comment, Header, Entry };
 
 struct Line {
-  size_t begin = 0, end = 0;  // the text of the line without its break (CR LF or LF)
+  size_t begin = 0, end = 0;  // the text of the line without its break
   size_t next = 0;            // where the next line starts
   bool broken = false;        // the line ends in a break (the file's last line may not)
   LineKind kind = LineKind::Blank;
@@ -146,39 +190,37 @@ struct Document {
   std::vector<Section> sections;  // sections[0] holds the lines before the first header
 };
 
-// Lines end at "\n"; only after the last "\n" does a lone "\r" end a line (as in the
-// profile calls, which also read files with old Mac line ends that way).
+// CR LF, a lone LF and a lone CR each end a line, wherever they stand, as in the profile
+// calls (which read files with old Mac line ends, and files edited on several systems).
 Document Parse(const std::string& bytes) {
   Document doc;
   doc.sections.push_back(Section{});
   size_t pos = 0;
   while (pos < bytes.size()) {
     Line line;
-    size_t brk = bytes.find('\n', pos);
-    if (brk == std::string::npos) brk = bytes.find('\r', pos);
-    const size_t stop = brk == std::string::npos ? bytes.size() : brk;
-    line.next = brk == std::string::npos ? bytes.size() : brk + 1;
-    line.broken = brk != std::string::npos;
+    const size_t brk = bytes.find_first_of("\r\n", pos);
     line.begin = pos;
-    line.end = stop > pos && bytes[stop - 1] == '\r' ? stop - 1 : stop;
-    const std::string_view text = TrimView(std::string_view(bytes).substr(pos, stop - pos), IsLineSpace);
+    line.end = brk == std::string::npos ? bytes.size() : brk;
+    line.broken = brk != std::string::npos;
+    line.next = !line.broken ? bytes.size() : bytes.compare(brk, 2, "\r\n") == 0 ? brk + 2 : brk + 1;
+    const std::string_view text = TrimLine(std::string_view(bytes).substr(pos, line.end - pos));
     pos = line.next;
 
     if (text.empty()) {
       line.kind = LineKind::Blank;
     } else if (text[0] == '[' && text.rfind(']') != std::string_view::npos) {
       line.kind = LineKind::Header;
-      line.name = TrimView(text.substr(1, text.rfind(']') - 1), IsLineSpace);
+      line.name = UpToNul(TrimLine(text.substr(1, text.rfind(']') - 1)));
     } else if (text[0] == ';') {
       line.kind = LineKind::Comment;
     } else {
       line.kind = LineKind::Entry;
       const size_t equals = text.find('=');
       if (equals == std::string_view::npos) {
-        line.name = text;
+        line.name = UpToNul(text);
       } else {
-        line.name = TrimView(text.substr(0, equals), IsLineSpace);
-        line.value = TrimView(text.substr(equals + 1), IsLineSpace);
+        line.name = UpToNul(TrimLine(text.substr(0, equals)));
+        line.value = UpToNul(TrimLine(text.substr(equals + 1)));
         line.hasValue = true;
       }
     }
@@ -197,19 +239,17 @@ Document Parse(const std::string& bytes) {
   return doc;
 }
 
-const Section* FindSection(const Document& doc, const std::string& name) {
-  const std::string_view wanted = TrimView(name, IsLineSpace);
+const Section* FindSection(const Document& doc, std::string_view name) {
   for (const Section& section : doc.sections) {
-    if (SameNoCase(section.name, wanted)) return &section;
+    if (Text::EqualsNoCase(section.name, name)) return &section;
   }
   return nullptr;
 }
 
-const Line* FindKey(const Document& doc, const Section& section, const std::string& key) {
-  const std::string_view wanted = TrimView(key, IsLineSpace);
+const Line* FindKey(const Document& doc, const Section& section, std::string_view key) {
   for (size_t i = section.first; i < section.last; ++i) {
     const Line& line = doc.lines[i];
-    if (line.kind == LineKind::Entry && SameNoCase(line.name, wanted)) return &line;
+    if (line.kind == LineKind::Entry && Text::EqualsNoCase(line.name, key)) return &line;
   }
   return nullptr;
 }
@@ -242,7 +282,7 @@ std::string ReadRaw(const std::string& path, const std::string& section, const s
                     const std::string& def, size_t bufferSize) {
   if (bufferSize == 0) return {};
   // Trailing blanks of the default are dropped, though never its first character.
-  std::string fallback = def;
+  std::string fallback(UpToNul(def));
   while (fallback.size() > 1 && fallback.back() == ' ') fallback.pop_back();
 
   FileText text;
@@ -250,14 +290,14 @@ std::string ReadRaw(const std::string& path, const std::string& section, const s
   Document doc;
   if (ReadFileText(path, text) == Load::Read) {
     doc = Parse(text.bytes);
-    if (const Section* found = FindSection(doc, section)) line = FindKey(doc, *found, key);
+    if (const Section* found = FindSection(doc, Asked(section))) line = FindKey(doc, *found, Asked(key));
   }
   return CopyEntry(line && line->hasValue ? line->value : std::string_view(fallback), bufferSize);
 }
 
 std::string ReadString(const std::string& path, const std::string& section, const std::string& key,
                        const std::string& def) {
-  return std::string(TrimView(ReadRaw(path, section, key, def, 512), IsBlankOrTab));
+  return std::string(Text::Trim(ReadRaw(path, section, key, def, 512), Text::kBlanks));
 }
 
 Pairs ReadSection(const std::string& path, const std::string& section) {
@@ -265,16 +305,21 @@ Pairs ReadSection(const std::string& path, const std::string& section) {
   FileText text;
   if (ReadFileText(path, text) != Load::Read) return pairs;
   const Document doc = Parse(text.bytes);
-  const Section* found = FindSection(doc, section);
+  const Section* found = FindSection(doc, Asked(section));
   if (!found) return pairs;
 
   // The strings GetPrivateProfileSectionA would put into its 65,536-byte buffer: a long
   // section is cut where the buffer ends, just as the call cuts it.
   std::vector<std::string> strings;
   size_t room = 65536;
+  bool afterNameless = false;
   for (size_t i = found->first; i < found->last; ++i) {
     const Line& line = doc.lines[i];
+    if (line.kind == LineKind::Comment) afterNameless = false;
     if (line.kind != LineKind::Entry) continue;
+    // The calls drop a nameless entry ("=1") whose nearest entry or note above is nameless too.
+    if (line.name.empty() && afterNameless) continue;
+    afterNameless = line.name.empty();
     if (room <= 2) break;
     std::string item(line.name.substr(0, room - 2));
     room -= item.size() + 1;
@@ -294,7 +339,8 @@ Pairs ReadSection(const std::string& path, const std::string& section) {
     if (item.empty() || item[0] == ';') continue;
     const size_t equals = item.find('=');
     if (equals == std::string::npos) continue;
-    pairs.emplace_back(Trim(item.substr(0, equals)), Trim(item.substr(equals + 1)));
+    const std::string_view view(item);
+    pairs.emplace_back(Text::Trim(view.substr(0, equals)), Text::Trim(view.substr(equals + 1)));
   }
   return pairs;
 }
@@ -314,7 +360,7 @@ bool HasSection(const std::string& path, const std::string& section) {
   FileText text;
   if (ReadFileText(path, text) != Load::Read) return false;
   const Document doc = Parse(text.bytes);
-  const Section* found = FindSection(doc, section);
+  const Section* found = FindSection(doc, Asked(section));
   return found && found->headed;
 }
 
@@ -322,7 +368,7 @@ bool SectionHasEntries(const std::string& path, const std::string& section) {
   FileText text;
   if (ReadFileText(path, text) != Load::Read) return false;
   const Document doc = Parse(text.bytes);
-  const Section* found = FindSection(doc, section);
+  const Section* found = FindSection(doc, Asked(section));
   return found && HasEntries(doc, *found);
 }
 
@@ -330,28 +376,27 @@ bool HasKey(const std::string& path, const std::string& section, const std::stri
   FileText text;
   if (ReadFileText(path, text) != Load::Read) return false;
   const Document doc = Parse(text.bytes);
-  const Section* found = FindSection(doc, section);
-  return found && FindKey(doc, *found, key);
+  const Section* found = FindSection(doc, Asked(section));
+  return found && FindKey(doc, *found, Asked(key));
 }
 
 // [SECTION] Writing
 bool WriteString(const std::string& path, const std::string& section, const std::string& key,
                  const std::string& value) {
   FileText text;
-  const Load load = ReadFileText(path, text);
-  if (load == Load::Unreadable || text.lossy) return false;
+  if (ReadFileText(path, text) == Load::Unreadable) return false;
 
-  const std::string sectionName(TrimView(section, IsLineSpace));
-  const std::string keyName(TrimView(key, IsLineSpace));
-  std::string& bytes = text.bytes;
-  const Document doc = Parse(bytes);
+  const std::string sectionName(Asked(section));
+  const std::string keyName(Asked(key));
+  const std::string entry = keyName + "=" + std::string(UpToNul(value));
+  const std::string brk = LineBreakOf(text.bytes);
+  const Document doc = Parse(text.bytes);
   const Section* found = FindSection(doc, sectionName);
 
   if (found) {
     if (const Line* line = FindKey(doc, *found, keyName)) {
       // The key keeps the spelling the file gave it.
-      const std::string replacement = std::string(line->name) + "=" + value;
-      bytes.replace(line->begin, line->end - line->begin, replacement);
+      Replace(text, line->begin, line->end, std::string(line->name) + "=" + std::string(UpToNul(value)));
     } else {
       // After the section's last line that is not blank, so that the blank lines that part
       // it from the next section stay where they are.
@@ -359,25 +404,38 @@ bool WriteString(const std::string& path, const std::string& section, const std:
       for (size_t i = found->first; i < found->last; ++i) {
         if (doc.lines[i].kind != LineKind::Blank) after = i;
       }
-      std::string insert = keyName + "=" + value + "\r\n";
+      std::string insert = entry + brk;
       size_t at = 0;
       if (after != std::string::npos) {
         const Line& line = doc.lines[after];
         at = line.next;
-        if (!line.broken) insert = "\r\n" + insert;
+        if (!line.broken) insert = brk + insert;
       }
-      bytes.insert(at, insert);
+      Replace(text, at, at, insert);
     }
   } else {
-    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += "\r\n";
-    bytes += "[" + sectionName + "]\r\n" + keyName + "=" + value + "\r\n";
+    const std::string& bytes = text.bytes;
+    const bool ended = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
+    Replace(text, bytes.size(), bytes.size(), (ended ? "" : brk) + "[" + sectionName + "]" + brk + entry + brk);
   }
   return SaveFileText(path, text);
 }
 
-std::string Trim(const std::string& text) { return std::string(TrimView(text, IsSpace)); }
-
-bool EqualsNoCase(const std::string& a, const std::string& b) { return SameNoCase(a, b); }
+bool AppendText(const std::string& path, const std::string& text) {
+  FileText file;
+  if (ReadFileText(path, file) == Load::Unreadable) return false;
+  const std::string brk = LineBreakOf(file.bytes);
+  std::string added;
+  for (const char c : text) {
+    if (c == '\n') {
+      added += brk;
+    } else {
+      added += c;
+    }
+  }
+  Replace(file, file.bytes.size(), file.bytes.size(), added);
+  return SaveFileText(path, file);
+}
 
 // [SECTION] Numbers
 namespace {
@@ -403,7 +461,7 @@ Scanned ScanInteger(const char* text, int base, uint64_t limit) {
   out.end = text;
   if (!text || base < 0 || base == 1 || base > 36) return out;
   const char* p = text;
-  while (IsSpace(*p)) ++p;
+  while (Text::IsSpace(*p)) ++p;
   if (*p == '+' || *p == '-') out.negative = *p++ == '-';
   // As in the Windows C library, "0x" is taken as the prefix even when no hex digit
   // follows it; the text then holds no number at all.
@@ -468,7 +526,7 @@ double ToDouble(const char* text, const char** end) {
   if (end) *end = text;
   if (!text) return 0.0;
   const char* p = text;
-  while (IsSpace(*p)) ++p;
+  while (Text::IsSpace(*p)) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (*p == '+' || *p == '-') return 0.0;

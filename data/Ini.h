@@ -5,9 +5,13 @@
 //   - lines are trimmed of white space; a key's name ends at its first "=", and a line
 //     without "=" is a key with no value (it reads as the default);
 //   - a value wrapped in one pair of matching quotes (" or ') loses them;
-//   - lines beginning with ";" are comments; CR LF and LF line ends both work; a UTF-8 or
-//     UTF-16 LE byte-order mark is understood;
+//   - lines beginning with ";" are comments; CR LF, LF and a lone CR each end a line,
+//     anywhere in the file; a NUL byte ends a name or a value;
+//   - a UTF-16 file (little- or big-endian, with its byte-order mark) is read as its text in
+//     the system's ANSI code page, as the "A" calls give it; a UTF-8 byte-order mark is
+//     skipped;
 //   - a missing file reads as empty: every lookup gives its default.
+// Writes keep the file's encoding and the line break its lines end in.
 // Each call reads the file afresh (there is no cache): reads are safe from any thread, while
 // writes to one file must not run at once.
 //
@@ -32,8 +36,9 @@ std::string ReadRaw(const std::string& path, const std::string& section, const s
 std::string ReadString(const std::string& path, const std::string& section, const std::string& key,
                        const std::string& def);
 // The section's "key=value" lines as GetPrivateProfileSectionA gives them into a 65,536-byte
-// buffer; lines that are empty, begin with ";" or hold no "=" are left out; each pair is
-// split at its first "=" and both sides trimmed.
+// buffer (which leaves out a nameless "=value" line right after another); lines that are
+// empty, begin with ";" or hold no "=" are left out; each pair is split at its first "=" and
+// both sides trimmed.
 Pairs ReadSection(const std::string& path, const std::string& section);
 // GetPrivateProfileSectionNamesA: every section's name in file order, repeats included.
 std::vector<std::string> SectionNames(const std::string& path);
@@ -46,15 +51,14 @@ bool HasKey(const std::string& path, const std::string& section, const std::stri
 // WritePrivateProfileStringA: replaces the key's line in the first section of that name,
 // or adds "key=value" after the section's last line that is not blank, or adds the section
 // at the end of the file (which is created when missing). Every other byte of the file is
-// kept. The new file replaces the old one whole, so a failed write leaves the old file as it
-// was. False when the file cannot be read or written (a UTF-16 file whose characters cannot
-// all be written back is left alone).
+// kept, and what is added ends its lines as the file's lines end. The new file replaces the
+// old one whole, so a failed write leaves the old file as it was. False when the file cannot
+// be read or written.
 bool WriteString(const std::string& path, const std::string& section, const std::string& key,
                  const std::string& value);
-
-// Leading and trailing white space removed.
-std::string Trim(const std::string& text);
-bool EqualsNoCase(const std::string& a, const std::string& b);
+// Adds text (lines ending in "\n") at the end of the file, which is created when missing, in
+// the file's own encoding and line breaks; replaces the file whole as WriteString does.
+bool AppendText(const std::string& path, const std::string& text);
 
 // strtol with a 32-bit long: leading white space, a sign, base 0 detects "0x" (hex) and a
 // leading 0 (octal); out of range gives INT32_MAX or INT32_MIN. end (when given) is set to

@@ -2,8 +2,7 @@
 //
 // Index
 //   [SECTION] The record and its built-in tables
-//   [SECTION] Small readers
-//   [SECTION] The file's typed readers
+//   [SECTION] The key table
 //   [SECTION] Keys with rules of their own
 //   [SECTION] Lists: stocks, stations, apps, contacts
 //   [SECTION] Load
@@ -17,6 +16,7 @@
 #include "data/Ini.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "host/Text.h"
 
 namespace {
 
@@ -71,121 +71,123 @@ const char* LookUp(const NamePicture* table, size_t count, const std::string& na
   return "";
 }
 
-// [SECTION] Small readers
-template <class T>
-T Clamp(T value, T low, T high) {
-  return value < low ? low : value > high ? high : value;
-}
+// [SECTION] The key table
+using K = SettingKeys::Key<PhoneSettings>;
+using S = PhoneSettings;
 
-// A number as the C library reads it; a NaN or an infinity (which would pass every clamp,
-// comparisons with NaN being false, and reach screen coordinates) takes the default.
-float ReadNumber(const std::string& path, const char* section, const char* key, const char* def, float low,
-                 float high) {
-  double value = Ini::ToDouble(Ini::ReadString(path, section, key, def).c_str());
-  if (!std::isfinite(value)) value = Ini::ToDouble(def);
-  // Clamped as a double: a huge finite value must not become an infinity as a float first.
-  return static_cast<float>(Clamp(value, static_cast<double>(low), static_cast<double>(high)));
-}
+constexpr K kKeys[] = {
+    K::KeyCode("Phone", "Key", &S::key, "P"),
+    K::ClampedNumber("Phone", "Height", &S::height, "0.78", 0.4f, 0.95f),
+    K::WordChoice("Phone", "Side", &S::rightSide, "right", "left"),
+    K::Text("Phone", "Model", &S::model, "ostrelle-phone-model.dff"),
+    K::Text("Phone", "ModelTextures", &S::modelTextures, "ostrelle-phone-model.txd"),
+    K::IntegerFlag("Model", "Reflections", &S::reflections, "1"),
+    K::Triple("Model", "HandTurn", &S::handTurn, "180,0,0"),
+    K::Triple("Model", "HandOffset", &S::handOffset, "0.04,0.05,0"),
+    K::IntegerFlag("Model", "HandFlip", &S::handFlip, "1"),
+    K::IntegerFlag("Phone", "Model3D", &S::model3D, "1"),
 
-int32_t ReadInteger(const std::string& path, const char* section, const char* key, const char* def, int32_t low,
-                    int32_t high) {
-  return Clamp(Ini::ToInt32(Ini::ReadString(path, section, key, def).c_str(), 10), low, high);
-}
+    K::AnyHexColour("Look", "Accent", &S::accent),
+    K::AnyHexColour("Look", "AccentBar", &S::accentBar),
+    K::AnyHexColour("Look", "Text", &S::text),
+    K::AnyHexColour("Look", "Grey", &S::grey),
+    K::AnyHexColour("Look", "DimGrey", &S::dimGrey),
+    K::AnyHexColour("Look", "Panel", &S::panel),
+    K::AnyHexColour("Look", "PanelDark", &S::panelDark),
+    K::AnyHexColour("Look", "Separator", &S::separator),
+    K::AnyHexColour("Look", "Band", &S::band),
+    K::AnyHexColour("Look", "BandTop", &S::bandTop),
+    K::AnyHexColour("Look", "Green", &S::green),
+    K::AnyHexColour("Look", "Red", &S::red),
+    K::AnyHexColour("Look", "Ink", &S::ink),
+    K::ClampedNumber("Look", "InkWidth", &S::inkWidth, "1.0", 0.0f, 4.0f),
 
-bool ReadFlag(const std::string& path, const char* section, const char* key, bool def) {
-  return Ini::ToInt32(Ini::ReadString(path, section, key, def ? "1" : "0").c_str(), 10) != 0;
-}
+    K::IntegerFlag("Features", "Rain", &S::rain, "1"),
+    K::IntegerFlag("Features", "Cracks", &S::cracks, "1"),
+    K::IntegerFlag("Features", "Startup", &S::startup, "1"),
+    K::IntegerFlag("Features", "Outline", &S::outline, "1"),
+    K::IntegerFlag("Features", "Motion", &S::motion, "1"),
+    K::IntegerFlag("Features", "Vibrate", &S::vibrate, "1"),
+    K::IntegerFlag("Features", "MenuCursor", &S::menuCursor, "1"),
+    K::IntegerFlag("Features", "ArrangeIcons", &S::arrangeIcons, "1"),
+    K::IntegerFlag("Features", "GlassShine", &S::glassShine, "1"),
+    K::IntegerFlag("Features", "Maps", &S::maps, "1"),
+    K::IntegerFlag("Features", "Scratches", &S::scratches, "1"),
+    K::IntegerFlag("Features", "Blood", &S::blood, "1"),
+    K::IntegerFlag("Features", "SlowPages", &S::slowPages, "1"),
+    K::IntegerFlag("Features", "Signal", &S::signal, "1"),
+    K::IntegerFlag("Features", "Subtitles", &S::subtitles, "0"),
+    K::ClampedNumber("Features", "BloodSeconds", &S::bloodSeconds, "60", 5.0f, 3600.0f),
+    K::WordChoice("Features", "ScratchLook", &S::scratchLookStrong, "Strong", "Subtle"),
+    K::ClampedNumber("Features", "ScratchAmount", &S::scratchAmount, "1.0", 0.0f, 3.0f),
+    K::ClampedNumber("Features", "RainAmount", &S::rainAmount, "1.0", 0.0f, 4.0f),
+    K::ClampedInteger("Features", "CrackTaps", &S::crackTaps, "10", 2, 50),
+    K::ClampedNumber("Features", "CrackSeconds", &S::crackSeconds, "60", 5.0f, 3600.0f),
+    K::ClampedNumber("Features", "StartupSeconds", &S::startupSeconds, "14", 1.0f, 120.0f),
 
-// Three numbers as "%f , %f , %f" scans them: white space allowed round the commas.
-bool ScanTriple(const std::string& text, SettingsVector& out) {
-  const char* p = text.c_str();
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0) {
-      while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f') ++p;
-      if (*p != ',') return false;
-      ++p;
-    }
-    const char* end = p;
-    const double value = Ini::ToDouble(p, &end);
-    if (end == p) return false;
-    out[static_cast<size_t>(i)] = static_cast<float>(value);
-    p = end;
+    K::ClampedInteger("Calendar", "Year", &S::calendarYear, "2007", 1, 9999),
+    K::ClampedNumber("Stocks", "Open", &S::stocksOpen, "9.5", 0.0f, 23.0f),
+    // At least half an hour after Open, which Load sees to once both are read.
+    K::ClampedNumber("Stocks", "Close", &S::stocksClose, "16", 0.0f, 24.0f),
+    K::ClampedNumber("Phone", "ScreenEffect", &S::screenEffect, "0.5", 0.0f, 1.0f),
+    K::ClampedNumber("Model", "Shine", &S::shine, "1.0", 0.0f, 1.0f),
+
+    K::Text("Sounds", "Ringback", &S::ringbackSound, "3600"),
+    K::Text("Sounds", "Key", &S::keySound, ""),
+    K::Text("Sounds", "Sent", &S::sentSound, ""),
+    K::Text("Services", "Emergency", &S::emergencyNumber, "911"),
+    K::Text("Services", "NonEmergency", &S::nonEmergencyNumber, "311"),
+    K::Text("Services", "Hotline", &S::hotlineNumber, "726"),
+    K::Text("Services", "Hotel", &S::hotelNumber, "666"),
+    K::Text("Services", "Save", &S::saveNumber, "100"),
+    K::Text("Services", "Trainer", &S::trainerCode, "*#31590#"),
+    K::Text("Services", "Pizza", &S::pizzaNumber, "5557492"),
+    K::Text("Services", "Burger", &S::burgerNumber, "5552874"),
+    K::Text("Services", "Chicken", &S::chickenNumber, "5552582"),
+    K::ClampedNumber("Camera", "Sensitivity", &S::cameraSensitivity, "1.0", 0.1f, 5.0f),
+    K::IntegerFlag("LiveView", "On", &S::liveView, "1"),
+    K::WordChoice("Photos", "Shape", &S::photoPortrait, "Portrait", "Screen"),
+    K::IntegerFlag("Photos", "Flash", &S::photoFlash, "0"),
+    K::Triple("Animations", "CameraLens", &S::cameraLens, "0.05,0.60,0.65", -1.5f, 1.5f),
+    K::Triple("Animations", "SelfieLens", &S::selfieLens, "0.20,1.10,0.66", -1.5f, 1.5f),
+    K::Text("Internet", "Home", &S::internetHome, kBuiltInHomeSite),
+};
+
+// [SECTION] Keys with rules of their own
+std::string ReadWeaponIcon(const std::string& path, const std::string& folder) {
+  const std::string value = Ini::ReadString(path, "Phone", "WeaponIcon", "Auto");
+  if (Text::EqualsNoCase(value, "Auto") || value == "weapon_phone") {
+    // Kestmoor draws its weapon icons in a star-badge style of its own.
+    return Platform::FileExists(folder + "KMCore.asi") ? "weapon_phone_kestmoor" : "weapon_phone";
   }
-  return true;
+  if (Text::EqualsNoCase(value, "Detailed")) return "weapon_phone_kestmoor_detailed";
+  return value;
 }
 
-bool AllFinite(const SettingsVector& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = text.find(',', start);
-    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return parts;
-    start = comma + 1;
-  }
-}
-
-std::string TrimSpaces(const std::string& text) {
-  const size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+// [Animations] name, name + "File" and name + "Loop".
+AnimationSetting ReadAnimation(const std::string& path, const std::string& name, const std::string& defAnimation,
+                               const std::string& defFile, bool defLoop) {
+  AnimationSetting setting;
+  setting.animation = Ini::ReadString(path, "Animations", name, defAnimation);
+  setting.file = Ini::ReadString(path, "Animations", name + "File", defFile);
+  setting.loop = SettingKeys::IntegerFlag(path, "Animations", (name + "Loop").c_str(), defLoop ? "1" : "0");
+  if (setting.file.empty()) setting.file = "ped";
+  return setting;
 }
 
 bool ContainsItem(const std::string& list, const std::string& item) {
   return ("," + list + ",").find("," + item + ",") != std::string::npos;
 }
 
-}  // namespace
-
-// [SECTION] The file's typed readers
-namespace Ini {
-
-bool ReadFeature(const std::string& path, const std::string& key, bool def) {
-  return ReadFlag(path, "Features", key.c_str(), def);
-}
-
-void ReadColour(const std::string& path, const std::string& key, uint32_t& colour) {
-  const std::string value = ReadString(path, "Look", key, "");
-  if (!value.empty()) colour = ToUnsigned32(value.c_str(), 16);
-}
-
-SettingsVector ReadVector3(const std::string& path, const std::string& key, const char* defaultText) {
-  SettingsVector v{};
-  if (ScanTriple(ReadString(path, "Model", key, ""), v) && AllFinite(v)) return v;
-  v = {};
-  ScanTriple(defaultText, v);
-  return v;
-}
-
-SettingsVector ReadLens(const std::string& path, const std::string& key, const SettingsVector& def) {
-  SettingsVector v{};
-  if (!ScanTriple(ReadString(path, "Animations", key, ""), v) || !AllFinite(v)) return def;
-  for (float& part : v) part = Clamp(part, -1.5f, 1.5f);
-  return v;
-}
-
-AnimationSetting ReadAnimation(const std::string& path, const std::string& name, const std::string& defAnimation,
-                               const std::string& defFile, bool defLoop) {
-  AnimationSetting setting;
-  setting.animation = ReadString(path, "Animations", name, defAnimation);
-  setting.file = ReadString(path, "Animations", name + "File", defFile);
-  setting.loop = ReadFlag(path, "Animations", (name + "Loop").c_str(), defLoop);
-  if (setting.file.empty()) setting.file = "ped";
-  return setting;
-}
-
+// [Apps] key as a list of app names: unknown names are logged and skipped, repeats skipped.
 std::vector<AppEntry> ReadAppList(const std::string& path, const std::string& key, const std::string& def) {
   std::vector<AppEntry> list;
-  for (const std::string& part : SplitAtCommas(ReadString(path, "Apps", key, def))) {
-    const std::string item = TrimSpaces(part);
+  for (const std::string& part : Text::Split(Ini::ReadString(path, "Apps", key, def), ',')) {
+    const std::string item(Text::Trim(part, Text::kBlanks));
     if (item.empty()) continue;
     const char* canonical = nullptr;
     for (const char* name : KnownAppNames) {
-      if (EqualsNoCase(item, name)) canonical = name;
+      if (Text::EqualsNoCase(item, name)) canonical = name;
     }
     if (!canonical) {
       Log::Print("config: no app called \"%s\"", item.c_str());
@@ -198,10 +200,11 @@ std::vector<AppEntry> ReadAppList(const std::string& path, const std::string& ke
   return list;
 }
 
+// A section of Name=Sound lines; the one default entry when it gives none.
 std::vector<ToneEntry> ReadToneList(const std::string& path, const std::string& section, const std::string& defName,
                                     const std::string& defSound) {
   std::vector<ToneEntry> list;
-  for (const auto& [name, sound] : ReadSection(path, section)) {
+  for (const auto& [name, sound] : Ini::ReadSection(path, section)) {
     if (sound.empty()) continue;
     // Older versions listed the phone's own tone under this name.
     if (name == "Holtmere") {
@@ -214,59 +217,35 @@ std::vector<ToneEntry> ReadToneList(const std::string& path, const std::string& 
   return list;
 }
 
+// Adds the .wav files of baseFolder + "ostrelle-phone-tones\<kind>\" whose names the list
+// does not have yet, sorted by name; their sounds are relative to the game folder, or
+// (absolute) full paths.
 void AddToneFiles(const std::string& baseFolder, const std::string& kind, std::vector<ToneEntry>& list,
                   bool absolute) {
   const std::string relativeFolder = "ostrelle-phone-tones\\" + kind + "\\";
   std::vector<std::string> files;
   for (std::string& file : Platform::ListFiles(baseFolder + relativeFolder)) {
     // A real ".wav" ending: Windows' own "*.wav" would also take "a.wave" by its short name.
-    if (file.size() > 4 && EqualsNoCase(file.substr(file.size() - 4), ".wav")) files.push_back(std::move(file));
+    if (file.size() > 4 && Text::EndsWithNoCase(file, ".wav")) files.push_back(std::move(file));
   }
   std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
-    const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
-    std::string la(a.size(), '\0'), lb(b.size(), '\0');
-    std::transform(a.begin(), a.end(), la.begin(), lower);
-    std::transform(b.begin(), b.end(), lb.begin(), lower);
-    return la != lb ? la < lb : a < b;
+    const int order = Text::CompareNoCase(a, b);
+    return order != 0 ? order < 0 : a < b;
   });
   for (const std::string& file : files) {
     const std::string name = file.substr(0, file.size() - 4);
     const bool listed = std::any_of(list.begin(), list.end(),
-                                    [&](const ToneEntry& entry) { return EqualsNoCase(entry.name, name); });
+                                    [&](const ToneEntry& entry) { return Text::EqualsNoCase(entry.name, name); });
     if (listed) continue;
     list.push_back({name, (absolute ? baseFolder : std::string()) + relativeFolder + file});
   }
-}
-
-}  // namespace Ini
-
-namespace {
-
-// [SECTION] Keys with rules of their own
-int32_t ReadKey(const std::string& path) {
-  const std::string value = Ini::ReadString(path, "Phone", "Key", "P");
-  if (value.empty()) return 80;
-  if (Ini::EqualsNoCase(value, "none") || Ini::EqualsNoCase(value, "off") || value == "0") return 0;
-  // A letter or digit is its own virtual-key code.
-  if (value.size() == 1) return std::toupper(static_cast<unsigned char>(value[0]));
-  return Ini::ToInt32(value.c_str(), 0);
-}
-
-std::string ReadWeaponIcon(const std::string& path, const std::string& folder) {
-  const std::string value = Ini::ReadString(path, "Phone", "WeaponIcon", "Auto");
-  if (Ini::EqualsNoCase(value, "Auto") || value == "weapon_phone") {
-    // Kestmoor draws its weapon icons in a star-badge style of its own.
-    return Platform::FileExists(folder + "KMCore.asi") ? "weapon_phone_kestmoor" : "weapon_phone";
-  }
-  if (Ini::EqualsNoCase(value, "Detailed")) return "weapon_phone_kestmoor_detailed";
-  return value;
 }
 
 // [SECTION] Lists: stocks, stations, apps, contacts
 std::vector<StockEntry> ReadStocks(const std::string& path) {
   std::vector<StockEntry> stocks;
   for (const auto& [ticker, value] : Ini::ReadSection(path, "Stocks")) {
-    if (Ini::EqualsNoCase(ticker, "Open") || Ini::EqualsNoCase(ticker, "Close")) continue;
+    if (Text::EqualsNoCase(ticker, "Open") || Text::EqualsNoCase(ticker, "Close")) continue;
     const size_t first = value.find(',');
     const size_t second = first == std::string::npos ? std::string::npos : value.find(',', first + 1);
     if (second == std::string::npos) continue;
@@ -275,8 +254,8 @@ std::vector<StockEntry> ReadStocks(const std::string& path) {
     if (!(price > 0.0) || !std::isfinite(price)) continue;
     double drift = Ini::ToDouble(value.substr(second + 1).c_str());
     if (!std::isfinite(drift)) drift = 0.0;
-    stocks.push_back({ticker, Ini::Trim(value.substr(0, first)), static_cast<float>(price),
-                      static_cast<float>(Clamp(drift, 0.0, 1.0))});
+    stocks.push_back({ticker, std::string(Text::Trim(std::string_view(value).substr(0, first))),
+                      static_cast<float>(price), static_cast<float>(std::clamp(drift, 0.0, 1.0))});
   }
   if (stocks.empty()) stocks.push_back({"CLKB", "Cluckin' Bell", 42.10f, 0.22f});
   return stocks;
@@ -284,7 +263,8 @@ std::vector<StockEntry> ReadStocks(const std::string& path) {
 
 std::vector<int32_t> ReadStations(const std::string& path) {
   std::vector<int32_t> stations;
-  for (const std::string& part : SplitAtCommas(Ini::ReadString(path, "Radio", "Stations", "1,2,3,4,5,6,7,8,9,10,11,12"))) {
+  const std::string list = Ini::ReadString(path, "Radio", "Stations", "1,2,3,4,5,6,7,8,9,10,11,12");
+  for (const std::string& part : Text::Split(list, ',')) {
     const int32_t station = Ini::ToInt32(part.c_str(), 10);
     if (station >= 1 && station <= 12) stations.push_back(station);
   }
@@ -317,11 +297,11 @@ void MigrateAppOrder(const std::string& path) {
 
 void ReadAppLists(const std::string& path, PhoneSettings& s) {
   MigrateAppOrder(path);
-  s.apps = Ini::ReadAppList(path, "Order", "");
+  s.apps = ReadAppList(path, "Order", "");
   if (s.apps.empty()) {
     for (const char* name : KnownAppNames) s.apps.push_back({name, name, ""});
   }
-  s.dock = Ini::ReadAppList(path, "Dock", "Phone,Text,Internet,Games");
+  s.dock = ReadAppList(path, "Dock", "Phone,Text,Internet,Games");
   if (s.dock.size() > 4) s.dock.resize(4);
   for (std::vector<AppEntry>* list : {&s.apps, &s.dock}) {
     for (AppEntry& entry : *list) {
@@ -346,7 +326,7 @@ std::vector<Contact> ReadContacts(const std::string& path) {
       if ((c >= '0' && c <= '9') || c == '*' || c == '#') contact.number += c;
     }
     if (comma != std::string::npos) {
-      const size_t picture = value.find_first_not_of(" \t", comma + 1);
+      const size_t picture = value.find_first_not_of(Text::kBlanks, comma + 1);
       if (picture != std::string::npos) contact.picture = value.substr(picture);
     } else {
       contact.picture = LookUp(kContactPictures, std::size(kContactPictures), name);
@@ -361,18 +341,8 @@ bool HasNumber(const std::vector<Contact>& contacts, const std::string& number) 
   return std::any_of(contacts.begin(), contacts.end(), [&](const Contact& c) { return c.number == number; });
 }
 
-void ReadServices(const std::string& path, PhoneSettings& s) {
-  s.emergencyNumber = Ini::ReadString(path, "Services", "Emergency", "911");
-  s.nonEmergencyNumber = Ini::ReadString(path, "Services", "NonEmergency", "311");
-  s.hotlineNumber = Ini::ReadString(path, "Services", "Hotline", "726");
-  s.hotelNumber = Ini::ReadString(path, "Services", "Hotel", "666");
-  s.saveNumber = Ini::ReadString(path, "Services", "Save", "100");
-  s.trainerCode = Ini::ReadString(path, "Services", "Trainer", "*#31590#");
-  s.pizzaNumber = Ini::ReadString(path, "Services", "Pizza", "5557492");
-  s.burgerNumber = Ini::ReadString(path, "Services", "Burger", "5552874");
-  s.chickenNumber = Ini::ReadString(path, "Services", "Chicken", "5552582");
-
-  // The numbers that answer appear in the contacts, unless the player listed them already.
+// The numbers that answer appear in the contacts, unless the player listed them already.
+void AddServiceContacts(PhoneSettings& s) {
   if (!s.trainerCode.empty() && !HasNumber(s.contacts, s.trainerCode)) {
     s.contacts.push_back({"Trainer", s.trainerCode, ""});
   }
@@ -391,83 +361,36 @@ void ReadServices(const std::string& path, PhoneSettings& s) {
 // [SECTION] Load
 const PhoneSettings& PhoneSettings::Get() { return Global(); }
 
+SettingKeys::Table<PhoneSettings> PhoneSettings::Keys() { return kKeys; }
+
 void PhoneSettings::Load(const std::string& folder) {
   const std::string path = folder + kFileName;
   WriteDefaultFile(path);
 
   PhoneSettings s;
-  s.key = ReadKey(path);
-  s.height = ReadNumber(path, "Phone", "Height", "0.78", 0.4f, 0.95f);
-  s.rightSide = !Ini::EqualsNoCase(Ini::ReadString(path, "Phone", "Side", "right"), "left");
-  s.model = Ini::ReadString(path, "Phone", "Model", "ostrelle-phone-model.dff");
+  SettingKeys::Read(path, kKeys, s);
+  s.stocksClose = std::max(s.stocksClose, s.stocksOpen + 0.5f);
   s.weaponIcon = ReadWeaponIcon(path, folder);
-  s.modelTextures = Ini::ReadString(path, "Phone", "ModelTextures", "ostrelle-phone-model.txd");
-  s.reflections = ReadFlag(path, "Model", "Reflections", true);
-  s.handTurn = Ini::ReadVector3(path, "HandTurn", "180,0,0");
-  s.handOffset = Ini::ReadVector3(path, "HandOffset", "0.04,0.05,0");
-  s.handFlip = ReadFlag(path, "Model", "HandFlip", true);
-  s.model3D = ReadFlag(path, "Phone", "Model3D", true);
-
-  const std::pair<const char*, uint32_t*> colours[] = {
-      {"Accent", &s.accent}, {"AccentBar", &s.accentBar}, {"Text", &s.text},       {"Grey", &s.grey},
-      {"DimGrey", &s.dimGrey}, {"Panel", &s.panel},       {"PanelDark", &s.panelDark}, {"Separator", &s.separator},
-      {"Band", &s.band},     {"BandTop", &s.bandTop},     {"Green", &s.green},     {"Red", &s.red},
-      {"Ink", &s.ink},
-  };
-  for (const auto& [key, colour] : colours) Ini::ReadColour(path, key, *colour);
-  s.inkWidth = ReadNumber(path, "Look", "InkWidth", "1.0", 0.0f, 4.0f);
-
-  const std::pair<const char*, bool*> flags[] = {
-      {"Rain", &s.rain},           {"Cracks", &s.cracks},       {"Startup", &s.startup},
-      {"Outline", &s.outline},     {"Motion", &s.motion},       {"Vibrate", &s.vibrate},
-      {"MenuCursor", &s.menuCursor}, {"ArrangeIcons", &s.arrangeIcons}, {"GlassShine", &s.glassShine},
-      {"Maps", &s.maps},           {"Scratches", &s.scratches}, {"Blood", &s.blood},
-      {"SlowPages", &s.slowPages}, {"Signal", &s.signal},       {"Subtitles", &s.subtitles},
-  };
-  for (const auto& [key, flag] : flags) *flag = Ini::ReadFeature(path, key, *flag);
-  s.bloodSeconds = ReadNumber(path, "Features", "BloodSeconds", "60", 5.0f, 3600.0f);
-  s.scratchLookStrong = !Ini::EqualsNoCase(Ini::ReadString(path, "Features", "ScratchLook", "Strong"), "Subtle");
-  s.scratchAmount = ReadNumber(path, "Features", "ScratchAmount", "1.0", 0.0f, 3.0f);
-  s.rainAmount = ReadNumber(path, "Features", "RainAmount", "1.0", 0.0f, 4.0f);
-  s.crackTaps = ReadInteger(path, "Features", "CrackTaps", "10", 2, 50);
-  s.crackSeconds = ReadNumber(path, "Features", "CrackSeconds", "60", 5.0f, 3600.0f);
-  s.startupSeconds = ReadNumber(path, "Features", "StartupSeconds", "14", 1.0f, 120.0f);
-
-  s.calendarYear = ReadInteger(path, "Calendar", "Year", "2007", 1, 9999);
-  s.stocksOpen = ReadNumber(path, "Stocks", "Open", "9.5", 0.0f, 23.0f);
-  s.stocksClose = ReadNumber(path, "Stocks", "Close", "16", s.stocksOpen + 0.5f, 24.0f);
   s.stocks = ReadStocks(path);
   s.radioStations = ReadStations(path);
-  s.screenEffect = ReadNumber(path, "Phone", "ScreenEffect", "0.5", 0.0f, 1.0f);
-  s.shine = ReadNumber(path, "Model", "Shine", "1.0", 0.0f, 1.0f);
 
   ReadAppLists(path, s);
 
   s.contacts = ReadContacts(path);
-  s.ringtones = Ini::ReadToneList(path, "Ringtones", "Ostrelle", "20600");
-  s.textTones = Ini::ReadToneList(path, "TextTones", "Ostrelle", "20600");
-  Ini::AddToneFiles(folder, "ringtones", s.ringtones, false);
-  Ini::AddToneFiles(folder, "texttones", s.textTones, false);
+  s.ringtones = ReadToneList(path, "Ringtones", "Ostrelle", "20600");
+  s.textTones = ReadToneList(path, "TextTones", "Ostrelle", "20600");
+  AddToneFiles(folder, "ringtones", s.ringtones, false);
+  AddToneFiles(folder, "texttones", s.textTones, false);
   const std::string& bundle = AssetBundle::Folder();
   if (!bundle.empty()) {
-    Ini::AddToneFiles(bundle, "ringtones", s.ringtones, true);
-    Ini::AddToneFiles(bundle, "texttones", s.textTones, true);
+    AddToneFiles(bundle, "ringtones", s.ringtones, true);
+    AddToneFiles(bundle, "texttones", s.textTones, true);
   }
-  s.ringbackSound = Ini::ReadString(path, "Sounds", "Ringback", "3600");
-  s.keySound = Ini::ReadString(path, "Sounds", "Key", "");
-  s.sentSound = Ini::ReadString(path, "Sounds", "Sent", "");
-  ReadServices(path, s);
-  s.cameraSensitivity = ReadNumber(path, "Camera", "Sensitivity", "1.0", 0.1f, 5.0f);
-  s.liveView = ReadFlag(path, "LiveView", "On", true);
-  s.photoPortrait = !Ini::EqualsNoCase(Ini::ReadString(path, "Photos", "Shape", "Portrait"), "Screen");
-  s.photoFlash = ReadFlag(path, "Photos", "Flash", false);
-  s.useAnimation = Ini::ReadAnimation(path, "Use", "betslp_loop", "otb", true);
-  s.cameraAnimation = Ini::ReadAnimation(path, "Camera", "picstnd_in", "camera", false);
-  s.selfieAnimation = Ini::ReadAnimation(path, "Selfie", Ini::ReadString(path, "Camera", "SelfieAnim", "ARRESTgun"),
-                                         Ini::ReadString(path, "Camera", "SelfieAnimFile", "ped"), false);
-  s.cameraLens = Ini::ReadLens(path, "CameraLens", {0.05f, 0.60f, 0.65f});
-  s.selfieLens = Ini::ReadLens(path, "SelfieLens", {0.20f, 1.10f, 0.66f});
-  s.internetHome = Ini::ReadString(path, "Internet", "Home", kBuiltInHomeSite);
+  AddServiceContacts(s);
+  s.useAnimation = ReadAnimation(path, "Use", "betslp_loop", "otb", true);
+  s.cameraAnimation = ReadAnimation(path, "Camera", "picstnd_in", "camera", false);
+  s.selfieAnimation = ReadAnimation(path, "Selfie", Ini::ReadString(path, "Camera", "SelfieAnim", "ARRESTgun"),
+                                    Ini::ReadString(path, "Camera", "SelfieAnimFile", "ped"), false);
 
   Global() = std::move(s);
   const PhoneSettings& loaded = Global();

@@ -12,7 +12,6 @@
 //   [SECTION] The record
 //   [SECTION] Loading and the default file
 //   [SECTION] Fixed tables
-//   [SECTION] The file's typed readers
 #pragma once
 
 #include <array>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "data/PhoneStore.h"  // Contact
+#include "data/SettingKeys.h"  // SettingsVector, the key table
 
 // [SECTION] Element records
 struct AppEntry {
@@ -46,8 +46,6 @@ struct AnimationSetting {
   std::string file;  // the .ifp name without extension; "ped" when the file leaves it empty
   bool loop = false;  // loops, else holds its last frame
 };
-
-using SettingsVector = std::array<float, 3>;
 
 // The browser's own home site in the page pack; also [Internet] Home's default.
 inline constexpr const char* kBuiltInHomeSite = "www.ostrelle.sa";
@@ -172,6 +170,12 @@ struct PhoneSettings {
   // missing (appended whole) or empty (their keys written into them) and the [Features]
   // keys that later versions introduced. A value the player wrote is never changed.
   static void WriteDefaultFile(const std::string& path);
+
+  // The keys read by a rule of data/SettingKeys.h, in the order they are read, each with the
+  // text a missing key reads as. The lists ([Stocks] companies, [Radio], [Apps], [Icons],
+  // [Labels], [Contacts], the tones), the animations and the weapon icon have rules of their
+  // own in PhoneSettings::Load.
+  static SettingKeys::Table<PhoneSettings> Keys();
 };
 
 // [SECTION] Fixed tables
@@ -195,32 +199,3 @@ inline constexpr std::array<AppInsertion, 6> AppInsertionTable = {{
     {"Calendar", "Clock"},
     {"Flashlight", "Notes"},
 }};
-
-// [SECTION] The file's typed readers
-// The phone file's readers over the private-profile reader (data/Ini.h). Numbers that do
-// not read as finite take the default; none of these ever fails.
-namespace Ini {
-
-// [Features] key: an integer, true when not 0.
-bool ReadFeature(const std::string& path, const std::string& key, bool def);
-// [Look] key: only a value that is not empty replaces the colour, read as unsigned hex.
-void ReadColour(const std::string& path, const std::string& key, uint32_t& colour);
-// [Model] key as "x, y, z"; otherwise (or with a part that is not finite) the default text's.
-SettingsVector ReadVector3(const std::string& path, const std::string& key, const char* defaultText);
-// [Animations] key as "x, y, z", each clamped to -1.5 to 1.5; otherwise the default.
-SettingsVector ReadLens(const std::string& path, const std::string& key, const SettingsVector& def);
-// [Animations] name, name + "File" and name + "Loop".
-AnimationSetting ReadAnimation(const std::string& path, const std::string& name, const std::string& defAnimation,
-                               const std::string& defFile, bool defLoop);
-// [Apps] key as a list of app names: unknown names are logged and skipped, repeats skipped.
-std::vector<AppEntry> ReadAppList(const std::string& path, const std::string& key, const std::string& def);
-// A section of Name=Sound lines; the one default entry when it gives none.
-std::vector<ToneEntry> ReadToneList(const std::string& path, const std::string& section, const std::string& defName,
-                                    const std::string& defSound);
-// Adds the .wav files of baseFolder + "ostrelle-phone-tones\<kind>\" whose names the list
-// does not have yet, sorted by name; their sounds are relative to the game folder, or
-// (absolute) full paths.
-void AddToneFiles(const std::string& baseFolder, const std::string& kind, std::vector<ToneEntry>& list,
-                  bool absolute);
-
-}  // namespace Ini

@@ -14,32 +14,18 @@
 #include <random>
 #include <string_view>
 
-#include "host/Host.h"
-#include "host/HostMemory.h"
+#include "host/GameState.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "host/Text.h"
 
 namespace {
 
 constexpr const char* kFileName = "ostrelle-phone.dat";
-constexpr uint32_t kMaxPath = 260;  // the game's folder text is a Windows path
 
 // A new phone's number: 160000 to 169998.
 constexpr uint32_t kFirstNumber = 160000;
 constexpr uint32_t kNumberSpread = 9998;
-
-// The game's folder text, read up to its terminator; empty when there is none or it runs
-// past a Windows path's length.
-std::string HostPathText(HostAddr text) {
-  std::string out;
-  if (!text) return out;
-  for (uint32_t i = 0; i < kMaxPath; ++i) {
-    const char c = static_cast<char>(HostMem::Read8(text + i));
-    if (!c) return out;
-    out.push_back(c);
-  }
-  return {};
-}
 
 std::string NewNumber() {
   uint32_t draw = 0;
@@ -159,15 +145,7 @@ std::string FileText(const PhoneStore& store) {
 }
 
 // Names compare by their bytes with ASCII letters folded, whatever the C locale says.
-unsigned char Folded(char c) {
-  const unsigned char byte = static_cast<unsigned char>(c);
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-bool NameBefore(const Contact& a, const Contact& b) {
-  return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                      [](char x, char y) { return Folded(x) < Folded(y); });
-}
+bool NameBefore(const Contact& a, const Contact& b) { return Text::CompareNoCase(a.name, b.name) < 0; }
 
 }  // namespace
 
@@ -181,8 +159,7 @@ PhoneStore& PhoneStore::Get() {
 void PhoneStore::SetPath(const std::string& path) { Get().path = path; }
 
 std::string PhoneStore::DataFilePath(const std::string& gameFolder) {
-  std::string folder;
-  if (Host::IsChecked()) folder = HostPathText(HostCall::Cdecl<HostAddr>(HostAddress::UserFilesFolder));
+  std::string folder = Host::UserFilesFolder();
   if (folder.empty()) folder = gameFolder;
   if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
   return folder + kFileName;

@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/GameState.h"
 #include "host/HostTable.h"
 #include "host/Log.h"
 #include "host/Platform.h"

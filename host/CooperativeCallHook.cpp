@@ -1,6 +1,6 @@
 #include "host/CooperativeCallHook.h"
 
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/HostMemory.h"
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
@@ -24,6 +24,8 @@ namespace CooperativeCallHook {
 namespace {
 
 constexpr uint32_t kDisplacementSize = 4;
+
+void* AsPointer(HostAddr address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
 
 void SwapCallbacks(Site& site, HookCallback before, HookCallback after) {
   site.before.store(before, std::memory_order_release);
@@ -80,6 +82,34 @@ void RunChain(const Site& site) {
   if (HookCallback after = site.after.load(std::memory_order_acquire)) after();
 }
 
+bool Report(const Outcome& outcome, const OutcomeLines& lines) {
+  const bool safe = outcome.status == Status::Installed || outcome.status == Status::NotWritable;
+  const bool known = safe || outcome.status == Status::UnsafeTarget;
+  if (lines.otherTarget && (lines.otherTargetOnlyWhenSafe ? safe : known) && outcome.previous != lines.usualTarget) {
+    Log::Print(lines.otherTarget, AsPointer(outcome.previous));
+  }
+  switch (outcome.status) {
+    case Status::Installed:
+      if (lines.installed) Log::Print(lines.installed, AsPointer(outcome.previous));
+      return true;
+    case Status::CallbacksSwapped:
+      return true;
+    case Status::MutexNotOwned:
+      if (lines.timedOut) Log::Print("%s", lines.timedOut);
+      return false;
+    case Status::NotACall:
+      if (lines.notACall) Log::Print(lines.notACall, static_cast<unsigned>(outcome.opcode));
+      return false;
+    case Status::UnsafeTarget:
+      if (lines.unsafeTarget) Log::Print(lines.unsafeTarget, AsPointer(outcome.previous));
+      return false;
+    case Status::NotWritable:
+      if (lines.notWritable) Log::Print("%s", lines.notWritable);
+      return false;
+  }
+  return false;
+}
+
 }  // namespace CooperativeCallHook
 
 // [SECTION] The phone's frame and HUD hooks
@@ -91,9 +121,25 @@ CooperativeCallHook::Site g_frame{HostAddress::CallSiteGameProcess, "Local\\HOLT
                                   "the frame (CGame::Process)"};
 CooperativeCallHook::Site g_hud{HostAddress::CallSiteDrawFonts, "Local\\HOLTMERE.HudDrawHook", "the HUD text flush"};
 
-void* AsPointer(HostAddr address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
+constexpr CooperativeCallHook::OutcomeLines kFrameLines{
+    .installed = "game: cooperative frame hook installed; previous target %p",
+    .timedOut = "game: timed out waiting to install the cooperative frame hook",
+    .notACall = "game: the frame call site does not look like a call (%02X) - not hooking",
+    .unsafeTarget = "game: frame call target %p is not a safe chain target - not hooking",
+    .notWritable = "game: could not make the frame call site writable",
+};
 
-unsigned Byte(uint8_t value) { return value; }
+constexpr CooperativeCallHook::OutcomeLines kHudLines{
+    .installed = "game: cooperative HUD hook installed; previous target %p",
+    .timedOut = "game: timed out waiting to install the cooperative HUD hook",
+    .notACall = "game: the HUD draw call site does not look like a call (%02X) - nothing will be drawn over the HUD "
+                "this session",
+    .unsafeTarget = "game: HUD call target %p is not a safe chain target - no HUD overlay",
+    .notWritable = "game: could not make the HUD draw call site writable",
+    // Said as soon as the target is known, before whatever the install made of it.
+    .usualTarget = HostAddress::FontDrawFonts,
+    .otherTarget = "game: the HUD flush call points at %p rather than CFont::DrawFonts - chaining onto it anyway",
+};
 
 }  // namespace
 
@@ -106,67 +152,15 @@ const CooperativeCallHook::Site& FrameHookSite() { return g_frame; }
 const CooperativeCallHook::Site& HudHookSite() { return g_hud; }
 
 bool InstallFrameHook(HookCallback before, HookCallback after) {
-  using CooperativeCallHook::Status;
   if (!IsChecked()) return false;
-  const CooperativeCallHook::Outcome outcome =
-      CooperativeCallHook::Install(g_frame, HostMem::CodeAddress(FrameTrampoline), before, after);
-  switch (outcome.status) {
-    case Status::Installed:
-      Log::Print("game: cooperative frame hook installed; previous target %p", AsPointer(outcome.previous));
-      return true;
-    case Status::CallbacksSwapped:
-      return true;
-    case Status::MutexNotOwned:
-      Log::Print("game: timed out waiting to install the cooperative frame hook");
-      return false;
-    case Status::NotACall:
-      Log::Print("game: the frame call site does not look like a call (%02X) - not hooking", Byte(outcome.opcode));
-      return false;
-    case Status::UnsafeTarget:
-      Log::Print("game: frame call target %p is not a safe chain target - not hooking", AsPointer(outcome.previous));
-      return false;
-    case Status::NotWritable:
-      Log::Print("game: could not make the frame call site writable");
-      return false;
-  }
-  return false;
+  return CooperativeCallHook::Report(
+      CooperativeCallHook::Install(g_frame, HostMem::CodeAddress(FrameTrampoline), before, after), kFrameLines);
 }
 
 bool InstallHudHook(HookCallback after) {
-  using CooperativeCallHook::Status;
   if (!IsChecked()) return false;
-  const CooperativeCallHook::Outcome outcome =
-      CooperativeCallHook::Install(g_hud, HostMem::CodeAddress(HudTrampoline), nullptr, after);
-  // Said as soon as the target is known, before whatever the install made of it.
-  const bool targetKnown = outcome.status == Status::Installed || outcome.status == Status::UnsafeTarget ||
-                           outcome.status == Status::NotWritable;
-  if (targetKnown && outcome.previous != HostAddress::FontDrawFonts) {
-    Log::Print("game: the HUD flush call points at %p rather than CFont::DrawFonts - chaining onto it anyway",
-               AsPointer(outcome.previous));
-  }
-  switch (outcome.status) {
-    case Status::Installed:
-      Log::Print("game: cooperative HUD hook installed; previous target %p", AsPointer(outcome.previous));
-      return true;
-    case Status::CallbacksSwapped:
-      return true;
-    case Status::MutexNotOwned:
-      Log::Print("game: timed out waiting to install the cooperative HUD hook");
-      return false;
-    case Status::NotACall:
-      Log::Print(
-          "game: the HUD draw call site does not look like a call (%02X) - nothing will be drawn over the HUD this "
-          "session",
-          Byte(outcome.opcode));
-      return false;
-    case Status::UnsafeTarget:
-      Log::Print("game: HUD call target %p is not a safe chain target - no HUD overlay", AsPointer(outcome.previous));
-      return false;
-    case Status::NotWritable:
-      Log::Print("game: could not make the HUD draw call site writable");
-      return false;
-  }
-  return false;
+  return CooperativeCallHook::Report(
+      CooperativeCallHook::Install(g_hud, HostMem::CodeAddress(HudTrampoline), nullptr, after), kHudLines);
 }
 
 }  // namespace Host

@@ -71,6 +71,27 @@ struct Outcome {
   HostAddr previous = 0;  // what the call reached, once worked out
 };
 
+// What one site's installer says of each outcome, in its own words; a null line says
+// nothing. Lines take the previous target (%p) or the byte found at the site (%02X) as
+// their names say.
+struct OutcomeLines {
+  const char* installed = nullptr;     // %p
+  const char* timedOut = nullptr;      // MutexNotOwned
+  const char* notACall = nullptr;      // %02X
+  const char* unsafeTarget = nullptr;  // %p
+  const char* notWritable = nullptr;
+  // Said before the outcome's own line when the call reached something other than the
+  // game's usual function there (%p): as soon as that target is known, or, with
+  // otherTargetOnlyWhenSafe, only once it passed the safety test.
+  HostAddr usualTarget = 0;
+  const char* otherTarget = nullptr;
+  bool otherTargetOnlyWhenSafe = false;
+};
+
+// Logs outcome as lines word it. True when the site reaches the trampoline, installed now
+// or before.
+bool Report(const Outcome& outcome, const OutcomeLines& lines);
+
 // Redirects the call at site.site to trampoline, whose code must call RunChain (or, for a
 // site whose game function takes arguments, do the same by hand). Every failure leaves the
 // site as it was. A site installed already only takes the new callbacks.

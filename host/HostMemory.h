@@ -21,6 +21,16 @@
 
 #include "host/HostTable.h"
 
+// A pointer of the game's process at the width of its machine words. In the game it is a
+// HostAddr; in the 64-bit Windows test program it is a 64-bit pointer, which real Direct3D
+// objects and their virtual tables need (the system's d3d9.dll lies above 4 GiB there).
+// Used for COM objects and their tables only; the game's own memory stays HostAddr.
+#if defined(OSTRELLE_HOST_SIM)
+using HostWord = HostAddr;
+#else
+using HostWord = uintptr_t;
+#endif
+
 namespace HostMem {
 
 // [SECTION] Protection values
@@ -71,15 +81,20 @@ void WriteBytes(HostAddr address, const void* bytes, uint32_t count);
 // A read that fails instead of faulting (ReadProcessMemory on the current process).
 // Returns the number of bytes read: the count, or 0 when any of them is unreadable.
 uint32_t SafeRead(HostAddr address, void* out, uint32_t count);
-// VirtualQuery. False when the address cannot be queried at all.
-bool Query(HostAddr address, Region& out);
+// VirtualQuery. False when the address cannot be queried at all. Takes any pointer of the
+// process (a COM object's table too); Region::base is kept only for game addresses.
+bool Query(HostWord address, Region& out);
 // VirtualProtect; oldProtect receives the previous protection.
-bool Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect);
+bool Protect(HostWord address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect);
 // FlushInstructionCache of the current process.
 void FlushCode(HostAddr address, uint32_t size);
 // One locked 32-bit store: a call displacement is rewritten while the game thread may be
 // executing the call, so it must never be seen half written.
 void AtomicWrite32(HostAddr address, uint32_t value);
+// A COM object's table holds machine words: one read of a word and one locked store of a
+// word, which the game's thread may be calling through meanwhile.
+HostWord ReadWord(HostWord address);
+void AtomicWriteWord(HostWord address, HostWord value);
 // GetModuleHandleA(NULL): where the process executable is mapped.
 HostAddr ProcessModuleBase();
 

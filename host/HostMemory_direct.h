@@ -27,7 +27,7 @@ static_assert(sizeof(float) == 4 && sizeof(int) == 4 && sizeof(long) == 4, "the 
 
 namespace HostMem {
 
-inline void* ToPointer(HostAddr address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
+inline void* ToPointer(HostWord address) { return reinterpret_cast<void*>(address); }
 
 inline HostAddr ToHost(const void* pointer) {
   const uintptr_t value = reinterpret_cast<uintptr_t>(pointer);
@@ -37,7 +37,7 @@ inline HostAddr ToHost(const void* pointer) {
 }
 
 template <class T>
-inline T Load(HostAddr address) {
+inline T Load(HostWord address) {
   T value;
   std::memcpy(&value, ToPointer(address), sizeof(T));
   return value;
@@ -59,6 +59,10 @@ inline void WriteFloat(HostAddr address, float value) { Store(address, value); }
 inline void ReadBytes(HostAddr address, void* out, uint32_t count) { std::memcpy(out, ToPointer(address), count); }
 inline void WriteBytes(HostAddr address, const void* bytes, uint32_t count) {
   std::memcpy(ToPointer(address), bytes, count);
+}
+inline HostWord ReadWord(HostWord address) { return Load<HostWord>(address); }
+inline void AtomicWriteWord(HostWord address, HostWord value) {
+  __atomic_store_n(static_cast<HostWord*>(ToPointer(address)), value, __ATOMIC_SEQ_CST);
 }
 inline void AtomicWrite32(HostAddr address, uint32_t value) {
   __atomic_store_n(static_cast<uint32_t*>(ToPointer(address)), value, __ATOMIC_SEQ_CST);
@@ -109,27 +113,29 @@ inline HostAddr CodeAddressThiscall(F* function) {
 
 namespace HostCall {
 
+// In the game every argument is a 32-bit stack slot; the 64-bit test program passes
+// machine words (HostWord) where the game's calls pass pointers.
 template <class... A>
 constexpr bool ArgsFitAStackSlot() {
-  return ((std::is_arithmetic_v<A> && sizeof(A) <= 4) && ...);
+  return ((std::is_arithmetic_v<A> && sizeof(A) <= sizeof(HostWord)) && ...);
 }
 
 template <class R = void, class... A>
-inline R Cdecl(HostAddr function, A... args) {
+inline R Cdecl(HostWord function, A... args) {
   static_assert(ArgsFitAStackSlot<A...>(), "host arguments are 32-bit values");
   using Fn = R(HOST_CDECL*)(A...);
   return reinterpret_cast<Fn>(HostMem::ToPointer(function))(args...);
 }
 
 template <class R = void, class... A>
-inline R Stdcall(HostAddr function, A... args) {
+inline R Stdcall(HostWord function, A... args) {
   static_assert(ArgsFitAStackSlot<A...>(), "host arguments are 32-bit values");
   using Fn = R(HOST_STDCALL*)(A...);
   return reinterpret_cast<Fn>(HostMem::ToPointer(function))(args...);
 }
 
 template <class R = void, class... A>
-inline R Thiscall(HostAddr function, HostAddr self, A... args) {
+inline R Thiscall(HostWord function, HostAddr self, A... args) {
   static_assert(ArgsFitAStackSlot<A...>(), "host arguments are 32-bit values");
   using Fn = R(HOST_THISCALL*)(void*, A...);
   return reinterpret_cast<Fn>(HostMem::ToPointer(function))(HostMem::ToPointer(self), args...);

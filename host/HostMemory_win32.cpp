@@ -12,17 +12,18 @@ uint32_t SafeRead(HostAddr address, void* out, uint32_t count) {
   return static_cast<uint32_t>(got);
 }
 
-bool Query(HostAddr address, Region& out) {
+bool Query(HostWord address, Region& out) {
   MEMORY_BASIC_INFORMATION info{};
   if (VirtualQuery(ToPointer(address), &info, sizeof info) == 0) return false;
-  out.base = ToHost(info.BaseAddress);
+  // Above 4 GiB (only in the 64-bit test program) the base is no game address: cut, unused.
+  out.base = static_cast<HostAddr>(reinterpret_cast<uintptr_t>(info.BaseAddress));
   out.size = static_cast<uint32_t>(info.RegionSize);
   out.state = info.State;
   out.protect = info.State == MEM_COMMIT ? info.Protect : 0;
   return true;
 }
 
-bool Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect) {
+bool Protect(HostWord address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect) {
   DWORD previous = 0;
   const BOOL ok = VirtualProtect(ToPointer(address), size, newProtect, &previous);
   oldProtect = previous;

@@ -42,6 +42,7 @@ constexpr HostAddr D3DDevicePtr = 0xC97C28;  // RenderWare's IDirect3DDevice9*; 
 // the same Direct3D implementation in the process; entries in IDirect3DDevice9 order.
 constexpr uint32_t DeviceVtableReset = 16;    // HRESULT stdcall Reset(device, D3DPRESENT_PARAMETERS*)
 constexpr uint32_t DeviceVtablePresent = 17;  // HRESULT stdcall Present(device, src, dst, window, dirty)
+constexpr uint32_t DeviceVtableEndScene = 42; // HRESULT stdcall EndScene(device)
 constexpr HostAddr ScreenWidth = 0xC17044;   // int32: render width in pixels
 constexpr HostAddr ScreenHeight = 0xC17048;  // int32: render height in pixels
 // Not the window handle itself, though it is sometimes called that: the game keeps a
@@ -60,10 +61,18 @@ constexpr HostAddr MouseInvertY = 0xBA6745;  // byte: the same for the y axis
 // [SECTION] Game state
 constexpr HostAddr MenuActive = 0xBA67A4;   // byte: non-zero while the pause menu is up
 constexpr HostAddr CurrentArea = 0xB72914;  // int32: 0 outside, an interior number inside
+// float: above 0 where the game shuts the player off from the open air; the phone then has
+// no signal at all. What the game measures there is its own: we rely only on that sign.
+constexpr HostAddr NoSignalAmount = 0xC8132C;
 constexpr HostAddr ClockWeekday = 0xB7014E; // byte: day of week, 1 Sunday to 7
 constexpr HostAddr ClockHour = 0xB70153;    // byte: hour
 constexpr HostAddr ClockMinute = 0xB70152;  // byte: minute
 constexpr HostAddr UserFilesFolder = 0x744FB0;  // cdecl (): C string, the folder for saves and photos, or null
+
+// [SECTION] The pause map's waypoint
+constexpr HostAddr MapWaypointHandle = 0xBA6774;  // int32: the menu's target blip, the player's waypoint; 0 when none
+constexpr HostAddr MapWaypointX = 0xBA67B8;       // float: the waypoint's world position
+constexpr HostAddr MapWaypointY = 0xBA67BC;       // float
 
 // [SECTION] 2D drawing and text
 constexpr HostAddr FontDrawFonts = 0x71A210;    // CFont::DrawFonts, cdecl (): flushes the queued HUD text
@@ -100,6 +109,10 @@ constexpr uint32_t CallInstructionSize = 5;
 namespace HostOffset {
 
 // Any CEntity (CPed, CVehicle): pointer to its CMatrix; the position is three floats in it.
+// An entity without a matrix (null there) keeps its position in its placement instead.
+constexpr uint32_t EntityPlacementX = 0x04;
+constexpr uint32_t EntityPlacementY = 0x08;
+constexpr uint32_t EntityPlacementZ = 0x0C;
 constexpr uint32_t EntityMatrix = 0x14;
 constexpr uint32_t MatrixPosX = 0x30;
 constexpr uint32_t MatrixPosY = 0x34;
@@ -108,11 +121,13 @@ constexpr uint32_t MatrixPosZ = 0x38;
 // CVehicle.
 constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
 constexpr uint32_t VehicleMoveSpeed = 0x44;   // three floats, world units per 1/50 s
-constexpr uint32_t VehicleFlagsA = 0x428;     // byte; bit 4 is reported as flag A
-constexpr uint32_t VehicleFlagsB = 0x42D;     // byte; bit 1 is reported as flag B
-constexpr uint32_t VehicleWord430 = 0x430;    // 32-bit word reported as is
+constexpr uint32_t VehicleFlags = 0x428;      // byte of the vehicle's flags
+constexpr uint8_t VehicleEngineOnBit = 0x10;  // in VehicleFlags: the engine is running
+constexpr uint32_t VehicleFlags42D = 0x42D;   // byte of flags; bit 1 is reported, its meaning not known to us
+constexpr uint8_t VehicleFlag42DBit = 0x02;
+constexpr uint32_t VehicleWord430 = 0x430;    // 32-bit word reported as is; its meaning not known to us
 constexpr uint32_t VehicleDriver = 0x460;     // CPed* of the driver, or null
-constexpr uint32_t VehicleValue4C0 = 0x4C0;   // 32-bit float reported bit for bit
+constexpr uint32_t VehicleHealth = 0x4C0;     // float: 1000 is a sound vehicle
 
 // The game's mouse state (CMouseControllerState), 20 bytes.
 constexpr uint32_t MouseLeft = 0x00;       // byte: left button held

@@ -12,7 +12,8 @@
 #include <mutex>
 
 #include "host/CooperativeCallHook.h"
-#include "host/Host.h"
+#include "host/Draw2D.h"
+#include "host/ExecutableCheck.h"
 #include "host/HostTable.h"
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
@@ -70,10 +71,6 @@ struct State {
 };
 State g;
 
-void* AsPointer(HostAddr address) { return reinterpret_cast<void*>(static_cast<uintptr_t>(address)); }
-
-unsigned Byte(uint8_t value) { return value; }
-
 void Queue(KeyEvent event) {
   if (g.queueCount == kQueueCapacity) return;  // full: dropped, as a full keyboard buffer would
   g.queue[(g.queueHead + g.queueCount) % kQueueCapacity] = event;
@@ -91,30 +88,19 @@ Platform::WindowHandle GameWindow() {
 
 // [SECTION] Installing
 
+constexpr CooperativeCallHook::OutcomeLines kMouseLines{
+    .notACall = "input: the mouse call site does not look like a call (%02X)",
+    .unsafeTarget = "input: the mouse read reaches %p, which is not code to chain onto",
+    // Said once the target is known to be safe, before whatever the patch made of it.
+    .usualTarget = HostAddress::PadUpdateMouse,
+    .otherTarget = "input: the mouse read is already hooked (%p) - chaining",
+    .otherTargetOnlyWhenSafe = true,
+};
+
 bool HookMouseRead() {
-  using CooperativeCallHook::Status;
-  const CooperativeCallHook::Outcome outcome =
-      CooperativeCallHook::Install(g_mouseSite, HostMem::CodeAddressThiscall(MouseHook), nullptr, nullptr);
-  // Said once the target is known to be safe, before whatever the patch made of it.
-  if ((outcome.status == Status::Installed || outcome.status == Status::NotWritable) &&
-      outcome.previous != HostAddress::PadUpdateMouse) {
-    Log::Print("input: the mouse read is already hooked (%p) - chaining", AsPointer(outcome.previous));
-  }
-  switch (outcome.status) {
-    case Status::Installed:
-    case Status::CallbacksSwapped:
-      return true;
-    case Status::NotACall:
-      Log::Print("input: the mouse call site does not look like a call (%02X)", Byte(outcome.opcode));
-      return false;
-    case Status::UnsafeTarget:
-      Log::Print("input: the mouse read reaches %p, which is not code to chain onto", AsPointer(outcome.previous));
-      return false;
-    case Status::MutexNotOwned:
-    case Status::NotWritable:
-      return false;
-  }
-  return false;
+  return CooperativeCallHook::Report(
+      CooperativeCallHook::Install(g_mouseSite, HostMem::CodeAddressThiscall(MouseHook), nullptr, nullptr),
+      kMouseLines);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/Platform.h"
+#include "host/Text.h"
 
 namespace InstrumentBlock {
 namespace {
@@ -20,13 +21,11 @@ void CopyText(char* field, uint32_t size, const char* text) {
   std::memset(field + length, 0, size - length);
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Compares the text as the field would hold it (cut to size - 1 characters), so a key too
 // long for its field still finds the record it made before.
 bool SameText(const char* field, uint32_t size, const char* text) {
   for (uint32_t i = 0; i + 1 < size; ++i) {
-    if (Lower(field[i]) != Lower(text[i])) return false;
+    if (Text::Lower(field[i]) != Text::Lower(text[i])) return false;
     if (!text[i]) return true;
   }
   return true;

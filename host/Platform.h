@@ -12,11 +12,13 @@
 //   [SECTION] Named kernel objects
 //   [SECTION] The game window and the keyboard
 //   [SECTION] Sound
+//   [SECTION] Text in the ANSI code page
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform {
@@ -86,7 +88,7 @@ std::string OwnModulePath();
 
 // [SECTION] Threads
 // CreateThread and CloseHandle: the thread runs on its own; false when it could not start.
-bool StartThread(uint32_t (*procedure)());
+bool RunThread(uint32_t (*procedure)());
 
 // A CRITICAL_SECTION: made ready once by the DLL entry, before any thread of the program
 // runs, and never deleted. The storage holds the system's record on either backend.
@@ -168,5 +170,13 @@ bool PlayOnWaveOut(SoundDevice device, const int16_t* samples, uint32_t count);
 bool PlayWaveImage(const uint8_t* image, uint32_t size, bool loop);
 // PlaySoundA with no sound: stops what PlayWaveImage started.
 void StopWaveImage();
+
+// [SECTION] Text in the ANSI code page
+// The "A" calls hand text over in the system's ANSI code page (GetACP): 1252 on Western
+// systems and in the simulated process, another on Russian, Greek or East Asian ones.
+// WideCharToMultiByte(CP_ACP, 0): a character the code page lacks becomes its best fit or "?".
+std::string ToAnsi(std::u16string_view text);
+// MultiByteToWideChar(CP_ACP, 0).
+std::u16string FromAnsi(std::string_view text);
 
 }  // namespace Platform

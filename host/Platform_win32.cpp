@@ -78,21 +78,6 @@ bool FileExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool FileSize(FILE* file, uint64_t& size) {
-  if (!file || fseeko64(file, 0, SEEK_END) != 0) return false;
-  const long long end = ftello64(file);
-  if (end < 0) return false;
-  size = static_cast<uint64_t>(end);
-  return true;
-}
-
-bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
-  if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
-  clearerr(file);
-  if (fseeko64(file, static_cast<long long>(offset), SEEK_SET) != 0) return false;
-  return std::fread(out, 1, count, file) == count;
-}
-
 bool FileWriteTime(const std::string& path, uint64_t& writeTime) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
@@ -165,7 +150,7 @@ DWORD WINAPI ThreadEntry(LPVOID procedure) {
 }
 }  // namespace
 
-bool StartThread(uint32_t (*procedure)()) {
+bool RunThread(uint32_t (*procedure)()) {
   HANDLE thread = CreateThread(nullptr, 0, ThreadEntry, reinterpret_cast<LPVOID>(procedure), 0, nullptr);
   if (!thread) return false;
   CloseHandle(thread);
@@ -347,5 +332,30 @@ bool PlayWaveImage(const uint8_t* image, uint32_t /*size: PlaySoundA reads it fr
 }
 
 void StopWaveImage() { PlaySoundA(nullptr, nullptr, 0); }
+
+// [SECTION] Text in the ANSI code page
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
+
+std::string ToAnsi(std::u16string_view text) {
+  if (text.empty()) return {};
+  const wchar_t* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int count = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide, count, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string(text.size(), '?');
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide, count, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::u16string FromAnsi(std::string_view text) {
+  if (text.empty()) return {};
+  const int count = static_cast<int>(text.size());
+  const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), count, nullptr, 0);
+  if (size <= 0) return std::u16string(text.size(), u'?');
+  std::u16string out(static_cast<size_t>(size), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), count, reinterpret_cast<wchar_t*>(out.data()), size);
+  return out;
+}
 
 }  // namespace Platform

@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/Log.h"
-#include "radar3d/DeviceHooks.h"
+#include "radar3d/DeviceSteps.h"
 
 namespace radar3d {
 namespace {
@@ -40,7 +40,7 @@ bool FindTileFolder() {
     return false;
   }
   g_phoneMapOnly.store(true);
-  if (!InstallDeviceHooks()) {
+  if (!RegisterDeviceSteps()) {
     Log::Print("maps: presentation hook failed");
     return false;
   }

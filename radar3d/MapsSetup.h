@@ -9,13 +9,14 @@
 namespace radar3d {
 
 // Waits 5 s, checks the executable again, then looks for the tile folder beside the game
-// and, when there is one, hooks the game device's Present and Reset.
+// and, when there is one, registers the radar's steps at the game device's Present and
+// Reset.
 void MapsSetup();
-// True once MapsSetup found the tiles and hooked the device; never false again.
+// True once MapsSetup found the tiles and registered its device steps; never false again.
 bool MapAvailable();
 
 // The tile folder beside the game ("Ostrelle-radar-tiles", else "holtmere-radar3d-tiles");
-// installs the device hooks when it is a folder.
+// registers the radar's device steps when it is a folder.
 bool FindTileFolder();
 const std::string& TileFolder();
 // The radar runs only for the phone's map in this program: no radar panel of its own.

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <string>
 
+#include "data/SettingKeys.h"
+
 // Field names are the file's keys. Colours are ARGB (alpha in the top byte); the panel is in
-// the game's 640 x 448 HUD units.
+// the game's HUD units (Host::kHudSpace).
 struct RadarSettings {
   uint32_t GpsMarker = 0xFFFF3EA8;
   uint32_t GpsMarkerOutline = 0xFF000000;
@@ -68,13 +70,25 @@ RadarSettings Read(const std::string& path);
 // Every field compared bit for bit.
 bool SameSettings(const RadarSettings& a, const RadarSettings& b);
 
-// Typed readers: true when a value was taken into out; false leaves out alone. A missing or
-// empty key is silent; a value that does not fit is refused with one log line naming the key
-// and quoting the value.
-bool ReadColour(const char* section, const char* key, const std::string& path, uint32_t& out);
-bool ReadBool(const char* section, const char* key, const std::string& path, bool& out);
-bool ReadFloat(const char* section, const char* key, const std::string& path, float lo, float hi, float& out);
+// Every key of the file with its field, rule and range, in the order the file is read.
+SettingKeys::Table<RadarSettings> Keys();
+
+// The radar's typed readers, the strict rules of data/SettingKeys.h: true when a value was
+// taken into out; false leaves out alone. A missing or empty key is silent; a value that does
+// not fit is refused with one log line naming the key and quoting the value.
+inline bool ReadColour(const char* section, const char* key, const std::string& path, uint32_t& out) {
+  return SettingKeys::StrictColour(path, section, key, out);
+}
+inline bool ReadBool(const char* section, const char* key, const std::string& path, bool& out) {
+  return SettingKeys::WordFlag(path, section, key, out);
+}
+inline bool ReadFloat(const char* section, const char* key, const std::string& path, float lo, float hi, float& out) {
+  return SettingKeys::CheckedNumber(path, section, key, lo, hi, out);
+}
 // As ReadFloat (so 12.7 and 1e2 are numbers too), rounded to the nearest integer.
-bool ReadUnsigned(const char* section, const char* key, const std::string& path, float lo, float hi, uint32_t& out);
+inline bool ReadUnsigned(const char* section, const char* key, const std::string& path, float lo, float hi,
+                         uint32_t& out) {
+  return SettingKeys::CheckedUnsigned(path, section, key, lo, hi, out);
+}
 
 }  // namespace RadarConfig

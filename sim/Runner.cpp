@@ -110,7 +110,7 @@ void LoadModule(sim::SimGame& game, const std::string& text) {
       if (comma > start) exports[list.substr(start, comma - start)] = &exported;
     }
   }
-  game.LoadModule(text.substr(0, colon), std::move(exports));
+  game.Process().LoadModule(text.substr(0, colon), std::move(exports));
 }
 
 }  // namespace
@@ -133,10 +133,10 @@ int main(int argc, char** argv) {
   simOptions.gameDir = gameDir.string();
   simOptions.userDir = userDir.string() + "/";
   sim::SimGame game(simOptions);
-  game.SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
+  game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
   for (const std::string& module : options.modules) LoadModule(game, module);
   std::ifstream pack(options.pack, std::ios::binary);
-  if (pack) game.SetPluginResource(1, std::vector<uint8_t>(std::istreambuf_iterator<char>(pack), {}));
+  if (pack) game.Process().SetPluginResource(1, std::vector<uint8_t>(std::istreambuf_iterator<char>(pack), {}));
 
   // The loader maps the plug-in: its globals are built now, then its entry runs.
   void* plugin = dlopen(options.plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   // The game's main loop. The plug-in's set-up threads run between frames, in game time:
   // each frame waits until they sleep or have ended, so every run plays out alike.
   for (int frame = 0; frame < options.frames; ++frame) game.RunFrame();
-  game.Shutdown();
+  game.Clock().Shutdown();
 
   const std::vector<std::string> faults = game.Faults();
   for (const std::string& fault : faults) std::fprintf(stderr, "ostrelle-sim: game fault: %s\n", fault.c_str());

@@ -61,7 +61,7 @@ Platform::SoundDevice SimAudio::OpenWaveOut(uint32_t samplesPerSecond) {
 void SimAudio::LetGoOfBuffer() {
   if (!playingFrom_) return;
   WaveOutPlay& last = wavePlays_.back();
-  if (game_.Ticks() < playingUntil_) {
+  if (game_.Clock().Ticks() < playingUntil_) {
     last.cutOff = true;
     if (!std::equal(last.samples.begin(), last.samples.end(), playingFrom_)) {
       game_.Fault("wave-out samples were changed while the device was still playing them");
@@ -86,7 +86,7 @@ bool SimAudio::PlayOnWaveOut(Platform::SoundDevice device, const int16_t* sample
   }
   std::lock_guard<std::mutex> lock(mutex_);
   LetGoOfBuffer();
-  const uint64_t now = game_.Ticks();
+  const uint64_t now = game_.Clock().Ticks();
   wavePlays_.push_back({std::vector<int16_t>(samples, samples + count), now, false});
   playingFrom_ = samples;
   playingUntil_ = now + (uint64_t(count) * 1000 + rate_ - 1) / (rate_ ? rate_ : 1);
@@ -129,7 +129,7 @@ bool SimAudio::PlayWaveImage(const uint8_t* image, uint32_t size, bool loop) {
   // A new sound ends the one before, as PlaySound does.
   playing_ = false;
   if (refusePlaySound_ || read != ImageRead::Playable) return false;
-  imagePlays_.push_back({std::vector<uint8_t>(image, image + size), loop, game_.Ticks()});
+  imagePlays_.push_back({std::vector<uint8_t>(image, image + size), loop, game_.Clock().Ticks()});
   playing_ = true;
   return true;
 }

@@ -4,33 +4,46 @@
 // main loop does (through the real call sites, following whatever their displacement
 // points at) and records what the plug-in asked of it.
 //
+// SimGame holds the address space, the game's functions and the frames, and wires the
+// parts, each in its own files and reached through an accessor:
+//   Process()  folders, modules, the plug-in's resources, held files (SimProcess)
+//   Clock()    the clock and the plug-in's threads (SimClock)
+//   Kernel()   named mutexes and file mappings (SimKernel)
+//   Audio()    the wave-out device and PlaySound (SimAudio)
+//   Input()    the game's window, the keyboard and the mouse (SimInput)
+//   World()    the menu, area, game clock, player and vehicles (SimWorld)
+//   Draw()     the screen, rectangles and printed text (SimDraw)
+//   Device()   the game's Direct3D 9 device (SimDevice)
+//   Script()   the game's script interpreter (SimScript)
+//   Textures() the texture store: named slots of texture dictionaries (SimTextures)
+//
 // Index
 //   [SECTION] Construction and the executable's identity
 //   [SECTION] Memory and functions
-//   [SECTION] The process: folders, modules, clock, threads, kernel objects
-//   [SECTION] The process's files: other programs and a full disk
-//   [SECTION] The world: screen, menu, clock, player and vehicles
+//   [SECTION] The parts of the game and its process
 //   [SECTION] Frames
 //   [SECTION] What the plug-in asked of the game
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/HostMemory.h"
-#include "host/Platform.h"
 #include "sim/SimAudio.h"
+#include "sim/SimClock.h"
+#include "sim/SimDevice.h"
+#include "sim/SimDraw.h"
 #include "sim/SimInput.h"
 #include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
+#include "sim/SimProcess.h"
 #include "sim/SimScript.h"
+#include "sim/SimTextures.h"
+#include "sim/SimWorld.h"
 
 namespace sim {
 
@@ -86,27 +99,6 @@ struct CodeFlush {
   uint32_t size;
 };
 
-struct DrawRectCall {
-  float left, top, right, bottom;
-  uint8_t red, green, blue, alpha;
-};
-
-struct PrintedText {
-  float x, y;
-  std::string text;
-};
-
-// The simulated clock never moves while a thread of the plug-in is at work: it moves only
-// once every thread the plug-in started (Platform::StartThread) sleeps or has ended, so the
-// order in which those threads reach the game and the log is the same on every run, however
-// busy the machine. A thread counts as asleep only inside a wait the simulated game sees
-// (SleepMs, a named mutex's wait); one blocked on anything else counts as working.
-enum class SleepPolicy {
-  JumpWhenAllAsleep,  // the clock jumps to the earliest wake-up: tests that play no frames
-  WaitForFrames,      // only frames move the clock, and each frame waits for the threads to
-                      // sleep or end, before and after the clock moves: the runner
-};
-
 class SimGame {
  public:
   explicit SimGame(Options options = {});
@@ -125,8 +117,6 @@ class SimGame {
 
   // [SECTION] Memory and functions
   SimMemory& Memory() { return memory_; }
-  // The game's script interpreter: what the plug-in ran through it, and its answers.
-  SimScript& Script() { return script_; }
   uint32_t Peek32(HostAddr address);
   uint8_t Peek8(HostAddr address);
   float PeekFloat(HostAddr address);
@@ -139,6 +129,8 @@ class SimGame {
   bool HasFunction(HostAddr address);
   // A call as game code makes it: not counted in Stats.
   CallResult Invoke(HostAddr address, CallConv conv, HostAddr self = 0, const std::vector<uint32_t>& words = {});
+  // The game's heap: peds, vehicles, matrices, the game's own records and texts.
+  HostAddr AllocHeap(uint32_t size);
   // Writes an E8 call at site so that it reaches target.
   void WriteCall(HostAddr site, HostAddr target);
   HostAddr CallTarget(HostAddr site);
@@ -157,84 +149,27 @@ class SimGame {
   void SeamFreeScratch(HostAddr address);
   HostAddr SeamRegisterCode(const void* key, CallConv conv, HostFunction thunk);
 
-  // [SECTION] The process: folders, modules, clock, threads
-  const std::string& GameDir() const { return options_.gameDir; }
-  const std::string& UserDir() const { return options_.userDir; }
-  std::string ExecutablePath() const;
-  // The plug-in's own file in the simulated process; gameDir + "ostrelle-phone.asi" unless
-  // set. Set to "" when the system cannot tell it.
-  std::string PluginPath() const;
-  void SetPluginPath(std::string path) { pluginPath_ = std::move(path); }
-  void LoadModule(const std::string& name, std::map<std::string, void*> exports = {});
-  bool IsModuleLoaded(const std::string& name) const;
-  void* FindExport(const std::string& module, const std::string& name) const;
-  uint64_t Ticks() const { return ticks_.load(); }
-  // Moves the clock on and wakes every sleeper whose time has come.
-  void AdvanceClock(uint32_t milliseconds);
-  void SetSleepPolicy(SleepPolicy policy);
-  void Sleep(uint32_t milliseconds);
-  // Returns once every thread of the plug-in sleeps or has ended. A thread that stays at
-  // work for seconds of real time is a hang in the making: the run is aborted with a note.
-  void WaitUntilThreadsAsleep();
-  void SetLocalTime(const Platform::LocalTime& time) { localTime_ = time; }
-  Platform::LocalTime LocalNow() const;
-  bool StartThread(uint32_t (*procedure)());
-  void JoinThreads();
-  // The plug-in's RT_RCDATA resources (LoadModuleResource); null when it has no such id.
-  void SetPluginResource(uint16_t id, std::vector<uint8_t> bytes);
-  const std::vector<uint8_t>* PluginResource(uint16_t id) const;
-  // From now on waits end at once (the clock jumps); then every thread is joined.
-  void Shutdown();
+  // [SECTION] The parts of the game and its process
+  SimProcess& Process() { return process_; }
+  SimClock& Clock() { return clock_; }
   // Named mutexes and mappings, shared with the other modules of the process.
   SimKernel& Kernel() { return kernel_; }
   // The wave-out device and PlaySound: what the plug-in played.
   SimAudio& Audio() { return audio_; }
-
-  // [SECTION] The process's files: other programs and a full disk
-  // Paths as the plug-in names them (either separator). Files are real files; these only
-  // make the platform layer fail where Windows would.
-  // Another program (a backup or antivirus tool) holds the file open without sharing:
-  // opening it fails, and nothing can replace or delete it. held = false lets it go.
-  void HoldFile(const std::string& path, bool held = true);
-  // The disk fills up while this file is written: the first room bytes reach it, the
-  // writes after them fail with "no space".
-  void FillDiskWhileWriting(const std::string& path, uint64_t room);
-  bool IsFileHeld(const std::string& path) const;
-  std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
-
-  // [SECTION] The world: screen, menu, clock, player and vehicles
-  void SetScreenSize(int32_t width, int32_t height);
-  void SetMenuActive(bool active);
-  void SetArea(int32_t area);
-  void SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute);
-  HostAddr WindowHandle() const { return windowHandle_; }
   // The game's window, the keyboard and the mouse the game reads each frame.
   SimInput& Input() { return input_; }
-  HostAddr PlayerPed() const { return playerPed_; }
-  void SetPlayerPosition(float x, float y, float z);
-  HostAddr SpawnVehicle(uint16_t model, float x, float y, float z);
-  void SetVehicleSpeed(HostAddr vehicle, float x, float y, float z);
-  // The player sits in vehicle (as its driver when driver is true); 0 puts them on foot.
-  void SeatPlayer(HostAddr vehicle, bool driver = true);
-  // A remote-controlled vehicle: only reported when the caller asks for remote ones.
-  void SetRemoteVehicle(HostAddr vehicle) { remoteVehicle_ = vehicle; }
-  void SetEntityPosition(HostAddr entity, float x, float y, float z);
-  HostAddr AllocHeap(uint32_t size);
-
-  // [SECTION] The game's Direct3D 9 device
-  // The device object; 0 when the game has none (Options::device false).
-  HostAddr Device() const { return device_; }
-  // The entry of the device's virtual table as it stands now (patched or not).
-  HostAddr DeviceMethod(uint32_t index);
-  // What the game does on a resolution change or alt-tab: Reset through the table.
-  void ResetDevice();
-  int PresentCount() const { return presentCount_; }
-  int ResetCount() const { return resetCount_; }
+  HostAddr WindowHandle() const { return windowHandle_; }
+  SimWorld& World() { return world_; }
+  SimDraw& Draw() { return draw_; }
+  SimDevice& Device() { return device_; }
+  // The game's script interpreter: what the plug-in ran through it, and its answers.
+  SimScript& Script() { return script_; }
+  SimTextures& Textures() { return textures_; }
 
   // [SECTION] Frames
   // One pass of the game's main loop: the mouse read, the world update, the HUD text flush,
   // each through its call site exactly as the displacement there says, then the device's
-  // Present through whatever its virtual table holds.
+  // EndScene and Present through whatever its virtual table holds.
   void RunFrame();
   void RunFrames(int count);
   uint64_t FrameCount() const { return frames_; }
@@ -252,11 +187,9 @@ class SimGame {
   Stats SeamStats();
   std::vector<std::string> Faults();
   void ClearFaults();
-  const std::vector<DrawRectCall>& DrawRects() const { return drawRects_; }
-  const std::vector<PrintedText>& DrawnTexts() const { return drawnTexts_; }
-  int DrawFontsCount() const { return drawFontsCount_; }
   int GameProcessCount() const { return gameProcessCount_; }
   int UpdateMouseCount() const { return updateMouseCount_; }
+  // These records, the call trace, the code flushes and what the plug-in drew (Draw()).
   void ClearRecords();
   // The order in which things ran: the game's functions at the three call sites, other
   // modules' trampolines, and whatever a test notes from its own callbacks. Off until asked.
@@ -275,15 +208,12 @@ class SimGame {
   };
   void MapImage();
   void DefineGameFunctions();
-  void PlaceWorld();
-  void CreateDevice();
-  HostAddr NewEntity(uint32_t size);
+  void PlaceGameRecords();
   static CallConv SiteConvention(HostAddr site);
 
   Options options_;
   mutable std::mutex mutex_;  // memory, functions, records; never held across a call
   SimMemory memory_;
-  SimScript script_{*this};
   std::map<HostAddr, Function> functions_;
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
@@ -293,53 +223,24 @@ class SimGame {
   Stats stats_;
   std::vector<std::string> faults_;
 
-  std::map<std::string, std::map<std::string, void*>> modules_;
-  std::atomic<uint64_t> ticks_{1000000};
-  std::condition_variable clockChanged_;
-  std::mutex clockMutex_;
-  struct Sleeper {
-    uint64_t until;
-    bool woken;
-    bool pluginThread;
-  };
-  void WakeDueLocked();
-  void JumpIfAllAsleepLocked();
-  SleepPolicy sleepPolicy_ = SleepPolicy::JumpWhenAllAsleep;  // under clockMutex_
-  std::vector<Sleeper*> sleepers_;                            // under clockMutex_
-  // Threads of the plug-in that are neither asleep nor ended, and woken sleepers of any
-  // thread that have not yet left their Sleep; under clockMutex_.
-  int working_ = 0;
-  bool stopping_ = false;
-  std::optional<Platform::LocalTime> localTime_;
-  std::vector<std::thread> threads_;
-  std::mutex threadsMutex_;
-  std::optional<std::string> pluginPath_;
+  SimProcess process_{options_.gameDir, options_.userDir};
+  SimClock clock_;
   SimKernel kernel_{*this};
   SimAudio audio_{*this};
-  std::map<std::string, bool> heldFiles_;
-  std::map<std::string, uint64_t> diskRoom_;
-  std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
-
   HostAddr windowHandle_ = 0x00010042;
   SimInput input_{*this, windowHandle_};
+  SimWorld world_{*this};
+  SimDraw draw_{*this};
+  SimDevice device_{*this};
+  SimScript script_{*this};
+  SimTextures textures_;
   HostAddr windowRecord_ = 0;
-  HostAddr userFolderText_ = 0;
-  HostAddr playerPed_ = 0;
-  HostAddr playerVehicle_ = 0;
-  HostAddr remoteVehicle_ = 0;
   HostAddr pad_ = 0;
 
   std::atomic<uint64_t> frames_{0};
   uint32_t frameMs_ = 33;
-  std::vector<DrawRectCall> drawRects_;
-  std::vector<PrintedText> queuedTexts_;
-  std::vector<PrintedText> drawnTexts_;
-  int drawFontsCount_ = 0;
   int gameProcessCount_ = 0;
   int updateMouseCount_ = 0;
-  HostAddr device_ = 0;
-  int presentCount_ = 0;
-  int resetCount_ = 0;
   bool tracing_ = false;
   std::vector<std::string> trace_;
   std::vector<CodeFlush> flushes_;

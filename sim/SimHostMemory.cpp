@@ -51,6 +51,8 @@ bool Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& old
 }
 void FlushCode(HostAddr address, uint32_t size) { Game().SeamFlushCode(address, size); }
 void AtomicWrite32(HostAddr address, uint32_t value) { Game().SeamAtomicWrite32(address, value); }
+HostWord ReadWord(HostWord address) { return Read32(address); }
+void AtomicWriteWord(HostWord address, HostWord value) { AtomicWrite32(address, value); }
 HostAddr ProcessModuleBase() { return Game().SeamModuleBase(); }
 
 HostText::HostText(const char* text) {

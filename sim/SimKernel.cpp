@@ -47,7 +47,7 @@ void SimKernel::CloseHandle(Platform::KernelHandle handle) {
 }
 
 void SimKernel::ExpireModuleHold(Object& mutex) {
-  if (mutex.owned && mutex.byModule && game_.Ticks() >= mutex.moduleReleaseAt) {
+  if (mutex.owned && mutex.byModule && game_.Clock().Ticks() >= mutex.moduleReleaseAt) {
     mutex.owned = false;
     mutex.byModule = false;
   }
@@ -66,7 +66,7 @@ Platform::KernelHandle SimKernel::OpenMutex(const char* name) {
 Platform::MutexWait SimKernel::WaitMutex(Platform::KernelHandle handle, uint32_t timeoutMs) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!ObjectOf(handle, Kind::Mutex)) return Platform::MutexWait::Failed;
-  const uint64_t deadline = timeoutMs == kForever ? UINT64_MAX : game_.Ticks() + timeoutMs;
+  const uint64_t deadline = timeoutMs == kForever ? UINT64_MAX : game_.Clock().Ticks() + timeoutMs;
   for (;;) {
     // Looked up again on each pass: another thread may have closed the last handle.
     Object* mutex = ObjectOf(handle, Kind::Mutex);
@@ -84,11 +84,11 @@ Platform::MutexWait SimKernel::WaitMutex(Platform::KernelHandle handle, uint32_t
       ++mutex->recursion;
       return Platform::MutexWait::Owned;
     }
-    if (game_.Ticks() >= deadline) return Platform::MutexWait::TimedOut;
+    if (game_.Clock().Ticks() >= deadline) return Platform::MutexWait::TimedOut;
     // Game time passes as sleeping lets it: at once in single-threaded tests, with the
     // frames in whole start-ups.
     lock.unlock();
-    game_.Sleep(1);
+    game_.Clock().Sleep(1);
     lock.lock();
   }
 }
@@ -142,7 +142,7 @@ void SimKernel::HoldMutexAsModule(const std::string& name, uint32_t forMs) {
   mutex->owned = true;
   mutex->byModule = true;
   mutex->recursion = 1;
-  mutex->moduleReleaseAt = forMs == kForever ? UINT64_MAX : game_.Ticks() + forMs;
+  mutex->moduleReleaseAt = forMs == kForever ? UINT64_MAX : game_.Clock().Ticks() + forMs;
 }
 
 void SimKernel::ReleaseModuleHold(const std::string& name) {

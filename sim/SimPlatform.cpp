@@ -40,7 +40,7 @@ uint64_t MonotonicMs() {
 
 bool IsHeld(const std::string& nativePath) {
   sim::SimGame* game = sim::SimGame::Current();
-  return game && game->IsFileHeld(nativePath);
+  return game && game->Process().IsFileHeld(nativePath);
 }
 
 // A file on a disk that fills up: the stream writes into the real file until the room is
@@ -80,7 +80,7 @@ FILE* OpenOnFillingDisk(const std::string& nativePath, const char* mode, uint64_
 }  // namespace
 
 std::string ExecutablePath() {
-  if (sim::SimGame* game = sim::SimGame::Current()) return game->ExecutablePath();
+  if (sim::SimGame* game = sim::SimGame::Current()) return game->Process().ExecutablePath();
   char path[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
@@ -95,7 +95,7 @@ std::string TempFolder() {
 }
 
 LocalTime Now() {
-  if (sim::SimGame* game = sim::SimGame::Current()) return game->LocalNow();
+  if (sim::SimGame* game = sim::SimGame::Current()) return game->Clock().LocalNow();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -103,7 +103,7 @@ LocalTime Now() {
 }
 
 uint64_t TickCount64() {
-  if (sim::SimGame* game = sim::SimGame::Current()) return game->Ticks();
+  if (sim::SimGame* game = sim::SimGame::Current()) return game->Clock().Ticks();
   return MonotonicMs();
 }
 
@@ -111,7 +111,7 @@ uint32_t TickCount() { return static_cast<uint32_t>(TickCount64()); }
 
 void SleepMs(uint32_t milliseconds) {
   if (sim::SimGame* game = sim::SimGame::Current()) {
-    game->Sleep(milliseconds);
+    game->Clock().Sleep(milliseconds);
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -124,7 +124,9 @@ FILE* OpenFile(const std::string& path, const char* mode, bool /*denyWrite*/) {
     return nullptr;
   }
   if (sim::SimGame* game = sim::SimGame::Current(); game && (mode[0] == 'w' || mode[0] == 'a')) {
-    if (const std::optional<uint64_t> room = game->DiskRoomFor(native)) return OpenOnFillingDisk(native, mode, *room);
+    if (const std::optional<uint64_t> room = game->Process().DiskRoomFor(native)) {
+      return OpenOnFillingDisk(native, mode, *room);
+    }
   }
   return std::fopen(native.c_str(), mode);
 }
@@ -165,21 +167,6 @@ uint32_t LastError() { return static_cast<uint32_t>(errno); }
 bool FileExists(const std::string& path) {
   struct stat info {};
   return stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool FileSize(FILE* file, uint64_t& size) {
-  if (!file || fseeko(file, 0, SEEK_END) != 0) return false;
-  const off_t end = ftello(file);
-  if (end < 0) return false;
-  size = static_cast<uint64_t>(end);
-  return true;
-}
-
-bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
-  if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
-  clearerr(file);
-  if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-  return std::fread(out, 1, count, file) == count;
 }
 
 bool FileWriteTime(const std::string& path, uint64_t& writeTime) {
@@ -228,18 +215,18 @@ bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size) {
 
 bool IsModuleLoaded(const char* moduleName) {
   sim::SimGame* game = sim::SimGame::Current();
-  return game && moduleName && game->IsModuleLoaded(moduleName);
+  return game && moduleName && game->Process().IsModuleLoaded(moduleName);
 }
 
 void* FindModuleExport(const char* moduleName, const char* exportName) {
   sim::SimGame* game = sim::SimGame::Current();
-  return game && moduleName && exportName ? game->FindExport(moduleName, exportName) : nullptr;
+  return game && moduleName && exportName ? game->Process().FindExport(moduleName, exportName) : nullptr;
 }
 
 // Outside a simulated process the plug-in is not loaded as a module of anything.
 std::string OwnModulePath() {
   sim::SimGame* game = sim::SimGame::Current();
-  return game ? game->PluginPath() : std::string();
+  return game ? game->Process().PluginPath() : std::string();
 }
 
 static_assert(sizeof(pthread_mutex_t) <= sizeof(CriticalSection::storage), "room for the mutex");
@@ -259,8 +246,8 @@ void LeaveCriticalSection(CriticalSection& section) {
   pthread_mutex_unlock(reinterpret_cast<pthread_mutex_t*>(section.storage));
 }
 
-bool StartThread(uint32_t (*procedure)()) {
-  if (sim::SimGame* game = sim::SimGame::Current()) return game->StartThread(procedure);
+bool RunThread(uint32_t (*procedure)()) {
+  if (sim::SimGame* game = sim::SimGame::Current()) return game->Clock().RunThread(procedure);
   std::thread([procedure] { procedure(); }).detach();
   return true;
 }
@@ -349,6 +336,44 @@ void StopWaveImage() {
   if (sim::SimGame* game = sim::SimGame::Current()) game->Audio().StopWaveImage();
 }
 
+// Text in the ANSI code page. The simulated system's code page is 1252: Latin-1 but for 0x80
+// to 0x9F, which hold the euro sign, the curly quotes, the dashes and a few letters. Five of
+// those bytes have no character and stand for the control character of their own number, as
+// on Windows. Best fits (an A for an A with a macron, say) are not simulated: what 1252
+// lacks becomes "?".
+namespace {
+
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t FromCp1252(unsigned char byte) { return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte; }
+
+}  // namespace
+
+std::string ToAnsi(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char16_t unit : text) {
+    char byte = '?';
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) byte = static_cast<char>(unit);
+    for (size_t i = 0; i < std::size(kCp1252High); ++i) {
+      if (kCp1252High[i] == unit) byte = static_cast<char>(0x80 + i);
+    }
+    out += byte;
+  }
+  return out;
+}
+
+std::u16string FromAnsi(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (const char byte : text) out += FromCp1252(static_cast<unsigned char>(byte));
+  return out;
+}
+
 }  // namespace Platform
 
 // The plug-in's own module and its resources: the simulated process holds them, as the DLL
@@ -359,7 +384,7 @@ void* OwnModuleHandle() {
 
 ModuleResource LoadModuleResource(uint16_t id) {
   sim::SimGame* game = sim::SimGame::Current();
-  const std::vector<uint8_t>* bytes = game ? game->PluginResource(id) : nullptr;
+  const std::vector<uint8_t>* bytes = game ? game->Process().PluginResource(id) : nullptr;
   if (!bytes || bytes->empty()) return {};
   return {bytes->data(), static_cast<uint32_t>(bytes->size())};
 }

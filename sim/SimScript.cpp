@@ -262,7 +262,7 @@ int32_t SimScript::HandleOf(HostAddr ped) {
   }
   // As the pool makes them: the slot in the high bits over a flags byte; the player has the
   // first slot.
-  if (ped == game_.PlayerPed()) return 1;
+  if (ped == game_.World().PlayerPed()) return 1;
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = handles_.find(ped);
   if (found != handles_.end()) return found->second;

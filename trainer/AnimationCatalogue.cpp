@@ -5,6 +5,7 @@
 
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "host/Text.h"
 #include "trainer/GameFiles.h"
 #include "trainer/ImgDirectory.h"
 
@@ -12,17 +13,6 @@ namespace AnimationCatalogue {
 namespace {
 
 constexpr size_t kExtensionLength = 4;  // ".ifp"
-
-bool EndsWithIfp(const std::string& name) {
-  if (name.size() < kExtensionLength) return false;
-  const std::string extension = name.substr(name.size() - kExtensionLength);
-  for (size_t i = 0; i < kExtensionLength; ++i) {
-    const char c = extension[i];
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != ".ifp"[i]) return false;
-  }
-  return true;
-}
 
 enum class PedFile { Missing, Unreadable, Read, Refused, TooLarge };
 
@@ -79,7 +69,7 @@ ArchiveCount ReadArchive(const std::string& path, std::vector<AnimationEntry>& c
   Platform::FileSize(file, archiveSize);
   std::vector<uint8_t> bytes;
   for (const ImgDirectoryEntry& entry : directory) {
-    if (!EndsWithIfp(entry.name)) continue;
+    if (!Text::EndsWithNoCase(entry.name, ".ifp")) continue;
     ++count.members;
     const std::string library = entry.name.substr(0, entry.name.size() - kExtensionLength);
     const uint64_t size = entry.size * ImgDirectory::SectorSize;

@@ -20,8 +20,4 @@ std::string Path(const std::string& relative);
 // The next line of a text file, without its line end; false once the file has no more.
 bool ReadLine(FILE* file, std::string& line);
 
-// The text without blanks, tabs, carriage returns and line feeds at either end: the game's
-// data files come from Windows editors and from modders' tools alike.
-std::string_view Trim(std::string_view text);
-
 }  // namespace GameFiles

@@ -6,6 +6,7 @@
 #include "host/HostTable.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "host/Text.h"
 #include "trainer/GameFiles.h"
 
 namespace {
@@ -35,7 +36,7 @@ ReadResult ReadSection(FILE* file, std::string_view keyword, bool skipPlayer, st
   bool inSection = false;
   std::string raw;
   while (GameFiles::ReadLine(file, raw)) {
-    const std::string_view line = GameFiles::Trim(raw);
+    const std::string_view line = Text::Trim(raw, Text::kBlanksAndLineEnds);
     if (line.empty() || line[0] == '#') continue;
     if (!inSection) {
       inSection = line == keyword;
@@ -44,9 +45,9 @@ ReadResult ReadSection(FILE* file, std::string_view keyword, bool skipPlayer, st
     if (line == "end") break;  // only the first section counts, as in the game's own reader
     const size_t comma = line.find(',');
     if (comma == std::string_view::npos) continue;
-    const std::string_view idText = GameFiles::Trim(line.substr(0, comma));
+    const std::string_view idText = Text::Trim(line.substr(0, comma), Text::kBlanksAndLineEnds);
     std::string_view name = line.substr(comma + 1);
-    name = GameFiles::Trim(name.substr(0, name.find(',')));
+    name = Text::Trim(name.substr(0, name.find(',')), Text::kBlanksAndLineEnds);
     int32_t id = 0;
     if (name.empty() || !ParseModelId(idText, id)) {
       ++result.refused;

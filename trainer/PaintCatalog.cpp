@@ -7,6 +7,7 @@
 #include "host/HostMemory.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "host/Text.h"
 #include "trainer/GameFiles.h"
 
 namespace {
@@ -15,10 +16,9 @@ enum class Section { None, Colours, Pairs, Quads };
 
 std::vector<std::string_view> Tokens(std::string_view line) {
   std::vector<std::string_view> tokens;
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
   size_t at = 0;
-  while ((at = line.find_first_not_of(kSpace, at)) != std::string_view::npos) {
-    const size_t end = line.find_first_of(kSpace, at);
+  while ((at = line.find_first_not_of(Text::kWhiteSpace, at)) != std::string_view::npos) {
+    const size_t end = line.find_first_of(Text::kWhiteSpace, at);
     tokens.push_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
     at = end;
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/Platform.h"
+#include "host/Text.h"
 #include "trainer/GameFiles.h"
 
 namespace ZoneFiles {
@@ -36,23 +37,13 @@ bool Number(std::string_view field, float& value) {
   return read.ec == std::errc() && read.ptr == end && std::isfinite(value) && std::fabs(value) < kMaxCoordinate;
 }
 
-bool EndsWithZon(std::string_view path) {
-  if (path.size() < 4) return false;
-  const std::string_view extension = path.substr(path.size() - 4);
-  for (size_t i = 0; i < 4; ++i) {
-    const char c = extension[i];
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != ".zon"[i]) return false;
-  }
-  return true;
-}
-
 bool ReadZoneLine(std::string_view line, ZoneRecord& zone) {
   line = line.substr(0, line.find('#'));
   std::vector<std::string_view> fields;
   for (size_t at = 0;;) {
     const size_t comma = line.find(',', at);
-    fields.push_back(GameFiles::Trim(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at)));
+    const size_t length = comma == std::string_view::npos ? std::string_view::npos : comma - at;
+    fields.push_back(Text::Trim(line.substr(at, length), Text::kBlanksAndLineEnds));
     if (comma == std::string_view::npos) break;
     at = comma + 1;
   }
@@ -101,11 +92,11 @@ std::vector<ZoneRecord> ReadZonFile(FILE* file) {
 }
 
 bool ZonePathOf(const std::string& raw, std::string& path) {
-  const std::string_view line = GameFiles::Trim(std::string_view(raw).substr(0, raw.find('#')));
+  const std::string_view line = Text::Trim(std::string_view(raw).substr(0, raw.find('#')), Text::kBlanksAndLineEnds);
   if (line.size() < 5 || line.substr(0, 4) != "IPL ") return false;
-  const std::string_view named = GameFiles::Trim(line.substr(4));
+  const std::string_view named = Text::Trim(line.substr(4), Text::kBlanksAndLineEnds);
   // The path is opened under the game folder: nothing that climbs out of it or names a drive.
-  if (!EndsWithZon(named) || named.find("..") != std::string_view::npos ||
+  if (!Text::EndsWithNoCase(named, ".zon") || named.find("..") != std::string_view::npos ||
       named.find(':') != std::string_view::npos) {
     return false;
   }

@@ -1,6 +1,8 @@
 #include "phone/shell/ShellGlobals.h"
 
 #include "data/PhoneSettings.h"
+#include "host/Log.h"
+#include "host/Platform.h"
 
 ThemeColours ThemeFrom(const PhoneSettings& s) {
   return {s.accent, s.accentBar, s.grey,    s.dimGrey, s.panel, s.panelDark,
@@ -26,3 +28,13 @@ ShellGlobals* const g_shell = MakeShell();
 }  // namespace
 
 ShellGlobals& Shell() { return *g_shell; }
+
+// Only posts the request: the game's input and the phone's state belong to the game's main
+// thread, which takes the request on its next frame (and after a stand-down nothing takes
+// it, so nothing of the game is held).
+extern "C" void OstrellePhoneOpen() {
+  ShellGlobals& shell = Shell();
+  shell.openRequestTick.store(Platform::TickCount64(), std::memory_order_relaxed);
+  shell.openRequested.exchange(1, std::memory_order_acq_rel);
+  Log::Print("phone: asked to open by another mod");
+}

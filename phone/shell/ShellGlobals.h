@@ -33,3 +33,6 @@ ShellGlobals& Shell();
 
 // The game folder, set once at start-up and read-only afterwards.
 inline const std::string& GameFolder() { return Shell().gameFolder; }
+
+// Exported: another module asks the phone to come out. Any thread.
+extern "C" void OstrellePhoneOpen();

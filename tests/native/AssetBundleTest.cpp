@@ -52,7 +52,9 @@ struct Start {
     game = std::make_unique<sim::SimGame>(options);
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
   }
-  void Carry(const std::vector<uint8_t>& pack) { game->SetPluginResource(AssetBundle::kPackResourceId, pack); }
+  void Carry(const std::vector<uint8_t>& pack) {
+    game->Process().SetPluginResource(AssetBundle::kPackResourceId, pack);
+  }
   std::vector<std::string> Log() const { return LogMessages(dir / "game/ostrelle-phone.log"); }
   std::string LastLine() const {
     const std::vector<std::string> lines = Log();
@@ -177,7 +179,7 @@ const FailureCase kFailures[] = {
      [] { return OpakBytes({kEntries[0], {"ostrelle-phone-tones\\..\\..\\escaped.txt", "out"}}); }, nullptr, ""},
     {"a disk that fills up while a file is written", [] { return OpakBytes(kEntries); },
      [](const Start& s) {
-       s.game->FillDiskWhileWriting(FolderFor(s.temp, OpakBytes(kEntries)) + "ostrelle-web.dat.part", 4);
+       s.game->Process().FillDiskWhileWriting(FolderFor(s.temp, OpakBytes(kEntries)) + "ostrelle-web.dat.part", 4);
      },
      "bundle: could not write {folder}ostrelle-web.dat"},
     {"an old file another program holds", [] { return OpakBytes(kEntries); },
@@ -185,7 +187,7 @@ const FailureCase kFailures[] = {
        const std::string folder = FolderFor(s.temp, OpakBytes(kEntries));
        fs::create_directories(Native(folder) + "ostrelle-phone-tones/ringtones");
        WriteFile(Native(folder) + "ostrelle-phone-tones/ringtones/Grove Beat.wav", "an older tone");
-       s.game->HoldFile(folder + "ostrelle-phone-tones\\ringtones\\Grove Beat.wav");
+       s.game->Process().HoldFile(folder + "ostrelle-phone-tones\\ringtones\\Grove Beat.wav");
      },
      "bundle: could not write {folder}ostrelle-phone-tones\\ringtones\\Grove Beat.wav"},
     {"a folder where a file must go", [] { return OpakBytes(kEntries); },
@@ -258,7 +260,7 @@ TEST(ModuleResource, TheSimulatedProcessHoldsThePluginsResources) {
   EXPECT_EQ(OwnModuleHandle(), nullptr) << "a plain Linux process is no plug-in";
   EXPECT_EQ(LoadModuleResource(101).data, nullptr);
   sim::SimGame game;
-  game.SetPluginResource(101, {'t', 't', 'f'});
+  game.Process().SetPluginResource(101, {'t', 't', 'f'});
   EXPECT_NE(OwnModuleHandle(), nullptr);
   const ModuleResource font = LoadModuleResource(101);
   ASSERT_NE(font.data, nullptr);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/CooperativeCallHook.h"
-#include "host/Host.h"
 #include "host/HostMemory.h"
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
@@ -233,11 +232,11 @@ TEST(CooperativeHooks, ASecondInstallOnlySwapsTheCallbacks) {
     // A sibling sits on both mutexes now: swapping callbacks must not need them.
     g.game.Kernel().HoldMutexAsModule(kFrameMutex);
     g.game.Kernel().HoldMutexAsModule(kHudMutex);
-    const uint64_t clock = g.game.Ticks();
+    const uint64_t clock = g.game.Clock().Ticks();
     const uint64_t atomicWrites = g.game.SeamStats().atomicWrites;
     EXPECT_TRUE(Host::InstallFrameHook(NewBefore, NewAfter));
     EXPECT_TRUE(Host::InstallHudHook(NewHud));
-    EXPECT_EQ(g.game.Ticks(), clock);
+    EXPECT_EQ(g.game.Clock().Ticks(), clock);
     EXPECT_EQ(g.game.SeamStats().atomicWrites, atomicWrites);
     EXPECT_EQ(g.game.CallTarget(kFrameSite), frameTarget);
     EXPECT_EQ(g.game.CallTarget(kHudSite), hudTarget);
@@ -293,9 +292,9 @@ TEST(CooperativeHooks, WaitUpToFiveSecondsForASiblingHoldingTheMutex) {
         CheckedGame g;
         c.arrange(g.game.Kernel(), s.mutex);
         const std::vector<uint8_t> bytes = g.Bytes(s.site);
-        const uint64_t start = g.game.Ticks();
+        const uint64_t start = g.game.Clock().Ticks();
         EXPECT_EQ(s.install(), c.installs) << s.name << ", " << c.name;
-        EXPECT_EQ(g.game.Ticks() - start, c.waitedMs) << s.name << ", " << c.name;
+        EXPECT_EQ(g.game.Clock().Ticks() - start, c.waitedMs) << s.name << ", " << c.name;
         EXPECT_EQ(g.Lines(), std::vector<std::string>{c.installs ? s.installed : s.timedOut}) << s.name << ", " << c.name;
         if (c.installs) {
           EXPECT_FALSE(g.game.Kernel().IsMutexOwned(s.mutex)) << s.name << ", " << c.name;
@@ -354,7 +353,7 @@ TEST(CooperativeHooks, TwoOfOurThreadsInstallingAtOnceHookTheSiteOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     // Both threads queue behind a sibling; game time moves only with the frames.
-    g.game.SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
+    g.game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
     g.game.Kernel().HoldMutexAsModule(kFrameMutex);
     std::atomic<int> done{0};
     bool results[2] = {false, false};
@@ -451,11 +450,11 @@ TEST(NamedMutexLock, WaitsAsLongAsItIsToldAndLetsGoWhenItEnds) {
   for (const Case& c : cases) {
     sim::SimGame game;
     if (c.heldMs) game.Kernel().HoldMutexAsModule(name, c.heldMs);
-    const uint64_t start = game.Ticks();
+    const uint64_t start = game.Clock().Ticks();
     {
       NamedMutexLock lock(name.c_str(), c.waitMs);
       EXPECT_EQ(lock.owned, c.owned) << c.name;
-      EXPECT_EQ(game.Ticks() - start, c.waitedMs) << c.name;
+      EXPECT_EQ(game.Clock().Ticks() - start, c.waitedMs) << c.name;
       EXPECT_EQ(game.Kernel().IsMutexOwned(name), true) << c.name;
     }
     EXPECT_EQ(game.Kernel().IsMutexOwned(name), !c.owned && c.heldMs > c.waitMs) << c.name;
@@ -468,11 +467,11 @@ TEST(CooperativeHooks, ASiteCarriesItsOwnWait) {
     sim::SimGame game;
     CooperativeCallHook::Site site{kFrameSite, "Local\\HOLTMERE.TestHook", "a test site", 250};
     game.Kernel().HoldMutexAsModule(site.mutexName, 1000);
-    const uint64_t start = game.Ticks();
+    const uint64_t start = game.Clock().Ticks();
     const CooperativeCallHook::Outcome outcome =
         CooperativeCallHook::Install(site, HostMem::CodeAddress(Before), nullptr, nullptr);
     EXPECT_EQ(outcome.status, CooperativeCallHook::Status::MutexNotOwned);
-    EXPECT_EQ(game.Ticks() - start, 250u);
+    EXPECT_EQ(game.Clock().Ticks() - start, 250u);
     EXPECT_EQ(game.CallTarget(kFrameSite), HostAddress::GameProcess);
   });
 }

@@ -2,14 +2,18 @@
 // it lacks, without touching a value the player wrote and without growing from start to start.
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <regex>
 
 #include "data/Ini.h"
 #include "data/PhoneSettings.h"
 #include "host/Log.h"
+#include "host/Platform.h"
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
+#include "tests/shared/IniCases.h"
+#include "tests/shared/IniRoundTrip.h"
 
 using testsupport::LogMessages;
 using testsupport::ReadFile;
@@ -219,6 +223,22 @@ TEST(DefaultSettingsFile, AMissingFileIsWrittenWholeWithEveryKey) {
   }
 }
 
+// The key table and the shipped file agree: every key the phone reads by a rule is in the
+// file, and the file's value reads as a missing key does.
+TEST(DefaultSettingsFile, EveryKeyOfTheTableIsShippedWithWhatAMissingKeyReadsAs) {
+  TempDir dir;
+  const std::string path = dir / "ostrelle-phone.ini";
+  WriteFile(path, ShippedFile());
+  PhoneSettings fromFile, fromNothing;
+  SettingKeys::Read(path, PhoneSettings::Keys(), fromFile);
+  SettingKeys::Read(dir / "missing.ini", PhoneSettings::Keys(), fromNothing);
+  ASSERT_FALSE(PhoneSettings::Keys().empty());
+  for (const SettingKeys::Key<PhoneSettings>& key : PhoneSettings::Keys()) {
+    EXPECT_TRUE(Ini::HasKey(path, key.section, key.key)) << key.section << " " << key.key;
+    EXPECT_TRUE(SettingKeys::SameField(key, fromFile, fromNothing)) << key.section << " " << key.key;
+  }
+}
+
 TEST(DefaultSettingsFile, AMissingSectionIsAppendedWhole) {
   EXPECT_IN_FRESH_PROCESS([] {
     const std::string shipped = ShippedFile();
@@ -376,6 +396,123 @@ TEST(DefaultSettingsFile, AFailedWriteIsReportedAsSuch) {
     EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
               (std::vector<std::string>{"config: could not write " + blocked, "config: could not write " + path}));
   });
+}
+
+// [SECTION] Files saved by other editors
+
+// The text with each "\r\n" made into the given break.
+std::string WithBreaks(const std::string& text, const std::string& brk) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    if (text.compare(at, 2, "\r\n") == 0) {
+      out += brk;
+      at += 2;
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
+// An old file saved with Mac line ends, which lacks one of the later [Features] keys: the
+// first start adds the key and keeps every value of the player's, and later starts add
+// nothing.
+TEST(DefaultSettingsFile, AnOldCrFileMissingAFeaturesKeyKeepsThePlayersSettings) {
+  TempDir dir;
+  const std::string path = dir / "ostrelle-phone.ini";
+  std::string file = WithBreaks(ShippedFile(), "\r");
+  const size_t key = file.find("\rKey=P\r");
+  const size_t signal = file.find("\rSignal=1\r");
+  ASSERT_NE(key, std::string::npos);
+  ASSERT_GT(signal, key);
+  file.erase(signal + 1, 9);
+  file[key + 5] = 'Q';
+  WriteFile(path, file);
+
+  PhoneSettings::Load(dir.Path());
+  EXPECT_EQ(PhoneSettings::Get().key, 'Q');
+  const std::string once = ReadFile(path);
+  EXPECT_NE(once.find("\rSignal=1\r"), std::string::npos);
+  EXPECT_EQ(once.find('\n'), std::string::npos) << "what was added ends its lines as the file does";
+  EXPECT_LT(once.size(), file.size() + 200);
+  for (int start = 2; start <= 3; ++start) {
+    PhoneSettings::Load(dir.Path());
+    EXPECT_EQ(ReadFile(path), once) << "start " << start;
+    EXPECT_EQ(PhoneSettings::Get().key, 'Q') << "start " << start;
+  }
+}
+
+// The shipped file as players and editors leave it: sections taken out or emptied, later
+// [Features] keys missing, values changed, lines ending in CR LF, LF, CR or a mix, saved as
+// ANSI, with a UTF-8 mark or as UTF-16 either way.
+std::string EditedFile(std::mt19937& random, const std::string& shipped) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < shipped.size();) {
+    const size_t end = shipped.find("\r\n", at);
+    lines.push_back(shipped.substr(at, end - at));
+    at = end + 2;
+  }
+  std::string text;
+  const std::string breaks[] = {"\r\n", "\n", "\r"};
+  const std::string fileBreak = breaks[random() % 3];
+  const bool mixed = random() % 4 == 0;
+  bool dropping = false, emptying = false;
+  for (const std::string& line : lines) {
+    if (line.starts_with("[")) {
+      dropping = random() % 8 == 0;
+      emptying = !dropping && random() % 10 == 0;
+    } else if (emptying && !line.empty() && line[0] != ';') {
+      continue;
+    }
+    if (dropping) continue;
+    const bool later = line.starts_with("Signal=") || line.starts_with("Blood") || line.starts_with("Scratch");
+    if (later && random() % 3 == 0) continue;
+    std::string kept = line;
+    if (line.find('=') != std::string::npos && line[0] != ';' && random() % 10 == 0) kept += "x";
+    text += kept + (mixed ? breaks[random() % 3] : fileBreak);
+  }
+  switch (random() % 5) {
+    case 0: return "\xEF\xBB\xBF" + text;
+    case 1: return inicases::Utf16(Platform::FromAnsi(text));
+    case 2: return inicases::Utf16Be(Platform::FromAnsi(text));
+    default: return text;
+  }
+}
+
+// Whatever the editor, the first start keeps every value the player wrote (the [Apps]
+// migration alone may change the order) and adds only what is missing; the second adds
+// nothing.
+TEST(DefaultSettingsFile, ASecondStartAddsNothingToAnEditedFile) {
+  const std::string shipped = ShippedFile();
+  std::mt19937 random(1114);
+  for (int i = 0; i < 40; ++i) {
+    TempDir dir;
+    const std::string path = dir / "ostrelle-phone.ini";
+    const std::string edited = EditedFile(random, shipped);
+    WriteFile(path, edited);
+    const inicases::roundtrip::Seen before = inicases::roundtrip::See(path);
+
+    PhoneSettings::Load(dir.Path());
+    const std::string once = ReadFile(path);
+    EXPECT_EQ(once.substr(0, 2), edited.substr(0, 2)) << i << ": the file keeps its encoding";
+    const std::vector<std::string> names = Ini::SectionNames(path);
+    EXPECT_TRUE(std::equal(before.names.begin() + 1, before.names.end(), names.begin())) << i;
+    // A default text holding several sections is judged by its first: only those are sure.
+    for (const char* section : {"Phone", "Look", "Features", "Calendar", "Stocks", "Radio", "Model", "Apps", "Contacts",
+                                "Ringtones", "Services", "Camera", "LiveView", "Photos", "Animations", "Internet"}) {
+      EXPECT_EQ(std::count(names.begin(), names.end(), section), 1) << i << ": [" << section << "]";
+    }
+    for (size_t s = 0; s < before.names.size(); ++s) {
+      for (size_t p = 0; p < before.pairs[s].size(); ++p) {
+        const std::string& key = before.pairs[s][p].first;
+        if (before.names[s] == "Apps" && (key == "Order" || key == "Added")) continue;
+        EXPECT_EQ(inicases::roundtrip::Lookup(path, before.names[s], key), before.values[s][p])
+            << i << ": [" << before.names[s] << "] " << key;
+      }
+    }
+    PhoneSettings::Load(dir.Path());
+    EXPECT_EQ(ReadFile(path), once) << i;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "data/GameClock.h"
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "sim/SimGame.h"
 #include "tests/native/TestSupport.h"
 
@@ -27,7 +27,7 @@ TEST(GameClock, NowClampsTheGamesBytes) {
         {"every byte at its top", 255, 255, 255, 7, 23, 59},
     };
     for (const ClockCase& c : cases) {
-      game.SetGameClock(c.weekday, c.hour, c.minute);
+      game.World().SetGameClock(c.weekday, c.hour, c.minute);
       const ClockStamp now = GameClock::Now();
       EXPECT_EQ(now.day, c.day) << c.name;
       EXPECT_EQ(now.hour, c.wantHour) << c.name;
@@ -39,7 +39,7 @@ TEST(GameClock, NowClampsTheGamesBytes) {
 TEST(GameClock, NowReadsNothingBeforeTheExecutableCheck) {
   EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
-    game.SetGameClock(5, 17, 30);
+    game.World().SetGameClock(5, 17, 30);
     const ClockStamp now = GameClock::Now();
     EXPECT_EQ(now.day, 1);
     EXPECT_EQ(now.hour, 0);

@@ -38,10 +38,4 @@ TEST(GameFiles, ReadsEveryLineWhateverItsLength) {
   EXPECT_EQ(lines, (std::vector<std::string>{"first\r", "", longLine, "last without an end"}));
 }
 
-TEST(GameFiles, TrimsBlanksTabsAndLineEnds) {
-  EXPECT_EQ(GameFiles::Trim(" \t cars \r\n"), "cars");
-  EXPECT_EQ(GameFiles::Trim("a b"), "a b");
-  EXPECT_EQ(GameFiles::Trim(" \t\r\n"), "");
-}
-
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"

@@ -5,7 +5,9 @@
 #include <functional>
 #include <limits>
 
-#include "host/Host.h"
+#include "host/Draw2D.h"
+#include "host/ExecutableCheck.h"
+#include "host/GameState.h"
 #include "host/HostMemory.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
@@ -108,8 +110,8 @@ TEST(ExecutableCheckMemory, OnlySuccessIsRemembered) {
 TEST(GuardedAccessors, ReadNothingBeforeTheCheck) {
   EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
-    game.SetMenuActive(true);
-    game.SeatPlayer(game.SpawnVehicle(596, 1, 2, 3));
+    game.World().SetMenuActive(true);
+    game.World().SeatPlayer(game.World().SpawnVehicle(596, 1, 2, 3));
 
     Host::DrawFonts();
     EXPECT_FALSE(Host::IsMenuActive());
@@ -127,7 +129,7 @@ TEST(GuardedAccessors, ReadNothingBeforeTheCheck) {
     EXPECT_EQ(stats.reads, 0u);
     EXPECT_EQ(stats.writes, 0u);
     EXPECT_EQ(stats.calls, 0u);
-    EXPECT_EQ(game.DrawFontsCount(), 0);
+    EXPECT_EQ(game.Draw().DrawFontsCount(), 0);
   });
 }
 
@@ -144,39 +146,39 @@ void AfterCheck(Body body) {
 TEST(HostAccessors, MenuAreaAndFontFlush) {
   EXPECT_IN_AFTER_CHECK([](sim::SimGame& game) {
     EXPECT_FALSE(Host::IsMenuActive());
-    game.SetMenuActive(true);
+    game.World().SetMenuActive(true);
     EXPECT_TRUE(Host::IsMenuActive());
-    game.SetArea(3);
+    game.World().SetArea(3);
     EXPECT_EQ(Host::CurrentInterior(), 3);
     Host::DrawFonts();
-    EXPECT_EQ(game.DrawFontsCount(), 1);
+    EXPECT_EQ(game.Draw().DrawFontsCount(), 1);
   });
 }
 
 TEST(HostAccessors, PlayerXYFollowsWhatThePlayerIsIn) {
   EXPECT_IN_AFTER_CHECK([](sim::SimGame& game) {
     float x = 0, y = 0;
-    game.SetPlayerPosition(10, 20, 30);
+    game.World().SetPlayerPosition(10, 20, 30);
     ASSERT_TRUE(Host::PlayerXY(x, y));
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 20);
 
-    const HostAddr car = game.SpawnVehicle(400, -5, -6, 7);
-    game.SeatPlayer(car);
+    const HostAddr car = game.World().SpawnVehicle(400, -5, -6, 7);
+    game.World().SeatPlayer(car);
     ASSERT_TRUE(Host::PlayerXY(x, y));
     EXPECT_EQ(x, -5);
     EXPECT_EQ(y, -6);
 
     // A remote-controlled toy counts for the position, not as the player's vehicle.
-    game.SeatPlayer(0);
-    game.SetRemoteVehicle(game.SpawnVehicle(441, 100, 200, 1));
+    game.World().SeatPlayer(0);
+    game.World().SetRemoteVehicle(game.World().SpawnVehicle(441, 100, 200, 1));
     ASSERT_TRUE(Host::PlayerXY(x, y));
     EXPECT_EQ(x, 100);
     PlayerVehicleInfo info{};
     EXPECT_FALSE(Host::PlayerVehicle(info));
 
-    game.SetRemoteVehicle(0);
-    game.SetPlayerPosition(std::numeric_limits<float>::quiet_NaN(), 1, 1);
+    game.World().SetRemoteVehicle(0);
+    game.World().SetPlayerPosition(std::numeric_limits<float>::quiet_NaN(), 1, 1);
     x = 42;
     EXPECT_FALSE(Host::PlayerXY(x, y));
     EXPECT_EQ(x, 42);
@@ -197,13 +199,13 @@ TEST(HostAccessors, PlayerVehicleOnFootLeavesTheRecordAlone) {
 TEST(HostAccessors, PlayerVehicleReportsEveryField) {
   EXPECT_IN_AFTER_CHECK([](sim::SimGame& game) {
     // Model 40000 does not fit a signed 16-bit value: it must come back zero-extended.
-    const HostAddr car = game.SpawnVehicle(40000, 1.5f, 2.5f, 3.5f);
-    game.SetVehicleSpeed(car, 0.3f, 0.4f, 0.0f);
+    const HostAddr car = game.World().SpawnVehicle(40000, 1.5f, 2.5f, 3.5f);
+    game.World().SetVehicleSpeed(car, 0.3f, 0.4f, 0.0f);
     game.Poke32(car + HostOffset::VehicleWord430, 0xDEADBEEF);
-    game.Poke32(car + HostOffset::VehicleValue4C0, 0x7FA00001);  // a signalling NaN, kept bit for bit
-    game.Poke8(car + HostOffset::VehicleFlagsA, 0x10);
-    game.Poke8(car + HostOffset::VehicleFlagsB, 0xFD);  // every bit but bit 1
-    game.SeatPlayer(car);
+    game.Poke32(car + HostOffset::VehicleHealth, 0x7FA00001);  // a signalling NaN, kept bit for bit
+    game.Poke8(car + HostOffset::VehicleFlags, 0x10);
+    game.Poke8(car + HostOffset::VehicleFlags42D, 0xFD);  // every bit but bit 1
+    game.World().SeatPlayer(car);
 
     PlayerVehicleInfo info{};
     ASSERT_TRUE(Host::PlayerVehicle(info));
@@ -211,39 +213,39 @@ TEST(HostAccessors, PlayerVehicleReportsEveryField) {
     EXPECT_EQ(info.word430, 0xDEADBEEFu);
     EXPECT_EQ(info.model, 40000);
     EXPECT_NEAR(info.speed, 25.0f, 1e-4f);
-    EXPECT_EQ(std::bit_cast<uint32_t>(info.value4C0), 0x7FA00001u);
-    EXPECT_TRUE(info.flagA);
-    EXPECT_FALSE(info.flagB);
+    EXPECT_EQ(std::bit_cast<uint32_t>(info.health), 0x7FA00001u);
+    EXPECT_TRUE(info.engineOn);
+    EXPECT_FALSE(info.flag42D);
     EXPECT_TRUE(info.playerDrives);
     EXPECT_EQ(info.x, 1.5f);
     EXPECT_EQ(info.y, 2.5f);
     EXPECT_EQ(info.z, 3.5f);
 
-    game.SeatPlayer(car, /*driver=*/false);
-    game.SetVehicleSpeed(car, std::numeric_limits<float>::infinity(), 0, 0);
+    game.World().SeatPlayer(car, /*driver=*/false);
+    game.World().SetVehicleSpeed(car, std::numeric_limits<float>::infinity(), 0, 0);
     ASSERT_TRUE(Host::PlayerVehicle(info));
     EXPECT_FALSE(info.playerDrives);
     EXPECT_EQ(info.speed, 0.0f);
 
-    game.SetEntityPosition(car, 1, std::numeric_limits<float>::infinity(), 1);
+    game.World().SetEntityPosition(car, 1, std::numeric_limits<float>::infinity(), 1);
     EXPECT_FALSE(Host::PlayerVehicle(info));
   });
 }
 
 TEST(HostAccessors, ScreenAndHudScale) {
   sim::SimGame game;
-  game.SetScreenSize(1280, 896);
+  game.Draw().SetScreenSize(1280, 896);
   EXPECT_EQ(Host::ScreenSize().width, 1280.0f);
   EXPECT_EQ(Host::HudScale(), 2.0f);
-  game.SetScreenSize(1280, 0);
+  game.Draw().SetScreenSize(1280, 0);
   EXPECT_EQ(Host::HudScale(), 1.0f);
 }
 
 TEST(HostAccessors, FillRectHandsTheGameItsColourRecord) {
   sim::SimGame game;
   Host::FillRect(1, 2, 3, 4, 0x80FF4020);
-  ASSERT_EQ(game.DrawRects().size(), 1u);
-  const sim::DrawRectCall& r = game.DrawRects()[0];
+  ASSERT_EQ(game.Draw().DrawRects().size(), 1u);
+  const sim::DrawRectCall& r = game.Draw().DrawRects()[0];
   EXPECT_EQ(r.left, 1);
   EXPECT_EQ(r.top, 2);
   EXPECT_EQ(r.right, 3);

@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <limits>
 
+#include <random>
+
 #include "data/Ini.h"
+#include "host/Platform.h"
 #include "tests/native/TestSupport.h"
 #include "tests/shared/IniCases.h"
+#include "tests/shared/IniRoundTrip.h"
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -91,14 +95,72 @@ TEST(Ini, AFailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadFile(path), "[A]\r\nx=1\r\n");
 }
 
-TEST(Ini, AUtf16FileWithCharactersItCannotKeepIsNotWritten) {
+// A character the ANSI code page lacks reads as "?", but a write keeps it in the file, and
+// what is written in the code page lands in the file as its UTF-16 character.
+TEST(Ini, AUtf16FileKeepsWhatTheCodePageLacks) {
   TempDir dir;
-  // U+263A cannot pass through the one-byte text the reader works on.
-  const std::string before = std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\x3A\x26\r\0\n\0", 22);
-  const std::string path = Fixture(dir, before);
+  const std::string path = Fixture(dir, inicases::Utf16(u"[A]\r\nx=\u263A\r\n"));
   EXPECT_EQ(Ini::ReadString(path, "A", "x", "-"), "?");
-  EXPECT_FALSE(Ini::WriteString(path, "A", "y", "1"));
-  EXPECT_EQ(ReadFile(path), before);
+  ASSERT_TRUE(Ini::WriteString(path, "A", "y", "\x93q\x94"));
+  ASSERT_TRUE(Ini::AppendText(path, "\n[B]\nz=\x80\n"));
+  EXPECT_EQ(ReadFile(path), inicases::Utf16(u"[A]\r\nx=\u263A\r\ny=\u201Cq\u201D\r\n\r\n[B]\r\nz=\u20AC\r\n"));
+  EXPECT_EQ(Ini::ReadString(path, "A", "y", "-"), "\x93q\x94");
+  EXPECT_EQ(Ini::ReadString(path, "B", "z", "-"), "\x80");
+}
+
+TEST(Ini, AppendedTextTakesTheFilesLineBreaks) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::string before, after;
+  } cases[] = {
+      {"no file", inicases::kNoFile, "\r\n[B]\r\nz=1\r\n"},
+      {"CR LF", "[A]\r\nx=1\r\n", "[A]\r\nx=1\r\n\r\n[B]\r\nz=1\r\n"},
+      {"LF", "[A]\nx=1\n", "[A]\nx=1\n\n[B]\nz=1\n"},
+      {"CR", "[A]\rx=1\r", "[A]\rx=1\r\r[B]\rz=1\r"},
+      {"a UTF-8 mark", "\xEF\xBB\xBF[A]\nx=1", "\xEF\xBB\xBF[A]\nx=1\n[B]\nz=1\n"},
+      {"big-endian UTF-16", inicases::Utf16Be(u"[A]\rx=1\r"), inicases::Utf16Be(u"[A]\rx=1\r\r[B]\rz=1\r")},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Fixture(dir, c.before);
+    ASSERT_TRUE(Ini::AppendText(path, "\n[B]\nz=1\n")) << c.name;
+    EXPECT_EQ(ReadFile(path), c.after) << c.name;
+    EXPECT_EQ(Ini::ReadString(path, "B", "z", "-"), "1") << c.name;
+  }
+}
+
+TEST(Ini, WritesRoundTripOnRandomFiles) {
+  TempDir dir;
+  std::mt19937 random(20261214);
+  const char* sections[] = {"A", "a", "B", "Phone", "New", "Odd]x"};
+  const char* keys[] = {"x", "X", "key", "k", "y", "n1"};
+  const char* values[] = {"1", "v", "a b", "x=y", "\x92", "", "'q"};
+  for (int file = 0; file < 250; ++file) {
+    const std::string text = inicases::RandomFile(random);
+    const std::string path = Fixture(dir, text);
+    for (int write = 0; write < 3; ++write) {
+      const char* section = sections[random() % std::size(sections)];
+      const char* key = keys[random() % std::size(keys)];
+      const char* value = values[random() % std::size(values)];
+      ASSERT_TRUE(inicases::Writable(section, key, value));
+      const std::string broke = inicases::CheckWrite(path, section, key, value);
+      ASSERT_EQ(broke, "") << "file " << file << ", [" << section << "] " << key << "=" << value << ", before:\n"
+                           << testing::PrintToString(text);
+    }
+  }
+}
+
+TEST(Ini, OnlyWhatReadsBackAsWrittenIsWritable) {
+  EXPECT_TRUE(inicases::Writable("A", "k", ""));
+  EXPECT_TRUE(inicases::Writable("Odd]x", "k;", "a = \"b\" ; c\x92"));
+  TempDir dir;
+  EXPECT_EQ(inicases::CheckWrite(dir / "odd.ini", "Odd]x", "k;", "a = \"b\" ; c\x92"), "");
+  for (const auto& [section, key, value] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"", "k", "v"}, {"A", "", "v"}, {" A", "k", "v"}, {"A", "k ", "v"}, {"A", "k", " v"}, {"A", ";k", "v"},
+           {"A", "[k", "v"}, {"A", "k=", "v"}, {"A", "k", "\"v\""}, {"A", "k", "a\rb"},
+           {"A", "k", std::string("a\0b", 3)}, {"A", "k", std::string(512, 'v')}}) {
+    EXPECT_FALSE(inicases::Writable(section, key, value)) << "[" << section << "] " << key << "=" << value;
+  }
 }
 
 TEST(Ini, IntegersReadAsOnWindows) {
@@ -131,13 +193,6 @@ TEST(Ini, DoublesReadAsStrtodReadsThem) {
     }
     EXPECT_EQ(end, expectedEnd) << text;
   }
-}
-
-TEST(Ini, TrimAndCaseFreeEquality) {
-  EXPECT_EQ(Ini::Trim(" \t a b \r\n"), "a b");
-  EXPECT_EQ(Ini::Trim(" \t "), "");
-  EXPECT_TRUE(Ini::EqualsNoCase("Subtle", "sUBTLE"));
-  EXPECT_FALSE(Ini::EqualsNoCase("left", "lef"));
 }
 
 }  // namespace

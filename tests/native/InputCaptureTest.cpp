@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/HostMemory.h"
 #include "host/InputCapture.h"
 #include "host/InstrumentBlock.h"
@@ -208,7 +208,7 @@ TEST(InputCapture, TheCursorMovesByTheScreensHeightTheInvertBytesAndStaysOnScree
         {"held at the left and bottom edges", 1920, 1080, false, false, -5000, 5000, 0, 1079},
     };
     for (const Case& c : cases) {
-      g.game.SetScreenSize(c.width, c.height);
+      g.game.Draw().SetScreenSize(c.width, c.height);
       g.Input().SetMouseInvert(c.invertX, c.invertY);
       InputCapture::SetCursor(c.width / 2.0f, c.height / 2.0f);
       g.Input().MoveMouse(c.dx, c.dy);

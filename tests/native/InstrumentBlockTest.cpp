@@ -315,9 +315,9 @@ TEST(InstrumentBlockShared, ABlockItsCreatorHasNotStampedIsUsedAfterAShortWait) 
   EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     auto* block = reinterpret_cast<Block*>(game.Kernel().MapAsModule(kName, sizeof(Block)));
-    const uint64_t start = game.Ticks();
+    const uint64_t start = game.Clock().Ticks();
     EXPECT_EQ(InstrumentBlock::RegisterHook("the frame (CGame::Process)", 0x53E981, 0x10000010), 0);
-    EXPECT_EQ(game.Ticks() - start, InstrumentBlock::kStampWaitMs);
+    EXPECT_EQ(game.Clock().Ticks() - start, InstrumentBlock::kStampWaitMs);
     EXPECT_EQ(block->magic, InstrumentBlock::kMagic);
     EXPECT_EQ(block->version, 1u);
   });
@@ -338,9 +338,9 @@ TEST(InstrumentBlockShared, ModuleNameIsThePluginsFileStem) {
   for (const Case& c : cases) {
     EXPECT_IN_FRESH_PROCESS([&] {
       sim::SimGame game;
-      game.SetPluginPath(c.path);
+      game.Process().SetPluginPath(c.path);
       EXPECT_EQ(std::string(InstrumentBlock::ModuleName()), c.name) << c.path;
-      game.SetPluginPath("C:\\elsewhere.asi");
+      game.Process().SetPluginPath("C:\\elsewhere.asi");
       EXPECT_EQ(std::string(InstrumentBlock::ModuleName()), c.name) << "worked out once";
     });
   }

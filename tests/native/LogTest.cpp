@@ -21,7 +21,7 @@ TEST(Log, HeaderThenStampedLines) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
-    game.SetLocalTime({2026, 12, 14, 9, 5, 7});
+    game.Clock().SetLocalTime({2026, 12, 14, 9, 5, 7});
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
     Log::Print("phone: key %d, height %.2f, %s side", 80, 0.5, "right");
     EXPECT_EQ(ReadFile(dir / "ostrelle-phone.log"),

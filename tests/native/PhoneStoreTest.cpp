@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "data/PhoneStore.h"
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
@@ -457,9 +457,9 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
       {"held by another program",
        [&](StoreWorld& w) {
          WriteFile(w.path, kept);
-         w.game.HoldFile(w.path);
+         w.game.Process().HoldFile(w.path);
        },
-       [](StoreWorld& w) { w.game.HoldFile(w.path, false); }, "phone: cannot open ", EBUSY},
+       [](StoreWorld& w) { w.game.Process().HoldFile(w.path, false); }, "phone: cannot open ", EBUSY},
       {"a folder in its place",
        [](StoreWorld& w) { fs::create_directory(w.path); },
        [](StoreWorld&) {}, "phone: cannot read ", EISDIR},
@@ -506,7 +506,7 @@ TEST(PhoneStoreKeepsTheFile, AFullDiskKeepsTheOldFile) {
       ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
       for (int i = 0; i < c.messages; ++i) PhoneStore::Get().messages.push_back({"5550101", "a text of some length", true, true, true, {}});
       PhoneStore::Get().values["note.0"] = "an edit that does not fit";
-      world.game.FillDiskWhileWriting(world.path + ".new", 20);
+      world.game.Process().FillDiskWhileWriting(world.path + ".new", 20);
 
       EXPECT_FALSE(PhoneStore::Save());
       EXPECT_EQ(ReadFile(world.path), old);
@@ -523,12 +523,12 @@ TEST(PhoneStoreKeepsTheFile, AFailedReplaceKeepsTheOldFile) {
     const std::string old = "number\t163333\n";
     WriteFile(world.path, old);
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
-    world.game.HoldFile(world.path);
+    world.game.Process().HoldFile(world.path);
     PhoneStore::Get().volume = 1;
     EXPECT_FALSE(PhoneStore::Save());
     EXPECT_TRUE(world.Logged("phone: cannot replace " + world.path + " " + ErrorText(EBUSY)));
     EXPECT_FALSE(fs::exists(world.path + ".new"));
-    world.game.HoldFile(world.path, false);
+    world.game.Process().HoldFile(world.path, false);
     EXPECT_EQ(ReadFile(world.path), old);
 
     // Once the other program lets go, the next change is saved.

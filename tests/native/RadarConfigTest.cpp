@@ -226,6 +226,38 @@ TEST(RadarConfigRead, EveryKeyOfTheFile) {
   });
 }
 
+// Every key of the table is read from its own section and seen by the comparison: one of a
+// few fitting values of its kind makes a record that differs from the defaults.
+TEST(RadarConfigRead, EveryKeyOfTheTableIsReadAndCompared) {
+  using SettingKeys::Kind;
+  TempDir dir;
+  const std::string path = dir / "ostrelle-radar.ini";
+  EXPECT_EQ(RadarConfig::Keys().size(), 27u) << "one key for each field of the record";
+  for (const SettingKeys::Key<RadarSettings>& key : RadarConfig::Keys()) {
+    std::vector<std::string> values;
+    switch (key.kind) {
+      case Kind::StrictColour: values = {"#123456"}; break;
+      case Kind::WordFlag: values = {"yes", "no"}; break;
+      case Kind::Units: values = {"km", "mi"}; break;
+      case Kind::CheckedNumber:
+      case Kind::CheckedUnsigned:
+        for (float bound : {key.lo, key.hi}) {
+          char text[32];
+          std::snprintf(text, sizeof text, "%.9g", bound);
+          values.push_back(text);
+        }
+        break;
+      default: ADD_FAILURE() << key.key << " is read by one of the phone's rules";
+    }
+    bool changed = false;
+    for (const std::string& value : values) {
+      WriteFile(path, std::string("[") + key.section + "]\r\n" + key.key + "=" + value + "\r\n");
+      changed = changed || !RadarConfig::SameSettings(RadarConfig::Read(path), RadarSettings{});
+    }
+    EXPECT_TRUE(changed) << key.key;
+  }
+}
+
 TEST(RadarConfigRead, UnitsByTheirFirstLetters) {
   struct Case {
     const char* value;
@@ -304,46 +336,46 @@ TEST(RadarConfigRefresh, LooksAtMostOnceASecondAndOnlyAtAChangedFile) {
 
     // The first look after a second reads the new file.
     f.Write("[Colours]\nGpsRibbon=#00FF00\n", 1);
-    f.game.AdvanceClock(999);
+    f.game.Clock().AdvanceClock(999);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFFFF3EA8u) << "not yet a second since the last look";
-    f.game.AdvanceClock(1);
+    f.game.Clock().AdvanceClock(1);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFF00FF00u);
     EXPECT_EQ(RadarConfig::Generation(), 2u);
 
     // Two edits between two looks are one change.
     f.Write("[Colours]\nGpsRibbon=#0000FF\n", 2);
-    f.game.AdvanceClock(500);
+    f.game.Clock().AdvanceClock(500);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFF00FF00u);
     f.Write("[Colours]\nGpsRibbon=#FF0000\n[Panel]\nWidth=120\n", 3);
-    f.game.AdvanceClock(500);
+    f.game.Clock().AdvanceClock(500);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFFFF0000u);
     EXPECT_EQ(RadarConfig::Current().Width, 120.0f);
     EXPECT_EQ(RadarConfig::Generation(), 3u);
 
     // Touched without a change of value: read again, but nothing changes and nothing is said.
     f.Touch(4);
-    f.game.AdvanceClock(1000);
+    f.game.Clock().AdvanceClock(1000);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFFFF0000u);
     EXPECT_EQ(RadarConfig::Generation(), 3u);
 
     // A value refused on a later read takes the default, not the file's earlier value.
     f.Write("[Colours]\nGpsRibbon=#FF0000\n[Panel]\nWidth=999\n", 5);
-    f.game.AdvanceClock(1000);
+    f.game.Clock().AdvanceClock(1000);
     EXPECT_EQ(RadarConfig::Current().Width, 106.0f);
     EXPECT_EQ(RadarConfig::Generation(), 4u);
 
     // Deleted: the defaults come back at the next look, once.
     std::filesystem::remove(f.Ini());
-    f.game.AdvanceClock(1000);
+    f.game.Clock().AdvanceClock(1000);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFFFF3EA8u);
     EXPECT_EQ(RadarConfig::Generation(), 5u);
-    f.game.AdvanceClock(1000);
+    f.game.Clock().AdvanceClock(1000);
     RadarConfig::Current();
     EXPECT_EQ(RadarConfig::Generation(), 5u);
 
     // Made again with the contents it had: read again.
     f.Write("[Colours]\nGpsRibbon=#FF0000\n[Panel]\nWidth=999\n", 5);
-    f.game.AdvanceClock(1000);
+    f.game.Clock().AdvanceClock(1000);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFFFF0000u);
     EXPECT_EQ(RadarConfig::Generation(), 6u);
 
@@ -363,12 +395,12 @@ TEST(RadarConfigRefresh, TheSecondCountsAcrossTheClockWrapping) {
   EXPECT_IN_FRESH_PROCESS([] {
     RadarFixture f;
     // 400 ms before the 32-bit tick count wraps.
-    f.game.AdvanceClock(static_cast<uint32_t>((1ull << 32) - 400 - f.game.Ticks()));
+    f.game.Clock().AdvanceClock(static_cast<uint32_t>((1ull << 32) - 400 - f.game.Clock().Ticks()));
     RadarConfig::Current();
     f.Write("[Colours]\nGpsRibbon=#00FF00\n", 1);
-    f.game.AdvanceClock(600);  // the tick count now reads 200
+    f.game.Clock().AdvanceClock(600);  // the tick count now reads 200
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFFFF3EA8u) << "only 600 ms since the last look";
-    f.game.AdvanceClock(400);
+    f.game.Clock().AdvanceClock(400);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFF00FF00u);
   });
 }
@@ -376,12 +408,13 @@ TEST(RadarConfigRefresh, TheSecondCountsAcrossTheClockWrapping) {
 TEST(RadarConfigRefresh, ALookAtTickZeroStillCountsAsALook) {
   EXPECT_IN_FRESH_PROCESS([] {
     RadarFixture f;
-    f.game.AdvanceClock(static_cast<uint32_t>((1ull << 32) - f.game.Ticks()));  // the tick count reads 0
+    // On to the wrap, where the tick count reads 0.
+    f.game.Clock().AdvanceClock(static_cast<uint32_t>((1ull << 32) - f.game.Clock().Ticks()));
     RadarConfig::Current();
     f.Write("[Colours]\nGpsRibbon=#00FF00\n", 1);
-    f.game.AdvanceClock(500);
+    f.game.Clock().AdvanceClock(500);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFFFF3EA8u) << "the look at tick 0 was half a second ago";
-    f.game.AdvanceClock(501);
+    f.game.Clock().AdvanceClock(501);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFF00FF00u);
   });
 }
@@ -420,7 +453,7 @@ TEST(RadarConfigRefresh, ReadersOnOtherThreadsSeeWholeRecordsWithTheirGeneration
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (int i = 0; i < 200 && std::chrono::steady_clock::now() < deadline; ++i) {
       f.Write(i % 2 == 0 ? a : b, i + 1);
-      f.game.AdvanceClock(1000);
+      f.game.Clock().AdvanceClock(1000);
       // Either thread may take this second's look; the next edit waits until it is done, so
       // that every file is read (else an edit could be read early and the next one skipped).
       while (RadarConfig::Generation() != static_cast<uint32_t>(i + 2) && std::chrono::steady_clock::now() < deadline) {
@@ -449,7 +482,7 @@ TEST(RadarConfigRefresh, ARouteCarriesTheGenerationOfTheSettingsItWasBuiltWith) 
 
     // The player edits the file: the older ribbon is now stale, and a new one takes the edit.
     f.Write("[Colours]\nGpsRibbon=#0000FF\n[Radar]\nRibbonWidth=1\n", 2);
-    f.game.AdvanceClock(1000);
+    f.game.Clock().AdvanceClock(1000);
     const radar3d::RouteGeometryRef after = radar3d::BuildRouteGeometry(path, 10, 0, 0, 0);
     ASSERT_TRUE(after);
     EXPECT_NE(before->settingsGeneration, RadarConfig::Generation());

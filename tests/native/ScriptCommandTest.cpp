@@ -221,7 +221,7 @@ TEST(ScriptCommand, TheRecordIsInitialisedByTheGameBeforeItsOneStep) {
 TEST(ScriptCommand, PedHandleAsksThePedPool) {
   sim::SimGame game;
   const HostAddr other = game.AllocHeap(sim::Layout::PedSize);
-  EXPECT_EQ(ScriptCommand::PedHandle(game.PlayerPed()), 1);
+  EXPECT_EQ(ScriptCommand::PedHandle(game.World().PlayerPed()), 1);
   EXPECT_EQ(ScriptCommand::PedHandle(other), game.Script().HandleOf(other));
   EXPECT_NE(ScriptCommand::PedHandle(other), 1);
   EXPECT_TRUE(game.Faults().empty());

@@ -35,7 +35,7 @@ TEST(SimGame, AFrameRunsTheThreeCallSitesInTheGamesOrder) {
   game.RunFrames(2);
   EXPECT_EQ(order, (std::vector<std::string>{"mouse", "process", "fonts", "mouse", "process", "fonts"}));
   EXPECT_EQ(game.GameProcessCount(), 2);
-  EXPECT_EQ(game.DrawFontsCount(), 2);
+  EXPECT_EQ(game.Draw().DrawFontsCount(), 2);
   EXPECT_EQ(game.UpdateMouseCount(), 2);
   EXPECT_TRUE(game.Faults().empty());
 }
@@ -150,14 +150,21 @@ uint32_t WorksSlowlyThenNotes() {
   return 0;
 }
 
+uint32_t StartsBoth() {
+  Platform::RunThread(SleepsThenNotes);
+  Platform::RunThread(WorksSlowlyThenNotes);
+  return 0;
+}
+
 TEST(SimClock, MovesOnlyWhenEveryThreadOfThePluginSleepsOrHasEnded) {
   sim::SimGame game;
   g_notes.clear();
-  const uint64_t start = game.Ticks();
+  const uint64_t start = game.Clock().Ticks();
   const auto at = [start](const char* what, uint64_t ms) { return std::string(what) + " at " + std::to_string(start + ms); };
-  game.StartThread(SleepsThenNotes);
-  game.StartThread(WorksSlowlyThenNotes);
-  game.JoinThreads();
+  // One thread of the plug-in starts the other two, as start-up starts the maps thread:
+  // while it works the clock stands, so neither can run ahead before both exist.
+  game.Clock().RunThread(StartsBoth);
+  game.Clock().JoinThreads();
   // The sleeper's 10 ms are game time: they pass only once the worker sleeps too, however
   // long the worker takes in real time.
   EXPECT_EQ(g_notes, (std::vector<std::string>{at("worker", 0), at("sleeper", 10), at("worker again", 20)}));
@@ -165,17 +172,17 @@ TEST(SimClock, MovesOnlyWhenEveryThreadOfThePluginSleepsOrHasEnded) {
 
 TEST(SimClock, AFrameWaitsForThePluginsThreadsBeforeAndAfterTheClockMoves) {
   sim::SimGame game;
-  game.SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
+  game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
   g_notes.clear();
-  const uint64_t start = game.Ticks();
-  game.StartThread(WorksSlowlyThenNotes);
+  const uint64_t start = game.Clock().Ticks();
+  game.Clock().RunThread(WorksSlowlyThenNotes);
   game.RunFrame();
   // Before the frame's clock moved the worker had noted and gone to sleep; a frame is longer
   // than its sleep, so the frame woke it and waited for it again before running on.
   EXPECT_EQ(g_notes, (std::vector<std::string>{"worker at " + std::to_string(start),
-                                               "worker again at " + std::to_string(game.Ticks())}));
-  EXPECT_GT(game.Ticks(), start + 20);
-  game.JoinThreads();
+                                               "worker again at " + std::to_string(game.Clock().Ticks())}));
+  EXPECT_GT(game.Clock().Ticks(), start + 20);
+  game.Clock().JoinThreads();
 }
 
 }  // namespace

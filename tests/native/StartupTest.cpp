@@ -7,9 +7,10 @@
 
 #include "data/TonePlayer.h"
 #include "host/CooperativeCallHook.h"
-#include "host/Startup.h"
+#include "plugin/Startup.h"
 #include "phone/shell/ShellGlobals.h"
-#include "radar3d/DeviceHooks.h"
+#include "host/DeviceHooks.h"
+#include "radar3d/DeviceSteps.h"
 #include "radar3d/MapsSetup.h"
 #include "sim/SimAudio.h"
 #include "sim/SimGame.h"
@@ -47,7 +48,8 @@ struct Scenario {
   std::vector<std::string> absent;  // beginnings no line of the log may have
   bool hooks = true;                // the frame and HUD calls reach the plug-in
   bool phoneRuns = true;            // the frame hook calls the phone's callbacks
-  bool map = false;                 // the device's Present and Reset reach the radar
+  bool deviceHooks = true;          // the device's table leads through the plug-in's hooks
+  bool map = false;                 // the radar's steps are at the device's Present and Reset
 };
 
 char g_export;
@@ -85,15 +87,17 @@ const Scenario kScenarios[] = {
      .lines = {"maps: ostrelle-radar.asi is installed but cannot draw the phone's map - the phone draws it", kNoTiles}},
     {.name = "a tile folder",
      .tileFolder = "Ostrelle-radar-tiles",
-     .lines = {"game: cooperative frame hook installed", "game: cooperative HUD hook installed", kTilesFound},
+     .lines = {"game: cooperative frame hook installed", "game: cooperative HUD hook installed",
+               "game: device hooks installed (end of scene, present, reset)", kTilesFound},
      .map = true},
     {.name = "the family's older tile folder", .tileFolder = "holtmere-radar3d-tiles", .lines = {kTilesFound}, .map = true},
     {.name = "no tile folder", .lines = {kNoTiles}},
     {.name = "a tile folder and a device table that cannot be opened",
      .tileFolder = "Ostrelle-radar-tiles",
      .arrange = [](sim::SimGame& game) { game.RefuseProtect(sim::Layout::D3d9Vtable); },
-     .lines = {"maps: presentation hook failed"},
-     .absent = {"maps: tile set found"}},
+     .lines = {"game: device hooks not installed - its table cannot be opened", "maps: presentation hook failed"},
+     .absent = {"maps: tile set found"},
+     .deviceHooks = false},
     {.name = "a sibling that keeps the frame site",
      .arrange = [](sim::SimGame& game) { game.Kernel().HoldMutexAsModule("Local\\HOLTMERE.FrameHook"); },
      .lines = {"game: timed out waiting to install the cooperative frame hook",
@@ -126,20 +130,20 @@ void Play(const Scenario& s) {
   for (const Module& module : s.modules) {
     std::map<std::string, void*> exports;
     for (const std::string& name : module.exports) exports[name] = &g_export;
-    game.LoadModule(module.name, exports);
+    game.Process().LoadModule(module.name, exports);
   }
   if (!s.settings.empty()) WriteFile(dir / "ostrelle-phone.ini", s.settings);
   if (!s.tileFolder.empty()) std::filesystem::create_directory(dir / s.tileFolder);
   if (s.arrange) s.arrange(game);
   const HostAddr gameProcess = game.CallTarget(HostAddress::CallSiteGameProcess);
   const HostAddr drawFonts = game.CallTarget(HostAddress::CallSiteDrawFonts);
-  const HostAddr present = game.DeviceMethod(HostAddress::DeviceVtablePresent);
-  const HostAddr reset = game.DeviceMethod(HostAddress::DeviceVtableReset);
+  const HostAddr present = game.Device().Method(HostAddress::DeviceVtablePresent);
+  const HostAddr reset = game.Device().Method(HostAddress::DeviceVtableReset);
 
   ProcessAttach();
-  game.JoinThreads();
+  game.Clock().JoinThreads();
   game.RunFrames(3);
-  game.ResetDevice();
+  game.Device().Reset();
 
   const std::vector<std::string> log = LogMessages(dir / "ostrelle-phone.log");
   if (s.wholeLog) {
@@ -168,13 +172,19 @@ void Play(const Scenario& s) {
   }
   // Whoever is hooked, the game's own work runs every frame.
   EXPECT_EQ(game.GameProcessCount(), 3);
-  EXPECT_EQ(game.DrawFontsCount(), 3);
-  EXPECT_EQ(game.PresentCount(), 3);
-  EXPECT_EQ(game.ResetCount(), 1);
+  EXPECT_EQ(game.Draw().DrawFontsCount(), 3);
+  EXPECT_EQ(game.Device().PresentCount(), 3);
+  EXPECT_EQ(game.Device().ResetCount(), 1);
 
+  // The game device's moments are there whenever the phone runs; the radar only adds its
+  // steps to them.
+  const bool deviceHooked = s.hooks && s.phoneRuns && s.deviceHooks;
+  EXPECT_EQ(game.Device().Method(HostAddress::DeviceVtablePresent) != present, deviceHooked);
+  EXPECT_EQ(game.Device().Method(HostAddress::DeviceVtableReset) != reset, deviceHooked);
+  EXPECT_EQ(game.Device().EndSceneCount(), 3);
   EXPECT_EQ(radar3d::MapAvailable(), s.map);
-  EXPECT_EQ(game.DeviceMethod(HostAddress::DeviceVtablePresent) != present, s.map);
-  EXPECT_EQ(game.DeviceMethod(HostAddress::DeviceVtableReset) != reset, s.map);
+  EXPECT_EQ(DeviceHooks::Has(DeviceHooks::Moment::Present, radar3d::PresentStep), s.map);
+  EXPECT_EQ(DeviceHooks::Has(DeviceHooks::Moment::Lost, radar3d::LostStep), s.map);
   const std::vector<std::string> faults = game.Faults();
   EXPECT_TRUE(faults.empty()) << faults.front();
 }
@@ -200,7 +210,7 @@ TEST(Startup, CopiesTheSettingsIntoTheShell) {
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     WriteFile(dir / "ostrelle-phone.ini", "[Phone]\r\nKey=0x74\r\nHeight=0.5\r\nSide=Left\r\n[Look]\r\nAccent=FF112233\r\n");
     ProcessAttach();
-    game.JoinThreads();
+    game.Clock().JoinThreads();
     const ShellGlobals& shell = Shell();
     EXPECT_EQ(shell.phoneKey, 0x74);
     EXPECT_EQ(shell.phoneHeight, 0.5f);
@@ -244,61 +254,45 @@ TEST(Startup, AnOpenRequestIsPostedFromAnyThreadEvenAfterAStandDown) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
-    game.LoadModule("samp.dll");
+    game.Process().LoadModule("samp.dll");
     ProcessAttach();
-    game.JoinThreads();
-    game.AdvanceClock(1234);
+    game.Clock().JoinThreads();
+    game.Clock().AdvanceClock(1234);
     std::thread([] { OstrellePhoneOpen(); }).join();
     EXPECT_EQ(Shell().openRequested.load(), 1u);
-    EXPECT_EQ(Shell().openRequestTick.load(), game.Ticks());
+    EXPECT_EQ(Shell().openRequestTick.load(), game.Clock().Ticks());
     EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log").back(), "phone: asked to open by another mod");
     // Posting takes nothing from the game: its memory is untouched.
     EXPECT_EQ(game.SeamStats().writes, 0u);
   });
 }
 
-// The device hooks on their own: the game's Present and Reset always run with the same
-// arguments and their result is handed back; other devices pass straight through.
-TEST(DeviceHooks, ChainWithTheSameArgumentsAndResult) {
-  sim::SimGame game;
-  std::vector<uint32_t> seen;
-  const HostAddr present = game.DeviceMethod(HostAddress::DeviceVtablePresent);
-  game.DefineFunction(present, sim::CallConv::Stdcall, [&](const sim::CallArgs& a) {
-    seen.assign(a.words, a.words + a.count);
-    return sim::CallResult::Word(0x88760868);  // D3DERR_DEVICELOST
+}  // namespace
+
+namespace {
+
+// The game makes its device after our start-up: the device's moments are hooked at the
+// first frame that finds it.
+TEST(Startup, HooksTheDeviceAtTheFirstFrameThatHasOne) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    TempDir dir;
+    sim::Options options;
+    options.gameDir = dir.Path();
+    options.device = false;
+    sim::SimGame game(options);
+    ProcessAttach();
+    game.Clock().JoinThreads();
+    game.RunFrames(2);
+    EXPECT_EQ(DeviceHooks::CurrentStatus(), DeviceHooks::Status::NotYet);
+    game.Device().Create();
+    const HostAddr endScene = game.Device().Method(HostAddress::DeviceVtableEndScene);
+    game.RunFrame();
+    EXPECT_EQ(DeviceHooks::CurrentStatus(), DeviceHooks::Status::Installed);
+    EXPECT_NE(game.Device().Method(HostAddress::DeviceVtableEndScene), endScene);
+    EXPECT_TRUE(ContainsInOrder(LogMessages(dir / "ostrelle-phone.log"),
+                                {"game: device hooks installed (end of scene, present, reset)"}));
+    EXPECT_TRUE(game.Faults().empty());
   });
-  ASSERT_TRUE(radar3d::InstallDeviceHooks());
-  const uint32_t device = game.Device();
-  const int32_t result = HostCall::Stdcall<int32_t>(game.DeviceMethod(HostAddress::DeviceVtablePresent), device, 1u,
-                                                   2u, 3u, 4u);
-  EXPECT_EQ(static_cast<uint32_t>(result), 0x88760868u);
-  EXPECT_EQ(seen, (std::vector<uint32_t>{device, 1, 2, 3, 4}));
-  // The table lives in read-only data; it was opened for the two stores and closed again.
-  HostMem::Region region{};
-  HostMem::Query(sim::Layout::D3d9Vtable, region);
-  EXPECT_EQ(region.protect, HostMem::PageReadOnly);
-  EXPECT_TRUE(game.Faults().empty());
-}
-
-TEST(DeviceHooks, RefuseATableThatLeadsOutOfCode) {
-  sim::SimGame game;
-  // Present leads into data, as after a broken hook of another program: chaining onto it
-  // would crash the game, so nothing is changed.
-  const HostAddr entry = sim::Layout::D3d9Vtable + 4 * HostAddress::DeviceVtablePresent;
-  game.Poke32(entry, HostAddress::CurrentArea);
-  const HostAddr reset = game.DeviceMethod(HostAddress::DeviceVtableReset);
-  EXPECT_FALSE(radar3d::InstallDeviceHooks());
-  EXPECT_EQ(game.Peek32(entry), HostAddress::CurrentArea);
-  EXPECT_EQ(game.DeviceMethod(HostAddress::DeviceVtableReset), reset);
-  EXPECT_EQ(game.SeamStats().atomicWrites, 0u);
-}
-
-TEST(DeviceHooks, NothingToHookWithoutADevice) {
-  sim::Options options;
-  options.device = false;
-  sim::SimGame game(options);
-  EXPECT_FALSE(radar3d::InstallDeviceHooks());
-  EXPECT_EQ(game.SeamStats().atomicWrites, 0u);
 }
 
 }  // namespace

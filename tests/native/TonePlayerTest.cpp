@@ -10,7 +10,6 @@
 
 #include "data/TonePlayer.h"
 #include "host/CooperativeCallHook.h"
-#include "host/Host.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
@@ -99,11 +98,11 @@ std::vector<int16_t> DataOf(const std::vector<uint8_t>& image, size_t at, size_t
 TEST(TonePlayer, NumbersFrom1000To1999AreOneOffSoundsAtThePlayer) {
   EXPECT_IN_FRESH_PROCESS([] {
     SoundGame g;
-    g.game.SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
+    g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     TonePlayer::Play("1054", true);
     TonePlayer::Play("999", false);   // nothing: below the game's sounds
     TonePlayer::Play("0999", false);  // the same number
-    g.game.SeatPlayer(g.game.SpawnVehicle(596, 100.0f, 200.0f, 10.0f));
+    g.game.World().SeatPlayer(g.game.World().SpawnVehicle(596, 100.0f, 200.0f, 10.0f));
     TonePlayer::Play("1999", false);  // where the player is: in the car
     EXPECT_EQ(g.game.Script().Texts(), (Texts{"018C(2495, -1687, 13.5, 1054)", "018C(100, 200, 10, 1999)"}));
     EXPECT_EQ(TonePlayer::MissionState(), TonePlayer::MissionAudio::Idle) << "not tracked";

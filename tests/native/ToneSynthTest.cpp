@@ -88,7 +88,7 @@ TEST(ToneSynth, PlaysOnTheWaveOutDeviceOpenedOnce) {
     sim::SimGame game;
     TonePlayer::SetVolume(0.6f);
     ToneSynth::Play(ToneSynth::kKeyClick);
-    game.AdvanceClock(100);
+    game.Clock().AdvanceClock(100);
     ToneSynth::Play(ToneSynth::kLock);
     EXPECT_EQ(game.Audio().WaveOutOpens(), 1);
     EXPECT_EQ(game.Audio().WaveOutRate(), 22050u);
@@ -105,7 +105,7 @@ TEST(ToneSynth, ASecondClickCutsTheFirstOff) {
   EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     ToneSynth::Play(ToneSynth::kLock);
-    game.AdvanceClock(10);  // the lock sound lasts 70 ms
+    game.Clock().AdvanceClock(10);  // the lock sound lasts 70 ms
     ToneSynth::Play(ToneSynth::kTap);
     const std::vector<sim::WaveOutPlay> plays = game.Audio().WaveOutPlays();
     ASSERT_EQ(plays.size(), 2u);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,13 +56,24 @@ inline const std::string kTricky =
     "[Bare]\r\n"
     "lonely\r\n";
 
-inline std::string Utf16(const std::string& text) {
-  std::string out = "\xFF\xFE";
-  for (char c : text) {
-    out += c;
-    out += '\0';
+// The text as a UTF-16 file with its byte-order mark, little-endian as Notepad saves it, or
+// big-endian.
+inline std::string Utf16(std::u16string_view text, bool bigEndian = false) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
   }
   return out;
+}
+
+inline std::string Utf16Be(std::u16string_view text) { return Utf16(text, true); }
+
+// Text with NUL bytes in it, from a literal.
+template <size_t N>
+std::string WithNul(const char (&text)[N]) {
+  return std::string(text, N - 1);
 }
 
 // A value of n letters "a", wrapped in quotes when quoted.
@@ -108,7 +120,25 @@ inline const std::vector<ReadCase> kReadCases = {
     {"no break after the last line", "[A]\r\nx=last", "A", "x", "-", "last"},
     {"CR line ends", "[A]\rx=1\ry=2\r", "A", "y", "-", "2"},
     {"Ctrl+Z counts as a blank", "[A]\r\nx=1\x1a\r\n", "A", "x", "-", "1"},
-    {"a UTF-16 file", Utf16("[A]\r\nx=caf\xE9\r\n"), "A", "x", "-", "caf\xE9"},
+    {"a UTF-16 file", Utf16(u"[A]\r\nx=caf\u00E9\r\n"), "A", "x", "-", "caf\xE9"},
+    // In code page 1252 the right single quote is 0x92; a smiling face is not there at all.
+    {"a UTF-16 file's characters in the ANSI code page", Utf16(u"[A]\r\nx=\u2019\u263A\u00E9!\r\n"), "A", "x",
+     "-", "\x92?\xE9!"},
+    {"a big-endian UTF-16 file", Utf16Be(u"[A]\r\nx=\u2019\u00E9\r\n"), "A", "x", "-", "\x92\xE9"},
+    {"a big-endian UTF-16 file's names", Utf16Be(u"[\u00C9t\u00E9]\r\nCl\u00E9=1\r\n"), "\xC9t\xE9", "Cl\xE9", "-",
+     "1"},
+    {"the last odd byte of a UTF-16 file is a character of its own", Utf16(u"[A]\r\nx=1") + "Z", "A", "x", "-",
+     "1Z"},
+    {"an ANSI file's bytes are its characters", "[A]\r\nx=\x81\x92\x9D\r\n", "A", "x", "-", "\x81\x92\x9D"},
+    {"a lone CR ends a line after LF lines", "[A]\nx=1\ry=2\n", "A", "y", "-", "2"},
+    {"a lone CR ends the line before it too", "[A]\nx=1\ry=2\n", "A", "x", "-", "1"},
+    {"a CR line, then CR LF and LF lines", "[A]\rx=1\r\n[B]\ny=2\r", "B", "y", "-", "2"},
+    {"LF CR pairs", "[A]\n\rx=1\n\r[B]\n\ry=2", "A", "x", "-", "1"},
+    {"a NUL ends a value", WithNul("[A]\r\nx=a\0b\r\n"), "A", "x", "-", "a"},
+    {"a NUL ends a key's name", WithNul("[A]\r\nk\0ey=1\r\n"), "A", "k", "-", "1"},
+    {"the name after a NUL is no name", WithNul("[A]\r\nk\0ey=1\r\n"), "A", "key", "-", "-"},
+    {"quotes are taken off what stands before a NUL", WithNul("[A]\r\nq=\"a\0\"\r\n"), "A", "q", "-", "\"a"},
+    {"a NUL ends a section's name", WithNul("[B\0C]\r\nz=1\r\n"), "B", "z", "-", "1"},
     {"a value is cut to 511 characters", "[A]\r\nx=" + Letters(600, false) + "\r\n", "A", "x", "-", Letters(511, false)},
     {"a long quoted value keeps its first quote's place", "[A]\r\nx=" + Letters(600, true) + "\r\n", "A", "x", "-",
      Letters(511, false)},
@@ -153,6 +183,16 @@ inline const std::vector<SectionCase> kSectionCases = {
     {"a bare key makes a section not empty", kTricky, "Bare", {}, true},
     {"a missing section", kTricky, "Nowhere", {}, false},
     {"a missing file", kNoFile, "Phone", {}, false},
+    // A nameless entry right after another is dropped, whatever blank lines stand between;
+    // a note or a named key between them keeps it.
+    {"nameless entries",
+     "[A]\r\n=1\r\n=2\r\nk=3\r\n=4\r\n\r\n=5\r\n;c\r\n=6\r\nbare\r\n=7\r\n= 8\r\n =9\r\n",
+     "A",
+     {{"", "1"}, {"k", "3"}, {"", "4"}, {"", "6"}, {"", "7"}},
+     true},
+    {"a nameless entry first in its section", "[A]\r\n\r\n=1\r\n[B]\r\n=2\r\n", "B", {{"", "2"}}, true},
+    {"NUL bytes end names and values", WithNul("[A]\r\nx=a\0b\r\nk\0ey=1\r\n"), "A", {{"x", "a"}, {"k", "1"}}, true},
+    {"lone CRs among LF lines", "[A]\nx=1\ry=2\n", "A", {{"x", "1"}, {"y", "2"}}, true},
 };
 
 struct NamesCase {
@@ -164,6 +204,9 @@ struct NamesCase {
 inline const std::vector<NamesCase> kNamesCases = {
     {"every header in order, repeats kept", kTricky, {"Phone", "Look", "PHONE", "Odd]x", "Comments", "Bare"}},
     {"an empty header is not listed", "[A]\r\n[]\r\nx=1\r\n[B]\r\n", {"A", "B"}},
+    {"CR line ends", "[A]\r[B]\rx=1\r", {"A", "B"}},
+    {"a NUL ends a header's name", WithNul("[A\0C]\r\n[B]\r\n"), {"A", "B"}},
+    {"a big-endian UTF-16 file", Utf16Be(u"[A]\r\n[B]\r\n"), {"A", "B"}},
     {"a missing file", kNoFile, {}},
 };
 
@@ -207,12 +250,22 @@ inline const std::vector<WriteCase> kWriteCases = {
      "[A]\r\nx=3\r\n[a]\r\nx=2\r\n", false},
     {"notes stay", "[A]\r\n; note\r\nx=1\r\n", "A", "x", "2", "[A]\r\n; note\r\nx=2\r\n", false},
     {"an empty value", "[A]\r\nx=1\r\n", "A", "x", "", "[A]\r\nx=\r\n", false},
-    {"a UTF-16 file stays UTF-16", Utf16("[A]\r\nx=1\r\n"), "A", "x", "2", Utf16("[A]\r\nx=2\r\n"), false},
+    {"a UTF-16 file stays UTF-16", Utf16(u"[A]\r\nx=1\r\n"), "A", "x", "2", Utf16(u"[A]\r\nx=2\r\n"), false},
+    // The smiling face is not in the ANSI code page, but it is in the file: it stays there.
+    {"a UTF-16 file keeps what the code page lacks", Utf16(u"[A]\r\nx=\u263A\r\n"), "A", "y", "\x92",
+     Utf16(u"[A]\r\nx=\u263A\r\ny=\u2019\r\n"), false},
+    {"a big-endian UTF-16 file stays big-endian", Utf16Be(u"[A]\r\nx=1\r\n"), "A", "y", "2",
+     Utf16Be(u"[A]\r\nx=1\r\ny=2\r\n"), false},
+    {"a NUL in a key's name", WithNul("[A]\r\nk\0ey=1\r\n"), "A", "k", "2", "[A]\r\nk=2\r\n", false},
     {"a UTF-8 mark stays", "\xEF\xBB\xBF[A]\r\nx=1\r\n", "A", "x", "2", "\xEF\xBB\xBF[A]\r\nx=2\r\n", false},
     {"blank lines between sections stay, the new key before them", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "new",
      "v", "[A]\r\nx=1\r\nnew=v\r\n\r\n[B]\r\ny=2\r\n", true},
-    {"LF lines and blanks elsewhere stay", "[A]\n  x = 1\n[B]\ny=2\n", "B", "z", "3", "[A]\n  x = 1\n[B]\ny=2\nz=3\r\n",
+    {"LF lines and blanks elsewhere stay", "[A]\n  x = 1\n[B]\ny=2\n", "B", "z", "3", "[A]\n  x = 1\n[B]\ny=2\nz=3\n",
      true},
+    {"a CR file gets CR lines", "[A]\rx=1\r", "A", "y", "2", "[A]\rx=1\ry=2\r", true},
+    {"a new section in a CR file", "[A]\rx=1", "B", "y", "2", "[A]\rx=1\r[B]\ry=2\r", true},
+    {"a file's lines end as its first line does", "[A]\nx=1\r\n", "A", "y", "2", "[A]\nx=1\r\ny=2\n", true},
+    {"a UTF-16 file with CR lines", Utf16(u"[A]\rx=1\r"), "A", "y", "2", Utf16(u"[A]\rx=1\ry=2\r"), true},
     {"a replaced line loses its blanks only", "[A]\r\n  x = 1  \r\n\r\n", "A", "X", "2", "[A]\r\nx=2\r\n\r\n", true},
 };
 

@@ -11,5 +11,7 @@ int RunChild(const char* childSwitch);
 // The child modes; main picks one by its switch.
 constexpr const char* kInstrumentChild = "--instrument-child";
 int InstrumentChild();
+constexpr const char* kDeviceHooksChild = "--device-hooks-child";
+int DeviceHooksChild();
 
 }  // namespace wintest

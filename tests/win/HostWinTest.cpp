@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/Host.h"
+#include "host/ExecutableCheck.h"
 #include "host/HostMemory.h"
 
 namespace {

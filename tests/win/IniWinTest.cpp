@@ -8,12 +8,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "data/Ini.h"
 #include "host/Platform.h"
+#include "host/Text.h"
 #include "tests/shared/IniCases.h"
+#include "tests/shared/IniRoundTrip.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace {
@@ -68,7 +71,8 @@ Ini::Pairs RealSection(const std::string& path, const char* section) {
     if (line.empty() || line[0] == ';') continue;
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
-    pairs.emplace_back(Ini::Trim(line.substr(0, equals)), Ini::Trim(line.substr(equals + 1)));
+    const std::string_view view(line);
+    pairs.emplace_back(Text::Trim(view.substr(0, equals)), Text::Trim(view.substr(equals + 1)));
   }
   return pairs;
 }
@@ -144,12 +148,59 @@ TEST(IniAgainstWindows, Writes) {
     if (!c.wineRewrites) {
       EXPECT_EQ(Slurp(real), c.after) << c.name << " (the real call)";
     }
-    // Either way both files read the same through the real calls.
+    // Either way both files read the same through the real calls, and ours reads the same
+    // through our reader as through them.
     const std::vector<std::string> names = RealSectionNames(real);
     EXPECT_EQ(RealSectionNames(ours), names) << c.name;
+    EXPECT_EQ(Ini::SectionNames(ours), names) << c.name;
     for (const std::string& name : names) {
       EXPECT_EQ(RealSectionStrings(ours, name.c_str()), RealSectionStrings(real, name.c_str()))
           << c.name << ", section " << name;
+      EXPECT_EQ(Ini::ReadSection(ours, name), RealSection(ours, name.c_str())) << c.name << ", section " << name;
+    }
+  }
+}
+
+// What the default file appends keeps the file's encoding and line breaks: the real calls
+// read the old sections and the new one alike.
+TEST(IniAgainstWindows, AppendedSections) {
+  const std::string files[] = {
+      "[A]\r\nx=1\r\n", "[A]\rx=1\r", "[A]\nx=1", inicases::Utf16(u"[A]\r\nx=\u263A\r\n"),
+      inicases::Utf16Be(u"[A]\rx=1\r"),
+  };
+  for (const std::string& before : files) {
+    const std::string path = Fixture("append.ini", before);
+    ASSERT_TRUE(Ini::AppendText(path, "\n[B]\n; a note\ny=\x92\n"));
+    EXPECT_EQ(RealSectionNames(path), (std::vector<std::string>{"A", "B"})) << before;
+    EXPECT_EQ(RealString(path, "A", "x", "-"), Ini::ReadRaw(path, "A", "x", "-", 512)) << before;
+    EXPECT_EQ(RealString(path, "B", "y", "-"), "\x92") << before;
+  }
+}
+
+// Random files of every kind (but with a UTF-8 mark, which Windows does not know) read alike
+// through our reader and the real calls, before and after a write of ours.
+TEST(IniAgainstWindows, RandomFilesReadAlike) {
+  std::mt19937 random(52);
+  const char* sections[] = {"A", "B", "Phone", "New"};
+  const char* keys[] = {"x", "X", "y", "key", "k", "n1", "z", ""};
+  for (int file = 0; file < 60; ++file) {
+    const std::string text = inicases::RandomFile(random);
+    if (text.starts_with("\xEF\xBB\xBF")) continue;
+    const std::string path = Fixture("random.ini", text);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE("file " + std::to_string(file) + (round ? ", after a write" : "") + ": " +
+                   testing::PrintToString(Slurp(path)));
+      const std::vector<std::string> names = RealSectionNames(path);
+      EXPECT_EQ(Ini::SectionNames(path), names);
+      for (const char* section : sections) {
+        EXPECT_EQ(Ini::ReadSection(path, section), RealSection(path, section)) << section;
+        for (const char* key : keys) {
+          EXPECT_EQ(Ini::ReadRaw(path, section, key, "-", 512), RealString(path, section, key, "-"))
+              << "[" << section << "] " << key;
+        }
+      }
+      const char* section = sections[random() % std::size(sections)];
+      ASSERT_TRUE(Ini::WriteString(path, section, keys[random() % (std::size(keys) - 1)], "v"));
     }
   }
 }

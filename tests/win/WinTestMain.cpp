@@ -30,6 +30,7 @@ int RunChild(const char* childSwitch) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], wintest::kInstrumentChild) == 0) return wintest::InstrumentChild();
+  if (argc == 2 && std::strcmp(argv[1], wintest::kDeviceHooksChild) == 0) return wintest::DeviceHooksChild();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,11 +1,12 @@
 #include "tools/pack/Packer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
+
+#include "host/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -15,18 +16,6 @@ namespace {
 constexpr uint64_t kMaxNameLength = 0xFFFF;
 // The resource, and every size and offset the extractor reads, is 32-bit.
 constexpr uint64_t kMaxPackSize = 0xFFFFFFFFull;
-
-std::string Trim(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 const char* Unfit(const std::string& name) {
   if (name.size() > kMaxNameLength) return "is longer than 65535 bytes";
@@ -51,14 +40,14 @@ bool ReadManifest(const std::string& path, std::vector<std::string>& names, std:
   std::set<std::string> seen;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    const std::string name = Trim(line);
+    const std::string name(Text::Trim(line));
     if (name.empty() || name[0] == '#') continue;
     const std::string where = path + ":" + std::to_string(number) + ": ";
     if (const char* why = Unfit(name)) {
       error = where + name + " " + why;
       return false;
     }
-    if (!seen.insert(Lower(name)).second) {
+    if (!seen.insert(Text::ToLower(name)).second) {
       error = where + name + " is listed twice";
       return false;
     }

@@ -1,0 +1,154 @@
+#include "host/GameState.h"
+
+#include <bit>
+#include <cmath>
+
+#include "host/ExecutableCheck.h"
+#include "host/HostMemory.h"
+
+bool IsFiniteFloat(float value) { return std::isfinite(value); }
+
+namespace Host {
+namespace {
+
+constexpr int32_t kLocalPlayer = -1;
+constexpr uint32_t kMaxPath = 260;  // the game's folder text is a Windows path
+
+HostAddr FindPlayerVehicle(bool includeRemote) {
+  return HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerVehicle, kLocalPlayer, includeRemote);
+}
+
+HostAddr FindPlayerPed() { return HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerPed, kLocalPlayer); }
+
+}  // namespace
+
+// [SECTION] Guarded by the executable check
+
+bool IsMenuActive() { return IsChecked() && HostMem::Read8(HostAddress::MenuActive) != 0; }
+
+int CurrentInterior() { return IsChecked() ? HostMem::ReadInt32(HostAddress::CurrentArea) : -1; }
+
+float NoSignalAmount() { return IsChecked() ? HostMem::ReadFloat(HostAddress::NoSignalAmount) : 0.0f; }
+
+bool PlayerXY(float& x, float& y) {
+  if (!IsChecked()) return false;
+  HostAddr entity = FindPlayerVehicle(true);
+  if (!entity) entity = FindPlayerPed();
+  const HostAddr matrix = HostMem::EntityMatrix(entity);
+  if (!matrix) return false;
+  const float px = HostMem::ReadFloat(matrix + HostOffset::MatrixPosX);
+  const float py = HostMem::ReadFloat(matrix + HostOffset::MatrixPosY);
+  if (!IsFiniteFloat(px) || !IsFiniteFloat(py)) return false;
+  x = px;
+  y = py;
+  return true;
+}
+
+bool PlayerPosition(float& x, float& y, float& z) {
+  if (!IsChecked()) return false;
+  HostMem::HostBlock<12> position;  // the CVector the game fills
+  HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerCoors, position.Addr(), kLocalPlayer);
+  const float px = HostMem::ReadFloat(position.Addr());
+  const float py = HostMem::ReadFloat(position.Addr() + 4);
+  const float pz = HostMem::ReadFloat(position.Addr() + 8);
+  if (!IsFiniteFloat(px) || !IsFiniteFloat(py) || !IsFiniteFloat(pz)) return false;
+  x = px;
+  y = py;
+  z = pz;
+  return true;
+}
+
+bool PlayerVehicle(PlayerVehicleInfo& out) {
+  if (!IsChecked()) return false;
+  const HostAddr vehicle = FindPlayerVehicle(false);
+  const HostAddr matrix = HostMem::EntityMatrix(vehicle);
+  if (!matrix) return false;
+  const float x = HostMem::ReadFloat(matrix + HostOffset::MatrixPosX);
+  const float y = HostMem::ReadFloat(matrix + HostOffset::MatrixPosY);
+  const float z = HostMem::ReadFloat(matrix + HostOffset::MatrixPosZ);
+  if (!IsFiniteFloat(x) || !IsFiniteFloat(y) || !IsFiniteFloat(z)) return false;
+
+  const float sx = HostMem::ReadFloat(vehicle + HostOffset::VehicleMoveSpeed);
+  const float sy = HostMem::ReadFloat(vehicle + HostOffset::VehicleMoveSpeed + 4);
+  const float sz = HostMem::ReadFloat(vehicle + HostOffset::VehicleMoveSpeed + 8);
+  const float length = std::sqrt(sx * sx + sy * sy + sz * sz);
+  const HostAddr driver = HostMem::Read32(vehicle + HostOffset::VehicleDriver);
+
+  out.vehicle = vehicle;
+  out.word430 = HostMem::Read32(vehicle + HostOffset::VehicleWord430);
+  out.model = HostMem::Read16(vehicle + HostOffset::VehicleModelIndex);
+  out.speed = IsFiniteFloat(length) ? length * 50.0f : 0.0f;
+  // Through an integer: an x87 load would quieten a signalling NaN.
+  out.health = std::bit_cast<float>(HostMem::Read32(vehicle + HostOffset::VehicleHealth));
+  out.engineOn = (HostMem::Read8(vehicle + HostOffset::VehicleFlags) & HostOffset::VehicleEngineOnBit) != 0;
+  out.flag42D = (HostMem::Read8(vehicle + HostOffset::VehicleFlags42D) & HostOffset::VehicleFlag42DBit) != 0;
+  out.playerDrives = driver != 0 && driver == FindPlayerPed();
+  out.x = x;
+  out.y = y;
+  out.z = z;
+  return true;
+}
+
+bool ReadStampedPoint(float[2], uint32_t&, int32_t&) { return false; }
+
+bool ClockBytes(uint8_t& weekday, uint8_t& hour, uint8_t& minute) {
+  if (!IsChecked()) return false;
+  weekday = HostMem::Read8(HostAddress::ClockWeekday);
+  hour = HostMem::Read8(HostAddress::ClockHour);
+  minute = HostMem::Read8(HostAddress::ClockMinute);
+  return true;
+}
+
+std::string UserFilesFolder() {
+  std::string out;
+  if (!IsChecked()) return out;
+  const HostAddr text = HostCall::Cdecl<HostAddr>(HostAddress::UserFilesFolder);
+  if (!text) return out;
+  for (uint32_t i = 0; i < kMaxPath; ++i) {
+    const char c = static_cast<char>(HostMem::Read8(text + i));
+    if (!c) return out;
+    out.push_back(c);
+  }
+  return {};
+}
+
+// [SECTION] Navigation's reads, guarded the same way
+
+bool PlayerEntityXY(float& x, float& y) {
+  x = 0;
+  y = 0;
+  if (!IsChecked()) return false;
+  HostAddr entity = FindPlayerVehicle(false);
+  if (!entity) entity = FindPlayerPed();
+  if (!entity) return false;
+  const HostAddr matrix = HostMem::EntityMatrix(entity);
+  x = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosX : entity + HostOffset::EntityPlacementX);
+  y = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosY : entity + HostOffset::EntityPlacementY);
+  return IsFiniteFloat(x) && IsFiniteFloat(y);
+}
+
+int32_t MapWaypointHandle() { return IsChecked() ? HostMem::ReadInt32(HostAddress::MapWaypointHandle) : 0; }
+
+bool MapWaypointXY(float& x, float& y) {
+  if (!IsChecked()) return false;
+  x = HostMem::ReadFloat(HostAddress::MapWaypointX);
+  y = HostMem::ReadFloat(HostAddress::MapWaypointY);
+  return IsFiniteFloat(x) && IsFiniteFloat(y);
+}
+
+// [SECTION] The trainer's reads
+
+bool LookupText(const char* key, size_t maxLength, std::string& text) {
+  text.clear();
+  const HostMem::HostText hostKey(key);
+  const HostAddr found = HostCall::Thiscall<HostAddr>(HostAddress::TextGet, HostAddress::TheText, hostKey.Addr());
+  if (!found) return false;
+  for (HostAddr at = found; text.size() < maxLength; ++at) {
+    const char c = static_cast<char>(HostMem::Read8(at));
+    if (!c) break;
+    text.push_back(c);
+  }
+  return true;
+}
+
+}  // namespace Host

@@ -1,0 +1,70 @@
+// Reads of the game's state. Each one answers nothing (false, -1, a default) and reads or
+// calls nothing of the game until the executable check has passed, so no other code reads
+// a host address inside an executable that failed it: the guard is written here once, and
+// the components above (the game clock, the phone store's folder, the tones...) ask here.
+//
+// Index
+//   [SECTION] Guarded by the executable check
+//   [SECTION] Navigation's reads, guarded the same way
+//   [SECTION] The trainer's reads
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/HostTable.h"
+
+struct PlayerVehicleInfo {
+  HostAddr vehicle;
+  uint32_t word430;  // the word at 0x430, as is: what the game keeps there is not known to us
+  int32_t model;
+  float speed;     // length of the move speed times 50; 0 when not finite
+  float health;    // 1000 is a sound vehicle; copied bit for bit
+  bool engineOn;
+  bool flag42D;    // bit 1 of the byte at 0x42D: what the game means by it is not known to us
+  bool playerDrives;
+  float x, y, z;
+};
+
+bool IsFiniteFloat(float value);
+
+namespace Host {
+
+// [SECTION] Guarded by the executable check
+bool IsMenuActive();
+int CurrentInterior();
+// The game's float at NoSignalAmount: above 0 means no signal reaches the player; 0 until
+// the check has passed.
+float NoSignalAmount();
+bool PlayerXY(float& x, float& y);
+// Where the player is, from the game's own routine (the vehicle's position while in one).
+bool PlayerPosition(float& x, float& y, float& z);
+bool PlayerVehicle(PlayerVehicleInfo& out);
+bool ReadStampedPoint(float point[2], uint32_t& ageMs, int32_t& value);
+// The game's clock bytes as it keeps them: weekday (1 is Sunday), hour, minute.
+bool ClockBytes(uint8_t& weekday, uint8_t& hour, uint8_t& minute);
+// The folder the game keeps saves and photos in, as it names it; empty when it names none
+// or its name runs past a Windows path (260 characters).
+std::string UserFilesFolder();
+
+// [SECTION] Navigation's reads, guarded the same way
+// Where the player is for navigation: the vehicle the player sits in (remote-controlled ones
+// not counted), else the player, from the entity's matrix or, without one, its placement.
+// The outputs are written in any case (0 when there is nothing to read); true only when
+// both are finite.
+bool PlayerEntityXY(float& x, float& y);
+// The player's waypoint on the pause map: the handle of the menu's target blip, 0 when
+// none, and where it is (true only when both coordinates are finite).
+int32_t MapWaypointHandle();
+bool MapWaypointXY(float& x, float& y);
+
+// [SECTION] The trainer's reads
+// Not guarded by the phone's check: the trainer runs on its own probe of the game's layout,
+// and under a multiplayer client the phone stands down before its check while the trainer
+// goes on. Its callers run only once that probe has passed.
+// The game's text for key from its text table, at most maxLength characters of it; false
+// when the game has no text for the key.
+bool LookupText(const char* key, size_t maxLength, std::string& text);
+
+}  // namespace Host

@@ -1,0 +1,181 @@
+// Every sprite the phone draws from its own texture dictionary ("ostrelle-phone.txd", the
+// slot "ostrelle_phone"), with the size the dictionary holds it at. The shell, the apps and
+// the games name their sprites from here; the build renders exactly these pictures into the
+// dictionary, and a test checks that each one is there, so a sprite cannot be drawn that the
+// dictionary lacks.
+//
+// Sizes. At 1080p with the default phone height (0.78 of the screen) the handset is
+// 0.78 x 1080 / 1.79458 = 469 pixels wide and the 320 x 480 point canvas is drawn at
+// 0.8372 x 469 / 320 = 1.23 pixels per point. Each sprite is held at the next power of two
+// at or above the most pixels it covers there (power-of-two sizes keep the mip chain whole
+// on every Direct3D 9 card):
+//   glyphs "g_"     128  largest use 72 points (the flashlight's power glyph): 88 pixels
+//   app and game    128  57 points on the home screen, 67 while dragged: 83 pixels
+//   weather "w_"    128  64 points on the weather card: 79 pixels
+//   brand tiles     128  64 points on the About screen: 79 pixels
+//   wallpapers      512 x 1024  320 x 480 points: 393 x 590 pixels
+//   body and maps   512 x 1024  the handset, w by 2w: 469 x 939 pixels
+//   clock face      256  208 points: 256 pixels
+//   disc            256  186 points (the flashlight's glow): 228 pixels
+//   weapon icons    256  the HUD weapon box, min(47/640 W, 58/448 H): 140 pixels
+//   boot mark, shutter, cursor, drop: see their rows.
+// Pictures that blur by nature (the glow, the studio environment) are held small.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace PhoneSprites {
+
+enum class Pixels : uint8_t {
+  Opaque,  // no alpha: the raster is X8R8G8B8 and says it has none
+  Alpha,   // an alpha channel (a mask): A8R8G8B8, and the raster says it has alpha
+  Data,    // alpha, but the channels are values (normals, materials), not a colour over
+           // a background: mip levels average them plainly
+};
+
+struct Sprite {
+  std::string_view name;  // the texture's name in the dictionary, as the code asks for it
+  uint16_t width, height;
+  Pixels pixels;
+};
+
+// The dictionary's slot in the game's texture store and its file in the asset pack.
+constexpr std::string_view kSlotName = "ostrelle_phone";
+constexpr std::string_view kDictionaryFile = "ostrelle-phone.txd";
+constexpr int kWallpaperCount = 27;  // "wall_0" to "wall_26"
+
+constexpr Sprite kSprites[] = {
+    // [SECTION] The handset (flat view) and the shell's marks
+    {"body", 512, 1024, Pixels::Alpha},             // albedo; its alpha is the handset's outline
+    {"phone_normal", 512, 1024, Pixels::Data},      // tangent-space normals of the body
+    {"phone_material", 512, 1024, Pixels::Data},    // gloss, smoothness, metal, mirror
+    {"phone_env", 512, 256, Pixels::Opaque},        // studio surroundings; sampled blurred
+    {"glow", 256, 256, Pixels::Alpha},              // soft shadow, stretched over the handset
+    {"disc", 256, 256, Pixels::Alpha},
+    {"white", 8, 8, Pixels::Alpha},                 // stretched; alpha so tinted bars blend
+    {"cursor", 64, 64, Pixels::Alpha},              // max(HUD scale x 18, 32) = 43 pixels
+    {"bend_drop", 64, 64, Pixels::Data},            // lean of a drop's lens, drawn a few points
+    {"boot_mark", 128, 128, Pixels::Alpha},         // 96 points: 118 pixels
+    {"clock_face", 256, 256, Pixels::Alpha},
+    {"cam_shutter", 128, 128, Pixels::Alpha},       // 42 points
+    {"weapon_phone", 256, 256, Pixels::Alpha},
+    {"weapon_phone_kestmoor", 256, 256, Pixels::Alpha},
+    {"weapon_phone_kestmoor_detailed", 256, 256, Pixels::Alpha},
+
+    // [SECTION] App icons: the sixteen "app_" names of the [Icons] section
+    {"app_phone", 128, 128, Pixels::Alpha},
+    {"app_text", 128, 128, Pixels::Alpha},
+    {"app_contacts", 128, 128, Pixels::Alpha},
+    {"app_photos", 128, 128, Pixels::Alpha},        // the Camera app's icon
+    {"app_maps", 128, 128, Pixels::Alpha},
+    {"app_weather", 128, 128, Pixels::Alpha},
+    {"app_stocks", 128, 128, Pixels::Alpha},
+    {"app_radio", 128, 128, Pixels::Alpha},
+    {"app_calendar", 128, 128, Pixels::Alpha},
+    {"app_internet", 128, 128, Pixels::Alpha},
+    {"app_games", 128, 128, Pixels::Alpha},
+    {"app_clock", 128, 128, Pixels::Alpha},
+    {"app_calculator", 128, 128, Pixels::Alpha},
+    {"app_notes", 128, 128, Pixels::Alpha},
+    {"app_flashlight", 128, 128, Pixels::Alpha},
+    {"app_settings", 128, 128, Pixels::Alpha},      // offered to [Icons]; Settings shows the HUD's by default
+
+    // [SECTION] The mini-games' icons on the Games screen
+    {"game_duality", 128, 128, Pixels::Alpha},
+    {"game_bumble", 128, 128, Pixels::Alpha},
+    {"game_uranus", 128, 128, Pixels::Alpha},
+    {"game_spacemonkey", 128, 128, Pixels::Alpha},
+
+    // [SECTION] Glyphs: white on clear, tinted where they are drawn
+    {"g_about", 128, 128, Pixels::Alpha},
+    {"g_add", 128, 128, Pixels::Alpha},
+    {"g_addcontact", 128, 128, Pixels::Alpha},
+    {"g_alarm", 128, 128, Pixels::Alpha},
+    {"g_back", 128, 128, Pixels::Alpha},
+    {"g_backspace", 128, 128, Pixels::Alpha},
+    {"g_bell", 128, 128, Pixels::Alpha},
+    {"g_book", 128, 128, Pixels::Alpha},
+    {"g_call", 128, 128, Pixels::Alpha},
+    {"g_camera", 128, 128, Pixels::Alpha},
+    {"g_compose", 128, 128, Pixels::Alpha},
+    {"g_contacts", 128, 128, Pixels::Alpha},
+    {"g_end", 128, 128, Pixels::Alpha},
+    {"g_flip", 128, 128, Pixels::Alpha},
+    {"g_forward", 128, 128, Pixels::Alpha},
+    {"g_hold", 128, 128, Pixels::Alpha},
+    {"g_home", 128, 128, Pixels::Alpha},
+    {"g_keypad", 128, 128, Pixels::Alpha},
+    {"g_lock", 128, 128, Pixels::Alpha},
+    {"g_mute", 128, 128, Pixels::Alpha},
+    {"g_power", 128, 128, Pixels::Alpha},
+    {"g_recents", 128, 128, Pixels::Alpha},
+    {"g_sounds", 128, 128, Pixels::Alpha},
+    {"g_speaker", 128, 128, Pixels::Alpha},
+    {"g_stopwatch", 128, 128, Pixels::Alpha},
+    {"g_timer", 128, 128, Pixels::Alpha},
+    {"g_trash", 128, 128, Pixels::Alpha},
+    {"g_wallpaper", 128, 128, Pixels::Alpha},
+    {"g_world", 128, 128, Pixels::Alpha},
+
+    // [SECTION] Weather conditions
+    {"w_sun", 128, 128, Pixels::Alpha},
+    {"w_moon", 128, 128, Pixels::Alpha},
+    {"w_partly", 128, 128, Pixels::Alpha},
+    {"w_haze", 128, 128, Pixels::Alpha},
+    {"w_cloud", 128, 128, Pixels::Alpha},
+    {"w_rain", 128, 128, Pixels::Alpha},
+    {"w_fog", 128, 128, Pixels::Alpha},
+    {"w_storm", 128, 128, Pixels::Alpha},
+    {"w_sand", 128, 128, Pixels::Alpha},
+
+    // [SECTION] Brand tiles of the About screen: ours first (never listed), then four
+    // related projects
+    {"brand_ostrelle", 128, 128, Pixels::Alpha},
+    {"brand_harbourline", 128, 128, Pixels::Alpha},  // a roleplay server
+    {"brand_kestmoor", 128, 128, Pixels::Alpha},     // a mod project
+    {"brand_linkplay", 128, 128, Pixels::Alpha},     // a multiplayer client
+    {"brand_holtmere", 128, 128, Pixels::Alpha},     // another mod project
+
+    // [SECTION] Wallpapers, by the number the phone store keeps
+    {"wall_0", 512, 1024, Pixels::Opaque},
+    {"wall_1", 512, 1024, Pixels::Opaque},
+    {"wall_2", 512, 1024, Pixels::Opaque},
+    {"wall_3", 512, 1024, Pixels::Opaque},
+    {"wall_4", 512, 1024, Pixels::Opaque},
+    {"wall_5", 512, 1024, Pixels::Opaque},
+    {"wall_6", 512, 1024, Pixels::Opaque},
+    {"wall_7", 512, 1024, Pixels::Opaque},
+    {"wall_8", 512, 1024, Pixels::Opaque},
+    {"wall_9", 512, 1024, Pixels::Opaque},
+    {"wall_10", 512, 1024, Pixels::Opaque},
+    {"wall_11", 512, 1024, Pixels::Opaque},
+    {"wall_12", 512, 1024, Pixels::Opaque},
+    {"wall_13", 512, 1024, Pixels::Opaque},
+    {"wall_14", 512, 1024, Pixels::Opaque},
+    {"wall_15", 512, 1024, Pixels::Opaque},
+    {"wall_16", 512, 1024, Pixels::Opaque},
+    {"wall_17", 512, 1024, Pixels::Opaque},
+    {"wall_18", 512, 1024, Pixels::Opaque},
+    {"wall_19", 512, 1024, Pixels::Opaque},
+    {"wall_20", 512, 1024, Pixels::Opaque},
+    {"wall_21", 512, 1024, Pixels::Opaque},
+    {"wall_22", 512, 1024, Pixels::Opaque},
+    {"wall_23", 512, 1024, Pixels::Opaque},
+    {"wall_24", 512, 1024, Pixels::Opaque},
+    {"wall_25", 512, 1024, Pixels::Opaque},
+    {"wall_26", 512, 1024, Pixels::Opaque},
+};
+
+constexpr size_t kCount = sizeof kSprites / sizeof kSprites[0];
+
+// The row of a name; null for a name the phone's dictionary does not hold.
+constexpr const Sprite* Find(std::string_view name) {
+  for (const Sprite& sprite : kSprites) {
+    if (sprite.name == name) return &sprite;
+  }
+  return nullptr;
+}
+
+}  // namespace PhoneSprites

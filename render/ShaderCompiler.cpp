@@ -1,0 +1,79 @@
+#include "render/ShaderCompiler.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "host/Log.h"
+
+namespace ShaderCompiler {
+namespace {
+
+std::once_flag g_once;
+bool g_ready = false;
+
+// The compiler's message is several lines ("file(line,col): error X3000: ..."); the first
+// tells what went wrong and fits the log's one line.
+std::string FirstLine(const std::string& message) {
+  const size_t end = message.find_first_of("\r\n");
+  const std::string line = message.substr(0, end);
+  return line.empty() ? "no reason given" : line;
+}
+
+}  // namespace
+
+bool Available() {
+  std::call_once(g_once, [] {
+    switch (Render::LoadCompiler()) {
+      case Render::CompilerFound::Ready:
+        g_ready = true;
+        Log::Print("render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found");
+        break;
+      case Render::CompilerFound::NoLibrary:
+        Log::Print("render: no shader compiler (d3dcompiler_47.dll not found) - drawing without shaders");
+        break;
+      case Render::CompilerFound::NoFunction:
+        Log::Print("render: d3dcompiler_47.dll has no D3DCompile - drawing without shaders");
+        break;
+    }
+  });
+  return g_ready;
+}
+
+bool Compile(const char* text, const char* sourceName, const char* profile, uint32_t flags,
+             std::vector<uint8_t>& code) {
+  code.clear();
+  if (!Available() || !text) return false;
+  std::string message;
+  if (!Render::RunCompiler(text, std::strlen(text), sourceName, profile, flags, code, message) || code.empty()) {
+    code.clear();
+    Log::Print("render: shader \"%s\" did not compile for %s: %s", sourceName, profile, FirstLine(message).c_str());
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+template <class Shader>
+Shader* CompileAndCreate(render::Device& device, Shader* (*create)(render::Device&, const void*), const char* text,
+                         const char* sourceName, const char* profile, uint32_t flags) {
+  std::vector<uint8_t> code;
+  if (!Compile(text, sourceName, profile, flags, code)) return nullptr;
+  Shader* shader = create(device, code.data());
+  if (!shader) Log::Print("render: the device would not take shader \"%s\" as %s", sourceName, profile);
+  return shader;
+}
+
+}  // namespace
+
+render::PixelShader* CreatePixel(render::Device& device, const char* text, const char* sourceName,
+                                 const char* profile, uint32_t flags) {
+  return CompileAndCreate(device, &Render::CreatePixelShader, text, sourceName, profile, flags);
+}
+
+render::VertexShader* CreateVertex(render::Device& device, const char* text, const char* sourceName,
+                                   const char* profile, uint32_t flags) {
+  return CompileAndCreate(device, &Render::CreateVertexShader, text, sourceName, profile, flags);
+}
+
+}  // namespace ShaderCompiler

@@ -1,0 +1,154 @@
+// Index
+//   [SECTION] The clock
+//   [SECTION] Sleeping
+//   [SECTION] The plug-in's threads
+#include "sim/SimClock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace sim {
+namespace {
+thread_local bool t_pluginThread = false;
+}
+
+// [SECTION] The clock
+
+void SimClock::AdvanceClock(uint32_t milliseconds) {
+  {
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    ticks_ += milliseconds;
+    WakeDueLocked();
+  }
+  clockChanged_.notify_all();
+}
+
+void SimClock::SetSleepPolicy(SleepPolicy policy) {
+  {
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    sleepPolicy_ = policy;
+    JumpIfAllAsleepLocked();
+  }
+  clockChanged_.notify_all();
+}
+
+// A woken sleeper counts as working from the moment the clock reaches it, not from when the
+// system gets round to running it: otherwise the clock could run on past it meanwhile.
+void SimClock::WakeDueLocked() {
+  for (Sleeper* sleeper : sleepers_) {
+    if (!sleeper->woken && sleeper->until <= ticks_) {
+      sleeper->woken = true;
+      ++working_;
+    }
+  }
+}
+
+void SimClock::JumpIfAllAsleepLocked() {
+  if (sleepPolicy_ != SleepPolicy::JumpWhenAllAsleep || working_ != 0) return;
+  uint64_t earliest = UINT64_MAX;
+  for (const Sleeper* sleeper : sleepers_) {
+    if (!sleeper->woken) earliest = std::min(earliest, sleeper->until);
+  }
+  if (earliest == UINT64_MAX) return;
+  if (ticks_ < earliest) ticks_ = earliest;
+  WakeDueLocked();
+}
+
+Platform::LocalTime SimClock::LocalNow() const {
+  if (localTime_) return *localTime_;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+// [SECTION] Sleeping
+
+void SimClock::Sleep(uint32_t milliseconds) {
+  std::unique_lock<std::mutex> lock(clockMutex_);
+  if (stopping_) {
+    // Shutting down: waits end at once, the clock jumping for each.
+    ticks_ += milliseconds;
+    WakeDueLocked();
+    lock.unlock();
+    clockChanged_.notify_all();
+    return;
+  }
+  Sleeper me{ticks_ + milliseconds, false, t_pluginThread};
+  sleepers_.push_back(&me);
+  if (me.pluginThread) --working_;
+  JumpIfAllAsleepLocked();
+  clockChanged_.notify_all();
+  clockChanged_.wait(lock, [&] { return me.woken || stopping_; });
+  sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &me));
+  if (!me.woken) {  // cut short by the shutdown
+    if (ticks_ < me.until) ticks_ = me.until;
+    if (me.pluginThread) ++working_;
+  } else if (!me.pluginThread) {
+    // A test's own thread is not watched once it has left its Sleep.
+    --working_;
+    JumpIfAllAsleepLocked();
+  }
+  lock.unlock();
+  clockChanged_.notify_all();
+}
+
+void SimClock::WaitUntilThreadsAsleep() {
+  std::unique_lock<std::mutex> lock(clockMutex_);
+  if (!clockChanged_.wait_for(lock, std::chrono::seconds(30), [&] { return working_ == 0 || stopping_; })) {
+    std::fprintf(stderr, "sim: a thread of the plug-in has worked for 30 s without sleeping - a hang, or a wait "
+                         "the simulated game cannot see\n");
+    std::abort();
+  }
+}
+
+// [SECTION] The plug-in's threads
+
+bool SimClock::RunThread(uint32_t (*procedure)()) {
+  {
+    // Working from now, so that a frame run straight after this waits for the thread.
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    ++working_;
+  }
+  std::lock_guard<std::mutex> lock(threadsMutex_);
+  threads_.emplace_back([this, procedure] {
+    t_pluginThread = true;
+    procedure();
+    {
+      std::lock_guard<std::mutex> clock(clockMutex_);
+      --working_;
+      JumpIfAllAsleepLocked();
+    }
+    clockChanged_.notify_all();
+  });
+  return true;
+}
+
+void SimClock::JoinThreads() {
+  for (;;) {
+    std::thread thread;
+    {
+      std::lock_guard<std::mutex> lock(threadsMutex_);
+      if (threads_.empty()) return;
+      thread = std::move(threads_.back());
+      threads_.pop_back();
+    }
+    if (thread.joinable()) thread.join();
+  }
+}
+
+void SimClock::Shutdown() {
+  // The plug-in's set-up threads end on their own once their waits are over: let the
+  // clock run for them rather than cut them off half-way through the game's memory.
+  {
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    stopping_ = true;
+  }
+  clockChanged_.notify_all();
+  JoinThreads();
+}
+
+}  // namespace sim

@@ -1,0 +1,82 @@
+// The simulated process's clock and the plug-in's threads. The clock never moves while a
+// thread of the plug-in is at work: it moves only once every thread the plug-in started
+// (Platform::RunThread) sleeps or has ended, so the order in which those threads reach the
+// game and the log is the same on every run, however busy the machine. A thread counts as
+// asleep only inside a wait the simulated game sees (SleepMs, a named mutex's wait); one
+// blocked on anything else counts as working.
+//
+// Index
+//   [SECTION] The clock
+//   [SECTION] Sleeping
+//   [SECTION] The plug-in's threads
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "host/Platform.h"
+
+namespace sim {
+
+enum class SleepPolicy {
+  JumpWhenAllAsleep,  // the clock jumps to the earliest wake-up: tests that play no frames
+  WaitForFrames,      // only frames move the clock, and each frame waits for the threads to
+                      // sleep or end, before and after the clock moves: the runner
+};
+
+class SimClock {
+ public:
+  SimClock() = default;
+  ~SimClock() { Shutdown(); }
+  SimClock(const SimClock&) = delete;
+  SimClock& operator=(const SimClock&) = delete;
+
+  // [SECTION] The clock
+  uint64_t Ticks() const { return ticks_.load(); }
+  // Moves the clock on and wakes every sleeper whose time has come.
+  void AdvanceClock(uint32_t milliseconds);
+  void SetSleepPolicy(SleepPolicy policy);
+  void SetLocalTime(const Platform::LocalTime& time) { localTime_ = time; }
+  Platform::LocalTime LocalNow() const;
+
+  // [SECTION] Sleeping
+  void Sleep(uint32_t milliseconds);
+  // Returns once every thread of the plug-in sleeps or has ended. A thread that stays at
+  // work for seconds of real time is a hang in the making: the run is aborted with a note.
+  void WaitUntilThreadsAsleep();
+
+  // [SECTION] The plug-in's threads
+  bool RunThread(uint32_t (*procedure)());
+  void JoinThreads();
+  // From now on waits end at once (the clock jumps); then every thread is joined.
+  void Shutdown();
+
+ private:
+  struct Sleeper {
+    uint64_t until;
+    bool woken;
+    bool pluginThread;
+  };
+  void WakeDueLocked();
+  void JumpIfAllAsleepLocked();
+
+  std::atomic<uint64_t> ticks_{1000000};
+  std::condition_variable clockChanged_;
+  std::mutex clockMutex_;
+  SleepPolicy sleepPolicy_ = SleepPolicy::JumpWhenAllAsleep;  // under clockMutex_
+  std::vector<Sleeper*> sleepers_;                            // under clockMutex_
+  // Threads of the plug-in that are neither asleep nor ended, and woken sleepers of any
+  // thread that have not yet left their Sleep; under clockMutex_.
+  int working_ = 0;
+  bool stopping_ = false;
+  std::optional<Platform::LocalTime> localTime_;
+  std::vector<std::thread> threads_;
+  std::mutex threadsMutex_;
+};
+
+}  // namespace sim

@@ -1,0 +1,104 @@
+// Index
+//   [SECTION] Folders
+//   [SECTION] Modules and the plug-in's resources
+//   [SECTION] The process's files
+#include "sim/SimProcess.h"
+
+#include "host/Text.h"
+
+namespace sim {
+namespace {
+
+// GetModuleHandleA accepts a name with or without folder.
+std::string ModuleKey(const std::string& name) {
+  const size_t cut = name.find_last_of("\\/");
+  return Text::ToLower(cut == std::string::npos ? name : name.substr(cut + 1));
+}
+
+// The process's file names, with either separator, as one key.
+std::string FileKey(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+}  // namespace
+
+// [SECTION] Folders
+
+SimProcess::SimProcess(std::string gameDir, std::string userDir)
+    : gameDir_(std::move(gameDir)), userDir_(std::move(userDir)) {
+  if (!gameDir_.empty() && gameDir_.back() != '/') gameDir_ += '/';
+  if (userDir_.empty()) userDir_ = gameDir_ + "user";
+}
+
+std::string SimProcess::ExecutablePath() const { return gameDir_ + "gta_sa.exe"; }
+
+std::string SimProcess::PluginPath() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pluginPath_ ? *pluginPath_ : gameDir_ + "ostrelle-phone.asi";
+}
+
+void SimProcess::SetPluginPath(std::string path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pluginPath_ = std::move(path);
+}
+
+// [SECTION] Modules and the plug-in's resources
+
+void SimProcess::LoadModule(const std::string& name, std::map<std::string, void*> exports) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  modules_[ModuleKey(name)] = std::move(exports);
+}
+
+bool SimProcess::IsModuleLoaded(const std::string& name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return modules_.count(ModuleKey(name)) != 0;
+}
+
+void* SimProcess::FindExport(const std::string& module, const std::string& name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = modules_.find(ModuleKey(module));
+  if (it == modules_.end()) return nullptr;
+  auto entry = it->second.find(name);  // export names are case-sensitive
+  return entry == it->second.end() ? nullptr : entry->second;
+}
+
+void SimProcess::SetPluginResource(uint16_t id, std::vector<uint8_t> bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pluginResources_[id] = std::move(bytes);
+}
+
+const std::vector<uint8_t>* SimProcess::PluginResource(uint16_t id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = pluginResources_.find(id);
+  return it == pluginResources_.end() ? nullptr : &it->second;
+}
+
+// [SECTION] The process's files
+
+void SimProcess::HoldFile(const std::string& path, bool held) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  heldFiles_[FileKey(path)] = held;
+}
+
+void SimProcess::FillDiskWhileWriting(const std::string& path, uint64_t room) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  diskRoom_[FileKey(path)] = room;
+}
+
+bool SimProcess::IsFileHeld(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = heldFiles_.find(FileKey(path));
+  return it != heldFiles_.end() && it->second;
+}
+
+std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = diskRoom_.find(FileKey(path));
+  if (it == diskRoom_.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace sim

@@ -1,0 +1,68 @@
+// The simulated game's process as the platform layer sees it: where the executable and the
+// plug-in's own file are, the other modules loaded beside it and their exports, the
+// plug-in's resources, and what other programs and the disk do to its files.
+//
+// Index
+//   [SECTION] Folders
+//   [SECTION] Modules and the plug-in's resources
+//   [SECTION] The process's files: other programs and a full disk
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class SimProcess {
+ public:
+  // gameDir: where gta_sa.exe "is" (empty: the current folder); userDir: the game's user
+  // files folder (empty: gameDir + "user").
+  SimProcess(std::string gameDir, std::string userDir);
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  // [SECTION] Folders
+  const std::string& GameDir() const { return gameDir_; }
+  const std::string& UserDir() const { return userDir_; }
+  std::string ExecutablePath() const;
+  // The plug-in's own file in the simulated process; gameDir + "ostrelle-phone.asi" unless
+  // set. Set to "" when the system cannot tell it.
+  std::string PluginPath() const;
+  void SetPluginPath(std::string path);
+
+  // [SECTION] Modules and the plug-in's resources
+  void LoadModule(const std::string& name, std::map<std::string, void*> exports = {});
+  bool IsModuleLoaded(const std::string& name) const;
+  void* FindExport(const std::string& module, const std::string& name) const;
+  // The plug-in's RT_RCDATA resources (LoadModuleResource); null when it has no such id.
+  void SetPluginResource(uint16_t id, std::vector<uint8_t> bytes);
+  const std::vector<uint8_t>* PluginResource(uint16_t id) const;
+
+  // [SECTION] The process's files: other programs and a full disk
+  // Paths as the plug-in names them (either separator). Files are real files; these only
+  // make the platform layer fail where Windows would.
+  // Another program (a backup or antivirus tool) holds the file open without sharing:
+  // opening it fails, and nothing can replace or delete it. held = false lets it go.
+  void HoldFile(const std::string& path, bool held = true);
+  // The disk fills up while this file is written: the first room bytes reach it, the
+  // writes after them fail with "no space".
+  void FillDiskWhileWriting(const std::string& path, uint64_t room);
+  bool IsFileHeld(const std::string& path) const;
+  std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
+
+ private:
+  std::string gameDir_;
+  std::string userDir_;
+  mutable std::mutex mutex_;
+  std::optional<std::string> pluginPath_;
+  std::map<std::string, std::map<std::string, void*>> modules_;
+  std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
+  std::map<std::string, bool> heldFiles_;
+  std::map<std::string, uint64_t> diskRoom_;
+};
+
+}  // namespace sim

@@ -1,0 +1,250 @@
+// The recording device: render/Render.h natively. It draws nothing; it keeps what a test
+// asserts on - every call in order, the render, sampler and stage states, the scissor, the
+// bound render target, the shader constants, each draw with its vertices and the states in
+// force, and textures and surfaces with real pixels that can be locked, written and read
+// back (a copy or a read-back moves real pixels; a clear or a draw does not). It keeps
+// Direct3D's rules that bite in the game: a Reset fails while a default-pool object or a
+// state block lives, a lock of a locked level fails, an object released more often than it
+// was referenced is a fault, and the game's device is used from one thread only.
+// A test can make it fail a creation, a lock or a reset, answer a lock with a pitch too
+// narrow or a description of another format, and be lost.
+//
+// Index
+//   [SECTION] The records behind the interface's objects
+//   [SECTION] The recording device
+//   [SECTION] What was asked of it
+//   [SECTION] Making it fail
+//   [SECTION] The shader compiler
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/Render.h"
+#include "render/ShaderCompiler.h"
+
+namespace sim {
+
+class SimRender;
+
+// [SECTION] The records behind the interface's objects
+enum class RenderKind { Texture, Surface, VertexBuffer, IndexBuffer, VertexDecl, PixelShader, VertexShader, StateBlock };
+
+struct RenderObject {
+  RenderObject(RenderKind k, SimRender& d) : kind(k), device(&d) {}
+  virtual ~RenderObject() = default;
+  RenderKind kind;
+  SimRender* device;
+  int references = 1;
+  bool defaultPool = false;  // counts against a Reset while it lives
+};
+
+// Everything a state block captures (targets excluded, as in Direct3D).
+struct RenderStateRecord {
+  std::map<uint32_t, uint32_t> renderStates;
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> samplerStates;  // (sampler, state)
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> stageStates;    // (stage, state)
+  std::array<render::Texture*, 16> textures{};
+  uint32_t fvf = 0;
+  render::VertexDecl* declaration = nullptr;
+  render::VertexBuffer* stream = nullptr;
+  uint32_t streamStride = 0;
+  render::IndexBuffer* indices = nullptr;
+  render::PixelShader* pixelShader = nullptr;
+  render::VertexShader* vertexShader = nullptr;
+  std::vector<float> pixelConstants = std::vector<float>(4 * 256, 0.0f);
+  std::vector<float> vertexConstants = std::vector<float>(4 * 256, 0.0f);
+  render::Rect scissor{0, 0, 0, 0};
+  render::Viewport viewport{0, 0, 0, 0, 0.0f, 1.0f};
+  std::map<uint32_t, render::Matrix> transforms;
+  std::map<uint32_t, render::Light> lights;
+  std::map<uint32_t, bool> lightsOn;
+  render::Material material{};
+};
+
+}  // namespace sim
+
+namespace render {
+
+struct Surface : sim::RenderObject {
+  Surface(sim::SimRender& d, const SurfaceDesc& description);
+  SurfaceDesc desc;
+  uint32_t pitch = 0;  // wider than a row, as drivers make them
+  std::vector<uint8_t> pixels;
+  Texture* container = nullptr;  // a texture's level: references are the texture's
+  bool locked = false;
+  bool lockable = true;  // depth surfaces and render targets made not lockable: false
+};
+
+struct Texture : sim::RenderObject {
+  explicit Texture(sim::SimRender& d) : RenderObject(sim::RenderKind::Texture, d) {}
+  std::vector<std::unique_ptr<Surface>> levels;
+};
+
+struct VertexBuffer : sim::RenderObject {
+  explicit VertexBuffer(sim::SimRender& d) : RenderObject(sim::RenderKind::VertexBuffer, d) {}
+  std::vector<uint8_t> bytes;
+  uint32_t fvf = 0;
+  bool locked = false;
+};
+
+struct IndexBuffer : sim::RenderObject {
+  explicit IndexBuffer(sim::SimRender& d) : RenderObject(sim::RenderKind::IndexBuffer, d) {}
+  std::vector<uint8_t> bytes;
+  Format format = Format::Index16;
+  bool locked = false;
+};
+
+struct VertexDecl : sim::RenderObject {
+  explicit VertexDecl(sim::SimRender& d) : RenderObject(sim::RenderKind::VertexDecl, d) {}
+  std::vector<VertexElement> elements;
+};
+
+struct PixelShader : sim::RenderObject {
+  explicit PixelShader(sim::SimRender& d) : RenderObject(sim::RenderKind::PixelShader, d) {}
+  std::vector<uint32_t> code;
+};
+
+struct VertexShader : sim::RenderObject {
+  explicit VertexShader(sim::SimRender& d) : RenderObject(sim::RenderKind::VertexShader, d) {}
+  std::vector<uint32_t> code;
+};
+
+struct StateBlock : sim::RenderObject {
+  explicit StateBlock(sim::SimRender& d) : RenderObject(sim::RenderKind::StateBlock, d) {}
+  std::optional<sim::RenderStateRecord> captured;
+};
+
+// A device of ours natively: its recording device.
+struct OwnDeviceParts {
+  uint32_t width = 0, height = 0;
+};
+
+}  // namespace render
+
+namespace sim {
+
+// One draw as the device saw it.
+struct RecordedDraw {
+  bool indexed = false;
+  render::Primitive primitive{};
+  uint32_t count = 0;  // primitives
+  uint32_t stride = 0;
+  std::vector<uint8_t> vertices;  // DrawUp: the vertices handed over, every byte
+  int32_t baseVertex = 0;
+  uint32_t minIndex = 0, vertexCount = 0, startIndex = 0;
+  render::Surface* target = nullptr;  // render target 0 at the draw
+  RenderStateRecord state;            // everything in force at the draw
+};
+
+// [SECTION] The recording device
+class SimRender {
+ public:
+  // A device with a back buffer of width x height as render target 0. Its thread is the
+  // one that makes it; calls from any other thread are faults.
+  SimRender(uint32_t width, uint32_t height, bool gameDevice);
+  ~SimRender();
+  SimRender(const SimRender&) = delete;
+  SimRender& operator=(const SimRender&) = delete;
+
+  static SimRender& Of(render::Device& device) { return *reinterpret_cast<SimRender*>(device.native); }
+  render::NativeDevice* Native() { return reinterpret_cast<render::NativeDevice*>(this); }
+  bool IsGameDevice() const { return gameDevice_; }
+  render::Surface* BackBuffer() { return backBuffer_.get(); }
+
+  // [SECTION] What was asked of it
+  // Every call, in order, as "Name(arguments)" with numbers in decimal ("SetRenderState(174, 1)").
+  const std::vector<std::string>& Calls() const { return calls_; }
+  // The names alone ("SetRenderState"), in order.
+  std::vector<std::string> CallNames() const;
+  void ClearCalls();
+  const std::vector<RecordedDraw>& Draws() const { return draws_; }
+  const RenderStateRecord& State() const { return state_; }
+  uint32_t RenderStateValue(render::RenderState state) const;
+  render::Surface* Target(uint32_t index) const { return targets_[index]; }
+  render::Surface* DepthStencil() const { return depth_; }
+  int Resets() const { return resets_; }
+  // Objects made on this device that are still referenced; those in the default pool.
+  int LiveObjects() const;
+  int LiveDefaultPool() const;
+  // Objects released once more than they were referenced, and other broken rules.
+  const std::vector<std::string>& Faults() const { return faults_; }
+  // Texture level 0 of a texture or a surface's own pixels, 32-bit words row by row
+  // without the padding (only for 4-byte formats).
+  static std::vector<uint32_t> Pixels(render::Surface* surface);
+  static void SetPixels(render::Surface* surface, const std::vector<uint32_t>& words);
+
+  // [SECTION] Making it fail
+  // The next count creations of any object fail.
+  void FailCreations(int count = 1) { failCreations_ = count; }
+  void FailLocks(int count = 1) { failLocks_ = count; }
+  // The next lock answers a pitch four bytes narrower than a row.
+  void NarrowNextLock() { narrowLock_ = true; }
+  // The next description (of a level or a surface) reports this format.
+  void MisreportNextFormat(render::Format format) { misreport_ = format; }
+  void FailNextReset() { failReset_ = true; }
+  // What TestCooperativeLevel answers from now on.
+  void SetCooperativeLevel(render::DeviceState state) { cooperative_ = state; }
+  render::DeviceState CooperativeLevel() const { return cooperative_; }
+
+  // The device's Reset as the game's own device plays it (Render::ResetOwnDevice for ours):
+  // refused while default-pool objects or state blocks live, as Direct3D refuses it.
+  bool Reset(uint32_t width, uint32_t height);
+
+  // [SECTION] The shader compiler (one per process, as the library would be)
+  static void SetCompiler(Render::CompilerFound found);
+  static int CompilerLoads();
+  // Compiles fail from now on with this message (empty: they succeed again).
+  static void FailCompiles(const std::string& message);
+  static const std::vector<std::string>& CompiledSources();
+
+  // The backend's hands: used by sim/SimRender.cpp only.
+  void Record(const std::string& call);
+  bool Usable(const char* call);
+  bool TakeCreationFailure();
+  bool TakeLockFailure() { return failLocks_ > 0 && failLocks_-- > 0; }
+  bool TakeNarrowLock() { return std::exchange(narrowLock_, false); }
+  std::optional<render::Format> TakeMisreport() { return std::exchange(misreport_, std::nullopt); }
+  template <class T>
+  T* Adopt(std::unique_ptr<T> object) {
+    T* raw = object.get();
+    objects_.push_back(std::move(object));
+    return raw;
+  }
+  void Fault(const std::string& what) { faults_.push_back(what); }
+  RenderStateRecord& MutableState() { return state_; }
+  std::array<render::Surface*, 4>& MutableTargets() { return targets_; }
+  render::Surface*& MutableDepth() { return depth_; }
+  std::vector<RecordedDraw>& MutableDraws() { return draws_; }
+  bool inScene = false;
+
+ private:
+  bool gameDevice_;
+  std::thread::id thread_;
+  std::unique_ptr<render::Surface> backBuffer_;
+  std::vector<std::unique_ptr<RenderObject>> objects_;  // kept until the device goes
+  std::vector<std::string> calls_;
+  std::vector<RecordedDraw> draws_;
+  std::vector<std::string> faults_;
+  RenderStateRecord state_;
+  std::array<render::Surface*, 4> targets_{};
+  render::Surface* depth_ = nullptr;
+  int resets_ = 0;
+  int failCreations_ = 0;
+  int failLocks_ = 0;
+  bool narrowLock_ = false;
+  std::optional<render::Format> misreport_;
+  bool failReset_ = false;
+  render::DeviceState cooperative_ = render::DeviceState::Usable;
+};
+
+// Devices of our own made natively (Render::CreateOwnDevice) are recording devices too; the
+// next creation can be refused.
+void FailNextOwnDevice();
+
+}  // namespace sim

@@ -1,0 +1,124 @@
+// Index
+//   [SECTION] The game's routines that read the world
+//   [SECTION] The game's state: menu, area, clock
+//   [SECTION] The player and the vehicles
+//   [SECTION] The pause map's waypoint
+#include "sim/SimWorld.h"
+
+#include "sim/SimGame.h"
+
+namespace sim {
+
+// [SECTION] The game's routines that read the world
+
+void SimWorld::Install(const std::string& userFilesFolder) {
+  game_.DefineFunction(
+      HostAddress::FindPlayerPed, CallConv::Cdecl,
+      [this](const CallArgs& a) { return CallResult::Word(a.Int(0) == -1 ? playerPed_ : 0); }, "FindPlayerPed");
+  game_.DefineFunction(
+      HostAddress::FindPlayerVehicle, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        if (a.Int(0) != -1) return CallResult::Word(0);
+        if (a.Bool(1) && remoteVehicle_) return CallResult::Word(remoteVehicle_);
+        return CallResult::Word(playerVehicle_);
+      },
+      "FindPlayerVehicle");
+  game_.DefineFunction(
+      HostAddress::FindPlayerCoors, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        const HostAddr position = PositionOf(playerVehicle_ ? playerVehicle_ : playerPed_);
+        for (uint32_t i = 0; i < 3; ++i) game_.Poke32(a.Addr(0) + 4 * i, game_.Peek32(position + 4 * i));
+        return CallResult::Word(a.Addr(0));
+      },
+      "FindPlayerCoors");
+  game_.DefineFunction(
+      HostAddress::UserFilesFolder, CallConv::Cdecl,
+      [this](const CallArgs&) { return CallResult::Word(userFolderText_); }, "GetUserFilesFolder");
+
+  SetGameClock(1, 12, 0);
+  const uint32_t folderSize = static_cast<uint32_t>(userFilesFolder.size() + 1);
+  userFolderText_ = game_.AllocHeap(folderSize);
+  game_.Memory().Poke(userFolderText_, userFilesFolder.c_str(), folderSize);
+  playerPed_ = NewEntity(Layout::PedSize);
+  SetPlayerPosition(2495.0f, -1687.0f, 13.5f);  // Grove Street
+}
+
+// [SECTION] The game's state: menu, area, clock
+
+void SimWorld::SetMenuActive(bool active) { game_.Poke8(HostAddress::MenuActive, active ? 1 : 0); }
+
+void SimWorld::SetArea(int32_t area) { game_.Poke32(HostAddress::CurrentArea, static_cast<uint32_t>(area)); }
+
+void SimWorld::SetNoSignalAmount(float amount) { game_.PokeFloat(HostAddress::NoSignalAmount, amount); }
+
+void SimWorld::SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute) {
+  game_.Poke8(HostAddress::ClockWeekday, weekday);
+  game_.Poke8(HostAddress::ClockHour, hour);
+  game_.Poke8(HostAddress::ClockMinute, minute);
+}
+
+// [SECTION] The player and the vehicles
+
+HostAddr SimWorld::NewEntity(uint32_t size) {
+  const HostAddr entity = game_.AllocHeap(size);
+  const HostAddr matrix = game_.AllocHeap(Layout::MatrixSize);
+  game_.Poke32(entity + HostOffset::EntityMatrix, matrix);
+  // An identity rotation, as the game keeps for a fresh entity.
+  game_.PokeFloat(matrix + 0x00, 1.0f);
+  game_.PokeFloat(matrix + 0x14, 1.0f);
+  game_.PokeFloat(matrix + 0x28, 1.0f);
+  return entity;
+}
+
+HostAddr SimWorld::PositionOf(HostAddr entity) {
+  const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
+  return matrix ? matrix + HostOffset::MatrixPosX : entity + HostOffset::EntityPlacementX;
+}
+
+void SimWorld::SetEntityPosition(HostAddr entity, float x, float y, float z) {
+  const HostAddr position = PositionOf(entity);
+  game_.PokeFloat(position, x);
+  game_.PokeFloat(position + 4, y);
+  game_.PokeFloat(position + 8, z);
+}
+
+void SimWorld::RemoveEntityMatrix(HostAddr entity) {
+  const HostAddr position = PositionOf(entity);
+  const float x = game_.PeekFloat(position), y = game_.PeekFloat(position + 4), z = game_.PeekFloat(position + 8);
+  game_.Poke32(entity + HostOffset::EntityMatrix, 0);
+  SetEntityPosition(entity, x, y, z);
+}
+
+void SimWorld::SetPlayerPosition(float x, float y, float z) { SetEntityPosition(playerPed_, x, y, z); }
+
+HostAddr SimWorld::SpawnVehicle(uint16_t model, float x, float y, float z) {
+  const HostAddr vehicle = NewEntity(Layout::VehicleSize);
+  uint16_t index = model;
+  game_.Memory().Poke(vehicle + HostOffset::VehicleModelIndex, &index, 2);
+  SetEntityPosition(vehicle, x, y, z);
+  return vehicle;
+}
+
+void SimWorld::SetVehicleSpeed(HostAddr vehicle, float x, float y, float z) {
+  game_.PokeFloat(vehicle + HostOffset::VehicleMoveSpeed, x);
+  game_.PokeFloat(vehicle + HostOffset::VehicleMoveSpeed + 4, y);
+  game_.PokeFloat(vehicle + HostOffset::VehicleMoveSpeed + 8, z);
+}
+
+void SimWorld::SeatPlayer(HostAddr vehicle, bool driver) {
+  if (playerVehicle_ && game_.Peek32(playerVehicle_ + HostOffset::VehicleDriver) == playerPed_) {
+    game_.Poke32(playerVehicle_ + HostOffset::VehicleDriver, 0);
+  }
+  playerVehicle_ = vehicle;
+  if (vehicle && driver) game_.Poke32(vehicle + HostOffset::VehicleDriver, playerPed_);
+}
+
+// [SECTION] The pause map's waypoint
+
+void SimWorld::SetMapWaypoint(int32_t handle, float x, float y) {
+  game_.Poke32(HostAddress::MapWaypointHandle, static_cast<uint32_t>(handle));
+  game_.PokeFloat(HostAddress::MapWaypointX, x);
+  game_.PokeFloat(HostAddress::MapWaypointY, y);
+}
+
+}  // namespace sim

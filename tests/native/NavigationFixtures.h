@@ -1,0 +1,120 @@
+// A game for the navigation tests: the simulated game past its executable check, the
+// navigation lock ready, the player at the origin, and the moves another module and the
+// capture make: route lists, ticks, captures, and route searches held until released.
+// Navigation is one state for the whole run, so every test plays in a fresh game process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "radar3d/MapsSetup.h"
+#include "radar3d/Navigation.h"
+#include "radar3d/NavigationExports.h"
+#include "radar3d/RoadGraph.h"
+#include "radar3d/RouteProgress.h"
+#include "radar3d/RouteSearch.h"
+#include "tests/native/GameFixtures.h"
+
+namespace testsupport {
+
+// Searches started through HoldSearch wait here until the test releases them, on its own
+// thread: a search then runs exactly between two steps of the test.
+inline std::vector<uint32_t (*)()>& HeldSearches() {
+  static std::vector<uint32_t (*)()> held;
+  return held;
+}
+
+inline bool HoldSearch(uint32_t (*procedure)()) {
+  HeldSearches().push_back(procedure);
+  return true;
+}
+
+struct NavigationGame : CheckedGame {
+  size_t seen = 0;  // log lines NewLines has handed out
+
+  NavigationGame() {
+    radar3d::InitNavigationLock();
+    radar3d::SetRouteSearchStarter(HoldSearch);
+    game.World().SetPlayerPosition(0, 0, 0);
+  }
+
+  void Gps(float x, float y) { List(HoltmereRadar3DSetGpsRoute, x, y); }
+  void Mission(float x, float y) { List(HoltmereRadar3DSetMissionRoute, x, y); }
+  void CancelGps() { HoltmereRadar3DSetGpsRoute(nullptr, 0); }
+  void CancelMission() { HoltmereRadar3DSetMissionRoute(nullptr, 0); }
+  void Tick() { HoltmereRadar3DTickNavigation(); }
+  void Wait(uint32_t ms) { game.Clock().AdvanceClock(ms); }
+  void Player(float x, float y) { game.World().SetPlayerPosition(x, y, 0); }
+
+  // What the capture does at every look: follow the player along the route, then ask for
+  // a search.
+  void Capture(float x, float y) {
+    if (const radar3d::RouteGeometryRef route = Route()) radar3d::MatchRoute(*route, x, y);
+    radar3d::StartRouteSearch(x, y);
+  }
+  size_t Held() const { return HeldSearches().size(); }
+  // Runs the oldest held search to its end.
+  void Release() {
+    ASSERT_FALSE(HeldSearches().empty()) << "no search was started";
+    uint32_t (*procedure)() = HeldSearches().front();
+    HeldSearches().erase(HeldSearches().begin());
+    procedure();
+  }
+
+  static radar3d::RouteGeometryRef Route() {
+    radar3d::NavigationGuard guard;
+    return radar3d::NavigationState::Get().route;
+  }
+  static radar3d::Destination Ribbon() {
+    radar3d::NavigationGuard guard;
+    return radar3d::NavigationState::Get().ribbon;
+  }
+
+  // The log lines written since the last call.
+  std::vector<std::string> NewLines() {
+    std::vector<std::string> lines = Lines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(seen, lines.size())));
+    seen += lines.size();
+    return lines;
+  }
+
+ private:
+  static void List(void (*set)(const float*, int32_t), float x, float y) {
+    // A route's points lead to its destination; only the last one counts.
+    const float xyz[6] = {0, 0, 0, x, y, 0};
+    set(xyz, 6);
+  }
+};
+
+// A straight road through the given points, each joined to the next, one lane one way so
+// the path runs on the node line.
+inline void FillRoad(const std::vector<std::pair<float, float>>& points) {
+  std::vector<radar3d::RoadNode> nodes;
+  std::vector<int32_t> links;
+  for (size_t i = 0; i < points.size(); ++i) {
+    radar3d::RoadNode node;
+    node.x = points[i].first;
+    node.y = points[i].second;
+    node.forwardLanes = 1;
+    node.firstLink = static_cast<int32_t>(links.size());
+    if (i > 0) links.push_back(static_cast<int32_t>(i - 1));
+    if (i + 1 < points.size()) links.push_back(static_cast<int32_t>(i + 1));
+    node.linkCount = static_cast<uint16_t>(links.size() - static_cast<size_t>(node.firstLink));
+    nodes.push_back(node);
+  }
+  ASSERT_TRUE(radar3d::RoadGraph::Get().Fill(std::move(nodes), std::move(links)));
+}
+
+// A line as the log prints it, for the lines that carry numbers.
+template <class... Args>
+std::string Line(const char* format, Args... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,296 @@
+// The texture dictionary format: our writer and our reader against each other and against
+// the layout the game loads, the reader's refusals of damaged files, the simulated game's
+// texture store, and the phone's texture set as the build made it.
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "phone/shell/PhoneSprites.h"
+#include "sim/SimTextures.h"
+#include "tests/native/TestSupport.h"
+#include "tools/txd/SpriteTextures.h"
+#include "tools/txd/TxdReader.h"
+#include "tools/txd/TxdWriter.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+void SetLe32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+
+// A 5 x 3 texture with alpha and its two smaller levels (2 x 1, 1 x 1), then an opaque 4 x 4
+// texture of one level.
+Txd::Dictionary SmallDictionary() {
+  Txd::Texture drop;
+  drop.name = "g_drop";
+  drop.mask = "g_dropa";
+  drop.width = 5;
+  drop.height = 3;
+  drop.alpha = true;
+  drop.filterAndAddress = 0x3106;
+  drop.levels = {{}, {0x80FF0000, 0x00000000}, {0x40123456}};
+  for (uint32_t i = 0; i < 15; ++i) drop.levels[0].push_back(i * 0x11030507u);
+  Txd::Texture wall;
+  wall.name = "wall_26";
+  wall.width = 4;
+  wall.height = 4;
+  wall.levels = {std::vector<uint32_t>(16, 0xFF2A3A6A)};
+  wall.levels[0][5] = 0xFFFFFFFF;
+  Txd::Dictionary dictionary;
+  dictionary.textures = {drop, wall};
+  return dictionary;
+}
+
+std::vector<uint8_t> Written(const Txd::Dictionary& dictionary) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(TxdWriter::Write(dictionary, bytes, error)) << error;
+  return bytes;
+}
+
+// Where the first texture's raster header begins: the dictionary's header and struct
+// (12 + 16), then the texture's header and its struct's header (12 + 12).
+constexpr size_t kFirstRaster = 52;
+
+}  // namespace
+
+TEST(TextureDictionary, WhatIsWrittenReadsBackWhole) {
+  const Txd::Dictionary written = SmallDictionary();
+  const std::vector<uint8_t> bytes = Written(written);
+  Txd::Dictionary read;
+  std::string error;
+  ASSERT_TRUE(TxdReader::Read(bytes.data(), bytes.size(), read, error)) << error;
+  EXPECT_EQ(read.device, Txd::kDeviceD3D9);
+  ASSERT_EQ(read.textures.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const Txd::Texture &a = written.textures[i], &b = read.textures[i];
+    EXPECT_EQ(b.name, a.name);
+    EXPECT_EQ(b.mask, a.mask);
+    EXPECT_EQ(b.filterAndAddress, a.filterAndAddress);
+    EXPECT_EQ(b.width, a.width);
+    EXPECT_EQ(b.height, a.height);
+    EXPECT_EQ(b.alpha, a.alpha);
+    EXPECT_EQ(b.levels, a.levels) << a.name;
+  }
+}
+
+TEST(TextureDictionary, ChunksAreTheOnesSanAndreasLoads) {
+  const std::vector<uint8_t> bytes = Written(SmallDictionary());
+  // The dictionary chunk spans the file; every chunk carries RenderWare 3.6.0.3's stamp.
+  EXPECT_EQ(Le32(bytes, 0), 0x16u);
+  EXPECT_EQ(Le32(bytes, 4), bytes.size() - 12);
+  for (size_t at : {size_t{8}, size_t{20}, size_t{36}, size_t{48}}) EXPECT_EQ(Le32(bytes, at), 0x1803FFFFu) << at;
+  EXPECT_EQ(Le32(bytes, 12), 0x01u);
+  EXPECT_EQ(Le32(bytes, 16), 4u);
+  EXPECT_EQ(Le32(bytes, 24), 2u | 2u << 16);  // two textures, Direct3D 9's device id
+  EXPECT_EQ(Le32(bytes, 28), 0x15u);
+  EXPECT_EQ(Le32(bytes, 40), 0x01u);
+  // The raster header of the texture with alpha and mip levels.
+  const size_t r = kFirstRaster;
+  EXPECT_EQ(Le32(bytes, r), 9u);  // Direct3D 9
+  EXPECT_EQ(Le32(bytes, r + 4), 0x3106u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[r + 8]), "g_drop");
+  EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[r + 40]), "g_dropa");
+  EXPECT_EQ(Le32(bytes, r + 72), 0x8500u);  // 8888 with mip levels
+  EXPECT_EQ(Le32(bytes, r + 76), 21u);      // D3DFMT_A8R8G8B8
+  EXPECT_EQ(Le32(bytes, r + 80), 5u | 3u << 16);
+  EXPECT_EQ(Le32(bytes, r + 84), 32u | 3u << 8 | 4u << 16 | 1u << 24);  // depth, levels, texture raster, alpha
+  EXPECT_EQ(Le32(bytes, r + 88), 60u);  // level 0: 5 x 3 pixels of 4 bytes
+  EXPECT_EQ(Le32(bytes, r + 92), 0u);   // its first pixel, bytes blue, green, red, alpha
+  EXPECT_EQ(Le32(bytes, r + 96), 0x11030507u);
+  // The texture's struct ends with its levels, and an empty extension follows.
+  const size_t structEnd = 52 + Le32(bytes, 44);
+  EXPECT_EQ(structEnd, r + 88 + 4 + 60 + 4 + 8 + 4 + 4);
+  EXPECT_EQ(Le32(bytes, structEnd), 0x03u);
+  EXPECT_EQ(Le32(bytes, structEnd + 4), 0u);
+  // The opaque texture is X8R8G8B8 and says it has no alpha.
+  const size_t second = 28 + 12 + Le32(bytes, 32) + 12 + 12;
+  EXPECT_EQ(Le32(bytes, second + 72), 0x0600u);
+  EXPECT_EQ(Le32(bytes, second + 76), 22u);
+  EXPECT_EQ(bytes[second + 87], 0);
+}
+
+TEST(TextureDictionary, WriterRefusesWhatTheFormatCannotHold) {
+  struct Case {
+    const char* name;
+    void (*spoil)(Txd::Texture&);
+  } cases[] = {
+      {"a name of 32 characters", [](Txd::Texture& t) { t.name = std::string(32, 'n'); }},
+      {"a mask name of 32 characters", [](Txd::Texture& t) { t.mask = std::string(32, 'm'); }},
+      {"a level of the wrong size", [](Txd::Texture& t) { t.levels[1].push_back(0); }},
+      {"no level at all", [](Txd::Texture& t) { t.levels.clear(); }},
+      {"no width", [](Txd::Texture& t) { t.width = 0; }},
+  };
+  for (const Case& c : cases) {
+    Txd::Dictionary dictionary = SmallDictionary();
+    c.spoil(dictionary.textures[0]);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(TxdWriter::Write(dictionary, bytes, error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
+}
+
+TEST(TextureDictionary, EveryCutOfTheFileIsRefusedWithOneLine) {
+  const std::vector<uint8_t> bytes = Written(SmallDictionary());
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    Txd::Dictionary read;
+    std::string error;
+    ASSERT_FALSE(TxdReader::Read(bytes.data(), cut, read, error)) << "cut at " << cut;
+    EXPECT_EQ(error.rfind("txd: ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_TRUE(read.textures.empty());
+  }
+  Txd::Dictionary read;
+  std::string error;
+  EXPECT_FALSE(TxdReader::Read(bytes.data(), bytes.size() - 1, read, error));
+  EXPECT_EQ(error, "txd: the texture dictionary chunk at 0 claims " + std::to_string(bytes.size() - 12) + " bytes, only " +
+                       std::to_string(bytes.size() - 13) + " remain");
+  EXPECT_FALSE(TxdReader::Read(bytes.data(), 5, read, error));
+  EXPECT_EQ(error, "txd: the texture dictionary chunk's header at 0 is cut off: 5 of its 12 bytes are there");
+}
+
+TEST(TextureDictionary, ReaderRefusesDamagedChunksAndRasters) {
+  const std::vector<uint8_t> good = Written(SmallDictionary());
+  const uint64_t rootRoom = good.size() - 40;  // what the dictionary holds after its struct
+  struct Case {
+    const char* name;
+    size_t at;
+    uint32_t value;
+    std::string line;
+  } cases[] = {
+      {"a texture chunk larger than its dictionary", 32, 0x7FFFFFF0,
+       "txd: the texture chunk at 28 claims 2147483632 bytes, only " + std::to_string(rootRoom) + " remain"},
+      {"a chunk size past 4 GiB when added to its offset", 32, 0xFFFFFFFF,
+       "txd: the texture chunk at 28 claims 4294967295 bytes, only " + std::to_string(rootRoom) + " remain"},
+      {"a raster of another platform", kFirstRaster, 8, "txd: texture \"g_drop\" is for platform 8, not Direct3D 9"},
+      {"a compressed raster", kFirstRaster + 76, 0x31545844,
+       "txd: texture \"g_drop\" is Direct3D format 827611204 at 32 bits, not 32-bit A8R8G8B8 or X8R8G8B8"},
+      {"a level that claims more than it holds", kFirstRaster + 88, 64,
+       "txd: level 0 of \"g_drop\" holds 64 bytes, a level of 15 pixels takes 60"},
+      {"more levels than the size has", kFirstRaster + 84, 32u | 9u << 8 | 4u << 16 | 1u << 24,
+       "txd: texture \"g_drop\" is 5x3 with 9 levels"},
+      {"a stamp from a later library", 8, 0x1C02FFFF,
+       "txd: the texture dictionary chunk at 0 is stamped 0x1C02FFFF, not a library version the game reads"},
+      {"another chunk where a texture belongs", 28, 0x14, "txd: expected a texture chunk (0x15) at 28, found chunk type 0x14"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    SetLe32(bytes, c.at, c.value);
+    Txd::Dictionary read;
+    std::string error;
+    EXPECT_FALSE(TxdReader::Read(bytes.data(), bytes.size(), read, error)) << c.name;
+    EXPECT_EQ(error, c.line) << c.name;
+  }
+}
+
+TEST(TextureDictionary, ClearPixelsTakeTheColourOfTheirEdge) {
+  // One opaque red pixel among clear ones: the clear ones turn red too, so that filtering
+  // at the edge does not darken it, and the smaller level is red at a quarter of the alpha.
+  const PhoneSprites::Sprite sprite{"spot", 2, 2, PhoneSprites::Pixels::Alpha};
+  Txd::Texture texture;
+  std::string error;
+  ASSERT_TRUE(SpriteTextures::FromPixels(sprite, {0xFFFF0000, 0, 0, 0}, texture, error)) << error;
+  EXPECT_EQ(texture.levels[0], (std::vector<uint32_t>{0xFFFF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000}));
+  EXPECT_EQ(texture.levels[1], (std::vector<uint32_t>{0x40FF0000}));
+  EXPECT_TRUE(texture.alpha);
+  EXPECT_EQ(texture.mask, "spota");
+
+  // Data keeps its values: the smaller level is the plain mean of each channel.
+  const PhoneSprites::Sprite data{"lean", 2, 2, PhoneSprites::Pixels::Data};
+  ASSERT_TRUE(SpriteTextures::FromPixels(data, {0xFF800000, 0x00000000, 0x00000000, 0x00000000}, texture, error));
+  EXPECT_EQ(texture.levels[1], (std::vector<uint32_t>{0x40200000}));
+
+  // An opaque sprite whose picture has a clear pixel is a mistake in its source.
+  const PhoneSprites::Sprite opaque{"wall", 2, 2, PhoneSprites::Pixels::Opaque};
+  EXPECT_FALSE(SpriteTextures::FromPixels(opaque, {0xFFFFFFFF, 0xFFFFFFFF, 0x00FFFFFF, 0xFFFFFFFF}, texture, error));
+}
+
+TEST(SimTextures, SlotsHoldDictionariesAndFindTexturesByName) {
+  TempDir dir;
+  const std::vector<uint8_t> bytes = Written(SmallDictionary());
+  testsupport::WriteFile(dir / "small.txd", std::string(bytes.begin(), bytes.end()));
+  sim::SimTextures store;
+  EXPECT_EQ(store.FindSlot("ostrelle_phone"), -1);
+  const int slot = store.AddSlot("ostrelle_phone");
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(store.FindSlot("OSTRELLE_PHONE"), slot);
+  EXPECT_EQ(store.FindTexture(slot, "g_drop"), nullptr);  // nothing loaded yet
+  ASSERT_TRUE(store.LoadTxd(slot, dir / "small.txd"));
+  store.AddRef(slot);
+  EXPECT_EQ(store.References(slot), 1);
+  const Txd::Texture* wall = store.FindTexture(slot, "WALL_26");
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->levels[0][5], 0xFFFFFFFFu);
+  EXPECT_EQ(store.FindTexture(slot, "wall_2"), nullptr);
+  EXPECT_EQ(store.FindTexture(slot + 1, "wall_26"), nullptr);
+  EXPECT_EQ(store.FindTexture(-1, "wall_26"), nullptr);
+  store.RemoveSlot(slot);
+  EXPECT_EQ(store.FindSlot("ostrelle_phone"), -1);
+  EXPECT_EQ(store.FindTexture(slot, "wall_26"), nullptr);
+  EXPECT_TRUE(store.Lines().empty());
+}
+
+TEST(SimTextures, AFileTheGameWouldNotLoadIsOneLine) {
+  TempDir dir;
+  std::vector<uint8_t> bytes = Written(SmallDictionary());
+  bytes.resize(bytes.size() - 20);
+  testsupport::WriteFile(dir / "cut.txd", std::string(bytes.begin(), bytes.end()));
+  sim::SimTextures store;
+  const int slot = store.AddSlot("ostrelle_phone");
+  EXPECT_FALSE(store.LoadTxd(slot, dir / "cut.txd"));
+  EXPECT_FALSE(store.LoadTxd(slot, dir / "missing.txd"));
+  EXPECT_EQ(store.FindTexture(slot, "g_drop"), nullptr);
+  const std::vector<std::string> lines = store.Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "txd: the texture dictionary chunk at 0 claims " + std::to_string(bytes.size() + 20 - 12) +
+                          " bytes, only " + std::to_string(bytes.size() - 12) + " remain (" + (dir / "cut.txd") + ")");
+  EXPECT_EQ(lines[1], "txd: cannot open the file (" + (dir / "missing.txd") + ")");
+}
+
+TEST(SimTextures, AFullStoreHasNoSlotToGive) {
+  sim::SimTextures store;
+  const int first = store.AddSlot("first");
+  store.SetSize(first + 1);
+  EXPECT_EQ(store.AddSlot("second"), -1);
+  store.RemoveSlot(first);
+  EXPECT_EQ(store.AddSlot("second"), first);
+}
+
+// [SECTION] The phone's texture set as the build made it
+
+TEST(PhoneSprites, TheListIsOneTheDictionaryCanHold) {
+  std::set<std::string_view> names;
+  for (const PhoneSprites::Sprite& sprite : PhoneSprites::kSprites) {
+    EXPECT_TRUE(names.insert(sprite.name).second) << sprite.name << " is listed twice";
+    EXPECT_LT(sprite.name.size() + 1, Txd::kNameBytes) << sprite.name;  // its mask name adds an "a"
+    EXPECT_EQ(sprite.width & (sprite.width - 1), 0) << sprite.name << " is not a power of two wide";
+    EXPECT_EQ(sprite.height & (sprite.height - 1), 0) << sprite.name << " is not a power of two high";
+  }
+  for (int i = 0; i < PhoneSprites::kWallpaperCount; ++i) {
+    EXPECT_NE(PhoneSprites::Find("wall_" + std::to_string(i)), nullptr) << i;
+  }
+  EXPECT_EQ(PhoneSprites::Find("wall_" + std::to_string(PhoneSprites::kWallpaperCount)), nullptr);
+}
+
+TEST(PhoneSprites, EverySpriteIsInTheBuiltDictionary) {
+  const std::string file = std::string(OSTRELLE_ASSET_DIR) + "/" + std::string(PhoneSprites::kDictionaryFile);
+  sim::SimTextures store;
+  const int slot = store.AddSlot(std::string(PhoneSprites::kSlotName));
+  ASSERT_TRUE(store.LoadTxd(slot, file)) << testing::PrintToString(store.Lines());
+  for (const PhoneSprites::Sprite& sprite : PhoneSprites::kSprites) {
+    const Txd::Texture* texture = store.FindTexture(slot, std::string(sprite.name));
+    ASSERT_NE(texture, nullptr) << sprite.name << " is not in " << file;
+    EXPECT_EQ(texture->width, sprite.width) << sprite.name;
+    EXPECT_EQ(texture->height, sprite.height) << sprite.name;
+    EXPECT_EQ(texture->alpha, sprite.pixels != PhoneSprites::Pixels::Opaque) << sprite.name;
+    EXPECT_EQ(texture->levels.size(), Txd::FullChain(sprite.width, sprite.height)) << sprite.name;
+  }
+}

@@ -1,0 +1,25 @@
+#include "tests/win/Pictures.h"
+
+#include <windows.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace wintest {
+
+bool SavePicture(const std::string& name, uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
+  if (argb.size() != static_cast<size_t>(width) * height) return false;
+  std::vector<uint8_t> rgba(argb.size() * 4);
+  for (size_t i = 0; i < argb.size(); ++i) {
+    rgba[4 * i + 0] = static_cast<uint8_t>(argb[i] >> 16);
+    rgba[4 * i + 1] = static_cast<uint8_t>(argb[i] >> 8);
+    rgba[4 * i + 2] = static_cast<uint8_t>(argb[i]);
+    rgba[4 * i + 3] = static_cast<uint8_t>(argb[i] >> 24);
+  }
+  CreateDirectoryA("pictures", nullptr);
+  const std::string path = "pictures\\" + name + ".png";
+  return stbi_write_png(path.c_str(), static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
+                        static_cast<int>(width * 4)) != 0;
+}
+
+}  // namespace wintest

@@ -1,0 +1,285 @@
+// Drawing through render/ on a real Direct3D 9 device (wine's, on Xvfb and Mesa): each test
+// draws into a render target of a device of our own, reads the pixels back with
+// GetRenderTargetData, checks them and keeps the picture under pictures/. These tests need
+// a display: ctest runs them as their own test under an Xvfb the test scripts start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "render/DefaultPool.h"
+#include "render/PixelLock.h"
+#include "render/RenderDevice.h"
+#include "render/ShaderCompiler.h"
+#include "render/StateBlockGuard.h"
+#include "tests/win/Pictures.h"
+
+namespace {
+
+using namespace render;
+
+constexpr uint32_t kSize = 64;
+
+struct ColourVertex {  // XyzRhw | Diffuse
+  float x, y, z, rhw;
+  uint32_t colour;
+};
+
+struct TexturedVertex {  // XyzRhw | Tex1
+  float x, y, z, rhw;
+  float u, v;
+};
+
+int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
+
+// Colours compare channel by channel within a tolerance: blending rounds differently on
+// different rasterisers.
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 2) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance) {
+      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A device of our own with a default-pool render target bound, ready for one scene.
+class RenderOnWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RenderDevice::CreateOwn(device_, kSize, kSize)) << "no Direct3D 9 device: is a display there?";
+    ASSERT_TRUE(MakeTarget());
+  }
+  void TearDown() override {
+    target_.Reset();
+    RenderDevice::DestroyOwn(device_);
+  }
+
+  bool MakeTarget() {
+    target_.Adopt(device_, Render::CreateTexture(device_, kSize, kSize, 1, Usage::RenderTarget, Format::A8R8G8B8,
+                                                 Pool::Default));
+    Com<Surface> surface(Render::SurfaceLevel(target_.Get(), 0));
+    return surface && Render::SetRenderTarget(device_, 0, surface.Get());
+  }
+
+  // The target's pixels as GetRenderTargetData hands them to system memory, kept as a
+  // picture under name.
+  std::vector<uint32_t> ReadBack(const std::string& name) {
+    std::vector<uint32_t> pixels;
+    Com<Surface> surface(Render::SurfaceLevel(target_.Get(), 0));
+    Com<Surface> copy(Render::CreateOffscreenPlain(device_, kSize, kSize, Format::A8R8G8B8, Pool::SystemMem));
+    if (!copy || !Render::GetRenderTargetData(device_, surface.Get(), copy.Get())) return pixels;
+    PixelLock lock;
+    if (!lock.Whole(copy.Get(), Format::A8R8G8B8, LockFlag::ReadOnly)) return pixels;
+    pixels.resize(kSize * kSize);
+    lock.CopyOut(pixels.data(), kSize * 4);
+    EXPECT_TRUE(wintest::SavePicture(name, kSize, kSize, pixels)) << name;
+    return pixels;
+  }
+
+  static uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) { return pixels[y * kSize + x]; }
+
+  void FillQuad(float left, float top, float right, float bottom, uint32_t colour) {
+    const ColourVertex quad[4] = {{left, top, 0, 1, colour},
+                                  {right, top, 0, 1, colour},
+                                  {left, bottom, 0, 1, colour},
+                                  {right, bottom, 0, 1, colour}};
+    Render::SetFvf(device_, Fvf::XyzRhw | Fvf::Diffuse);
+    Render::SetTexture(device_, 0, nullptr);
+    Render::SetStageState(device_, 0, StageState::ColorOp, StageOp::SelectArg1);
+    Render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Diffuse);
+    Render::SetStageState(device_, 0, StageState::AlphaOp, StageOp::SelectArg1);
+    Render::SetStageState(device_, 0, StageState::AlphaArg1, StageArg::Diffuse);
+    EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(ColourVertex)));
+  }
+
+  Device device_;
+  PoolHeld<Texture> target_;
+};
+
+TEST_F(RenderOnWindows, AClearFillsTheWholeTarget) {
+  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF336699, 1.0f, 0));
+  const std::vector<uint32_t> pixels = ReadBack("render-clear");
+  ASSERT_EQ(pixels.size(), kSize * kSize);
+  for (uint32_t pixel : pixels) ASSERT_EQ(pixel, 0xFF336699u);
+}
+
+// A 2 x 2 texture, half transparent, blended over blue: each quarter of the quad shows its
+// texel mixed half and half with what was there.
+TEST_F(RenderOnWindows, AnAlphaBlendedTexturedQuad) {
+  Com<Texture> texture(Render::CreateTexture(device_, 2, 2, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
+  ASSERT_TRUE(texture);
+  {
+    PixelLock lock;
+    ASSERT_TRUE(lock.Level(texture.Get(), 0, Format::A8R8G8B8, LockFlag::None));
+    const uint32_t texels[4] = {0x80FF0000, 0x8000FF00, 0x80FFFFFF, 0x80000000};
+    ASSERT_TRUE(lock.CopyIn(texels, 8));
+  }
+  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF0000FF, 1.0f, 0));
+  ASSERT_TRUE(Render::BeginScene(device_));
+  Render::SetFvf(device_, Fvf::XyzRhw | Fvf::Tex1);
+  Render::SetTexture(device_, 0, texture.Get());
+  Render::SetStageState(device_, 0, StageState::ColorOp, StageOp::SelectArg1);
+  Render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Texture);
+  Render::SetStageState(device_, 0, StageState::AlphaOp, StageOp::SelectArg1);
+  Render::SetStageState(device_, 0, StageState::AlphaArg1, StageArg::Texture);
+  Render::SetSamplerState(device_, 0, SamplerState::MinFilter, Filter::Point);
+  Render::SetSamplerState(device_, 0, SamplerState::MagFilter, Filter::Point);
+  Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+  Render::SetRenderState(device_, RenderState::ZEnable, 0);
+  Render::SetRenderState(device_, RenderState::Lighting, 0);
+  Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 1);
+  Render::SetRenderState(device_, RenderState::SrcBlend, Blend::SrcAlpha);
+  Render::SetRenderState(device_, RenderState::DestBlend, Blend::InvSrcAlpha);
+  const TexturedVertex quad[4] = {{15.5f, 15.5f, 0, 1, 0, 0},
+                                  {47.5f, 15.5f, 0, 1, 1, 0},
+                                  {15.5f, 47.5f, 0, 1, 0, 1},
+                                  {47.5f, 47.5f, 0, 1, 1, 1}};
+  EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(TexturedVertex)));
+  ASSERT_TRUE(Render::EndScene(device_));
+
+  const std::vector<uint32_t> pixels = ReadBack("render-blended-quad");
+  ASSERT_EQ(pixels.size(), kSize * kSize);
+  EXPECT_TRUE(Near(At(pixels, 4, 4), 0xFF0000FF)) << "outside the quad";
+  EXPECT_TRUE(Near(At(pixels, 20, 20), 0xFF80007F)) << "red over blue";
+  EXPECT_TRUE(Near(At(pixels, 40, 20), 0xFF00807F)) << "green over blue";
+  EXPECT_TRUE(Near(At(pixels, 20, 40), 0xFF8080FF)) << "white over blue";
+  EXPECT_TRUE(Near(At(pixels, 40, 40), 0xFF00007F)) << "black over blue";
+}
+
+TEST_F(RenderOnWindows, AScissoredFillStaysInsideItsRectangle) {
+  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF000000, 1.0f, 0));
+  ASSERT_TRUE(Render::BeginScene(device_));
+  Render::SetRenderState(device_, RenderState::ZEnable, 0);
+  Render::SetRenderState(device_, RenderState::Lighting, 0);
+  Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+  ASSERT_TRUE(Render::SetScissor(device_, {16, 8, 40, 48}));
+  Render::SetRenderState(device_, RenderState::ScissorTestEnable, 1);
+  FillQuad(0, 0, kSize, kSize, 0xFFFFCC00);
+  ASSERT_TRUE(Render::EndScene(device_));
+
+  const std::vector<uint32_t> pixels = ReadBack("render-scissored-fill");
+  ASSERT_EQ(pixels.size(), kSize * kSize);
+  for (uint32_t y = 0; y < kSize; ++y) {
+    for (uint32_t x = 0; x < kSize; ++x) {
+      const bool inside = x >= 16 && x < 40 && y >= 8 && y < 48;
+      ASSERT_EQ(At(pixels, x, y), inside ? 0xFFFFCC00u : 0xFF000000u) << x << "," << y;
+    }
+  }
+}
+
+// Whatever a guarded stretch of drawing sets, every state the block captured reads back as
+// it was; the kept target and viewport come back too.
+TEST_F(RenderOnWindows, AStateBlockRestoresEveryStateItCaptured) {
+  struct State {
+    RenderState state;
+    uint32_t before, during;
+  };
+  const State states[] = {{RenderState::ZEnable, 1, 0},
+                          {RenderState::AlphaBlendEnable, 0, 1},
+                          {RenderState::SrcBlend, Blend::One, Blend::SrcAlpha},
+                          {RenderState::DestBlend, Blend::Zero, Blend::InvSrcAlpha},
+                          {RenderState::CullMode, 3, Cull::None},
+                          {RenderState::ScissorTestEnable, 0, 1},
+                          {RenderState::TextureFactor, 0xFF102030, 0xCCFFFFFF},
+                          {RenderState::SeparateAlphaBlendEnable, 0, 1},
+                          {RenderState::ColorWriteEnable, 0xF, 0x7}};
+  for (const State& s : states) Render::SetRenderState(device_, s.state, s.before);
+  Render::SetSamplerState(device_, 0, SamplerState::AddressU, Address::Wrap);
+  Render::SetStageState(device_, 1, StageState::ColorOp, StageOp::Modulate);
+  Render::SetScissor(device_, {1, 2, 30, 40});
+  const float constant[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  Render::SetPixelConstants(device_, 3, constant, 1);
+  Com<Surface> original(Render::GetRenderTarget(device_, 0));
+
+  Com<Surface> other(Render::CreateRenderTarget(device_, 16, 16, Format::A8R8G8B8, 0, 0, false));
+  ASSERT_TRUE(other);
+  {
+    StateBlockGuard guard(device_, StateBlockGuard::Keep::StatesAndTargets);
+    ASSERT_TRUE(guard.Captured());
+    for (const State& s : states) Render::SetRenderState(device_, s.state, s.during);
+    Render::SetSamplerState(device_, 0, SamplerState::AddressU, Address::Clamp);
+    Render::SetStageState(device_, 1, StageState::ColorOp, StageOp::Disable);
+    Render::SetScissor(device_, {0, 0, 8, 8});
+    const float zero[4] = {};
+    Render::SetPixelConstants(device_, 3, zero, 1);
+    ASSERT_TRUE(Render::SetRenderTarget(device_, 0, other.Get()));
+  }
+  for (const State& s : states) {
+    EXPECT_EQ(Render::GetRenderState(device_, s.state), s.before) << static_cast<uint32_t>(s.state);
+  }
+  EXPECT_EQ(Render::GetSamplerState(device_, 0, SamplerState::AddressU), Address::Wrap);
+  EXPECT_EQ(Render::GetStageState(device_, 1, StageState::ColorOp), StageOp::Modulate);
+  Rect scissor{};
+  ASSERT_TRUE(Render::GetScissor(device_, scissor));
+  EXPECT_EQ(scissor.left, 1);
+  EXPECT_EQ(scissor.bottom, 40);
+  Com<Surface> target(Render::GetRenderTarget(device_, 0));
+  EXPECT_EQ(target.Get(), original.Get());
+  Viewport viewport{};
+  ASSERT_TRUE(Render::GetViewport(device_, viewport));
+  EXPECT_EQ(viewport.width, kSize) << "the viewport of the kept target, not of the one bound inside";
+}
+
+// The tint constant times the vertex's alpha. (Wine's compiler turns some ps_3_0 mixes of
+// constant and input components, such as float4(tint.rgb, colour.a), into black.)
+const char* const kGreenShader =
+    "float4 tint : register(c0);\n"
+    "float4 main(float4 colour : COLOR0) : COLOR0 { return colour.a * tint; }\n";
+
+TEST_F(RenderOnWindows, APixelShaderCompiledAtRunTimeChangesTheColour) {
+  ASSERT_TRUE(ShaderCompiler::Available()) << "wine's d3dcompiler_47.dll";
+  Com<PixelShader> shader(ShaderCompiler::CreatePixel(device_, kGreenShader, "green", "ps_3_0", 0));
+  ASSERT_TRUE(shader);
+  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF101010, 1.0f, 0));
+  ASSERT_TRUE(Render::BeginScene(device_));
+  Render::SetRenderState(device_, RenderState::ZEnable, 0);
+  Render::SetRenderState(device_, RenderState::Lighting, 0);
+  Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+  FillQuad(0, 0, kSize / 2, kSize, 0xFFFF0000);  // the left half without the shader: red
+  const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  ASSERT_TRUE(Render::SetPixelConstants(device_, 0, green, 1));
+  ASSERT_TRUE(Render::SetPixelShader(device_, shader.Get()));
+  FillQuad(kSize / 2, 0, kSize, kSize, 0xFFFF0000);  // the right half with it: green
+  Render::SetPixelShader(device_, nullptr);
+  ASSERT_TRUE(Render::EndScene(device_));
+
+  const std::vector<uint32_t> pixels = ReadBack("render-pixel-shader");
+  ASSERT_EQ(pixels.size(), kSize * kSize);
+  EXPECT_EQ(At(pixels, 10, 30), 0xFFFF0000u);
+  EXPECT_EQ(At(pixels, 50, 30), 0xFF00FF00u);
+}
+
+TEST_F(RenderOnWindows, AShaderThatDoesNotCompileIsNoShader) {
+  EXPECT_EQ(ShaderCompiler::CreatePixel(device_, "float4 main() : COLOR0 { return undefined; }", "broken", "ps_3_0", 0),
+            nullptr);
+  std::vector<uint8_t> code;
+  EXPECT_FALSE(ShaderCompiler::Compile(kGreenShader, "green", "ps_9_9", 0, code)) << "no such profile";
+  EXPECT_TRUE(code.empty());
+}
+
+// Direct3D refuses to reset a device while a default-pool object of ours lives; the device
+// wrapper drops them first, the reset succeeds, and they are made again when next needed.
+TEST_F(RenderOnWindows, ARealResetSucceedsAfterOurDefaultPoolObjectsExisted) {
+  PoolHeld<Surface> depth;
+  depth.Adopt(device_, Render::CreateDepthStencil(device_, kSize, kSize, Format::D24S8, 0, 0, true));
+  ASSERT_TRUE(depth);
+  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF202020, 1.0f, 0));
+  EXPECT_EQ(DefaultPool::Count(device_), 2u);
+
+  EXPECT_FALSE(Render::ResetOwnDevice(device_, 32, 32)) << "Direct3D itself: not while they live";
+  ASSERT_TRUE(RenderDevice::ResetOwn(device_, 32, 32));
+  EXPECT_FALSE(target_) << "dropped before the reset";
+  EXPECT_FALSE(depth);
+  EXPECT_EQ(DefaultPool::Count(device_), 0u);
+  EXPECT_TRUE(RenderDevice::Judge(device_));
+
+  ASSERT_TRUE(MakeTarget()) << "made again after the reset";
+  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF00A0E0, 1.0f, 0));
+  const std::vector<uint32_t> pixels = ReadBack("render-after-reset");
+  ASSERT_EQ(pixels.size(), kSize * kSize);
+  EXPECT_EQ(At(pixels, 63, 63), 0xFF00A0E0u);
+}
+
+}  // namespace

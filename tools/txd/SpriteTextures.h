@@ -1,0 +1,29 @@
+// The phone's sprites as textures: each picture of phone/shell/PhoneSprites.h rendered from
+// its SVG source with rsvg-convert at the size the list gives, then given a full mip chain.
+//
+// Pictures with alpha are drawn stretched and filtered, so the colour under a clear pixel
+// shows at the edge of what is opaque: clear pixels take the colour of their nearest opaque
+// neighbours, and smaller levels average colours weighted by their alpha. Data pictures
+// (normals, materials) average each channel plainly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "phone/shell/PhoneSprites.h"
+#include "tools/txd/TxdFormat.h"
+
+namespace SpriteTextures {
+
+// A texture of the sprite from its level-0 pixels (0xAARRGGBB, width x height of the
+// sprite), with every level down to 1 x 1. False, with a reason, when the pixels are not
+// the sprite's size or an opaque sprite's picture is not opaque.
+bool FromPixels(const PhoneSprites::Sprite& sprite, std::vector<uint32_t> pixels, Txd::Texture& out, std::string& error);
+
+// Renders every sprite of the list from svgFolder/<name>.svg into workFolder/<name>.png and
+// makes the dictionary of them, in the list's order. False, with a reason, at the first
+// source missing or failing.
+bool BuildAll(const std::string& svgFolder, const std::string& workFolder, Txd::Dictionary& out, std::string& error);
+
+}  // namespace SpriteTextures
