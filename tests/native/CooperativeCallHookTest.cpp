@@ -406,15 +406,15 @@ uint32_t InstallNew() {
 TEST(CooperativeHooks, OfTwoThreadsInstallingAtOnceTheLaterCallbacksWin) {
   EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
-    g.game.SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
+    g.game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
     g.game.Kernel().HoldMutexAsModule(g_racedSite.mutexName);
-    ASSERT_TRUE(Platform::StartThread(InstallOld));
-    ASSERT_TRUE(Platform::StartThread(InstallNew));
+    ASSERT_TRUE(Platform::RunThread(InstallOld));
+    ASSERT_TRUE(Platform::RunThread(InstallNew));
     // Both have found the site not installed yet and wait for the sibling's mutex.
-    g.game.WaitUntilThreadsAsleep();
+    g.game.Clock().WaitUntilThreadsAsleep();
     g.game.Kernel().ReleaseModuleHold(g_racedSite.mutexName);
     while (g_oldStatus < 0 || g_newStatus < 0) g.game.RunFrame();
-    g.game.JoinThreads();
+    g.game.Clock().JoinThreads();
 
     // Whichever took the mutex second found the first one's trampoline in place: its
     // callbacks replace the first one's, the site stays hooked once.

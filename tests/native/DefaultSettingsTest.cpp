@@ -368,9 +368,9 @@ TEST(DefaultSettingsFile, AFileThatCannotBeReadIsLeftUntouched) {
     const std::string path = dir / "ostrelle-phone.ini";
     WriteFile(path, mine);
     // Another program holds it: it is there, but would read as empty.
-    game.HoldFile(path);
+    game.Process().HoldFile(path);
     PhoneSettings::WriteDefaultFile(path);
-    game.HoldFile(path, false);
+    game.Process().HoldFile(path, false);
     EXPECT_EQ(ReadFile(path), mine);
     EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"), std::vector<std::string>{"config: could not read " + path});
   });
