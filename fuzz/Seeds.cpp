@@ -1,6 +1,7 @@
 // Writes every fuzz target's seed corpus, a folder each under the folder given, from the
-// writers the tests use: the ini cases, the store's own save, the pack, ANP3, IMG and wave
-// writers, the default settings file and the small game's text files. Run at build time, so
+// writers the tests use: the ini cases, the store's own save, the pack, ANP3, IMG, wave,
+// signal grid and texture dictionary writers, the default settings file and the small
+// game's text files. Run at build time, so
 // no seed file is kept in the source tree.
 //   ostrelle-fuzz-seeds <folder>
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "tests/native/GameFileFixtures.h"
 #include "tests/native/PackFixture.h"
 #include "tests/shared/IniCases.h"
+#include "tools/signal/SignalMap.h"
 #include "tools/tones/ToneFiles.h"
+#include "tools/txd/TxdWriter.h"
 
 namespace {
 
@@ -109,6 +112,42 @@ bool AnimationSeeds() {
          Put("img", "claims.img", fixtures::ImgFile(claims));
 }
 
+bool SignalGridSeeds() {
+  SignalMap::Map map;
+  map.west = -100;
+  map.north = 200;
+  map.cell = 50;
+  map.columns = 3;
+  map.rows = 2;
+  map.grids = {{"stock", {10, 20, 30, 40, 50, 60}}, {"kestmoor", {1, 2, 3, 4, 5, 255}}};
+  return Put("signal-grid", "two-grids.bin", Text(SignalMap::FileBytes(map)));
+}
+
+bool TxdSeeds() {
+  // A texture with alpha and its smaller levels, and an opaque one of one level.
+  Txd::Texture drop;
+  drop.name = "g_drop";
+  drop.mask = "g_dropa";
+  drop.width = 4;
+  drop.height = 2;
+  drop.alpha = true;
+  drop.levels = {std::vector<uint32_t>(8, 0x80FF0000), std::vector<uint32_t>(2, 0x40123456), {0x20000000}};
+  Txd::Texture wall;
+  wall.name = "wall";
+  wall.width = 2;
+  wall.height = 2;
+  wall.levels = {std::vector<uint32_t>(4, 0xFF2A3A6A)};
+  Txd::Dictionary dictionary;
+  dictionary.textures = {drop, wall};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!TxdWriter::Write(dictionary, bytes, error)) {
+    std::fprintf(stderr, "fuzz seeds: %s\n", error.c_str());
+    return false;
+  }
+  return Put("txd", "two-textures.txd", Text(bytes));
+}
+
 bool TextSeeds() {
   return Put("ide", "peds.ide", fixtures::kPedsIde) && Put("carcols", "carcols.dat", fixtures::kCarcolsDat) &&
          Put("gta-dat", "gta.dat", fixtures::kGtaDat) && Put("zone", "map.zon", fixtures::kMapZon) &&
@@ -123,7 +162,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_out = argv[1];
-  const bool ok = IniSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() && WavSeeds() && AnimationSeeds() && TextSeeds();
+  const bool ok = IniSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() && WavSeeds() && AnimationSeeds() &&
+                  SignalGridSeeds() && TxdSeeds() && TextSeeds();
   if (!ok) std::fprintf(stderr, "fuzz seeds: not every corpus could be written in %s\n", g_out.c_str());
   return ok ? 0 : 1;
 }
