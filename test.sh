@@ -17,18 +17,21 @@ fi
 ./tools/setup.sh
 source tools/builds.sh
 
-# Runs a world's suites with ctest and says how long they took.
+# Runs a world's suites with ctest (further arguments go to ctest) and says how long they took.
 status=0
 run_suites() {
   local world=$1 start=$SECONDS
+  shift
   echo "test: $world"
-  (cd "build/$world" && ctest --output-on-failure -j"$JOBS") || status=1
+  (cd "build/$world" && ctest --output-on-failure -j"$JOBS" "$@") || status=1
   echo "test: $world took $((SECONDS - start)) s"
 }
 
 if [ -n "$fuzz_minutes" ]; then
   build_world fuzz
-  OSTRELLE_FUZZ_SECONDS=$((fuzz_minutes * 60)) run_suites fuzz
+  # ctest's own time limit must not end a long run before the fuzzers' does.
+  export OSTRELLE_FUZZ_SECONDS=$((fuzz_minutes * 60))
+  run_suites fuzz --timeout $((OSTRELLE_FUZZ_SECONDS + 300))
   exit $status
 fi
 
