@@ -1,5 +1,7 @@
 #include "host/CooperativeCallHook.h"
 
+#include <optional>
+
 #include "host/ExecutableCheck.h"
 #include "host/HostMemory.h"
 #include "host/InstrumentBlock.h"
@@ -39,8 +41,11 @@ Outcome Install(Site& site, HostAddr trampoline, HookCallback before, HookCallba
     SwapCallbacks(site, before, after);
     return {Status::CallbacksSwapped};
   }
-  NamedMutexLock lock(site.mutexName, site.mutexWaitMs);
-  if (!lock.owned) return {Status::MutexNotOwned};
+  std::optional<NamedMutexLock> lock;
+  if (site.mutexName) {
+    lock.emplace(site.mutexName, site.mutexWaitMs);
+    if (!lock->owned) return {Status::MutexNotOwned};
+  }
   // Another thread of ours may have installed while we waited: the site then reaches our
   // own trampoline, and refusing it as unsafe would throw away its previous target.
   if (site.installed.load(std::memory_order_acquire)) {

@@ -44,7 +44,9 @@ namespace CooperativeCallHook {
 // while another thread may install, so everything it reads is atomic.
 struct Site {
   HostAddr site;            // the E8 of the call
-  const char* mutexName;    // shared with the siblings that patch the same site
+  // Shared with the siblings that patch the same site; null for a site no module of the
+  // family patches, which then takes no named mutex (the checks and the locked write stay).
+  const char* mutexName;
   const char* description;  // registered in the instrument block
   uint32_t mutexWaitMs = kHookMutexWaitMs;
 

@@ -112,6 +112,29 @@ std::string UserFilesFolder() {
   return {};
 }
 
+bool IsGameStarting() { return IsChecked() && HostMem::Read8(HostAddress::GameStarting) != 0; }
+
+bool IsCutsceneRunning() { return IsChecked() && HostMem::Read8(HostAddress::CutsceneRunning) != 0; }
+
+HostWord GameDevice() { return IsChecked() ? HostMem::Read32(HostAddress::D3DDevicePtr) : 0; }
+
+// [SECTION] The player ped
+
+HostAddr PlayerPed() { return IsChecked() ? FindPlayerPed() : 0; }
+
+float PedHealth(HostAddr ped) {
+  return IsChecked() && ped ? HostMem::ReadFloat(ped + HostOffset::PedHealth) : 0.0f;
+}
+
+int32_t PedState(HostAddr ped) { return IsChecked() && ped ? HostMem::ReadInt32(ped + HostOffset::PedState) : 0; }
+
+HostAddr PedBusyTask(HostAddr ped) {
+  if (!IsChecked() || !ped) return 0;
+  const HostAddr intelligence = HostMem::Read32(ped + HostOffset::PedIntelligence);
+  if (!intelligence) return 0;
+  return HostCall::Thiscall<HostAddr>(HostAddress::PedIntelligenceBusyTask, intelligence);
+}
+
 // [SECTION] Navigation's reads, guarded the same way
 
 bool PlayerEntityXY(float& x, float& y) {

@@ -5,6 +5,7 @@
 //
 // Index
 //   [SECTION] Guarded by the executable check
+//   [SECTION] The player ped
 //   [SECTION] Navigation's reads, guarded the same way
 //   [SECTION] The trainer's reads
 #pragma once
@@ -13,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/HostTable.h"
+#include "host/HostMemory.h"
 
 struct PlayerVehicleInfo {
   HostAddr vehicle;
@@ -47,6 +48,22 @@ bool ClockBytes(uint8_t& weekday, uint8_t& hour, uint8_t& minute);
 // The folder the game keeps saves and photos in, as it names it; empty when it names none
 // or its name runs past a Windows path (260 characters).
 std::string UserFilesFolder();
+// The game is starting or loading a game: there is no world to play in yet.
+bool IsGameStarting();
+bool IsCutsceneRunning();
+// RenderWare's Direct3D 9 device, as the game keeps it (a pointer of the game's process, as
+// the device hooks hand it over); 0 until it exists.
+HostWord GameDevice();
+
+// [SECTION] The player ped
+// Guarded like the rest: 0, 0.0 or false before the check. The ped getters take a ped the
+// game handed out (PlayerPed) and read it as it is.
+HostAddr PlayerPed();
+float PedHealth(HostAddr ped);
+int32_t PedState(HostAddr ped);
+// A task the ped is busy with that leaves no hand for a phone; 0 when none, or when the
+// ped has no intelligence to ask.
+HostAddr PedBusyTask(HostAddr ped);
 
 // [SECTION] Navigation's reads, guarded the same way
 // Where the player is for navigation: the vehicle the player sits in (remote-controlled ones

@@ -35,6 +35,12 @@ constexpr CodeAnchor CodeAnchors[4] = {
 constexpr HostAddr FindPlayerPed = 0x56E210;      // cdecl (int player = -1): the player's CPlayerPed, or null
 constexpr HostAddr FindPlayerVehicle = 0x56E0D0;  // cdecl (int player = -1, bool includeRemote): the player's vehicle, or null on foot
 constexpr HostAddr FindPlayerCoors = 0x56E010;    // cdecl (CVector* out, int player = -1): the player's world position
+// thiscall (CPedIntelligence*): a task the ped is busy with that leaves no hand for a
+// phone, or null. Which tasks count is the game's business; only null means free.
+constexpr HostAddr PedIntelligenceBusyTask = 0x601070;
+// Ped states (HostOffset::PedState) in which CJ cannot hold a phone: dying, dead, arrested
+// and the two states the game keeps him in while it takes control of him.
+constexpr int32_t PedStatesWithoutPhone[5] = {54, 55, 56, 62, 63};
 
 // [SECTION] Screen, window and device
 constexpr HostAddr D3DDevicePtr = 0xC97C28;  // RenderWare's IDirect3DDevice9*; null until it exists
@@ -68,6 +74,32 @@ constexpr HostAddr ClockWeekday = 0xB7014E; // byte: day of week, 1 Sunday to 7
 constexpr HostAddr ClockHour = 0xB70153;    // byte: hour
 constexpr HostAddr ClockMinute = 0xB70152;  // byte: minute
 constexpr HostAddr UserFilesFolder = 0x744FB0;  // cdecl (): C string, the folder for saves and photos, or null
+// Byte of the menu manager: non-zero while a game is being started or loaded, so there is
+// no world to play in yet.
+constexpr HostAddr GameStarting = 0xBA6831;
+constexpr HostAddr CutsceneRunning = 0xB5F851;  // byte (CCutsceneMgr::ms_running): a cut-scene plays
+
+// [SECTION] Models and streaming
+constexpr HostAddr StreamingRequestModel = 0x4087E0;   // CStreaming::RequestModel, cdecl (int model, int flags)
+constexpr HostAddr StreamingLoadRequested = 0x40EA10;  // CStreaming::LoadAllRequestedModels, cdecl (bool priorityOnly)
+constexpr int32_t StreamingKeepLoaded = 8;             // RequestModel flag: the model stays in memory
+constexpr int32_t ModelCellphone = 330;                // the game's cellphone model, CJ's phone in his hand
+
+// [SECTION] The game's radio
+// The audio engine object (CAudioEngine) and the methods the phone calls on it (thiscall).
+constexpr HostAddr AudioEngine = 0xB6BC90;
+constexpr HostAddr AudioStartRadio = 0x507DC0;    // (int station, int = 0): plays the station
+constexpr HostAddr AudioRetuneRadio = 0x507E10;   // (int8 station): the vehicle's radio tunes in
+constexpr HostAddr AudioStopRadio = 0x506F70;     // (void* station info = null, bool = false)
+constexpr HostAddr AudioIsRadioOn = 0x506FD0;     // () -> bool: the radio is playing
+constexpr HostAddr AudioRadioStation = 0x507040;  // () -> signed byte: the station tuned in
+
+// [SECTION] Texture store and messages
+constexpr HostAddr TxdFindSlot = 0x731850;  // CTxdStore::FindTxdSlot, cdecl (const char* name) -> slot, or -1
+constexpr HostAddr TxdAddSlot = 0x731C80;   // CTxdStore::AddTxdSlot, cdecl (const char* name) -> slot, or below 0
+// CMessages::AddMessageJumpQ, cdecl (const char* text, uint32 ms, uint16 flag, bool): shows
+// a subtitle at once. The game keeps the text pointer while the subtitle is up.
+constexpr HostAddr MessageShowNow = 0x69F1E0;
 
 // [SECTION] The pause map's waypoint
 constexpr HostAddr MapWaypointHandle = 0xBA6774;  // int32: the menu's target blip, the player's waypoint; 0 when none
@@ -100,6 +132,15 @@ constexpr HostAddr CallSiteDrawFonts = 0x53EBB1;    // the HUD text flush callin
 constexpr HostAddr CallSiteUpdateMouse = 0x541DD7;  // the mouse read calling CPad::UpdateMouse
 constexpr HostAddr GameProcess = 0x53BEE0;          // CGame::Process, the usual target of the first site
 constexpr HostAddr PadUpdateMouse = 0x53F3C0;       // CPad::UpdateMouse, the usual target of the third
+// The two calls of CHud::DrawWeaponIcon, cdecl (CPed*, int x, int y, float alpha), that draw
+// the weapon icon of the HUD.
+constexpr HostAddr CallSiteWeaponIcon[2] = {0x58F944, 0x58F9B1};
+// The audio code's check whether the radio may keep playing: a method call on the object
+// the site passes in ECX, no stack arguments, returning a bool.
+constexpr HostAddr CallSiteRadioPauseCheck = 0x4EA5C3;
+// Three places where the ambience manager stops the radio: method calls with two 32-bit
+// stack arguments.
+constexpr HostAddr CallSiteAmbienceStop[3] = {0x4D71D2, 0x4D71FD, 0x4D7221};
 constexpr uint8_t OpcodeCallRel32 = 0xE8;
 constexpr uint32_t CallInstructionSize = 5;
 
@@ -117,6 +158,11 @@ constexpr uint32_t EntityMatrix = 0x14;
 constexpr uint32_t MatrixPosX = 0x30;
 constexpr uint32_t MatrixPosY = 0x34;
 constexpr uint32_t MatrixPosZ = 0x38;
+
+// CPed.
+constexpr uint32_t PedState = 0x46C;         // int32: what the ped is doing (HostAddress::PedStatesWithoutPhone)
+constexpr uint32_t PedIntelligence = 0x47C;  // CPedIntelligence*, may be null
+constexpr uint32_t PedHealth = 0x540;        // float: 0 or less is dead
 
 // CVehicle.
 constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
@@ -175,4 +221,9 @@ constexpr uint16_t HasMissionAudioLoaded = 976;    // condition (slot)
 constexpr uint16_t PlayMissionAudio = 977;         // (slot)
 constexpr uint16_t HasMissionAudioFinished = 978;  // condition (slot)
 constexpr uint16_t ClearMissionAudio = 1037;       // (slot): stops it and frees the slot
+constexpr uint16_t ActivateSaveMenu = 0x03D8;      // (): the game's save screen
+constexpr uint16_t IsCharInWater = 0x04AD;         // condition (ped handle)
+constexpr uint16_t IsCharPlayingAnim = 0x0611;     // condition (ped handle, animation name)
+constexpr uint16_t TaskUseMobilePhone = 0x0729;    // (ped handle, 1 to put the phone to the ear, 0 to take it away)
+constexpr uint16_t IsCharInAir = 0x0818;           // condition (ped handle)
 }  // namespace HostOpcode

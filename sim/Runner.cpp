@@ -3,11 +3,13 @@
 // the DLL), calls its entry where the game would call DllMain, runs frames of the game's
 // main loop through the call sites the plug-in may have redirected, and prints the log.
 //
-//   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE]
+//   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
+// --script plays the player's keys and mouse frame by frame (the format is in
+// sim/SimInput.h and the README).
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -35,12 +37,13 @@ struct RunnerOptions {
   std::vector<std::string> modules;
   std::string plugin;
   std::string pack = OSTRELLE_PACK_FILE;
+  std::string script;
 };
 
 [[noreturn]] void Usage(const char* problem) {
   std::fprintf(stderr,
                "ostrelle-sim: %s\n"
-               "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE]\n"
+               "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
                "                    [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...\n",
                problem);
   std::exit(2);
@@ -76,6 +79,7 @@ RunnerOptions Parse(int argc, char** argv) {
     } else if (arg == "--module") options.modules.push_back(value());
     else if (arg == "--plugin") options.plugin = value();
     else if (arg == "--pack") options.pack = value();
+    else if (arg == "--script") options.script = value();
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -135,6 +139,14 @@ int main(int argc, char** argv) {
   sim::SimGame game(simOptions);
   game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
   for (const std::string& module : options.modules) LoadModule(game, module);
+  if (!options.script.empty()) {
+    std::ifstream script(options.script, std::ios::binary);
+    std::string error;
+    if (!script) Usage(("cannot read the script " + options.script).c_str());
+    if (!game.Input().LoadScript(std::string(std::istreambuf_iterator<char>(script), {}), error)) {
+      Usage((options.script + ", " + error).c_str());
+    }
+  }
   std::ifstream pack(options.pack, std::ios::binary);
   if (pack) game.Process().SetPluginResource(1, std::vector<uint8_t>(std::istreambuf_iterator<char>(pack), {}));
 
@@ -161,7 +173,8 @@ int main(int argc, char** argv) {
   for (const std::string& fault : faults) std::fprintf(stderr, "ostrelle-sim: game fault: %s\n", fault.c_str());
 
   const fs::path log = gameDir / "ostrelle-phone.log";
-  std::printf("ostrelle-sim: %d frames of the simulated game in %s\n", options.frames, gameDir.c_str());
+  std::printf("ostrelle-sim: %d frames of the simulated game in %s%s%s\n", options.frames, gameDir.c_str(),
+              options.script.empty() ? "" : ", played from ", options.script.c_str());
   std::ifstream in(log);
   if (in) {
     std::printf("---- %s ----\n%s", log.c_str(), std::string(std::istreambuf_iterator<char>(in), {}).c_str());

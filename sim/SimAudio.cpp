@@ -1,6 +1,7 @@
 // Index
 //   [SECTION] The wave-out device
 //   [SECTION] PlaySound
+//   [SECTION] The game's radio
 #include "sim/SimAudio.h"
 
 #include <algorithm>
@@ -154,6 +155,79 @@ std::optional<WaveImagePlay> SimAudio::NowPlaying() const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!playing_ || imagePlays_.empty()) return std::nullopt;
   return imagePlays_.back();
+}
+
+// [SECTION] The game's radio
+
+void SimAudio::Install() {
+  const auto onTheEngine = [this](const CallArgs& a) {
+    if (a.self != HostAddress::AudioEngine) game_.Fault("a radio method called on %08X, not the audio engine", a.self);
+  };
+  game_.DefineFunction(
+      HostAddress::AudioStartRadio, CallConv::Thiscall,
+      [this, onTheEngine](const CallArgs& a) {
+        onTheEngine(a);
+        std::lock_guard<std::mutex> lock(mutex_);
+        radioStation_ = a.Int(0);
+        radioStarts_.push_back(a.Int(0));
+        return CallResult{};
+      },
+      "CAudioEngine::StartRadio");
+  game_.DefineFunction(
+      HostAddress::AudioRetuneRadio, CallConv::Thiscall,
+      [this, onTheEngine](const CallArgs& a) {
+        onTheEngine(a);
+        std::lock_guard<std::mutex> lock(mutex_);
+        radioStation_ = static_cast<int8_t>(a.Word(0) & 0xFF);
+        return CallResult{};
+      },
+      "CAudioEngine::RetuneRadio");
+  game_.DefineFunction(
+      HostAddress::AudioStopRadio, CallConv::Thiscall,
+      [this, onTheEngine](const CallArgs& a) {
+        onTheEngine(a);
+        std::lock_guard<std::mutex> lock(mutex_);
+        radioStation_ = 0;
+        ++radioStops_;
+        return CallResult{};
+      },
+      "CAudioEngine::StopRadio");
+  game_.DefineFunction(
+      HostAddress::AudioIsRadioOn, CallConv::Thiscall,
+      [this, onTheEngine](const CallArgs& a) {
+        onTheEngine(a);
+        std::lock_guard<std::mutex> lock(mutex_);
+        return CallResult::Word(radioStation_ != 0 ? 1 : 0);
+      },
+      "CAudioEngine::IsRadioOn");
+  game_.DefineFunction(
+      HostAddress::AudioRadioStation, CallConv::Thiscall,
+      [this, onTheEngine](const CallArgs& a) {
+        onTheEngine(a);
+        std::lock_guard<std::mutex> lock(mutex_);
+        return CallResult::Word(static_cast<uint32_t>(radioStation_) & 0xFF);
+      },
+      "CAudioEngine::GetCurrentRadioStationID");
+}
+
+void SimAudio::SetRadio(int32_t station) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  radioStation_ = station;
+}
+
+int32_t SimAudio::RadioStationPlaying() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return radioStation_;
+}
+
+std::vector<int32_t> SimAudio::RadioStarts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return radioStarts_;
+}
+
+int SimAudio::RadioStops() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return radioStops_;
 }
 
 void SimAudio::Clear() {

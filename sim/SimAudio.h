@@ -1,12 +1,14 @@
 // The simulated process's sound: the wave-out device and PlaySound, as the platform layer
-// reaches them. Nothing is heard; everything handed over is kept, so a test can assert on
-// the very samples the device got or the image PlaySound was given. PlaySound reads its
-// image the way Windows does (the RIFF header, then the chunks up to "fmt " and "data", by
-// the sizes they give), and an image that would make it read past its end is a fault.
+// reaches them, and the game's own radio, as its audio engine answers the plug-in. Nothing
+// is heard; everything handed over is kept, so a test can assert on the very samples the
+// device got or the image PlaySound was given. PlaySound reads its image the way Windows
+// does (the RIFF header, then the chunks up to "fmt " and "data", by the sizes they give),
+// and an image that would make it read past its end is a fault.
 //
 // Index
 //   [SECTION] The wave-out device
 //   [SECTION] PlaySound
+//   [SECTION] The game's radio
 #pragma once
 
 #include <cstdint>
@@ -59,11 +61,24 @@ class SimAudio {
   // What PlaySound was last asked to play and has not been stopped since.
   std::optional<WaveImagePlay> NowPlaying() const;
 
+  // [SECTION] The game's radio
+  // Defines the audio engine's radio methods in the game.
+  void Install();
+  // The game's radio plays station (0: it is off).
+  void SetRadio(int32_t station);
+  int32_t RadioStationPlaying() const;
+  // The stations the plug-in started, and the times it told the game's radio to stop.
+  std::vector<int32_t> RadioStarts() const;
+  int RadioStops() const;
+
   void Clear();
 
  private:
   SimGame& game_;
   mutable std::mutex mutex_;
+  int32_t radioStation_ = 0;
+  std::vector<int32_t> radioStarts_;
+  int radioStops_ = 0;
   bool refuseWaveOut_ = false;
   int opens_ = 0;
   uint32_t rate_ = 0;

@@ -42,6 +42,15 @@ void SimDraw::Install() {
         return CallResult{};
       },
       "CSprite2d::DrawRect");
+  game_.DefineFunction(
+      HostAddress::MessageShowNow, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        std::string text = game_.PeekString(a.Addr(0));
+        std::lock_guard<std::mutex> lock(mutex_);
+        subtitles_.push_back(std::move(text));
+        return CallResult{};
+      },
+      "CMessages::AddMessageJumpQ");
   SetScreenSize(1920, 1080);
 }
 
@@ -54,12 +63,18 @@ void SimDraw::SetScreenSize(int32_t width, int32_t height) {
 
 // [SECTION] What the plug-in drew
 
+std::vector<std::string> SimDraw::Subtitles() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return subtitles_;
+}
+
 void SimDraw::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   drawRects_.clear();
   queuedTexts_.clear();
   drawnTexts_.clear();
   drawFontsCount_ = 0;
+  subtitles_.clear();
 }
 
 }  // namespace sim

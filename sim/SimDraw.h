@@ -1,7 +1,8 @@
 // The simulated game's 2D drawing, beside the plug-in's drawing vocabulary: the screen's
 // size, the game's rectangle fill (CSprite2d::DrawRect) and its font printing, queued by
-// CFont::PrintString until CFont::DrawFonts flushes it. Nothing is drawn; every call is
-// recorded, in order, so a test can assert on what the plug-in put on the screen.
+// CFont::PrintString until CFont::DrawFonts flushes it, and the subtitles it shows. Nothing
+// is drawn; every call is recorded, in order, so a test can assert on what the plug-in put
+// on the screen.
 //
 // Index
 //   [SECTION] The screen
@@ -41,6 +42,8 @@ class SimDraw {
 
   // [SECTION] What the plug-in drew
   const std::vector<DrawRectCall>& DrawRects() const { return drawRects_; }
+  // Subtitles as the game was asked to show them.
+  std::vector<std::string> Subtitles();
   // Texts as CFont::DrawFonts flushed them; those printed since the last flush wait.
   const std::vector<PrintedText>& DrawnTexts() const { return drawnTexts_; }
   int DrawFontsCount() const { return drawFontsCount_; }
@@ -53,6 +56,7 @@ class SimDraw {
   std::vector<PrintedText> queuedTexts_;
   std::vector<PrintedText> drawnTexts_;
   int drawFontsCount_ = 0;
+  std::vector<std::string> subtitles_;
 };
 
 }  // namespace sim

@@ -41,6 +41,7 @@ SimGame::SimGame(Options options) : options_(std::move(options)) {
   MapImage();
   DefineGameFunctions();
   draw_.Install();
+  audio_.Install();
   PlaceGameRecords();
   world_.Install(process_.UserDir());
   if (options_.device) device_.Create();
@@ -110,12 +111,49 @@ void SimGame::DefineGameFunctions() {
       },
       "CPad::UpdateMouse");
 
+  // The functions behind the calls the phone redirects, which note who called them.
+  const auto noting = [this](const char* name, std::function<CallResult()> answer) {
+    return [this, name, answer](const CallArgs& a) {
+      Note(name);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        redirectedCalls_.push_back({name, a.self, std::vector<uint32_t>(a.words, a.words + a.count)});
+      }
+      return answer();
+    };
+  };
+  DefineFunction(Layout::WeaponIconFunction, CallConv::Cdecl,
+                 noting("CHud::DrawWeaponIcon", [] { return CallResult{}; }), "CHud::DrawWeaponIcon");
+  DefineFunction(Layout::RadioMayPlayFunction, CallConv::Thiscall,
+                 noting("the radio's pause check", [this] { return CallResult::Word(radioMayPlay_ ? 1 : 0); }),
+                 "the radio's pause check");
+  DefineFunction(Layout::AmbienceStopRadioFunction, CallConv::Thiscall,
+                 noting("the ambience manager's radio stop", [] { return CallResult{}; }),
+                 "the ambience manager's radio stop");
+
+  // The texture store's slots, as the game's CTxdStore gives them out.
+  DefineFunction(
+      HostAddress::TxdFindSlot, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        return CallResult::Word(static_cast<uint32_t>(textures_.FindSlot(PeekString(a.Addr(0)))));
+      },
+      "CTxdStore::FindTxdSlot");
+  DefineFunction(
+      HostAddress::TxdAddSlot, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        return CallResult::Word(static_cast<uint32_t>(textures_.AddSlot(PeekString(a.Addr(0)))));
+      },
+      "CTxdStore::AddTxdSlot");
+
   script_.Install();
 
   // The game's own calls at the sites the plug-in redirects.
   WriteCall(HostAddress::CallSiteGameProcess, HostAddress::GameProcess);
   WriteCall(HostAddress::CallSiteDrawFonts, HostAddress::FontDrawFonts);
   WriteCall(HostAddress::CallSiteUpdateMouse, HostAddress::PadUpdateMouse);
+  for (const HostAddr site : HostAddress::CallSiteWeaponIcon) WriteCall(site, Layout::WeaponIconFunction);
+  WriteCall(HostAddress::CallSiteRadioPauseCheck, Layout::RadioMayPlayFunction);
+  for (const HostAddr site : HostAddress::CallSiteAmbienceStop) WriteCall(site, Layout::AmbienceStopRadioFunction);
 }
 
 void SimGame::PlaceGameRecords() {
@@ -332,7 +370,9 @@ HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction 
 
 // [SECTION] Frames
 
-void SimGame::ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self) {
+void SimGame::ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self) { ExecuteCallSite(site, conv, self, {}); }
+
+CallResult SimGame::ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self, const std::vector<uint32_t>& words) {
   // The whole instruction is fetched at once, as the processor does: a displacement being
   // rewritten by another thread is seen either before or after, never half.
   uint8_t call[HostAddress::CallInstructionSize] = {};
@@ -342,11 +382,16 @@ void SimGame::ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self) {
   }
   if (call[0] != HostAddress::OpcodeCallRel32) {
     Fault("the game reached %08X and found %02X where its call was", site, call[0]);
-    return;
+    return {};
   }
   uint32_t displacement = 0;
   std::memcpy(&displacement, call + 1, 4);
-  Invoke(site + HostAddress::CallInstructionSize + displacement, conv, self);
+  return Invoke(site + HostAddress::CallInstructionSize + displacement, conv, self, words);
+}
+
+std::vector<SimGame::GameCall> SimGame::RedirectedCalls() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return redirectedCalls_;
 }
 
 CallConv SimGame::SiteConvention(HostAddr site) {
@@ -385,9 +430,10 @@ void SimGame::RunFrame() {
   clock_.WaitUntilThreadsAsleep();
   clock_.AdvanceClock(frameMs_);
   clock_.WaitUntilThreadsAsleep();
+  input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
-  ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
+  if (hudFlushed_) ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
   device_.EndScene();
   device_.Present();
   ++frames_;
@@ -419,6 +465,7 @@ void SimGame::ClearRecords() {
   std::lock_guard<std::mutex> lock(mutex_);
   gameProcessCount_ = 0;
   updateMouseCount_ = 0;
+  redirectedCalls_.clear();
   trace_.clear();
   flushes_.clear();
 }

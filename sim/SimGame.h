@@ -82,9 +82,15 @@ constexpr HostAddr D3d9Vtable = D3d9Begin + 0x8000;  // in read-only data, as Di
 constexpr HostAddr D3d9End = D3d9Begin + 0x9000;
 constexpr uint32_t DeviceMethods = 119;        // IDirect3DDevice9's entries
 constexpr uint32_t PedSize = 0x7A0;
+constexpr uint32_t PedIntelligenceSize = 0x294;
 constexpr uint32_t VehicleSize = 0x990;
 constexpr uint32_t MatrixSize = 0x48;
 constexpr uint32_t UnknownEntryWord = 0x90909090;
+// Where the game's functions behind the calls the phone redirects live: the weapon icon's
+// draw, the audio code's may-the-radio-play check and the ambience manager's radio stop.
+constexpr HostAddr WeaponIconFunction = 0x58D7D0;
+constexpr HostAddr RadioMayPlayFunction = 0x4E8A10;
+constexpr HostAddr AmbienceStopRadioFunction = 0x4D7560;
 }  // namespace Layout
 
 struct Stats {
@@ -175,6 +181,21 @@ class SimGame {
   uint64_t FrameCount() const { return frames_; }
   void SetFrameTime(uint32_t milliseconds) { frameMs_ = milliseconds; }
   void ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self = 0);
+  // The call at site with stack arguments, as the game's code there makes it; what it left.
+  CallResult ExecuteCallSite(HostAddr site, CallConv conv, HostAddr self, const std::vector<uint32_t>& words);
+  // The game skips its HUD text flush in the frames to come (a loading screen, or a module
+  // that took the site and calls nothing on): whatever hooks that call does not run.
+  void SetHudFlushed(bool flushed) { hudFlushed_ = flushed; }
+  // What the game's functions behind the redirected calls saw: their name and the stack
+  // words, in order.
+  struct GameCall {
+    std::string function;
+    HostAddr self;
+    std::vector<uint32_t> words;
+  };
+  std::vector<GameCall> RedirectedCalls();
+  // The answer of the audio code's may-the-radio-play check.
+  void SetRadioMayPlay(bool mayPlay) { radioMayPlay_ = mayPlay; }
   // Another plug-in of the family patched site before us, the cooperative way: the site now
   // calls its trampoline, which notes module in the call trace and calls whatever the site
   // called before. Returns the trampoline's address (executable, in that module's image).
@@ -239,6 +260,9 @@ class SimGame {
 
   std::atomic<uint64_t> frames_{0};
   uint32_t frameMs_ = 33;
+  std::atomic<bool> hudFlushed_{true};
+  std::atomic<bool> radioMayPlay_{false};
+  std::vector<GameCall> redirectedCalls_;
   int gameProcessCount_ = 0;
   int updateMouseCount_ = 0;
   bool tracing_ = false;

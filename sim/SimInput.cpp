@@ -1,11 +1,16 @@
 // Index
 //   [SECTION] The game window
 //   [SECTION] The keyboard and the mouse
+//   [SECTION] Scripts
 //   [SECTION] The game's mouse read
 #include "sim/SimInput.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "sim/SimGame.h"
 
@@ -13,6 +18,52 @@ namespace sim {
 namespace {
 
 Platform::WindowHandle AsHandle(uintptr_t value) { return reinterpret_cast<Platform::WindowHandle>(value); }
+
+// The window messages a player's keyboard and mouse send.
+constexpr uint32_t kWmKeyDown = 0x0100;
+constexpr uint32_t kWmKeyUp = 0x0101;
+constexpr uint32_t kWmChar = 0x0102;
+constexpr uint32_t kWmMouseMove = 0x0200;
+constexpr uint32_t kWmLeftDown = 0x0201;
+constexpr uint32_t kWmLeftUp = 0x0202;
+constexpr uint32_t kWmRightDown = 0x0204;
+constexpr uint32_t kWmRightUp = 0x0205;
+constexpr uint32_t kWmMouseWheel = 0x020A;
+constexpr int kWheelDelta = 120;
+constexpr int kVkShift = 0x10;
+// lParam of a key's first press and of its release: repeat count 1, and for the release
+// the previous-state and transition bits.
+constexpr intptr_t kKeyDownParam = 1;
+constexpr intptr_t kKeyUpParam = static_cast<intptr_t>(0xC0000001u);
+
+struct NamedKey {
+  const char* name;
+  int code;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"backspace", 0x08}, {"tab", 0x09},      {"enter", 0x0D},  {"shift", 0x10},  {"control", 0x11},
+    {"alt", 0x12},       {"escape", 0x1B},   {"space", 0x20},  {"pageup", 0x21}, {"pagedown", 0x22},
+    {"end", 0x23},       {"home", 0x24},     {"left", 0x25},   {"up", 0x26},     {"right", 0x27},
+    {"down", 0x28},      {"delete", 0x2E},
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool ReadFloat(const std::string& text, float& out) {
+  char* end = nullptr;
+  out = std::strtof(text.c_str(), &end);
+  return !text.empty() && *end == '\0';
+}
+
+bool ReadInt(const std::string& text, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(text.c_str(), &end, 10);
+  return !text.empty() && *end == '\0' && errno == 0;
+}
 
 }  // namespace
 
@@ -143,6 +194,165 @@ void SimInput::TurnWheel(int steps) {
 void SimInput::SetMouseInvert(bool x, bool y) {
   game_.Poke8(HostAddress::MouseInvertX, x ? 1 : 0);
   game_.Poke8(HostAddress::MouseInvertY, y ? 1 : 0);
+}
+
+// [SECTION] Scripts
+
+int SimInput::KeyCode(const std::string& name) {
+  const std::string key = Lower(name);
+  if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
+    return std::toupper(static_cast<unsigned char>(key[0]));
+  }
+  if (key.size() >= 2 && key[0] == 'f' && std::isdigit(static_cast<unsigned char>(key[1]))) {
+    long long number = 0;
+    if (ReadInt(key.substr(1), number) && number >= 1 && number <= 12) return 0x70 + static_cast<int>(number) - 1;
+    return 0;
+  }
+  if (key.rfind("0x", 0) == 0 && key.size() > 2) {
+    char* end = nullptr;
+    const long code = std::strtol(key.c_str() + 2, &end, 16);
+    return *end == '\0' && code >= 1 && code <= 255 ? static_cast<int>(code) : 0;
+  }
+  for (const NamedKey& named : kNamedKeys) {
+    if (key == named.name) return named.code;
+  }
+  return 0;
+}
+
+bool SimInput::LoadScript(const std::string& text, std::string& error) {
+  std::vector<InputEvent> events;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string frameText, verb;
+    if (!(words >> frameText)) continue;  // blank or a comment
+    const auto fail = [&](const std::string& what) {
+      error = "line " + std::to_string(number) + ": " + what;
+      return false;
+    };
+    long long frame = 0;
+    if (!ReadInt(frameText, frame) || frame < 0) return fail("a line starts with its frame, a count from 0");
+    if (!(words >> verb)) return fail("the frame has no event");
+    verb = Lower(verb);
+    InputEvent event;
+    event.frame = static_cast<uint64_t>(frame);
+    std::vector<std::string> args;
+    if (verb == "type") {
+      std::string rest;
+      std::getline(words, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      if (rest.empty()) return fail("type needs the text to type");
+      event.kind = InputEvent::Kind::Type;
+      event.text = rest;
+      events.push_back(event);
+      continue;
+    }
+    for (std::string word; words >> word;) args.push_back(word);
+    // A press or a click: the event, and what lets go of it a frame later.
+    const auto andLetGo = [&](InputEvent::Kind release) {
+      InputEvent up = event;
+      up.frame = event.frame + 1;
+      up.kind = release;
+      events.push_back(up);
+    };
+    if (verb == "down" || verb == "up" || verb == "press") {
+      if (args.size() != 1 || !(event.key = KeyCode(args[0]))) return fail("a key name, such as P, Escape or 0x50");
+      event.kind = verb == "up" ? InputEvent::Kind::KeyUp : InputEvent::Kind::KeyDown;
+      events.push_back(event);
+      if (verb == "press") andLetGo(InputEvent::Kind::KeyUp);
+    } else if (verb == "move") {
+      if (args.size() != 2 || !ReadFloat(args[0], event.dx) || !ReadFloat(args[1], event.dy)) {
+        return fail("move takes the mouse's two movements");
+      }
+      event.kind = InputEvent::Kind::Move;
+      events.push_back(event);
+    } else if (verb == "button" || verb == "click") {
+      const size_t wanted = verb == "button" ? 2 : 1;
+      if (args.size() != wanted || (Lower(args[0]) != "left" && Lower(args[0]) != "right")) {
+        return fail(verb + " takes left or right" + (verb == "button" ? " and down or up" : ""));
+      }
+      event.key = Lower(args[0]) == "left" ? 1 : 2;
+      const std::string state = verb == "button" ? Lower(args[1]) : "down";
+      if (state != "down" && state != "up") return fail("a button goes down or up");
+      event.kind = state == "down" ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+      events.push_back(event);
+      if (verb == "click") andLetGo(InputEvent::Kind::ButtonUp);
+    } else if (verb == "wheel") {
+      long long steps = 0;
+      if (args.size() != 1 || !ReadInt(args[0], steps) || steps < -1000 || steps > 1000) {
+        return fail("wheel takes a count of steps, up positive");
+      }
+      event.kind = InputEvent::Kind::Wheel;
+      event.steps = static_cast<int>(steps);
+      events.push_back(event);
+    } else {
+      return fail("unknown event " + verb);
+    }
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  std::lock_guard<std::mutex> lock(mutex_);
+  script_ = std::move(events);
+  played_ = 0;
+  return true;
+}
+
+std::vector<InputEvent> SimInput::ScriptEvents() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return script_;
+}
+
+void SimInput::PlayFrame(uint64_t frame) {
+  for (;;) {
+    InputEvent event;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (played_ == script_.size() || script_[played_].frame > frame) return;
+      event = script_[played_++];
+    }
+    switch (event.kind) {
+      case InputEvent::Kind::KeyDown: {
+        SetKey(event.key, true);
+        Send(kWmKeyDown, static_cast<uintptr_t>(event.key), kKeyDownParam);
+        // What TranslateMessage makes of a key that types.
+        int typed = 0;
+        if (event.key >= 'A' && event.key <= 'Z') {
+          typed = IsKeyDown(kVkShift) ? event.key : event.key - 'A' + 'a';
+        } else if ((event.key >= '0' && event.key <= '9') || event.key == 0x20 || event.key == 0x08 ||
+                   event.key == 0x09 || event.key == 0x0D || event.key == 0x1B) {
+          typed = event.key;
+        }
+        if (typed) Send(kWmChar, static_cast<uintptr_t>(typed), kKeyDownParam);
+        break;
+      }
+      case InputEvent::Kind::KeyUp:
+        SetKey(event.key, false);
+        Send(kWmKeyUp, static_cast<uintptr_t>(event.key), kKeyUpParam);
+        break;
+      case InputEvent::Kind::Type:
+        for (const char c : event.text) Send(kWmChar, static_cast<unsigned char>(c), kKeyDownParam);
+        break;
+      case InputEvent::Kind::Move:
+        MoveMouse(event.dx, event.dy);
+        Send(kWmMouseMove);
+        break;
+      case InputEvent::Kind::ButtonDown:
+      case InputEvent::Kind::ButtonUp: {
+        const bool down = event.kind == InputEvent::Kind::ButtonDown;
+        SetKey(event.key, down);
+        const bool left = event.key == 1;
+        Send(left ? (down ? kWmLeftDown : kWmLeftUp) : (down ? kWmRightDown : kWmRightUp));
+        break;
+      }
+      case InputEvent::Kind::Wheel:
+        TurnWheel(event.steps);
+        Send(kWmMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.steps * kWheelDelta) << 16));
+        break;
+    }
+  }
 }
 
 // [SECTION] The game's mouse read

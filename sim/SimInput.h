@@ -5,16 +5,35 @@
 // game's mouse state (HostAddress::MouseCurrent). A test plays the player at the desk:
 //   game.Input().MoveMouse(12, -3);  game.Input().SetMouseButtons(true, false);
 //   game.Input().Send(kKeyDown, 0x25);  // the left arrow
+// or hands over a script of what the player does frame by frame (the runner's --script):
+//   game.Input().LoadScript("10 press P\n40 move 12 -3\n41 click left\n", error);
+//
+// A script is lines of "<frame> <event>", frames counted from 0 as SimGame::FrameCount
+// gives them; each event happens just before that frame's mouse read. '#' starts a comment.
+//   <frame> down KEY            the key goes down: the key state, WM_KEYDOWN, and WM_CHAR
+//                               for a key that types
+//   <frame> up KEY              the key comes up: the key state and WM_KEYUP
+//   <frame> press KEY           down at frame, up at the next
+//   <frame> type TEXT           the rest of the line typed, one WM_CHAR per character
+//   <frame> move DX DY          the mouse moves (the game's mouse units)
+//   <frame> button left|right down|up
+//   <frame> click left|right    down at frame, up at the next
+//   <frame> wheel STEPS         up positive
+// KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,
+// Down, Delete, Home, End, PageUp, PageDown, Shift, Control, Alt (any case), or a virtual-key
+// code such as 0x50.
 //
 // Index
 //   [SECTION] The game window
 //   [SECTION] The keyboard and the mouse
+//   [SECTION] Scripts
 //   [SECTION] The game's mouse read
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "host/HostTable.h"
@@ -29,6 +48,17 @@ struct WindowMessage {
   uintptr_t wParam = 0;
   intptr_t lParam = 0;
   bool operator==(const WindowMessage&) const = default;
+};
+
+// One event of a script.
+struct InputEvent {
+  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel };
+  uint64_t frame = 0;
+  Kind kind = Kind::KeyDown;
+  int key = 0;  // a virtual-key code; 1 and 2 for the left and right buttons
+  float dx = 0.0f, dy = 0.0f;
+  int steps = 0;
+  std::string text;
 };
 
 class SimInput {
@@ -79,6 +109,18 @@ class SimInput {
   // The player's invert settings, the bytes the game keeps for them.
   void SetMouseInvert(bool x, bool y);
 
+  // [SECTION] Scripts
+  // Reads a script (the format above) and plays it from the frame it names. False, with
+  // the line's number and what is wrong in error, when a line does not read; nothing of
+  // the script is kept then.
+  bool LoadScript(const std::string& text, std::string& error);
+  // Plays the events of frame and of any earlier frame not yet played (SimGame::RunFrame).
+  void PlayFrame(uint64_t frame);
+  // The events a script turned into, in the order they play.
+  std::vector<InputEvent> ScriptEvents() const;
+  // Virtual-key code of a key name of the script format; 0 when unknown.
+  static int KeyCode(const std::string& name);
+
   // [SECTION] The game's mouse read
   // CPad::UpdateMouse: the state of the last read becomes the previous one, and the current
   // one gets the buttons, one wheel step and the movement since then.
@@ -99,6 +141,8 @@ class SimInput {
   float dx_ = 0.0f;
   float dy_ = 0.0f;
   int wheel_ = 0;
+  std::vector<InputEvent> script_;
+  size_t played_ = 0;
 };
 
 }  // namespace sim

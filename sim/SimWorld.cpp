@@ -1,8 +1,9 @@
 // Index
 //   [SECTION] The game's routines that read the world
-//   [SECTION] The game's state: menu, area, clock
+//   [SECTION] The game's state: menu, start, cut-scene, area, clock
 //   [SECTION] The player and the vehicles
 //   [SECTION] The pause map's waypoint
+//   [SECTION] Models
 #include "sim/SimWorld.h"
 
 #include "sim/SimGame.h"
@@ -14,7 +15,8 @@ namespace sim {
 void SimWorld::Install(const std::string& userFilesFolder) {
   game_.DefineFunction(
       HostAddress::FindPlayerPed, CallConv::Cdecl,
-      [this](const CallArgs& a) { return CallResult::Word(a.Int(0) == -1 ? playerPed_ : 0); }, "FindPlayerPed");
+      [this](const CallArgs& a) { return CallResult::Word(a.Int(0) == -1 && playerPresent_ ? playerPed_ : 0); },
+      "FindPlayerPed");
   game_.DefineFunction(
       HostAddress::FindPlayerVehicle, CallConv::Cdecl,
       [this](const CallArgs& a) {
@@ -34,18 +36,49 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   game_.DefineFunction(
       HostAddress::UserFilesFolder, CallConv::Cdecl,
       [this](const CallArgs&) { return CallResult::Word(userFolderText_); }, "GetUserFilesFolder");
+  game_.DefineFunction(
+      HostAddress::PedIntelligenceBusyTask, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        if (a.self != intelligence_) game_.Fault("a ped's task asked of %08X, which is no ped's intelligence", a.self);
+        return CallResult::Word(busyTask_);
+      },
+      "CPedIntelligence busy task");
+  game_.DefineFunction(
+      HostAddress::StreamingRequestModel, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requestedModels_.push_back(a.Int(0));
+        return CallResult{};
+      },
+      "CStreaming::RequestModel");
+  game_.DefineFunction(
+      HostAddress::StreamingLoadRequested, CallConv::Cdecl,
+      [this](const CallArgs&) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++loadRequested_;
+        return CallResult{};
+      },
+      "CStreaming::LoadAllRequestedModels");
 
   SetGameClock(1, 12, 0);
   const uint32_t folderSize = static_cast<uint32_t>(userFilesFolder.size() + 1);
   userFolderText_ = game_.AllocHeap(folderSize);
   game_.Memory().Poke(userFolderText_, userFilesFolder.c_str(), folderSize);
   playerPed_ = NewEntity(Layout::PedSize);
+  intelligence_ = game_.AllocHeap(Layout::PedIntelligenceSize);
+  game_.Poke32(playerPed_ + HostOffset::PedIntelligence, intelligence_);
+  SetPlayerHealth(100.0f);
+  SetPlayerPedState(kPedIdle);
   SetPlayerPosition(2495.0f, -1687.0f, 13.5f);  // Grove Street
 }
 
-// [SECTION] The game's state: menu, area, clock
+// [SECTION] The game's state: menu, start, cut-scene, area, clock
 
 void SimWorld::SetMenuActive(bool active) { game_.Poke8(HostAddress::MenuActive, active ? 1 : 0); }
+
+void SimWorld::SetGameStarting(bool starting) { game_.Poke8(HostAddress::GameStarting, starting ? 1 : 0); }
+
+void SimWorld::SetCutscene(bool running) { game_.Poke8(HostAddress::CutsceneRunning, running ? 1 : 0); }
 
 void SimWorld::SetArea(int32_t area) { game_.Poke32(HostAddress::CurrentArea, static_cast<uint32_t>(area)); }
 
@@ -91,6 +124,20 @@ void SimWorld::RemoveEntityMatrix(HostAddr entity) {
 
 void SimWorld::SetPlayerPosition(float x, float y, float z) { SetEntityPosition(playerPed_, x, y, z); }
 
+void SimWorld::SetPlayerPresent(bool present) { playerPresent_ = present; }
+
+void SimWorld::SetPlayerHealth(float health) { game_.PokeFloat(playerPed_ + HostOffset::PedHealth, health); }
+
+void SimWorld::SetPlayerPedState(int32_t state) {
+  game_.Poke32(playerPed_ + HostOffset::PedState, static_cast<uint32_t>(state));
+}
+
+void SimWorld::SetPlayerBusy(bool busy) {
+  // Any object of the game's heap will do as the task: only null means free.
+  if (busy && !busyTask_) busyTask_ = game_.AllocHeap(16);
+  if (!busy) busyTask_ = 0;
+}
+
 HostAddr SimWorld::SpawnVehicle(uint16_t model, float x, float y, float z) {
   const HostAddr vehicle = NewEntity(Layout::VehicleSize);
   uint16_t index = model;
@@ -119,6 +166,18 @@ void SimWorld::SetMapWaypoint(int32_t handle, float x, float y) {
   game_.Poke32(HostAddress::MapWaypointHandle, static_cast<uint32_t>(handle));
   game_.PokeFloat(HostAddress::MapWaypointX, x);
   game_.PokeFloat(HostAddress::MapWaypointY, y);
+}
+
+// [SECTION] Models
+
+std::vector<int32_t> SimWorld::RequestedModels() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requestedModels_;
+}
+
+int SimWorld::LoadRequestedCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return loadRequested_;
 }
 
 }  // namespace sim

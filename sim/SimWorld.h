@@ -1,17 +1,23 @@
 // The simulated game's world, as the plug-in's guarded reads of game state find it: the
-// pause menu, the area the player is in, the game's clock, the player and the vehicles, and
-// the user-files folder the game names. The game's routines that find the player
-// (FindPlayerPed, FindPlayerVehicle, FindPlayerCoors) answer from it. A test sets the scene:
+// pause menu, a game starting, a cut-scene, the area the player is in, the game's clock, the
+// player (there or not, alive or dead, what he is busy with) and the vehicles, the models
+// streamed in and the user-files folder the game names. The game's routines that find the
+// player (FindPlayerPed, FindPlayerVehicle, FindPlayerCoors), ask a ped's intelligence for
+// its task and stream models answer from it. A test sets the scene:
 //   const HostAddr car = game.World().SpawnVehicle(411, 0, 0, 0);  game.World().SeatPlayer(car);
+//   game.World().SetMenuActive(true);  game.World().SetPlayerHealth(0);
 //
 // Index
-//   [SECTION] The game's state: menu, area, clock
+//   [SECTION] The game's state: menu, start, cut-scene, area, clock
 //   [SECTION] The player and the vehicles
 //   [SECTION] The pause map's waypoint
+//   [SECTION] Models
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "host/HostTable.h"
 
@@ -27,11 +33,14 @@ class SimWorld {
 
   // Defines the game's routines that read the world, places the folder's text where the
   // game keeps it, sets the game's clock to 12:00 of weekday 1 and the player at Grove
-  // Street on foot.
+  // Street on foot, in good health, idle and free of tasks.
   void Install(const std::string& userFilesFolder);
 
-  // [SECTION] The game's state: menu, area, clock
+  // [SECTION] The game's state: menu, start, cut-scene, area, clock
   void SetMenuActive(bool active);
+  // A game being started or loaded: no world to play in yet.
+  void SetGameStarting(bool starting);
+  void SetCutscene(bool running);
   void SetArea(int32_t area);
   // The float the game keeps above 0 where no signal reaches the player.
   void SetNoSignalAmount(float amount);
@@ -39,6 +48,13 @@ class SimWorld {
 
   // [SECTION] The player and the vehicles
   HostAddr PlayerPed() const { return playerPed_; }
+  // While absent, FindPlayerPed answers null (the game before a game is loaded).
+  void SetPlayerPresent(bool present);
+  void SetPlayerHealth(float health);
+  void SetPlayerPedState(int32_t state);
+  // The player is busy with a task that leaves no hand free (what the game's intelligence
+  // reports as a busy task).
+  void SetPlayerBusy(bool busy);
   void SetPlayerPosition(float x, float y, float z);
   HostAddr SpawnVehicle(uint16_t model, float x, float y, float z);
   void SetVehicleSpeed(HostAddr vehicle, float x, float y, float z);
@@ -56,12 +72,27 @@ class SimWorld {
   // The handle of the menu's target blip (0 when the player has set none) and where it is.
   void SetMapWaypoint(int32_t handle, float x, float y);
 
+  // [SECTION] Models
+  // Models asked for with CStreaming::RequestModel, and how many times the game was asked
+  // to load what was requested.
+  std::vector<int32_t> RequestedModels() const;
+  int LoadRequestedCount() const;
+
+  // The ped state of a ped standing idle.
+  static constexpr int32_t kPedIdle = 1;
+
  private:
   HostAddr NewEntity(uint32_t size);
   // Where the entity's position is kept: in its matrix, or in its placement without one.
   HostAddr PositionOf(HostAddr entity);
 
   SimGame& game_;
+  mutable std::mutex mutex_;  // the records; never held across a call
+  std::vector<int32_t> requestedModels_;
+  int loadRequested_ = 0;
+  bool playerPresent_ = true;
+  HostAddr busyTask_ = 0;
+  HostAddr intelligence_ = 0;
   HostAddr userFolderText_ = 0;
   HostAddr playerPed_ = 0;
   HostAddr playerVehicle_ = 0;

@@ -2,7 +2,11 @@
 
 namespace CameraApp {
 
-// The camera app is not built yet; the frame hook already calls this before each update.
+// Waiting for the camera app's own issue; the frame hook already calls these.
 void MouseLook() {}
+
+void Update() {}
+
+void TurnOff(bool) {}
 
 }  // namespace CameraApp

@@ -1,4 +1,4 @@
-// The camera app's hold on the game's view.
+// The camera app's hold on the game's view and on the phone's frame.
 #pragma once
 
 namespace CameraApp {
@@ -6,5 +6,9 @@ namespace CameraApp {
 // Runs before the game's world update each frame, so a camera move it makes is the one
 // the game renders in that frame.
 void MouseLook();
+// Once per frame after the world update.
+void Update();
+// Switches the camera off; resetRoll also forgets the camera roll's place.
+void TurnOff(bool resetRoll);
 
 }  // namespace CameraApp

@@ -1,9 +1,680 @@
+// Index
+//   [SECTION] Module state
+//   [SECTION] Redirected game calls
+//   [SECTION] Made ready
+//   [SECTION] When the phone may be used
+//   [SECTION] Out, focused, away
+//   [SECTION] The steps of a frame
+//   [SECTION] Update
 #include "phone/shell/PhoneFrame.h"
 
-namespace PhoneFrame {
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
 
-// The phone shell is not built yet: the hook already calls this every frame, so the
-// shell arrives without touching start-up.
-void Update() {}
+#include "data/AssetBundle.h"
+#include "data/GameClock.h"
+#include "data/PhoneSettings.h"
+#include "data/PhoneStore.h"
+#include "data/TonePlayer.h"
+#include "host/CooperativeCallHook.h"
+#include "host/GameActions.h"
+#include "host/GameState.h"
+#include "host/InputCapture.h"
+#include "host/Log.h"
+#include "host/Platform.h"
+#include "host/ScriptCommand.h"
+#include "games/Game.h"
+#include "phone/apps/CallsApp.h"
+#include "phone/apps/CameraApp.h"
+#include "phone/apps/ClockApp.h"
+#include "phone/apps/ContactsApp.h"
+#include "phone/apps/FlashlightApp.h"
+#include "phone/apps/MessagesApp.h"
+#include "phone/apps/PagePack.h"
+#include "phone/apps/PhonePose.h"
+#include "phone/apps/RadioApp.h"
+#include "phone/apps/ServiceDispatcher.h"
+#include "phone/shell/GlassEffects.h"
+#include "phone/shell/Handset.h"
+#include "phone/shell/Phone3DRenderer.h"
+#include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneModel.h"
+#include "phone/shell/PhoneShell.h"
+#include "phone/shell/PhoneState.h"
+#include "phone/shell/ShellGlobals.h"
+#include "phone/shell/SignalGrid.h"
+#include "phone/shell/SignalModel.h"
+#include "phone/shell/SpriteCache.h"
+#include "phone/shell/SpriteSlots.h"
+
+namespace PhoneFrame {
+namespace {
+
+// [SECTION] Module state
+
+// Before its first draw after opening or focusing, the phone counts as drawn this long.
+constexpr uint32_t kDrawGraceFrames = 180;
+// After its first draw, a phone not drawn within this many frames is not in view.
+constexpr uint32_t kRecentDrawFrames = 4;
+// A phone out and not drawn for longer than this is put away.
+constexpr uint32_t kUndrawnFrames = 120;
+// An open request that cannot be served waits this long.
+constexpr uint64_t kOpenRequestPatienceMs = 2000;
+// A dial rings this long at full signal, and up to kWeakSignalRingMs longer at none.
+constexpr uint64_t kRingMs = 2200;
+constexpr float kWeakSignalRingMs = 2500.0f;
+// Below this quality a dial fails with kWeakSignalFailChance.
+constexpr float kWeakQuality = 0.25f;
+constexpr float kWeakSignalFailChance = 0.35f;
+// A failed or finished call is ended this long after its last state change, and an
+// answered call without service this long after the service went.
+constexpr uint64_t kCallEndMs = 3000;
+constexpr uint64_t kNoServiceMs = 3000;
+// The phone radio on foot: how long its start is watched in the log, how often, and from
+// when on a radio the game has stopped counts as stopped by the game.
+constexpr uint64_t kRadioWatchMs = 6000;
+constexpr uint64_t kRadioLogEveryMs = 500;
+constexpr uint64_t kRadioStartMs = 5000;
+// The ear: how long the phone may be gone from it before it is put back, and the pause
+// after putting it back. Once it leaves the ear, the pose checks CJ's animations at
+// kEarCheckMs and forgets them at kEarDropMs.
+constexpr uint64_t kEarLostMs = 1200;
+constexpr uint64_t kEarRetryMs = 2500;
+constexpr uint64_t kEarCheckMs = 2500;
+constexpr uint64_t kEarDropMs = 5500;
+// Random offsets of the hand when the phone is opened.
+constexpr float kHandOffsetX = 0.044f;
+constexpr float kHandOffsetY = 0.044f;
+constexpr float kHandOffsetZ = 0.026f;
+// The seed the 3D glass's scratches are made from: the same scratches in every run.
+constexpr uint32_t kScratchSeed = 0x5C7A7C4E;
+
+bool g_firstRunDone = false;
+bool g_servicesWired = false;
+uint64_t g_lastRadioLog = 0;
+// The last frame on which the game's menu was up while the phone was out: the undrawn
+// count starts again from there, since the HUD draws nothing under the menu.
+uint32_t g_menuFrame = 0;
+// Texts being delivered; swapped with the queue so that delivering allocates nothing.
+std::vector<QueuedText> g_delivering;
+
+// Each generator is built on first use and seeded with the tick count.
+std::mt19937& CallFailureDice() {
+  static std::mt19937 dice(Platform::TickCount());
+  return dice;
+}
+
+std::mt19937& HandOffsetDice() {
+  static std::mt19937 dice(Platform::TickCount());
+  return dice;
+}
+
+// 24 bits of the generator as a number in [0, 1).
+float Uniform01(std::mt19937& dice) { return static_cast<float>(dice() >> 8) * (1.0f / 16777216.0f); }
+
+// Milliseconds from tick to now; 0 for a tick that is not yet now (another thread's stamp
+// taken after this frame's clock was read).
+uint64_t Since(uint64_t now, uint64_t tick) { return tick < now ? now - tick : 0; }
+
+// The path of a file of the asset pack, or of the game folder when the pack has none.
+std::string Resolve(const char* name) {
+  const std::string bundled = AssetBundle::ResolveFile(name);
+  return bundled.empty() ? GameFolder() + name : bundled;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const char* b) {
+  return std::equal(a.begin(), a.end(), b, b + std::char_traits<char>::length(b), [](char x, char y) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+// [SECTION] Redirected game calls
+
+// One of the game's calls redirected to target, with its previous target kept in site,
+// the same way as the frame and HUD hooks. A call that cannot be redirected is left alone
+// with one line: "phone: <what> at <site> ..." and what that means for the player.
+void Redirect(CooperativeCallHook::Site& site, HostAddr target, const char* what, const char* meaning) {
+  const CooperativeCallHook::Outcome outcome = CooperativeCallHook::Install(site, target, nullptr, nullptr);
+  const unsigned address = site.site;
+  switch (outcome.status) {
+    case CooperativeCallHook::Status::Installed:
+    case CooperativeCallHook::Status::CallbacksSwapped:
+      return;
+    case CooperativeCallHook::Status::NotACall:
+      Log::Print("phone: %s at %08X is not a call - %s", what, address, meaning);
+      return;
+    case CooperativeCallHook::Status::MutexNotOwned:
+      Log::Print("phone: %s at %08X is being patched by another module - %s", what, address, meaning);
+      return;
+    case CooperativeCallHook::Status::UnsafeTarget:
+      Log::Print("phone: %s at %08X reaches %08X, which is not code to chain onto - %s", what, address,
+                 static_cast<unsigned>(outcome.previous), meaning);
+      return;
+    case CooperativeCallHook::Status::NotWritable:
+      Log::Print("phone: %s at %08X cannot be made writable - %s", what, address, meaning);
+      return;
+  }
+}
+
+void RedirectWeaponIcons() {
+  ShellGlobals& shell = Shell();
+  const HostAddr detours[2] = {HostMem::CodeAddress(WeaponIconDetour<0>), HostMem::CodeAddress(WeaponIconDetour<1>)};
+  for (int i = 0; i < 2; ++i) {
+    Redirect(shell.weaponIconSites[i], detours[i], "the weapon icon call", "the HUD keeps its icon");
+  }
+}
+
+void RedirectRadioCalls() {
+  ShellGlobals& shell = Shell();
+  Redirect(shell.radioPauseSite, HostMem::CodeAddressThiscall(RadioApp::PauseCheckHook), "the radio's pause check",
+           "left alone");
+  const HostAddr detours[3] = {HostMem::CodeAddressThiscall(AmbienceStopDetour<0>),
+                               HostMem::CodeAddressThiscall(AmbienceStopDetour<1>),
+                               HostMem::CodeAddressThiscall(AmbienceStopDetour<2>)};
+  for (int i = 0; i < 3; ++i) Redirect(shell.ambienceStopSites[i], detours[i], "the radio guard's call", "left alone");
+  Log::Print("phone: radio guarded from the ambience manager");
+}
+
+// [SECTION] Made ready
+
+void LoadHandModel(const PhoneSettings& settings) {
+  std::string model = GameFolder() + settings.model;
+  std::string textures = GameFolder() + settings.modelTextures;
+  if (EqualsIgnoringCase(settings.model, "ostrelle-phone-model.dff")) {
+    const std::string bundled = AssetBundle::ResolveFile("ostrelle-phone-model.dff");
+    if (!bundled.empty()) {
+      model = bundled;
+      textures = AssetBundle::Folder() + "ostrelle-phone-model.txd";
+    }
+  }
+  if (!PhoneModel::Load(model, textures) || !(settings.shine > 0.0f)) return;
+  // The game's own car reflections, from its "vehicle" dictionary (loaded by the game, so
+  // the slot needs no file); the phone's own picture when the game has none.
+  HostAddr reflection = SpriteSlots::FindTexture(SpriteSlots::Load("vehicle", ""), "vehicleenvmap128");
+  if (!reflection) reflection = SpriteCache::Get("phone_env");
+  PhoneModel::MakeReflective(reflection, settings.shine);
+}
+
+void MakeReady() {
+  PhoneState& p = g_phone;
+  const PhoneSettings& settings = PhoneSettings::Get();
+  p.madeReady = true;
+
+  PhoneStore::SetPath(PhoneStore::DataFilePath(GameFolder()));
+  PhoneStore::Load();
+  PhoneStore& store = PhoneStore::Get();
+  // The settings' contacts go into the list that is never saved: written into the saved
+  // contacts they would come back from the file on the next start, once more each time.
+  store.configContacts.clear();
+  for (const Contact& contact : settings.contacts) {
+    if (!ContactsApp::IsHidden(contact)) store.configContacts.push_back(contact);
+  }
+
+  p.phoneSlot = SpriteSlots::Load("ostrelle_phone", Resolve("ostrelle-phone.txd"));
+  p.hudSlot = SpriteSlots::Load("ostrelle_phone_hud", GameFolder() + "models\\hud.txd");
+  p.frontendSlot = SpriteSlots::Load("ostrelle_phone_frontend", GameFolder() + "models\\fronten_pc.txd");
+  PhoneCanvas::SetTextureSlot(p.phoneSlot);
+  PagePack::Load(Resolve("ostrelle-web.dat"));
+  SignalGrid::Load(Resolve("ostrelle-signal.bin"), Platform::FileExists(GameFolder() + "KMCore.asi"));
+  LoadHandModel(settings);
+
+  p.screen = store.unlock ? ScreenId::Lock : ScreenId::Home;
+  TonePlayer::SetVolume(static_cast<float>(store.volume) / 10.0f);
+
+  const uint64_t started = Platform::TickCount64();
+  const HostWord device = Host::GameDevice();
+  if (Handset::Load3D(device)) {
+    HandsetPose pose;
+    pose.scratchAmount = settings.scratches ? settings.scratchAmount : 0.0f;
+    pose.scratchSeed = kScratchSeed;
+    pose.scratchLookStrong = settings.scratchLookStrong;
+    if (!Phone3DRenderer::Prepare(device, pose)) Log::Print("phone: the 3D phone's shaders would not compile");
+  }
+  Host::StreamModelNow(HostAddress::ModelCellphone);
+  RedirectRadioCalls();
+  Log::Print("phone: made ready in %llu ms",
+             static_cast<unsigned long long>(Since(Platform::TickCount64(), started)));
+}
+
+}  // namespace
+
+// [SECTION] When the phone may be used
+
+bool CanUse() {
+  const HostAddr ped = Host::PlayerPed();
+  if (!ped || !(Host::PedHealth(ped) > 0.0f)) return false;
+  const int32_t state = Host::PedState(ped);
+  for (const int32_t without : HostAddress::PedStatesWithoutPhone) {
+    if (state == without) return false;
+  }
+  return !Host::IsGameStarting() && !Host::IsCutsceneRunning();
+}
+
+bool CanUseNow() { return CanUse() && !Host::IsMenuActive(); }
+
+bool PedHasBlockingTask() {
+  const HostAddr ped = Host::PlayerPed();
+  return ped && Host::PedBusyTask(ped) != 0;
+}
+
+// [SECTION] Out, focused, away
+
+void Open() {
+  PhoneState& p = g_phone;
+  if (!p.madeReady || p.phoneSlot < 0 || !InputCapture::Install() || !CanUse() || Host::IsMenuActive() ||
+      PedHasBlockingTask()) {
+    return;
+  }
+  const uint64_t now = Platform::TickCount64();
+  p.screenOff = false;
+  p.wakeTick = now;
+  p.lastActivityTick = now;
+  p.graceUntilFrame = p.frameCounter + kDrawGraceFrames;
+  p.out = true;
+  p.focused = true;
+  p.centreCursor = true;
+  p.drawnSinceOpen = false;
+  std::mt19937& dice = HandOffsetDice();
+  const float scale[3] = {kHandOffsetX, kHandOffsetY, kHandOffsetZ};
+  for (int i = 0; i < 3; ++i) p.handOffset[i] = (Uniform01(dice) * 2.0f - 1.0f) * scale[i];
+  InputCapture::SetCapture(true);
+  // A locked phone always opens on its lock screen, without a transition.
+  if (PhoneStore::Get().unlock && !p.inCall) {
+    if (!IsLockScreen(p.screen)) p.returnScreen = p.screen;
+    p.screen = ScreenId::Lock;
+    p.lockSlide = 0.0f;
+  }
+  Log::Print("phone: taken out");
+}
+
+void Focus() {
+  PhoneState& p = g_phone;
+  p.drawnSinceOpen = false;
+  p.graceUntilFrame = p.frameCounter + kDrawGraceFrames;
+  p.lastActivityTick = Platform::TickCount64();
+  p.focused = true;
+  p.centreCursor = true;
+  InputCapture::SetCapture(true);
+}
+
+void Unfocus() {
+  PhoneState& p = g_phone;
+  if (p.cameraOn) {
+    p.cameraResume = true;
+    p.resumeSelfie = p.selfie;
+    p.resumeReturnScreen = p.cameraReturnScreen;
+    CameraApp::TurnOff(true);
+  }
+  p.focused = false;
+  InputCapture::SetCapture(false);
+}
+
+void PutAway() {
+  PhoneState& p = g_phone;
+  p.flashlightOn = false;
+  p.cameraResume = false;
+  CameraApp::TurnOff(false);
+  p.powerSliderShown = false;
+  delete p.overlay;
+  p.overlay = nullptr;
+  const bool wasOut = p.out;
+  p.out = false;
+  p.focused = false;
+  InputCapture::SetCapture(false);
+  if (wasOut) Log::Print("phone: put away");
+}
+
+namespace {
+
+// [SECTION] The steps of a frame
+
+void ClearOpenRequest() { Shell().openRequested.exchange(0, std::memory_order_acq_rel); }
+
+// An open request posted by another module: served at once when the phone may come out,
+// else it waits and is dropped once it is too old.
+void ServeOpenRequest(uint64_t now) {
+  ShellGlobals& shell = Shell();
+  PhoneState& p = g_phone;
+  if (shell.openRequested.load(std::memory_order_acquire) == 0) return;
+  if (p.out) {
+    ClearOpenRequest();
+    if (!p.focused) Focus();
+    return;
+  }
+  if (!CanUse() || Host::IsMenuActive() || PedHasBlockingTask()) {
+    if (Since(now, shell.openRequestTick.load(std::memory_order_relaxed)) <= kOpenRequestPatienceMs) return;
+    if (shell.openRequested.exchange(0, std::memory_order_acq_rel) == 0) return;
+    // A request posted while this one was being given up carries a fresh stamp: it is a
+    // request of its own and waits its own time.
+    if (Since(now, shell.openRequestTick.load(std::memory_order_relaxed)) <= kOpenRequestPatienceMs) {
+      shell.openRequested.store(1, std::memory_order_release);
+      return;
+    }
+    Log::Print("phone: asked to open but the phone cannot be used now");
+    InputCapture::SetCapture(false);
+    return;
+  }
+  ClearOpenRequest();
+  Open();
+  if (!p.out) InputCapture::SetCapture(false);
+}
+
+void PhoneKey(bool typing) {
+  const int32_t key = Shell().phoneKey;
+  // Asked even while typing: the press is used up, so the key held on in a text field does
+  // not act once the field lets go of the keyboard.
+  if (key == 0 || !InputCapture::WasKeyPressed(key) || typing) return;
+  PhoneState& p = g_phone;
+  ClearOpenRequest();
+  if (p.cameraOn) {
+    CameraApp::TurnOff(true);
+  } else if (!p.out) {
+    Open();
+  } else if (!p.focused) {
+    Focus();
+  } else {
+    PutAway();
+  }
+}
+
+void RightButton() {
+  const PhoneState& p = g_phone;
+  if (p.out && !p.focused && p.heldAsWeapon && !p.atEar && !p.cameraOn && CanUseNow() && !PedHasBlockingTask()) {
+    InputCapture::SetRightButtonLook(true);
+    if (InputCapture::WasRightPressedForLook()) {
+      ClearOpenRequest();
+      Focus();
+    }
+  } else {
+    InputCapture::SetRightButtonLook(false);
+  }
+}
+
+void PutAwayRules() {
+  PhoneState& p = g_phone;
+  if (!p.out) return;
+  const bool menu = Host::IsMenuActive();
+  if (menu) g_menuFrame = p.frameCounter;
+  // The frozen picture of a capture is all the HUD shows meanwhile: the phone is in view,
+  // and a slow save must not unfocus it and switch the camera off mid-capture.
+  const bool capturing = p.cameraOn && p.cameraState >= 2;
+  const bool recentlyDrawn = capturing || (!p.drawnSinceOpen && p.frameCounter <= p.graceUntilFrame) ||
+                             p.frameCounter - p.lastDrawnFrame < kRecentDrawFrames;
+  const bool canUse = CanUse();
+  if (!canUse || menu || !recentlyDrawn) {
+    if (!canUse) {
+      PutAway();
+    } else if (p.focused) {
+      Unfocus();
+    }
+  }
+  const uint32_t undrawn = p.frameCounter - std::max(p.lastDrawnFrame, g_menuFrame);
+  if (p.out && !capturing && CanUse() && !Host::IsMenuActive() &&
+      (p.drawnSinceOpen || p.graceUntilFrame < p.frameCounter) && undrawn > kUndrawnFrames) {
+    Log::Print("phone: not drawn for a while - putting it away");
+    PutAway();
+  }
+}
+
+void CaptureLeak() {
+  const PhoneState& p = g_phone;
+  if (!InputCapture::IsCaptured() || Shell().openRequested.load(std::memory_order_acquire) != 0) return;
+  if (p.out && p.focused) return;
+  Log::Print("phone: had the keyboard and mouse while not in use - given back");
+  InputCapture::SetCapture(false);
+}
+
+void BlockingTaskAndCalls() {
+  const PhoneState& p = g_phone;
+  if (!p.madeReady) return;
+  if (p.out && !p.inCall && CanUse() && PedHasBlockingTask()) PutAway();
+  if (p.inCall && !CanUse()) CallsApp::EndCall();
+}
+
+void SaveScreen() {
+  PhoneState& p = g_phone;
+  if (!p.savePending || p.out || p.raise > 0.0f) return;
+  p.savePending = false;
+  ScriptCommand::Run(HostOpcode::ActivateSaveMenu);
+}
+
+void CallTiming(uint64_t now) {
+  PhoneState& p = g_phone;
+  if (!p.inCall) return;
+  switch (p.callState) {
+    case CallState::Dialing: {
+      const float quality = SignalModel::Quality();
+      const uint64_t wait = kRingMs + static_cast<uint64_t>((1.0f - quality) * kWeakSignalRingMs);
+      if (Since(now, p.callStateTick) <= wait) return;
+      const bool failed = !SignalModel::HasSignal() ||
+                          (quality < kWeakQuality && Uniform01(CallFailureDice()) < kWeakSignalFailChance);
+      if (!failed) {
+        CallsApp::Connect();
+        return;
+      }
+      TonePlayer::Stop();
+      p.callStatus = "Call Failed";
+      CallsApp::SetState(CallState::Unreachable);
+      return;
+    }
+    case CallState::Unreachable:
+    case CallState::Ending:
+      if (Since(now, p.callStateTick) > kCallEndMs) CallsApp::EndCall();
+      return;
+    case CallState::Connected:
+    case CallState::Choose:
+    case CallState::Describe:
+      if (SignalModel::HasSignal()) {
+        p.noServiceSince = 0;
+        return;
+      }
+      if (p.noServiceSince == 0) p.noServiceSince = now;
+      if (Since(now, p.noServiceSince) > kNoServiceMs) {
+        Log::Print("phone: call to %s lost - no service", p.callNumber.c_str());
+        p.callStatus = "Call Lost";
+        CallsApp::SetState(CallState::Unreachable);
+      }
+      return;
+  }
+}
+
+bool PlayerInVehicle() {
+  PlayerVehicleInfo vehicle;
+  return Host::PlayerVehicle(vehicle);
+}
+
+void PhoneRadio(uint64_t now) {
+  PhoneState& p = g_phone;
+  const bool powered = PhoneStore::Get().power;
+  if (p.radioStation != 0) {
+    if (PlayerInVehicle()) {
+      p.radioStation = 0;  // the car's radio takes over
+    } else if (!CanUse() || !powered) {
+      Host::StopRadio();
+      p.radioStation = 0;
+    } else if (p.inCall) {
+      Host::StopRadio();
+      p.radioResume = p.radioStation;
+      p.radioStation = 0;
+      return;
+    }
+  }
+  if (p.radioResume != 0 && !p.inCall) {
+    const int32_t station = p.radioResume;
+    p.radioResume = 0;
+    // A phone switched off during the call stays silent.
+    if (CanUse() && !PlayerInVehicle() && powered) RadioApp::StartStation(station);
+  }
+  if (p.radioStation == 0) return;
+  const uint64_t elapsed = Since(now, p.radioStartTick);
+  if (elapsed < kRadioWatchMs && Since(now, g_lastRadioLog) >= kRadioLogEveryMs) {
+    Log::Print("phone: radio %d after %llu ms: the game says %s, station %d", static_cast<int>(p.radioStation),
+               static_cast<unsigned long long>(elapsed), Host::IsRadioOn() ? "on" : "off",
+               static_cast<int>(Host::RadioStation()));
+    g_lastRadioLog = now;
+  }
+  if (elapsed > kRadioStartMs && !Host::IsRadioOn()) {
+    Log::Print("phone: radio %d stopped by the game", static_cast<int>(p.radioStation));
+    p.radioStation = 0;
+  }
+}
+
+void AddOnce(std::vector<std::string>& names, const char* name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+}
+
+bool PlayerScriptTest(uint16_t opcode, int32_t handle) { return ScriptCommand::Run(opcode, {ScriptArg::Int(handle)}); }
+
+void Ear(uint64_t now) {
+  PhoneState& p = g_phone;
+  const bool wanted = p.inCall && !p.speakerOn && CanUse() && !PedHasBlockingTask();
+  const HostAddr ped = Host::PlayerPed();
+  if (wanted != p.atEar) {
+    if (wanted) PhoneModel::SwapIntoModel330(true);
+    if (ped) {
+      ScriptCommand::Run(HostOpcode::TaskUseMobilePhone,
+                         {ScriptArg::Int(ScriptCommand::PedHandle(ped)), ScriptArg::Int(wanted ? 1 : 0)});
+      Log::Print("phone: %s the ear", wanted ? "to" : "away from");
+      if (!wanted) {
+        // CJ may be left in a phone animation: the pose looks again once he has put it down.
+        PoseRecord& pose = PhonePose::Pose();
+        AddOnce(pose.usedAnimations, "phone_talk");
+        AddOnce(pose.usedAnimations, "phone_in");
+        pose.dropTick = now + kEarDropMs;
+        pose.checkTick = now + kEarCheckMs;
+        pose.checked = false;
+      }
+    }
+    p.atEar = wanted;
+    p.earLostSince = 0;
+  }
+  if (!(p.atEar && wanted && ped)) {
+    p.earLostSince = 0;
+    return;
+  }
+  const int32_t handle = ScriptCommand::PedHandle(ped);
+  const bool playing =
+      ScriptCommand::Run(HostOpcode::IsCharPlayingAnim, {ScriptArg::Int(handle), ScriptArg::Text("phone_talk")}) ||
+      ScriptCommand::Run(HostOpcode::IsCharPlayingAnim, {ScriptArg::Int(handle), ScriptArg::Text("phone_in")});
+  const bool calm = !PlayerScriptTest(HostOpcode::IsCharInAir, handle) &&
+                    !PlayerScriptTest(HostOpcode::IsCharInWater, handle) && !PhonePose::PedStateBusy(ped);
+  if (playing || !calm || now < p.earRetryAfter) {
+    p.earLostSince = 0;
+    return;
+  }
+  if (p.earLostSince == 0) p.earLostSince = now;
+  if (Since(now, p.earLostSince) <= kEarLostMs) return;
+  Log::Print("phone: CJ lost the phone from his ear mid-call - putting it back");
+  PhoneModel::SwapIntoModel330(true);
+  ScriptCommand::Run(HostOpcode::TaskUseMobilePhone, {ScriptArg::Int(handle), ScriptArg::Int(1)});
+  p.earRetryAfter = now + kEarRetryMs;
+  p.earLostSince = 0;
+}
+
+void Hand() {
+  const PhoneState& p = g_phone;
+  const PhoneSettings& settings = PhoneSettings::Get();
+  if (p.madeReady) PhonePose::HoldAsWeapon();
+  const bool draw = p.heldAsWeapon && !p.atEar && p.madeReady && PhonePose::FindPhoneWeaponType() <= 0;
+  PhoneModel::RequestDraw(draw, settings.handTurn, settings.handOffset, settings.handFlip);
+  if (!p.heldAsWeapon && !p.atEar) PhoneModel::SwapIntoModel330(false);
+}
+
+void Ring(const char* title, const ToneEntry& tone, const char* subtitle) {
+  PhoneState& p = g_phone;
+  p.ringing = true;
+  p.ringTitle = title;
+  TonePlayer::Play(tone.sound, true);
+  PhoneShell::ShowSubtitle(subtitle);
+}
+
+// Rings only on the change into the alarm's minute: set to the minute that is now, the
+// alarm waits for that minute to come round again.
+void Alarm() {
+  PhoneState& p = g_phone;
+  if (!p.madeReady) return;
+  const ClockStamp time = GameClock::Now();
+  const int32_t minute = time.hour * 60 + time.minute;
+  if (minute == p.lastAlarmMinute) return;
+  p.lastAlarmMinute = minute;
+  if (!ClockApp::IsAlarmOn() || minute != ClockApp::AlarmMinutes() || p.ringing || !PhoneStore::Get().power) return;
+  Ring("Alarm", ClockApp::AlarmTone(), "CJ's phone alarm is ringing.");
+  Log::Print("phone: alarm");
+}
+
+// Fires whether or not the phone is made ready or powered.
+void Timer(uint64_t now) {
+  PhoneState& p = g_phone;
+  if (!p.timerRunning || now < p.timerEnd) return;
+  p.timerRunning = false;
+  Ring("Timer Done", PhoneShell::ChosenTone(PhoneSettings::Get().ringtones, "alarmtone"),
+       "CJ's phone: the timer is done.");
+}
+
+void QueuedTexts() {
+  std::vector<QueuedText>& queue = Shell().queuedTexts;
+  if (!SignalModel::HasSignal() || queue.empty()) return;
+  std::swap(queue, g_delivering);
+  for (const QueuedText& text : g_delivering) MessagesApp::ReceiveText(text.from, text.body);
+  g_delivering.clear();
+}
+
+void CityServices() {
+  if (!g_servicesWired) {
+    g_servicesWired = true;
+    const PhoneSettings& settings = PhoneSettings::Get();
+    ServiceDispatcher::SetTextSink(MessagesApp::ReceiveText);
+    ServiceDispatcher::SetRestaurantNumbers(settings.pizzaNumber.c_str(), settings.burgerNumber.c_str(),
+                                            settings.chickenNumber.c_str());
+  }
+  ServiceDispatcher::Update();
+}
+
+}  // namespace
+
+// [SECTION] Update
+
+void Update() {
+  PhoneState& p = g_phone;
+  ++p.frameCounter;
+  InputCapture::Install();
+  if (!g_firstRunDone) {
+    g_firstRunDone = true;
+    RedirectWeaponIcons();
+    PhoneModel::PatchWeaponPass();
+  }
+  if (!p.madeReady && !Host::IsGameStarting() && Host::PlayerPed()) MakeReady();
+
+  const uint64_t now = Platform::TickCount64();
+  // The phone key types into a text field that takes letters rather than closing the phone.
+  const bool typing = p.focused && p.keyboardTarget.text && !p.keyboardTarget.digitsOnly;
+  ServeOpenRequest(now);
+  PhoneKey(typing);
+  RightButton();
+  PutAwayRules();
+  CaptureLeak();
+  BlockingTaskAndCalls();
+  SaveScreen();
+  CallTiming(now);
+  if (p.madeReady) {
+    PhoneRadio(now);
+    PhonePose::Update();
+  }
+  Ear(now);
+  Hand();
+  CameraApp::Update();
+  Alarm();
+  Timer(now);
+  TonePlayer::Tick();
+  FlashlightApp::CastLight();
+  GlassEffects::BloodOnPhone();
+  SignalModel::Update(PhoneSettings::Get().signal);
+  QueuedTexts();
+  CityServices();
+}
 
 }  // namespace PhoneFrame

@@ -35,10 +35,20 @@ enum class Pixels : uint8_t {
            // a background: mip levels average them plainly
 };
 
+// How the dictionary holds a sprite. The game keeps the whole dictionary in memory, so
+// every opaque picture that is only drawn is compressed; a picture with alpha, or one whose
+// pixels the plug-in itself reads, keeps 32 bits a pixel.
+enum class Storage : uint8_t {
+  Argb32,  // 32 bits a pixel
+  Dxt1,    // DXT1 blocks, 4 bits a pixel, an eighth of the memory: opaque pictures only,
+           // sides a multiple of 4, and never a sprite of kCopiedSprites
+};
+
 struct Sprite {
   std::string_view name;  // the texture's name in the dictionary, as the code asks for it
   uint16_t width, height;
   Pixels pixels;
+  Storage storage;
 };
 
 // The dictionary's slot in the game's texture store and its file in the asset pack.
@@ -46,126 +56,131 @@ constexpr std::string_view kSlotName = "ostrelle_phone";
 constexpr std::string_view kDictionaryFile = "ostrelle-phone.txd";
 constexpr int kWallpaperCount = 27;  // "wall_0" to "wall_26"
 
+// The sprites whose pixels the plug-in copies itself: the flat handset's lighting locks their
+// rasters and reads 4 bytes a pixel to make its own Direct3D textures of them.
+constexpr std::string_view kCopiedSprites[] = {"body", "phone_normal", "phone_material", "phone_env"};
+
 constexpr Sprite kSprites[] = {
     // [SECTION] The handset (flat view) and the shell's marks
-    {"body", 512, 1024, Pixels::Alpha},             // albedo; its alpha is the handset's outline
-    {"phone_normal", 512, 1024, Pixels::Data},      // tangent-space normals of the body
-    {"phone_material", 512, 1024, Pixels::Data},    // gloss, smoothness, metal, mirror
-    {"phone_env", 512, 256, Pixels::Opaque},        // studio surroundings; sampled blurred
-    {"glow", 256, 256, Pixels::Alpha},              // soft shadow, stretched over the handset
-    {"disc", 256, 256, Pixels::Alpha},
-    {"white", 8, 8, Pixels::Alpha},                 // stretched; alpha so tinted bars blend
-    {"cursor", 64, 64, Pixels::Alpha},              // max(HUD scale x 18, 32) = 43 pixels
-    {"bend_drop", 64, 64, Pixels::Data},            // lean of a drop's lens, drawn a few points
-    {"boot_mark", 128, 128, Pixels::Alpha},         // 96 points: 118 pixels
-    {"clock_face", 256, 256, Pixels::Alpha},
-    {"cam_shutter", 128, 128, Pixels::Alpha},       // 42 points
-    {"weapon_phone", 256, 256, Pixels::Alpha},
-    {"weapon_phone_kestmoor", 256, 256, Pixels::Alpha},
-    {"weapon_phone_kestmoor_detailed", 256, 256, Pixels::Alpha},
+    {"body", 512, 1024, Pixels::Alpha, Storage::Argb32},              // albedo; its alpha is the handset's outline
+    {"phone_normal", 512, 1024, Pixels::Data, Storage::Argb32},       // tangent-space normals of the body
+    {"phone_material", 512, 1024, Pixels::Data, Storage::Argb32},     // gloss, smoothness, metal, mirror
+    {"phone_env", 512, 256, Pixels::Opaque, Storage::Argb32},         // studio surroundings; sampled blurred
+    {"glow", 256, 256, Pixels::Alpha, Storage::Argb32},               // soft shadow, stretched over the handset
+    {"disc", 256, 256, Pixels::Alpha, Storage::Argb32},
+    {"white", 8, 8, Pixels::Alpha, Storage::Argb32},                  // stretched; alpha so tinted bars blend
+    {"cursor", 64, 64, Pixels::Alpha, Storage::Argb32},               // max(HUD scale x 18, 32) = 43 pixels
+    {"bend_drop", 64, 64, Pixels::Data, Storage::Argb32},             // lean of a drop's lens, drawn a few points
+    {"boot_mark", 128, 128, Pixels::Alpha, Storage::Argb32},          // 96 points: 118 pixels
+    {"clock_face", 256, 256, Pixels::Alpha, Storage::Argb32},
+    {"cam_shutter", 128, 128, Pixels::Alpha, Storage::Argb32},        // 42 points
+    {"weapon_phone", 256, 256, Pixels::Alpha, Storage::Argb32},
+    {"weapon_phone_kestmoor", 256, 256, Pixels::Alpha, Storage::Argb32},
+    {"weapon_phone_kestmoor_detailed", 256, 256, Pixels::Alpha, Storage::Argb32},
 
     // [SECTION] App icons: the sixteen "app_" names of the [Icons] section
-    {"app_phone", 128, 128, Pixels::Alpha},
-    {"app_text", 128, 128, Pixels::Alpha},
-    {"app_contacts", 128, 128, Pixels::Alpha},
-    {"app_photos", 128, 128, Pixels::Alpha},        // the Camera app's icon
-    {"app_maps", 128, 128, Pixels::Alpha},
-    {"app_weather", 128, 128, Pixels::Alpha},
-    {"app_stocks", 128, 128, Pixels::Alpha},
-    {"app_radio", 128, 128, Pixels::Alpha},
-    {"app_calendar", 128, 128, Pixels::Alpha},
-    {"app_internet", 128, 128, Pixels::Alpha},
-    {"app_games", 128, 128, Pixels::Alpha},
-    {"app_clock", 128, 128, Pixels::Alpha},
-    {"app_calculator", 128, 128, Pixels::Alpha},
-    {"app_notes", 128, 128, Pixels::Alpha},
-    {"app_flashlight", 128, 128, Pixels::Alpha},
-    {"app_settings", 128, 128, Pixels::Alpha},      // offered to [Icons]; Settings shows the HUD's by default
+    {"app_phone", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_text", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_contacts", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_photos", 128, 128, Pixels::Alpha, Storage::Argb32},         // the Camera app's icon
+    {"app_maps", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_weather", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_stocks", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_radio", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_calendar", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_internet", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_games", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_clock", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_calculator", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_notes", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"app_flashlight", 128, 128, Pixels::Alpha, Storage::Argb32},
+    // offered to [Icons]; Settings shows the HUD's by default
+    {"app_settings", 128, 128, Pixels::Alpha, Storage::Argb32},
 
     // [SECTION] The mini-games' icons on the Games screen
-    {"game_duality", 128, 128, Pixels::Alpha},
-    {"game_bumble", 128, 128, Pixels::Alpha},
-    {"game_uranus", 128, 128, Pixels::Alpha},
-    {"game_spacemonkey", 128, 128, Pixels::Alpha},
+    {"game_duality", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"game_bumble", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"game_uranus", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"game_spacemonkey", 128, 128, Pixels::Alpha, Storage::Argb32},
 
     // [SECTION] Glyphs: white on clear, tinted where they are drawn
-    {"g_about", 128, 128, Pixels::Alpha},
-    {"g_add", 128, 128, Pixels::Alpha},
-    {"g_addcontact", 128, 128, Pixels::Alpha},
-    {"g_alarm", 128, 128, Pixels::Alpha},
-    {"g_back", 128, 128, Pixels::Alpha},
-    {"g_backspace", 128, 128, Pixels::Alpha},
-    {"g_bell", 128, 128, Pixels::Alpha},
-    {"g_book", 128, 128, Pixels::Alpha},
-    {"g_call", 128, 128, Pixels::Alpha},
-    {"g_camera", 128, 128, Pixels::Alpha},
-    {"g_compose", 128, 128, Pixels::Alpha},
-    {"g_contacts", 128, 128, Pixels::Alpha},
-    {"g_end", 128, 128, Pixels::Alpha},
-    {"g_flip", 128, 128, Pixels::Alpha},
-    {"g_forward", 128, 128, Pixels::Alpha},
-    {"g_hold", 128, 128, Pixels::Alpha},
-    {"g_home", 128, 128, Pixels::Alpha},
-    {"g_keypad", 128, 128, Pixels::Alpha},
-    {"g_lock", 128, 128, Pixels::Alpha},
-    {"g_mute", 128, 128, Pixels::Alpha},
-    {"g_power", 128, 128, Pixels::Alpha},
-    {"g_recents", 128, 128, Pixels::Alpha},
-    {"g_sounds", 128, 128, Pixels::Alpha},
-    {"g_speaker", 128, 128, Pixels::Alpha},
-    {"g_stopwatch", 128, 128, Pixels::Alpha},
-    {"g_timer", 128, 128, Pixels::Alpha},
-    {"g_trash", 128, 128, Pixels::Alpha},
-    {"g_wallpaper", 128, 128, Pixels::Alpha},
-    {"g_world", 128, 128, Pixels::Alpha},
+    {"g_about", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_add", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_addcontact", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_alarm", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_back", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_backspace", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_bell", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_book", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_call", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_camera", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_compose", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_contacts", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_end", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_flip", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_forward", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_hold", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_home", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_keypad", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_lock", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_mute", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_power", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_recents", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_sounds", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_speaker", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_stopwatch", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_timer", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_trash", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_wallpaper", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"g_world", 128, 128, Pixels::Alpha, Storage::Argb32},
 
     // [SECTION] Weather conditions
-    {"w_sun", 128, 128, Pixels::Alpha},
-    {"w_moon", 128, 128, Pixels::Alpha},
-    {"w_partly", 128, 128, Pixels::Alpha},
-    {"w_haze", 128, 128, Pixels::Alpha},
-    {"w_cloud", 128, 128, Pixels::Alpha},
-    {"w_rain", 128, 128, Pixels::Alpha},
-    {"w_fog", 128, 128, Pixels::Alpha},
-    {"w_storm", 128, 128, Pixels::Alpha},
-    {"w_sand", 128, 128, Pixels::Alpha},
+    {"w_sun", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"w_moon", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"w_partly", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"w_haze", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"w_cloud", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"w_rain", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"w_fog", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"w_storm", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"w_sand", 128, 128, Pixels::Alpha, Storage::Argb32},
 
     // [SECTION] Brand tiles of the About screen: ours first (never listed), then four
     // related projects
-    {"brand_ostrelle", 128, 128, Pixels::Alpha},
-    {"brand_harbourline", 128, 128, Pixels::Alpha},  // a roleplay server
-    {"brand_kestmoor", 128, 128, Pixels::Alpha},     // a mod project
-    {"brand_linkplay", 128, 128, Pixels::Alpha},     // a multiplayer client
-    {"brand_holtmere", 128, 128, Pixels::Alpha},     // another mod project
+    {"brand_ostrelle", 128, 128, Pixels::Alpha, Storage::Argb32},
+    {"brand_harbourline", 128, 128, Pixels::Alpha, Storage::Argb32},  // a roleplay server
+    {"brand_kestmoor", 128, 128, Pixels::Alpha, Storage::Argb32},     // a mod project
+    {"brand_linkplay", 128, 128, Pixels::Alpha, Storage::Argb32},     // a multiplayer client
+    {"brand_holtmere", 128, 128, Pixels::Alpha, Storage::Argb32},     // another mod project
 
     // [SECTION] Wallpapers, by the number the phone store keeps
-    {"wall_0", 512, 1024, Pixels::Opaque},
-    {"wall_1", 512, 1024, Pixels::Opaque},
-    {"wall_2", 512, 1024, Pixels::Opaque},
-    {"wall_3", 512, 1024, Pixels::Opaque},
-    {"wall_4", 512, 1024, Pixels::Opaque},
-    {"wall_5", 512, 1024, Pixels::Opaque},
-    {"wall_6", 512, 1024, Pixels::Opaque},
-    {"wall_7", 512, 1024, Pixels::Opaque},
-    {"wall_8", 512, 1024, Pixels::Opaque},
-    {"wall_9", 512, 1024, Pixels::Opaque},
-    {"wall_10", 512, 1024, Pixels::Opaque},
-    {"wall_11", 512, 1024, Pixels::Opaque},
-    {"wall_12", 512, 1024, Pixels::Opaque},
-    {"wall_13", 512, 1024, Pixels::Opaque},
-    {"wall_14", 512, 1024, Pixels::Opaque},
-    {"wall_15", 512, 1024, Pixels::Opaque},
-    {"wall_16", 512, 1024, Pixels::Opaque},
-    {"wall_17", 512, 1024, Pixels::Opaque},
-    {"wall_18", 512, 1024, Pixels::Opaque},
-    {"wall_19", 512, 1024, Pixels::Opaque},
-    {"wall_20", 512, 1024, Pixels::Opaque},
-    {"wall_21", 512, 1024, Pixels::Opaque},
-    {"wall_22", 512, 1024, Pixels::Opaque},
-    {"wall_23", 512, 1024, Pixels::Opaque},
-    {"wall_24", 512, 1024, Pixels::Opaque},
-    {"wall_25", 512, 1024, Pixels::Opaque},
-    {"wall_26", 512, 1024, Pixels::Opaque},
+    {"wall_0", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_1", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_2", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_3", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_4", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_5", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_6", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_7", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_8", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_9", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_10", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_11", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_12", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_13", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_14", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_15", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_16", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_17", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_18", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_19", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_20", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_21", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_22", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_23", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_24", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_25", 512, 1024, Pixels::Opaque, Storage::Dxt1},
+    {"wall_26", 512, 1024, Pixels::Opaque, Storage::Dxt1},
 };
 
 constexpr size_t kCount = sizeof kSprites / sizeof kSprites[0];

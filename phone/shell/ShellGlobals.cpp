@@ -35,6 +35,6 @@ ShellGlobals& Shell() { return *g_shell; }
 extern "C" void OstrellePhoneOpen() {
   ShellGlobals& shell = Shell();
   shell.openRequestTick.store(Platform::TickCount64(), std::memory_order_relaxed);
-  shell.openRequested.exchange(1, std::memory_order_acq_rel);
+  shell.openRequested.exchange(1, std::memory_order_release);
   Log::Print("phone: asked to open by another mod");
 }

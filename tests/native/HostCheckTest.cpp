@@ -78,14 +78,7 @@ TEST_P(ExecutableCheck, DecidesAndSaysWhy) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExecutableCheck, ::testing::ValuesIn(kCheckCases),
-                         [](const ::testing::TestParamInfo<CheckCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ExecutableCheck, ::testing::ValuesIn(kCheckCases), testsupport::RowName<CheckCase>);
 
 TEST(ExecutableCheckMemory, OnlySuccessIsRemembered) {
   EXPECT_IN_FRESH_PROCESS([] {

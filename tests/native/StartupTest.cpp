@@ -114,16 +114,6 @@ const Scenario kScenarios[] = {
 
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
-bool ContainsInOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted) {
-  auto at = log.begin();
-  for (const std::string& line : wanted) {
-    at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
-    if (at == log.end()) return false;
-    ++at;
-  }
-  return true;
-}
-
 void Play(const Scenario& s) {
   TempDir dir;
   sim::SimGame game({s.build, dir.Path(), {}});
@@ -149,7 +139,7 @@ void Play(const Scenario& s) {
   if (s.wholeLog) {
     EXPECT_EQ(log, *s.wholeLog);
   }
-  EXPECT_TRUE(ContainsInOrder(log, s.lines)) << ::testing::PrintToString(log);
+  EXPECT_TRUE(testsupport::LogHasInOrder(log, s.lines)) << ::testing::PrintToString(log);
   for (const std::string& beginning : s.absent) {
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(beginning, 0) == 0; }))
         << beginning;
@@ -195,14 +185,7 @@ TEST_P(Startup, PlaysOut) {
   EXPECT_IN_FRESH_PROCESS([&] { Play(GetParam()); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, Startup, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scenarios, Startup, ::testing::ValuesIn(kScenarios), testsupport::RowName<Scenario>);
 
 TEST(Startup, CopiesTheSettingsIntoTheShell) {
   EXPECT_IN_FRESH_PROCESS([] {
@@ -217,7 +200,7 @@ TEST(Startup, CopiesTheSettingsIntoTheShell) {
     EXPECT_FALSE(shell.phoneOnRight);
     EXPECT_EQ(shell.theme.accent, 0xFF112233u);
     EXPECT_EQ(GameFolder(), dir.Path());
-    EXPECT_TRUE(ContainsInOrder(LogMessages(dir / "ostrelle-phone.log"), {"phone: key 116, height 0.50, left side"}));
+    EXPECT_TRUE(testsupport::LogHasInOrder(LogMessages(dir / "ostrelle-phone.log"), {"phone: key 116, height 0.50, left side"}));
 
     // The tone player reads a relative .wav from the game folder.
     std::string wave = "RIFF";
@@ -289,7 +272,7 @@ TEST(Startup, HooksTheDeviceAtTheFirstFrameThatHasOne) {
     game.RunFrame();
     EXPECT_EQ(DeviceHooks::CurrentStatus(), DeviceHooks::Status::Installed);
     EXPECT_NE(game.Device().Method(HostAddress::DeviceVtableEndScene), endScene);
-    EXPECT_TRUE(ContainsInOrder(LogMessages(dir / "ostrelle-phone.log"),
+    EXPECT_TRUE(testsupport::LogHasInOrder(LogMessages(dir / "ostrelle-phone.log"),
                                 {"game: device hooks installed (end of scene, present, reset)"}));
     EXPECT_TRUE(game.Faults().empty());
   });

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +88,28 @@ inline std::vector<std::string> LogMessages(const std::string& path) {
     if (line.size() >= 11 && line[0] == '[' && line[9] == ']' && line[10] == ' ') messages.push_back(line.substr(11));
   }
   return messages;
+}
+
+// Whether the log has a line beginning with each of wanted, in that order.
+inline bool LogHasInOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted) {
+  auto at = log.begin();
+  for (const std::string& line : wanted) {
+    at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
+    if (at == log.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+// The name of a table's row as a test name: its name field with everything but letters and
+// digits made '_'. INSTANTIATE_TEST_SUITE_P(..., ::testsupport::RowName<Row>).
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
 }
 
 // A host address as the log's %p prints it.

@@ -20,7 +20,7 @@ namespace {
 constexpr int kColumns = 10;
 constexpr int kBox = 160;          // a texture is shown at most this big, never enlarged but for tiny ones
 constexpr int kCellWidth = 176;
-constexpr int kCellHeight = kBox + 44;
+constexpr int kCellHeight = kBox + 58;
 constexpr int kHeader = 48;
 
 struct Canvas {
@@ -132,9 +132,13 @@ bool Write(const Txd::Dictionary& dictionary, const std::string& title, const st
     const int w = std::max(1, static_cast<int>(shownWidth * scale)), h = std::max(1, static_cast<int>(texture.height * scale));
     Picture(canvas, texture, std::string(Kind(texture)) == "data", cx + (kBox - w) / 2, cy + (kBox - h) / 2, w, h);
     Text(canvas, font, texture.name, 13, cx, cy + kBox + 17, 0xFFFFFF, cx + kCellWidth - 10);
-    const std::string size = std::to_string(texture.width) + "x" + std::to_string(texture.height) + "  " + Kind(texture) +
-                             "  " + std::to_string(texture.levels.size()) + " levels";
+    const std::string size =
+        std::to_string(texture.width) + "x" + std::to_string(texture.height) + "  " + std::to_string(texture.levels.size()) +
+        " levels";
     Text(canvas, font, size, 11, cx, cy + kBox + 33, 0xA8A8A8, cx + kCellWidth - 10);
+    const std::string storage = std::string(Kind(texture)) + ", " +
+                                (texture.storage == Txd::Storage::Dxt1 ? "DXT1" : "32-bit");
+    Text(canvas, font, storage, 11, cx, cy + kBox + 47, 0xA8A8A8, cx + kCellWidth - 10);
   }
   if (!stbi_write_png(pngPath.c_str(), canvas.width, canvas.height, 3, canvas.rgb.data(), canvas.width * 3)) {
     error = "cannot write " + pngPath;

@@ -1,6 +1,7 @@
 // One picture of a whole texture dictionary for people to review: every texture on a
-// chequered ground (so that white glyphs and clear edges show), with its name, size and
-// kind under it. Data textures are shown without their alpha.
+// chequered ground (so that white glyphs and clear edges show), with its name, size, kind
+// and storage (32-bit or DXT1) under it. Data textures are shown without their alpha; DXT1
+// ones as the reader decoded them, so that what compression does shows too.
 #pragma once
 
 #include <string>

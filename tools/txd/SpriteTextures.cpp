@@ -148,10 +148,15 @@ bool FromPixels(const PhoneSprites::Sprite& sprite, std::vector<uint32_t> pixels
     error = name + ": the picture has clear pixels, but the sprite is listed as opaque";
     return false;
   }
+  if (sprite.storage == PhoneSprites::Storage::Dxt1 && sprite.pixels != Pixels::Opaque) {
+    error = name + ": only an opaque sprite can be stored as DXT1";
+    return false;
+  }
   const bool picture = sprite.pixels == Pixels::Alpha;
   out = {};
   out.name = name;
   out.alpha = sprite.pixels != Pixels::Opaque;
+  out.storage = sprite.storage == PhoneSprites::Storage::Dxt1 ? Txd::Storage::Dxt1 : Txd::Storage::Argb32;
   if (out.alpha) out.mask = name + "a";
   out.width = sprite.width;
   out.height = sprite.height;

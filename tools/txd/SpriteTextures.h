@@ -17,8 +17,9 @@
 namespace SpriteTextures {
 
 // A texture of the sprite from its level-0 pixels (0xAARRGGBB, width x height of the
-// sprite), with every level down to 1 x 1. False, with a reason, when the pixels are not
-// the sprite's size or an opaque sprite's picture is not opaque.
+// sprite), with every level down to 1 x 1, to be stored as the list says. False, with a
+// reason, when the pixels are not the sprite's size, an opaque sprite's picture is not
+// opaque or a sprite with alpha is listed as DXT1.
 bool FromPixels(const PhoneSprites::Sprite& sprite, std::vector<uint32_t> pixels, Txd::Texture& out, std::string& error);
 
 // Renders every sprite of the list from svgFolder/<name>.svg into workFolder/<name>.png and

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   if (!sheet.empty()) {
     std::filesystem::create_directories(std::filesystem::path(sheet).parent_path(), ignored);
     const std::string title = std::filesystem::path(out).filename().string() + " - " +
-                              std::to_string(back.textures.size()) + " sprites";
+                              std::to_string(back.textures.size()) + " sprites, " + std::to_string(bytes.size()) +
+                              " bytes";
     if (!ContactSheet::Write(back, title, font, sheet, error)) return Fail(error);
     std::printf("txd: contact sheet %s\n", sheet.c_str());
   }

@@ -1,5 +1,6 @@
 #include "tools/txd/TxdReader.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -98,7 +99,18 @@ bool ReadRaster(Span raster, uint32_t index, Txd::Texture& texture, Failure& fai
   const char* name = texture.name.c_str();
   if (platform != Txd::kPlatformD3D9) return fail("texture \"%s\" is for platform %u, not Direct3D 9", name, platform);
   const bool x8 = d3dFormat == Txd::kD3dFormatX8R8G8B8;
-  if ((d3dFormat != Txd::kD3dFormatA8R8G8B8 && !x8) || depth != 32 || (rasterFormat & 0x6000) != 0) {
+  if ((flags & Txd::kRasterFlagCompressed) != 0) {
+    if (d3dFormat != Txd::kD3dFormatDxt1 || depth != 16 || (rasterFormat & Txd::kRasterFormatPalette) != 0) {
+      return fail("texture \"%s\" is compressed as Direct3D format 0x%08X at %u bits, not DXT1 at 16 bits", name,
+                  d3dFormat, depth);
+    }
+    if (texture.width % 4 != 0 || texture.height % 4 != 0) {
+      return fail("texture \"%s\" is DXT1 at %ux%u, sides Direct3D 9 does not compress", name, texture.width,
+                  texture.height);
+    }
+    texture.storage = Txd::Storage::Dxt1;
+  } else if ((d3dFormat != Txd::kD3dFormatA8R8G8B8 && !x8) || depth != 32 ||
+             (rasterFormat & Txd::kRasterFormatPalette) != 0) {
     return fail("texture \"%s\" is Direct3D format %u at %u bits, not 32-bit A8R8G8B8 or X8R8G8B8", name, d3dFormat,
                 depth);
   }
@@ -106,14 +118,20 @@ bool ReadRaster(Span raster, uint32_t index, Txd::Texture& texture, Failure& fai
     return fail("texture \"%s\" is %ux%u with %u levels", name, texture.width, texture.height, levels);
   }
   texture.alpha = (flags & Txd::kRasterFlagAlpha) != 0;
+  const bool dxt1 = texture.storage == Txd::Storage::Dxt1;
   for (uint32_t level = 0; level < levels; ++level) {
     if (raster.Left() < 4) return fail("level %u of \"%s\" at %" PRIu64 " is cut off before its size", level, name, raster.at);
     const uint32_t size = Le32(raster.bytes + raster.at);
     raster.at += 4;
     const uint64_t pixels = Txd::LevelPixels(texture.width, texture.height, level);
-    if (size != pixels * 4) {
+    const uint64_t bytes = Txd::LevelBytes(texture.storage, texture.width, texture.height, level);
+    const uint32_t w = std::max(1, texture.width >> level), h = std::max(1, texture.height >> level);
+    if (size != bytes && dxt1) {
+      return fail("level %u of \"%s\" holds %u bytes, a DXT1 level of %ux%u pixels takes %" PRIu64, level, name, size, w,
+                  h, bytes);
+    } else if (size != bytes) {
       return fail("level %u of \"%s\" holds %u bytes, a level of %" PRIu64 " pixels takes %" PRIu64, level, name, size,
-                  pixels, pixels * 4);
+                  pixels, bytes);
     }
     if (size > raster.Left()) {
       return fail("level %u of \"%s\" at %" PRIu64 " claims %u bytes, only %" PRIu64 " remain", level, name, raster.at,
@@ -121,9 +139,13 @@ bool ReadRaster(Span raster, uint32_t index, Txd::Texture& texture, Failure& fai
     }
     std::vector<uint32_t>& out = texture.levels.emplace_back(static_cast<size_t>(pixels));
     const uint8_t* p = raster.bytes + raster.at;
-    for (uint32_t& pixel : out) {
-      pixel = Le32(p) | (x8 ? 0xFF000000u : 0);
-      p += 4;
+    if (dxt1) {
+      Dxt1::Decode(p, w, h, out.data());
+    } else {
+      for (uint32_t& pixel : out) {
+        pixel = Le32(p) | (x8 ? 0xFF000000u : 0);
+        p += 4;
+      }
     }
     raster.at += size;
   }

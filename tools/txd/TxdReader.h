@@ -15,7 +15,8 @@ namespace TxdReader {
 // The whole dictionary. False, with one line beginning "txd: " that names the first thing
 // wrong (a chunk cut off or longer than what holds it, a texture the game's Direct3D 9
 // loader would not take); out is then left empty. Rasters without alpha (X8R8G8B8) are
-// handed back with every alpha byte 0xFF, as the device would sample them.
+// handed back with every alpha byte 0xFF, and DXT1 rasters decoded to 32-bit pixels, as the
+// device would sample them.
 bool Read(const uint8_t* bytes, size_t size, Txd::Dictionary& out, std::string& error);
 
 }  // namespace TxdReader

@@ -1,6 +1,9 @@
 #include "tools/txd/TxdWriter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -47,10 +50,49 @@ bool Check(const Txd::Texture& texture, std::string& error) {
       return false;
     }
   }
+  if (texture.storage != Txd::Storage::Dxt1) return true;
+  if (texture.width % 4 != 0 || texture.height % 4 != 0) {
+    error = "\"" + texture.name + "\" is stored as DXT1 but its sides are not multiples of 4";
+    return false;
+  }
+  // The encoder writes four-colour blocks only, which have no clear pixel.
+  const bool clear = std::any_of(texture.levels.begin(), texture.levels.end(), [](const std::vector<uint32_t>& level) {
+    return std::any_of(level.begin(), level.end(), [](uint32_t pixel) { return pixel >> 24 != 0xFF; });
+  });
+  if (texture.alpha || clear) {
+    error = "\"" + texture.name + "\" is stored as DXT1 but has alpha";
+    return false;
+  }
   return true;
 }
 
-void WriteTexture(std::vector<uint8_t>& out, const Txd::Texture& texture) {
+// Every DXT1 level of the dictionary compressed, per texture and level (empty for 32-bit
+// textures). Compressing is nearly all of the writer's work, so the textures are shared out
+// among a few threads; each texture's blocks are the same whichever thread makes them.
+using Blocks = std::vector<std::vector<std::vector<uint8_t>>>;
+
+Blocks Compress(const Txd::Dictionary& dictionary) {
+  Blocks blocks(dictionary.textures.size());
+  std::atomic<size_t> next{0};
+  auto work = [&]() {
+    for (size_t i; (i = next++) < dictionary.textures.size();) {
+      const Txd::Texture& texture = dictionary.textures[i];
+      if (texture.storage != Txd::Storage::Dxt1) continue;
+      for (size_t level = 0; level < texture.levels.size(); ++level) {
+        const uint32_t w = std::max(1, texture.width >> level), h = std::max(1, texture.height >> level);
+        blocks[i].push_back(Dxt1::Encode(texture.levels[level].data(), w, h));
+      }
+    }
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+  return blocks;
+}
+
+void WriteTexture(std::vector<uint8_t>& out, const Txd::Texture& texture, const std::vector<std::vector<uint8_t>>& blocks) {
   const size_t native = Open(out, Txd::kChunkTextureNative);
   const size_t header = Open(out, Txd::kChunkStruct);
   Put32(out, Txd::kPlatformD3D9);
@@ -58,17 +100,25 @@ void WriteTexture(std::vector<uint8_t>& out, const Txd::Texture& texture) {
   PutName(out, texture.name);
   PutName(out, texture.mask);
   const bool mipmaps = texture.levels.size() > 1;
-  Put32(out, (texture.alpha ? Txd::kRasterFormat8888 : Txd::kRasterFormat888) | (mipmaps ? Txd::kRasterFormatMipmap : 0));
-  Put32(out, texture.alpha ? Txd::kD3dFormatA8R8G8B8 : Txd::kD3dFormatX8R8G8B8);
+  const bool dxt1 = texture.storage == Txd::Storage::Dxt1;
+  const uint32_t format = dxt1 ? Txd::kRasterFormat565 : texture.alpha ? Txd::kRasterFormat8888 : Txd::kRasterFormat888;
+  Put32(out, format | (mipmaps ? Txd::kRasterFormatMipmap : 0));
+  Put32(out, dxt1 ? Txd::kD3dFormatDxt1 : texture.alpha ? Txd::kD3dFormatA8R8G8B8 : Txd::kD3dFormatX8R8G8B8);
   Put16(out, texture.width);
   Put16(out, texture.height);
-  out.push_back(32);
+  out.push_back(dxt1 ? 16 : 32);
   out.push_back(static_cast<uint8_t>(texture.levels.size()));
   out.push_back(Txd::kRasterTypeTexture);
-  out.push_back(texture.alpha ? Txd::kRasterFlagAlpha : 0);
-  for (const std::vector<uint32_t>& level : texture.levels) {
-    Put32(out, static_cast<uint32_t>(level.size() * 4));
-    for (uint32_t pixel : level) Put32(out, pixel);
+  out.push_back(dxt1 ? Txd::kRasterFlagCompressed : texture.alpha ? Txd::kRasterFlagAlpha : 0);
+  for (size_t level = 0; level < texture.levels.size(); ++level) {
+    const std::vector<uint32_t>& pixels = texture.levels[level];
+    if (!dxt1) {
+      Put32(out, static_cast<uint32_t>(pixels.size() * 4));
+      for (uint32_t pixel : pixels) Put32(out, pixel);
+      continue;
+    }
+    Put32(out, static_cast<uint32_t>(blocks[level].size()));
+    out.insert(out.end(), blocks[level].begin(), blocks[level].end());
   }
   Close(out, header);
   Close(out, Open(out, Txd::kChunkExtension));
@@ -88,7 +138,9 @@ bool Write(const Txd::Dictionary& dictionary, std::vector<uint8_t>& out, std::st
   uint64_t total = 0;
   for (const Txd::Texture& texture : dictionary.textures) {
     if (!Check(texture, error)) return false;
-    for (const std::vector<uint32_t>& level : texture.levels) total += level.size() * 4 + 4;
+    for (size_t level = 0; level < texture.levels.size(); ++level) {
+      total += Txd::LevelBytes(texture.storage, texture.width, texture.height, static_cast<uint32_t>(level)) + 4;
+    }
   }
   if (total + 256 * (dictionary.textures.size() + 1) > 0xFFFFFFFFull) {
     error = "the dictionary would pass the format's 4 GiB";
@@ -100,7 +152,8 @@ bool Write(const Txd::Dictionary& dictionary, std::vector<uint8_t>& out, std::st
   Put16(out, static_cast<uint16_t>(dictionary.textures.size()));
   Put16(out, dictionary.device);
   Close(out, info);
-  for (const Txd::Texture& texture : dictionary.textures) WriteTexture(out, texture);
+  const Blocks blocks = Compress(dictionary);
+  for (size_t i = 0; i < dictionary.textures.size(); ++i) WriteTexture(out, dictionary.textures[i], blocks[i]);
   Close(out, Open(out, Txd::kChunkExtension));
   Close(out, root);
   return true;

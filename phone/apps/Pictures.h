@@ -1,0 +1,14 @@
+// Pictures as textures of the game. The decoding and the photo cropper arrive with the
+// picture code; the record is here already because the phone's state keeps a few of them.
+#pragma once
+
+#include <cstdint>
+
+#include "host/HostTable.h"
+
+// A picture file as a square texture (N by N), with the picture's own size.
+struct PictureTexture {
+  HostAddr texture = 0;  // a RenderWare texture; 0 when loading failed
+  int32_t width = 0;     // the source picture's, in pixels; 0 when loading failed
+  int32_t height = 0;
+};

@@ -1,0 +1,33 @@
+// The phone in CJ's hand: the hand-held model swapped into the game's cellphone model and
+// drawn at his hand, and the HUD's weapon icon while he holds it.
+//
+// Index
+//   [SECTION] The hand-held model
+//   [SECTION] The weapon icon
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/PhoneSettings.h"  // SettingsVector
+#include "host/HostMemory.h"
+
+namespace PhoneModel {
+
+// [SECTION] The hand-held model
+bool Load(const std::string& modelPath, const std::string& texturePath);
+// Gives the loaded model's materials the environment texture, at that strength.
+void MakeReflective(HostAddr texture, float strength);
+// Redirects the game's weapon-pass calls once; later calls answer what the first found.
+bool PatchWeaponPass();
+void SwapIntoModel330(bool on);
+void RequestDraw(bool on, const SettingsVector& turn, const SettingsVector& offset, bool flip);
+
+}  // namespace PhoneModel
+
+// [SECTION] The weapon icon
+// What the game's two weapon-icon calls reach once the frame update has redirected them
+// (CallSiteWeaponIcon[site]): the game's arguments, and the result of the call they stand
+// for.
+template <int Site>
+uint32_t HOST_CDECL WeaponIconDetour(HostAddr ped, int32_t x, int32_t y, float alpha);

@@ -1,0 +1,100 @@
+// A whole session of the phone in the simulated game, for the shell's scenario tests: the
+// game starts in a folder of its own, the loader maps the plug-in, its start-up runs to its
+// end, and frames follow, with the player's input from a script and the world changed on
+// the frames a test names. Each session needs a game process of its own (the phone's state
+// is one global): run it inside EXPECT_IN_FRESH_PROCESS.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/InputCapture.h"
+#include "phone/shell/PhoneState.h"
+#include "plugin/Startup.h"
+#include "sim/SimGame.h"
+#include "tests/native/GameFixtures.h"
+#include "tests/native/TestSupport.h"
+
+namespace testsupport {
+
+// Something the world or another module does just before a frame.
+struct At {
+  uint64_t frame;
+  std::function<void(sim::SimGame&)> act;
+};
+
+// Where the phone is: away, out with the keyboard and mouse, or out and lowered.
+enum class Phone { Away, Focused, Unfocused };
+
+inline const char* PhoneName(Phone phone) {
+  return phone == Phone::Away ? "away" : phone == Phone::Focused ? "out and focused" : "out, unfocused";
+}
+
+// The phone as its state and the game's input say it is.
+inline Phone PhoneNow() {
+  if (!g_phone.out) return Phone::Away;
+  return g_phone.focused ? Phone::Focused : Phone::Unfocused;
+}
+
+struct PhoneSession {
+  TempDir dir;
+  sim::SimGame game{InFolder(dir)};
+
+  // settings: "ostrelle-phone.ini" as the player wrote it (none when empty); arrange runs
+  // before the plug-in is loaded.
+  explicit PhoneSession(const std::string& settings = {}, const std::function<void(sim::SimGame&)>& arrange = {}) {
+    std::filesystem::create_directory(dir / "user");  // the game makes its user folder
+    if (!settings.empty()) WriteFile(dir / "ostrelle-phone.ini", settings);
+    if (arrange) arrange(game);
+    ProcessAttach();
+    game.Clock().JoinThreads();
+  }
+
+  // Plays frames up to (not including) frame, doing what at says before each.
+  void PlayTo(uint64_t frame, const std::vector<At>& at = {}) {
+    while (game.FrameCount() < frame) {
+      for (const At& a : at) {
+        if (a.frame == game.FrameCount()) a.act(game);
+      }
+      game.RunFrame();
+    }
+  }
+
+  std::vector<std::string> Log() const { return LogMessages(dir / "ostrelle-phone.log"); }
+};
+
+inline int LinesBeginning(const std::vector<std::string>& log, const std::string& beginning) {
+  return static_cast<int>(
+      std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(beginning, 0) == 0; }));
+}
+
+// Things the world does, for the tables.
+namespace world {
+inline std::function<void(sim::SimGame&)> Menu(bool up) {
+  return [up](sim::SimGame& g) { g.World().SetMenuActive(up); };
+}
+inline std::function<void(sim::SimGame&)> Hud(bool drawn) {
+  return [drawn](sim::SimGame& g) { g.SetHudFlushed(drawn); };
+}
+inline std::function<void(sim::SimGame&)> Health(float health) {
+  return [health](sim::SimGame& g) { g.World().SetPlayerHealth(health); };
+}
+inline std::function<void(sim::SimGame&)> Busy(bool busy) {
+  return [busy](sim::SimGame& g) { g.World().SetPlayerBusy(busy); };
+}
+inline std::function<void(sim::SimGame&)> Player(bool present) {
+  return [present](sim::SimGame& g) { g.World().SetPlayerPresent(present); };
+}
+inline std::function<void(sim::SimGame&)> Starting(bool starting) {
+  return [starting](sim::SimGame& g) { g.World().SetGameStarting(starting); };
+}
+inline std::function<void(sim::SimGame&)> Clock(uint8_t hour, uint8_t minute, uint8_t weekday = 1) {
+  return [=](sim::SimGame& g) { g.World().SetGameClock(weekday, hour, minute); };
+}
+}  // namespace world
+
+}  // namespace testsupport
