@@ -124,7 +124,8 @@ bool SignalGridSeeds() {
 }
 
 bool TxdSeeds() {
-  // A texture with alpha and its smaller levels, and an opaque one of one level.
+  // A texture with alpha and its smaller levels, an opaque one of one level and a wallpaper
+  // stored as DXT1.
   Txd::Texture drop;
   drop.name = "g_drop";
   drop.mask = "g_dropa";
@@ -137,15 +138,21 @@ bool TxdSeeds() {
   wall.width = 2;
   wall.height = 2;
   wall.levels = {std::vector<uint32_t>(4, 0xFF2A3A6A)};
+  Txd::Texture paper;
+  paper.name = "paper";
+  paper.width = 8;
+  paper.height = 4;
+  paper.storage = Txd::Storage::Dxt1;
+  paper.levels = {std::vector<uint32_t>(32, 0xFF336699)};
   Txd::Dictionary dictionary;
-  dictionary.textures = {drop, wall};
+  dictionary.textures = {drop, wall, paper};
   std::vector<uint8_t> bytes;
   std::string error;
   if (!TxdWriter::Write(dictionary, bytes, error)) {
     std::fprintf(stderr, "fuzz seeds: %s\n", error.c_str());
     return false;
   }
-  return Put("txd", "two-textures.txd", Text(bytes));
+  return Put("txd", "three-textures.txd", Text(bytes));
 }
 
 bool TextSeeds() {
