@@ -1,17 +1,25 @@
 #include "radar3d/DeviceSteps.h"
 
 #include "host/DeviceHooks.h"
+#include "radar3d/IsolatedRenderer.h"
+#include "radar3d/MapsSetup.h"
+#include "render/GameDevice.h"
 
 namespace radar3d {
 
-bool RegisterDeviceSteps() {
+bool InstallDeviceHooks() {
   if (DeviceHooks::CurrentStatus() == DeviceHooks::Status::Refused) return false;
-  return DeviceHooks::Add(DeviceHooks::Moment::Present, PresentStep) &&
-         DeviceHooks::Add(DeviceHooks::Moment::Lost, LostStep);
+  return DeviceHooks::Add(DeviceHooks::Moment::Present, PresentHook) &&
+         DeviceHooks::Add(DeviceHooks::Moment::Lost, ResetHook);
 }
 
-void PresentStep(HostWord) {}
+void PresentHook(HostWord device) {
+  if (PhoneMapOnly()) IsolatedRenderer::Ensure(GameDevice::Bind(device));
+}
 
-void LostStep(HostWord) {}
+void ResetHook(HostWord) {
+  IsolatedRenderer::Release();
+  IsolatedRenderer::ForgetFailures();
+}
 
 }  // namespace radar3d

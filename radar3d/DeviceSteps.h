@@ -1,19 +1,24 @@
-// The radar's steps at the game device's moments (host/DeviceHooks.h): every Present of the
-// game's device keeps the radar's own off-screen device alive, and before every Reset the
-// radar lets go of what it keeps in the game device's default pool. Registered by the maps
-// set-up once the tile folder is found.
+// The radar's hooks at the game device's moments (host/DeviceHooks.h): every Present of the
+// game's device keeps the radar's own device alive, and before every Reset of it the radar
+// lets go of its own device (and, once they exist, of what it keeps in the game device's
+// default pool). Registered by the maps set-up once the tile folder is found.
+//
+// Threads: InstallDeviceHooks on the maps thread; the hooks on the game's thread.
 #pragma once
 
 #include "host/HostMemory.h"
 
 namespace radar3d {
 
-// False when the game device's hooks were refused or have no room for the steps.
-bool RegisterDeviceSteps();
+// Adds the radar's steps to the game device's hooks; false when those hooks were refused
+// (the game device's table could not be patched) or have no room for them.
+bool InstallDeviceHooks();
 
-// The radar's renderer joins these once it exists; until then there is nothing of the
-// radar's on any device, and the steps have nothing to keep alive or let go.
-void PresentStep(HostWord device);
-void LostStep(HostWord device);
+// The Present step. This program runs the radar for the phone's map only: it keeps the
+// isolated device alive (IsolatedRenderer::Ensure) and does no per-frame radar work.
+void PresentHook(HostWord device);
+// The lost step, before the game's Reset: the isolated device is released and may be made
+// again at once, however often it was refused before.
+void ResetHook(HostWord device);
 
 }  // namespace radar3d

@@ -40,7 +40,7 @@ bool FindTileFolder() {
     return false;
   }
   g_phoneMapOnly.store(true);
-  if (!RegisterDeviceSteps()) {
+  if (!InstallDeviceHooks()) {
     Log::Print("maps: presentation hook failed");
     return false;
   }

@@ -231,7 +231,8 @@ enum class StageState : uint32_t {
   ResultArg = 28,
 };
 namespace StageOp {
-constexpr uint32_t Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4, BlendFactorAlpha = 15;
+// D3DTOP_BLENDFACTORALPHA is 14; 15 is D3DTOP_BLENDTEXTUREALPHAPM, which ignores the factor.
+constexpr uint32_t Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4, BlendFactorAlpha = 14;
 }
 namespace StageArg {
 constexpr uint32_t Diffuse = 0, Current = 1, Texture = 2, TFactor = 3;
@@ -321,10 +322,11 @@ namespace Render {
 
 using namespace render;
 
-// A device of our own on a hidden 1 x 1 window (Direct3DCreate9, CreateDevice on the HAL
-// adapter, windowed, back buffer width x height A8R8G8B8, no automatic depth surface).
+// A device of our own on a hidden 1 x 1 window of windowClass (registered once per process
+// and name, never unregistered), made by Direct3DCreate9 and CreateDevice on the HAL
+// adapter, windowed, back buffer width x height A8R8G8B8, no automatic depth surface.
 // False, with nothing left behind, when any step fails.
-bool CreateOwnDevice(Device& device, uint32_t width, uint32_t height);
+bool CreateOwnDevice(Device& device, uint32_t width, uint32_t height, const char* windowClass);
 // Releases a device we created, its Direct3D object and its window. Default-pool objects
 // must have been dropped first (RenderDevice::Destroy does that).
 void DestroyOwnDevice(Device& device);

@@ -20,9 +20,9 @@ void OnRestored(render::Device& device, bool succeeded) {
   device.state = succeeded ? render::DeviceState::Usable : render::DeviceState::NeedsReset;
 }
 
-bool CreateOwn(render::Device& device, uint32_t width, uint32_t height) {
+bool CreateOwn(render::Device& device, uint32_t width, uint32_t height, const char* windowClass) {
   if (device.native) DestroyOwn(device);
-  if (!Render::CreateOwnDevice(device, width, height)) return false;
+  if (!Render::CreateOwnDevice(device, width, height, windowClass)) return false;
   device.state = render::DeviceState::Usable;
   return true;
 }

@@ -25,8 +25,11 @@ void OnLost(render::Device& device);
 // The reset is over; a successful one lets the next judgement find the device usable.
 void OnRestored(render::Device& device, bool succeeded);
 
+// The hidden window's class of our own devices, unless a part names its own.
+constexpr const char* kOffscreenWindowClass = "OstrelleRenderOffscreen";
 // A device of our own on a hidden window (see Render::CreateOwnDevice).
-bool CreateOwn(render::Device& device, uint32_t width, uint32_t height);
+bool CreateOwn(render::Device& device, uint32_t width, uint32_t height,
+               const char* windowClass = kOffscreenWindowClass);
 // Resets a device of our own to a new size: the lost step, the reset, the restored step.
 bool ResetOwn(render::Device& device, uint32_t width, uint32_t height);
 // Drops the default-pool objects, then the device itself.

@@ -15,6 +15,7 @@
 #include <d3d9.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "render/Render.h"
 #include "render/RenderDevice.h"
@@ -52,18 +53,23 @@ bool Drawable(const Device& device) { return D(device) && RenderDevice::CanDraw(
 D3DFORMAT F(Format format) { return static_cast<D3DFORMAT>(format); }
 D3DPOOL P(Pool pool) { return static_cast<D3DPOOL>(pool); }
 
-// The hidden window's class, registered once per process and never unregistered.
-const char* const kWindowClass = "OstrelleRenderOffscreen";
-
-bool RegisterWindowClass() {
-  static bool registered = false;
-  if (registered) return true;
+// The hidden windows' classes, each registered once per process (on the device's thread)
+// and never unregistered: the plug-in's own and the radar's.
+bool RegisterWindowClass(const char* name) {
+  constexpr int kMaxClasses = 4;
+  static const char* registered[kMaxClasses] = {};
+  int free = -1;
+  for (int i = 0; i < kMaxClasses; ++i) {
+    if (registered[i] && std::strcmp(registered[i], name) == 0) return true;
+    if (!registered[i] && free < 0) free = i;
+  }
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = DefWindowProcA;
   windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = kWindowClass;
-  registered = RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  return registered;
+  windowClass.lpszClassName = name;
+  if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  if (free >= 0) registered[free] = name;  // names are the parts' constants: kept by pointer
+  return true;
 }
 
 using CreateFn = IDirect3D9*(WINAPI*)(UINT);
@@ -97,13 +103,13 @@ namespace Render {
 
 // [SECTION] Devices
 
-bool CreateOwnDevice(Device& device, uint32_t width, uint32_t height) {
+bool CreateOwnDevice(Device& device, uint32_t width, uint32_t height, const char* windowClass) {
   CreateFn create = Direct3DCreate();
-  if (!create || !RegisterWindowClass()) return false;
+  if (!create || !windowClass || !RegisterWindowClass(windowClass)) return false;
   auto* own = new OwnDeviceParts;
   own->d3d = create(D3D_SDK_VERSION);
   if (own->d3d) {
-    own->window = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kWindowClass, "", WS_POPUP, -32000, -32000, 1,
+    own->window = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, windowClass, "", WS_POPUP, -32000, -32000, 1,
                                   1, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   }
   IDirect3DDevice9* created = nullptr;

@@ -5,11 +5,14 @@
 //
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...
+//                [--no-tiles]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
 // --script plays the player's keys and mouse frame by frame (the format is in
 // sim/SimInput.h and the README).
+// The radar's tile set this build made lies beside the game as "Ostrelle-radar-tiles",
+// unless --no-tiles leaves it out (a game folder given keeps one it has already).
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -38,13 +41,15 @@ struct RunnerOptions {
   std::string plugin;
   std::string pack = OSTRELLE_PACK_FILE;
   std::string script;
+  bool tiles = true;
 };
 
 [[noreturn]] void Usage(const char* problem) {
   std::fprintf(stderr,
                "ostrelle-sim: %s\n"
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
-               "                    [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...\n",
+               "                    [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...\n"
+               "                    [--no-tiles]\n",
                problem);
   std::exit(2);
 }
@@ -80,6 +85,7 @@ RunnerOptions Parse(int argc, char** argv) {
     else if (arg == "--plugin") options.plugin = value();
     else if (arg == "--pack") options.pack = value();
     else if (arg == "--script") options.script = value();
+    else if (arg == "--no-tiles") options.tiles = false;
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -131,6 +137,12 @@ int main(int argc, char** argv) {
   fs::create_directories(tempDir);
   setenv("TMPDIR", tempDir.c_str(), 1);
   if (options.plugin.empty()) options.plugin = (here / OSTRELLE_PLUGIN_FILE).string();
+  if (options.tiles) {
+    std::error_code failed;
+    fs::copy(OSTRELLE_TILE_SET, gameDir / "Ostrelle-radar-tiles",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, failed);
+    if (failed) std::fprintf(stderr, "ostrelle-sim: no tile set beside the game: %s\n", failed.message().c_str());
+  }
 
   sim::Options simOptions;
   simOptions.build = options.build;

@@ -7,6 +7,7 @@ namespace {
 
 constexpr uint32_t kOk = 0;                     // D3D_OK
 constexpr uint32_t kInvalidCall = 0x8876086Cu;  // D3DERR_INVALIDCALL
+constexpr uint32_t kDeviceLost = 0x88760868u;   // D3DERR_DEVICELOST
 
 }  // namespace
 
@@ -23,7 +24,8 @@ void SimDevice::Create() {
           method, CallConv::Stdcall,
           [this](const CallArgs&) {
             ++presentCount_;
-            return CallResult::Word(kOk);
+            const bool usable = render_->CooperativeLevel() == render::DeviceState::Usable;
+            return CallResult::Word(usable ? kOk : kDeviceLost);
           },
           "IDirect3DDevice9::Present");
     } else if (index == HostAddress::DeviceVtableEndScene) {
@@ -39,6 +41,7 @@ void SimDevice::Create() {
           method, CallConv::Stdcall,
           [this](const CallArgs&) {
             ++resetCount_;
+            if (render_->CooperativeLevel() == render::DeviceState::Lost) return CallResult::Word(kDeviceLost);
             // Direct3D refuses while default-pool objects of the device live; the game
             // would then spin on a lost device for good.
             const uint32_t width = render_->BackBuffer()->desc.width;
@@ -84,6 +87,14 @@ void SimDevice::Present() {
 
 void SimDevice::EndScene() {
   if (device_) game_.Invoke(Method(HostAddress::DeviceVtableEndScene), CallConv::Stdcall, 0, {device_});
+}
+
+void SimDevice::Lose() {
+  if (render_) render_->SetCooperativeLevel(render::DeviceState::Lost);
+}
+
+void SimDevice::AllowReset() {
+  if (render_) render_->SetCooperativeLevel(render::DeviceState::NeedsReset);
 }
 
 void SimDevice::Reset() {

@@ -1,7 +1,9 @@
 // The game's Direct3D 9 device in the simulated game, beside the plug-in's device hooks: a
 // device object whose virtual table lies in d3d9.dll's read-only data, as Direct3D keeps
 // it, so a hook must replace entries the way it would in the real process. EndScene,
-// Present and Reset are played and counted; any other method is a fault. Reset is refused, as Direct3D refuses it, while the plug-in keeps objects of
+// Present and Reset are played and counted; any other method is a fault. The device can be
+// lost and restored as the game's is on alt-tab: while lost, Present answers
+// D3DERR_DEVICELOST and a Reset is refused until the device may be reset. Reset is refused, as Direct3D refuses it, while the plug-in keeps objects of
 // the default pool or state blocks alive on the device's recording device (a fault too). The game reaches them through
 // whatever the table holds now, so a patched entry is what runs.
 //
@@ -43,6 +45,10 @@ class SimDevice {
   void Present();
   // What the game does on a resolution change or alt-tab: Reset through the table.
   void Reset();
+  // The device is lost (TestCooperativeLevel: D3DERR_DEVICELOST), then ready to be reset
+  // (D3DERR_DEVICENOTRESET); a successful Reset makes it usable again.
+  void Lose();
+  void AllowReset();
   int PresentCount() const { return presentCount_; }
   int ResetCount() const { return resetCount_; }
   int EndSceneCount() const { return endSceneCount_; }

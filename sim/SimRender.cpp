@@ -12,6 +12,7 @@
 #include "sim/SimRender.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <type_traits>
@@ -54,8 +55,22 @@ namespace sim {
 
 // [SECTION] The recording device
 
+namespace {
+
+std::atomic<int> g_liveOwnDevices{0};
+std::mutex g_destroyedMutex;
+std::vector<std::string> g_destroyedFaults;
+
+SimRender::Adapter& AdapterRecord() {
+  static SimRender::Adapter adapter;
+  return adapter;
+}
+
+}  // namespace
+
 SimRender::SimRender(uint32_t width, uint32_t height, bool gameDevice)
     : gameDevice_(gameDevice), thread_(std::this_thread::get_id()) {
+  if (!gameDevice_) ++g_liveOwnDevices;
   SurfaceDesc desc;
   desc.width = width;
   desc.height = height;
@@ -68,7 +83,38 @@ SimRender::SimRender(uint32_t width, uint32_t height, bool gameDevice)
   state_.scissor = {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
-SimRender::~SimRender() = default;
+SimRender::~SimRender() {
+  if (gameDevice_) return;
+  --g_liveOwnDevices;
+  // Direct3D would keep such a device alive for its children: a leak for good.
+  if (const int live = LiveObjects()) {
+    std::lock_guard<std::mutex> lock(g_destroyedMutex);
+    g_destroyedFaults.push_back("a device of our own destroyed with " + std::to_string(live) + " objects alive");
+  }
+}
+
+render::DeviceCaps SimRender::DefaultCaps() {
+  render::DeviceCaps caps;
+  caps.maxAnisotropy = 16;
+  caps.anisotropicMinFilter = true;
+  caps.blendFactor = true;
+  caps.depthBias = true;
+  caps.maxTextureBlendStages = 8;
+  caps.maxPrimitiveCount = 65535;
+  caps.simultaneousTargets = 4;
+  return caps;
+}
+
+SimRender::Adapter& SimRender::TheAdapter() { return AdapterRecord(); }
+
+void SimRender::ResetAdapter() { AdapterRecord() = Adapter{}; }
+
+int SimRender::LiveOwnDevices() { return g_liveOwnDevices.load(); }
+
+std::vector<std::string> SimRender::DestroyedDeviceFaults() {
+  std::lock_guard<std::mutex> lock(g_destroyedMutex);
+  return g_destroyedFaults;
+}
 
 std::vector<std::string> SimRender::CallNames() const {
   std::vector<std::string> names;
@@ -110,10 +156,27 @@ bool SimRender::Usable(const char* call) {
   return false;
 }
 
+namespace {
+
+// Counts down the successes before a failure that was asked for; true at the failure.
+bool CountDown(int& successes) {
+  if (successes < 0) return false;
+  if (successes-- > 0) return false;
+  return true;  // now -1: fails once
+}
+
+}  // namespace
+
 bool SimRender::TakeCreationFailure() {
+  if (CountDown(creationFailsAfter_)) return true;
   if (failCreations_ <= 0) return false;
   --failCreations_;
   return true;
+}
+
+bool SimRender::TakeLockFailure() {
+  if (CountDown(lockFailsAfter_)) return true;
+  return failLocks_ > 0 && failLocks_-- > 0;
 }
 
 bool SimRender::Reset(uint32_t width, uint32_t height) {
@@ -235,11 +298,14 @@ using sim::Args;
 
 // [SECTION] Devices
 
-bool CreateOwnDevice(Device& device, uint32_t width, uint32_t height) {
-  if (std::exchange(sim::g_failOwnDevice, false)) return false;
+bool CreateOwnDevice(Device& device, uint32_t width, uint32_t height, const char* windowClass) {
+  if (std::exchange(sim::g_failOwnDevice, false) || !windowClass) return false;
   auto* recorder = new SimRender(width, height, false);
+  SimRender::Adapter& adapter = SimRender::TheAdapter();
+  recorder->FailCreationAfter(std::exchange(adapter.ownCreationFailsAfter, -1));
+  recorder->FailLockAfter(std::exchange(adapter.ownLockFailsAfter, -1));
   device.native = recorder->Native();
-  device.own = new OwnDeviceParts{width, height};
+  device.own = new OwnDeviceParts{width, height, windowClass};
   return true;
 }
 
@@ -272,14 +338,7 @@ bool ResetOwnDevice(Device& device, uint32_t width, uint32_t height) {
 bool GetCaps(Device& device, DeviceCaps& out) {
   if (!R(device)) return false;
   R(device)->Record("GetDeviceCaps()");
-  out = DeviceCaps{};
-  out.maxAnisotropy = 16;
-  out.anisotropicMinFilter = true;
-  out.blendFactor = true;
-  out.depthBias = true;
-  out.maxTextureBlendStages = 8;
-  out.maxPrimitiveCount = 65535;
-  out.simultaneousTargets = 4;
+  out = SimRender::TheAdapter().caps;
   return true;
 }
 
@@ -287,8 +346,14 @@ bool CheckMultiSample(Device& device, Format colour, Format depth, uint32_t type
   if (!R(device)) return false;
   R(device)->Record("CheckDeviceMultiSampleType(" +
                     Args({static_cast<uint32_t>(colour), static_cast<uint32_t>(depth), type}) + ")");
-  qualityLevels = 1;
-  return true;
+  const SimRender::Adapter& adapter = SimRender::TheAdapter();
+  const auto refuses = [&adapter](Format format) {
+    return std::find(adapter.refusesMultiSample.begin(), adapter.refusesMultiSample.end(), format) !=
+           adapter.refusesMultiSample.end();
+  };
+  const bool ok = !refuses(colour) && !refuses(depth);
+  qualityLevels = ok ? adapter.qualityLevels : 0;
+  return ok;
 }
 
 void* FocusWindow(Device& device) {

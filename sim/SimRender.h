@@ -7,13 +7,16 @@
 // state block lives, a lock of a locked level fails, an object released more often than it
 // was referenced is a fault, and the game's device is used from one thread only.
 // A test can make it fail a creation, a lock or a reset, answer a lock with a pitch too
-// narrow or a description of another format, and be lost.
+// narrow or a description of another format, and be lost. What the machine offers (caps,
+// multisampling) is the simulated adapter's, which a test sets; devices of our own are
+// counted while they live, and one destroyed with objects still referenced is a fault.
 //
 // Index
 //   [SECTION] The records behind the interface's objects
 //   [SECTION] The recording device
 //   [SECTION] What was asked of it
 //   [SECTION] Making it fail
+//   [SECTION] The adapter and devices of our own
 //   [SECTION] The shader compiler
 #pragma once
 
@@ -123,6 +126,7 @@ struct StateBlock : sim::RenderObject {
 // A device of ours natively: its recording device.
 struct OwnDeviceParts {
   uint32_t width = 0, height = 0;
+  std::string windowClass;  // the hidden window's class it was asked for
 };
 
 }  // namespace render
@@ -183,6 +187,9 @@ class SimRender {
   // The next count creations of any object fail.
   void FailCreations(int count = 1) { failCreations_ = count; }
   void FailLocks(int count = 1) { failLocks_ = count; }
+  // After this many more creations (locks) succeed, the next one fails; -1: none.
+  void FailCreationAfter(int successes) { creationFailsAfter_ = successes; }
+  void FailLockAfter(int successes) { lockFailsAfter_ = successes; }
   // The next lock answers a pitch four bytes narrower than a row.
   void NarrowNextLock() { narrowLock_ = true; }
   // The next description (of a level or a surface) reports this format.
@@ -203,11 +210,34 @@ class SimRender {
   static void FailCompiles(const std::string& message);
   static const std::vector<std::string>& CompiledSources();
 
+  // [SECTION] The adapter and devices of our own
+  // What GetDeviceCaps and CheckDeviceMultiSampleType answer on every device, as the
+  // machine's adapter would. A test changes it and puts it back with ResetAdapter (an
+  // AdapterScope does both).
+  struct Adapter {
+    render::DeviceCaps caps = DefaultCaps();
+    // Formats that cannot be multisampled windowed at any type; the others offer
+    // qualityLevels levels at every type.
+    std::vector<render::Format> refusesMultiSample;
+    uint32_t qualityLevels = 1;
+    // The next own device made: after this many creations (locks) succeed on it, the next
+    // one fails; -1: none.
+    int ownCreationFailsAfter = -1;
+    int ownLockFailsAfter = -1;
+  };
+  static render::DeviceCaps DefaultCaps();
+  static Adapter& TheAdapter();
+  static void ResetAdapter();
+  // Recording devices of our own (not the game's) made and not yet destroyed.
+  static int LiveOwnDevices();
+  // Broken rules of own devices already destroyed (one destroyed with live objects).
+  static std::vector<std::string> DestroyedDeviceFaults();
+
   // The backend's hands: used by sim/SimRender.cpp only.
   void Record(const std::string& call);
   bool Usable(const char* call);
   bool TakeCreationFailure();
-  bool TakeLockFailure() { return failLocks_ > 0 && failLocks_-- > 0; }
+  bool TakeLockFailure();
   bool TakeNarrowLock() { return std::exchange(narrowLock_, false); }
   std::optional<render::Format> TakeMisreport() { return std::exchange(misreport_, std::nullopt); }
   template <class T>
@@ -237,6 +267,8 @@ class SimRender {
   int resets_ = 0;
   int failCreations_ = 0;
   int failLocks_ = 0;
+  int creationFailsAfter_ = -1;
+  int lockFailsAfter_ = -1;
   bool narrowLock_ = false;
   std::optional<render::Format> misreport_;
   bool failReset_ = false;
@@ -246,5 +278,12 @@ class SimRender {
 // Devices of our own made natively (Render::CreateOwnDevice) are recording devices too; the
 // next creation can be refused.
 void FailNextOwnDevice();
+
+// Changes the simulated adapter for one scope and puts it back as it was by default.
+struct AdapterScope {
+  AdapterScope() { SimRender::ResetAdapter(); }
+  ~AdapterScope() { SimRender::ResetAdapter(); }
+  SimRender::Adapter* operator->() { return &SimRender::TheAdapter(); }
+};
 
 }  // namespace sim

@@ -1,0 +1,36 @@
+// Loading one tile of our tile set, the one the simulated player starts in: both files read
+// and checked, and its buffers and texture made and filled on a recording device. The phone
+// map loads at most one tile a frame, so this is what a frame pays for a new tile: it
+// should stay well under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "radar3d/TileLoader.h"
+#include "render/RenderDevice.h"
+
+namespace {
+
+void TileLoad(benchmark::State& state) {
+  const std::string folder = OSTRELLE_TILE_SET;
+  const std::string mesh = folder + "/4_-4.r3g", texture = folder + "/4_-4.r3a";
+  for (auto _ : state) {
+    // A fresh device each time: the recording device keeps every object it ever made.
+    state.PauseTiming();
+    render::Device device;
+    RenderDevice::CreateOwn(device, 64, 64);
+    std::unique_ptr<radar3d::TileMesh> tile;
+    state.ResumeTiming();
+    const radar3d::TileRefusal refusal = radar3d::LoadTile(device, mesh, texture, tile);
+    benchmark::DoNotOptimize(refusal);
+    state.PauseTiming();
+    if (refusal != radar3d::TileRefusal::None) state.SkipWithError("the tile did not load");
+    tile.reset();
+    RenderDevice::DestroyOwn(device);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(TileLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace

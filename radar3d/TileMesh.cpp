@@ -1,0 +1,42 @@
+#include "radar3d/TileMesh.h"
+
+#include <algorithm>
+
+namespace radar3d {
+
+namespace {
+constexpr uint32_t kDefaultMaxPrimitives = 65535;
+}
+
+namespace TileDraw {
+
+void Bind(render::Device& device, const TileMesh& tile) {
+  Render::SetTexture(device, 0, tile.texture.Get());
+  Render::SetStreamSource(device, tile.vertices.Get(), sizeof(TileVertex));
+}
+
+int Group(render::Device& device, const TileMesh& tile, const TileGroup& group, uint32_t maxPrimitives) {
+  if (!group.indices) return 0;
+  const uint32_t most = maxPrimitives ? maxPrimitives : kDefaultMaxPrimitives;
+  Render::SetIndices(device, group.indices.Get());
+  int draws = 0;
+  // Indices past the last whole triangle are never drawn.
+  for (uint32_t start = 0; group.indexCount - start >= 3;) {
+    const uint32_t triangles = std::min((group.indexCount - start) / 3, most);
+    if (Render::DrawIndexed(device, render::Primitive::TriangleList, 0, 0, tile.vertexCount, start, triangles)) {
+      ++draws;
+    }
+    start += 3 * triangles;
+  }
+  return draws;
+}
+
+}  // namespace TileDraw
+
+void ReleaseTile(TileMesh& tile) {
+  tile.texture.Reset();
+  for (TileGroup& group : tile.groups) group.indices.Reset();
+  tile.vertices.Reset();
+}
+
+}  // namespace radar3d
