@@ -1,6 +1,6 @@
 // Writes every fuzz target's seed corpus, a folder each under the folder given, from the
 // writers the tests use: the ini cases, the store's own save, the pack, ANP3, IMG, wave,
-// signal grid and texture dictionary writers, the default settings file and the small
+// signal grid, texture dictionary and tile writers, the default settings file and the small
 // game's text files. Run at build time, so
 // no seed file is kept in the source tree.
 //   ostrelle-fuzz-seeds <folder>
@@ -18,6 +18,7 @@
 #include "tests/native/PackFixture.h"
 #include "tests/shared/IniCases.h"
 #include "tools/signal/SignalMap.h"
+#include "tools/tiles/TileWriter.h"
 #include "tools/tones/ToneFiles.h"
 #include "tools/txd/TxdWriter.h"
 
@@ -155,6 +156,18 @@ bool TxdSeeds() {
   return Put("txd", "three-textures.txd", Text(bytes));
 }
 
+bool TileSeeds() {
+  // A square of ground in two triangles, one group fading, and a texture of 2 x 2.
+  TileWriter::Mesh mesh;
+  mesh.vertices = {{0, 0, 1, 0xFF808080, 0, 1}, {512, 0, 1, 0xFF808080, 1, 1}, {512, 512, 2, 0xFF808080, 1, 0},
+                   {0, 512, 2, 0xFF808080, 0, 0}};
+  mesh.groups = {{{0, 0, 1, 512, 512, 2}, 0, {0, 1, 2}}, {{0, 0, 1, 512, 512, 2}, 1, {0, 2, 3}}};
+  TileWriter::Texture texture{2, 2, {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC}};
+  return Put("tile-mesh", "groups.r3g", Text(TileWriter::GroupsFile(mesh))) &&
+         Put("tile-mesh", "single-list.r3g", Text(TileWriter::SingleListFile(mesh))) &&
+         Put("tile-texture", "ground.r3a", Text(TileWriter::TextureFile(texture)));
+}
+
 bool TextSeeds() {
   return Put("ide", "peds.ide", fixtures::kPedsIde) && Put("carcols", "carcols.dat", fixtures::kCarcolsDat) &&
          Put("gta-dat", "gta.dat", fixtures::kGtaDat) && Put("zone", "map.zon", fixtures::kMapZon) &&
@@ -170,7 +183,7 @@ int main(int argc, char** argv) {
   }
   g_out = argv[1];
   const bool ok = IniSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() && WavSeeds() && AnimationSeeds() &&
-                  SignalGridSeeds() && TxdSeeds() && TextSeeds();
+                  SignalGridSeeds() && TxdSeeds() && TileSeeds() && TextSeeds();
   if (!ok) std::fprintf(stderr, "fuzz seeds: not every corpus could be written in %s\n", g_out.c_str());
   return ok ? 0 : 1;
 }
