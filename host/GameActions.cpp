@@ -35,8 +35,7 @@ int32_t RadioStation() {
 
 void ShowSubtitle(const char* text, uint32_t ms) {
   if (!IsChecked()) return;
-  const HostMem::HostText hostText(text);
-  HostCall::Cdecl<void>(HostAddress::MessageShowNow, hostText.Addr(), ms, 1u, false);
+  HostCall::Cdecl<void>(HostAddress::MessageShowNow, HostMem::LastingText(text), ms, 1u, false);
 }
 
 }  // namespace Host

@@ -4,6 +4,7 @@
 //   [SECTION] Protection values
 //   [SECTION] Reads and writes
 //   [SECTION] Memory queries and code patching
+//   [SECTION] Code of our own: trampolines
 //   [SECTION] Host-visible blocks and texts
 //   [SECTION] Calls into the game
 //   [SECTION] Our code as a host address
@@ -24,7 +25,8 @@
 // A pointer of the game's process at the width of its machine words. In the game it is a
 // HostAddr; in the 64-bit Windows test program it is a 64-bit pointer, which real Direct3D
 // objects and their virtual tables need (the system's d3d9.dll lies above 4 GiB there).
-// Used for COM objects and their tables only; the game's own memory stays HostAddr.
+// Used for COM objects and their tables, and for code we patch or make (the test program
+// hooks its own system DLLs); the game's own memory stays HostAddr.
 #if defined(OSTRELLE_HOST_SIM)
 using HostWord = HostAddr;
 #else
@@ -75,19 +77,19 @@ void Write16(HostAddr address, uint16_t value);
 void Write32(HostAddr address, uint32_t value);
 void WriteFloat(HostAddr address, float value);
 void ReadBytes(HostAddr address, void* out, uint32_t count);
-void WriteBytes(HostAddr address, const void* bytes, uint32_t count);
+void WriteBytes(HostWord address, const void* bytes, uint32_t count);
 
 // [SECTION] Memory queries and code patching
 // A read that fails instead of faulting (ReadProcessMemory on the current process).
 // Returns the number of bytes read: the count, or 0 when any of them is unreadable.
-uint32_t SafeRead(HostAddr address, void* out, uint32_t count);
+uint32_t SafeRead(HostWord address, void* out, uint32_t count);
 // VirtualQuery. False when the address cannot be queried at all. Takes any pointer of the
 // process (a COM object's table too); Region::base is kept only for game addresses.
 bool Query(HostWord address, Region& out);
 // VirtualProtect; oldProtect receives the previous protection.
 bool Protect(HostWord address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect);
 // FlushInstructionCache of the current process.
-void FlushCode(HostAddr address, uint32_t size);
+void FlushCode(HostWord address, uint32_t size);
 // One locked 32-bit store: a call displacement is rewritten while the game thread may be
 // executing the call, so it must never be seen half written.
 void AtomicWrite32(HostAddr address, uint32_t value);
@@ -97,6 +99,24 @@ HostWord ReadWord(HostWord address);
 void AtomicWriteWord(HostWord address, HostWord value);
 // GetModuleHandleA(NULL): where the process executable is mapped.
 HostAddr ProcessModuleBase();
+
+// [SECTION] Code of our own: trampolines
+// Executable memory (read-write-execute) for code we make, at least size bytes; 0 when none
+// can be had. 64-bit code reaches only 2 GiB with a 32-bit displacement, so there it lies
+// within that distance of nearby; 32-bit code reaches everything.
+HostWord AllocateCode(HostWord nearby, uint32_t size);
+// Gives back what AllocateCode gave.
+void FreeCode(HostWord address);
+
+// A thread stopped at from (an instruction being overwritten) continues at to.
+struct CodeMove {
+  HostWord from;
+  HostWord to;
+};
+// Writes bytes over code that other threads may be running: every other thread of the
+// process is held while they change, and a held thread whose next instruction is one of
+// moves' from continues at its to. The caller has opened the protection and flushes after.
+void PatchCode(HostWord address, const void* bytes, uint32_t count, const CodeMove* moves, uint32_t moveCount);
 
 }  // namespace HostMem
 
@@ -114,6 +134,9 @@ namespace HostMem {
 // in the game and allocates nothing. HostText: a C string the game can address.
 // Both are defined by the backend: class HostBlock<N> { HostAddr Addr() const; };
 //                                   class HostText  { explicit HostText(const char*); HostAddr Addr() const; };
+// HostMem::LastingText(text): the address of a text that stays where it is (a literal, or a
+// buffer that lives for the run), for the game routines that keep the pointer and read the
+// text later.
 
 // [SECTION] Calls into the game
 // HostCall::Cdecl<R>(fn, args...), HostCall::Thiscall<R>(fn, self, args...),

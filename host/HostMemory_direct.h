@@ -57,7 +57,7 @@ inline void Write16(HostAddr address, uint16_t value) { Store(address, value); }
 inline void Write32(HostAddr address, uint32_t value) { Store(address, value); }
 inline void WriteFloat(HostAddr address, float value) { Store(address, value); }
 inline void ReadBytes(HostAddr address, void* out, uint32_t count) { std::memcpy(out, ToPointer(address), count); }
-inline void WriteBytes(HostAddr address, const void* bytes, uint32_t count) {
+inline void WriteBytes(HostWord address, const void* bytes, uint32_t count) {
   std::memcpy(ToPointer(address), bytes, count);
 }
 inline HostWord ReadWord(HostWord address) { return Load<HostWord>(address); }
@@ -88,6 +88,8 @@ class HostText {
  private:
   const char* text_;
 };
+
+inline HostAddr LastingText(const char* literal) { return ToHost(literal); }
 
 template <class F>
 inline HostAddr CodeAddress(F* function) {

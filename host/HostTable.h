@@ -66,6 +66,8 @@ constexpr HostAddr MouseInvertY = 0xBA6745;  // byte: the same for the y axis
 
 // [SECTION] Game state
 constexpr HostAddr MenuActive = 0xBA67A4;   // byte: non-zero while the pause menu is up
+constexpr HostAddr PausedByUser = 0xB7CB48;  // byte: non-zero while the player has paused the game
+constexpr HostAddr PausedByGame = 0xB7CB49;  // byte: non-zero while the game holds itself (cut-scenes, loading)
 constexpr HostAddr CurrentArea = 0xB72914;  // int32: 0 outside, an interior number inside
 // float: above 0 where the game shuts the player off from the open air; the phone then has
 // no signal at all. What the game measures there is its own: we rely only on that sign.
@@ -97,8 +99,9 @@ constexpr HostAddr AudioRadioStation = 0x507040;  // () -> signed byte: the stat
 // [SECTION] Texture store and messages
 constexpr HostAddr TxdFindSlot = 0x731850;  // CTxdStore::FindTxdSlot, cdecl (const char* name) -> slot, or -1
 constexpr HostAddr TxdAddSlot = 0x731C80;   // CTxdStore::AddTxdSlot, cdecl (const char* name) -> slot, or below 0
-// CMessages::AddMessageJumpQ, cdecl (const char* text, uint32 ms, uint16 flag, bool): shows
-// a subtitle at once. The game keeps the text pointer while the subtitle is up.
+// CMessages::AddMessageJumpQ, cdecl (const char* text, uint32 ms, uint16 flag, bool
+// previousBrief): shows a message (a subtitle) at once, in place of the one up. The game
+// keeps the text pointer and reads the text every frame the message is up.
 constexpr HostAddr MessageShowNow = 0x69F1E0;
 
 // [SECTION] The pause map's waypoint
@@ -160,9 +163,13 @@ constexpr uint32_t MatrixPosY = 0x34;
 constexpr uint32_t MatrixPosZ = 0x38;
 
 // CPed.
+constexpr uint32_t PedModelIndex = 0x22;     // int16 model index; 0 is CJ
 constexpr uint32_t PedState = 0x46C;         // int32: what the ped is doing (HostAddress::PedStatesWithoutPhone)
+constexpr uint32_t PedStateFlags = 0x46D;    // byte of the ped's flags
+constexpr uint8_t PedInVehicleBit = 0x01;    // in PedStateFlags: the ped sits in a vehicle
 constexpr uint32_t PedIntelligence = 0x47C;  // CPedIntelligence*, may be null
 constexpr uint32_t PedHealth = 0x540;        // float: 0 or less is dead
+constexpr uint32_t PedVehicle = 0x58C;       // CVehicle* the ped sits in (or last sat in), or null
 
 // CVehicle.
 constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
@@ -201,6 +208,112 @@ constexpr uint32_t ScriptNotFlag = 0xD2;         // byte: the command being run 
 constexpr uint32_t ScriptIsMission = 0xDC;       // byte: the script is a mission script
 
 }  // namespace HostOffset
+
+// The game's cheat routines: functions without arguments (cdecl) that do what the cheat
+// of that name does when typed; the trainer calls them directly and ignores their result.
+namespace HostCheat {
+
+// The player.
+constexpr HostAddr FullHealthArmourMoney = 0x438E40;
+constexpr HostAddr HealthOnly = 0x438D60;
+constexpr HostAddr WantedUp = 0x438E90;
+constexpr HostAddr WantedDown = 0x438F20;
+constexpr HostAddr ClearWanted = 0x4396C0;
+constexpr HostAddr Fat = 0x439110;
+constexpr HostAddr Skinny = 0x439190;
+constexpr HostAddr Muscle = 0x439150;
+constexpr HostAddr MaxStamina = 0x439930;
+constexpr HostAddr Adrenaline = 0x439880;
+constexpr HostAddr NinjaOutfit = 0x439E50;
+constexpr HostAddr MaxWeaponSkills = 0x439940;
+constexpr HostAddr MaxVehicleSkills = 0x4399D0;
+constexpr HostAddr Suicide = 0x438FF0;
+constexpr HostAddr ResetCheats = 0x438450;  // undoes every cheat the game keeps on
+// Weapons.
+constexpr HostAddr WeaponSet1 = 0x4385B0;
+constexpr HostAddr WeaponSet2 = 0x438890;
+constexpr HostAddr WeaponSet3 = 0x438B30;
+// Vehicles and equipment: each makes one in front of the player.
+constexpr HostAddr Tank = 0x43A4A0;
+constexpr HostAddr Hearse = 0x43A4F0;
+constexpr HostAddr Trashmaster = 0x43A510;
+constexpr HostAddr Dozer = 0x43A660;
+constexpr HostAddr Quad = 0x43A560;
+constexpr HostAddr Golfcart = 0x43A520;
+constexpr HostAddr MonsterTruck = 0x43A680;
+constexpr HostAddr StuntPlane = 0x43A670;
+constexpr HostAddr Parachute = 0x4395B0;
+constexpr HostAddr Jetpack = 0x439600;
+constexpr HostAddr Hydra = 0x43A550;
+constexpr HostAddr Flyboy = 0x43A530;
+constexpr HostAddr TankerRig = 0x43A570;
+constexpr HostAddr VortexHovercraft = 0x43A540;
+constexpr HostAddr StockCar1 = 0x43A4B0;
+constexpr HostAddr StockCar2 = 0x43A4C0;
+constexpr HostAddr StockCar3 = 0x43A4D0;
+constexpr HostAddr StockCar4 = 0x43A4E0;
+// Traffic.
+constexpr HostAddr AllCarsGreat = 0x4394E0;
+constexpr HostAddr AllCarsCheap = 0x4394B0;
+constexpr HostAddr BlackTraffic = 0x4390F0;
+constexpr HostAddr PinkTraffic = 0x4390D0;
+constexpr HostAddr BlowUpNearbyCars = 0x439D80;
+constexpr HostAddr AggressiveDrivers = 0x4398D0;
+// Weather and time.
+constexpr HostAddr Sunny = 0x438F40;
+constexpr HostAddr ExtraSunny = 0x438F50;
+constexpr HostAddr Cloudy = 0x438F60;
+constexpr HostAddr Rainy = 0x438F70;
+constexpr HostAddr Foggy = 0x438F80;
+constexpr HostAddr Sandstorm = 0x439590;
+constexpr HostAddr Thunderstorm = 0x439570;
+constexpr HostAddr Midnight = 0x439510;
+constexpr HostAddr Dusk = 0x439540;
+constexpr HostAddr FastTime = 0x438F90;
+constexpr HostAddr SlowTime = 0x438FC0;
+// Chaos, gangs and people.
+constexpr HostAddr Riot = 0x439710;
+constexpr HostAddr GangWar = 0x439360;
+constexpr HostAddr Gangland = 0x4393D0;
+constexpr HostAddr Mayhem = 0x439B20;
+constexpr HostAddr MaxWanted = 0x4396F0;
+constexpr HostAddr EverybodyAttacksPlayer = 0x439C70;
+constexpr HostAddr CountrysideInvasion = 0x439F60;
+constexpr HostAddr BeachParty = 0x439230;
+constexpr HostAddr Funhouse = 0x439720;
+constexpr HostAddr VillagePeople = 0x439DD0;
+constexpr HostAddr Lovefist = 0x43A500;
+constexpr HostAddr ElvisLives = 0x4391D0;
+constexpr HostAddr LoveConquersAll = 0x4393F0;
+
+// Every routine above with its cheat's name, for whoever needs them all (the simulated game).
+struct Routine {
+  HostAddr address;
+  const char* name;
+};
+constexpr Routine Routines[] = {
+    {FullHealthArmourMoney, "Full Health / Armour / Money"}, {HealthOnly, "Health Only"},
+    {WantedUp, "Wanted +"}, {WantedDown, "Wanted -"}, {ClearWanted, "Clear Wanted"}, {Fat, "Fat"},
+    {Skinny, "Skinny"}, {Muscle, "Muscle"}, {MaxStamina, "Max Stamina"}, {Adrenaline, "Adrenaline"},
+    {NinjaOutfit, "Ninja Outfit"}, {MaxWeaponSkills, "Max Weapon Skills"}, {MaxVehicleSkills, "Max Vehicle Skills"},
+    {Suicide, "Suicide"}, {ResetCheats, "Reset Cheats"}, {WeaponSet1, "Weapon Set 1"}, {WeaponSet2, "Weapon Set 2"},
+    {WeaponSet3, "Weapon Set 3"}, {Tank, "Tank"}, {Hearse, "Hearse"}, {Trashmaster, "Trashmaster"},
+    {Dozer, "Dozer"}, {Quad, "Quad"}, {Golfcart, "Golfcart"}, {MonsterTruck, "Monster Truck"},
+    {StuntPlane, "Stunt Plane"}, {Parachute, "Parachute"}, {Jetpack, "Jetpack"}, {Hydra, "Hydra (Apache)"},
+    {Flyboy, "Flyboy"}, {TankerRig, "Tanker Rig"}, {VortexHovercraft, "Vortex Hovercraft"},
+    {StockCar1, "Stock Car 1"}, {StockCar2, "Stock Car 2"}, {StockCar3, "Stock Car 3"}, {StockCar4, "Stock Car 4"},
+    {AllCarsGreat, "All Cars Great"}, {AllCarsCheap, "All Cars Cheap"}, {BlackTraffic, "Black Traffic"},
+    {PinkTraffic, "Pink Traffic"}, {BlowUpNearbyCars, "Blow Up Nearby Cars"}, {AggressiveDrivers, "Aggressive Drivers"},
+    {Sunny, "Sunny"}, {ExtraSunny, "Extra Sunny"}, {Cloudy, "Cloudy"}, {Rainy, "Rainy"}, {Foggy, "Foggy"},
+    {Sandstorm, "Sandstorm"}, {Thunderstorm, "Thunderstorm"}, {Midnight, "Midnight"}, {Dusk, "Dusk"},
+    {FastTime, "Fast Time"}, {SlowTime, "Slow Time"}, {Riot, "Riot"}, {GangWar, "Gang War"},
+    {Gangland, "Gangland"}, {Mayhem, "Mayhem"}, {MaxWanted, "Max Wanted"},
+    {EverybodyAttacksPlayer, "Everybody Attacks Player"}, {CountrysideInvasion, "Countryside Invasion"},
+    {BeachParty, "Beach Party"}, {Funhouse, "Funhouse"}, {VillagePeople, "Village People"},
+    {Lovefist, "Lovefist"}, {ElvisLives, "Elvis Lives"}, {LoveConquersAll, "Love Conquers All"},
+};
+
+}  // namespace HostCheat
 
 // The script interpreter's byte code: a 16-bit opcode, then typed arguments.
 namespace HostScript {

@@ -15,6 +15,37 @@ std::mutex g_mutex;
 FILE* g_file = nullptr;
 
 constexpr size_t kMaxPath = 260;
+// Most lines fit here; a longer one is formatted again into memory of its own.
+constexpr size_t kLineBuffer = 512;
+constexpr size_t kMaxLine = 1 << 20;
+
+// Formats into out, growing it until the line fits (the system's vsnprintf may answer -1
+// for a line that does not fit, rather than its length). A line past kMaxLine is cut, or
+// left out when the formatter never says how long it is.
+void FormatLong(std::string& out, int firstLength, const char* format, va_list args) {
+  size_t capacity = firstLength > 0 ? static_cast<size_t>(firstLength) + 1 : 2 * kLineBuffer;
+  for (;;) {
+    out.resize(capacity);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(out.data(), capacity, format, copy);
+    va_end(copy);
+    if (length >= 0 && static_cast<size_t>(length) < capacity) {
+      out.resize(static_cast<size_t>(length));
+      return;
+    }
+    if (capacity >= kMaxLine) {
+      // Cut: a C99 formatter filled the buffer; the system's may have left it unfinished.
+      if (length < 0) {
+        out.clear();
+      } else {
+        out.resize(capacity - 1);
+      }
+      return;
+    }
+    capacity = length > 0 ? static_cast<size_t>(length) + 1 : capacity * 2;
+  }
+}
 
 }  // namespace
 
@@ -42,15 +73,27 @@ void Open(const char* fileName, const char* title) {
 }
 
 void Print(const char* format, ...) {
+  // The message is formatted before the lock is taken: a bad argument that faults inside
+  // the formatting (and is caught by the trainer's fault guard) leaves the lock free.
+  char buffer[kLineBuffer];
+  std::string longer;
+  const char* text = buffer;
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof buffer) {
+    FormatLong(longer, length, format, again);
+    text = longer.c_str();
+  }
+  va_end(again);
+
   std::lock_guard<std::mutex> lock(g_mutex);
   if (!g_file) return;
   const Platform::LocalTime t = Platform::Now();
-  std::fprintf(g_file, "[%02d:%02d:%02d] ", t.hour, t.minute, t.second);
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(g_file, format, args);
-  va_end(args);
-  std::fputc('\n', g_file);
+  std::fprintf(g_file, "[%02d:%02d:%02d] %s\n", t.hour, t.minute, t.second, text);
   std::fflush(g_file);
 }
 

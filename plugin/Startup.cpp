@@ -17,6 +17,7 @@
 #include "phone/shell/ShellGlobals.h"
 #include "radar3d/MapsSetup.h"
 #include "render/GameDevice.h"
+#include "trainer/Main.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ void AfterGameProcess() {
 }  // namespace
 
 void ProcessAttach() {
+  // The trainer first: it writes the log's first lines, and its hook on the game-process
+  // call must be in place before the phone's frame hook, which chains onto it.
+  Main::Start();
   radar3d::InitNavigationLock();
   Platform::RunThread(StartThread);
 }

@@ -10,8 +10,8 @@
 constexpr const char* kPhoneVersion = "0.2.0";
 
 // What DllMain does on process attach, apart from the Win32-only call that turns off
-// thread notifications: make the radar's navigation lock ready and start StartThread,
-// returning at once, under the loader lock.
+// thread notifications: start the trainer (Main::Start), make the radar's navigation lock
+// ready and start StartThread, returning at once, under the loader lock.
 void ProcessAttach();
 
 // The set-up thread: checks that the phone may run at all (no multiplayer client, a

@@ -46,8 +46,11 @@ void SimDraw::Install() {
       HostAddress::MessageShowNow, CallConv::Cdecl,
       [this](const CallArgs& a) {
         std::string text = game_.PeekString(a.Addr(0));
+        const uint64_t now = game_.Clock().Ticks();
         std::lock_guard<std::mutex> lock(mutex_);
         subtitles_.push_back(std::move(text));
+        message_ = {a.Addr(0), a.Word(1), static_cast<uint16_t>(a.Word(2)), a.Bool(3), now, false};
+        messageUp_ = true;
         return CallResult{};
       },
       "CMessages::AddMessageJumpQ");
@@ -68,6 +71,39 @@ std::vector<std::string> SimDraw::Subtitles() {
   return subtitles_;
 }
 
+void SimDraw::ShowMessages() {
+  Message message;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!messageUp_) return;
+    if (game_.Clock().Ticks() - message_.since >= message_.durationMs) {
+      messageUp_ = false;
+      return;
+    }
+    message = message_;
+  }
+  if (game_.IsReleasedScratch(message.text)) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      messageUp_ = false;
+    }
+    game_.Fault("the message up reads its text at %08X, which the plug-in gave back", message.text);
+    return;
+  }
+  std::string text = game_.PeekString(message.text);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!message_.shown) {
+    shownMessages_.push_back(
+        {std::move(text), message.durationMs, message.flag, message.previousBrief, game_.FrameCount()});
+    message_.shown = true;
+  }
+}
+
+std::vector<ShownMessage> SimDraw::ShownMessages() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shownMessages_;
+}
+
 void SimDraw::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   drawRects_.clear();
@@ -75,6 +111,7 @@ void SimDraw::Clear() {
   drawnTexts_.clear();
   drawFontsCount_ = 0;
   subtitles_.clear();
+  shownMessages_.clear();
 }
 
 }  // namespace sim

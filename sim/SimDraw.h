@@ -1,8 +1,14 @@
 // The simulated game's 2D drawing, beside the plug-in's drawing vocabulary: the screen's
 // size, the game's rectangle fill (CSprite2d::DrawRect) and its font printing, queued by
-// CFont::PrintString until CFont::DrawFonts flushes it, and the subtitles it shows. Nothing
-// is drawn; every call is recorded, in order, so a test can assert on what the plug-in put
-// on the screen.
+// CFont::PrintString until CFont::DrawFonts flushes it, and the messages it shows (the
+// plug-in's subtitles and the trainer's messages, through one routine). Nothing is drawn;
+// every call is recorded, in order, so a test can assert on what the plug-in put on the
+// screen.
+//
+// The message routine keeps the text's pointer, not the text, and the game reads it every
+// frame the message is up: a text gone by then (a HostText given back) is a fault, and a
+// shown message is recorded with the text found the first frame it was up. A new message
+// replaces the one up.
 //
 // Index
 //   [SECTION] The screen
@@ -13,6 +19,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "host/HostTable.h"
 
 namespace sim {
 
@@ -26,6 +34,14 @@ struct DrawRectCall {
 struct PrintedText {
   float x, y;
   std::string text;
+};
+
+struct ShownMessage {
+  std::string text;     // as read the first frame it was up
+  uint32_t durationMs;  // as asked
+  uint16_t flag;
+  bool previousBrief;
+  uint64_t frame;       // the frame it was first up in
 };
 
 class SimDraw {
@@ -44,6 +60,10 @@ class SimDraw {
   const std::vector<DrawRectCall>& DrawRects() const { return drawRects_; }
   // Subtitles as the game was asked to show them.
   std::vector<std::string> Subtitles();
+  // Once per frame, while the HUD is drawn: the message up now reads its text.
+  void ShowMessages();
+  // Every message that was up, in order.
+  std::vector<ShownMessage> ShownMessages();
   // Texts as CFont::DrawFonts flushed them; those printed since the last flush wait.
   const std::vector<PrintedText>& DrawnTexts() const { return drawnTexts_; }
   int DrawFontsCount() const { return drawFontsCount_; }
@@ -57,6 +77,17 @@ class SimDraw {
   std::vector<PrintedText> drawnTexts_;
   int drawFontsCount_ = 0;
   std::vector<std::string> subtitles_;
+  struct Message {
+    HostAddr text;
+    uint32_t durationMs;
+    uint16_t flag;
+    bool previousBrief;
+    uint64_t since;  // the clock when it was asked for
+    bool shown;
+  };
+  bool messageUp_ = false;
+  Message message_{};
+  std::vector<ShownMessage> shownMessages_;
 };
 
 }  // namespace sim

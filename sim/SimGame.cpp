@@ -1,6 +1,7 @@
 // Index
 //   [SECTION] Construction and the executable's identity
 //   [SECTION] Memory and functions
+//   [SECTION] Code that hooks changed
 //   [SECTION] The seam's entry points
 //   [SECTION] Frames
 //   [SECTION] What the plug-in asked of the game
@@ -11,10 +12,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <Zydis/Zydis.h>
+
+#include "sim/SimFaultGuard.h"
+
 namespace sim {
 namespace {
 
 std::atomic<SimGame*> g_current{nullptr};
+
+std::string HexAddress(HostAddr address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", address);
+  return text;
+}
 
 }  // namespace
 
@@ -44,6 +55,7 @@ SimGame::SimGame(Options options) : options_(std::move(options)) {
   audio_.Install();
   PlaceGameRecords();
   world_.Install(process_.UserDir());
+  user32_.Install();
   if (options_.device) device_.Create();
 }
 
@@ -60,6 +72,7 @@ void SimGame::MapImage() {
   memory_.Commit(Layout::DataBegin, Layout::DataEnd - Layout::DataBegin, HostMem::PageReadWrite);
   memory_.Commit(Layout::ScratchBegin, Layout::ScratchEnd - Layout::ScratchBegin, HostMem::PageReadWrite);
   memory_.Commit(Layout::PluginBegin, Layout::PluginEnd - Layout::PluginBegin, HostMem::PageExecuteRead);
+  memory_.Commit(Layout::PluginDataBegin, Layout::PluginDataEnd - Layout::PluginDataBegin, HostMem::PageReadOnly);
   memory_.Commit(Layout::HeapBegin, Layout::HeapEnd - Layout::HeapBegin, HostMem::PageReadWrite);
   memory_.Commit(Layout::ModulesBegin, Layout::ModulesEnd - Layout::ModulesBegin, HostMem::PageExecuteRead);
 
@@ -109,7 +122,18 @@ void SimGame::DefineGameFunctions() {
         input_.ReadMouse();
         return CallResult{};
       },
-      "CPad::UpdateMouse");
+      // sub esp, 10h; push ebx; push esi: a frame without a frame pointer.
+      "CPad::UpdateMouse", {0x83, 0xEC, 0x10, 0x53, 0x56});
+  DefineFunction(
+      Layout::FaultingFunction, CallConv::Cdecl,
+      [this](const CallArgs&) {
+        char what[96];
+        std::snprintf(what, sizeof what, "the game's function at %08X wrote through a null pointer",
+                      Layout::FaultingFunction);
+        RaiseFault(Layout::AccessViolation, Layout::FaultingInstruction, what);
+        return CallResult{};
+      },
+      "a function that faults");
 
   // The functions behind the calls the phone redirects, which note who called them.
   const auto noting = [this](const char* name, std::function<CallResult()> answer) {
@@ -205,9 +229,11 @@ std::string SimGame::PeekString(HostAddr address, uint32_t limit) {
   return text;
 }
 
-void SimGame::DefineFunction(HostAddr address, CallConv conv, HostFunction function, std::string name) {
+void SimGame::DefineFunction(HostAddr address, CallConv conv, HostFunction function, std::string name,
+                             std::vector<uint8_t> prologue) {
   std::lock_guard<std::mutex> lock(mutex_);
-  functions_[address] = Function{conv, std::move(function), std::move(name)};
+  if (!prologue.empty()) memory_.Poke(address, prologue.data(), static_cast<uint32_t>(prologue.size()));
+  functions_[address] = Function{conv, std::move(function), std::move(name), std::move(prologue)};
 }
 
 bool SimGame::HasFunction(HostAddr address) {
@@ -216,9 +242,65 @@ bool SimGame::HasFunction(HostAddr address) {
 }
 
 CallResult SimGame::Invoke(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words) {
+  return Execute(address, conv, self, words, 0);
+}
+
+CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, const std::vector<uint32_t>& words) {
+  if (function.conv != conv) {
+    Fault("%s called as %s, but it is %s", function.name.c_str(), ConvName(conv), ConvName(function.conv));
+  }
+  return function.function(CallArgs{self, words.data(), static_cast<uint32_t>(words.size())});
+}
+
+// [SECTION] Code that hooks changed
+
+namespace {
+
+constexpr uint8_t kJmpRel32 = 0xE9;
+constexpr int kMaxJumps = 16;        // jumps followed in one call: more is a loop
+constexpr uint32_t kMaxMoved = 64;   // bytes of moved instructions a trampoline may hold
+
+struct Instruction {
+  ZydisDecodedInstruction decoded;
+  HostAddr address;
+  uint8_t bytes[ZYDIS_MAX_INSTRUCTION_LENGTH];
+};
+
+bool DecodeAt(const uint8_t* bytes, uint32_t available, HostAddr address, Instruction& out) {
+  ZydisDecoder decoder;
+  ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+  if (!ZYAN_SUCCESS(ZydisDecoderDecodeInstruction(&decoder, nullptr, bytes, available, &out.decoded))) return false;
+  out.address = address;
+  std::memcpy(out.bytes, bytes, out.decoded.length);
+  return true;
+}
+
+bool IsRelative(const Instruction& instruction) { return instruction.decoded.raw.imm[0].is_relative; }
+
+HostAddr TargetOf(const Instruction& instruction) {
+  return static_cast<HostAddr>(instruction.address + instruction.decoded.length +
+                               static_cast<uint32_t>(instruction.decoded.raw.imm[0].value.s));
+}
+
+// A moved instruction does what the original did: the same bytes, or for a relative branch
+// the same kind of branch to the same absolute address (it may have been widened).
+bool SameEffect(const Instruction& moved, const Instruction& original) {
+  if (IsRelative(original) || IsRelative(moved)) {
+    return IsRelative(original) && IsRelative(moved) && moved.decoded.mnemonic == original.decoded.mnemonic &&
+           TargetOf(moved) == TargetOf(original);
+  }
+  return moved.decoded.length == original.decoded.length &&
+         std::memcmp(moved.bytes, original.bytes, original.decoded.length) == 0;
+}
+
+}  // namespace
+
+CallResult SimGame::Execute(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words,
+                            int depth) {
   Function function;
   bool found = false;
   HostMem::Region region{};
+  uint8_t first[16] = {};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = functions_.find(address);
@@ -227,20 +309,123 @@ CallResult SimGame::Invoke(HostAddr address, CallConv conv, HostAddr self, const
       found = true;
     }
     region = memory_.Query(address);
-  }
-  if (!found) {
-    Fault("call of %08X, where the game has no function", address);
-    return {};
+    memory_.Peek(address, first, sizeof first);
   }
   // Code only ever runs where memory is executable: a call into data would crash the game.
-  if (region.state != HostMem::MemCommit || !SimMemory::IsExecutable(region.protect)) {
-    Fault("call of %08X, which is not executable memory", address);
+  const bool executable = region.state == HostMem::MemCommit && SimMemory::IsExecutable(region.protect);
+  if (found && !executable) {
+    RaiseFault(Layout::AccessViolation, address, "call of " + HexAddress(address) + ", which is not executable memory");
     return {};
   }
-  if (function.conv != conv) {
-    Fault("%s called as %s, but it is %s", function.name.c_str(), ConvName(conv), ConvName(function.conv));
+  if (found && function.prologue.empty()) return Run(function, conv, self, words);
+  if (found && std::memcmp(first, function.prologue.data(), function.prologue.size()) == 0) {
+    return Run(function, conv, self, words);
   }
-  return function.function(CallArgs{self, words.data(), static_cast<uint32_t>(words.size())});
+  const bool inCodeHeap = address >= Layout::CodeHeapBegin && address < Layout::CodeHeapEnd;
+  if (executable && (first[0] == kJmpRel32 || inCodeHeap)) return RunCode(address, conv, self, words, depth);
+  if (found) {
+    RaiseFault(Layout::AccessViolation, address,
+               "the game reached " + HexAddress(address) + " (" + function.name + ") and found its first bytes changed");
+    return {};
+  }
+  RaiseFault(Layout::AccessViolation, address, "call of " + HexAddress(address) + ", where the game has no function");
+  return {};
+}
+
+CallResult SimGame::RunCode(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words,
+                            int depth) {
+  const std::string where = "the code at " + HexAddress(address);
+  if (depth > kMaxJumps) {
+    RaiseFault(Layout::AccessViolation, address, where + " jumps on without end");
+    return {};
+  }
+  std::vector<Instruction> moved;
+  HostAddr pc = address;
+  uint32_t movedBytes = 0;
+  for (;;) {
+    uint8_t bytes[ZYDIS_MAX_INSTRUCTION_LENGTH] = {};
+    uint32_t available = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      while (available < sizeof bytes && memory_.Peek(pc + available, bytes + available, 1)) ++available;
+    }
+    Instruction instruction;
+    if (!DecodeAt(bytes, available, pc, instruction)) {
+      RaiseFault(Layout::AccessViolation, pc, where + " runs into bytes that are no instruction");
+      return {};
+    }
+    const ZydisMnemonic mnemonic = instruction.decoded.mnemonic;
+    if (mnemonic == ZYDIS_MNEMONIC_RET || mnemonic == ZYDIS_MNEMONIC_INT3) {
+      RaiseFault(Layout::AccessViolation, pc, where + " returns or breaks before it reaches a function");
+      return {};
+    }
+    if (mnemonic != ZYDIS_MNEMONIC_JMP || !IsRelative(instruction)) {
+      movedBytes += instruction.decoded.length;
+      if (movedBytes > kMaxMoved) {
+        RaiseFault(Layout::AccessViolation, pc, where + " runs on without jumping anywhere");
+        return {};
+      }
+      moved.push_back(instruction);
+      pc += instruction.decoded.length;
+      continue;
+    }
+
+    const HostAddr target = TargetOf(instruction);
+    Function function;
+    HostAddr start = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = functions_.upper_bound(target);
+      if (it != functions_.begin()) {
+        --it;
+        if (it->first == target || (!it->second.prologue.empty() && target - it->first <= it->second.prologue.size())) {
+          start = it->first;
+          function = it->second;
+        }
+      }
+    }
+    if (start == target) {
+      // A jump to a function's start: a hook's jump, a relay, an export's stub. Whatever
+      // was moved on the way would never run.
+      if (!moved.empty()) {
+        RaiseFault(Layout::AccessViolation, pc, where + " jumps to " + function.name + " leaving moved instructions");
+        return {};
+      }
+      return Execute(target, conv, self, words, depth + 1);
+    }
+    if (start == 0) {
+      pc = target;  // a jump within code of no function: follow it
+      if (++depth > kMaxJumps) {
+        RaiseFault(Layout::AccessViolation, pc, where + " jumps on without end");
+        return {};
+      }
+      continue;
+    }
+
+    // A jump back into a function behind its first instructions: a trampoline. It must
+    // have run exactly those instructions, with the same effect, and land behind them.
+    std::vector<Instruction> original;
+    HostAddr at = start;
+    while (at < target) {
+      Instruction next;
+      const uint32_t offset = at - start;
+      if (!DecodeAt(function.prologue.data() + offset, static_cast<uint32_t>(function.prologue.size()) - offset, at,
+                    next)) {
+        break;
+      }
+      original.push_back(next);
+      at += next.decoded.length;
+    }
+    bool same = at == target && original.size() == moved.size();
+    for (size_t i = 0; same && i < moved.size(); ++i) same = SameEffect(moved[i], original[i]);
+    if (!same) {
+      RaiseFault(Layout::AccessViolation, pc,
+                 where + " is no faithful copy of the first " + std::to_string(target - start) + " bytes of " +
+                     function.name);
+      return {};
+    }
+    return Run(function, conv, self, words);
+  }
 }
 
 HostAddr SimGame::AllocHeap(uint32_t size) {
@@ -268,23 +453,27 @@ HostAddr SimGame::CallTarget(HostAddr site) {
 // [SECTION] The seam's entry points
 
 bool SimGame::SeamRead(HostAddr address, void* out, uint32_t count) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++stats_.reads;
-  if (memory_.Read(address, out, count)) return true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++stats_.reads;
+    if (memory_.Read(address, out, count)) return true;
+  }
   std::memset(out, 0, count);
   char line[96];
   std::snprintf(line, sizeof line, "read of %u bytes at %08X faults", count, address);
-  faults_.push_back(line);
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
   return false;
 }
 
 bool SimGame::SeamWrite(HostAddr address, const void* bytes, uint32_t count) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++stats_.writes;
-  if (memory_.Write(address, bytes, count)) return true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++stats_.writes;
+    if (memory_.Write(address, bytes, count)) return true;
+  }
   char line[96];
   std::snprintf(line, sizeof line, "write of %u bytes at %08X faults", count, address);
-  faults_.push_back(line);
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
   return false;
 }
 
@@ -316,12 +505,14 @@ void SimGame::SeamFlushCode(HostAddr address, uint32_t size) {
 }
 
 bool SimGame::SeamAtomicWrite32(HostAddr address, uint32_t value) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++stats_.atomicWrites;
-  if (memory_.Write(address, &value, 4)) return true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++stats_.atomicWrites;
+    if (memory_.Write(address, &value, 4)) return true;
+  }
   char line[96];
   std::snprintf(line, sizeof line, "locked write of 4 bytes at %08X faults", address);
-  faults_.push_back(line);
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
   return false;
 }
 
@@ -335,26 +526,77 @@ CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, co
 }
 
 HostAddr SimGame::SeamAllocScratch(uint32_t size) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const uint32_t rounded = (size + 15u) & ~15u;
-  HostAddr at = Layout::ScratchBegin;
-  for (const auto& [base, length] : scratch_) {
-    if (base - at >= rounded) break;
-    at = base + length;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t rounded = (size + 15u) & ~15u;
+    HostAddr at = Layout::ScratchBegin;
+    for (const auto& [base, length] : scratch_) {
+      if (base - at >= rounded) break;
+      at = base + length;
+    }
+    if (uint64_t(at) + rounded <= Layout::ScratchEnd) {
+      scratch_[at] = rounded;
+      std::vector<uint8_t> zeros(rounded, 0);
+      memory_.Poke(at, zeros.data(), rounded);
+      return at;
+    }
   }
-  if (uint64_t(at) + rounded > Layout::ScratchEnd) {
-    faults_.push_back("the plug-in's stack as the game sees it overflowed");
-    return 0;
-  }
-  scratch_[at] = rounded;
-  std::vector<uint8_t> zeros(rounded, 0);
-  memory_.Poke(at, zeros.data(), rounded);
-  return at;
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, "the plug-in's stack as the game sees it overflowed");
+  return 0;
 }
 
 void SimGame::SeamFreeScratch(HostAddr address) {
   std::lock_guard<std::mutex> lock(mutex_);
   scratch_.erase(address);
+}
+
+bool SimGame::IsReleasedScratch(HostAddr address) {
+  if (address < Layout::ScratchBegin || address >= Layout::ScratchEnd) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = scratch_.upper_bound(address);
+  if (it == scratch_.begin()) return true;
+  --it;
+  return address >= it->first + it->second;
+}
+
+HostAddr SimGame::SeamAllocateCode(uint32_t size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t rounded = (size + SimMemory::kPageSize - 1) & ~(SimMemory::kPageSize - 1);
+  if (uint64_t(nextCodeHeap_) + rounded > Layout::CodeHeapEnd) return 0;
+  const HostAddr at = nextCodeHeap_;
+  nextCodeHeap_ += rounded;
+  memory_.Commit(at, rounded, HostMem::PageExecuteReadWrite);
+  codeBlocks_[at] = rounded;
+  return at;
+}
+
+void SimGame::SeamFreeCode(HostAddr address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // The block goes; what was there faults from now on, as freed memory would.
+  auto block = codeBlocks_.find(address);
+  if (block == codeBlocks_.end()) return;
+  memory_.Release(block->first, block->second);
+  codeBlocks_.erase(block);
+}
+
+HostAddr SimGame::SeamLastingText(const char* text) {
+  if (!text) return 0;
+  const uint32_t size = static_cast<uint32_t>(std::strlen(text) + 1);
+  std::lock_guard<std::mutex> lock(mutex_);
+  // The same text keeps its address; what it holds now is copied there again (a buffer may
+  // have been rewritten since), into a new place only when it no longer fits.
+  auto found = lastingTexts_.find(text);
+  if (found == lastingTexts_.end() || found->second.capacity < size) {
+    const uint32_t capacity = (size + 3u) & ~3u;
+    if (uint64_t(nextLastingText_) + capacity > Layout::PluginDataEnd) {
+      std::fprintf(stderr, "sim: the plug-in's read-only data is full\n");
+      std::abort();
+    }
+    found = lastingTexts_.insert_or_assign(text, LastingText{nextLastingText_, capacity}).first;
+    nextLastingText_ += capacity;
+  }
+  memory_.Poke(found->second.address, text, size);
+  return found->second.address;
 }
 
 HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction thunk) {
@@ -364,7 +606,7 @@ HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction 
   const HostAddr address = nextCode_;
   nextCode_ += 16;
   codeByKey_[key] = address;
-  functions_[address] = Function{conv, std::move(thunk), "plug-in function"};
+  functions_[address] = Function{conv, std::move(thunk), "plug-in function", {}};
   return address;
 }
 
@@ -424,6 +666,11 @@ void SimGame::RefuseProtect(HostAddr address) {
   refusedPages_.push_back(address / SimMemory::kPageSize);
 }
 
+void SimGame::AllowProtect(HostAddr address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase(refusedPages_, address / SimMemory::kPageSize);
+}
+
 void SimGame::RunFrame() {
   // The plug-in's threads take their turn between frames: whatever they do before the clock
   // moves on, and whatever waking at the new time lets them do, lands before this frame.
@@ -433,7 +680,10 @@ void SimGame::RunFrame() {
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
-  if (hudFlushed_) ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
+  if (hudFlushed_) {
+    ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
+    draw_.ShowMessages();
+  }
   device_.EndScene();
   device_.Present();
   ++frames_;
@@ -506,8 +756,13 @@ void SimGame::Fault(const char* format, ...) {
 #pragma GCC diagnostic pop
 #endif
   va_end(args);
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
+}
+
+void SimGame::RaiseFault(uint32_t code, HostAddr instruction, const std::string& what) {
+  if (InsideFaultGuard()) throw HostFault{code, instruction};
   std::lock_guard<std::mutex> lock(mutex_);
-  faults_.push_back(line);
+  faults_.push_back(what);
 }
 
 }  // namespace sim

@@ -16,6 +16,14 @@
 //   Device()   the game's Direct3D 9 device (SimDevice)
 //   Script()   the game's script interpreter (SimScript)
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
+//   User32()   user32.dll's cursor functions (SimUser32)
+//
+// Functions that a hook may patch have code bytes of their own, a made-up prologue: a call
+// finds them as they are now. An intact prologue runs the function; a jump (what an inline
+// hook writes) is followed; anything else is a fault. Code the plug-in made in executable
+// memory (a trampoline) runs only if it holds the first instructions of a function, moved
+// so that they do the same (relative targets still reaching the same absolute address),
+// and then jumps back to exactly the byte behind them; the function then runs.
 //
 // Index
 //   [SECTION] Construction and the executable's identity
@@ -43,6 +51,7 @@
 #include "sim/SimProcess.h"
 #include "sim/SimScript.h"
 #include "sim/SimTextures.h"
+#include "sim/SimUser32.h"
 #include "sim/SimWorld.h"
 
 namespace sim {
@@ -72,10 +81,22 @@ constexpr HostAddr ScratchBegin = 0x00100000;  // HostBlock and HostText: our st
 constexpr HostAddr ScratchEnd = 0x00300000;
 constexpr HostAddr PluginBegin = 0x10000000;   // the plug-in's own image: our functions' addresses
 constexpr HostAddr PluginEnd = 0x10100000;
+constexpr HostAddr PluginDataBegin = 0x10100000;  // its read-only data: texts the game may keep
+constexpr HostAddr PluginDataEnd = 0x10200000;
+// A fault in our own code: the real process would name the faulting instruction of ours;
+// the simulated one names the start of our image.
+constexpr HostAddr OurInstruction = PluginBegin;
 constexpr HostAddr HeapBegin = 0x20000000;     // the game's heap: peds, vehicles, matrices
 constexpr HostAddr HeapEnd = 0x24000000;
 constexpr HostAddr ModulesBegin = 0x38000000;  // other plug-ins' images: their hook trampolines
 constexpr HostAddr ModulesEnd = 0x38100000;
+constexpr HostAddr CodeHeapBegin = 0x3A000000;  // executable memory handed out (AllocateCode)
+constexpr HostAddr CodeHeapEnd = 0x3A400000;
+// A game function that writes through a null pointer, for tests of what a fault does: the
+// write is its instruction at FaultingInstruction.
+constexpr HostAddr FaultingFunction = 0x857F00;
+constexpr HostAddr FaultingInstruction = FaultingFunction + 6;
+constexpr uint32_t AccessViolation = 0xC0000005;  // the code the system gives a bad read or write
 constexpr HostAddr D3d9Begin = 0x4FD00000;     // d3d9.dll: the device's methods and virtual table
 constexpr HostAddr D3d9Code = D3d9Begin + 0x1000;
 constexpr HostAddr D3d9Vtable = D3d9Begin + 0x8000;  // in read-only data, as Direct3D keeps it
@@ -131,7 +152,9 @@ class SimGame {
   void PokeFloat(HostAddr address, float value);
   std::string PeekString(HostAddr address, uint32_t limit = 4096);
   // A game (or another module's) function at an address; replaces any earlier one there.
-  void DefineFunction(HostAddr address, CallConv conv, HostFunction function, std::string name = {});
+  // With a prologue, its first bytes are those: a call checks them, as described above.
+  void DefineFunction(HostAddr address, CallConv conv, HostFunction function, std::string name = {},
+                      std::vector<uint8_t> prologue = {});
   bool HasFunction(HostAddr address);
   // A call as game code makes it: not counted in Stats.
   CallResult Invoke(HostAddr address, CallConv conv, HostAddr self = 0, const std::vector<uint32_t>& words = {});
@@ -153,7 +176,13 @@ class SimGame {
   CallResult SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
   HostAddr SeamAllocScratch(uint32_t size);
   void SeamFreeScratch(HostAddr address);
+  // An address of the plug-in's stack as the game sees it that no HostBlock or HostText
+  // holds any more: whatever the game kept of it points at nothing.
+  bool IsReleasedScratch(HostAddr address);
   HostAddr SeamRegisterCode(const void* key, CallConv conv, HostFunction thunk);
+  HostAddr SeamAllocateCode(uint32_t size);
+  void SeamFreeCode(HostAddr address);
+  HostAddr SeamLastingText(const char* text);
 
   // [SECTION] The parts of the game and its process
   SimProcess& Process() { return process_; }
@@ -171,6 +200,7 @@ class SimGame {
   // The game's script interpreter: what the plug-in ran through it, and its answers.
   SimScript& Script() { return script_; }
   SimTextures& Textures() { return textures_; }
+  SimUser32& User32() { return user32_; }
 
   // [SECTION] Frames
   // One pass of the game's main loop: the mouse read, the world update, the HUD text flush,
@@ -201,8 +231,9 @@ class SimGame {
   // called before. Returns the trampoline's address (executable, in that module's image).
   HostAddr HookSiteAsModule(HostAddr site, const std::string& module);
   // VirtualProtect of the page holding address fails from now on (a page the system or
-  // another program keeps locked).
+  // another program keeps locked), or again succeeds.
   void RefuseProtect(HostAddr address);
+  void AllowProtect(HostAddr address);
 
   // [SECTION] What the plug-in asked of the game
   Stats SeamStats();
@@ -219,15 +250,23 @@ class SimGame {
   std::vector<std::string> CallTrace();
   std::vector<CodeFlush> CodeFlushes();
 
+  // What would crash the real game. Inside the plug-in's fault guard the guard gets it
+  // (an access violation at OurInstruction); elsewhere it is recorded in Faults().
   void Fault(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The same with the code and the instruction's address the system would report.
+  void RaiseFault(uint32_t code, HostAddr instruction, const std::string& what);
 
  private:
   struct Function {
     CallConv conv;
     HostFunction function;
     std::string name;
+    std::vector<uint8_t> prologue;
   };
   void MapImage();
+  CallResult Execute(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words, int depth);
+  CallResult RunCode(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words, int depth);
+  CallResult Run(const Function& function, CallConv conv, HostAddr self, const std::vector<uint32_t>& words);
   void DefineGameFunctions();
   void PlaceGameRecords();
   static CallConv SiteConvention(HostAddr site);
@@ -239,6 +278,14 @@ class SimGame {
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
   std::map<HostAddr, uint32_t> scratch_;
+  HostAddr nextCodeHeap_ = Layout::CodeHeapBegin;
+  std::map<HostAddr, uint32_t> codeBlocks_;
+  struct LastingText {
+    HostAddr address;
+    uint32_t capacity;
+  };
+  std::map<const char*, LastingText> lastingTexts_;
+  HostAddr nextLastingText_ = Layout::PluginDataBegin;
   HostAddr heapTop_ = Layout::HeapBegin;
   HostAddr moduleBase_ = HostAddress::ImageBase;
   Stats stats_;
@@ -255,6 +302,7 @@ class SimGame {
   SimDevice device_{*this};
   SimScript script_{*this};
   SimTextures textures_;
+  SimUser32 user32_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 

@@ -54,6 +54,14 @@ void AtomicWrite32(HostAddr address, uint32_t value) { Game().SeamAtomicWrite32(
 HostWord ReadWord(HostWord address) { return Read32(address); }
 void AtomicWriteWord(HostWord address, HostWord value) { AtomicWrite32(address, value); }
 HostAddr ProcessModuleBase() { return Game().SeamModuleBase(); }
+HostWord AllocateCode(HostWord, uint32_t size) { return Game().SeamAllocateCode(size); }
+void FreeCode(HostWord address) { Game().SeamFreeCode(address); }
+// No thread of the simulated game runs the code while the plug-in patches it; the write
+// still has to find the page open.
+void PatchCode(HostWord address, const void* bytes, uint32_t count, const CodeMove*, uint32_t) {
+  Game().SeamWrite(address, bytes, count);
+}
+HostAddr LastingText(const char* text) { return Game().SeamLastingText(text); }
 
 HostText::HostText(const char* text) {
   if (!text) return;

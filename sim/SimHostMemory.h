@@ -139,6 +139,10 @@ class HostText {
   HostAddr address_ = 0;
 };
 
+// A place of its own in the plug-in's read-only data of the simulated image, the same for
+// the same text, which holds what the text holds at each call.
+HostAddr LastingText(const char* text);
+
 template <class R, class... A>
 inline HostAddr CodeAddress(R (*fn)(A...)) {
   return sim::RegisterCode(reinterpret_cast<const void*>(fn), sim::CallConv::Cdecl, [fn](const sim::CallArgs& args) {

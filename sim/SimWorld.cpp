@@ -60,6 +60,17 @@ void SimWorld::Install(const std::string& userFilesFolder) {
       },
       "CStreaming::LoadAllRequestedModels");
 
+  for (const HostCheat::Routine& routine : HostCheat::Routines) {
+    const std::string name = routine.name;
+    game_.DefineFunction(
+        routine.address, CallConv::Cdecl,
+        [this, name](const CallArgs&) {
+          cheatCalls_.push_back(name);
+          return CallResult{};
+        },
+        "the cheat routine of " + name);
+  }
+
   SetGameClock(1, 12, 0);
   const uint32_t folderSize = static_cast<uint32_t>(userFilesFolder.size() + 1);
   userFolderText_ = game_.AllocHeap(folderSize);
@@ -83,6 +94,11 @@ void SimWorld::SetCutscene(bool running) { game_.Poke8(HostAddress::CutsceneRunn
 void SimWorld::SetArea(int32_t area) { game_.Poke32(HostAddress::CurrentArea, static_cast<uint32_t>(area)); }
 
 void SimWorld::SetNoSignalAmount(float amount) { game_.PokeFloat(HostAddress::NoSignalAmount, amount); }
+
+void SimWorld::SetPaused(bool byUser, bool byGame) {
+  game_.Poke8(HostAddress::PausedByUser, byUser ? 1 : 0);
+  game_.Poke8(HostAddress::PausedByGame, byGame ? 1 : 0);
+}
 
 void SimWorld::SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute) {
   game_.Poke8(HostAddress::ClockWeekday, weekday);

@@ -11,6 +11,7 @@
 //   [SECTION] The game's state: menu, start, cut-scene, area, clock
 //   [SECTION] The player and the vehicles
 //   [SECTION] The pause map's waypoint
+//   [SECTION] The game's cheat routines
 //   [SECTION] Models
 #pragma once
 
@@ -45,6 +46,8 @@ class SimWorld {
   // The float the game keeps above 0 where no signal reaches the player.
   void SetNoSignalAmount(float amount);
   void SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute);
+  // The game's two pause bytes: paused by the player, and holding itself.
+  void SetPaused(bool byUser, bool byGame);
 
   // [SECTION] The player and the vehicles
   HostAddr PlayerPed() const { return playerPed_; }
@@ -72,6 +75,9 @@ class SimWorld {
   // The handle of the menu's target blip (0 when the player has set none) and where it is.
   void SetMapWaypoint(int32_t handle, float x, float y);
 
+  // [SECTION] The game's cheat routines
+  // The names (as the host table gives them) of the cheat routines called, in order.
+  std::vector<std::string> CheatCalls() const { return cheatCalls_; }
   // [SECTION] Models
   // Models asked for with CStreaming::RequestModel, and how many times the game was asked
   // to load what was requested.
@@ -97,6 +103,7 @@ class SimWorld {
   HostAddr playerPed_ = 0;
   HostAddr playerVehicle_ = 0;
   HostAddr remoteVehicle_ = 0;
+  std::vector<std::string> cheatCalls_;
 };
 
 }  // namespace sim

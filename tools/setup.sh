@@ -4,7 +4,11 @@
 # The drawing tests run wine's Direct3D 9 on an Xvfb: wine reaches OpenGL through libGL
 # (libgl1, libglx-mesa0) and Mesa's software rasteriser (libgl1-mesa-dri); their pictures
 # are written with stb_image_write (libstb-dev).
+# The hooks decode x86 with Zydis 4.0, built from Debian's source package (apt-get source,
+# unpacked by dpkg-dev) into .cache/ of the checkout, which git ignores; Zycore's headers
+# come from libzycore-dev.
 set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 need=()
 want() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" || need+=("$1"); }
@@ -12,7 +16,7 @@ want() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 for p in cmake g++ make googletest libgtest-dev libbenchmark-dev libstb-dev \
          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
          wine64 xvfb xauth icoutils libgl1 libglx-mesa0 libgl1-mesa-dri \
-         librsvg2-bin fonts-dejavu-core clang-14 libclang-rt-14-dev; do
+         librsvg2-bin fonts-dejavu-core dpkg-dev libzycore-dev clang-14 libclang-rt-14-dev; do
   want "$p"
 done
 
@@ -25,4 +29,33 @@ if [ "${#need[@]}" -gt 0 ]; then
   lock=(-o DPkg::Lock::Timeout=900)
   $SUDO apt-get "${lock[@]}" update -qq
   $SUDO apt-get "${lock[@]}" install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+# Zydis's source, once per checkout. apt-get source needs a deb-src entry for the main
+# archive; a fresh Debian 12 has none, so one is added beside the machine's own list.
+zydis_dir="$ROOT/.cache/zydis"
+if [ ! -f "$zydis_dir/zydis-4.0.0/include/Zydis/Zydis.h" ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  lock=(-o DPkg::Lock::Timeout=900)
+  if ! apt-cache showsrc zydis 2>/dev/null | grep -q "^Version: 4\.0\.0"; then
+    echo "setup: adding Debian's source archive for Zydis"
+    $SUDO tee /etc/apt/sources.list.d/ostrelle-sources.sources >/dev/null <<'LIST'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+LIST
+    $SUDO apt-get "${lock[@]}" update -qq
+  fi
+  rm -rf "$zydis_dir"
+  mkdir -p "$zydis_dir"
+  echo "setup: fetching Zydis 4.0.0's source"
+  if ! (cd "$zydis_dir" && apt-get source -qq "zydis=4.0.0-1") >"$zydis_dir.log" 2>&1 ||
+     [ ! -f "$zydis_dir/zydis-4.0.0/include/Zydis/Zydis.h" ]; then
+    cat "$zydis_dir.log" >&2
+    echo "setup: could not fetch Zydis's source" >&2
+    exit 1
+  fi
 fi

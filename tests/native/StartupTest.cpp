@@ -10,6 +10,7 @@
 #include "plugin/Startup.h"
 #include "phone/shell/ShellGlobals.h"
 #include "host/DeviceHooks.h"
+#include "host/GameProcessEvent.h"
 #include "radar3d/DeviceSteps.h"
 #include "radar3d/MapsSetup.h"
 #include "sim/SimAudio.h"
@@ -30,6 +31,10 @@ const char* const kVersion = "ostrelle-phone 0.2.0";
 const char* const kMapsOff = "maps: the Maps app is off ([Features] Maps=0) - no map drawn";
 const char* const kNoTiles = "maps: no tile set beside the game (Ostrelle-radar-tiles) - the Maps app has no map";
 const char* const kTilesFound = "maps: tile set found; the phone's map draws from it";
+const char* const kTrainerStarting = "trainer: the phone's own trainer starting";
+const char* const kTrainerCapture = "Input capture: mouse 1, cursor warp 1, cursor confinement 1";
+const char* const kDeviceHooks = "game: device hooks installed (end of scene, present, reset)";
+const char* const kTrainerHooks = "Trainer render/input hooks installed; live DFF/TXD preview enabled";
 
 struct Module {
   std::string name;
@@ -50,28 +55,34 @@ struct Scenario {
   bool phoneRuns = true;            // the frame hook calls the phone's callbacks
   bool deviceHooks = true;          // the device's table leads through the plug-in's hooks
   bool map = false;                 // the radar's steps are at the device's Present and Reset
+  bool trainer = true;              // the trainer's tick runs from the game-process event
 };
 
 char g_export;
 
 const Scenario kScenarios[] = {
+    // The trainer makes no multiplayer check of its own.
     {.name = "a multiplayer client",
      .modules = {{"samp.dll", {}}},
-     .wholeLog = std::vector<std::string>{kVersion,
-                                          "phone: multiplayer - the server's phone is in charge, standing down"},
+     .wholeLog = std::vector<std::string>{kTrainerStarting, kVersion,
+                                          "phone: multiplayer - the server's phone is in charge, standing down",
+                                          kTrainerCapture, kDeviceHooks, kTrainerHooks},
      .hooks = false},
     {.name = "the other multiplayer client",
      .modules = {{"DRMP.DLL", {}}},
-     .wholeLog = std::vector<std::string>{kVersion,
-                                          "phone: multiplayer - the server's phone is in charge, standing down"},
+     .wholeLog = std::vector<std::string>{kTrainerStarting, kVersion,
+                                          "phone: multiplayer - the server's phone is in charge, standing down",
+                                          kTrainerCapture, kDeviceHooks, kTrainerHooks},
      .hooks = false},
     {.name = "an unsupported executable",
      .build = sim::Build::Foreign,
      .wholeLog =
          std::vector<std::string>{
-             kVersion, "game: this is not San Andreas 1.0 US (probe 90909090) - standing down, nothing patched",
+             kTrainerStarting, "Unsupported game layout; trainer disabled", kVersion,
+             "game: this is not San Andreas 1.0 US (probe 90909090) - standing down, nothing patched",
              "phone: unsupported executable - standing down"},
-     .hooks = false},
+     .hooks = false,
+     .trainer = false},
     {.name = "the Maps app switched off",
      .settings = "[Features]\r\nMaps=0\r\n",
      .tileFolder = "Ostrelle-radar-tiles",
@@ -87,23 +98,26 @@ const Scenario kScenarios[] = {
      .lines = {"maps: ostrelle-radar.asi is installed but cannot draw the phone's map - the phone draws it", kNoTiles}},
     {.name = "a tile folder",
      .tileFolder = "Ostrelle-radar-tiles",
-     .lines = {"game: cooperative frame hook installed", "game: cooperative HUD hook installed",
-               "game: device hooks installed (end of scene, present, reset)", kTilesFound},
+     .lines = {kTrainerStarting, "game: cooperative frame hook installed", "game: cooperative HUD hook installed",
+               kDeviceHooks, kTilesFound},
      .map = true},
     {.name = "the family's older tile folder", .tileFolder = "holtmere-radar3d-tiles", .lines = {kTilesFound}, .map = true},
     {.name = "no tile folder", .lines = {kNoTiles}},
     {.name = "a tile folder and a device table that cannot be opened",
      .tileFolder = "Ostrelle-radar-tiles",
      .arrange = [](sim::SimGame& game) { game.RefuseProtect(sim::Layout::D3d9Vtable); },
-     .lines = {"game: device hooks not installed - its table cannot be opened", "maps: presentation hook failed"},
+     .lines = {"game: device hooks not installed - its table cannot be opened", "maps: presentation hook failed",
+               "D3D hooks could not be installed"},
      .absent = {"maps: tile set found"},
      .deviceHooks = false},
     {.name = "a sibling that keeps the frame site",
      .arrange = [](sim::SimGame& game) { game.Kernel().HoldMutexAsModule("Local\\HOLTMERE.FrameHook"); },
-     .lines = {"game: timed out waiting to install the cooperative frame hook",
+     .lines = {"Frame call site kept by another module past 5000 ms; trainer disabled",
+               "game: timed out waiting to install the cooperative frame hook",
                "phone: frame hook unavailable - standing down"},
      .absent = {"game: cooperative HUD hook installed"},
-     .hooks = false},
+     .hooks = false,
+     .trainer = false},
     {.name = "a sibling that keeps the HUD site",
      .arrange = [](sim::SimGame& game) { game.Kernel().HoldMutexAsModule("Local\\HOLTMERE.HudDrawHook"); },
      .lines = {"game: cooperative frame hook installed", "game: timed out waiting to install the cooperative HUD hook",
@@ -145,30 +159,40 @@ void Play(const Scenario& s) {
         << beginning;
   }
 
-  if (s.wholeLog) {
+  if (s.wholeLog && !s.trainer) {
     // Standing down before anything was patched: the game's memory is as it was.
     const sim::Stats stats = game.SeamStats();
     EXPECT_EQ(stats.writes, 0u);
     EXPECT_EQ(stats.atomicWrites, 0u);
   }
-  const bool frameHooked = game.CallTarget(HostAddress::CallSiteGameProcess) != gameProcess;
+  const bool phoneFrameHooked = s.hooks || !s.phoneRuns;
+  const HostAddr frameTarget = game.CallTarget(HostAddress::CallSiteGameProcess);
   const bool hudHooked = game.CallTarget(HostAddress::CallSiteDrawFonts) != drawFonts;
   EXPECT_EQ(hudHooked, s.hooks);
-  EXPECT_EQ(frameHooked, s.hooks || !s.phoneRuns);
-  if (frameHooked) {
+  EXPECT_EQ(Host::FrameHookSite().installed.load(), phoneFrameHooked);
+  EXPECT_EQ(GameProcessEvent::Site().installed.load(), s.trainer);
+  if (phoneFrameHooked) {
+    EXPECT_EQ(frameTarget, HostMem::CodeAddress(Host::FrameTrampoline));
+    // Installed first, the trainer's event is what the phone's hook chains onto.
+    EXPECT_EQ(Host::FrameHookSite().previous.load(),
+              s.trainer ? HostMem::CodeAddress(GameProcessEvent::Trampoline) : gameProcess);
     const CooperativeCallHook::Site& frame = Host::FrameHookSite();
     EXPECT_EQ(frame.before.load() != nullptr, s.phoneRuns);
     EXPECT_EQ(frame.after.load() != nullptr, s.phoneRuns);
+  } else {
+    EXPECT_EQ(frameTarget, s.trainer ? HostMem::CodeAddress(GameProcessEvent::Trampoline) : gameProcess);
   }
+  // The trainer's first tick shows its welcome.
+  EXPECT_EQ(game.Draw().ShownMessages().size(), s.trainer ? 1u : 0u);
   // Whoever is hooked, the game's own work runs every frame.
   EXPECT_EQ(game.GameProcessCount(), 3);
   EXPECT_EQ(game.Draw().DrawFontsCount(), 3);
   EXPECT_EQ(game.Device().PresentCount(), 3);
   EXPECT_EQ(game.Device().ResetCount(), 1);
 
-  // The game device's moments are there whenever the phone runs; the radar only adds its
-  // steps to them.
-  const bool deviceHooked = s.hooks && s.phoneRuns && s.deviceHooks;
+  // The game device's moments are there whenever the phone or the trainer runs; the radar
+  // and the trainer only add their steps to them.
+  const bool deviceHooked = ((s.hooks && s.phoneRuns) || s.trainer) && s.deviceHooks;
   EXPECT_EQ(game.Device().Method(HostAddress::DeviceVtablePresent) != present, deviceHooked);
   EXPECT_EQ(game.Device().Method(HostAddress::DeviceVtableReset) != reset, deviceHooked);
   EXPECT_EQ(game.Device().EndSceneCount(), 3);

@@ -20,7 +20,11 @@ int RunChild(const char* childSwitch) {
     return -1;
   }
   DWORD code = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+    GetExitCodeProcess(process.hProcess, &code);
+  } else {
+    TerminateProcess(process.hProcess, code);  // a hung child must not outlive the test
+  }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return static_cast<int>(code);
@@ -31,6 +35,8 @@ int RunChild(const char* childSwitch) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], wintest::kInstrumentChild) == 0) return wintest::InstrumentChild();
   if (argc == 2 && std::strcmp(argv[1], wintest::kDeviceHooksChild) == 0) return wintest::DeviceHooksChild();
+  if (argc == 2 && std::strcmp(argv[1], wintest::kStackOverflowChild) == 0) return wintest::StackOverflowChild();
+  if (argc == 2 && std::strcmp(argv[1], wintest::kLogFaultChild) == 0) return wintest::LogFaultChild();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

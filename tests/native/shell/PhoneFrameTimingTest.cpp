@@ -37,6 +37,14 @@ struct Timing {
 
 // [SECTION] What the rows do
 
+// The subtitles the phone showed: the trainer, started in the same process, says its
+// welcome through the same game routine.
+std::vector<std::string> PhoneSubtitles(sim::SimGame& game) {
+  std::vector<std::string> subtitles = game.Draw().Subtitles();
+  std::erase_if(subtitles, [](const std::string& text) { return text.rfind("Ostrelle Trainer", 0) == 0; });
+  return subtitles;
+}
+
 // A call in state, dialled to 555 just now (the calls app's own dialling comes later).
 std::function<void(sim::SimGame&)> Call(CallState state) {
   return [state](sim::SimGame&) {
@@ -332,7 +340,7 @@ const Timing kTimings[] = {
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: alarm"), 1);
            // The first ringtone, a mission-audio track of the game, looping.
            EXPECT_EQ(s.game.Script().Count(HostOpcode::LoadMissionAudio), 1);
-           EXPECT_TRUE(s.game.Draw().Subtitles().empty());  // [Features] Subtitles is off
+           EXPECT_TRUE(PhoneSubtitles(s.game).empty());  // [Features] Subtitles is off
          }},
     {.name = "the alarm waits for its minute",
      .store = kAlarmAt1205,
@@ -378,7 +386,7 @@ const Timing kTimings[] = {
      .frames = 11,
      .check =
          [](PhoneSession& s) {
-           EXPECT_EQ(s.game.Draw().Subtitles(), std::vector<std::string>{"CJ's phone alarm is ringing."});
+           EXPECT_EQ(PhoneSubtitles(s.game), std::vector<std::string>{"CJ's phone alarm is ringing."});
          }},
 
     // The timer.
@@ -396,7 +404,7 @@ const Timing kTimings[] = {
            EXPECT_FALSE(g_phone.timerRunning);
            EXPECT_EQ(g_phone.ringTitle, "Timer Done");
            EXPECT_EQ(s.game.Script().Count(HostOpcode::LoadMissionAudio), 1);
-           EXPECT_EQ(s.game.Draw().Subtitles(), std::vector<std::string>{"CJ's phone: the timer is done."});
+           EXPECT_EQ(PhoneSubtitles(s.game), std::vector<std::string>{"CJ's phone: the timer is done."});
          }},
     {.name = "the timer rings before the phone is made ready",
      .at = {{0, world::Player(false)}, {5, TimerIn(100)}},

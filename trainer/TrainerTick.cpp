@@ -1,0 +1,112 @@
+// Index
+//   [SECTION] The stages
+//   [SECTION] Faults
+//   [SECTION] The tick
+//   [SECTION] The menu's guarded draw and the disable path
+#include "trainer/TrainerTick.h"
+
+#include <cstdint>
+
+#include "host/FaultGuard.h"
+#include "host/GameOperations.h"
+#include "host/Log.h"
+#include "trainer/AnimationHotkeys.h"
+#include "trainer/Autowalk.h"
+#include "trainer/KeyBindings.h"
+#include "trainer/Menu.h"
+#include "trainer/ModelPreview.h"
+#include "trainer/PersistentEffects.h"
+#include "trainer/TrainerIcons.h"
+#include "trainer/TrainerMenu.h"
+#include "trainer/TravelState.h"
+
+const char* TrainerStage = "initialization";
+
+namespace {
+
+// [SECTION] The stages
+
+// The icons load once the menu is open; their step has a name of its own, so a fault
+// there is not reported as the stage before it.
+TrainerSections g_sections = {
+    {
+        {"action initialization", Menu::InitActions, false},
+        {"action binding", KeyBindings::Poll, false},
+        {"autowalk", Autowalk::Tick, false},
+        {"menu icons", TrainerIcons::Load, true},
+        {"model preview", ModelPreview::Tick, false},
+        {"animation update", AnimationHotkeys::Poll, false},
+        {"travel", TravelState::Tick, false},
+        {"persistent effects and skin change", PersistentEffects, false},
+    },
+    TrainerMenu::Draw,
+};
+
+// Touched only on the game's main thread.
+bool g_disabled = false;
+bool g_welcomeShown = false;
+
+constexpr const char* kWelcome = "Ostrelle Trainer loaded - press ALT+Z (F5-F8 play, F9 stop)";
+constexpr const char* kBackgroundError =
+    "Ostrelle Trainer: disabled after a background error. Please restart the game.";
+constexpr const char* kInternalError = "Ostrelle Trainer: disabled after an internal error. Please restart the game.";
+constexpr uint32_t kWelcomeMs = 1000;
+constexpr uint32_t kFaultMessageMs = 4000;
+
+void RunStages(void*) {
+  for (const TrainerStageStep& stage : g_sections.stages) {
+    if (stage.onlyWhileMenuOpen && !TrainerMenu::IsOpen()) continue;
+    TrainerStage = stage.name;
+    stage.run();
+  }
+}
+
+void RunMenuDraw(void*) {
+  TrainerStage = "menu draw";
+  g_sections.menuDraw();
+}
+
+// [SECTION] Faults
+
+// Runs one guarded section. The guard only notes the fault; everything said and done about
+// it happens here, once the faulting code has been left.
+void RunGuarded(void (*section)(void*), const char* message) {
+  const FaultGuard::Fault fault = FaultGuard::Run(section, nullptr);
+  if (!fault) return;
+  Log::Print("Runtime fault: stage=%s code=0x%08lX address=%p", TrainerStage, static_cast<unsigned long>(fault.code),
+             reinterpret_cast<void*>(static_cast<uintptr_t>(fault.address)));
+  TrainerMenu::Disable();
+  Host::ShowHudMessage(message, kFaultMessageMs);
+}
+
+}  // namespace
+
+TrainerSections& TrainerSectionTable() { return g_sections; }
+
+// [SECTION] The tick
+
+void TrainerTick() {
+  if (g_disabled) return;
+  if (!g_welcomeShown) {
+    Host::ShowHudMessage(kWelcome, kWelcomeMs);
+    g_welcomeShown = true;
+  }
+  RunGuarded(RunStages, kBackgroundError);
+}
+
+// [SECTION] The menu's guarded draw and the disable path
+
+namespace TrainerMenu {
+
+void DrawGuarded() { RunGuarded(RunMenuDraw, kInternalError); }
+
+bool IsDisabled() { return g_disabled; }
+
+void Disable() {
+  g_disabled = true;
+  Close();
+  Autowalk::Off();
+  Log::Print("Trainer disabled after runtime fault; restart required.");
+}
+
+}  // namespace TrainerMenu
