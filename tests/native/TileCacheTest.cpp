@@ -247,6 +247,7 @@ TEST(TileCacheEntries, ReleasingTheDeviceEmptiesTheCacheAndLeavesNothingAlive) {
 // A well-formed tile within our bound that the process cannot hold: absent, and the game
 // goes on. The address space is narrowed for the read only.
 TEST(TileCacheEntries, ATileWithoutRoomInMemoryIsAbsent) {
+  if (testsupport::kOutOfMemoryStops) GTEST_SKIP() << "the sanitizer's allocator stops the program instead of throwing";
   EXPECT_IN_FRESH_PROCESS([] {
     TileGame g(false);
     std::vector<uint8_t> mesh(12 + 1'300'000 * 24 + 12, 0);
