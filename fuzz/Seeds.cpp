@@ -1,13 +1,14 @@
 // Writes every fuzz target's seed corpus, a folder each under the folder given, from the
-// writers the tests use: the ini cases, the store's own save, the pack, ANP3, IMG, wave,
-// signal grid, texture dictionary and tile writers, the default settings file and the small
-// game's text files. Run at build time, so
-// no seed file is kept in the source tree.
+// writers the tests use: the ini cases and the round trip's random files, the store's own
+// save, the pack, ANP3, IMG, wave, signal grid, texture dictionary and tile writers, the
+// default settings file and the small game's text files. Run at build time, so no seed
+// file is kept in the source tree.
 //   ostrelle-fuzz-seeds <folder>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tests/native/GameFileFixtures.h"
 #include "tests/native/PackFixture.h"
 #include "tests/shared/IniCases.h"
+#include "tests/shared/IniRoundTrip.h"
 #include "tools/signal/SignalMap.h"
 #include "tools/tiles/TileWriter.h"
 #include "tools/tones/ToneFiles.h"
@@ -64,6 +66,36 @@ bool IniSeeds() {
   fs::remove(defaults);
   PhoneSettings::WriteDefaultFile(defaults);
   return ok && fs::exists(defaults);
+}
+
+// The write cases, and random files of the round-trip test each with a write into one of
+// its own sections and keys, as the ini-write target reads them: section, key and value a
+// line each, then the file.
+bool IniWriteSeeds() {
+  const auto put = [](int n, const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& file) {
+    if (!inicases::Writable(section, key, value)) return true;
+    return Put("ini-write", "write" + std::to_string(n) + ".txt", section + "\n" + key + "\n" + value + "\n" + file);
+  };
+  bool ok = true;
+  int n = 0;
+  for (const auto& c : inicases::kWriteCases) {
+    ok = put(n++, c.section, c.key, c.value, c.before == inicases::kNoFile ? "" : c.before) && ok;
+  }
+  const std::string folder = Folder("ini-write");
+  std::mt19937 random(20261214);
+  for (int i = 0; i < 16; ++i) {
+    const std::string file = inicases::RandomFile(random);
+    const std::string path = folder + "random.ini";
+    if (!Put("ini-write", "random.ini", file)) return false;
+    const std::vector<std::string> sections = Ini::SectionNames(path);
+    const std::string section = sections.empty() ? "A" : sections[random() % sections.size()];
+    const Ini::Pairs pairs = Ini::ReadSection(path, section);
+    const std::string key = pairs.empty() ? "x" : pairs[random() % pairs.size()].first;
+    ok = put(n++, section, key, "v", file) && ok;
+  }
+  fs::remove(folder + "random.ini");
+  return ok;
 }
 
 bool PhoneStoreSeeds() {
@@ -182,7 +214,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_out = argv[1];
-  const bool ok = IniSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() && WavSeeds() && AnimationSeeds() &&
+  const bool ok = IniSeeds() && IniWriteSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() && WavSeeds() && AnimationSeeds() &&
                   SignalGridSeeds() && TxdSeeds() && TileSeeds() && TextSeeds();
   if (!ok) std::fprintf(stderr, "fuzz seeds: not every corpus could be written in %s\n", g_out.c_str());
   return ok ? 0 : 1;
