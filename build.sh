@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the plug-in (dist/ostrelle-phone.asi) and runs it in the simulated game.
 # Options go to the runner: --game-dir G --user-dir U --frames N --build B --module NAME
-# --script FILE. Without a --script of its own the run plays sim/scripts/phone-out-and-away.script,
-# in which the player takes the phone out and puts it away.
+# --script FILE --pictures DIR. Without a --script of its own the run plays
+# sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
+# screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
+# build/native/pictures unless said otherwise, and the run's last lines name them.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -12,7 +14,13 @@ build_world native
 mkdir -p dist
 cp build/win32/bin/ostrelle-phone.asi dist/
 echo "build: dist/ostrelle-phone.asi ($(stat -c %s dist/ostrelle-phone.asi) bytes)"
+args=("$@")
 case " $* " in
-  *" --script "*) exec build/native/bin/ostrelle-sim "$@" ;;
-  *) exec build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script "$@" ;;
+  *" --script "*) ;;
+  *) args=(--script sim/scripts/phone-out-and-away.script "${args[@]}") ;;
 esac
+case " $* " in
+  *" --pictures "*) ;;
+  *) args+=(--pictures build/native/pictures) ;;
+esac
+exec build/native/bin/ostrelle-sim "${args[@]}"

@@ -1,5 +1,5 @@
-// Counts every allocation through operator new in the benchmark program, so a benchmark of
-// per-frame work can show that it allocates nothing.
+// Counts every allocation through operator new in the program it is linked into (the
+// benchmarks, and the native suite), so that per-frame work can show it allocates nothing.
 #pragma once
 
 #include <cstdint>

@@ -3,40 +3,18 @@
 // the game's thread, it must allocate nothing.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "benchmarks/AllocationCounter.h"
-#include "sim/SimGame.h"
+#include "benchmarks/StartedTrainer.h"
 #include "trainer/Main.h"
 #include "trainer/TrainerHooks.h"
+#include "trainer/TrainerMenu.h"
 
 namespace {
 
-std::string g_folder = "/tmp/ostrelle-benchmark-XXXXXX";
-
-// One started trainer for the whole program: the trainer starts once per process.
-sim::SimGame& StartedTrainer() {
-  static sim::SimGame* game = [] {
-    if (!mkdtemp(g_folder.data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(g_folder, ignored);
-    });
-    sim::Options options;
-    options.gameDir = g_folder + "/";
-    auto* started = new sim::SimGame(options);
-    Main::Start();
-    started->RunFrames(2);
-    return started;
-  }();
-  return *game;
-}
-
 void TrainerIdleTick(benchmark::State& state) {
-  StartedTrainer();
+  StartedTrainer::Game();
   if (!TrainerHookStatus().installed) state.SkipWithError("the trainer did not start");
+  TrainerMenu::Close();  // idle: the menu closed
   const uint64_t before = AllocationCounter::Count();
   for (auto _ : state) {
     Main::OnGameProcess();

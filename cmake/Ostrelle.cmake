@@ -19,6 +19,13 @@ endfunction()
 
 set(OSTRELLE_WARNINGS -Wall -Wextra -Werror)
 
+# The trainer menu's title face, DejaVu Sans Condensed Bold from Debian's fonts-dejavu-extra:
+# the DLL carries it as resource 101, and the Windows test program too, for its pictures.
+set(OSTRELLE_TITLE_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf)
+if(NOT EXISTS ${OSTRELLE_TITLE_FONT})
+  message(FATAL_ERROR "The trainer's title face is missing: run tools/setup.sh (fonts-dejavu-extra)")
+endif()
+
 # Two more native builds prove the readers against bad input, each in a folder of its own:
 #   OSTRELLE_SANITIZE=ON  the native world under AddressSanitizer and UndefinedBehaviorSanitizer
 #                         (build/native-asan), its suites run as usual;

@@ -136,7 +136,8 @@ namespace HostMem {
 //                                   class HostText  { explicit HostText(const char*); HostAddr Addr() const; };
 // HostMem::LastingText(text): the address of a text that stays where it is (a literal, or a
 // buffer that lives for the run), for the game routines that keep the pointer and read the
-// text later.
+// text later. HostMem::LastingBytes(bytes, size): the same for bytes of ours that live for
+// the run (a resource of the plug-in), which a game routine reads by address.
 
 // [SECTION] Calls into the game
 // HostCall::Cdecl<R>(fn, args...), HostCall::Thiscall<R>(fn, self, args...),

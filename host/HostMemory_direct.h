@@ -90,6 +90,7 @@ class HostText {
 };
 
 inline HostAddr LastingText(const char* literal) { return ToHost(literal); }
+inline HostAddr LastingBytes(const void* bytes, uint32_t) { return ToHost(bytes); }
 
 template <class F>
 inline HostAddr CodeAddress(F* function) {

@@ -57,8 +57,10 @@ constexpr HostAddr ScreenHeight = 0xC17048;  // int32: render height in pixels
 constexpr HostAddr GameWindowHandlePtr = 0xC17054;
 
 // [SECTION] The game's mouse
-// CPad::UpdateMouse fills the mouse state of this frame, after moving the one before it to
-// MousePrevious (HostOffset::Mouse* give the layout of both).
+// CPad::UpdateMouse reads the mouse into MouseTemporary, then fills the mouse state of this
+// frame from it, after moving the one before it to MousePrevious (HostOffset::Mouse* give
+// the layout of all three).
+constexpr HostAddr MouseTemporary = 0xB73404;
 constexpr HostAddr MouseCurrent = 0xB73418;
 constexpr HostAddr MousePrevious = 0xB7342C;
 constexpr HostAddr MouseInvertX = 0xBA6744;  // byte: non-zero when the player inverted the mouse's x axis
@@ -97,8 +99,34 @@ constexpr HostAddr AudioIsRadioOn = 0x506FD0;     // () -> bool: the radio is pl
 constexpr HostAddr AudioRadioStation = 0x507040;  // () -> signed byte: the station tuned in
 
 // [SECTION] Texture store and messages
-constexpr HostAddr TxdFindSlot = 0x731850;  // CTxdStore::FindTxdSlot, cdecl (const char* name) -> slot, or -1
-constexpr HostAddr TxdAddSlot = 0x731C80;   // CTxdStore::AddTxdSlot, cdecl (const char* name) -> slot, or below 0
+// The texture store (CTxdStore): named slots, each holding one texture dictionary.
+constexpr HostAddr TxdFindSlot = 0x731850;    // CTxdStore::FindTxdSlot, cdecl (const char* name) -> slot, or -1
+constexpr HostAddr TxdAddSlot = 0x731C80;     // CTxdStore::AddTxdSlot, cdecl (const char* name) -> slot, or below 0
+constexpr HostAddr TxdLoad = 0x7320B0;        // CTxdStore::LoadTxd, cdecl (int slot, const char* path) -> bool
+constexpr HostAddr TxdLoadStream = 0x731DD0;  // CTxdStore::LoadTxd, cdecl (int slot, RwStream*) -> bool
+constexpr HostAddr TxdRemoveSlot = 0x731CD0;  // CTxdStore::RemoveTxdSlot, cdecl (int slot): frees the slot
+constexpr HostAddr TxdAddRef = 0x731A00;      // CTxdStore::AddRef, cdecl (int slot): the game never unloads it then
+// Pointer to the store's pool record (HostOffset::TxdPool*): its slots and their count.
+constexpr HostAddr TxdPool = 0xC8800C;
+// RwTexDictionaryFindNamedTexture, cdecl (RwTexDictionary*, const char* name) -> RwTexture*, or null
+constexpr HostAddr TexDictionaryFindNamed = 0x7F39F0;
+// RenderWare's streams over memory, for dictionaries the plug-in carries.
+constexpr HostAddr StreamOpen = 0x7ECEF0;   // RwStreamOpen, cdecl (int type, int access, const void* data) -> RwStream*, or null
+constexpr HostAddr StreamClose = 0x7ECE20;  // RwStreamClose, cdecl (RwStream*, void* data) -> bool
+constexpr int32_t StreamMemory = 3;         // RwStreamOpen type: data is an RwMemory record (HostOffset::Memory*)
+constexpr int32_t StreamRead = 1;           // RwStreamOpen access
+// RenderWare's rasters and textures, for textures made from pixels of our own.
+constexpr HostAddr RasterCreate = 0x7FB230;   // RwRasterCreate, cdecl (int w, int h, int depth, int flags) -> RwRaster*, or null
+constexpr HostAddr RasterLock = 0x7FB2D0;     // RwRasterLock, cdecl (RwRaster*, uint8 level, int mode) -> pixels, or null
+constexpr HostAddr RasterUnlock = 0x7FAEC0;   // RwRasterUnlock, cdecl (RwRaster*)
+// RwRasterDestroy, cdecl (RwRaster*) -> bool: for a raster no texture took over.
+constexpr HostAddr RasterDestroy = 0x7FB020;
+constexpr HostAddr TextureCreate = 0x7F37C0;  // RwTextureCreate, cdecl (RwRaster*) -> RwTexture* owning it, or null
+constexpr HostAddr TextureDestroy = 0x7F3820; // RwTextureDestroy, cdecl (RwTexture*): its raster goes with it
+constexpr int32_t RasterTexture8888 = 0x504;  // RwRasterCreate flags: a texture raster, 8888 (bytes B, G, R, A)
+constexpr int32_t RasterLockWrite = 2;        // RwRasterLock mode: the pixels are written
+// Filter-and-addressing word of a texture: linear filtering, clamped in u and v.
+constexpr uint32_t TextureLinearClamp = 0x3302;
 // CMessages::AddMessageJumpQ, cdecl (const char* text, uint32 ms, uint16 flag, bool
 // previousBrief): shows a message (a subtitle) at once, in place of the one up. The game
 // keeps the text pointer and reads the text every frame the message is up.
@@ -110,9 +138,37 @@ constexpr HostAddr MapWaypointX = 0xBA67B8;       // float: the waypoint's world
 constexpr HostAddr MapWaypointY = 0xBA67BC;       // float
 
 // [SECTION] 2D drawing and text
-constexpr HostAddr FontDrawFonts = 0x71A210;    // CFont::DrawFonts, cdecl (): flushes the queued HUD text
+// The game's sprites (CSprite2d). The two textured draws are methods of a sprite record
+// (HostOffset::SpriteRecordSize) and take the colour record by reference.
+constexpr HostAddr SpriteDrawRect = 0x727B60;  // CSprite2d::DrawRect, cdecl (const CRect&, const CRGBA&)
+// CSprite2d::Draw, thiscall (float x, float y, float width, float height, const CRGBA&): the
+// texture over the rectangle, u and v from 0 at its left and top edges to 1 at the others.
+constexpr HostAddr SpriteDraw = 0x7282C0;
+// CSprite2d::Draw, thiscall (float x1, y1, x2, y2, x3, y3, x4, y4, const CRGBA&): the texture
+// on a quad whose corners are, in this order, its bottom-left, bottom-right, top-left and
+// top-right ones.
+constexpr HostAddr SpriteDrawQuad = 0x728520;
+
+// The game's font (CFont): setters of the state the next strings are queued with, all cdecl;
+// colours are CRGBA passed by value, one stack word holding the bytes red, green, blue, alpha.
+constexpr HostAddr FontSetStyle = 0x719490;         // (int16 font): 0 to 3
+constexpr HostAddr FontSetScale = 0x719380;         // (float x, float y): 1 draws the font's own size
+constexpr HostAddr FontSetProportional = 0x7195B0;  // (bool): each character its own width
+constexpr HostAddr FontSetBackground = 0x7195C0;    // (bool on, bool includeWrap): a box behind the text
+constexpr HostAddr FontSetJustify = 0x719600;       // (bool): lines spread to the wrap width
+constexpr HostAddr FontSetOrientation = 0x719610;   // (int): 0 centred on x, 1 left edge at x, 2 right edge at x
+constexpr HostAddr FontSetDropShadow = 0x719570;    // CFont::SetDropShadowPosition (int16 pixels), 0 for none
+constexpr HostAddr FontSetEdge = 0x719590;          // (int16): outline thickness, 0 for none
+constexpr HostAddr FontSetDropColour = 0x719510;    // CFont::SetDropColor (CRGBA): the shadow's and outline's
+constexpr HostAddr FontSetColour = 0x719430;        // CFont::SetColor (CRGBA)
+constexpr HostAddr FontSetWrapx = 0x7194D0;         // (float): where a left-aligned line wraps
+constexpr HostAddr FontSetCentreSize = 0x7194E0;    // (float): the width a centred line wraps in
+constexpr HostAddr FontSetRightWrap = 0x7194F0;     // CFont::SetRightJustifyWrap (float)
 constexpr HostAddr FontPrintString = 0x71A700;  // CFont::PrintString, cdecl (float x, float y, const char*): queues a text
-constexpr HostAddr SpriteDrawRect = 0x727B60;   // CSprite2d::DrawRect, cdecl (const CRect&, const CRGBA&)
+// CFont::GetStringWidth, cdecl (const char*, bool full, bool scriptText) -> float in ST0: the
+// width with the state set now; full false stops at the first blank.
+constexpr HostAddr FontStringWidth = 0x71A0E0;
+constexpr HostAddr FontDrawFonts = 0x71A210;    // CFont::DrawFonts, cdecl (): draws every queued text
 
 // [SECTION] Script interpreter
 constexpr HostAddr ScriptInit = 0x4648E0;  // CRunningScript::Init, thiscall: initialises a script record
@@ -194,6 +250,26 @@ constexpr uint32_t MouseStateSize = 0x14;
 // The game's rectangle and colour records handed to CSprite2d::DrawRect.
 constexpr uint32_t RectSize = 16;   // left, top, right, bottom floats, in that order
 constexpr uint32_t ColourSize = 4;  // red, green, blue, alpha bytes
+// CSprite2d: one RwTexture* and nothing else.
+constexpr uint32_t SpriteRecordSize = 4;
+
+// The texture store's pool record, its 12-byte slot records and what they point at.
+constexpr uint32_t TxdPoolSlots = 0x00;      // the array of slot records
+constexpr uint32_t TxdPoolSize = 0x08;       // int32: how many slot records there are
+constexpr uint32_t TxdSlotSize = 12;
+constexpr uint32_t TxdSlotDictionary = 0x00; // RwTexDictionary*, null for an empty slot
+// RwTexture and RwRaster.
+constexpr uint32_t TextureRaster = 0x00;           // RwRaster*
+constexpr uint32_t TextureName = 0x10;             // char[32]
+constexpr uint32_t TextureFilterAddressing = 0x50; // uint32: filter mode and u, v addressing
+constexpr uint32_t RasterStride = 0x18;            // int32: bytes from one row of the locked pixels to the next
+// The first word of the raster's Direct3D 9 plug-in data, right behind the raster itself:
+// its IDirect3DTexture9*, null when it has none.
+constexpr uint32_t RasterDeviceTexture = 0x34;
+// RwMemory, what a memory stream reads: the bytes and how many.
+constexpr uint32_t MemoryStart = 0x00;
+constexpr uint32_t MemoryLength = 0x04;
+constexpr uint32_t MemorySize = 8;
 
 // CRunningScript: the record the script interpreter steps.
 constexpr uint32_t ScriptRecordSize = 224;

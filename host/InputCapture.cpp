@@ -17,20 +17,12 @@
 #include "host/HostTable.h"
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
+#include "host/WindowMessages.h"
 
 namespace InputCapture {
 namespace {
 
 // [SECTION] State
-
-// Windows' numbers for what the window procedure and the key state deal in.
-constexpr uint32_t kWmInput = 0x00FF;
-constexpr uint32_t kWmKeyDown = 0x0100;
-constexpr uint32_t kWmChar = 0x0102;
-constexpr uint32_t kWmMouseFirst = 0x0200;  // WM_MOUSEMOVE
-constexpr uint32_t kWmMouseLast = 0x020E;   // WM_MOUSEHWHEEL
-constexpr int kVkLeftButton = 0x01;
-constexpr int kVkRightButton = 0x02;
 
 // The game's mouse state as the hook clears it: the current state and the previous one
 // right behind it.
@@ -150,7 +142,7 @@ void SetCapture(bool on) {
   g.rawLeft = g.rawRight = g.left = g.right = false;
   g.wheelAccumulator = 0;
   if (on) {
-    g.ignoreHeld = Platform::IsKeyDown(kVkLeftButton) || Platform::IsKeyDown(kVkRightButton);
+    g.ignoreHeld = Platform::IsKeyDown(VirtualKey::LeftButton) || Platform::IsKeyDown(VirtualKey::RightButton);
     ClampCursor();
   }
 }
@@ -198,7 +190,7 @@ void ClampCursor() {
 void SetRightButtonLook(bool on) {
   if (on == g.look) return;
   g.look = on;
-  g.lookRightHeld = g.lookRightPrevious = on && Platform::IsKeyDown(kVkRightButton);
+  g.lookRightHeld = g.lookRightPrevious = on && Platform::IsKeyDown(VirtualKey::RightButton);
 }
 
 bool WasRightPressedForLook() {
@@ -274,24 +266,24 @@ void HOST_THISCALL MouseHook(HostAddr pad) {
 // [SECTION] The window procedure
 
 intptr_t WindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (!g.captured) return Platform::CallPreviousProcedure(window, message, wParam, lParam);
+  if (!g.captured) return Platform::CallPreviousProcedure(WindowProc, window, message, wParam, lParam);
   switch (message) {
-    case kWmInput:
+    case WindowMessage::Input:
       // Raw input still has to be released by the system, but the game must not read it.
       return Platform::DefaultProcedure(window, message, wParam, lParam);
-    case kWmKeyDown: {
+    case WindowMessage::KeyDown: {
       // Editing and navigation keys; everything that types arrives again as WM_CHAR.
       const bool navigation = wParam == 0x08 || wParam == 0x09 || wParam == 0x0D || wParam == 0x1B ||
                               (wParam >= 0x21 && wParam <= 0x28) || wParam == 0x2E;
       if (navigation) Queue({static_cast<uint32_t>(wParam), 0});
       return 0;
     }
-    case kWmChar:
+    case WindowMessage::Char:
       if (wParam >= 0x20 && wParam <= 0x7E) Queue({0, static_cast<uint32_t>(wParam)});
       return 0;
     default:
-      if (message >= kWmMouseFirst && message <= kWmMouseLast) return 0;
-      return Platform::CallPreviousProcedure(window, message, wParam, lParam);
+      if (message >= WindowMessage::MouseFirst && message <= WindowMessage::MouseLast) return 0;
+      return Platform::CallPreviousProcedure(WindowProc, window, message, wParam, lParam);
   }
 }
 

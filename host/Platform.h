@@ -11,7 +11,9 @@
 //   [SECTION] Threads
 //   [SECTION] Named kernel objects
 //   [SECTION] The game window and the keyboard
+//   [SECTION] The cursor
 //   [SECTION] Sound
+//   [SECTION] The machine's power
 //   [SECTION] Text in the ANSI code page
 #pragma once
 
@@ -35,6 +37,9 @@ std::string FolderOf(const std::string& path);
 // GetTempPathA (at most 260 characters): the user's temporary folder with its trailing
 // separator; empty when it cannot be had.
 std::string TempFolder();
+// GetWindowsDirectoryA (at most 260 characters): the system's Windows folder, without a
+// trailing separator; empty when it cannot be had.
+std::string WindowsFolder();
 
 // [SECTION] Time
 LocalTime Now();
@@ -145,13 +150,36 @@ WindowHandle ForegroundWindow();
 // buttons) is down at this moment.
 bool IsKeyDown(int virtualKey);
 // Hands every message of window to handler from now on (SetWindowLongPtrA with the
-// procedure slot). One window per process: false, with LastError, for a second one, a
-// window that is gone, or when the system refuses.
+// procedure slot), in front of whatever procedure it had, which may be another part's
+// subclass: input capture and the trainer each take the game window once, and each hands
+// on to the procedure it replaced. False, with LastError, for a handler that already has a
+// window, a window that is gone, more than kMaxSubclasses handlers, or when the system
+// refuses.
+constexpr uint32_t kMaxSubclasses = 4;
 bool SubclassWindow(WindowHandle window, MessageHandler handler);
-// The procedure the window had before SubclassWindow (CallWindowProcA).
-intptr_t CallPreviousProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// The procedure the window had before handler's subclass (CallWindowProcA); the system's
+// default procedure for a handler that subclasses nothing.
+intptr_t CallPreviousProcedure(MessageHandler handler, WindowHandle window, uint32_t message, uintptr_t wParam,
+                               intptr_t lParam);
 // DefWindowProcA: the system's own handling, which the game's procedure never sees.
 intptr_t DefaultProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// [SECTION] The cursor
+// A rectangle of the screen, in pixels, right and bottom excluded (a RECT).
+struct ScreenRect {
+  int32_t left, top, right, bottom;
+  bool operator==(const ScreenRect&) const = default;
+};
+// GetClipCursor: the rectangle the cursor is confined to (the whole screen when it is
+// free); false when the system cannot tell.
+bool CursorClip(ScreenRect& out);
+// ClipCursor: confines the cursor to rect, or frees it with null. The call goes through
+// user32's own entry, as the game's calls do, so a hook placed there sees it too.
+bool ClipCursorTo(const ScreenRect* rect);
+// GetCapture: the window of this thread that holds the mouse capture, or null.
+WindowHandle MouseCaptureWindow();
+// ReleaseCapture.
+void ReleaseMouseCapture();
 
 // [SECTION] Sound
 // The wave-out device (the default mapper) for 16-bit mono PCM; its owner opens it once.
@@ -170,6 +198,16 @@ bool PlayOnWaveOut(SoundDevice device, const int16_t* samples, uint32_t count);
 bool PlayWaveImage(const uint8_t* image, uint32_t size, bool loop);
 // PlaySoundA with no sound: stops what PlayWaveImage started.
 void StopWaveImage();
+
+// [SECTION] The machine's power
+// What GetSystemPowerStatus says, its fields as the system gives them.
+struct PowerStatus {
+  uint8_t acLineStatus = 255;        // 0 offline, 1 online, 255 unknown
+  uint8_t batteryFlag = 255;         // bits; 0x80 the machine has no system battery, 255 unknown
+  uint8_t batteryLifePercent = 255;  // 0 to 100, 255 unknown
+};
+// GetSystemPowerStatus: false when the system cannot tell.
+bool ReadPowerStatus(PowerStatus& out);
 
 // [SECTION] Text in the ANSI code page
 // The "A" calls hand text over in the system's ANSI code page (GetACP): 1252 on Western

@@ -10,6 +10,7 @@
 #include <mmsystem.h>
 
 #include <atomic>
+#include <mutex>
 #include <new>
 
 namespace Platform {
@@ -23,6 +24,13 @@ std::string ExecutablePath() {
 std::string TempFolder() {
   char path[MAX_PATH + 1] = {};
   const DWORD length = GetTempPathA(MAX_PATH, path);
+  if (length == 0 || length > MAX_PATH) return std::string();
+  return std::string(path, length);
+}
+
+std::string WindowsFolder() {
+  char path[MAX_PATH + 1] = {};
+  const UINT length = GetWindowsDirectoryA(path, MAX_PATH);
   if (length == 0 || length > MAX_PATH) return std::string();
   return std::string(path, length);
 }
@@ -214,14 +222,27 @@ void CloseNamedMapping(NamedMapping& mapping) {
 
 namespace {
 
-std::atomic<MessageHandler> g_messageHandler{nullptr};
-std::atomic<WNDPROC> g_previousProcedure{nullptr};
+// One slot per subclassing handler, each with a procedure of its own that the window is
+// given: the system calls a procedure without any context, so the slot is in the code.
+struct SubclassSlot {
+  std::atomic<MessageHandler> handler{nullptr};
+  std::atomic<WNDPROC> previous{nullptr};
+};
+SubclassSlot g_subclasses[kMaxSubclasses];
+std::mutex g_subclassMutex;  // taking a slot; never held while a message is handled
 
-LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (MessageHandler handler = g_messageHandler.load(std::memory_order_acquire)) {
-    return handler(window, message, wParam, lParam);
+template <uint32_t N>
+LRESULT CALLBACK SlotProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return g_subclasses[N].handler.load(std::memory_order_acquire)(window, message, wParam, lParam);
+}
+constexpr WNDPROC kSlotProcedures[kMaxSubclasses] = {SlotProcedure<0>, SlotProcedure<1>, SlotProcedure<2>,
+                                                     SlotProcedure<3>};
+
+SubclassSlot* SlotOf(MessageHandler handler) {
+  for (SubclassSlot& slot : g_subclasses) {
+    if (slot.handler.load(std::memory_order_acquire) == handler) return &slot;
   }
-  return CallPreviousProcedure(window, message, wParam, lParam);
+  return nullptr;
 }
 
 }  // namespace
@@ -239,39 +260,70 @@ bool IsKeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) 
 
 bool SubclassWindow(WindowHandle window, MessageHandler handler) {
   HWND handle = static_cast<HWND>(window);
-  if (!handle || !IsWindow(handle)) {
+  if (!handler || !handle || !IsWindow(handle)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
   }
-  // One window per process: a second would take the first one's previous procedure.
-  if (g_messageHandler.load(std::memory_order_acquire)) {
+  std::lock_guard<std::mutex> lock(g_subclassMutex);
+  // One window per handler: a second would hand its messages to the first one's procedure.
+  if (SlotOf(handler)) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return false;
   }
+  uint32_t free = 0;
+  while (free < kMaxSubclasses && g_subclasses[free].handler.load(std::memory_order_acquire)) ++free;
+  if (free == kMaxSubclasses) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  SubclassSlot& slot = g_subclasses[free];
   // The window's own thread may deliver a message the moment the procedure changes, before
   // SetWindowLongPtrA returns what it replaced: the previous procedure is known before that.
-  g_previousProcedure.store(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(handle, GWLP_WNDPROC)),
-                            std::memory_order_release);
-  g_messageHandler.store(handler, std::memory_order_release);
+  slot.previous.store(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(handle, GWLP_WNDPROC)), std::memory_order_release);
+  slot.handler.store(handler, std::memory_order_release);
   SetLastError(ERROR_SUCCESS);
-  const LONG_PTR replaced = SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProcedure));
+  const LONG_PTR replaced = SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(kSlotProcedures[free]));
   if (replaced == 0 && GetLastError() != ERROR_SUCCESS) {
-    g_messageHandler.store(nullptr, std::memory_order_release);
+    const DWORD error = GetLastError();
+    slot.handler.store(nullptr, std::memory_order_release);
+    SetLastError(error);
     return false;
   }
   // The same value, unless another module changed the procedure in between.
-  g_previousProcedure.store(reinterpret_cast<WNDPROC>(replaced), std::memory_order_release);
+  slot.previous.store(reinterpret_cast<WNDPROC>(replaced), std::memory_order_release);
   return true;
 }
 
-intptr_t CallPreviousProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return CallWindowProcA(g_previousProcedure.load(std::memory_order_acquire), static_cast<HWND>(window), message,
-                         wParam, lParam);
+intptr_t CallPreviousProcedure(MessageHandler handler, WindowHandle window, uint32_t message, uintptr_t wParam,
+                               intptr_t lParam) {
+  const SubclassSlot* slot = SlotOf(handler);
+  if (!slot) return DefWindowProcA(static_cast<HWND>(window), message, wParam, lParam);
+  return CallWindowProcA(slot->previous.load(std::memory_order_acquire), static_cast<HWND>(window), message, wParam,
+                         lParam);
 }
 
 intptr_t DefaultProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   return DefWindowProcA(static_cast<HWND>(window), message, wParam, lParam);
 }
+
+// [SECTION] The cursor
+
+bool CursorClip(ScreenRect& out) {
+  RECT rect{};
+  if (!GetClipCursor(&rect)) return false;
+  out = {rect.left, rect.top, rect.right, rect.bottom};
+  return true;
+}
+
+bool ClipCursorTo(const ScreenRect* rect) {
+  if (!rect) return ClipCursor(nullptr) != 0;
+  const RECT r{rect->left, rect->top, rect->right, rect->bottom};
+  return ClipCursor(&r) != 0;
+}
+
+WindowHandle MouseCaptureWindow() { return GetCapture(); }
+
+void ReleaseMouseCapture() { ReleaseCapture(); }
 
 // [SECTION] Sound
 
@@ -332,6 +384,17 @@ bool PlayWaveImage(const uint8_t* image, uint32_t /*size: PlaySoundA reads it fr
 }
 
 void StopWaveImage() { PlaySoundA(nullptr, nullptr, 0); }
+
+// [SECTION] The machine's power
+
+bool ReadPowerStatus(PowerStatus& out) {
+  SYSTEM_POWER_STATUS status{};
+  if (!GetSystemPowerStatus(&status)) return false;
+  out.acLineStatus = status.ACLineStatus;
+  out.batteryFlag = status.BatteryFlag;
+  out.batteryLifePercent = status.BatteryLifePercent;
+  return true;
+}
 
 // [SECTION] Text in the ANSI code page
 

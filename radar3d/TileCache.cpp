@@ -26,6 +26,7 @@ struct Protection {
 using Tiles = std::map<std::pair<int32_t, int32_t>, std::unique_ptr<TileMesh>>;
 Tiles& g_tiles = *new Tiles;
 Protection g_protection;
+TileRange g_captureRange;
 
 void Drop(std::unique_ptr<TileMesh>& tile) {
   if (tile) ReleaseTile(*tile);
@@ -91,6 +92,10 @@ void Clear() {
 void Protect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint64_t renderTick) {
   g_protection = {true, x0, x1, y0, y1, renderTick};
 }
+
+void SetCaptureRange(const TileRange& range) { g_captureRange = range; }
+
+const TileRange& CaptureRange() { return g_captureRange; }
 
 size_t Count() { return g_tiles.size(); }
 

@@ -15,14 +15,16 @@ void Bind(render::Device& device, const TileMesh& tile) {
   Render::SetStreamSource(device, tile.vertices.Get(), sizeof(TileVertex));
 }
 
+uint32_t ChunkTriangles(uint32_t indicesLeft, uint32_t maxPrimitives) {
+  return std::min(indicesLeft / 3, maxPrimitives ? maxPrimitives : kDefaultMaxPrimitives);
+}
+
 int Group(render::Device& device, const TileMesh& tile, const TileGroup& group, uint32_t maxPrimitives) {
   if (!group.indices) return 0;
-  const uint32_t most = maxPrimitives ? maxPrimitives : kDefaultMaxPrimitives;
   Render::SetIndices(device, group.indices.Get());
   int draws = 0;
   // Indices past the last whole triangle are never drawn.
-  for (uint32_t start = 0; group.indexCount - start >= 3;) {
-    const uint32_t triangles = std::min((group.indexCount - start) / 3, most);
+  for (uint32_t start = 0, triangles; (triangles = ChunkTriangles(group.indexCount - start, maxPrimitives)) > 0;) {
     if (Render::DrawIndexed(device, render::Primitive::TriangleList, 0, 0, tile.vertexCount, start, triangles)) {
       ++draws;
     }

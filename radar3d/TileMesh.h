@@ -57,6 +57,9 @@ namespace TileDraw {
 
 // Texture 0 and stream 0 for the tile's groups.
 void Bind(render::Device& device, const TileMesh& tile);
+// The triangles of the next chunk when indicesLeft indices remain: as many whole triangles
+// as remain, at most maxPrimitives (65535 when 0); 0 once no whole triangle remains.
+uint32_t ChunkTriangles(uint32_t indicesLeft, uint32_t maxPrimitives);
 // Draws the group's whole triangles as an indexed list in chunks of at most maxPrimitives
 // triangles (65535 when 0); the number of chunks the device accepted.
 int Group(render::Device& device, const TileMesh& tile, const TileGroup& group, uint32_t maxPrimitives);

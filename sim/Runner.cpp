@@ -4,18 +4,25 @@
 // main loop through the call sites the plug-in may have redirected, and prints the log.
 //
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
-//                [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...
-//                [--no-tiles]
+//                [--pictures DIR] [--build compact|second|compatible|foreign]
+//                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
 // --script plays the player's keys and mouse frame by frame (the format is in
-// sim/SimInput.h and the README).
+// sim/SimInput.h and the README); the frames its "picture" lines name are drawn as PNG
+// pictures of the game's screen into the folder --pictures gives, named in the last lines.
 // The radar's tile set this build made lies beside the game as "Ostrelle-radar-tiles",
-// unless --no-tiles leaves it out (a game folder given keeps one it has already).
+// unless --no-tiles leaves it out (a game folder given keeps one it has already). The
+// game's "models\hud.txd" is the build's stand-in with the trainer's ten radar icons, and
+// the plug-in carries the build's weapon icons as its resource 102, as the DLL does.
+// Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
+// asks the plug-in's phone-map export for a view of the town every frame and prints what
+// each call did.
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +34,7 @@
 #include <vector>
 
 #include "sim/SimGame.h"
+#include "sim/SimPicture.h"
 
 namespace fs = std::filesystem;
 
@@ -41,15 +49,17 @@ struct RunnerOptions {
   std::string plugin;
   std::string pack = OSTRELLE_PACK_FILE;
   std::string script;
+  std::string pictures;
   bool tiles = true;
+  bool phoneMap = true;
 };
 
 [[noreturn]] void Usage(const char* problem) {
   std::fprintf(stderr,
                "ostrelle-sim: %s\n"
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
-               "                    [--build compact|second|compatible|foreign] [--module NAME[:EXPORT,...]]...\n"
-               "                    [--no-tiles]\n",
+               "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
+               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]\n",
                problem);
   std::exit(2);
 }
@@ -85,7 +95,9 @@ RunnerOptions Parse(int argc, char** argv) {
     else if (arg == "--plugin") options.plugin = value();
     else if (arg == "--pack") options.pack = value();
     else if (arg == "--script") options.script = value();
+    else if (arg == "--pictures") options.pictures = value();
     else if (arg == "--no-tiles") options.tiles = false;
+    else if (arg == "--no-phone-map") options.phoneMap = false;
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -123,6 +135,60 @@ void LoadModule(sim::SimGame& game, const std::string& text) {
   game.Process().LoadModule(text.substr(0, colon), std::move(exports));
 }
 
+// [SECTION] The phone map, asked for as the Maps app will
+// Every frame a view of the town around the player on Grove Way, tilted, 300 units away,
+// turning by 0.1 rad a second. A call that rendered prints its line (the tiles the radar's
+// device now holds: one more per call while the view builds up; and the draws of tile
+// groups); calls answered from the kept picture, and calls
+// without a picture (before the radar's device exists), print one line a run.
+class PhoneMapAsker {
+ public:
+  explicit PhoneMapAsker(void* plugin)
+      : map_(reinterpret_cast<MapFn>(plugin ? dlsym(plugin, "OstrelleRadarPhoneMap") : nullptr)) {}
+
+  void Ask(int frame) {
+    if (!map_) return;
+    const float request[6] = {2495.0f, -1687.0f, 13.5f, 0.1f * static_cast<float>(frame / 30), 0.3f, 300.0f};
+    sim::SimRender* radar = sim::SimRender::NewestOwnDevice();
+    if (radar) radar->ClearCalls();
+    const void* picture = map_(request, 480, 720);
+    radar = sim::SimRender::NewestOwnDevice();
+    if (!picture || !radar) return Quiet(frame, "no picture");
+    const std::vector<std::string> calls = radar->CallNames();
+    if (std::find(calls.begin(), calls.end(), "BeginScene") == calls.end()) {
+      return Quiet(frame, "answered from the kept picture");
+    }
+    Flush();
+    const std::vector<sim::RecordedDraw>& draws = radar->Draws();
+    const auto tileDraws = std::count_if(draws.begin(), draws.end(), [](const auto& draw) { return draw.indexed; });
+    const int tiles = radar->LiveObjects(sim::RenderKind::Texture);
+    std::printf("phone map: frame %d rendered 480x720 - tiles on the radar's device %d, tile draws %ld\n", frame,
+                tiles, static_cast<long>(tileDraws));
+    radar->ClearCalls();
+  }
+  // The run of like answers still unprinted.
+  void Flush() {
+    if (quietFrom_ < 0) return;
+    if (quietFrom_ == quietTo_) std::printf("phone map: frame %d %s\n", quietFrom_, quiet_);
+    else std::printf("phone map: frames %d-%d %s\n", quietFrom_, quietTo_, quiet_);
+    quietFrom_ = -1;
+  }
+
+ private:
+  using MapFn = const void* (*)(const float*, int32_t, int32_t);
+
+  void Quiet(int frame, const char* what) {
+    if (quietFrom_ >= 0 && std::strcmp(what, quiet_) != 0) Flush();
+    if (quietFrom_ < 0) quietFrom_ = frame;
+    quietTo_ = frame;
+    quiet_ = what;
+  }
+
+  MapFn map_;
+  int quietFrom_ = -1, quietTo_ = -1;
+  const char* quiet_ = "";
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +210,13 @@ int main(int argc, char** argv) {
     if (failed) std::fprintf(stderr, "ostrelle-sim: no tile set beside the game: %s\n", failed.message().c_str());
   }
 
+  {
+    std::error_code failed;
+    fs::create_directories(gameDir / "models", failed);
+    fs::copy_file(OSTRELLE_HUD_ICONS, gameDir / "models" / "hud.txd", fs::copy_options::overwrite_existing, failed);
+    if (failed) std::fprintf(stderr, "ostrelle-sim: no models\\hud.txd beside the game: %s\n", failed.message().c_str());
+  }
+
   sim::Options simOptions;
   simOptions.build = options.build;
   simOptions.gameDir = gameDir.string();
@@ -161,6 +234,10 @@ int main(int argc, char** argv) {
   }
   std::ifstream pack(options.pack, std::ios::binary);
   if (pack) game.Process().SetPluginResource(1, std::vector<uint8_t>(std::istreambuf_iterator<char>(pack), {}));
+  std::ifstream weaponIcons(OSTRELLE_WEAPON_ICONS, std::ios::binary);
+  if (weaponIcons) {
+    game.Process().SetPluginResource(102, std::vector<uint8_t>(std::istreambuf_iterator<char>(weaponIcons), {}));
+  }
 
   // The loader maps the plug-in: its globals are built now, then its entry runs.
   void* plugin = dlopen(options.plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -178,7 +255,26 @@ int main(int argc, char** argv) {
 
   // The game's main loop. The plug-in's set-up threads run between frames, in game time:
   // each frame waits until they sleep or have ended, so every run plays out alike.
-  for (int frame = 0; frame < options.frames; ++frame) game.RunFrame();
+  // A picture is drawn from a frame's display list once the frame is over.
+  std::vector<std::string> pictures, pictureFailures;
+  int picturesSkipped = 0;
+  if (!options.pictures.empty()) fs::create_directories(options.pictures);
+  PhoneMapAsker phoneMap(options.phoneMap ? plugin : nullptr);
+  for (int frame = 0; frame < options.frames; ++frame) {
+    game.RunFrame();
+    for (const std::string& name : game.Input().TakePictures()) {
+      if (options.pictures.empty()) {
+        ++picturesSkipped;
+        continue;
+      }
+      const std::string path = (fs::absolute(options.pictures) / (name + ".png")).string();
+      std::string error;
+      if (sim::SimPicture::Write(game, path, error)) pictures.push_back(path);
+      else pictureFailures.push_back(error);
+    }
+    phoneMap.Ask(frame);
+  }
+  phoneMap.Flush();
   game.Clock().Shutdown();
 
   const std::vector<std::string> faults = game.Faults();
@@ -193,6 +289,11 @@ int main(int argc, char** argv) {
   } else {
     std::printf("ostrelle-sim: the plug-in wrote no log\n");
   }
+  for (const std::string& failure : pictureFailures) std::printf("ostrelle-sim: no picture: %s\n", failure.c_str());
+  if (picturesSkipped) {
+    std::printf("ostrelle-sim: the script asks for %d pictures; --pictures DIR keeps them\n", picturesSkipped);
+  }
+  for (const std::string& path : pictures) std::printf("ostrelle-sim: picture %s\n", path.c_str());
   std::fflush(stdout);
   // Like the game at exit: the process ends without unloading the plug-in.
   std::_Exit(faults.empty() ? 0 : 3);

@@ -39,8 +39,11 @@ void SimDevice::Create() {
     } else if (index == HostAddress::DeviceVtableReset) {
       game_.DefineFunction(
           method, CallConv::Stdcall,
-          [this](const CallArgs&) {
+          [this](const CallArgs& a) {
             ++resetCount_;
+            // Another object on the same table (a test's stand-in for the radar's device) has
+            // no recording device of the game's to reset.
+            if (a.Addr(0) != device_) return CallResult::Word(kOk);
             if (render_->CooperativeLevel() == render::DeviceState::Lost) return CallResult::Word(kDeviceLost);
             // Direct3D refuses while default-pool objects of the device live; the game
             // would then spin on a lost device for good.

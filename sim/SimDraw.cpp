@@ -1,47 +1,150 @@
+// Index
+//   [SECTION] The game's routines
+//   [SECTION] The screen
+//   [SECTION] Recording
+//   [SECTION] What the plug-in drew
 #include "sim/SimDraw.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "sim/SimFonts.h"
 #include "sim/SimGame.h"
 
 namespace sim {
+namespace {
+
+// The game's colour record (bytes red, green, blue, alpha) as 0xAARRGGBB; a colour passed
+// by value is the same bytes read as one word.
+uint32_t FromGameColour(uint32_t rgba) {
+  return (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
+}
+
+// A new item starts as a copy of this one: copying it costs less than clearing one anew,
+// which the compiler does with a slow string instruction.
+const DrawItem kBlankItem{};
+
+}  // namespace
+
+// [SECTION] The game's routines
 
 void SimDraw::Install() {
+  const auto setter = [this](HostAddr address, const char* name, void (*set)(FontState&, const CallArgs&)) {
+    game_.DefineFunction(
+        address, CallConv::Cdecl,
+        [this, set](const CallArgs& a) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          set(font_, a);
+          return CallResult{};
+        },
+        name);
+  };
+  setter(HostAddress::FontSetStyle, "CFont::SetFontStyle",
+         [](FontState& f, const CallArgs& a) { f.style = static_cast<uint16_t>(a.Word(0)); });
+  setter(HostAddress::FontSetScale, "CFont::SetScale", [](FontState& f, const CallArgs& a) {
+    f.scaleX = a.Float(0);
+    f.scaleY = a.Float(1);
+  });
+  setter(HostAddress::FontSetProportional, "CFont::SetProportional",
+         [](FontState& f, const CallArgs& a) { f.proportional = a.Bool(0); });
+  setter(HostAddress::FontSetBackground, "CFont::SetBackground", [](FontState& f, const CallArgs& a) {
+    f.background = a.Bool(0);
+    f.backgroundWrap = a.Bool(1);
+  });
+  setter(HostAddress::FontSetJustify, "CFont::SetJustify", [](FontState& f, const CallArgs& a) { f.justify = a.Bool(0); });
+  setter(HostAddress::FontSetOrientation, "CFont::SetOrientation",
+         [](FontState& f, const CallArgs& a) { f.orientation = static_cast<uint8_t>(a.Word(0)); });
+  setter(HostAddress::FontSetDropShadow, "CFont::SetDropShadowPosition",
+         [](FontState& f, const CallArgs& a) { f.dropShadow = static_cast<int16_t>(a.Word(0)); });
+  setter(HostAddress::FontSetEdge, "CFont::SetEdge",
+         [](FontState& f, const CallArgs& a) { f.edge = static_cast<int16_t>(a.Word(0)); });
+  setter(HostAddress::FontSetDropColour, "CFont::SetDropColor",
+         [](FontState& f, const CallArgs& a) { f.dropColour = FromGameColour(a.Word(0)); });
+  setter(HostAddress::FontSetColour, "CFont::SetColor",
+         [](FontState& f, const CallArgs& a) { f.colour = FromGameColour(a.Word(0)); });
+  setter(HostAddress::FontSetWrapx, "CFont::SetWrapx", [](FontState& f, const CallArgs& a) { f.wrapx = a.Float(0); });
+  setter(HostAddress::FontSetCentreSize, "CFont::SetCentreSize",
+         [](FontState& f, const CallArgs& a) { f.centreSize = a.Float(0); });
+  setter(HostAddress::FontSetRightWrap, "CFont::SetRightJustifyWrap",
+         [](FontState& f, const CallArgs& a) { f.rightWrap = a.Float(0); });
+
+  game_.DefineFunction(
+      HostAddress::FontPrintString, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        DrawItem& item = queued_.emplace_back(kBlankItem);
+        item.op = DrawOp::Text;
+        item.x[0] = a.Float(0);
+        item.y[0] = a.Float(1);
+        item.font = font_;
+        item.colour = font_.colour;
+        item.textAt = static_cast<uint32_t>(queuedTexts_.size());
+        item.textLength = AppendString(a.Addr(2), queuedTexts_);
+        return CallResult{};
+      },
+      "CFont::PrintString");
+  game_.DefineFunction(
+      HostAddress::FontStringWidth, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        // Measured straight from the game's memory: no copy of the text.
+        float width = 0.0f;
+        std::lock_guard<std::mutex> lock(mutex_);
+        ReadString(a.Addr(0), [&](std::string_view piece) { width += StringWidth(font_, piece); });
+        return CallResult::Float(width);
+      },
+      "CFont::GetStringWidth");
   game_.DefineFunction(
       HostAddress::FontDrawFonts, CallConv::Cdecl,
       [this](const CallArgs&) {
         game_.Note("CFont::DrawFonts");
         std::lock_guard<std::mutex> lock(mutex_);
         ++drawFontsCount_;
-        for (PrintedText& text : queuedTexts_) drawnTexts_.push_back(std::move(text));
+        for (DrawItem& item : queued_) {
+          StampScissor(item);
+          const uint32_t at = static_cast<uint32_t>(list_.texts.size());
+          list_.texts.append(queuedTexts_, item.textAt, item.textLength);
+          item.textAt = at;
+          list_.items.push_back(item);
+        }
+        queued_.clear();
         queuedTexts_.clear();
         return CallResult{};
       },
       "CFont::DrawFonts");
-  game_.DefineFunction(
-      HostAddress::FontPrintString, CallConv::Cdecl,
-      [this](const CallArgs& a) {
-        PrintedText text{a.Float(0), a.Float(1), game_.PeekString(a.Addr(2))};
-        std::lock_guard<std::mutex> lock(mutex_);
-        queuedTexts_.push_back(std::move(text));
-        return CallResult{};
-      },
-      "CFont::PrintString");
+
   game_.DefineFunction(
       HostAddress::SpriteDrawRect, CallConv::Cdecl,
       [this](const CallArgs& a) {
-        DrawRectCall call{};
-        call.left = game_.PeekFloat(a.Addr(0));
-        call.top = game_.PeekFloat(a.Addr(0) + 4);
-        call.right = game_.PeekFloat(a.Addr(0) + 8);
-        call.bottom = game_.PeekFloat(a.Addr(0) + 12);
-        call.red = game_.Peek8(a.Addr(1));
-        call.green = game_.Peek8(a.Addr(1) + 1);
-        call.blue = game_.Peek8(a.Addr(1) + 2);
-        call.alpha = game_.Peek8(a.Addr(1) + 3);
+        float rect[4] = {};
+        if (!game_.Memory().Peek(a.Addr(0), rect, sizeof rect)) game_.Fault("a rectangle at unmapped %08X", a.Addr(0));
+        const uint32_t colour = PeekColour(a.Addr(1));
         std::lock_guard<std::mutex> lock(mutex_);
-        drawRects_.push_back(call);
+        DrawItem& item = Push(DrawOp::Rect);
+        item.x[0] = rect[0];
+        item.y[0] = rect[1];
+        item.x[1] = rect[2];
+        item.y[1] = rect[3];
+        item.colour = colour;
         return CallResult{};
       },
       "CSprite2d::DrawRect");
+  game_.DefineFunction(
+      HostAddress::SpriteDraw, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        const float x[2] = {a.Float(0), a.Float(0) + a.Float(2)}, y[2] = {a.Float(1), a.Float(1) + a.Float(3)};
+        Sprite(DrawOp::Sprite, a.self, x, y, a.Addr(4));
+        return CallResult{};
+      },
+      "CSprite2d::Draw");
+  game_.DefineFunction(
+      HostAddress::SpriteDrawQuad, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        const float x[4] = {a.Float(0), a.Float(2), a.Float(4), a.Float(6)};
+        const float y[4] = {a.Float(1), a.Float(3), a.Float(5), a.Float(7)};
+        Sprite(DrawOp::Quad, a.self, x, y, a.Addr(8));
+        return CallResult{};
+      },
+      "CSprite2d::Draw (quad)");
   game_.DefineFunction(
       HostAddress::MessageShowNow, CallConv::Cdecl,
       [this](const CallArgs& a) {
@@ -54,6 +157,11 @@ void SimDraw::Install() {
         return CallResult{};
       },
       "CMessages::AddMessageJumpQ");
+  // Room for a busy frame from the start.
+  list_.items.reserve(1024);
+  list_.texts.reserve(16384);
+  queued_.reserve(256);
+  queuedTexts_.reserve(4096);
   SetScreenSize(1920, 1080);
 }
 
@@ -64,7 +172,107 @@ void SimDraw::SetScreenSize(int32_t width, int32_t height) {
   game_.Poke32(HostAddress::ScreenHeight, static_cast<uint32_t>(height));
 }
 
+int32_t SimDraw::Width() { return static_cast<int32_t>(game_.Peek32(HostAddress::ScreenWidth)); }
+
+int32_t SimDraw::Height() { return static_cast<int32_t>(game_.Peek32(HostAddress::ScreenHeight)); }
+
+// [SECTION] Recording
+
+void SimDraw::StampScissor(DrawItem& item) {
+  SimDevice& device = game_.Device();
+  if (!device.Address()) return;
+  const SimRender& render = device.Render();
+  item.scissorOn = render.RenderStateValue(render::RenderState::ScissorTestEnable) != 0;
+  item.scissor = render.State().scissor;
+}
+
+DrawItem& SimDraw::Push(DrawOp op) {
+  DrawItem& item = list_.items.emplace_back(kBlankItem);
+  item.op = op;
+  StampScissor(item);
+  return item;
+}
+
+void SimDraw::Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y, HostAddr colourRecord) {
+  const uint32_t colour = PeekColour(colourRecord);
+  HostAddr texture = 0;
+  if (!game_.Memory().Peek(sprite, &texture, sizeof texture)) {
+    game_.Fault("CSprite2d::Draw on %08X, which is unmapped", sprite);
+    return;
+  }
+  // A sprite whose texture is no texture would take the game down with it.
+  if (!game_.Textures().IsTexture(texture)) {
+    game_.Fault("CSprite2d::Draw with %08X, which is no texture", texture);
+    return;
+  }
+  char name[sizeof DrawItem::textureName] = {};
+  game_.Memory().Peek(texture + HostOffset::TextureName, name, sizeof name - 1);
+  std::lock_guard<std::mutex> lock(mutex_);
+  DrawItem& item = Push(op);
+  for (int i = 0; i < (op == DrawOp::Quad ? 4 : 2); ++i) {
+    item.x[i] = x[i];
+    item.y[i] = y[i];
+  }
+  item.colour = colour;
+  item.texture = texture;
+  std::memcpy(item.textureName, name, sizeof name);
+}
+
+uint32_t SimDraw::PeekColour(HostAddr record) {
+  uint32_t rgba = 0;
+  if (!game_.Memory().Peek(record, &rgba, sizeof rgba)) game_.Fault("a colour record at unmapped %08X", record);
+  return FromGameColour(rgba);
+}
+
+template <class Take>
+void SimDraw::ReadString(HostAddr address, Take take) {
+  char piece[64];
+  for (HostAddr at = address; at;) {
+    const uint32_t room = SimMemory::kPageSize - at % SimMemory::kPageSize;
+    const uint32_t count = std::min<uint32_t>(sizeof piece, room);
+    if (!game_.Memory().Peek(at, piece, count)) {
+      game_.Fault("a string runs into unmapped %08X", at);
+      return;
+    }
+    const void* end = std::memchr(piece, 0, count);
+    take(std::string_view(piece, end ? static_cast<size_t>(static_cast<const char*>(end) - piece) : count));
+    at = end ? 0 : at + count;
+  }
+}
+
+uint32_t SimDraw::AppendString(HostAddr address, std::string& out) {
+  const size_t start = out.size();
+  ReadString(address, [&](std::string_view piece) { out.append(piece); });
+  return static_cast<uint32_t>(out.size() - start);
+}
+
+float SimDraw::StringWidth(const FontState& font, std::string_view text) {
+  float width = 0.0f;
+  for (const char c : text) width += SimFonts::CharWidth(font.style, static_cast<unsigned char>(c), font.proportional);
+  return width * font.scaleX;
+}
+
 // [SECTION] What the plug-in drew
+
+DisplayList SimDraw::List() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return list_;
+}
+
+FontState SimDraw::Font() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return font_;
+}
+
+size_t SimDraw::QueuedTexts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return queued_.size();
+}
+
+int SimDraw::DrawFontsCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return drawFontsCount_;
+}
 
 std::vector<std::string> SimDraw::Subtitles() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -104,11 +312,18 @@ std::vector<ShownMessage> SimDraw::ShownMessages() {
   return shownMessages_;
 }
 
+void SimDraw::BeginFrame() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  list_.items.clear();
+  list_.texts.clear();
+}
+
 void SimDraw::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
-  drawRects_.clear();
+  list_.items.clear();
+  list_.texts.clear();
+  queued_.clear();
   queuedTexts_.clear();
-  drawnTexts_.clear();
   drawFontsCount_ = 0;
   subtitles_.clear();
   shownMessages_.clear();

@@ -1,16 +1,24 @@
-// The simulated game's 2D drawing, beside the plug-in's drawing vocabulary: the screen's
-// size, the game's rectangle fill (CSprite2d::DrawRect) and its font printing, queued by
-// CFont::PrintString until CFont::DrawFonts flushes it, and the messages it shows (the
-// plug-in's subtitles and the trainer's messages, through one routine). Nothing is drawn;
-// every call is recorded, in order, so a test can assert on what the plug-in put on the
-// screen.
+// The simulated game's 2D drawing, beside the plug-in's drawing vocabulary (host/Draw2D.h):
+// the screen's size, the game's rectangle fill (CSprite2d::DrawRect), its textured sprites
+// (CSprite2d::Draw over a rectangle and over a quad), its font - the setters' state, strings
+// queued by CFont::PrintString with the state they were queued with and drawn when
+// CFont::DrawFonts flushes them, widths from the simulated font table (sim/SimFonts.h) -
+// and the subtitles it shows. Nothing is drawn here: every call lands, in order, in the
+// frame's display list, with the scissor the game's device has in force (a text: the one in
+// force when it is flushed), so that a test can assert on what the plug-in put on the
+// screen and sim/SimPicture.h can make a picture of it. It also shows the messages the game
+// is asked for (the plug-in's subtitles and the trainer's messages, through one routine).
 //
 // The message routine keeps the text's pointer, not the text, and the game reads it every
 // frame the message is up: a text gone by then (a HostText given back) is a fault, and a
 // shown message is recorded with the text found the first frame it was up. A new message
 // replaces the one up.
 //
+// Recording allocates nothing once the lists have grown to a frame's size: the list and its
+// texts keep their room from frame to frame.
+//
 // Index
+//   [SECTION] The display list
 //   [SECTION] The screen
 //   [SECTION] What the plug-in drew
 #pragma once
@@ -18,22 +26,53 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/HostTable.h"
+#include "render/Render.h"
 
 namespace sim {
 
 class SimGame;
 
-struct DrawRectCall {
-  float left, top, right, bottom;
-  uint8_t red, green, blue, alpha;
+// [SECTION] The display list
+
+// The game's font state, as its setters leave it; colours 0xAARRGGBB.
+struct FontState {
+  uint16_t style = 1;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  bool proportional = true;
+  bool background = false, backgroundWrap = false;
+  bool justify = false;
+  uint8_t orientation = 1;  // 0 centred on x, 1 left edge at x, 2 right edge at x
+  int16_t dropShadow = 0;   // pixels, 0 for none
+  int16_t edge = 0;         // outline thickness, 0 for none
+  uint32_t dropColour = 0xFF000000;
+  uint32_t colour = 0xFFFFFFFF;
+  float wrapx = 640.0f, centreSize = 640.0f, rightWrap = 0.0f;
 };
 
-struct PrintedText {
-  float x, y;
-  std::string text;
+enum class DrawOp : uint8_t {
+  Rect,    // CSprite2d::DrawRect
+  Sprite,  // CSprite2d::Draw over a rectangle
+  Quad,    // CSprite2d::Draw on four corners
+  Text,    // a string CFont::DrawFonts drew
+};
+
+struct DrawItem {
+  DrawOp op = DrawOp::Rect;
+  // Rect and Sprite: (x[0], y[0]) the left top corner, (x[1], y[1]) the right bottom one.
+  // Quad: the four corners as the call gave them, the texture's bottom-left, bottom-right,
+  // top-left and top-right. Text: (x[0], y[0]) the point it was queued at.
+  float x[4] = {}, y[4] = {};
+  uint32_t colour = 0;  // 0xAARRGGBB; a text's is its font state's
+  HostAddr texture = 0;
+  char textureName[32] = {};  // as the texture record says at the draw
+  bool scissorOn = false;
+  render::Rect scissor{};  // in force when drawn (a text: when flushed)
+  FontState font;          // a text's, as it was queued
+  uint32_t textAt = 0, textLength = 0;
 };
 
 struct ShownMessage {
@@ -42,6 +81,12 @@ struct ShownMessage {
   uint16_t flag;
   bool previousBrief;
   uint64_t frame;       // the frame it was first up in
+};
+
+struct DisplayList {
+  std::vector<DrawItem> items;
+  std::string texts;  // every text's characters, one after another
+  std::string_view Text(const DrawItem& item) const { return std::string_view(texts).substr(item.textAt, item.textLength); }
 };
 
 class SimDraw {
@@ -55,26 +100,48 @@ class SimDraw {
 
   // [SECTION] The screen
   void SetScreenSize(int32_t width, int32_t height);
+  int32_t Width();
+  int32_t Height();
 
   // [SECTION] What the plug-in drew
-  const std::vector<DrawRectCall>& DrawRects() const { return drawRects_; }
+  // What was drawn since the frame began (or since Clear).
+  DisplayList List();
+  // The font state as the setters left it now.
+  FontState Font();
+  // The width CFont::GetStringWidth gives a text with a font state.
+  static float StringWidth(const FontState& font, std::string_view text);
+  // Texts printed and not flushed yet.
+  size_t QueuedTexts();
+  int DrawFontsCount();
   // Subtitles as the game was asked to show them.
   std::vector<std::string> Subtitles();
   // Once per frame, while the HUD is drawn: the message up now reads its text.
   void ShowMessages();
   // Every message that was up, in order.
   std::vector<ShownMessage> ShownMessages();
-  // Texts as CFont::DrawFonts flushed them; those printed since the last flush wait.
-  const std::vector<PrintedText>& DrawnTexts() const { return drawnTexts_; }
-  int DrawFontsCount() const { return drawFontsCount_; }
+  // A new frame: the list starts empty (SimGame::RunFrame). Queued texts wait on.
+  void BeginFrame();
   void Clear();
 
  private:
+  // The scissor the game's device has in force now.
+  void StampScissor(DrawItem& item);
+  // A new item at the list's end, with the scissor in force; the lock is held.
+  DrawItem& Push(DrawOp op);
+  void Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y, HostAddr colour);
+  uint32_t PeekColour(HostAddr record);
+  // Hands the game's string at address over a piece at a time, as it lies in its memory.
+  template <class Take>
+  void ReadString(HostAddr address, Take take);
+  // Appends the game's string at address to out; its length.
+  uint32_t AppendString(HostAddr address, std::string& out);
+
   SimGame& game_;
-  std::mutex mutex_;  // the records; never held across a call
-  std::vector<DrawRectCall> drawRects_;
-  std::vector<PrintedText> queuedTexts_;
-  std::vector<PrintedText> drawnTexts_;
+  std::mutex mutex_;  // everything below; never held across a call
+  FontState font_;
+  DisplayList list_;
+  std::vector<DrawItem> queued_;
+  std::string queuedTexts_;
   int drawFontsCount_ = 0;
   std::vector<std::string> subtitles_;
   struct Message {

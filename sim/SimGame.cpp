@@ -7,10 +7,13 @@
 //   [SECTION] What the plug-in asked of the game
 #include "sim/SimGame.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include <Zydis/Zydis.h>
 
@@ -20,6 +23,33 @@ namespace sim {
 namespace {
 
 std::atomic<SimGame*> g_current{nullptr};
+std::atomic<uint64_t> g_games{0};
+
+// Blocks of our stack the game may see at once (nested calls, other threads): enough for
+// any depth the plug-in reaches.
+constexpr size_t kScratchBlocks = 4096;
+
+// The functions a thread's calls found lately, each with what its finding depended on.
+struct CachedCall {
+  uint64_t game = 0;
+  uint64_t functions = 0;
+  uint64_t memory = 0;
+  HostAddr address = 0;
+  const void* function = nullptr;
+};
+constexpr size_t kCachedCalls = 64;
+// Initial-exec: the simulated game is a library loaded with the program, so a thread's
+// variables are reached without asking the loader on every call.
+__attribute__((tls_model("initial-exec"))) thread_local std::array<CachedCall, kCachedCalls> t_calls;
+
+// A thread's count of the calls it made into one game, written by that thread alone. The
+// game owns the count (callCounts_); a plain pointer keeps this variable free of a
+// destructor, and so of the guard the loader would be asked about on every call.
+struct ThreadCalls {
+  uint64_t game = 0;
+  std::atomic<uint64_t>* count = nullptr;
+};
+__attribute__((tls_model("initial-exec"))) thread_local ThreadCalls t_callCount;
 
 std::string HexAddress(HostAddr address) {
   char text[16];
@@ -43,16 +73,18 @@ const char* ConvName(CallConv conv) {
 
 // [SECTION] Construction and the executable's identity
 
-SimGame::SimGame(Options options) : options_(std::move(options)) {
+SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fetch_add(1) + 1) {
   SimGame* expected = nullptr;
   if (!g_current.compare_exchange_strong(expected, this)) {
     std::fprintf(stderr, "sim: a second simulated game while one exists\n");
     std::abort();
   }
+  scratch_.reserve(kScratchBlocks);
   MapImage();
   DefineGameFunctions();
   draw_.Install();
   audio_.Install();
+  textures_.Install();
   PlaceGameRecords();
   world_.Install(process_.UserDir());
   user32_.Install();
@@ -155,20 +187,6 @@ void SimGame::DefineGameFunctions() {
                  noting("the ambience manager's radio stop", [] { return CallResult{}; }),
                  "the ambience manager's radio stop");
 
-  // The texture store's slots, as the game's CTxdStore gives them out.
-  DefineFunction(
-      HostAddress::TxdFindSlot, CallConv::Cdecl,
-      [this](const CallArgs& a) {
-        return CallResult::Word(static_cast<uint32_t>(textures_.FindSlot(PeekString(a.Addr(0)))));
-      },
-      "CTxdStore::FindTxdSlot");
-  DefineFunction(
-      HostAddress::TxdAddSlot, CallConv::Cdecl,
-      [this](const CallArgs& a) {
-        return CallResult::Word(static_cast<uint32_t>(textures_.AddSlot(PeekString(a.Addr(0)))));
-      },
-      "CTxdStore::AddTxdSlot");
-
   script_.Install();
 
   // The game's own calls at the sites the plug-in redirects.
@@ -231,9 +249,13 @@ std::string SimGame::PeekString(HostAddr address, uint32_t limit) {
 
 void SimGame::DefineFunction(HostAddr address, CallConv conv, HostFunction function, std::string name,
                              std::vector<uint8_t> prologue) {
+  auto defined = std::make_shared<const Function>(Function{conv, std::move(function), std::move(name), prologue});
   std::lock_guard<std::mutex> lock(mutex_);
   if (!prologue.empty()) memory_.Poke(address, prologue.data(), static_cast<uint32_t>(prologue.size()));
-  functions_[address] = Function{conv, std::move(function), std::move(name), std::move(prologue)};
+  FunctionRef& slot = functions_[address];
+  if (slot) retired_.push_back(std::move(slot));
+  slot = std::move(defined);
+  functionsGeneration_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool SimGame::HasFunction(HostAddr address) {
@@ -246,10 +268,15 @@ CallResult SimGame::Invoke(HostAddr address, CallConv conv, HostAddr self, const
 }
 
 CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, const std::vector<uint32_t>& words) {
+  return Run(function, conv, self, words.data(), static_cast<uint32_t>(words.size()));
+}
+
+CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, const uint32_t* words,
+                        uint32_t count) {
   if (function.conv != conv) {
     Fault("%s called as %s, but it is %s", function.name.c_str(), ConvName(conv), ConvName(function.conv));
   }
-  return function.function(CallArgs{self, words.data(), static_cast<uint32_t>(words.size())});
+  return function.function(CallArgs{self, words, count});
 }
 
 // [SECTION] Code that hooks changed
@@ -305,7 +332,7 @@ CallResult SimGame::Execute(HostAddr address, CallConv conv, HostAddr self, cons
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = functions_.find(address);
     if (it != functions_.end()) {
-      function = it->second;
+      function = *it->second;
       found = true;
     }
     region = memory_.Query(address);
@@ -378,9 +405,9 @@ CallResult SimGame::RunCode(HostAddr address, CallConv conv, HostAddr self, cons
       auto it = functions_.upper_bound(target);
       if (it != functions_.begin()) {
         --it;
-        if (it->first == target || (!it->second.prologue.empty() && target - it->first <= it->second.prologue.size())) {
+        if (it->first == target || (!it->second->prologue.empty() && target - it->first <= it->second->prologue.size())) {
           start = it->first;
-          function = it->second;
+          function = *it->second;
         }
       }
     }
@@ -518,26 +545,59 @@ bool SimGame::SeamAtomicWrite32(HostAddr address, uint32_t value) {
 
 CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words,
                              uint32_t count) {
+  // Counted per thread, each count written by its own thread only: a locked add on every
+  // call would cost the seam more than the rest of a call does.
+  if (t_callCount.game != id_) {
+    auto counter = std::make_shared<std::atomic<uint64_t>>(0);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      callCounts_.push_back(counter);
+    }
+    t_callCount = ThreadCalls{id_, counter.get()};
+  }
+  std::atomic<uint64_t>& calls = *t_callCount.count;
+  calls.store(calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  // The plug-in calls the same few functions over and over: a thread finds each in its own
+  // cache, without the lock, for as long as no function was defined and no page changed.
+  // Only functions without a prologue are kept there: they run whatever their first bytes
+  // hold, while a call of one with a prologue checks its bytes every time (Execute).
+  CachedCall& cached = t_calls[(function >> 4) % kCachedCalls];
+  const uint64_t functions = functionsGeneration_.load(std::memory_order_acquire);
+  const uint64_t memory = memory_.Generation();
+  if (cached.game == id_ && cached.address == function && cached.functions == functions && cached.memory == memory) {
+    return Run(*static_cast<const Function*>(cached.function), conv, self, words, count);
+  }
+  const Function* found = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++stats_.calls;
+    auto it = functions_.find(function);
+    const HostMem::Region region = memory_.PageAt(function);
+    if (it != functions_.end() && it->second->prologue.empty() && region.state == HostMem::MemCommit &&
+        SimMemory::IsExecutable(region.protect)) {
+      found = it->second.get();  // held by functions_ or retired_ for the game's life
+    }
   }
-  return Invoke(function, conv, self, std::vector<uint32_t>(words, words + count));
+  if (!found) return Execute(function, conv, self, std::vector<uint32_t>(words, words + count), 0);
+  cached = CachedCall{id_, functions, memory, function, found};
+  return Run(*found, conv, self, words, count);
 }
 
-HostAddr SimGame::SeamAllocScratch(uint32_t size) {
+HostAddr SimGame::SeamAllocScratch(uint32_t size, bool zeroed) {
+  static const uint8_t kZeros[256] = {};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const uint32_t rounded = (size + 15u) & ~15u;
     HostAddr at = Layout::ScratchBegin;
-    for (const auto& [base, length] : scratch_) {
-      if (base - at >= rounded) break;
-      at = base + length;
+    auto place = scratch_.begin();
+    for (; place != scratch_.end(); ++place) {
+      if (place->first - at >= rounded) break;
+      at = place->first + place->second;
     }
-    if (uint64_t(at) + rounded <= Layout::ScratchEnd) {
-      scratch_[at] = rounded;
-      std::vector<uint8_t> zeros(rounded, 0);
-      memory_.Poke(at, zeros.data(), rounded);
+    if (uint64_t(at) + rounded <= Layout::ScratchEnd && scratch_.size() < scratch_.capacity()) {
+      scratch_.insert(place, {at, rounded});
+      for (uint32_t done = 0; zeroed && done < rounded; done += sizeof kZeros) {
+        memory_.Poke(at + done, kZeros, std::min<uint32_t>(sizeof kZeros, rounded - done));
+      }
       return at;
     }
   }
@@ -547,13 +607,20 @@ HostAddr SimGame::SeamAllocScratch(uint32_t size) {
 
 void SimGame::SeamFreeScratch(HostAddr address) {
   std::lock_guard<std::mutex> lock(mutex_);
-  scratch_.erase(address);
+  // Blocks live on the plug-in's stack: the one freed is nearly always the last one made.
+  for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it) {
+    if (it->first == address) {
+      scratch_.erase(std::next(it).base());
+      return;
+    }
+  }
 }
 
 bool SimGame::IsReleasedScratch(HostAddr address) {
   if (address < Layout::ScratchBegin || address >= Layout::ScratchEnd) return false;
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = scratch_.upper_bound(address);
+  auto it = std::upper_bound(scratch_.begin(), scratch_.end(), address,
+                             [](HostAddr a, const std::pair<HostAddr, uint32_t>& block) { return a < block.first; });
   if (it == scratch_.begin()) return true;
   --it;
   return address >= it->first + it->second;
@@ -599,6 +666,23 @@ HostAddr SimGame::SeamLastingText(const char* text) {
   return found->second.address;
 }
 
+HostAddr SimGame::SeamLastingBytes(const void* bytes, uint32_t size) {
+  if (!bytes) return 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Resources do not change: the first copy stands.
+  auto found = lastingTexts_.find(static_cast<const char*>(bytes));
+  if (found != lastingTexts_.end()) return found->second.address;
+  const uint32_t capacity = (size + 3u) & ~3u;
+  if (uint64_t(nextLastingText_) + capacity > Layout::PluginDataEnd) {
+    std::fprintf(stderr, "sim: the plug-in's read-only data is full\n");
+    std::abort();
+  }
+  found = lastingTexts_.insert_or_assign(static_cast<const char*>(bytes), LastingText{nextLastingText_, capacity}).first;
+  nextLastingText_ += capacity;
+  memory_.Poke(found->second.address, bytes, size);
+  return found->second.address;
+}
+
 HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction thunk) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = codeByKey_.find(key);
@@ -606,7 +690,8 @@ HostAddr SimGame::SeamRegisterCode(const void* key, CallConv conv, HostFunction 
   const HostAddr address = nextCode_;
   nextCode_ += 16;
   codeByKey_[key] = address;
-  functions_[address] = Function{conv, std::move(thunk), "plug-in function", {}};
+  functions_[address] = std::make_shared<const Function>(Function{conv, std::move(thunk), "plug-in function", {}});
+  functionsGeneration_.fetch_add(1, std::memory_order_acq_rel);
   return address;
 }
 
@@ -677,6 +762,7 @@ void SimGame::RunFrame() {
   clock_.WaitUntilThreadsAsleep();
   clock_.AdvanceClock(frameMs_);
   clock_.WaitUntilThreadsAsleep();
+  draw_.BeginFrame();
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
@@ -697,7 +783,9 @@ void SimGame::RunFrames(int count) {
 
 Stats SimGame::SeamStats() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return stats_;
+  Stats stats = stats_;
+  for (const auto& count : callCounts_) stats.calls += count->load(std::memory_order_relaxed);
+  return stats;
 }
 
 std::vector<std::string> SimGame::Faults() {
@@ -725,9 +813,9 @@ void SimGame::TraceCalls(bool on) {
   tracing_ = on;
 }
 
-void SimGame::Note(const std::string& what) {
+void SimGame::Note(std::string_view what) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (tracing_) trace_.push_back(what);
+  if (tracing_) trace_.emplace_back(what);
 }
 
 std::vector<std::string> SimGame::CallTrace() {

@@ -12,7 +12,7 @@
 //   Audio()    the wave-out device and PlaySound (SimAudio)
 //   Input()    the game's window, the keyboard and the mouse (SimInput)
 //   World()    the menu, area, game clock, player and vehicles (SimWorld)
-//   Draw()     the screen, rectangles and printed text (SimDraw)
+//   Draw()     the screen and the frame's display list: rectangles, sprites, text (SimDraw)
 //   Device()   the game's Direct3D 9 device (SimDevice)
 //   Script()   the game's script interpreter (SimScript)
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
@@ -36,8 +36,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/HostMemory.h"
@@ -81,8 +83,8 @@ constexpr HostAddr ScratchBegin = 0x00100000;  // HostBlock and HostText: our st
 constexpr HostAddr ScratchEnd = 0x00300000;
 constexpr HostAddr PluginBegin = 0x10000000;   // the plug-in's own image: our functions' addresses
 constexpr HostAddr PluginEnd = 0x10100000;
-constexpr HostAddr PluginDataBegin = 0x10100000;  // its read-only data: texts the game may keep
-constexpr HostAddr PluginDataEnd = 0x10200000;
+constexpr HostAddr PluginDataBegin = 0x10100000;  // its read-only data: texts the game may keep,
+constexpr HostAddr PluginDataEnd = 0x10800000;    // and resources it reads
 // A fault in our own code: the real process would name the faulting instruction of ours;
 // the simulated one names the start of our image.
 constexpr HostAddr OurInstruction = PluginBegin;
@@ -174,7 +176,8 @@ class SimGame {
   bool SeamAtomicWrite32(HostAddr address, uint32_t value);
   HostAddr SeamModuleBase() const { return moduleBase_; }
   CallResult SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
-  HostAddr SeamAllocScratch(uint32_t size);
+  // A block of our stack as the game sees it; zeroed unless the caller fills it at once.
+  HostAddr SeamAllocScratch(uint32_t size, bool zeroed = true);
   void SeamFreeScratch(HostAddr address);
   // An address of the plug-in's stack as the game sees it that no HostBlock or HostText
   // holds any more: whatever the game kept of it points at nothing.
@@ -183,6 +186,7 @@ class SimGame {
   HostAddr SeamAllocateCode(uint32_t size);
   void SeamFreeCode(HostAddr address);
   HostAddr SeamLastingText(const char* text);
+  HostAddr SeamLastingBytes(const void* bytes, uint32_t size);
 
   // [SECTION] The parts of the game and its process
   SimProcess& Process() { return process_; }
@@ -203,9 +207,10 @@ class SimGame {
   SimUser32& User32() { return user32_; }
 
   // [SECTION] Frames
-  // One pass of the game's main loop: the mouse read, the world update, the HUD text flush,
-  // each through its call site exactly as the displacement there says, then the device's
-  // EndScene and Present through whatever its virtual table holds.
+  // One pass of the game's main loop: the display list starts anew, then the mouse read, the
+  // world update, the HUD text flush, each through its call site exactly as the displacement
+  // there says, then the device's EndScene and Present through whatever its virtual table
+  // holds.
   void RunFrame();
   void RunFrames(int count);
   uint64_t FrameCount() const { return frames_; }
@@ -246,7 +251,7 @@ class SimGame {
   // The order in which things ran: the game's functions at the three call sites, other
   // modules' trampolines, and whatever a test notes from its own callbacks. Off until asked.
   void TraceCalls(bool on);
-  void Note(const std::string& what);
+  void Note(std::string_view what);
   std::vector<std::string> CallTrace();
   std::vector<CodeFlush> CodeFlushes();
 
@@ -267,6 +272,10 @@ class SimGame {
   CallResult Execute(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words, int depth);
   CallResult RunCode(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words, int depth);
   CallResult Run(const Function& function, CallConv conv, HostAddr self, const std::vector<uint32_t>& words);
+  CallResult Run(const Function& function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
+  // Held by shared pointer: the seam's per-thread cache keeps a plain pointer to a function,
+  // which must outlive its being defined anew at the same address.
+  using FunctionRef = std::shared_ptr<const Function>;
   void DefineGameFunctions();
   void PlaceGameRecords();
   static CallConv SiteConvention(HostAddr site);
@@ -274,10 +283,20 @@ class SimGame {
   Options options_;
   mutable std::mutex mutex_;  // memory, functions, records; never held across a call
   SimMemory memory_;
-  std::map<HostAddr, Function> functions_;
+  std::map<HostAddr, FunctionRef> functions_;
+  // Functions defined anew at an address they had before: kept while the game lives, since
+  // a call on another thread may still be running the old one.
+  std::vector<FunctionRef> retired_;
+  // Moves on whenever a function is defined: what a thread cached about the functions stays
+  // good while it is the same (the seam keeps a few found functions per thread).
+  std::atomic<uint64_t> functionsGeneration_{0};
+  std::vector<std::shared_ptr<std::atomic<uint64_t>>> callCounts_;  // one per calling thread
+  const uint64_t id_;  // tells this game from earlier ones in a thread's cache
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
-  std::map<HostAddr, uint32_t> scratch_;
+  // Blocks of our stack as the game sees it, by address: (base, length), in address order.
+  // Kept in a vector reserved once, so that blocks come and go without allocating.
+  std::vector<std::pair<HostAddr, uint32_t>> scratch_;
   HostAddr nextCodeHeap_ = Layout::CodeHeapBegin;
   std::map<HostAddr, uint32_t> codeBlocks_;
   struct LastingText {
@@ -301,7 +320,7 @@ class SimGame {
   SimDraw draw_{*this};
   SimDevice device_{*this};
   SimScript script_{*this};
-  SimTextures textures_;
+  SimTextures textures_{this};
   SimUser32 user32_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;

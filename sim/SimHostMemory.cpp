@@ -62,11 +62,12 @@ void PatchCode(HostWord address, const void* bytes, uint32_t count, const CodeMo
   Game().SeamWrite(address, bytes, count);
 }
 HostAddr LastingText(const char* text) { return Game().SeamLastingText(text); }
+HostAddr LastingBytes(const void* bytes, uint32_t size) { return Game().SeamLastingBytes(bytes, size); }
 
 HostText::HostText(const char* text) {
   if (!text) return;
   const uint32_t size = static_cast<uint32_t>(std::strlen(text) + 1);
-  address_ = Game().SeamAllocScratch(size);
+  address_ = Game().SeamAllocScratch(size, false);  // filled at once
   if (address_) Game().Memory().Poke(address_, text, size);
 }
 

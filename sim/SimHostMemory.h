@@ -142,6 +142,8 @@ class HostText {
 // A place of its own in the plug-in's read-only data of the simulated image, the same for
 // the same text, which holds what the text holds at each call.
 HostAddr LastingText(const char* text);
+// The same for bytes of ours that live for the run: copied there once, on the first call.
+HostAddr LastingBytes(const void* bytes, uint32_t size);
 
 template <class R, class... A>
 inline HostAddr CodeAddress(R (*fn)(A...)) {

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
+#include "host/WindowMessages.h"
 #include "sim/SimGame.h"
 
 namespace sim {
@@ -19,18 +21,6 @@ namespace {
 
 Platform::WindowHandle AsHandle(uintptr_t value) { return reinterpret_cast<Platform::WindowHandle>(value); }
 
-// The window messages a player's keyboard and mouse send.
-constexpr uint32_t kWmKeyDown = 0x0100;
-constexpr uint32_t kWmKeyUp = 0x0101;
-constexpr uint32_t kWmChar = 0x0102;
-constexpr uint32_t kWmMouseMove = 0x0200;
-constexpr uint32_t kWmLeftDown = 0x0201;
-constexpr uint32_t kWmLeftUp = 0x0202;
-constexpr uint32_t kWmRightDown = 0x0204;
-constexpr uint32_t kWmRightUp = 0x0205;
-constexpr uint32_t kWmMouseWheel = 0x020A;
-constexpr int kWheelDelta = 120;
-constexpr int kVkShift = 0x10;
 // lParam of a key's first press and of its release: repeat count 1, and for the release
 // the previous-state and transition bits.
 constexpr intptr_t kKeyDownParam = 1;
@@ -93,14 +83,19 @@ void SimInput::RefuseSubclass(uint32_t error) {
 
 bool SimInput::IsSubclassed() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return handler_ != nullptr;
+  return !subclasses_.empty();
+}
+
+std::vector<Platform::MessageHandler> SimInput::Subclasses() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return subclasses_;
 }
 
 intptr_t SimInput::Send(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  Platform::MessageHandler handler;
+  Platform::MessageHandler handler = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    handler = handler_;
+    if (!subclasses_.empty()) handler = subclasses_.back();
   }
   if (handler) return handler(Window(), message, wParam, lParam);
   return GameProcedure(Window(), message, wParam, lParam);
@@ -134,16 +129,35 @@ Platform::WindowHandle SimInput::Foreground() const {
 
 bool SimInput::Subclass(Platform::WindowHandle window, Platform::MessageHandler handler) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (refuseSubclass_ || window != Window() || gone_) {
+  if (refuseSubclass_ || !handler || window != Window() || gone_) {
     errno = refuseSubclass_ ? static_cast<int>(refuseSubclass_) : 1400;  // ERROR_INVALID_WINDOW_HANDLE
     return false;
   }
-  if (handler_) {
-    errno = 183;  // ERROR_ALREADY_EXISTS: one window per process
+  if (std::find(subclasses_.begin(), subclasses_.end(), handler) != subclasses_.end()) {
+    errno = 183;  // ERROR_ALREADY_EXISTS: one window per handler
     return false;
   }
-  handler_ = handler;
+  if (subclasses_.size() == Platform::kMaxSubclasses) {
+    errno = 8;  // ERROR_NOT_ENOUGH_MEMORY
+    return false;
+  }
+  subclasses_.push_back(handler);
   return true;
+}
+
+intptr_t SimInput::CallPrevious(Platform::MessageHandler handler, Platform::WindowHandle window, uint32_t message,
+                                uintptr_t wParam, intptr_t lParam) {
+  Platform::MessageHandler previous = nullptr;
+  bool found = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto at = std::find(subclasses_.begin(), subclasses_.end(), handler);
+    found = at != subclasses_.end();
+    if (found && at != subclasses_.begin()) previous = *(at - 1);
+  }
+  if (!found) return DefaultProcedure(window, message, wParam, lParam);
+  if (previous) return previous(window, message, wParam, lParam);
+  return GameProcedure(window, message, wParam, lParam);
 }
 
 intptr_t SimInput::GameProcedure(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -288,6 +302,17 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       event.kind = InputEvent::Kind::Wheel;
       event.steps = static_cast<int>(steps);
       events.push_back(event);
+    } else if (verb == "picture") {
+      // The name becomes a file name: plain characters only.
+      const bool plain = args.size() == 1 && std::all_of(args[0].begin(), args[0].end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+      });
+      if (args.size() > 1 || (args.size() == 1 && !plain)) {
+        return fail("picture takes at most a name of letters, digits, - and _");
+      }
+      event.kind = InputEvent::Kind::Picture;
+      event.text = args.empty() ? "frame-" + std::to_string(frame) : args[0];
+      events.push_back(event);
     } else {
       return fail("unknown event " + verb);
     }
@@ -298,6 +323,11 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
   script_ = std::move(events);
   played_ = 0;
   return true;
+}
+
+std::vector<std::string> SimInput::TakePictures() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(pictures_, {});
 }
 
 std::vector<InputEvent> SimInput::ScriptEvents() const {
@@ -316,41 +346,48 @@ void SimInput::PlayFrame(uint64_t frame) {
     switch (event.kind) {
       case InputEvent::Kind::KeyDown: {
         SetKey(event.key, true);
-        Send(kWmKeyDown, static_cast<uintptr_t>(event.key), kKeyDownParam);
+        Send(::WindowMessage::KeyDown, static_cast<uintptr_t>(event.key), kKeyDownParam);
         // What TranslateMessage makes of a key that types.
         int typed = 0;
         if (event.key >= 'A' && event.key <= 'Z') {
-          typed = IsKeyDown(kVkShift) ? event.key : event.key - 'A' + 'a';
+          typed = IsKeyDown(VirtualKey::Shift) ? event.key : event.key - 'A' + 'a';
         } else if ((event.key >= '0' && event.key <= '9') || event.key == 0x20 || event.key == 0x08 ||
                    event.key == 0x09 || event.key == 0x0D || event.key == 0x1B) {
           typed = event.key;
         }
-        if (typed) Send(kWmChar, static_cast<uintptr_t>(typed), kKeyDownParam);
+        if (typed) Send(::WindowMessage::Char, static_cast<uintptr_t>(typed), kKeyDownParam);
         break;
       }
       case InputEvent::Kind::KeyUp:
         SetKey(event.key, false);
-        Send(kWmKeyUp, static_cast<uintptr_t>(event.key), kKeyUpParam);
+        Send(::WindowMessage::KeyUp, static_cast<uintptr_t>(event.key), kKeyUpParam);
         break;
       case InputEvent::Kind::Type:
-        for (const char c : event.text) Send(kWmChar, static_cast<unsigned char>(c), kKeyDownParam);
+        for (const char c : event.text) Send(::WindowMessage::Char, static_cast<unsigned char>(c), kKeyDownParam);
         break;
       case InputEvent::Kind::Move:
         MoveMouse(event.dx, event.dy);
-        Send(kWmMouseMove);
+        Send(::WindowMessage::MouseMove);
         break;
       case InputEvent::Kind::ButtonDown:
       case InputEvent::Kind::ButtonUp: {
         const bool down = event.kind == InputEvent::Kind::ButtonDown;
         SetKey(event.key, down);
         const bool left = event.key == 1;
-        Send(left ? (down ? kWmLeftDown : kWmLeftUp) : (down ? kWmRightDown : kWmRightUp));
+        Send(left ? (down ? ::WindowMessage::LButtonDown : ::WindowMessage::LButtonUp)
+                  : (down ? ::WindowMessage::RButtonDown : ::WindowMessage::RButtonUp));
         break;
       }
       case InputEvent::Kind::Wheel:
         TurnWheel(event.steps);
-        Send(kWmMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.steps * kWheelDelta) << 16));
+        Send(::WindowMessage::MouseWheel,
+             static_cast<uintptr_t>(static_cast<uint32_t>(event.steps * ::WindowMessage::WheelDelta) << 16));
         break;
+      case InputEvent::Kind::Picture: {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pictures_.push_back(event.text);
+        break;
+      }
     }
   }
 }
@@ -377,6 +414,7 @@ void SimInput::ReadMouse() {
   uint8_t last[HostOffset::MouseStateSize] = {};
   game_.Memory().Peek(HostAddress::MouseCurrent, last, sizeof last);
   game_.Memory().Poke(HostAddress::MousePrevious, last, sizeof last);
+  game_.Memory().Poke(HostAddress::MouseTemporary, state, sizeof state);
   game_.Memory().Poke(HostAddress::MouseCurrent, state, sizeof state);
 }
 

@@ -19,6 +19,8 @@
 //   <frame> button left|right down|up
 //   <frame> click left|right    down at frame, up at the next
 //   <frame> wheel STEPS         up positive
+//   <frame> picture [NAME]      a picture of the screen as that frame drew it (the runner's
+//                               --pictures), named NAME.png or frame-<frame>.png
 // KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,
 // Down, Delete, Home, End, PageUp, PageDown, Shift, Control, Alt (any case), or a virtual-key
 // code such as 0x50.
@@ -52,13 +54,13 @@ struct WindowMessage {
 
 // One event of a script.
 struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel };
+  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture };
   uint64_t frame = 0;
   Kind kind = Kind::KeyDown;
   int key = 0;  // a virtual-key code; 1 and 2 for the left and right buttons
   float dx = 0.0f, dy = 0.0f;
   int steps = 0;
-  std::string text;
+  std::string text;  // what is typed; a picture's name
 };
 
 class SimInput {
@@ -84,6 +86,9 @@ class SimInput {
   // SetWindowLongPtrA fails from now on with this error (0: it works again).
   void RefuseSubclass(uint32_t error);
   bool IsSubclassed() const;
+  // The subclassing handlers, the first one to subclass first; the last one has every
+  // message first.
+  std::vector<Platform::MessageHandler> Subclasses() const;
   // Delivers a message to the window's procedure as the system does; what it answered.
   intptr_t Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
   // What reached the game's own procedure and the system's default one, in order.
@@ -95,6 +100,10 @@ class SimInput {
   bool IsWindowOfThisProcess(Platform::WindowHandle window) const;
   Platform::WindowHandle Foreground() const;
   bool Subclass(Platform::WindowHandle window, Platform::MessageHandler handler);
+  // CallWindowProcA with the procedure handler's subclass replaced: the subclass before it,
+  // or the game's own procedure; the default procedure for a handler that subclasses nothing.
+  intptr_t CallPrevious(Platform::MessageHandler handler, Platform::WindowHandle window, uint32_t message,
+                        uintptr_t wParam, intptr_t lParam);
   intptr_t GameProcedure(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
   intptr_t DefaultProcedure(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
@@ -116,14 +125,17 @@ class SimInput {
   bool LoadScript(const std::string& text, std::string& error);
   // Plays the events of frame and of any earlier frame not yet played (SimGame::RunFrame).
   void PlayFrame(uint64_t frame);
+  // The names of the pictures the script asked for in the frames played since the last call.
+  std::vector<std::string> TakePictures();
   // The events a script turned into, in the order they play.
   std::vector<InputEvent> ScriptEvents() const;
   // Virtual-key code of a key name of the script format; 0 when unknown.
   static int KeyCode(const std::string& name);
 
   // [SECTION] The game's mouse read
-  // CPad::UpdateMouse: the state of the last read becomes the previous one, and the current
-  // one gets the buttons, one wheel step and the movement since then.
+  // CPad::UpdateMouse: the state of the last read becomes the previous one, and the
+  // temporary and the current one get the buttons, one wheel step and the movement since
+  // then.
   void ReadMouse();
 
  private:
@@ -134,7 +146,7 @@ class SimInput {
   bool otherProcess_ = false;
   bool otherInFront_ = false;
   uint32_t refuseSubclass_ = 0;
-  Platform::MessageHandler handler_ = nullptr;
+  std::vector<Platform::MessageHandler> subclasses_;
   std::vector<WindowMessage> gameSaw_;
   std::vector<WindowMessage> systemSaw_;
   std::array<bool, 256> keys_{};
@@ -143,6 +155,7 @@ class SimInput {
   int wheel_ = 0;
   std::vector<InputEvent> script_;
   size_t played_ = 0;
+  std::vector<std::string> pictures_;
 };
 
 }  // namespace sim

@@ -30,20 +30,24 @@ bool SimMemory::IsWritable(uint32_t protect) {
 bool SimMemory::IsExecutable(uint32_t protect) { return HostMem::IsExecutableProtection(protect); }
 
 void SimMemory::Commit(HostAddr base, uint32_t size, uint32_t protect) {
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   uint32_t first, last;
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
     Page& p = pages_[page];
+    Index(page, &p);
     p.state = HostMem::MemCommit;
     p.protect = protect;
   }
 }
 
 void SimMemory::Reserve(HostAddr base, uint32_t size) {
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   uint32_t first, last;
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
     Page& p = pages_[page];
+    Index(page, &p);
     p.state = HostMem::MemReserve;
     p.protect = 0;
     p.bytes.reset();
@@ -51,19 +55,32 @@ void SimMemory::Reserve(HostAddr base, uint32_t size) {
 }
 
 void SimMemory::Release(HostAddr base, uint32_t size) {
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   uint32_t first, last;
   PageRange(base, size, first, last);
-  for (uint32_t page = first; page < last; ++page) pages_.erase(page);
+  for (uint32_t page = first; page < last; ++page) {
+    Index(page, nullptr);
+    pages_.erase(page);
+  }
+}
+
+void SimMemory::Index(uint32_t pageIndex, Page* page) {
+  auto& table = index_[pageIndex >> kIndexBits];
+  if (!table) {
+    if (!page) return;
+    table = std::make_unique<std::array<Page*, 1u << kIndexBits>>();
+    table->fill(nullptr);
+  }
+  (*table)[pageIndex & ((1u << kIndexBits) - 1)] = page;
 }
 
 const SimMemory::Page* SimMemory::Find(uint32_t pageIndex) const {
-  auto it = pages_.find(pageIndex);
-  return it == pages_.end() ? nullptr : &it->second;
+  const auto& table = index_[(pageIndex >> kIndexBits) & ((1u << kIndexBits) - 1)];
+  return table ? (*table)[pageIndex & ((1u << kIndexBits) - 1)] : nullptr;
 }
 
 SimMemory::Page* SimMemory::Find(uint32_t pageIndex) {
-  auto it = pages_.find(pageIndex);
-  return it == pages_.end() ? nullptr : &it->second;
+  return const_cast<Page*>(static_cast<const SimMemory*>(this)->Find(pageIndex));
 }
 
 template <class Check>
@@ -79,6 +96,14 @@ bool SimMemory::Covered(HostAddr address, uint32_t count, Check check) const {
 }
 
 bool SimMemory::Peek(HostAddr address, void* out, uint32_t count) const {
+  // Most reads lie within one page: one look-up.
+  if (count && address % kPageSize + count <= kPageSize) {
+    const Page* p = Find(PageOf(address));
+    if (!p || p->state != HostMem::MemCommit) return false;
+    if (p->bytes) std::memcpy(out, p->bytes.get() + address % kPageSize, count);
+    else std::memset(out, 0, count);
+    return true;
+  }
   if (!Covered(address, count, [](uint32_t) { return true; })) return false;
   auto* dst = static_cast<uint8_t*>(out);
   uint64_t at = address;
@@ -99,6 +124,16 @@ bool SimMemory::Peek(HostAddr address, void* out, uint32_t count) const {
 }
 
 bool SimMemory::Poke(HostAddr address, const void* bytes, uint32_t count) {
+  if (count && address % kPageSize + count <= kPageSize) {
+    Page* p = Find(PageOf(address));
+    if (!p || p->state != HostMem::MemCommit) return false;
+    if (!p->bytes) {
+      p->bytes = std::make_unique<uint8_t[]>(kPageSize);
+      std::memset(p->bytes.get(), 0, kPageSize);
+    }
+    std::memcpy(p->bytes.get() + address % kPageSize, bytes, count);
+    return true;
+  }
   if (!Covered(address, count, [](uint32_t) { return true; })) return false;
   auto* src = static_cast<const uint8_t*>(bytes);
   uint64_t at = address;
@@ -149,6 +184,12 @@ HostMem::Region SimMemory::Query(HostAddr address) const {
           state == HostMem::MemCommit ? protect : 0};
 }
 
+HostMem::Region SimMemory::PageAt(HostAddr address) const {
+  const Page* p = Find(PageOf(address));
+  const uint32_t state = p ? p->state : HostMem::MemFree;
+  return {PageOf(address) * kPageSize, kPageSize, state, state == HostMem::MemCommit ? p->protect : 0};
+}
+
 bool SimMemory::Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect) {
   uint32_t first, last;
   PageRange(address, size, first, last);
@@ -157,6 +198,7 @@ bool SimMemory::Protect(HostAddr address, uint32_t size, uint32_t newProtect, ui
     if (!p || p->state != HostMem::MemCommit) return false;
   }
   oldProtect = Find(first)->protect;
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   for (uint32_t page = first; page < last; ++page) Find(page)->protect = newProtect;
   return true;
 }

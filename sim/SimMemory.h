@@ -3,6 +3,8 @@
 // behave as they would inside the game, including failing where the game would fault.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,7 +30,13 @@ class SimMemory {
   bool Poke(HostAddr address, const void* bytes, uint32_t count);
 
   HostMem::Region Query(HostAddr address) const;
+  // The state and protection of the one page holding address (Query without the run).
+  HostMem::Region PageAt(HostAddr address) const;
   bool Protect(HostAddr address, uint32_t size, uint32_t newProtect, uint32_t& oldProtect);
+
+  // Moves on whenever a page is committed, reserved, released or reprotected: what was found
+  // out about the pages before still holds while it stays the same.
+  uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
 
   static bool IsReadable(uint32_t protect);
   static bool IsWritable(uint32_t protect);
@@ -45,7 +53,15 @@ class SimMemory {
   template <class Check>
   bool Covered(HostAddr address, uint32_t count, Check check) const;
 
+  void Index(uint32_t pageIndex, Page* page);
+
   std::map<uint32_t, Page> pages_;
+  std::atomic<uint64_t> generation_{0};
+  // Every page's record by its number, in a two-level table (1024 x 1024 pages): the seam
+  // finds pages on every read, write and call, and a tree of thousands of pages is slow to
+  // walk. The map owns the records; this only points at them.
+  static constexpr uint32_t kIndexBits = 10;
+  std::array<std::unique_ptr<std::array<Page*, 1u << kIndexBits>>, 1u << kIndexBits> index_;
 };
 
 }  // namespace sim

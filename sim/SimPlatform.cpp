@@ -94,6 +94,11 @@ std::string TempFolder() {
   return path;
 }
 
+std::string WindowsFolder() {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Process().WindowsDir() : std::string();
+}
+
 LocalTime Now() {
   if (sim::SimGame* game = sim::SimGame::Current()) return game->Clock().LocalNow();
   const std::time_t now = std::time(nullptr);
@@ -303,14 +308,41 @@ bool SubclassWindow(WindowHandle window, MessageHandler handler) {
   return false;
 }
 
-intptr_t CallPreviousProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t CallPreviousProcedure(MessageHandler handler, WindowHandle window, uint32_t message, uintptr_t wParam,
+                               intptr_t lParam) {
   sim::SimGame* game = sim::SimGame::Current();
-  return game ? game->Input().GameProcedure(window, message, wParam, lParam) : 0;
+  return game ? game->Input().CallPrevious(handler, window, message, wParam, lParam) : 0;
 }
 
 intptr_t DefaultProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   sim::SimGame* game = sim::SimGame::Current();
   return game ? game->Input().DefaultProcedure(window, message, wParam, lParam) : 0;
+}
+
+// The cursor is user32's: its calls reach the simulated module through its exports.
+bool CursorClip(ScreenRect& out) {
+  sim::SimGame* game = sim::SimGame::Current();
+  if (!game) return false;
+  const sim::ClipRect clip = game->User32().CurrentClip();
+  out = {clip.left, clip.top, clip.right, clip.bottom};
+  return true;
+}
+
+bool ClipCursorTo(const ScreenRect* rect) {
+  sim::SimGame* game = sim::SimGame::Current();
+  if (!game) return false;
+  std::optional<sim::ClipRect> clip;
+  if (rect) clip = sim::ClipRect{rect->left, rect->top, rect->right, rect->bottom};
+  return game->User32().CallClipCursor(clip) != 0;
+}
+
+WindowHandle MouseCaptureWindow() {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->User32().CaptureWindow() : nullptr;
+}
+
+void ReleaseMouseCapture() {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->User32().ReleaseCapture();
 }
 
 SoundDevice OpenWaveOut(uint32_t samplesPerSecond) {
@@ -334,6 +366,12 @@ bool PlayWaveImage(const uint8_t* image, uint32_t size, bool loop) {
 
 void StopWaveImage() {
   if (sim::SimGame* game = sim::SimGame::Current()) game->Audio().StopWaveImage();
+}
+
+// The machine's power is the simulated process's; a plain Linux process cannot tell.
+bool ReadPowerStatus(PowerStatus& out) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->Process().ReadPowerStatus(out);
 }
 
 // Text in the ANSI code page. The simulated system's code page is 1252: Latin-1 but for 0x80

@@ -35,6 +35,16 @@ SimProcess::SimProcess(std::string gameDir, std::string userDir)
 
 std::string SimProcess::ExecutablePath() const { return gameDir_ + "gta_sa.exe"; }
 
+std::string SimProcess::WindowsDir() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return windowsDir_ ? *windowsDir_ : gameDir_ + "windows";
+}
+
+void SimProcess::SetWindowsDir(std::string path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  windowsDir_ = std::move(path);
+}
+
 std::string SimProcess::PluginPath() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return pluginPath_ ? *pluginPath_ : gameDir_ + "ostrelle-phone.asi";
@@ -99,6 +109,24 @@ std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {
   auto it = diskRoom_.find(FileKey(path));
   if (it == diskRoom_.end()) return std::nullopt;
   return it->second;
+}
+
+void SimProcess::SetPowerStatus(std::optional<Platform::PowerStatus> status) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  powerStatus_ = status;
+}
+
+bool SimProcess::ReadPowerStatus(Platform::PowerStatus& out) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++powerStatusReads_;
+  if (!powerStatus_) return false;
+  out = *powerStatus_;
+  return true;
+}
+
+int SimProcess::PowerStatusReads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return powerStatusReads_;
 }
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 //   [SECTION] Folders
 //   [SECTION] Modules and the plug-in's resources
 //   [SECTION] The process's files: other programs and a full disk
+//   [SECTION] The machine's power
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "host/Platform.h"
 
 namespace sim {
 
@@ -29,6 +32,11 @@ class SimProcess {
   const std::string& GameDir() const { return gameDir_; }
   const std::string& UserDir() const { return userDir_; }
   std::string ExecutablePath() const;
+  // The system's Windows folder (GetWindowsDirectoryA), without a trailing separator:
+  // gameDir + "windows" unless set, so a test can lay fonts in its Fonts folder. Set to ""
+  // when the system cannot tell it.
+  std::string WindowsDir() const;
+  void SetWindowsDir(std::string path);
   // The plug-in's own file in the simulated process; gameDir + "ostrelle-phone.asi" unless
   // set. Set to "" when the system cannot tell it.
   std::string PluginPath() const;
@@ -54,15 +62,25 @@ class SimProcess {
   bool IsFileHeld(const std::string& path) const;
   std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
 
+  // [SECTION] The machine's power
+  // What GetSystemPowerStatus answers; a desktop on mains power without a battery unless
+  // set. nullopt: the call fails. Reads counts the calls.
+  void SetPowerStatus(std::optional<Platform::PowerStatus> status);
+  bool ReadPowerStatus(Platform::PowerStatus& out);
+  int PowerStatusReads() const;
+
  private:
   std::string gameDir_;
   std::string userDir_;
   mutable std::mutex mutex_;
   std::optional<std::string> pluginPath_;
+  std::optional<std::string> windowsDir_;
   std::map<std::string, std::map<std::string, void*>> modules_;
   std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
   std::map<std::string, bool> heldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
+  std::optional<Platform::PowerStatus> powerStatus_ = Platform::PowerStatus{1, 128, 255};
+  int powerStatusReads_ = 0;
 };
 
 }  // namespace sim

@@ -58,6 +58,7 @@ namespace sim {
 namespace {
 
 std::atomic<int> g_liveOwnDevices{0};
+std::atomic<SimRender*> g_newestOwnDevice{nullptr};
 std::mutex g_destroyedMutex;
 std::vector<std::string> g_destroyedFaults;
 
@@ -70,7 +71,10 @@ SimRender::Adapter& AdapterRecord() {
 
 SimRender::SimRender(uint32_t width, uint32_t height, bool gameDevice)
     : gameDevice_(gameDevice), thread_(std::this_thread::get_id()) {
-  if (!gameDevice_) ++g_liveOwnDevices;
+  if (!gameDevice_) {
+    ++g_liveOwnDevices;
+    g_newestOwnDevice = this;
+  }
   SurfaceDesc desc;
   desc.width = width;
   desc.height = height;
@@ -86,6 +90,8 @@ SimRender::SimRender(uint32_t width, uint32_t height, bool gameDevice)
 SimRender::~SimRender() {
   if (gameDevice_) return;
   --g_liveOwnDevices;
+  SimRender* self = this;
+  g_newestOwnDevice.compare_exchange_strong(self, nullptr);
   // Direct3D would keep such a device alive for its children: a leak for good.
   if (const int live = LiveObjects()) {
     std::lock_guard<std::mutex> lock(g_destroyedMutex);
@@ -110,6 +116,8 @@ SimRender::Adapter& SimRender::TheAdapter() { return AdapterRecord(); }
 void SimRender::ResetAdapter() { AdapterRecord() = Adapter{}; }
 
 int SimRender::LiveOwnDevices() { return g_liveOwnDevices.load(); }
+
+SimRender* SimRender::NewestOwnDevice() { return g_newestOwnDevice.load(); }
 
 std::vector<std::string> SimRender::DestroyedDeviceFaults() {
   std::lock_guard<std::mutex> lock(g_destroyedMutex);
@@ -137,17 +145,23 @@ int SimRender::LiveObjects() const {
                                         [](const auto& object) { return object->references > 0; }));
 }
 
+int SimRender::LiveObjects(RenderKind kind) const {
+  return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [kind](const auto& object) {
+    return object->kind == kind && object->references > 0;
+  }));
+}
+
 int SimRender::LiveDefaultPool() const {
   return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [](const auto& object) {
     return object->references > 0 && (object->defaultPool || object->kind == RenderKind::StateBlock);
   }));
 }
 
-void SimRender::Record(const std::string& call) {
+void SimRender::Record(std::string_view call) {
   if (std::this_thread::get_id() != thread_) {
-    Fault("\"" + call + "\" came from another thread than the device's");
+    Fault("\"" + std::string(call) + "\" came from another thread than the device's");
   }
-  calls_.push_back(call);
+  if (keepRecords_) calls_.emplace_back(call);
 }
 
 bool SimRender::Usable(const char* call) {
@@ -177,6 +191,13 @@ bool SimRender::TakeCreationFailure() {
 bool SimRender::TakeLockFailure() {
   if (CountDown(lockFailsAfter_)) return true;
   return failLocks_ > 0 && failLocks_-- > 0;
+}
+
+bool SimRender::TakeCallFailure(const char* name) {
+  const auto found = std::find(failCalls_.begin(), failCalls_.end(), name);
+  if (found == failCalls_.end()) return false;
+  failCalls_.erase(found);
+  return true;
 }
 
 bool SimRender::Reset(uint32_t width, uint32_t height) {
@@ -862,7 +883,7 @@ bool Clear(Device& device, uint32_t flags, uint32_t colour, float, uint32_t sten
 bool BeginScene(Device& device) {
   if (!sim::Drawable(device, "BeginScene")) return false;
   R(device)->Record("BeginScene()");
-  if (R(device)->inScene) return false;
+  if (R(device)->inScene || R(device)->TakeCallFailure("BeginScene")) return false;
   R(device)->inScene = true;
   return true;
 }
@@ -870,7 +891,7 @@ bool BeginScene(Device& device) {
 bool EndScene(Device& device) {
   if (!R(device)) return false;
   R(device)->Record("EndScene()");
-  return std::exchange(R(device)->inScene, false);
+  return std::exchange(R(device)->inScene, false) && !R(device)->TakeCallFailure("EndScene");
 }
 
 namespace {
@@ -903,6 +924,7 @@ bool DrawUp(Device& device, Primitive primitive, uint32_t count, const void* ver
   if (!sim::Drawable(device, "DrawPrimitiveUP")) return false;
   R(device)->Record("DrawPrimitiveUP(" + Args({static_cast<uint32_t>(primitive), count, stride}) + ")");
   if (!vertices || count == 0) return false;
+  if (!R(device)->KeepsRecords()) return true;
   sim::RecordedDraw draw = DrawRecord(device, primitive, count);
   draw.stride = stride;
   const auto* bytes = static_cast<const uint8_t*>(vertices);
@@ -919,6 +941,7 @@ bool DrawIndexed(Device& device, Primitive primitive, int32_t baseVertex, uint32
                           startIndex, count}) +
                     ")");
   if (count == 0 || !R(device)->State().indices) return false;
+  if (!R(device)->KeepsRecords()) return true;
   sim::RecordedDraw draw = DrawRecord(device, primitive, count);
   draw.indexed = true;
   draw.baseVertex = baseVertex;
@@ -947,6 +970,14 @@ bool CopyPixels(Surface* source, const Rect* sourceRect, Surface* target, const 
   if (!inside(from, source) || !inside(to, target)) return false;
   const int32_t fromWidth = from.right - from.left, fromHeight = from.bottom - from.top;
   const int32_t toWidth = to.right - to.left, toHeight = to.bottom - to.top;
+  if (fromWidth == toWidth && fromHeight == toHeight) {  // no scaling: whole rows at once
+    for (int32_t y = 0; y < toHeight; ++y) {
+      std::memcpy(&target->pixels[static_cast<size_t>(to.top + y) * target->pitch + static_cast<size_t>(to.left) * bytes],
+                  &source->pixels[static_cast<size_t>(from.top + y) * source->pitch + static_cast<size_t>(from.left) * bytes],
+                  static_cast<size_t>(toWidth) * bytes);
+    }
+    return true;
+  }
   for (int32_t y = 0; y < toHeight; ++y) {
     const int32_t sy = from.top + static_cast<int32_t>(static_cast<int64_t>(y) * fromHeight / toHeight);
     for (int32_t x = 0; x < toWidth; ++x) {
@@ -964,6 +995,7 @@ bool StretchRect(Device& device, Surface* source, const Rect* sourceRect, Surfac
                  bool linear) {
   if (!sim::Drawable(device, "StretchRect")) return false;
   R(device)->Record("StretchRect(" + Args({linear ? 1u : 0u}) + ")");
+  if (R(device)->TakeCallFailure("StretchRect")) return false;
   // Direct3D copies only into render targets and between surfaces of the default pool.
   if (!source || !target || target->desc.pool != Pool::Default || source->desc.pool != Pool::Default) return false;
   return CopyPixels(source, sourceRect, target, targetRect);
@@ -972,6 +1004,7 @@ bool StretchRect(Device& device, Surface* source, const Rect* sourceRect, Surfac
 bool GetRenderTargetData(Device& device, Surface* renderTarget, Surface* systemSurface) {
   if (!sim::Drawable(device, "GetRenderTargetData")) return false;
   R(device)->Record("GetRenderTargetData()");
+  if (R(device)->TakeCallFailure("GetRenderTargetData")) return false;
   if (!renderTarget || !systemSurface || systemSurface->desc.pool != Pool::SystemMem ||
       renderTarget->desc.width != systemSurface->desc.width || renderTarget->desc.height != systemSurface->desc.height ||
       renderTarget->desc.multiSample != 0) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -167,6 +168,10 @@ class SimRender {
   // The names alone ("SetRenderState"), in order.
   std::vector<std::string> CallNames() const;
   void ClearCalls();
+  // Calls and draws are kept (the default) or let go at once, for a device that draws
+  // frame after frame (a benchmark's, the runner's) and must not grow with every frame.
+  void KeepRecords(bool keep) { keepRecords_ = keep; }
+  bool KeepsRecords() const { return keepRecords_; }
   const std::vector<RecordedDraw>& Draws() const { return draws_; }
   const RenderStateRecord& State() const { return state_; }
   uint32_t RenderStateValue(render::RenderState state) const;
@@ -175,6 +180,7 @@ class SimRender {
   int Resets() const { return resets_; }
   // Objects made on this device that are still referenced; those in the default pool.
   int LiveObjects() const;
+  int LiveObjects(RenderKind kind) const;
   int LiveDefaultPool() const;
   // Objects released once more than they were referenced, and other broken rules.
   const std::vector<std::string>& Faults() const { return faults_; }
@@ -195,6 +201,9 @@ class SimRender {
   // The next description (of a level or a surface) reports this format.
   void MisreportNextFormat(render::Format format) { misreport_ = format; }
   void FailNextReset() { failReset_ = true; }
+  // The next call of that name fails once: "BeginScene", "EndScene", "StretchRect" or
+  // "GetRenderTargetData".
+  void FailNextCall(const std::string& name) { failCalls_.push_back(name); }
   // What TestCooperativeLevel answers from now on.
   void SetCooperativeLevel(render::DeviceState state) { cooperative_ = state; }
   render::DeviceState CooperativeLevel() const { return cooperative_; }
@@ -230,14 +239,17 @@ class SimRender {
   static void ResetAdapter();
   // Recording devices of our own (not the game's) made and not yet destroyed.
   static int LiveOwnDevices();
+  // The device of our own made last, while it lives; null otherwise.
+  static SimRender* NewestOwnDevice();
   // Broken rules of own devices already destroyed (one destroyed with live objects).
   static std::vector<std::string> DestroyedDeviceFaults();
 
   // The backend's hands: used by sim/SimRender.cpp only.
-  void Record(const std::string& call);
+  void Record(std::string_view call);
   bool Usable(const char* call);
   bool TakeCreationFailure();
   bool TakeLockFailure();
+  bool TakeCallFailure(const char* name);
   bool TakeNarrowLock() { return std::exchange(narrowLock_, false); }
   std::optional<render::Format> TakeMisreport() { return std::exchange(misreport_, std::nullopt); }
   template <class T>
@@ -272,6 +284,8 @@ class SimRender {
   bool narrowLock_ = false;
   std::optional<render::Format> misreport_;
   bool failReset_ = false;
+  std::vector<std::string> failCalls_;
+  bool keepRecords_ = true;
   render::DeviceState cooperative_ = render::DeviceState::Usable;
 };
 

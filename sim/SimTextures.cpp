@@ -1,13 +1,137 @@
+// Index
+//   [SECTION] The game's routines
+//   [SECTION] The store's slots
+//   [SECTION] The store in the game's memory
+//   [SECTION] Rasters and textures made from pixels
+//   [SECTION] Textures as the game holds them
 #include "sim/SimTextures.h"
 
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
+#include "sim/SimGame.h"
 #include "tools/txd/TxdReader.h"
 
 namespace sim {
+namespace {
+
+// Our records of RenderWare's objects: the fields the plug-in reads are where the host
+// table says; the rest of each record is there so that the sizes are the game's.
+constexpr uint32_t kDictionaryRecordSize = 0x18;
+constexpr uint32_t kTextureRecordSize = 0x58;
+constexpr uint32_t kTextureDictionary = 0x04;  // RwTexture: the dictionary that holds it
+constexpr uint32_t kTextureMask = 0x30;        // RwTexture: the mask's name, char[32]
+// The raster, then the first word of its Direct3D 9 plug-in data.
+constexpr uint32_t kRasterRecordSize = HostOffset::RasterDeviceTexture + 4;
+constexpr uint32_t kDeviceTextureRecordSize = 0x10;
+constexpr uint32_t kStreamRecordSize = 0x10;
+constexpr uint32_t kRasterPixels = 0x04;  // RwRaster: the locked pixels, null while unlocked
+constexpr uint32_t kRasterWidth = 0x0C;
+constexpr uint32_t kRasterHeight = 0x10;
+constexpr uint32_t kRasterDepth = 0x14;
+// RenderWare's own filter word for a new texture: nearest, wrapped in u and v.
+constexpr uint32_t kNewTextureFilter = 0x1101;
+constexpr int kRasterTypeMask = 0x07;
+constexpr int kRasterFormatMask = 0x0F00;
+constexpr int kLargestRaster = 4096;
+
+std::string NativePath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+void PokeName(SimGame& game, HostAddr at, const std::string& name) {
+  char bytes[Txd::kNameBytes] = {};
+  std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), sizeof bytes - 1));
+  game.Memory().Poke(at, bytes, sizeof bytes);
+}
+
+}  // namespace
+
+// [SECTION] The game's routines
+
+void SimTextures::Install() {
+  SimGame& game = *game_;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pool_ = game.AllocHeap(12);
+    PlaceSlots();
+  }
+  game.Poke32(HostAddress::TxdPool, pool_);
+  const auto word = [](auto value) { return CallResult::Word(static_cast<uint32_t>(value)); };
+  game.DefineFunction(
+      HostAddress::TxdFindSlot, CallConv::Cdecl,
+      [this, &game, word](const CallArgs& a) { return word(FindSlot(game.PeekString(a.Addr(0)))); },
+      "CTxdStore::FindTxdSlot");
+  game.DefineFunction(
+      HostAddress::TxdAddSlot, CallConv::Cdecl,
+      [this, &game, word](const CallArgs& a) { return word(AddSlot(game.PeekString(a.Addr(0)))); },
+      "CTxdStore::AddTxdSlot");
+  game.DefineFunction(
+      HostAddress::TxdLoad, CallConv::Cdecl,
+      [this, &game, word](const CallArgs& a) { return word(LoadTxd(a.Int(0), game.PeekString(a.Addr(1)))); },
+      "CTxdStore::LoadTxd");
+  game.DefineFunction(
+      HostAddress::TxdLoadStream, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(LoadTxdFromStream(a.Int(0), a.Addr(1))); }, "CTxdStore::LoadTxd");
+  game.DefineFunction(
+      HostAddress::StreamOpen, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(OpenStream(a.Int(0), a.Int(1), a.Addr(2))); }, "RwStreamOpen");
+  game.DefineFunction(
+      HostAddress::StreamClose, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(CloseStream(a.Addr(0))); }, "RwStreamClose");
+  game.DefineFunction(
+      HostAddress::TxdRemoveSlot, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        RemoveSlot(a.Int(0));
+        return CallResult{};
+      },
+      "CTxdStore::RemoveTxdSlot");
+  game.DefineFunction(
+      HostAddress::TxdAddRef, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        AddRef(a.Int(0));
+        return CallResult{};
+      },
+      "CTxdStore::AddRef");
+  game.DefineFunction(
+      HostAddress::TexDictionaryFindNamed, CallConv::Cdecl,
+      [this, &game, word](const CallArgs& a) { return word(FindNamed(a.Addr(0), game.PeekString(a.Addr(1)))); },
+      "RwTexDictionaryFindNamedTexture");
+  game.DefineFunction(
+      HostAddress::RasterCreate, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(CreateRaster(a.Int(0), a.Int(1), a.Int(2), a.Int(3))); },
+      "RwRasterCreate");
+  game.DefineFunction(
+      HostAddress::RasterLock, CallConv::Cdecl,
+      [this, word](const CallArgs& a) {
+        // One level, written whole: any other level or mode is one the plug-in never asks for.
+        if ((a.Word(1) & 0xFF) != 0 || a.Int(2) != HostAddress::RasterLockWrite) return word(0);
+        return word(LockRaster(a.Addr(0)));
+      },
+      "RwRasterLock");
+  game.DefineFunction(
+      HostAddress::RasterUnlock, CallConv::Cdecl,
+      [this, word](const CallArgs& a) {
+        UnlockRaster(a.Addr(0));
+        return word(a.Addr(0));
+      },
+      "RwRasterUnlock");
+  game.DefineFunction(
+      HostAddress::RasterDestroy, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(DestroyRaster(a.Addr(0))); }, "RwRasterDestroy");
+  game.DefineFunction(
+      HostAddress::TextureCreate, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(CreateTexture(a.Addr(0))); }, "RwTextureCreate");
+  game.DefineFunction(
+      HostAddress::TextureDestroy, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(DestroyTexture(a.Addr(0))); }, "RwTextureDestroy");
+}
+
+// [SECTION] The store's slots
 
 SimTextures::Slot* SimTextures::At(int slot) {
   if (slot < 0 || slot >= static_cast<int>(slots_.size()) || !slots_[slot].used) return nullptr;
@@ -26,38 +150,91 @@ int SimTextures::AddSlot(const std::string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].used) continue;
-    slots_[i] = Slot{true, name, 0, nullptr};
+    slots_[i] = Slot{};
+    slots_[i].used = true;
+    slots_[i].name = name;
     return static_cast<int>(i);
   }
   return -1;
 }
 
 bool SimTextures::LoadTxd(int slot, const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in(NativePath(path), std::ios::binary | std::ios::ate);
   std::vector<uint8_t> bytes(in.is_open() ? static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0);
   in.seekg(0);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const bool opened = in.is_open() && !in.fail();
+  return LoadBytes(slot, bytes, in.is_open() && !in.fail(), path);
+}
+
+bool SimTextures::LoadTxdFromStream(int slot, HostAddr stream) {
+  Stream source;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = streams_.find(stream);
+    if (found == streams_.end()) {
+      game_->Fault("CTxdStore::LoadTxd of stream %08X, which is no open stream", stream);
+      return false;
+    }
+    source = found->second;
+  }
+  std::vector<uint8_t> bytes(source.length);
+  const bool got = game_->Memory().Peek(source.start, bytes.data(), source.length);
+  if (!got) game_->Fault("a memory stream over unmapped %08X (%u bytes)", source.start, source.length);
+  return LoadBytes(slot, bytes, got, "a memory stream");
+}
+
+bool SimTextures::LoadBytes(int slot, const std::vector<uint8_t>& bytes, bool got, const std::string& what) {
   auto dictionary = std::make_unique<Txd::Dictionary>();
   std::string error;
-  const bool read = opened && TxdReader::Read(bytes.data(), bytes.size(), *dictionary, error);
+  const bool read = got && TxdReader::Read(bytes.data(), bytes.size(), *dictionary, error);
   std::lock_guard<std::mutex> lock(mutex_);
   Slot* target = At(slot);
   if (!target) {
-    lines_.push_back("txd: slot " + std::to_string(slot) + " is not in use - " + path + " not loaded");
+    lines_.push_back("txd: slot " + std::to_string(slot) + " is not in use - " + what + " not loaded");
     return false;
   }
   if (!read) {
-    lines_.push_back((opened ? error : "txd: cannot open the file") + " (" + path + ")");
+    lines_.push_back((got ? error : "txd: cannot open the file") + " (" + what + ")");
     return false;
   }
+  ForgetDictionary(*target);
   target->dictionary = std::move(dictionary);
+  PlaceDictionary(slot);
   return true;
+}
+
+HostAddr SimTextures::OpenStream(int32_t type, int32_t access, HostAddr data) {
+  // A read-only stream over memory is the one kind the plug-in opens.
+  if (type != HostAddress::StreamMemory || access != HostAddress::StreamRead || !data) {
+    game_->Fault("RwStreamOpen of type %d, access %d over %08X", type, access, data);
+    return 0;
+  }
+  const Stream stream{game_->Peek32(data + HostOffset::MemoryStart), game_->Peek32(data + HostOffset::MemoryLength)};
+  const HostAddr record = game_->AllocHeap(kStreamRecordSize);
+  std::lock_guard<std::mutex> lock(mutex_);
+  streams_[record] = stream;
+  return record;
+}
+
+bool SimTextures::CloseStream(HostAddr stream) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (streams_.erase(stream) == 1) return true;
+  game_->Fault("RwStreamClose of %08X, which is no open stream", stream);
+  return false;
+}
+
+int SimTextures::OpenStreams() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(streams_.size());
 }
 
 void SimTextures::RemoveSlot(int slot) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (Slot* target = At(slot)) *target = Slot{};
+  Slot* target = At(slot);
+  if (!target) return;
+  ForgetDictionary(*target);
+  *target = Slot{};
+  if (game_ && pool_) game_->Poke32(game_->Peek32(pool_ + HostOffset::TxdPoolSlots) + slot * HostOffset::TxdSlotSize, 0);
 }
 
 void SimTextures::AddRef(int slot) {
@@ -93,6 +270,217 @@ void SimTextures::SetSize(int slots) {
     if (slots_[i].used) last = i + 1;
   }
   slots_.resize(std::max(last, static_cast<size_t>(std::max(slots, 0))));
+  PlaceSlots();
+}
+
+// [SECTION] The store in the game's memory
+
+void SimTextures::PlaceSlots() {
+  if (!game_ || !pool_) return;
+  const uint32_t count = static_cast<uint32_t>(slots_.size());
+  const HostAddr records = game_->AllocHeap(std::max<uint32_t>(count, 1) * HostOffset::TxdSlotSize);
+  for (uint32_t i = 0; i < count; ++i) {
+    game_->Poke32(records + i * HostOffset::TxdSlotSize + HostOffset::TxdSlotDictionary, slots_[i].record);
+  }
+  game_->Poke32(pool_ + HostOffset::TxdPoolSlots, records);
+  game_->Poke32(pool_ + HostOffset::TxdPoolSize, count);
+}
+
+void SimTextures::PlaceDictionary(int slot) {
+  Slot& target = slots_[slot];
+  if (!game_ || !pool_) return;
+  target.record = game_->AllocHeap(kDictionaryRecordSize);
+  for (size_t i = 0; i < target.dictionary->textures.size(); ++i) {
+    const Txd::Texture& texture = target.dictionary->textures[i];
+    const HostAddr raster = PlaceRaster(texture.width, texture.height);
+    const HostAddr record = game_->AllocHeap(kTextureRecordSize);
+    game_->Poke32(record + HostOffset::TextureRaster, raster);
+    game_->Poke32(record + kTextureDictionary, target.record);
+    PokeName(*game_, record + HostOffset::TextureName, texture.name);
+    PokeName(*game_, record + kTextureMask, texture.mask);
+    game_->Poke32(record + HostOffset::TextureFilterAddressing, texture.filterAndAddress);
+    target.textureRecords.push_back(record);
+    textures_[record] = TextureEntry{slot, i, 0};
+  }
+  game_->Poke32(game_->Peek32(pool_ + HostOffset::TxdPoolSlots) + slot * HostOffset::TxdSlotSize +
+                    HostOffset::TxdSlotDictionary,
+                target.record);
+}
+
+void SimTextures::ForgetDictionary(Slot& slot) {
+  for (const HostAddr record : slot.textureRecords) textures_.erase(record);
+  slot.textureRecords.clear();
+  slot.record = 0;
+}
+
+HostAddr SimTextures::FindNamed(HostAddr dictionary, const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Slot& slot : slots_) {
+    if (!slot.used || !slot.dictionary || slot.record != dictionary || !dictionary) continue;
+    for (size_t i = 0; i < slot.dictionary->textures.size(); ++i) {
+      if (strcasecmp(slot.dictionary->textures[i].name.c_str(), name.c_str()) == 0) return slot.textureRecords[i];
+    }
+    return 0;
+  }
+  game_->Fault("RwTexDictionaryFindNamedTexture of %08X, which is no dictionary", dictionary);
+  return 0;
+}
+
+// [SECTION] Rasters and textures made from pixels
+
+HostAddr SimTextures::PlaceRaster(uint32_t width, uint32_t height) {
+  const HostAddr raster = game_->AllocHeap(kRasterRecordSize);
+  game_->Poke32(raster + kRasterWidth, width);
+  game_->Poke32(raster + kRasterHeight, height);
+  game_->Poke32(raster + kRasterDepth, 32);
+  game_->Poke32(raster + HostOffset::RasterDeviceTexture, game_->AllocHeap(kDeviceTextureRecordSize));
+  return raster;
+}
+
+HostAddr SimTextures::CreateRaster(int width, int height, int depth, int flags) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::exchange(failRasterCreate_, false)) return 0;
+  // A texture raster of 8888 pixels is the one kind the plug-in makes.
+  if (width <= 0 || height <= 0 || width > kLargestRaster || height > kLargestRaster || depth != 32 ||
+      (flags & kRasterTypeMask) != (HostAddress::RasterTexture8888 & kRasterTypeMask) ||
+      (flags & kRasterFormatMask) != (HostAddress::RasterTexture8888 & kRasterFormatMask)) {
+    return 0;
+  }
+  auto raster = std::make_unique<Raster>();
+  raster->pixels.width = static_cast<uint16_t>(width);
+  raster->pixels.height = static_cast<uint16_t>(height);
+  raster->pixels.alpha = true;
+  raster->record = PlaceRaster(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  const HostAddr record = raster->record;
+  rasters_[record] = std::move(raster);
+  return record;
+}
+
+HostAddr SimTextures::LockRaster(HostAddr address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = rasters_.find(address);
+  if (found == rasters_.end()) {
+    game_->Fault("RwRasterLock of %08X, which is no raster", address);
+    return 0;
+  }
+  Raster& raster = *found->second;
+  if (std::exchange(failRasterLock_, false) || raster.lockedAt) return 0;
+  const uint32_t width = raster.pixels.width, height = raster.pixels.height;
+  const uint32_t stride = width * 4 + kRowPadding;
+  const uint32_t bytes = stride * height;
+  auto spare = std::find_if(freeLocks_.begin(), freeLocks_.end(), [&](const auto& f) { return f.second >= bytes; });
+  if (spare != freeLocks_.end()) {
+    raster.lockedAt = spare->first;
+    raster.lockBytes = spare->second;
+    freeLocks_.erase(spare);
+  } else {
+    raster.lockedAt = game_->AllocHeap(bytes);
+    raster.lockBytes = bytes;
+  }
+  // What the raster holds, row by row at the stride; a raster never written is zeros.
+  std::vector<uint8_t> rows(bytes, 0);
+  if (!raster.pixels.levels.empty()) {
+    for (uint32_t y = 0; y < height; ++y) std::memcpy(&rows[y * stride], &raster.pixels.levels[0][y * width], width * 4);
+  }
+  game_->Memory().Poke(raster.lockedAt, rows.data(), bytes);
+  game_->Poke32(address + kRasterPixels, raster.lockedAt);
+  game_->Poke32(address + HostOffset::RasterStride, stride);
+  return raster.lockedAt;
+}
+
+void SimTextures::UnlockRaster(HostAddr address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = rasters_.find(address);
+  if (found == rasters_.end() || !found->second->lockedAt) {
+    game_->Fault("RwRasterUnlock of %08X, which is no locked raster", address);
+    return;
+  }
+  Raster& raster = *found->second;
+  const uint32_t width = raster.pixels.width, height = raster.pixels.height;
+  const uint32_t stride = width * 4 + kRowPadding;
+  std::vector<uint32_t> level(static_cast<size_t>(width) * height);
+  for (uint32_t y = 0; y < height; ++y) game_->Memory().Peek(raster.lockedAt + y * stride, &level[y * width], width * 4);
+  raster.pixels.levels.assign(1, std::move(level));
+  freeLocks_.push_back({raster.lockedAt, raster.lockBytes});
+  raster.lockedAt = 0;
+  game_->Poke32(address + kRasterPixels, 0);
+}
+
+bool SimTextures::DestroyRaster(HostAddr address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = rasters_.find(address);
+  if (found == rasters_.end() || found->second->owned) {
+    game_->Fault("RwRasterDestroy of %08X, which is no raster of its own", address);
+    return false;
+  }
+  if (found->second->lockedAt) freeLocks_.push_back({found->second->lockedAt, found->second->lockBytes});
+  rasters_.erase(found);
+  return true;
+}
+
+HostAddr SimTextures::CreateTexture(HostAddr raster) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = rasters_.find(raster);
+  if (found == rasters_.end() || found->second->owned) {
+    game_->Fault("RwTextureCreate of %08X, which is no raster of its own", raster);
+    return 0;
+  }
+  if (std::exchange(failTextureCreate_, false)) return 0;
+  found->second->owned = true;
+  const HostAddr record = game_->AllocHeap(kTextureRecordSize);
+  game_->Poke32(record + HostOffset::TextureRaster, raster);
+  game_->Poke32(record + HostOffset::TextureFilterAddressing, kNewTextureFilter);
+  textures_[record] = TextureEntry{-1, 0, raster};
+  return record;
+}
+
+bool SimTextures::DestroyTexture(HostAddr texture) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = textures_.find(texture);
+  if (found == textures_.end() || found->second.slot >= 0) {
+    // A dictionary's texture belongs to its dictionary: destroying it breaks the game's.
+    game_->Fault("RwTextureDestroy of %08X, which is no texture of its own", texture);
+    return false;
+  }
+  rasters_.erase(found->second.raster);
+  textures_.erase(found);
+  return true;
+}
+
+// [SECTION] Textures as the game holds them
+
+HostAddr SimTextures::TextureAddress(int slot, const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Slot* target = At(slot);
+  if (!target || !target->dictionary) return 0;
+  for (size_t i = 0; i < target->textureRecords.size(); ++i) {
+    if (strcasecmp(target->dictionary->textures[i].name.c_str(), name.c_str()) == 0) return target->textureRecords[i];
+  }
+  return 0;
+}
+
+bool SimTextures::IsTexture(HostAddr texture) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return textures_.count(texture) != 0;
+}
+
+const Txd::Texture* SimTextures::Pixels(HostAddr texture) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = textures_.find(texture);
+  if (found == textures_.end()) return nullptr;
+  if (found->second.slot >= 0) return &slots_[found->second.slot].dictionary->textures[found->second.index];
+  const Raster& raster = *rasters_.at(found->second.raster);
+  return raster.pixels.levels.empty() ? nullptr : &raster.pixels;
+}
+
+int SimTextures::MadeTextures() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(std::count_if(textures_.begin(), textures_.end(), [](const auto& t) { return t.second.slot < 0; }));
+}
+
+int SimTextures::LiveRasters() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(rasters_.size());
 }
 
 }  // namespace sim

@@ -1,33 +1,65 @@
-// The simulated game's texture store (the game's CTxdStore): named slots, each holding one
-// texture dictionary read from a .txd file in the form the game loads, with the textures
-// found by name in a slot's dictionary, as RwTexDictionaryFindNamedTexture finds them. The
-// plug-in's sprite slots stand on these calls; what a texture holds (its pixels, every mip
-// level) is there for the screen pictures and for tests.
+// The simulated game's texture store (the game's CTxdStore) and RenderWare's textures and
+// rasters. Named slots each hold one texture dictionary read from a .txd file in the form
+// the game loads; in the game's memory the store keeps its pool record and slot records,
+// each dictionary and each texture has a record of its own (RwTexDictionary, RwTexture with
+// its name and filter word, RwRaster), and the plug-in finds them as it would in the game.
+// Rasters can also be made, locked, written and turned into textures, as a texture made
+// from pixels is. Every raster carries a Direct3D texture of its own behind it (a record
+// standing for the IDirect3DTexture9), as the game's Direct3D 9 rasters do. What a texture holds (its pixels, every mip level) is there for the
+// screen pictures and for tests.
+//
+// Index
+//   [SECTION] The store's slots
+//   [SECTION] Textures as the game holds them
+//   [SECTION] Making it fail
 #pragma once
 
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "host/HostTable.h"
 #include "tools/txd/TxdFormat.h"
 
 namespace sim {
+
+class SimGame;
 
 class SimTextures {
  public:
   // The game's store has room for 5000 dictionaries, and its own take most of them; the
   // simulated one starts empty, with room for a few.
   static constexpr int kDefaultSize = 64;
+  // The simulated rasters' rows are this many bytes wider than their pixels, as a driver
+  // may make them: whoever writes a locked raster must step by its stride.
+  static constexpr uint32_t kRowPadding = 16;
 
+  // With a game, the store lives in its memory too (Install); without one, it is the store
+  // alone, for tests of the dictionaries it reads.
+  explicit SimTextures(SimGame* game = nullptr) : game_(game) {}
+  SimTextures(const SimTextures&) = delete;
+  SimTextures& operator=(const SimTextures&) = delete;
+
+  // Places the pool record in the game's memory and defines the store's and RenderWare's
+  // routines at the host table's addresses.
+  void Install();
+
+  // [SECTION] The store's slots
   // The slot of that name, -1 when none (CTxdStore::FindTxdSlot).
   int FindSlot(const std::string& name);
   // A new empty slot of that name; -1 when the store is full (CTxdStore::AddTxdSlot).
   int AddSlot(const std::string& name);
-  // Reads the dictionary file into the slot (CTxdStore::LoadTxd). False for a slot that is
-  // not in use, a file that cannot be read, and a file the game's reader refuses; each
-  // refusal is one line of Lines().
+  // Reads the dictionary file into the slot (CTxdStore::LoadTxd); backslashes in the path
+  // are the game's separators. False for a slot that is not in use, a file that cannot be
+  // read, and a file the game's reader refuses; each refusal is one line of Lines().
   bool LoadTxd(int slot, const std::string& path);
+  // The same from a read-only memory stream of RenderWare's (CTxdStore::LoadTxd of a
+  // stream): the bytes the stream's RwMemory record names in the game's memory.
+  bool LoadTxdFromStream(int slot, HostAddr stream);
+  // Memory streams opened (RwStreamOpen) and not closed yet.
+  int OpenStreams();
   // Frees the slot and its dictionary (CTxdStore::RemoveTxdSlot).
   void RemoveSlot(int slot);
   // One more reference to the slot (CTxdStore::AddRef), which keeps the game from unloading it.
@@ -44,18 +76,79 @@ class SimTextures {
   // use (a store with no free slot: the size of the slots in use).
   void SetSize(int slots);
 
+  // [SECTION] Textures as the game holds them
+  // The RwTexture record of a slot's texture, as RwTexDictionaryFindNamedTexture hands it
+  // out; 0 when there is none.
+  HostAddr TextureAddress(int slot, const std::string& name);
+  // Whether an address is a texture record that exists now.
+  bool IsTexture(HostAddr texture);
+  // The pixels behind a texture record: a dictionary's texture, or the raster a texture
+  // made from pixels owns. Null for an address that is no texture now, and for a raster
+  // never written. Valid until the texture or its slot goes.
+  const Txd::Texture* Pixels(HostAddr texture);
+  // Textures made with RwTextureCreate and rasters made with RwRasterCreate that still exist.
+  int MadeTextures();
+  int LiveRasters();
+
+  // [SECTION] Making it fail
+  void FailNextRasterCreate() { failRasterCreate_ = true; }
+  void FailNextRasterLock() { failRasterLock_ = true; }
+  void FailNextTextureCreate() { failTextureCreate_ = true; }
+
  private:
   struct Slot {
     bool used = false;
     std::string name;
     int references = 0;
     std::unique_ptr<Txd::Dictionary> dictionary;
+    HostAddr record = 0;                // the RwTexDictionary record, 0 while none is loaded
+    std::vector<HostAddr> textureRecords;  // beside dictionary->textures
+  };
+  struct Raster {
+    Txd::Texture pixels;  // level 0 only; no level until the raster is first written
+    HostAddr record = 0;
+    HostAddr lockedAt = 0;  // the locked pixels in the game's memory, 0 when not locked
+    uint32_t lockBytes = 0;
+    bool owned = false;     // a texture owns it and destroys it with itself
+  };
+  struct TextureEntry {
+    int slot = -1;       // a dictionary's texture: its slot and place in the dictionary
+    size_t index = 0;
+    HostAddr raster = 0; // a texture made from a raster: that raster
   };
   Slot* At(int slot);
+  void PlaceSlots();  // the slot records in the game's memory, after the store changed size
+  void PlaceDictionary(int slot);
+  void ForgetDictionary(Slot& slot);
+  HostAddr FindNamed(HostAddr dictionary, const std::string& name);
+  HostAddr CreateRaster(int width, int height, int depth, int flags);
+  HostAddr LockRaster(HostAddr raster);
+  void UnlockRaster(HostAddr raster);
+  bool DestroyRaster(HostAddr raster);
+  HostAddr CreateTexture(HostAddr raster);
+  HostAddr PlaceRaster(uint32_t width, uint32_t height);
+  bool LoadBytes(int slot, const std::vector<uint8_t>& bytes, bool got, const std::string& what);
+  HostAddr OpenStream(int32_t type, int32_t access, HostAddr data);
+  bool CloseStream(HostAddr stream);
+  bool DestroyTexture(HostAddr texture);
 
-  std::mutex mutex_;  // the slots and the lines; never held across a call into the plug-in
+  SimGame* game_;
+  std::mutex mutex_;  // everything below; never held across a call into the plug-in
   std::vector<Slot> slots_ = std::vector<Slot>(kDefaultSize);
   std::vector<std::string> lines_;
+  HostAddr pool_ = 0;
+  std::unordered_map<HostAddr, TextureEntry> textures_;
+  std::unordered_map<HostAddr, std::unique_ptr<Raster>> rasters_;
+  struct Stream {
+    HostAddr start = 0;
+    uint32_t length = 0;
+  };
+  std::unordered_map<HostAddr, Stream> streams_;
+  // Locked pixels handed back, to be handed out again (the game's heap here never frees).
+  std::vector<std::pair<HostAddr, uint32_t>> freeLocks_;
+  bool failRasterCreate_ = false;
+  bool failRasterLock_ = false;
+  bool failTextureCreate_ = false;
 };
 
 }  // namespace sim

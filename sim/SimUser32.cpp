@@ -46,6 +46,7 @@ void SimUser32::Install() {
           rect = r;
         }
         clips_.push_back(rect);
+        clip_ = rect;
         return CallResult::Word(kTrue);
       },
       // push ebp; mov ebp, esp; sub esp, 10h
@@ -75,6 +76,17 @@ int32_t SimUser32::CallClipCursor(std::optional<ClipRect> rect) {
     game_.Poke32(at + 12, static_cast<uint32_t>(rect->bottom));
   }
   return static_cast<int32_t>(game_.Invoke(kClipCursor, CallConv::Stdcall, 0, {at}).eax);
+}
+
+void SimUser32::MoveCursor(int32_t x, int32_t y) {
+  cursorX_ = x;
+  cursorY_ = y;
+}
+
+ClipRect SimUser32::CurrentClip() {
+  if (clip_) return *clip_;
+  return {0, 0, static_cast<int32_t>(game_.Peek32(HostAddress::ScreenWidth)),
+          static_cast<int32_t>(game_.Peek32(HostAddress::ScreenHeight))};
 }
 
 }  // namespace sim

@@ -3,7 +3,9 @@
 // with the system's hot-patch prologue (mov edi, edi; push ebp; mov ebp, esp); ClipCursor's
 // export is a jump to its body elsewhere in the image, as some of the system's exports are.
 // Both record what reached them. Callers reach them through the export's code, so a hook
-// placed there is what runs.
+// placed there is what runs. Beside them the state the other cursor calls read: where the
+// cursor is (GetCursorPos), the rectangle it is confined to (GetClipCursor) and the window
+// holding the mouse capture (GetCapture, SetCapture, ReleaseCapture).
 #pragma once
 
 #include <cstdint>
@@ -47,11 +49,24 @@ class SimUser32 {
   // Every ClipCursor that reached the system: the rectangle, or none for a free cursor.
   std::vector<std::optional<ClipRect>> Clips() const { return clips_; }
 
+  // The player moves the mouse: the cursor goes there (screen pixels; the game's window
+  // covers the screen from its top-left corner) without any SetCursorPos.
+  void MoveCursor(int32_t x, int32_t y);
+  // GetClipCursor: the rectangle of the last ClipCursor, or the whole screen while the
+  // cursor is free.
+  ClipRect CurrentClip();
+  // The mouse capture: SetCapture, ReleaseCapture and GetCapture (null: nobody holds it).
+  void SetCapture(void* window) { capture_ = window; }
+  void ReleaseCapture() { capture_ = nullptr; }
+  void* CaptureWindow() const { return capture_; }
+
  private:
   SimGame& game_;
   int setCursorPosCount_ = 0;
   int32_t cursorX_ = 0, cursorY_ = 0;
   std::vector<std::optional<ClipRect>> clips_;
+  std::optional<ClipRect> clip_;  // none: the cursor is free
+  void* capture_ = nullptr;
 };
 
 }  // namespace sim

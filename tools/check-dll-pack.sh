@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Checks that the built plug-in carries the asset pack the packer made, byte for byte, as
-# its RT_RCDATA resource 1: what AssetBundle::Extract will find in the game.
-#   check-dll-pack.sh <dll> <pack>
+# Checks that the built plug-in carries a file the build made, byte for byte, as one of its
+# RT_RCDATA resources: the asset pack as resource 1 (what AssetBundle::Extract will find in
+# the game) unless another id is given (the trainer's title face 101, its weapon icons 102).
+#   check-dll-pack.sh <dll> <file> [resource id]
 set -euo pipefail
-dll=$1 pack=$2
+dll=$1 file=$2 id=${3:-1}
 carried=$(mktemp)
 trap 'rm -f "$carried"' EXIT
-wrestool -x --raw --type=10 --name=1 "$dll" >"$carried" 2>/dev/null || true
-[ -s "$carried" ] || { echo "check-dll-pack: $(basename "$dll") has no RT_RCDATA resource 1" >&2; exit 1; }
-cmp -s "$carried" "$pack" || { echo "check-dll-pack: resource 1 of $(basename "$dll") is not $pack" >&2; exit 1; }
-echo "check-dll-pack: $(basename "$dll") carries the asset pack ($(stat -c %s "$pack") bytes) as resource 1"
+wrestool -x --raw --type=10 --name="$id" "$dll" >"$carried" 2>/dev/null || true
+[ -s "$carried" ] || { echo "check-dll-pack: $(basename "$dll") has no RT_RCDATA resource $id" >&2; exit 1; }
+cmp -s "$carried" "$file" || { echo "check-dll-pack: resource $id of $(basename "$dll") is not $file" >&2; exit 1; }
+echo "check-dll-pack: $(basename "$dll") carries $(basename "$file") ($(stat -c %s "$file") bytes) as resource $id"

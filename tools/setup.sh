@@ -6,7 +6,8 @@
 # are written with stb_image_write (libstb-dev).
 # The hooks decode x86 with Zydis 4.0, built from Debian's source package (apt-get source,
 # unpacked by dpkg-dev) into .cache/ of the checkout, which git ignores; Zycore's headers
-# come from libzycore-dev.
+# come from libzycore-dev. The trainer's menu is Dear ImGui 1.86, fetched the same way; its
+# title face is DejaVu Sans Condensed Bold from fonts-dejavu-extra.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -16,7 +17,7 @@ want() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 for p in cmake g++ make googletest libgtest-dev libbenchmark-dev libstb-dev \
          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
          wine64 xvfb xauth icoutils libgl1 libglx-mesa0 libgl1-mesa-dri \
-         librsvg2-bin fonts-dejavu-core dpkg-dev libzycore-dev clang-14 libclang-rt-14-dev; do
+         librsvg2-bin fonts-dejavu-core fonts-dejavu-extra dpkg-dev libzycore-dev clang-14 libclang-rt-14-dev; do
   want "$p"
 done
 
@@ -31,15 +32,17 @@ if [ "${#need[@]}" -gt 0 ]; then
   $SUDO apt-get "${lock[@]}" install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
 
-# Zydis's source, once per checkout. apt-get source needs a deb-src entry for the main
-# archive; a fresh Debian 12 has none, so one is added beside the machine's own list.
-zydis_dir="$ROOT/.cache/zydis"
-if [ ! -f "$zydis_dir/zydis-4.0.0/include/Zydis/Zydis.h" ]; then
+# Debian's sources, once per checkout: Zydis and Dear ImGui. apt-get source needs a deb-src
+# entry for the main archive; a fresh Debian 12 has none, so one is added beside the
+# machine's own list.
+fetch_source() {  # <package> <version> <folder under .cache> <file that shows it is there>
+  local package=$1 version=$2 dir="$ROOT/.cache/$3" marker=$4
+  [ -f "$dir/$marker" ] && return 0
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   lock=(-o DPkg::Lock::Timeout=900)
-  if ! apt-cache showsrc zydis 2>/dev/null | grep -q "^Version: 4\.0\.0"; then
-    echo "setup: adding Debian's source archive for Zydis"
+  if ! apt-cache showsrc "$package" 2>/dev/null | grep -q "^Version: ${version//./\\.}$"; then
+    echo "setup: adding Debian's source archive for $package"
     $SUDO tee /etc/apt/sources.list.d/ostrelle-sources.sources >/dev/null <<'LIST'
 Types: deb-src
 URIs: http://deb.debian.org/debian
@@ -49,13 +52,14 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 LIST
     $SUDO apt-get "${lock[@]}" update -qq
   fi
-  rm -rf "$zydis_dir"
-  mkdir -p "$zydis_dir"
-  echo "setup: fetching Zydis 4.0.0's source"
-  if ! (cd "$zydis_dir" && apt-get source -qq "zydis=4.0.0-1") >"$zydis_dir.log" 2>&1 ||
-     [ ! -f "$zydis_dir/zydis-4.0.0/include/Zydis/Zydis.h" ]; then
-    cat "$zydis_dir.log" >&2
-    echo "setup: could not fetch Zydis's source" >&2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  echo "setup: fetching $package $version's source"
+  if ! (cd "$dir" && apt-get source -qq "$package=$version") >"$dir.log" 2>&1 || [ ! -f "$dir/$marker" ]; then
+    cat "$dir.log" >&2
+    echo "setup: could not fetch $package's source" >&2
     exit 1
   fi
-fi
+}
+fetch_source zydis 4.0.0-1 zydis zydis-4.0.0/include/Zydis/Zydis.h
+fetch_source imgui 1.86+ds-1 imgui imgui-1.86+ds/backends/imgui_impl_dx9.cpp

@@ -10,12 +10,22 @@
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
 #include "host/Platform.h"
-#include "trainer/ModelPreview.h"
+#include "host/WindowMessages.h"
+#include "imgui.h"
+#include "trainer/MenuBackend.h"
 #include "trainer/TrainerMenu.h"
 
 namespace {
 
 // [SECTION] State
+
+constexpr uintptr_t kVkZ = 'Z';
+
+// The game's three mouse states, cleared as one block while the menu is open.
+static_assert(HostAddress::MouseCurrent == HostAddress::MouseTemporary + HostOffset::MouseStateSize &&
+                  HostAddress::MousePrevious == HostAddress::MouseCurrent + HostOffset::MouseStateSize,
+              "the three mouse states lie one after the other");
+constexpr uint8_t kNoMouse[3 * HostOffset::MouseStateSize] = {};
 
 // Touched only on the game's main thread.
 TrainerHookState g{false, {}, {}, {}, -1, -1, -1};
@@ -51,11 +61,16 @@ void OnGameProcess() { TrainerHooks(); }
 
 void TrainerHooks() {
   if (g.installed) return;
+  InstallCaptureHooks(HostAddress::PadUpdateMouse);
+  // No device yet: the game makes it after our start-up; the next tick looks again.
+  if (const HostWord device = HostMem::Read32(HostAddress::D3DDevicePtr)) InstallDeviceSteps(device);
+}
 
+bool InstallCaptureHooks(HostWord mouseUpdate) {
   if (!g.mouse.valid) {
     const HostAddr detour = HostMem::CodeAddressThiscall(TrainerMouseHook);
-    if (InlineHook::Create(g.mouse, HostAddress::PadUpdateMouse, detour).status == InlineHook::Status::Installed) {
-      g.mouseSlot = InstrumentBlock::RegisterHook("trainer mouse capture", HostAddress::PadUpdateMouse, detour);
+    if (InlineHook::Create(g.mouse, mouseUpdate, detour).status == InlineHook::Status::Installed) {
+      g.mouseSlot = InstrumentBlock::RegisterHook("trainer mouse capture", static_cast<HostAddr>(mouseUpdate), detour);
     }
   }
   HookUser32(g.cursorWarp, "SetCursorPos", HostMem::CodeAddressStdcall(TrainerSetCursorPosHook));
@@ -66,19 +81,21 @@ void TrainerHooks() {
                g.cursorWarp.valid ? 1 : 0, g.cursorConfinement.valid ? 1 : 0);
     g_loggedCapture = capture;
   }
+  return capture == 7;
+}
 
-  // No device yet: the game makes it after our start-up; the next tick looks again.
-  const HostWord device = HostMem::Read32(HostAddress::D3DDevicePtr);
-  if (!device) return;
-  const DeviceHooks::Status status = DeviceHooks::InstallForGame();
-  if (status == DeviceHooks::Status::NotYet) return;
+bool InstallDeviceSteps(HostWord device) {
+  if (g.installed) return true;
+  const DeviceHooks::Status status = DeviceHooks::Install(device);
+  if (status == DeviceHooks::Status::NotYet) return false;
   const bool steps = status == DeviceHooks::Status::Installed &&
                      DeviceHooks::Add(DeviceHooks::Moment::EndScene, TrainerEndScene) &&
-                     DeviceHooks::Add(DeviceHooks::Moment::Lost, TrainerReset);
+                     DeviceHooks::Add(DeviceHooks::Moment::Lost, TrainerReset) &&
+                     DeviceHooks::Add(DeviceHooks::Moment::Restored, TrainerRestored);
   if (!steps) {
     if (!g_loggedDeviceFailure) Log::Print("D3D hooks could not be installed");
     g_loggedDeviceFailure = true;
-    return;
+    return false;
   }
   g.endSceneSlot =
       InstrumentBlock::RegisterHook("trainer model and menu draw",
@@ -89,38 +106,69 @@ void TrainerHooks() {
                                               HostMem::CodeAddress(TrainerReset));
   Log::Print("Trainer render/input hooks installed; live DFF/TXD preview enabled");
   g.installed = true;
+  return true;
 }
 
 // [SECTION] The detours
 
 void HOST_THISCALL TrainerMouseHook(HostAddr pad) {
   InstrumentBlock::CountCall(g.mouseSlot);
+  if (TrainerMenu::IsOpen()) {
+    HostMem::WriteBytes(HostAddress::MouseTemporary, kNoMouse, sizeof kNoMouse);
+    return;
+  }
   HostCall::Thiscall<void>(g.mouse.trampoline, pad);
+  if (TrainerMenu::TakeJustClosed()) {
+    HostMem::WriteFloat(HostAddress::MouseCurrent + HostOffset::MouseDeltaX, 0.0f);
+    HostMem::WriteFloat(HostAddress::MouseCurrent + HostOffset::MouseDeltaY, 0.0f);
+  }
 }
 
 int32_t HOST_STDCALL TrainerSetCursorPosHook(int32_t x, int32_t y) {
+  if (TrainerMenu::IsCapturing()) return 1;
   return HostCall::Stdcall<int32_t>(g.cursorWarp.trampoline, x, y);
 }
 
 int32_t HOST_STDCALL TrainerClipCursorHook(HostWord rect) {
-  return HostCall::Stdcall<int32_t>(g.cursorConfinement.trampoline, rect);
+  return HostCall::Stdcall<int32_t>(g.cursorConfinement.trampoline, TrainerMenu::IsCapturing() ? HostWord{0} : rect);
+}
+
+intptr_t TrainerWndProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if ((message == WindowMessage::ActivateApp && wParam == 0) || message == WindowMessage::KillFocus) {
+    TrainerMenu::ForgetSavedClip();
+    TrainerMenu::Close();
+  }
+  const bool disabled = TrainerMenu::IsDisabled();
+  const bool keyDown = message == WindowMessage::KeyDown || message == WindowMessage::SysKeyDown;
+  const bool repeat = (lParam & WindowMessage::KeyRepeatBit) != 0;
+  if (!disabled && keyDown && wParam == kVkZ && !repeat && Platform::IsKeyDown(VirtualKey::Menu)) {
+    if (TrainerMenu::IsOpen()) {
+      TrainerMenu::Close();
+    } else {
+      TrainerMenu::OpenWithCapture();
+    }
+    return 0;
+  }
+  if (TrainerMenu::IsReady() && !disabled) MenuBackend::HandleMessage(window, message, wParam, lParam);
+  if (TrainerMenu::IsOpen()) {
+    if (message == WindowMessage::Input) return Platform::DefaultProcedure(window, message, wParam, lParam);
+    if ((keyDown || message == WindowMessage::Char) && ImGui::GetIO().WantCaptureKeyboard) return 1;
+    if (message >= WindowMessage::MouseFirst && message <= WindowMessage::MouseLast) return 1;
+  }
+  return Platform::CallPreviousProcedure(TrainerWndProc, window, message, wParam, lParam);
 }
 
 // [SECTION] The device steps
 
-void TrainerEndScene(HostWord) {
+void TrainerEndScene(HostWord device) {
   if (TrainerMenu::IsDisabled()) return;
   InstrumentBlock::CountCall(g.endSceneSlot);
-  ModelPreview::BeginFrame();
-  if (TrainerMenu::IsOpen()) {
-    TrainerMenu::DrawGuarded();
-    // A fault in the menu abandons this frame: nothing more of the trainer draws.
-    if (TrainerMenu::IsDisabled()) return;
-  }
-  ModelPreview::EndFrame();
+  TrainerMenu::DrawGuarded(device);
 }
 
 void TrainerReset(HostWord) {
   InstrumentBlock::CountCall(g.resetSlot);
-  ModelPreview::ReleaseDeviceObjects();
+  TrainerMenu::OnDeviceLost();
 }
+
+void TrainerRestored(HostWord) { TrainerMenu::OnDeviceRestored(); }

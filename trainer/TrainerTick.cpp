@@ -61,17 +61,20 @@ void RunStages(void*) {
   }
 }
 
-void RunMenuDraw(void*) {
+// The whole of the menu's frame: its set-up, the new frame, the preview's bracket, the
+// menu's draw and the render. A fault anywhere in it is one the game's EndScene must not
+// see; it runs whatever happened here.
+void RunMenuFrame(void* device) {
   TrainerStage = "menu draw";
-  g_sections.menuDraw();
+  TrainerMenu::EndSceneFrame(*static_cast<const HostWord*>(device));
 }
 
 // [SECTION] Faults
 
 // Runs one guarded section. The guard only notes the fault; everything said and done about
 // it happens here, once the faulting code has been left.
-void RunGuarded(void (*section)(void*), const char* message) {
-  const FaultGuard::Fault fault = FaultGuard::Run(section, nullptr);
+void RunGuarded(void (*section)(void*), void* context, const char* message) {
+  const FaultGuard::Fault fault = FaultGuard::Run(section, context);
   if (!fault) return;
   Log::Print("Runtime fault: stage=%s code=0x%08lX address=%p", TrainerStage, static_cast<unsigned long>(fault.code),
              reinterpret_cast<void*>(static_cast<uintptr_t>(fault.address)));
@@ -91,14 +94,14 @@ void TrainerTick() {
     Host::ShowHudMessage(kWelcome, kWelcomeMs);
     g_welcomeShown = true;
   }
-  RunGuarded(RunStages, kBackgroundError);
+  RunGuarded(RunStages, nullptr, kBackgroundError);
 }
 
 // [SECTION] The menu's guarded draw and the disable path
 
 namespace TrainerMenu {
 
-void DrawGuarded() { RunGuarded(RunMenuDraw, kInternalError); }
+void DrawGuarded(HostWord device) { RunGuarded(RunMenuFrame, &device, kInternalError); }
 
 bool IsDisabled() { return g_disabled; }
 

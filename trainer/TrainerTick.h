@@ -18,8 +18,9 @@ struct TrainerStageStep {
 
 constexpr uint32_t kTrainerStageCount = 8;
 
-// What the two guarded sections run: the tick's stages in order, and the menu's drawing.
-// Built at compile time (nothing in it needs a constructor); a test may swap an entry.
+// What the two guarded sections run: the tick's stages in order, and the menu's drawing
+// inside the menu's frame at the device's end of scene. Built at compile time (nothing in it
+// needs a constructor); a test may swap an entry.
 struct TrainerSections {
   TrainerStageStep stages[kTrainerStageCount];
   void (*menuDraw)();

@@ -1,8 +1,10 @@
 // Pictures as textures of the game. The decoding and the photo cropper arrive with the
-// picture code; the record is here already because the phone's state keeps a few of them.
+// picture code; the record is here already because the phone's state keeps a few of them,
+// and the widget kit's icons ask for contact pictures through LoadSquareTexture.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/HostTable.h"
 
@@ -12,3 +14,11 @@ struct PictureTexture {
   int32_t width = 0;     // the source picture's, in pixels; 0 when loading failed
   int32_t height = 0;
 };
+
+namespace Pictures {
+
+// The picture file at path scaled into a size x size texture, with the picture's own width
+// and height; the empty record when it cannot be read. Game's main thread.
+PictureTexture LoadSquareTexture(const std::string& path, int32_t size);
+
+}  // namespace Pictures

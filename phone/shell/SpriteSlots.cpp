@@ -2,23 +2,38 @@
 
 #include "host/ExecutableCheck.h"
 #include "host/HostMemory.h"
+#include "host/Log.h"
+#include "host/Platform.h"
+#include "host/TextureStore.h"
 
 namespace SpriteSlots {
 
-// Waiting for the draw kit's own issue, which checks and loads the dictionary file (the
-// phone's own is not in the asset pack yet). Until then the slot is only found or made in
-// the game's texture store, so the phone has the slot it needs to come out; it draws no
-// sprite from it yet.
-int32_t Load(const std::string& name, const std::string&) {
+int32_t Load(const std::string& name, const std::string& path) {
   if (!Host::IsChecked()) return -1;
-  const HostMem::HostText slotName(name.c_str());
-  const int32_t found = HostCall::Cdecl<int32_t>(HostAddress::TxdFindSlot, slotName.Addr());
+  const int32_t found = TextureStore::FindSlot(name);
   if (found >= 0) return found;
-  const int32_t added = HostCall::Cdecl<int32_t>(HostAddress::TxdAddSlot, slotName.Addr());
-  return added >= 0 ? added : -1;
+  if (!Platform::FileExists(path)) {
+    Log::Print("sprite: %s is not there", path.c_str());
+    return -1;
+  }
+  const int32_t slot = TextureStore::AddSlot(name);
+  if (slot < 0) {
+    Log::Print("sprite: the texture store has no free slot for %s", name.c_str());
+    return -1;
+  }
+  if (!TextureStore::LoadFile(slot, path)) {
+    Log::Print("sprite: %s would not load", path.c_str());
+    TextureStore::RemoveSlot(slot);
+    return -1;
+  }
+  TextureStore::AddRef(slot);
+  Log::Print("sprite: loaded %s into slot %d", path.c_str(), slot);
+  return slot;
 }
 
-// Waiting for the draw kit's own issue.
-HostAddr FindTexture(int32_t, const std::string&) { return 0; }
+HostAddr FindTexture(int32_t slot, std::string_view name) {
+  if (!Host::IsChecked()) return 0;
+  return TextureStore::FindTexture(TextureStore::Dictionary(slot), name);
+}
 
 }  // namespace SpriteSlots

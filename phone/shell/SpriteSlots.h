@@ -1,18 +1,24 @@
-// Texture dictionaries loaded into named slots of the game's texture store, for the
-// phone's sprites and the mini-games.
+// Texture dictionaries loaded into named slots of the game's texture store, for the phone's
+// sprites and the mini-games, and textures found in them by name. Game's main thread: the
+// frame update loads the phone's slots once, when the phone first becomes ready.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/HostTable.h"
 
 namespace SpriteSlots {
 
-// The slot of that name, loading the dictionary file into a new one when there is none:
-// the slot index, or -1.
+// The slot of that name when the store has one, whatever it holds (the file is not looked
+// at); otherwise a new slot with the dictionary file loaded into it and a reference taken,
+// so that the game never unloads it. -1, with one log line, when the file is not there,
+// the store has no free slot or the file will not load (the slot is freed again).
 int32_t Load(const std::string& name, const std::string& path);
-// A texture of a loaded slot by name (a RenderWare texture), or 0.
-HostAddr FindTexture(int32_t slot, const std::string& name);
+// A texture of a slot's dictionary by name (a RenderWare texture, owned by the
+// dictionary); 0 for a negative slot, a slot past the store's end, an empty slot or a name
+// the dictionary lacks.
+HostAddr FindTexture(int32_t slot, std::string_view name);
 
 }  // namespace SpriteSlots

@@ -236,17 +236,18 @@ TEST(HostAccessors, ScreenAndHudScale) {
 
 TEST(HostAccessors, FillRectHandsTheGameItsColourRecord) {
   sim::SimGame game;
+  // The record's bytes in memory are red, green, blue, alpha.
+  EXPECT_EQ(Host::GameColour(0x80FF4020), 0x802040FFu);
   Host::FillRect(1, 2, 3, 4, 0x80FF4020);
-  ASSERT_EQ(game.Draw().DrawRects().size(), 1u);
-  const sim::DrawRectCall& r = game.Draw().DrawRects()[0];
-  EXPECT_EQ(r.left, 1);
-  EXPECT_EQ(r.top, 2);
-  EXPECT_EQ(r.right, 3);
-  EXPECT_EQ(r.bottom, 4);
-  EXPECT_EQ(r.red, 0xFF);
-  EXPECT_EQ(r.green, 0x40);
-  EXPECT_EQ(r.blue, 0x20);
-  EXPECT_EQ(r.alpha, 0x80);
+  const sim::DisplayList list = game.Draw().List();
+  ASSERT_EQ(list.items.size(), 1u);
+  const sim::DrawItem& r = list.items[0];
+  EXPECT_EQ(r.op, sim::DrawOp::Rect);
+  EXPECT_EQ(r.x[0], 1);
+  EXPECT_EQ(r.y[0], 2);
+  EXPECT_EQ(r.x[1], 3);
+  EXPECT_EQ(r.y[1], 4);
+  EXPECT_EQ(r.colour, 0x80FF4020u);
   EXPECT_TRUE(game.Faults().empty());
 }
 

@@ -123,17 +123,25 @@ TEST(TrainerTick, AnExceptionIsReportedWithItsOneCode) {
   });
 }
 
+// The menu's draw runs in its frame at the device's end of scene, which the guard covers
+// whole; the game's own EndScene still runs.
 TEST(TrainerTick, AFaultWhileTheMenuDrawsIsReportedAsTheMenuDraw) {
   EXPECT_IN_FRESH_PROCESS([] {
     Trainer t;
+    ASSERT_TRUE(TrainerMenu::Open()) << "the first frame set the menu up";
     TrainerSectionTable().menuDraw = DrawThatFaults;
-    TrainerMenu::DrawGuarded();
+    const int endScenes = t.game.Device().EndSceneCount();
     t.game.RunFrame();
     EXPECT_EQ(t.NewLines(), (std::vector<std::string>{"Runtime fault: stage=menu draw code=0xC0000005 address=" +
                                                           PointerText(sim::Layout::FaultingInstruction),
                                                       kDisabled}));
-    EXPECT_EQ(t.ShownTexts(), (std::vector<std::string>{kWelcome, kInternalError}));
+    EXPECT_EQ(t.game.Device().EndSceneCount(), endScenes + 1) << "the game's scene still ended";
+    EXPECT_FALSE(TrainerMenu::IsOpen());
+    g_ran.clear();
+    t.game.RunFrame();
     EXPECT_TRUE(g_ran.empty()) << "no stage after the fault";
+    EXPECT_EQ(t.ShownTexts(), (std::vector<std::string>{kWelcome, kInternalError}));
+    EXPECT_TRUE(t.game.Faults().empty()) << t.game.Faults().front();
   });
 }
 

@@ -18,5 +18,7 @@ constexpr const char* kStackOverflowChild = "--stack-overflow-child";
 int StackOverflowChild();
 constexpr const char* kLogFaultChild = "--log-fault-child";
 int LogFaultChild();
+constexpr const char* kTrainerMenuChild = "--trainer-menu-child";
+int TrainerMenuChild();
 
 }  // namespace wintest

@@ -2,11 +2,18 @@
 // "pictures" folder of the test's working folder (build/win64/pictures under ctest).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace wintest {
+
+// One channel of an ARGB colour: shift 0 blue, 8 green, 16 red.
+inline int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
+// Red, green and blue each within tolerance of the expected colour's (alpha not compared).
+::testing::AssertionResult NearColour(uint32_t actual, uint32_t expected, int tolerance = 4);
 
 // Writes width x height pixels (32-bit AARRGGBB words, rows top to bottom) as
 // pictures/<name>.png; false when the file could not be written.

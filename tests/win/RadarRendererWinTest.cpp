@@ -6,8 +6,6 @@
 // The pictures are kept under pictures/.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +21,8 @@ namespace {
 
 using namespace render;
 namespace IR = radar3d::IsolatedRenderer;
+using wintest::Channel;
+using wintest::NearColour;
 
 constexpr uint32_t kSide = 256;         // the capture size: pixels on a side
 constexpr float kSpan = 1024;           // world units across the picture: 4 a pixel
@@ -40,8 +40,6 @@ const char* const kTown =
     "building Block : 380 300 440 360 height 30\n"
     "landmark Test Fountain : 300 200 radius 20\n";
 
-int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
-
 uint32_t Scaled(uint32_t colour, uint32_t by) {
   uint32_t out = 0xFF000000;
   for (int shift : {0, 8, 16}) out |= static_cast<uint32_t>(Channel(colour, shift)) * by / 255 << shift;
@@ -57,17 +55,6 @@ uint32_t Mixed(uint32_t map, uint32_t factor, uint32_t alpha) {
     out |= c << shift;
   }
   return out;
-}
-
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 4) {
-  for (int shift : {0, 8, 16}) {
-    if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance) {
-      char text[64];
-      std::snprintf(text, sizeof text, "0x%08X is not near 0x%08X", actual, expected);
-      return ::testing::AssertionFailure() << text;
-    }
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // The picture's pixel of a world point, north up.
@@ -173,11 +160,11 @@ TEST(RadarOnWindows, AGeneratedTileDrawnOverTheGround) {
     const std::vector<uint32_t> pixels = DrawTile(*tile, grade, "radar-tile-grade" + std::to_string(grade));
     ASSERT_EQ(pixels.size(), kSide * kSide);
     // Off the tile the ground shows in its own colour, whatever the grade.
-    EXPECT_TRUE(Near(At(pixels, -200, 256), IR::kGroundColour)) << "west of the tile";
-    EXPECT_TRUE(Near(At(pixels, 256, 700), IR::kGroundColour)) << "north of the tile";
+    EXPECT_TRUE(NearColour(At(pixels, -200, 256), IR::kGroundColour)) << "west of the tile";
+    EXPECT_TRUE(NearColour(At(pixels, 256, 700), IR::kGroundColour)) << "north of the tile";
     for (const Spot& spot : spots) {
       const uint32_t map = Scaled(spot.texel, light);  // the texture times the baked light
-      EXPECT_TRUE(Near(At(pixels, spot.x, spot.y), grade == 255 ? map : Mixed(map, kSky, grade))) << spot.name;
+      EXPECT_TRUE(NearColour(At(pixels, spot.x, spot.y), grade == 255 ? map : Mixed(map, kSky, grade))) << spot.name;
     }
   }
   tile.reset();

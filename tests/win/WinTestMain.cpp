@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], wintest::kDeviceHooksChild) == 0) return wintest::DeviceHooksChild();
   if (argc == 2 && std::strcmp(argv[1], wintest::kStackOverflowChild) == 0) return wintest::StackOverflowChild();
   if (argc == 2 && std::strcmp(argv[1], wintest::kLogFaultChild) == 0) return wintest::LogFaultChild();
+  if (argc == 2 && std::strcmp(argv[1], wintest::kTrainerMenuChild) == 0) return wintest::TrainerMenuChild();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,19 +1,10 @@
 #include "tools/txd/ContactSheet.h"
 
 #include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "phone/shell/PhoneSprites.h"
-
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb/stb_truetype.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
+#include "tools/picture/Picture.h"
 
 namespace {
 
@@ -23,52 +14,16 @@ constexpr int kCellWidth = 176;
 constexpr int kCellHeight = kBox + 58;
 constexpr int kHeader = 48;
 
-struct Canvas {
-  int width, height;
-  std::vector<uint8_t> rgb;
-
-  void Blend(int x, int y, uint32_t argb) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
-    uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    const uint32_t a = argb >> 24;
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t s = (argb >> (16 - 8 * c)) & 0xFF;
-      p[c] = static_cast<uint8_t>((s * a + p[c] * (255 - a) + 127) / 255);
-    }
-  }
-};
-
-struct Font {
-  std::vector<unsigned char> data;
-  stbtt_fontinfo info{};
-};
-
 // One line of text with its left edge at x and its baseline at y, cut off at right.
-void Text(Canvas& canvas, const Font& font, const std::string& text, float pixels, int x, int y, uint32_t rgb,
-          int right) {
-  const float scale = stbtt_ScaleForPixelHeight(&font.info, pixels);
-  float pen = static_cast<float>(x);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const int code = static_cast<unsigned char>(text[i]);
-    int advance = 0, bearing = 0;
-    stbtt_GetCodepointHMetrics(&font.info, code, &advance, &bearing);
-    int w = 0, h = 0, ox = 0, oy = 0;
-    unsigned char* glyph = stbtt_GetCodepointBitmap(&font.info, scale, scale, code, &w, &h, &ox, &oy);
-    const int left = static_cast<int>(std::lround(pen)) + ox;
-    for (int gy = 0; gy < h; ++gy) {
-      for (int gx = 0; gx < w && left + gx < right; ++gx) {
-        canvas.Blend(left + gx, y + oy + gy, static_cast<uint32_t>(glyph[gy * w + gx]) << 24 | rgb);
-      }
-    }
-    stbtt_FreeBitmap(glyph, nullptr);
-    pen += advance * scale;
-    if (i + 1 < text.size()) pen += scale * stbtt_GetCodepointKernAdvance(&font.info, code, static_cast<unsigned char>(text[i + 1]));
-  }
+void Text(Picture::Image& canvas, const Picture::Font& font, const std::string& text, float pixels, int x, int y,
+          uint32_t rgb, int right) {
+  Picture::Text(canvas, font, text, pixels, static_cast<float>(x), static_cast<float>(y), 0xFF000000 | rgb,
+                {0, 0, right, canvas.height});
 }
 
 // The texture's level 0 scaled into w x h at (x, y): each shown pixel the mean of the source
 // pixels it covers (the nearest one when enlarging), their colours weighted by alpha.
-void Picture(Canvas& canvas, const Txd::Texture& texture, bool ignoreAlpha, int x, int y, int w, int h) {
+void Thumbnail(Picture::Image& canvas, const Txd::Texture& texture, bool ignoreAlpha, int x, int y, int w, int h) {
   const std::vector<uint32_t>& source = texture.levels.front();
   for (int ty = 0; ty < h; ++ty) {
     const int y0 = ty * texture.height / h, y1 = std::max(y0 + 1, (ty + 1) * texture.height / h);
@@ -104,17 +59,11 @@ namespace ContactSheet {
 
 bool Write(const Txd::Dictionary& dictionary, const std::string& title, const std::string& fontPath,
            const std::string& pngPath, std::string& error) {
-  Font font;
-  std::ifstream in(fontPath, std::ios::binary);
-  font.data.assign(std::istreambuf_iterator<char>(in), {});
-  if (font.data.empty() || !stbtt_InitFont(&font.info, font.data.data(), stbtt_GetFontOffsetForIndex(font.data.data(), 0))) {
-    error = "cannot read the font " + fontPath;
-    return false;
-  }
+  Picture::Font font;
+  if (!font.Load(fontPath, error)) return false;
   const int count = static_cast<int>(dictionary.textures.size());
   const int rows = std::max(1, (count + kColumns - 1) / kColumns);
-  Canvas canvas{kColumns * kCellWidth, kHeader + rows * kCellHeight, {}};
-  canvas.rgb.assign(static_cast<size_t>(canvas.width) * canvas.height * 3, 0x26);
+  Picture::Image canvas(kColumns * kCellWidth, kHeader + rows * kCellHeight, 0xFF262626);
   Text(canvas, font, title, 22, 12, 32, 0xFFFFFF, canvas.width);
   for (int i = 0; i < count; ++i) {
     const Txd::Texture& texture = dictionary.textures[i];
@@ -130,7 +79,7 @@ bool Write(const Txd::Dictionary& dictionary, const std::string& title, const st
     const float fit = std::min(kBox / shownWidth, static_cast<float>(kBox) / texture.height);
     const float scale = shownWidth < 32 && texture.height < 32 ? fit : std::min(1.0f, fit);
     const int w = std::max(1, static_cast<int>(shownWidth * scale)), h = std::max(1, static_cast<int>(texture.height * scale));
-    Picture(canvas, texture, std::string(Kind(texture)) == "data", cx + (kBox - w) / 2, cy + (kBox - h) / 2, w, h);
+    Thumbnail(canvas, texture, std::string(Kind(texture)) == "data", cx + (kBox - w) / 2, cy + (kBox - h) / 2, w, h);
     Text(canvas, font, texture.name, 13, cx, cy + kBox + 17, 0xFFFFFF, cx + kCellWidth - 10);
     const std::string size =
         std::to_string(texture.width) + "x" + std::to_string(texture.height) + "  " + std::to_string(texture.levels.size()) +
@@ -140,11 +89,7 @@ bool Write(const Txd::Dictionary& dictionary, const std::string& title, const st
                                 (texture.storage == Txd::Storage::Dxt1 ? "DXT1" : "32-bit");
     Text(canvas, font, storage, 11, cx, cy + kBox + 47, 0xA8A8A8, cx + kCellWidth - 10);
   }
-  if (!stbi_write_png(pngPath.c_str(), canvas.width, canvas.height, 3, canvas.rgb.data(), canvas.width * 3)) {
-    error = "cannot write " + pngPath;
-    return false;
-  }
-  return true;
+  return Picture::WritePng(canvas, pngPath, false, error);
 }
 
 }  // namespace ContactSheet

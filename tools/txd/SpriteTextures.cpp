@@ -113,7 +113,8 @@ bool RunRsvg(const std::string& svg, const std::string& png, uint32_t width, uin
   return true;
 }
 
-bool LoadPng(const std::string& path, const PhoneSprites::Sprite& sprite, std::vector<uint32_t>& pixels, std::string& error) {
+bool LoadPng(const std::string& path, uint32_t wantedWidth, uint32_t wantedHeight, std::vector<uint32_t>& pixels,
+             std::string& error) {
   int width = 0, height = 0, channels = 0;
   stbi_uc* rgba = stbi_load(path.c_str(), &width, &height, &channels, 4);
   if (!rgba) {
@@ -126,8 +127,8 @@ bool LoadPng(const std::string& path, const PhoneSprites::Sprite& sprite, std::v
     pixels[i] = static_cast<uint32_t>(p[3]) << 24 | p[0] << 16 | p[1] << 8 | p[2];
   }
   stbi_image_free(rgba);
-  if (width != sprite.width || height != sprite.height) {
-    error = path + " is " + std::to_string(width) + "x" + std::to_string(height) + ", not the sprite's size";
+  if (static_cast<uint32_t>(width) != wantedWidth || static_cast<uint32_t>(height) != wantedHeight) {
+    error = path + " is " + std::to_string(width) + "x" + std::to_string(height) + ", not the size asked for";
     return false;
   }
   return true;
@@ -136,6 +137,11 @@ bool LoadPng(const std::string& path, const PhoneSprites::Sprite& sprite, std::v
 }  // namespace
 
 namespace SpriteTextures {
+
+bool RenderSvg(const std::string& svg, const std::string& png, uint32_t width, uint32_t height,
+               std::vector<uint32_t>& pixels, std::string& error) {
+  return RunRsvg(svg, png, width, height, error) && LoadPng(png, width, height, pixels, error);
+}
 
 bool FromPixels(const PhoneSprites::Sprite& sprite, std::vector<uint32_t> pixels, Txd::Texture& out, std::string& error) {
   const std::string name(sprite.name);
@@ -187,7 +193,7 @@ bool BuildAll(const std::string& svgFolder, const std::string& workFolder, Txd::
       std::string problem;
       std::vector<uint32_t> pixels;
       if (!std::filesystem::exists(svg)) problem = "no picture " + svg + " for the sprite \"" + name + "\"";
-      else if (RunRsvg(svg, png, sprite.width, sprite.height, problem) && LoadPng(png, sprite, pixels, problem) &&
+      else if (RenderSvg(svg, png, sprite.width, sprite.height, pixels, problem) &&
                FromPixels(sprite, std::move(pixels), out.textures[i], problem)) {
         continue;
       }

@@ -16,6 +16,12 @@
 
 namespace SpriteTextures {
 
+// Renders an SVG file with rsvg-convert into png at width x height and reads the pixels
+// back (0xAARRGGBB, rows top to bottom). False, with a reason, when either step fails or
+// the picture is not that size.
+bool RenderSvg(const std::string& svg, const std::string& png, uint32_t width, uint32_t height,
+               std::vector<uint32_t>& pixels, std::string& error);
+
 // A texture of the sprite from its level-0 pixels (0xAARRGGBB, width x height of the
 // sprite), with every level down to 1 x 1, to be stored as the list says. False, with a
 // reason, when the pixels are not the sprite's size, an opaque sprite's picture is not

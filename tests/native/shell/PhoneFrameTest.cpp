@@ -359,7 +359,10 @@ TEST(MadeReady, ReadsThePlayersStoreAndStartsUnlockedWhereItSaysSo) {
 
 TEST(MadeReady, HappensOnceAndAsksForTheSlotsAndTheCellphone) {
   EXPECT_IN_FRESH_PROCESS([] {
-    PhoneSession session;
+    PhoneSession session({}, [](sim::SimGame& g) {
+      std::filesystem::create_directory(g.Process().GameDir() + "models");
+      testsupport::WritePhoneDictionary(g.Process().GameDir() + "models/hud.txd");
+    });
     session.PlayTo(300);
     EXPECT_TRUE(g_phone.madeReady);
     EXPECT_EQ(LinesBeginning(session.Log(), "phone: made ready in"), 1);
@@ -367,17 +370,40 @@ TEST(MadeReady, HappensOnceAndAsksForTheSlotsAndTheCellphone) {
     sim::SimTextures& store = session.game.Textures();
     EXPECT_GE(g_phone.phoneSlot, 0);
     EXPECT_EQ(g_phone.phoneSlot, store.FindSlot("ostrelle_phone"));
+    EXPECT_NE(store.FindTexture(g_phone.phoneSlot, "white"), nullptr);
+    EXPECT_EQ(store.References(g_phone.phoneSlot), 1);
+    // The game's own dictionaries are where the game keeps them, when it has them.
+    EXPECT_GE(g_phone.hudSlot, 0);
     EXPECT_EQ(g_phone.hudSlot, store.FindSlot("ostrelle_phone_hud"));
-    EXPECT_EQ(g_phone.frontendSlot, store.FindSlot("ostrelle_phone_frontend"));
+    EXPECT_EQ(g_phone.frontendSlot, -1);
+    EXPECT_TRUE(LogHasInOrder(session.Log(), {"sprite: loaded " + session.dir.Path() + "ostrelle-phone.txd into slot",
+                                              "sprite: loaded " + session.dir.Path() + "models\\hud.txd into slot",
+                                              "sprite: " + session.dir.Path() + "models\\fronten_pc.txd is not there"}));
     EXPECT_EQ(session.game.World().RequestedModels(), std::vector<int32_t>{330});
     EXPECT_EQ(session.game.World().LoadRequestedCount(), 1);
     EXPECT_TRUE(session.game.Faults().empty());
   });
 }
 
-TEST(MadeReady, WithoutATextureSlotThePhoneNeverComesOut) {
-  EXPECT_IN_FRESH_PROCESS([] {
-    PhoneSession session({}, [](sim::SimGame& g) { g.Textures().SetSize(0); });  // no free slot
+struct NoSlot {
+  const char* name;
+  std::function<void(sim::SimGame&)> arrange;
+  std::string line;  // the log line that says why; GAME stands for the game folder
+};
+
+const NoSlot kNoSlots[] = {
+    {"without its dictionary",
+     [](sim::SimGame& g) { std::filesystem::remove(g.Process().GameDir() + "ostrelle-phone.txd"); },
+     "sprite: GAMEostrelle-phone.txd is not there"},
+    {"without a free slot in the texture store", [](sim::SimGame& g) { g.Textures().SetSize(0); },
+     "sprite: the texture store has no free slot for ostrelle_phone"},
+};
+
+class MadeReadyWithoutASlot : public ::testing::TestWithParam<NoSlot> {};
+
+TEST_P(MadeReadyWithoutASlot, ThePhoneNeverComesOut) {
+  EXPECT_IN_FRESH_PROCESS([this] {
+    PhoneSession session({}, GetParam().arrange);
     std::string error;
     ASSERT_TRUE(session.game.Input().LoadScript("5 press P", error));
     session.PlayTo(10);
@@ -385,8 +411,13 @@ TEST(MadeReady, WithoutATextureSlotThePhoneNeverComesOut) {
     EXPECT_LT(g_phone.phoneSlot, 0);
     EXPECT_FALSE(g_phone.out);
     EXPECT_FALSE(InputCapture::IsCaptured());
+    std::string line = GetParam().line;
+    if (const size_t at = line.find("GAME"); at != std::string::npos) line.replace(at, 4, session.dir.Path());
+    EXPECT_EQ(LinesBeginning(session.Log(), line), 1);
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, MadeReadyWithoutASlot, ::testing::ValuesIn(kNoSlots), testsupport::RowName<NoSlot>);
 
 // [SECTION] The game's calls redirected on the way
 

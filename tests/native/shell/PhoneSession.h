@@ -18,6 +18,7 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
+#include "tools/txd/TxdWriter.h"
 
 namespace testsupport {
 
@@ -40,14 +41,40 @@ inline Phone PhoneNow() {
   return g_phone.focused ? Phone::Focused : Phone::Unfocused;
 }
 
+// A phone dictionary of a few small sprites in the file the game reads: what the frame update
+// loads into the phone's slot when the game has no asset pack to unpack.
+inline void WritePhoneDictionary(const std::string& path) {
+  Txd::Dictionary dictionary;
+  const auto add = [&](const char* name, uint16_t width, uint16_t height, uint32_t colour) {
+    Txd::Texture texture;
+    texture.name = name;
+    texture.mask = std::string(name) + "a";
+    texture.width = width;
+    texture.height = height;
+    texture.alpha = true;
+    texture.levels = {std::vector<uint32_t>(size_t(width) * height, colour)};
+    dictionary.textures.push_back(texture);
+  };
+  add("white", 2, 2, 0xFFFFFFFF);
+  add("body", 4, 8, 0xFF303840);
+  add("glow", 4, 4, 0x80000000);
+  add("cursor", 4, 4, 0xFFF0F0F0);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(TxdWriter::Write(dictionary, bytes, error)) << error;
+  WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
 struct PhoneSession {
   TempDir dir;
   sim::SimGame game{InFolder(dir)};
 
   // settings: "ostrelle-phone.ini" as the player wrote it (none when empty); arrange runs
-  // before the plug-in is loaded.
+  // before the plug-in is loaded. The game folder holds the phone's dictionary
+  // (WritePhoneDictionary), which arrange may take away.
   explicit PhoneSession(const std::string& settings = {}, const std::function<void(sim::SimGame&)>& arrange = {}) {
     std::filesystem::create_directory(dir / "user");  // the game makes its user folder
+    WritePhoneDictionary(dir / "ostrelle-phone.txd");
     if (!settings.empty()) WriteFile(dir / "ostrelle-phone.ini", settings);
     if (arrange) arrange(game);
     ProcessAttach();

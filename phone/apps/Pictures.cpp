@@ -1,0 +1,16 @@
+#include "phone/apps/Pictures.h"
+
+#include "host/Log.h"
+
+namespace Pictures {
+
+// Waiting for the picture code's own issue: there is no decoder yet, so every picture reads
+// as missing and its callers draw their placeholders. Said once, as a missing decoder is.
+PictureTexture LoadSquareTexture(const std::string&, int32_t) {
+  static bool said = false;
+  if (!said) Log::Print("picture: no image decoder");
+  said = true;
+  return {};
+}
+
+}  // namespace Pictures

@@ -1,0 +1,105 @@
+// The draw kit: the thin layer between the phone (and the mini-games) and the game's own 2D
+// routines (host/Draw2D.h). Everything here is in screen pixels: the phone's screens reach
+// it through PhoneCanvas, which maps canvas points to pixels; the mini-games call it with
+// pixels of their own playfield. Filled and gradient rectangles, textured rectangles and
+// quads, text printed and measured with the game's font, word wrap and ellipsis, a scissor
+// stack on the game's Direct3D 9 device, and textures made from pixels in memory.
+//
+// Text is queued in the game's font buffer and drawn when FlushText runs, with the scissor
+// in force then: a screen that clips its text flushes before it pops the clip.
+//
+// Game's main thread only, inside the HUD draw (the clip stack and the game's font state are
+// not protected). Drawing allocates nothing: the printed text's safe copy lives in a buffer
+// that keeps its room, and the layouts have forms that write into the caller's strings.
+//
+// Index
+//   [SECTION] Text style
+//   [SECTION] Rectangles and textures
+//   [SECTION] Clipping
+//   [SECTION] Text
+//   [SECTION] Textures from pixels
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/HostTable.h"
+
+// [SECTION] Text style
+// The phone's text style, the one record the canvas, the screens and the mini-games fill in.
+// Through PhoneCanvas its size is in canvas points (the canvas scales it to pixels); handed
+// to PhoneDraw directly it is in pixels. Fields in this order, as the mini-games build it.
+struct TextStyle {
+  uint16_t font = 1;         // the game font: 1 the phone's texts, 3 its big numbers
+  float size = 18.0f;        // text height; the game font's height scale is size / 18
+  uint32_t colour = 0xFFFFFFFF;  // 0xAARRGGBB
+  uint8_t align = 1;         // 0 centred on x, 1 left edge at x, 2 right edge at x
+  bool shadow = false;       // a drop shadow one pixel away
+  uint16_t edge = 0;         // outline thickness in pixels, 0 for none
+  float widthFactor = 0.5f;  // the font's width scale is size / 18 times this
+  uint32_t dropColour = 0xC0000000;  // the shadow's or outline's
+};
+
+namespace PhoneDraw {
+
+// [SECTION] Rectangles and textures
+// A vertical gradient from top to bottom over x1..x2, y1..y2: one rectangle when the colours
+// are equal, otherwise one band per two pixels of height (1 to 96 bands), each in the colour
+// at its middle.
+void GradientRect(float x1, float y1, float x2, float y2, uint32_t top, uint32_t bottom);
+// The texture (a RenderWare texture) stretched over the rectangle, tinted with colour
+// (white leaves it as it is). Nothing for a null texture or an empty rectangle.
+void TexturedRect(HostAddr texture, float x1, float y1, float x2, float y2, uint32_t colour);
+// The texture on a quad whose corners are, in this order, its bottom-left, bottom-right,
+// top-left and top-right corners. Nothing for a null texture.
+void TexturedQuad(HostAddr texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                  uint32_t colour);
+
+// [SECTION] Clipping
+// Pushes the scissor in force (on or off, and its rectangle) and sets the rectangle, cut to
+// whole pixels and to the one in force when the scissor was on; the scissor is then on.
+// Nothing at all, not even a push, while the game has no device. Users balance pushes and
+// pops within the frame.
+void PushClip(float x1, float y1, float x2, float y2);
+// Restores the scissor pushed last; nothing when none is pushed or there is no device.
+void PopClip();
+// How many clips are pushed now.
+size_t ClipDepth();
+
+// [SECTION] Text
+// Sets the game font's state from the style, every setter in the game's order.
+void ApplyFontStyle(const TextStyle& style);
+// Queues the text, made safe, with its anchor at (x, y), y the top of the line. An empty
+// text queues nothing.
+void PrintText(float x, float y, std::string_view text, const TextStyle& style);
+// The width in pixels the safe text takes with the style, as the game measures it; 0 for an
+// empty text.
+float TextWidth(std::string_view text, const TextStyle& style);
+// The text when it fits the width; otherwise as much of it as fits followed by "...".
+std::string Ellipsize(std::string_view text, float width, const TextStyle& style);
+// The same into out. A screen that lays out every frame keeps out from frame to frame: it
+// keeps its room, so laying out the same texts again allocates nothing.
+void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out);
+// The text broken into lines no wider than width at blanks and newlines; a word wider than
+// the width is broken where it must. Runs of blanks collapse; blank lines stay.
+std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style);
+// The same into lines, which ends up holding exactly the lines; the strings it already held
+// are written over and keep their room, so a list kept from frame to frame allocates nothing
+// once it has grown to the text.
+void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines);
+// The game draws every text queued so far, now (only once the executable is recognised).
+void FlushText();
+// What the game's font is given instead of the text: "~" (which starts the game's format
+// codes) becomes "-", "*" becomes "x", the other bytes from 0x20 to 0x7D stay and every
+// other byte is dropped.
+std::string SafeText(std::string_view text);
+
+// [SECTION] Textures from pixels
+// A texture of its own made from 0xAARRGGBB pixels (rows stride pixels apart), filtered
+// linearly and clamped; 0 when the game cannot make it. Its owner destroys it.
+HostAddr TextureFromPixels(uint32_t width, uint32_t height, const uint32_t* pixels, uint32_t stride);
+void DestroyTexture(HostAddr texture);
+
+}  // namespace PhoneDraw

@@ -1,0 +1,280 @@
+// The trainer's menu on a real Direct3D 9 device (wine's, on Xvfb and Mesa) with Dear
+// ImGui's own Win32 and Direct3D 9 back-ends, worked with real window messages. A visible
+// window stands for the game's, a device on it for the game's device, and a small function
+// of ours for the game's mouse update, so the trainer's three inline hooks and its device
+// steps are made for real (what the mouse hook does to the game's records is the native
+// tests': those records lie at the game's addresses). Patching the device table and user32
+// is for good and touches the whole process, so the story plays in a child process of its
+// own; the picture of the open menu is kept as pictures/trainer-menu.png.
+#include <d3d9.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/DeviceHooks.h"
+#include "host/InputCapture.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "tests/win/ChildProcess.h"
+#include "tests/win/Pictures.h"
+#include "trainer/TrainerHooks.h"
+#include "trainer/TrainerMenu.h"
+#include "trainer/TrainerWindow.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 740;
+// What the game drew before its end of scene.
+constexpr D3DCOLOR kGamePicture = 0xFF28486A;
+constexpr uint32_t kAmber = 0xFFF5A31A;  // the selected tab's quad
+
+int Fail(int code, const char* what) {
+  std::fprintf(stderr, "trainer menu child: %s\n", what);
+  return code;
+}
+
+// [SECTION] The game's stand-ins
+
+// CPad::UpdateMouse as 64-bit code long enough to hook:
+//   push rbp; mov rbp, rsp; mov rax, 0; pop rbp; ret
+HostWord PlaceMouseUpdate() {
+  void* code = VirtualAlloc(nullptr, 0x1000, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE);
+  if (!code) return 0;
+  const uint8_t bytes[] = {0x55, 0x48, 0x89, 0xE5, 0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0x5D, 0xC3};
+  std::memcpy(code, bytes, sizeof bytes);
+  FlushInstructionCache(GetCurrentProcess(), code, sizeof bytes);
+  return reinterpret_cast<HostWord>(code);
+}
+
+std::vector<UINT> g_gameSaw;
+LRESULT CALLBACK GameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_LBUTTONDOWN) g_gameSaw.push_back(message);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND MakeGameWindow() {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = GameProcedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "OstrelleTestTrainerGame";
+  RegisterClassA(&windowClass);
+  return CreateWindowExA(0, windowClass.lpszClassName, "game", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                         nullptr, windowClass.hInstance, nullptr);
+}
+
+struct GameDevice {
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  D3DPRESENT_PARAMETERS parameters{};
+
+  bool Create(HWND window) {
+    using CreateFn = IDirect3D9*(WINAPI*)(UINT);
+    const auto create =
+        reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("d3d9.dll"), "Direct3DCreate9")));
+    d3d = create ? create(D3D_SDK_VERSION) : nullptr;
+    if (!d3d) return false;
+    parameters.BackBufferWidth = kWidth;
+    parameters.BackBufferHeight = kHeight;
+    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    D3DPRESENT_PARAMETERS asked = parameters;
+    return SUCCEEDED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &asked, &device));
+  }
+  // A frame of the game: its picture, then its end of scene through the device's table.
+  bool Scene() {
+    return SUCCEEDED(device->BeginScene()) &&
+           SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, kGamePicture, 1.0f, 0)) &&
+           SUCCEEDED(device->EndScene());
+  }
+  // The back buffer's pixels, opaque.
+  std::vector<uint32_t> ReadBack() {
+    std::vector<uint32_t> pixels;
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    if (SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) &&
+        SUCCEEDED(device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                      nullptr)) &&
+        SUCCEEDED(device->GetRenderTargetData(back, copy))) {
+      D3DLOCKED_RECT locked{};
+      if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        pixels.resize(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+          std::memcpy(&pixels[static_cast<size_t>(y) * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+                      kWidth * 4);
+        }
+        copy->UnlockRect();
+      }
+    }
+    if (copy) copy->Release();
+    if (back) back->Release();
+    for (uint32_t& pixel : pixels) pixel |= 0xFF000000;
+    return pixels;
+  }
+};
+
+uint32_t At(const std::vector<uint32_t>& pixels, float x, float y) {
+  return pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+}
+
+// [SECTION] Where the tabs are
+
+// A point of a tab, from the navigation child of the menu's window as ImGui placed it.
+struct TabPlace {
+  float x = 0, y = 0;  // where its colour is sampled
+  float clickX = 0;    // where it is clicked, left of that, so the cursor drawn there hides nothing
+  bool found = false;
+};
+TabPlace TabPoint(int tab) {
+  TabPlace place;
+  ImGuiWindow* window = ImGui::FindWindowByName("Ostrelle Trainer");
+  if (!window) return place;
+  char name[96];
+  std::snprintf(name, sizeof name, "Ostrelle Trainer/##navigation_%08X", ImHashStr("##navigation", 0, window->ID));
+  ImGuiWindow* navigation = ImGui::FindWindowByName(name);
+  if (!navigation) return place;
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  const float height = ImClamp((navigation->Size.y - 30) / TrainerWindow::kTabCount - spacing, 22.0f, 44.0f);
+  // Right of the label, left of the quad's slanted edge.
+  place.x = navigation->Pos.x + navigation->Size.x - 20;
+  place.clickX = navigation->Pos.x + 20;
+  place.y = navigation->Pos.y + 8 + spacing + static_cast<float>(tab) * (height + spacing) + height / 2;
+  place.found = true;
+  return place;
+}
+
+// Alt pressed or let go on the keyboard, as the system's key state sees it. Wine's state
+// follows injected input a little later, and now and then not at all: each press is waited
+// for (at most a fifth of a second) and made again if it did not arrive.
+bool SetAlt(bool held) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    keybd_event(VK_MENU, 0, held ? 0 : KEYEVENTF_KEYUP, 0);
+    for (int i = 0; i < 20; ++i) {
+      if (((GetAsyncKeyState(VK_MENU) & 0x8000) != 0) == held) return true;
+      Sleep(10);
+    }
+  }
+  return false;
+}
+
+// ALT+Z as the player types it: Alt held on the keyboard while Z's message arrives.
+bool SendAltZ(HWND window) {
+  if (!SetAlt(true)) return false;
+  SendMessageA(window, WM_SYSKEYDOWN, 'Z', 0x20000000);
+  return SetAlt(false);
+}
+
+}  // namespace
+
+// Each failure has its own exit code and line; the test below reads the code.
+int wintest::TrainerMenuChild() {
+  const HWND window = MakeGameWindow();
+  GameDevice game;
+  if (!window || !game.Create(window)) return Fail(3, "no window or no device");
+  SetForegroundWindow(window);
+  if (!InstallCaptureHooks(PlaceMouseUpdate())) return Fail(4, "inline hooks");
+  if (!InstallDeviceSteps(reinterpret_cast<HostWord>(game.device))) return Fail(5, "device steps");
+  const TrainerHookState& hooks = TrainerHookStatus();
+  // The phone's input capture takes the window first; the menu's set-up subclasses it too.
+  if (!InputCapture::SubclassWindow(window)) return Fail(6, "input capture's subclass");
+
+  // The first end of scene sets the menu up; closed, it draws nothing over the game.
+  if (!game.Scene() || !TrainerMenu::IsReady()) return Fail(7, "the menu was not set up at the end of scene");
+  std::vector<uint32_t> pixels = game.ReadBack();
+  if (pixels.empty() || At(pixels, 4, 4) != kGamePicture || At(pixels, kWidth / 2, kHeight / 2) != kGamePicture) {
+    return Fail(8, "the closed menu drew");
+  }
+  // Both subclasses hand on: a key the phone does not take reaches the game once.
+  g_gameSaw.clear();
+  SendMessageA(window, WM_KEYDOWN, VK_LEFT, 0);
+  if (g_gameSaw != std::vector<UINT>{WM_KEYDOWN}) return Fail(9, "a key did not pass both subclasses once");
+
+  // ALT+Z with Alt held on the keyboard.
+  if (!SendAltZ(window)) return Fail(10, "Alt could not be held");
+  if (!TrainerMenu::IsOpen()) return Fail(11, "ALT+Z did not open the menu");
+  if (!game.Scene()) return Fail(12, "a scene with the menu open failed");
+  pixels = game.ReadBack();
+  // The game's picture behind the menu is dimmed by black at 95 of 255.
+  const uint32_t dimmed = 0xFF000000 | (0x28 * 160 / 255) << 16 | (0x48 * 160 / 255) << 8 | (0x6A * 160 / 255);
+  if (!wintest::NearColour(At(pixels, 4, 4), dimmed)) return Fail(13, "no backdrop");
+  TabPlace player = TabPoint(0), weapons = TabPoint(1);
+  if (!player.found) return Fail(14, "no navigation");
+  if (!wintest::NearColour(At(pixels, player.x, player.y), kAmber) ||
+      wintest::NearColour(At(pixels, weapons.x, weapons.y), kAmber)) {
+    return Fail(15, "the first tab is not the selected one");
+  }
+
+  // The game cannot move the cursor; the system's own warp (the trampoline) can.
+  POINT before{};
+  GetCursorPos(&before);
+  SetCursorPos(before.x + 100, before.y + 100);
+  POINT after{};
+  GetCursorPos(&after);
+  if (after.x != before.x || after.y != before.y) return Fail(17, "the cursor was warped while open");
+
+  // A click on the second tab, with real mouse messages where the cursor is.
+  HostCall::Stdcall<int32_t>(hooks.cursorWarp.trampoline, static_cast<int32_t>(weapons.clickX),
+                             static_cast<int32_t>(weapons.y));
+  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(weapons.clickX, weapons.y));
+  game.Scene();
+  g_gameSaw.clear();
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(weapons.clickX, weapons.y));
+  game.Scene();
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(weapons.clickX, weapons.y));
+  game.Scene();
+  if (!g_gameSaw.empty()) return Fail(18, "the game saw the click");
+  if (TrainerWindow::SelectedTab() != 1) return Fail(19, "the click did not select the second tab");
+  if (!game.Scene()) return Fail(20, "a scene after the click failed");
+  pixels = game.ReadBack();
+  wintest::SavePicture("trainer-menu", kWidth, kHeight, pixels);
+  if (!wintest::NearColour(At(pixels, weapons.x, weapons.y), kAmber) ||
+      wintest::NearColour(At(pixels, player.x, player.y), kAmber)) {
+    return Fail(21, "the second tab is not drawn selected");
+  }
+
+  // A reset while open: Direct3D refuses it unless the renderer's objects went first; the
+  // menu draws the same afterwards.
+  D3DPRESENT_PARAMETERS again = game.parameters;
+  if (FAILED(game.device->Reset(&again))) return Fail(22, "the device's Reset failed");
+  if (!game.Scene()) return Fail(23, "a scene after the reset failed");
+  pixels = game.ReadBack();
+  if (!wintest::NearColour(At(pixels, weapons.x, weapons.y), kAmber) ||
+      !wintest::NearColour(At(pixels, 4, 4), dimmed)) {
+    return Fail(24, "the menu is not drawn after the reset");
+  }
+
+  // A scene the game ends in a target of its own runs no frame of the menu.
+  IDirect3DTexture9* reflection = nullptr;
+  IDirect3DSurface9* surface = nullptr;
+  IDirect3DSurface9* back = nullptr;
+  if (FAILED(game.device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &reflection,
+                                        nullptr)) ||
+      FAILED(reflection->GetSurfaceLevel(0, &surface)) || FAILED(game.device->GetRenderTarget(0, &back))) {
+    return Fail(25, "no target of the game's own");
+  }
+  const int frames = ImGui::GetFrameCount();
+  game.device->SetRenderTarget(0, surface);
+  game.Scene();
+  game.device->SetRenderTarget(0, back);
+  surface->Release();
+  back->Release();
+  reflection->Release();
+  if (ImGui::GetFrameCount() != frames) return Fail(26, "a frame ran in a scene off screen");
+
+  // Closed with ALT+Z: the cursor is the game's to move again.
+  if (!SendAltZ(window) || TrainerMenu::IsOpen()) return Fail(27, "ALT+Z did not close the menu");
+  SetCursorPos(before.x + 10, before.y + 10);
+  GetCursorPos(&after);
+  if (after.x != before.x + 10 || after.y != before.y + 10) return Fail(28, "the cursor could not be moved after the close");
+  return 0;
+}
+
+TEST(TrainerMenuOnWindows, TheMenuOpensDrawsTakesClicksAndOutlivesAReset) {
+  // See TrainerMenuChild for what each exit code means; its last line names the failure.
+  EXPECT_EQ(wintest::RunChild(wintest::kTrainerMenuChild), 0);
+}
