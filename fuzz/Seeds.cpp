@@ -1,7 +1,7 @@
 // Writes every fuzz target's seed corpus, a folder each under the folder given, from the
-// writers the tests use: the ini cases and the round trip's random files, the store's own
-// save, the pack, ANP3, IMG, wave, signal grid, texture dictionary and tile writers, the
-// default settings file and the small game's text files. Run at build time, so no seed
+// writers the tests use: the ini cases and the round trip's random files, the settings' key
+// tables, the store's own save, the pack, ANP3, IMG, wave, signal grid, texture dictionary
+// and tile writers, the default settings file and the small game's text files. Run at build time, so no seed
 // file is kept in the source tree.
 //   ostrelle-fuzz-seeds <folder>
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
+#include "radar3d/RadarConfig.h"
 #include "tests/native/GameFileFixtures.h"
 #include "tests/native/PackFixture.h"
 #include "tests/shared/IniCases.h"
@@ -96,6 +97,32 @@ bool IniWriteSeeds() {
   }
   fs::remove(folder + "random.ini");
   return ok;
+}
+
+// The phone's default file, and two radar files of every key: one with the lower end of
+// each range, a colour and the words "off" and "km", one with the upper end and the other
+// words.
+bool SettingsSeeds() {
+  using Kind = SettingKeys::Kind;
+  const std::string defaults = Folder("settings") + PhoneSettings::kFileName;
+  fs::remove(defaults);
+  PhoneSettings::WriteDefaultFile(defaults);
+  std::string files[2];
+  std::string section;
+  for (const SettingKeys::Key<RadarSettings>& k : RadarConfig::Keys()) {
+    for (int high = 0; high < 2; ++high) {
+      std::string& file = files[high];
+      if (section != k.section) file += std::string("[") + k.section + "]\n";
+      std::string value = std::to_string(high ? k.hi : k.lo);
+      if (k.kind == Kind::StrictColour) value = high ? "FF00FF00" : "80123456";
+      if (k.kind == Kind::WordFlag) value = high ? "on" : "off";
+      if (k.kind == Kind::Units) value = high ? "miles" : "km";
+      file += std::string(k.key) + "=" + value + "\n";
+    }
+    section = k.section;
+  }
+  return fs::exists(defaults) && Put("settings", "radar-low.ini", files[0]) &&
+         Put("settings", "radar-high.ini", files[1]);
 }
 
 bool PhoneStoreSeeds() {
@@ -214,7 +241,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_out = argv[1];
-  const bool ok = IniSeeds() && IniWriteSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() && WavSeeds() && AnimationSeeds() &&
+  const bool ok = IniSeeds() && IniWriteSeeds() && SettingsSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() && WavSeeds() && AnimationSeeds() &&
                   SignalGridSeeds() && TxdSeeds() && TileSeeds() && TextSeeds();
   if (!ok) std::fprintf(stderr, "fuzz seeds: not every corpus could be written in %s\n", g_out.c_str());
   return ok ? 0 : 1;
