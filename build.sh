@@ -17,7 +17,9 @@ echo "build: dist/ostrelle-phone.asi ($(stat -c %s dist/ostrelle-phone.asi) byte
 args=("$@")
 case " $* " in
   *" --script "*) ;;
-  *) args=(--script sim/scripts/phone-out-and-away.script "${args[@]}") ;;
+  *" --frames "*) args=(--script sim/scripts/phone-out-and-away.script "${args[@]}") ;;
+  # The sample session lasts 700 frames (23 s): the phone boots once in it.
+  *) args=(--script sim/scripts/phone-out-and-away.script --frames 700 "${args[@]}") ;;
 esac
 case " $* " in
   *" --pictures "*) ;;

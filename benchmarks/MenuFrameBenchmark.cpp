@@ -1,14 +1,20 @@
 // The trainer menu's frame at the game's end of scene, closed (an empty ImGui frame, as the
-// game pays every frame) and open (the window, its tabs and the selected page; the pages
-// are still to come and will add theirs). Run per frame on the game's thread, a steady
-// frame must allocate nothing: neither through operator new nor through ImGui's own
-// allocator, whose buffers only grow in the first frames.
+// game pays every frame), open (the window, its tabs and the first page; the pages still to
+// come will add theirs) and open on the busiest page, Controls, listing 416 actions. Run
+// per frame on the game's thread, a steady frame must allocate nothing: neither through
+// operator new nor through ImGui's own allocator, whose buffers only grow in the first
+// frames.
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/StartedTrainer.h"
+#include "host/WindowMessages.h"
+#include "sim/SimMenuItems.h"
+#include "trainer/ActionRegistry.h"
+#include "trainer/ControlsPage.h"
 #include "trainer/TrainerHooks.h"
 #include "trainer/TrainerMenu.h"
+#include "trainer/TrainerWindow.h"
 
 namespace {
 
@@ -33,5 +39,27 @@ void MenuFrameClosed(benchmark::State& state) { MenuFrame(state, false); }
 void MenuFrameOpen(benchmark::State& state) { MenuFrame(state, true); }
 BENCHMARK(MenuFrameClosed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MenuFrameOpen)->Unit(benchmark::kMicrosecond);
+
+// The player opens the menu and clicks the Controls tab, as the tests do.
+void MenuFrameControls(benchmark::State& state) {
+  sim::SimGame& game = StartedTrainer::Game();
+  if (ActionRegistry::Count() != 416) state.SkipWithError("the action table does not hold 416 actions");
+  if (!TrainerMenu::IsOpen()) TrainerMenu::Open();
+  game.RunFrame();
+  sim::SimMenuItems::Item tab;
+  if (!sim::SimMenuItems::Find("Controls", tab)) state.SkipWithError("no Controls tab");
+  game.User32().MoveCursor(static_cast<int32_t>(tab.CentreX()), static_cast<int32_t>(tab.CentreY()));
+  game.Input().Send(WindowMessage::MouseMove);
+  game.RunFrame();
+  game.Input().Send(WindowMessage::LButtonDown);
+  game.RunFrame();
+  game.Input().Send(WindowMessage::LButtonUp);
+  game.RunFrame();
+  if (TrainerWindow::TabAt(TrainerWindow::SelectedTab()).page != ControlsPage::Draw) {
+    state.SkipWithError("the Controls tab was not selected");
+  }
+  MenuFrame(state, true);
+}
+BENCHMARK(MenuFrameControls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

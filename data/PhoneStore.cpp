@@ -14,6 +14,7 @@
 #include <random>
 #include <string_view>
 
+#include "data/FileReplace.h"
 #include "host/GameState.h"
 #include "host/Log.h"
 #include "host/Platform.h"
@@ -229,28 +230,22 @@ bool PhoneStore::Save() {
   // change, never what was saved before.
   const std::string text = FileText(store);
   const std::string temporary = store.path + ".new";
-  FILE* file = Platform::OpenFile(temporary, "wb");
-  if (!file) {
-    Log::Print("phone: cannot write %s", temporary.c_str());
-    return false;
+  uint32_t error = 0;
+  switch (FileReplace::Write(store.path, ".new", text, error)) {
+    case FileReplace::Outcome::Written:
+      return true;
+    case FileReplace::Outcome::CannotOpen:
+      Log::Print("phone: cannot write %s", temporary.c_str());
+      return false;
+    case FileReplace::Outcome::WriteFailed:
+      Log::Print("phone: writing %s failed (%lu) - the old file is kept", temporary.c_str(),
+                 static_cast<unsigned long>(error));
+      return false;
+    case FileReplace::Outcome::CannotReplace:
+      Log::Print("phone: cannot replace %s (%lu)", store.path.c_str(), static_cast<unsigned long>(error));
+      return false;
   }
-  // A full disk may only show when the buffer is flushed at close: both are checked.
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && !std::ferror(file);
-  unsigned long error = written ? 0 : Platform::LastError();
-  const bool closed = std::fclose(file) == 0;
-  if (written && !closed) error = Platform::LastError();
-  if (!written || !closed) {
-    Log::Print("phone: writing %s failed (%lu) - the old file is kept", temporary.c_str(), error);
-    Platform::RemoveFile(temporary);
-    return false;
-  }
-  if (!Platform::MoveReplace(temporary, store.path)) {
-    error = Platform::LastError();
-    Log::Print("phone: cannot replace %s (%lu)", store.path.c_str(), error);
-    Platform::RemoveFile(temporary);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 // [SECTION] Contacts

@@ -38,6 +38,19 @@ constexpr HostAddr FindPlayerCoors = 0x56E010;    // cdecl (CVector* out, int pl
 // thiscall (CPedIntelligence*): a task the ped is busy with that leaves no hand for a
 // phone, or null. Which tasks count is the game's business; only null means free.
 constexpr HostAddr PedIntelligenceBusyTask = 0x601070;
+// thiscall (CPed*, int weaponType, uint32 ammo, bool unused = false): puts the weapon into
+// the ped's slot for its kind, replacing another weapon there, or adds the ammunition to it.
+constexpr HostAddr PedGiveWeapon = 0x5E6080;
+constexpr HostAddr PedClearWeapons = 0x5E6320;  // thiscall (CPed*): empties every weapon slot
+// thiscall (CPlaceable*): the heading in radians, from the entity's matrix.
+constexpr HostAddr PlaceableGetHeading = 0x441DB0;
+// thiscall (CPlaceable*, float x, float y, float z): the matrix's rotation from three angles
+// in radians; its position stays.
+constexpr HostAddr PlaceableSetOrientation = 0x439A80;
+// Weapon types the game knows in a ped's slots: 1 (brass knuckles) to 46 (parachute); 0 is
+// the bare fist, an empty slot.
+constexpr int32_t WeaponTypeFirst = 1;
+constexpr int32_t WeaponTypeLast = 46;
 // Ped states (HostOffset::PedState) in which CJ cannot hold a phone: dying, dead, arrested
 // and the two states the game keeps him in while it takes control of him.
 constexpr int32_t PedStatesWithoutPhone[5] = {54, 55, 56, 62, 63};
@@ -218,6 +231,15 @@ constexpr uint32_t MatrixPosX = 0x30;
 constexpr uint32_t MatrixPosY = 0x34;
 constexpr uint32_t MatrixPosZ = 0x38;
 
+// Any entity: its virtual table is its first word.
+constexpr uint32_t EntityVtable = 0x00;
+// byte: the interior (area code) the entity is in; 0 is the open world.
+constexpr uint32_t EntityInterior = 0x2F;
+// Any CPhysical (CPed, CVehicle): three floats each, world units (radians for the turn) per
+// 1/50 s.
+constexpr uint32_t PhysicalMoveSpeed = 0x44;
+constexpr uint32_t PhysicalTurnSpeed = 0x50;
+
 // CPed.
 constexpr uint32_t PedModelIndex = 0x22;     // int16 model index; 0 is CJ
 constexpr uint32_t PedState = 0x46C;         // int32: what the ped is doing (HostAddress::PedStatesWithoutPhone)
@@ -226,10 +248,16 @@ constexpr uint8_t PedInVehicleBit = 0x01;    // in PedStateFlags: the ped sits i
 constexpr uint32_t PedIntelligence = 0x47C;  // CPedIntelligence*, may be null
 constexpr uint32_t PedHealth = 0x540;        // float: 0 or less is dead
 constexpr uint32_t PedVehicle = 0x58C;       // CVehicle* the ped sits in (or last sat in), or null
+// The ped's weapons: 13 slots of 28 bytes, one per kind of weapon, in the game's slot order.
+constexpr uint32_t PedWeaponSlots = 0x5A0;
+constexpr uint32_t PedWeaponSlotCount = 13;
+constexpr uint32_t WeaponSlotSize = 28;
+constexpr uint32_t WeaponSlotType = 0x00;       // uint32 weapon type; 0 when the slot is empty
+constexpr uint32_t WeaponSlotTotalAmmo = 0x0C;  // uint32: every round the ped carries of it
 
 // CVehicle.
 constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
-constexpr uint32_t VehicleMoveSpeed = 0x44;   // three floats, world units per 1/50 s
+constexpr uint32_t VehicleMoveSpeed = PhysicalMoveSpeed;
 constexpr uint32_t VehicleFlags = 0x428;      // byte of the vehicle's flags
 constexpr uint8_t VehicleEngineOnBit = 0x10;  // in VehicleFlags: the engine is running
 constexpr uint32_t VehicleFlags42D = 0x42D;   // byte of flags; bit 1 is reported, its meaning not known to us
@@ -237,6 +265,9 @@ constexpr uint8_t VehicleFlag42DBit = 0x02;
 constexpr uint32_t VehicleWord430 = 0x430;    // 32-bit word reported as is; its meaning not known to us
 constexpr uint32_t VehicleDriver = 0x460;     // CPed* of the driver, or null
 constexpr uint32_t VehicleHealth = 0x4C0;     // float: 1000 is a sound vehicle
+// Entry of the vehicle's virtual table: thiscall (CVehicle*), the game's own repair (CVehicle::Fix):
+// damage and broken parts mended; health is the caller's to set.
+constexpr uint32_t VehicleVtableFix = 50;
 
 // The game's mouse state (CMouseControllerState), 20 bytes.
 constexpr uint32_t MouseLeft = 0x00;       // byte: left button held

@@ -149,6 +149,15 @@ WindowHandle ForegroundWindow();
 // GetAsyncKeyState: the key (a virtual-key code; 1 and 2 are the mouse's left and right
 // buttons) is down at this moment.
 bool IsKeyDown(int virtualKey);
+// IsIconic: the window is minimised.
+bool IsWindowMinimised(WindowHandle window);
+// MapVirtualKeyA (virtual key to scan code) for the keyboard layout in use; 0 when the key
+// has none.
+uint32_t KeyScanCode(int virtualKey);
+// GetKeyNameTextA with a 64-byte buffer: the layout's name of a key given as a key
+// message's lParam (the scan code in bits 16 to 23, the extended-key bit 24); empty when
+// the layout names none.
+std::string KeyNameText(int32_t keyLParam);
 // Hands every message of window to handler from now on (SetWindowLongPtrA with the
 // procedure slot), in front of whatever procedure it had, which may be another part's
 // subclass: input capture and the trainer each take the game window once, and each hands

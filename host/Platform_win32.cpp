@@ -258,6 +258,16 @@ WindowHandle ForegroundWindow() { return GetForegroundWindow(); }
 
 bool IsKeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
+bool IsWindowMinimised(WindowHandle window) { return IsIconic(static_cast<HWND>(window)) != FALSE; }
+
+uint32_t KeyScanCode(int virtualKey) { return MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC); }
+
+std::string KeyNameText(int32_t keyLParam) {
+  char name[64] = {};
+  const int length = GetKeyNameTextA(keyLParam, name, sizeof name);
+  return length > 0 ? std::string(name, static_cast<size_t>(length)) : std::string();
+}
+
 bool SubclassWindow(WindowHandle window, MessageHandler handler) {
   HWND handle = static_cast<HWND>(window);
   if (!handler || !handle || !IsWindow(handle)) {

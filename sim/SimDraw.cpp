@@ -307,6 +307,11 @@ void SimDraw::ShowMessages() {
   }
 }
 
+HostAddr SimDraw::MessageTextAddress() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return message_.text;
+}
+
 std::vector<ShownMessage> SimDraw::ShownMessages() {
   std::lock_guard<std::mutex> lock(mutex_);
   return shownMessages_;

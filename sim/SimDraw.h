@@ -119,6 +119,9 @@ class SimDraw {
   void ShowMessages();
   // Every message that was up, in order.
   std::vector<ShownMessage> ShownMessages();
+  // Where the text of the message asked for last lies in the game's memory (the game keeps
+  // the address and reads it while the message is up); 0 before any.
+  HostAddr MessageTextAddress();
   // A new frame: the list starts empty (SimGame::RunFrame). Queued texts wait on.
   void BeginFrame();
   void Clear();

@@ -114,6 +114,11 @@ constexpr uint32_t UnknownEntryWord = 0x90909090;
 constexpr HostAddr WeaponIconFunction = 0x58D7D0;
 constexpr HostAddr RadioMayPlayFunction = 0x4E8A10;
 constexpr HostAddr AmbienceStopRadioFunction = 0x4D7560;
+// Every simulated vehicle's virtual table (in the game's data) and the one entry of it that
+// the game answers: the repair.
+constexpr HostAddr VehicleVtable = 0x871120;
+constexpr uint32_t VehicleVtableEntries = 64;
+constexpr HostAddr VehicleFixFunction = 0x6A3440;
 }  // namespace Layout
 
 struct Stats {

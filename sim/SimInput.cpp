@@ -1,6 +1,7 @@
 // Index
 //   [SECTION] The game window
 //   [SECTION] The keyboard and the mouse
+//   [SECTION] The keyboard layout
 //   [SECTION] Scripts
 //   [SECTION] The game's mouse read
 #include "sim/SimInput.h"
@@ -76,6 +77,11 @@ void SimInput::SetOtherWindowInFront(bool other) {
   otherInFront_ = other;
 }
 
+void SimInput::SetMinimised(bool minimised) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  minimised_ = minimised;
+}
+
 void SimInput::RefuseSubclass(uint32_t error) {
   std::lock_guard<std::mutex> lock(mutex_);
   refuseSubclass_ = error;
@@ -120,6 +126,11 @@ void SimInput::ClearMessages() {
 bool SimInput::IsWindowOfThisProcess(Platform::WindowHandle window) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return window == Window() && !gone_ && !otherProcess_;
+}
+
+bool SimInput::IsMinimised(Platform::WindowHandle window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return window == Window() && minimised_;
 }
 
 Platform::WindowHandle SimInput::Foreground() const {
@@ -183,6 +194,14 @@ void SimInput::SetKey(int virtualKey, bool down) {
   keys_[static_cast<size_t>(virtualKey)] = down;
 }
 
+void SimInput::SetKeys(std::initializer_list<int> down) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keys_.fill(false);
+  for (const int key : down) {
+    if (key >= 0 && key <= 255) keys_[static_cast<size_t>(key)] = true;
+  }
+}
+
 bool SimInput::IsKeyDown(int virtualKey) const {
   if (virtualKey < 0 || virtualKey > 255) return false;
   std::lock_guard<std::mutex> lock(mutex_);
@@ -208,6 +227,65 @@ void SimInput::TurnWheel(int steps) {
 void SimInput::SetMouseInvert(bool x, bool y) {
   game_.Poke8(HostAddress::MouseInvertX, x ? 1 : 0);
   game_.Poke8(HostAddress::MouseInvertY, y ? 1 : 0);
+}
+
+// [SECTION] The keyboard layout
+
+namespace {
+
+struct LayoutKey {
+  int virtualKey;
+  uint32_t scanCode;
+  const char* name;          // without the extended-key bit
+  const char* extendedName;  // with it; null: the same name
+};
+
+// A US layout. The editing and arrow keys share their scan codes with the numeric pad;
+// only the extended-key bit tells them apart.
+constexpr LayoutKey kLayout[] = {
+    {0x08, 0x0E, "Backspace", nullptr}, {0x09, 0x0F, "Tab", nullptr},     {0x0D, 0x1C, "Enter", "Num Enter"},
+    {0x10, 0x2A, "Shift", nullptr},     {0x11, 0x1D, "Ctrl", "Right Ctrl"}, {0x12, 0x38, "Alt", "Right Alt"},
+    {0x1B, 0x01, "Esc", nullptr},       {0x20, 0x39, "Space", nullptr},   {0x21, 0x49, "Num 9", "Page Up"},
+    {0x22, 0x51, "Num 3", "Page Down"}, {0x23, 0x4F, "Num 1", "End"},     {0x24, 0x47, "Num 7", "Home"},
+    {0x25, 0x4B, "Num 4", "Left"},      {0x26, 0x48, "Num 8", "Up"},      {0x27, 0x4D, "Num 6", "Right"},
+    {0x28, 0x50, "Num 2", "Down"},      {0x2D, 0x52, "Num 0", "Insert"},  {0x2E, 0x53, "Num Del", "Delete"},
+    {'0', 0x0B, "0", nullptr},          {'1', 0x02, "1", nullptr},        {'2', 0x03, "2", nullptr},
+    {'3', 0x04, "3", nullptr},          {'4', 0x05, "4", nullptr},        {'5', 0x06, "5", nullptr},
+    {'6', 0x07, "6", nullptr},          {'7', 0x08, "7", nullptr},        {'8', 0x09, "8", nullptr},
+    {'9', 0x0A, "9", nullptr},          {'A', 0x1E, "A", nullptr},        {'B', 0x30, "B", nullptr},
+    {'C', 0x2E, "C", nullptr},          {'D', 0x20, "D", nullptr},        {'E', 0x12, "E", nullptr},
+    {'F', 0x21, "F", nullptr},          {'G', 0x22, "G", nullptr},        {'H', 0x23, "H", nullptr},
+    {'I', 0x17, "I", nullptr},          {'J', 0x24, "J", nullptr},        {'K', 0x25, "K", nullptr},
+    {'L', 0x26, "L", nullptr},          {'M', 0x32, "M", nullptr},        {'N', 0x31, "N", nullptr},
+    {'O', 0x18, "O", nullptr},          {'P', 0x19, "P", nullptr},        {'Q', 0x10, "Q", nullptr},
+    {'R', 0x13, "R", nullptr},          {'S', 0x1F, "S", nullptr},        {'T', 0x14, "T", nullptr},
+    {'U', 0x16, "U", nullptr},          {'V', 0x2F, "V", nullptr},        {'W', 0x11, "W", nullptr},
+    {'X', 0x2D, "X", nullptr},          {'Y', 0x15, "Y", nullptr},        {'Z', 0x2C, "Z", nullptr},
+    {0x70, 0x3B, "F1", nullptr},        {0x71, 0x3C, "F2", nullptr},      {0x72, 0x3D, "F3", nullptr},
+    {0x73, 0x3E, "F4", nullptr},        {0x74, 0x3F, "F5", nullptr},      {0x75, 0x40, "F6", nullptr},
+    {0x76, 0x41, "F7", nullptr},        {0x77, 0x42, "F8", nullptr},      {0x78, 0x43, "F9", nullptr},
+    {0x79, 0x44, "F10", nullptr},       {0x7A, 0x57, "F11", nullptr},     {0x7B, 0x58, "F12", nullptr},
+};
+
+constexpr int32_t kExtendedKeyBit = 1 << 24;
+
+}  // namespace
+
+uint32_t SimInput::KeyScanCode(int virtualKey) const {
+  for (const LayoutKey& key : kLayout) {
+    if (key.virtualKey == virtualKey) return key.scanCode;
+  }
+  return 0;
+}
+
+std::string SimInput::KeyNameText(int32_t keyLParam) const {
+  const uint32_t scanCode = (static_cast<uint32_t>(keyLParam) >> 16) & 0xFF;
+  const bool extended = (keyLParam & kExtendedKeyBit) != 0;
+  for (const LayoutKey& key : kLayout) {
+    if (key.scanCode != scanCode) continue;
+    return extended && key.extendedName ? key.extendedName : key.name;
+  }
+  return {};
 }
 
 // [SECTION] Scripts

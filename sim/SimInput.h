@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ class SimInput {
   void SetWindowOfOtherProcess(bool other);
   // Another program's window is in front rather than the game's.
   void SetOtherWindowInFront(bool other);
+  // The player minimised the game's window (IsIconic).
+  void SetMinimised(bool minimised);
   // SetWindowLongPtrA fails from now on with this error (0: it works again).
   void RefuseSubclass(uint32_t error);
   bool IsSubclassed() const;
@@ -98,6 +101,7 @@ class SimInput {
 
   // The platform layer's side.
   bool IsWindowOfThisProcess(Platform::WindowHandle window) const;
+  bool IsMinimised(Platform::WindowHandle window) const;
   Platform::WindowHandle Foreground() const;
   bool Subclass(Platform::WindowHandle window, Platform::MessageHandler handler);
   // CallWindowProcA with the procedure handler's subclass replaced: the subclass before it,
@@ -109,7 +113,16 @@ class SimInput {
 
   // [SECTION] The keyboard and the mouse
   void SetKey(int virtualKey, bool down);
+  // The whole keyboard at once: exactly these keys are down, every other key is up.
+  void SetKeys(std::initializer_list<int> down);
   bool IsKeyDown(int virtualKey) const;
+  // The keyboard layout, a US layout's scan codes and key names for the keys a player
+  // binds (letters, digits, F1 to F12, the editing and arrow keys, Escape, Enter, Space,
+  // Tab, Backspace and the modifiers); other keys have no scan code and no name.
+  // MapVirtualKeyA (virtual key to scan code) and GetKeyNameTextA: the numeric pad's name
+  // of a key unless the lParam carries the extended-key bit ("Num 9", "Page Up").
+  uint32_t KeyScanCode(int virtualKey) const;
+  std::string KeyNameText(int32_t keyLParam) const;
   // The mouse's buttons are keys 1 and 2 of the key state too, as on Windows.
   void SetMouseButtons(bool left, bool right);
   // Movement and wheel steps pile up until the game's next mouse read takes them.
@@ -145,6 +158,7 @@ class SimInput {
   bool gone_ = false;
   bool otherProcess_ = false;
   bool otherInFront_ = false;
+  bool minimised_ = false;
   uint32_t refuseSubclass_ = 0;
   std::vector<Platform::MessageHandler> subclasses_;
   std::vector<WindowMessage> gameSaw_;

@@ -31,6 +31,14 @@ bool Matches(const Recorded& r, const char* label) {
   return r.depth >= 2 && ImHashStr(label, 0, r.stack[r.depth - 2]) == r.stack[r.depth - 1];
 }
 
+// The ID pushed for scope anywhere on the item's stack.
+bool Under(const Recorded& r, const char* scope) {
+  for (int i = 1; i < r.depth; ++i) {
+    if (ImHashStr(scope, 0, r.stack[i - 1]) == r.stack[i]) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ImGuiTestEngineHook_ItemAdd(ImGuiContext* ctx, const ImRect& bb, ImGuiID id) {
@@ -57,6 +65,16 @@ namespace sim::SimMenuItems {
 bool Find(const char* label, Item& out) {
   for (int i = 0; i < Count(); ++i) {
     if (Matches(g.items[i], label)) {
+      out = g.items[i].item;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindIn(const char* scope, const char* label, Item& out) {
+  for (int i = 0; i < Count(); ++i) {
+    if (Under(g.items[i], scope) && (!label || Matches(g.items[i], label))) {
       out = g.items[i].item;
       return true;
     }

@@ -20,6 +20,10 @@ struct Item {
 // or the one its ID was pushed for (a button "##action" made under the ID "Save"). False
 // when no item of the last frame has it.
 bool Find(const char* label, Item& out);
+// An item of the last frame made with label (as Find has it; any item for a null label)
+// somewhere under the ID pushed for scope: the items of a list's rows, each row made under
+// its own name.
+bool FindIn(const char* scope, const char* label, Item& out);
 // Items the last frame added (0 when it added none).
 int Count();
 

@@ -302,6 +302,21 @@ bool IsKeyDown(int virtualKey) {
   return game && game->Input().IsKeyDown(virtualKey);
 }
 
+bool IsWindowMinimised(WindowHandle window) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->Input().IsMinimised(window);
+}
+
+uint32_t KeyScanCode(int virtualKey) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Input().KeyScanCode(virtualKey) : 0;
+}
+
+std::string KeyNameText(int32_t keyLParam) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Input().KeyNameText(keyLParam) : std::string();
+}
+
 bool SubclassWindow(WindowHandle window, MessageHandler handler) {
   if (sim::SimGame* game = sim::SimGame::Current()) return game->Input().Subclass(window, handler);
   errno = ENOSYS;

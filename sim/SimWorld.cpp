@@ -1,14 +1,29 @@
 // Index
 //   [SECTION] The game's routines that read the world
+//   [SECTION] The game's routines that change entities and weapons
 //   [SECTION] The game's state: menu, start, cut-scene, area, clock
 //   [SECTION] The player and the vehicles
+//   [SECTION] Orientation
+//   [SECTION] The player's weapons
 //   [SECTION] The pause map's waypoint
 //   [SECTION] Models
 #include "sim/SimWorld.h"
 
+#include <cmath>
+
 #include "sim/SimGame.h"
 
 namespace sim {
+namespace {
+
+// Where the three axes lie in the game's matrix, each followed by a padding word.
+constexpr uint32_t kMatrixRight = 0x00;
+constexpr uint32_t kMatrixForward = 0x10;
+constexpr uint32_t kMatrixUp = 0x20;
+// An entity without a matrix keeps its heading in its placement, after the position.
+constexpr uint32_t kPlacementHeading = 0x10;
+
+}  // namespace
 
 // [SECTION] The game's routines that read the world
 
@@ -71,6 +86,8 @@ void SimWorld::Install(const std::string& userFilesFolder) {
         "the cheat routine of " + name);
   }
 
+  DefineEntityRoutines();
+
   SetGameClock(1, 12, 0);
   const uint32_t folderSize = static_cast<uint32_t>(userFilesFolder.size() + 1);
   userFolderText_ = game_.AllocHeap(folderSize);
@@ -81,6 +98,75 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   SetPlayerHealth(100.0f);
   SetPlayerPedState(kPedIdle);
   SetPlayerPosition(2495.0f, -1687.0f, 13.5f);  // Grove Street
+}
+
+// [SECTION] The game's routines that change entities and weapons
+
+void SimWorld::DefineEntityRoutines() {
+  game_.DefineFunction(
+      HostAddress::PlaceableGetHeading, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        if (!game_.Peek32(a.self + HostOffset::EntityMatrix)) {
+          return CallResult::Float(game_.PeekFloat(a.self + kPlacementHeading));
+        }
+        return CallResult::Float(EntityHeading(a.self));
+      },
+      "CPlaceable::GetHeading");
+  game_.DefineFunction(
+      HostAddress::PlaceableSetOrientation, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        if (!game_.Peek32(a.self + HostOffset::EntityMatrix)) {
+          game_.PokeFloat(a.self + kPlacementHeading, a.Float(2));
+        } else {
+          SetEntityRotation(a.self, a.Float(0), a.Float(1), a.Float(2));
+        }
+        return CallResult{};
+      },
+      "CPlaceable::SetOrientation");
+  game_.DefineFunction(
+      Layout::VehicleFixFunction, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        repairs_.push_back(a.self);
+        return CallResult{};
+      },
+      "CVehicle::Fix");
+  game_.Poke32(Layout::VehicleVtable + HostOffset::VehicleVtableFix * 4, Layout::VehicleFixFunction);
+
+  // The game finds a weapon's slot in its weapon info; a type without one would read
+  // whatever lies beyond the table.
+  game_.DefineFunction(
+      HostAddress::PedGiveWeapon, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        const int32_t type = a.Int(0);
+        const int32_t slot = SlotOfWeapon(type);
+        if (a.self != playerPed_ || slot < 0) {
+          game_.Fault("weapon %d given to %08X, which is no ped of ours or no weapon of the game", type, a.self);
+          return CallResult{};
+        }
+        const HostAddr at = a.self + HostOffset::PedWeaponSlots + static_cast<uint32_t>(slot) * HostOffset::WeaponSlotSize;
+        const uint32_t ammo = a.Word(1);
+        if (static_cast<int32_t>(game_.Peek32(at + HostOffset::WeaponSlotType)) == type) {
+          game_.Poke32(at + HostOffset::WeaponSlotTotalAmmo, game_.Peek32(at + HostOffset::WeaponSlotTotalAmmo) + ammo);
+        } else {
+          game_.Poke32(at + HostOffset::WeaponSlotType, static_cast<uint32_t>(type));
+          game_.Poke32(at + HostOffset::WeaponSlotTotalAmmo, ammo);
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        weaponGifts_.push_back({type, ammo});
+        return CallResult::Word(static_cast<uint32_t>(type));
+      },
+      "CPed::GiveWeapon");
+  game_.DefineFunction(
+      HostAddress::PedClearWeapons, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        if (a.self != playerPed_) game_.Fault("weapons cleared of %08X, which is no ped of ours", a.self);
+        for (uint32_t slot = 0; slot < HostOffset::PedWeaponSlotCount; ++slot) SetPlayerWeapon(slot, 0, 0);
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++weaponClears_;
+        return CallResult{};
+      },
+      "CPed::ClearWeapons");
 }
 
 // [SECTION] The game's state: menu, start, cut-scene, area, clock
@@ -156,16 +242,35 @@ void SimWorld::SetPlayerBusy(bool busy) {
 
 HostAddr SimWorld::SpawnVehicle(uint16_t model, float x, float y, float z) {
   const HostAddr vehicle = NewEntity(Layout::VehicleSize);
+  game_.Poke32(vehicle + HostOffset::EntityVtable, Layout::VehicleVtable);
+  SetVehicleHealth(vehicle, 1000.0f);
   uint16_t index = model;
   game_.Memory().Poke(vehicle + HostOffset::VehicleModelIndex, &index, 2);
   SetEntityPosition(vehicle, x, y, z);
   return vehicle;
 }
 
-void SimWorld::SetVehicleSpeed(HostAddr vehicle, float x, float y, float z) {
-  game_.PokeFloat(vehicle + HostOffset::VehicleMoveSpeed, x);
-  game_.PokeFloat(vehicle + HostOffset::VehicleMoveSpeed + 4, y);
-  game_.PokeFloat(vehicle + HostOffset::VehicleMoveSpeed + 8, z);
+void SimWorld::SetVehicleSpeed(HostAddr vehicle, float x, float y, float z) { SetMoveSpeed(vehicle, x, y, z); }
+
+void SimWorld::SetMoveSpeed(HostAddr physical, float x, float y, float z) {
+  game_.PokeFloat(physical + HostOffset::PhysicalMoveSpeed, x);
+  game_.PokeFloat(physical + HostOffset::PhysicalMoveSpeed + 4, y);
+  game_.PokeFloat(physical + HostOffset::PhysicalMoveSpeed + 8, z);
+}
+
+void SimWorld::SetTurnSpeed(HostAddr physical, float x, float y, float z) {
+  game_.PokeFloat(physical + HostOffset::PhysicalTurnSpeed, x);
+  game_.PokeFloat(physical + HostOffset::PhysicalTurnSpeed + 4, y);
+  game_.PokeFloat(physical + HostOffset::PhysicalTurnSpeed + 8, z);
+}
+
+void SimWorld::SetVehicleHealth(HostAddr vehicle, float health) {
+  game_.PokeFloat(vehicle + HostOffset::VehicleHealth, health);
+}
+
+std::vector<HostAddr> SimWorld::Repairs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return repairs_;
 }
 
 void SimWorld::SeatPlayer(HostAddr vehicle, bool driver) {
@@ -174,6 +279,89 @@ void SimWorld::SeatPlayer(HostAddr vehicle, bool driver) {
   }
   playerVehicle_ = vehicle;
   if (vehicle && driver) game_.Poke32(vehicle + HostOffset::VehicleDriver, playerPed_);
+  uint8_t flags = game_.Peek8(playerPed_ + HostOffset::PedStateFlags);
+  flags = vehicle ? flags | HostOffset::PedInVehicleBit : flags & ~HostOffset::PedInVehicleBit;
+  game_.Poke8(playerPed_ + HostOffset::PedStateFlags, flags);
+  if (vehicle) game_.Poke32(playerPed_ + HostOffset::PedVehicle, vehicle);
+}
+
+void SimWorld::SetPlayerInterior(uint8_t interior) { game_.Poke8(playerPed_ + HostOffset::EntityInterior, interior); }
+
+// [SECTION] Orientation
+
+void SimWorld::SetEntityRotation(HostAddr entity, float x, float y, float z) {
+  // The game's own composition of the three angles.
+  const float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y);
+  const float cz = std::cos(z), sz = std::sin(z);
+  const float axes[3][3] = {
+      {cz * cy - sz * sx * sy, cz * sx * sy + sz * cy, -cx * sy},
+      {-sz * cx, cz * cx, sx},
+      {sz * sx * cy + cz * sy, sz * sy - cz * sx * cy, cx * cy},
+  };
+  const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
+  const uint32_t offsets[3] = {kMatrixRight, kMatrixForward, kMatrixUp};
+  for (int axis = 0; axis < 3; ++axis) {
+    for (uint32_t i = 0; i < 3; ++i) game_.PokeFloat(matrix + offsets[axis] + 4 * i, axes[axis][i]);
+  }
+}
+
+SimWorld::Axes SimWorld::EntityAxes(HostAddr entity) {
+  const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
+  Axes axes{};
+  for (uint32_t i = 0; i < 3; ++i) {
+    axes.right[i] = game_.PeekFloat(matrix + kMatrixRight + 4 * i);
+    axes.forward[i] = game_.PeekFloat(matrix + kMatrixForward + 4 * i);
+    axes.up[i] = game_.PeekFloat(matrix + kMatrixUp + 4 * i);
+  }
+  return axes;
+}
+
+float SimWorld::EntityHeading(HostAddr entity) {
+  const Axes axes = EntityAxes(entity);
+  return std::atan2(-axes.forward[0], axes.forward[1]);
+}
+
+// [SECTION] The player's weapons
+
+int32_t SimWorld::SlotOfWeapon(int32_t type) {
+  struct Range {
+    int32_t first, last, slot;
+  };
+  // The game's weapon kinds: fists and knuckles, melee, handguns, shotguns, sub-machine
+  // guns, assault rifles, rifles, heavy, thrown, hand-held, gifts, equipment, detonator.
+  constexpr Range kSlots[] = {{1, 1, 0},   {2, 9, 1},   {22, 24, 2},  {25, 27, 3},  {28, 29, 4},
+                              {32, 32, 4}, {30, 31, 5}, {33, 34, 6},  {35, 38, 7},  {16, 18, 8},
+                              {39, 39, 8}, {41, 43, 9}, {10, 15, 10}, {44, 46, 11}, {40, 40, 12}};
+  for (const Range& range : kSlots) {
+    if (type >= range.first && type <= range.last) return range.slot;
+  }
+  return -1;
+}
+
+void SimWorld::SetPlayerWeapon(uint32_t slot, int32_t type, uint32_t totalAmmo) {
+  const HostAddr at = playerPed_ + HostOffset::PedWeaponSlots + slot * HostOffset::WeaponSlotSize;
+  game_.Poke32(at + HostOffset::WeaponSlotType, static_cast<uint32_t>(type));
+  game_.Poke32(at + HostOffset::WeaponSlotTotalAmmo, totalAmmo);
+}
+
+std::vector<SimWorld::Weapon> SimWorld::PlayerWeapons() {
+  std::vector<Weapon> weapons;
+  for (uint32_t slot = 0; slot < HostOffset::PedWeaponSlotCount; ++slot) {
+    const HostAddr at = playerPed_ + HostOffset::PedWeaponSlots + slot * HostOffset::WeaponSlotSize;
+    weapons.push_back({static_cast<int32_t>(game_.Peek32(at + HostOffset::WeaponSlotType)),
+                       game_.Peek32(at + HostOffset::WeaponSlotTotalAmmo)});
+  }
+  return weapons;
+}
+
+std::vector<SimWorld::WeaponGift> SimWorld::WeaponGifts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return weaponGifts_;
+}
+
+int SimWorld::WeaponClears() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return weaponClears_;
 }
 
 // [SECTION] The pause map's waypoint

@@ -1,15 +1,19 @@
 // The simulated game's world, as the plug-in's guarded reads of game state find it: the
 // pause menu, a game starting, a cut-scene, the area the player is in, the game's clock, the
-// player (there or not, alive or dead, what he is busy with) and the vehicles, the models
-// streamed in and the user-files folder the game names. The game's routines that find the
-// player (FindPlayerPed, FindPlayerVehicle, FindPlayerCoors), ask a ped's intelligence for
-// its task and stream models answer from it. A test sets the scene:
+// player (there or not, alive or dead, what he is busy with, his interior and his weapons)
+// and the vehicles (speeds, health, orientation and the game's repair), the models streamed
+// in and the user-files folder the game names. The game's routines that find the player
+// (FindPlayerPed, FindPlayerVehicle, FindPlayerCoors), ask a ped's intelligence for its
+// task, stream models, give and clear weapons, read and set an entity's heading and
+// orientation, and repair a vehicle answer from it. A test sets the scene:
 //   const HostAddr car = game.World().SpawnVehicle(411, 0, 0, 0);  game.World().SeatPlayer(car);
 //   game.World().SetMenuActive(true);  game.World().SetPlayerHealth(0);
 //
 // Index
 //   [SECTION] The game's state: menu, start, cut-scene, area, clock
 //   [SECTION] The player and the vehicles
+//   [SECTION] Orientation
+//   [SECTION] The player's weapons
 //   [SECTION] The pause map's waypoint
 //   [SECTION] The game's cheat routines
 //   [SECTION] Models
@@ -62,7 +66,17 @@ class SimWorld {
   HostAddr SpawnVehicle(uint16_t model, float x, float y, float z);
   void SetVehicleSpeed(HostAddr vehicle, float x, float y, float z);
   // The player sits in vehicle (as its driver when driver is true); 0 puts them on foot.
+  // The ped's in-vehicle bit says so; its vehicle pointer keeps the last vehicle, as the
+  // game's does.
   void SeatPlayer(HostAddr vehicle, bool driver = true);
+  // The interior the player is in: the ped's own byte (not the game's current area).
+  void SetPlayerInterior(uint8_t interior);
+  // Move speed of a ped or vehicle, turn speed, vehicle health.
+  void SetMoveSpeed(HostAddr physical, float x, float y, float z);
+  void SetTurnSpeed(HostAddr physical, float x, float y, float z);
+  void SetVehicleHealth(HostAddr vehicle, float health);
+  // The vehicles the game's repair (entry VehicleVtableFix of their table) ran on, in order.
+  std::vector<HostAddr> Repairs() const;
   // A remote-controlled vehicle: only reported when the caller asks for remote ones.
   void SetRemoteVehicle(HostAddr vehicle) { remoteVehicle_ = vehicle; }
   // Into the entity's matrix, or into its placement when it has none.
@@ -70,6 +84,39 @@ class SimWorld {
   // The game keeps some entities without a matrix (null at the matrix offset): their
   // position lives in their placement. The entity keeps where it was, from now on there.
   void RemoveEntityMatrix(HostAddr entity);
+
+  // [SECTION] Orientation
+  // The entity's rotation from three angles in radians, as the game's orientation routine
+  // sets it (PlaceableSetOrientation answers with this), and what it makes of a matrix.
+  void SetEntityRotation(HostAddr entity, float x, float y, float z);
+  struct Axes {
+    float right[3], forward[3], up[3];
+  };
+  Axes EntityAxes(HostAddr entity);
+  // The game's heading: from the matrix's forward axis (PlaceableGetHeading answers this).
+  float EntityHeading(HostAddr entity);
+
+  // [SECTION] The player's weapons
+  // The game's slot for a weapon type (0 to 12), -1 for a type that has none.
+  static int32_t SlotOfWeapon(int32_t type);
+  // Puts a weapon into one of the player's 13 slots as the game keeps it.
+  void SetPlayerWeapon(uint32_t slot, int32_t type, uint32_t totalAmmo);
+  struct Weapon {
+    int32_t type;
+    uint32_t totalAmmo;
+    bool operator==(const Weapon&) const = default;
+  };
+  // The player's slots, 0 to 12.
+  std::vector<Weapon> PlayerWeapons();
+  // What the game's give-weapon routine was asked, in order, and how often the
+  // clear-weapons routine ran.
+  struct WeaponGift {
+    int32_t type;
+    uint32_t ammo;
+    bool operator==(const WeaponGift&) const = default;
+  };
+  std::vector<WeaponGift> WeaponGifts() const;
+  int WeaponClears() const;
 
   // [SECTION] The pause map's waypoint
   // The handle of the menu's target blip (0 when the player has set none) and where it is.
@@ -89,6 +136,7 @@ class SimWorld {
 
  private:
   HostAddr NewEntity(uint32_t size);
+  void DefineEntityRoutines();
   // Where the entity's position is kept: in its matrix, or in its placement without one.
   HostAddr PositionOf(HostAddr entity);
 
@@ -104,6 +152,9 @@ class SimWorld {
   HostAddr playerVehicle_ = 0;
   HostAddr remoteVehicle_ = 0;
   std::vector<std::string> cheatCalls_;
+  std::vector<HostAddr> repairs_;
+  std::vector<WeaponGift> weaponGifts_;
+  int weaponClears_ = 0;
 };
 
 }  // namespace sim

@@ -7,5 +7,9 @@ namespace Autowalk {
 void Tick();
 // Switches autowalk off; the input hook stays.
 void Off();
+// Flips autowalk, installing its input hook the first time; false when there is no hook
+// (nothing switched).
+bool Toggle();
+bool IsOn();
 
 }  // namespace Autowalk

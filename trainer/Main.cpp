@@ -12,8 +12,15 @@
 #include "trainer/TrainerTick.h"
 
 namespace Main {
+namespace {
+
+bool g_started = false;
+
+}  // namespace
 
 void OnGameProcess() { TrainerTick(); }
+
+bool Started() { return g_started; }
 
 void Start() {
   // The trainer writes the log's first lines; the phone's start-up finds it open.
@@ -32,6 +39,7 @@ void Start() {
   // Handlers run in the order added: every tick runs the trainer's stages, then the
   // installer. Without the event there is no trainer at all (its line is in the log).
   if (!GameProcessEvent::Add(OnGameProcess)) return;
+  g_started = true;
   Render::Init();
   AnimationHotkeys::Load();
 }

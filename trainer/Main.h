@@ -15,4 +15,8 @@ void Start();
 // The first handler on the game-process event: TrainerTick.
 void OnGameProcess();
 
+// The trainer of this module runs: Start passed every check and its tick is hooked. False
+// beside the standalone trainer, on an unknown layout, or before Start.
+bool Started();
+
 }  // namespace Main

@@ -3,7 +3,8 @@
 
 namespace Menu {
 
-// The tick's stage "action initialization": builds the action table once a player exists.
+// The tick's stage "action initialization": builds the action table once a player exists,
+// in a trainer that started.
 void InitActions();
 
 // The pages of the "Player", "Weapons", "Vehicles", "World" and "Skin" tabs.

@@ -73,18 +73,24 @@ void RunMenuFrame(void* device) {
 
 // Runs one guarded section. The guard only notes the fault; everything said and done about
 // it happens here, once the faulting code has been left.
-void RunGuarded(void (*section)(void*), void* context, const char* message) {
+bool RunGuarded(void (*section)(void*), void* context, const char* message) {
   const FaultGuard::Fault fault = FaultGuard::Run(section, context);
-  if (!fault) return;
+  if (!fault) return true;
   Log::Print("Runtime fault: stage=%s code=0x%08lX address=%p", TrainerStage, static_cast<unsigned long>(fault.code),
              reinterpret_cast<void*>(static_cast<uintptr_t>(fault.address)));
   TrainerMenu::Disable();
   Host::ShowHudMessage(message, kFaultMessageMs);
+  return false;
 }
 
 }  // namespace
 
 TrainerSections& TrainerSectionTable() { return g_sections; }
+
+bool TrainerRunGuarded(const char* stage, void (*section)(void*), void* context) {
+  TrainerStage = stage;
+  return RunGuarded(section, context, kInternalError);
+}
 
 // [SECTION] The tick
 

@@ -30,3 +30,8 @@ TrainerSections& TrainerSectionTable();
 // Once per game tick, from the game-process event: nothing once disabled; the welcome
 // message on the first tick; then every stage under the guard.
 void TrainerTick();
+
+// The trainer's work from outside its tick (the exports other modules call), under the
+// same guard as the stage named stage: a fault is reported as the tick's are and disables
+// the trainer. False when section faulted.
+bool TrainerRunGuarded(const char* stage, void (*section)(void*), void* context);

@@ -319,8 +319,7 @@ void PutAway() {
   p.cameraResume = false;
   CameraApp::TurnOff(false);
   p.powerSliderShown = false;
-  delete p.overlay;
-  p.overlay = nullptr;
+  PhoneShell::EndGame();
   const bool wasOut = p.out;
   p.out = false;
   p.focused = false;

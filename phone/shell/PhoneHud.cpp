@@ -7,14 +7,15 @@
 #include "host/GameState.h"
 #include "host/InputCapture.h"
 #include "host/Platform.h"
+#include "phone/shell/HandsetButtons.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneFrame.h"
+#include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/SampleScreen.h"
+#include "phone/shell/ScreenPainter.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SpriteCache.h"
-#include "phone/shell/WidgetScreen.h"
 
 namespace PhoneHud {
 namespace {
@@ -30,13 +31,53 @@ constexpr float kCursorPixels = 18.0f;    // in HUD units; never below kCursorMi
 constexpr float kCursorMinimum = 32.0f;
 constexpr float kMaxFrameDelta = 0.1f;  // seconds: a long pause moves the widgets as one slow frame
 
-// The times the phone has come out, for the sample screens' turns.
-uint32_t g_outings = 0;
-bool g_wasOut = false;
+// The raise spring: slightly underdamped (a damping ratio of 0.8), integrated in steps of at
+// most 1/240 s so that it holds at low frame rates.
+constexpr float kRaiseStiffness = 190.0f;
+constexpr float kRaiseDamping = 22.05448f;  // 2 sqrt(190) x 0.8
+constexpr float kRaiseStepsPerSecond = 240.0f;
+constexpr float kRaiseLowered = 0.42f;  // out but not focused
 
-// The flat handset out and up, drawn plainly (the body picture untinted), with the canvas
-// laid over its screen. The handset's light, its slide in and out, the screens and the glass
-// come with the compositor.
+// How far the phone is up, 0 hidden to 1 in hand and focused; the screens animate their
+// changes only once it is nearly up.
+void Raise(PhoneState& p) {
+  const float target = !p.out ? 0.0f : p.focused ? 1.0f : kRaiseLowered;
+  const int steps = std::max(1, static_cast<int>(std::ceil(p.frameDelta * kRaiseStepsPerSecond)));
+  const float h = p.frameDelta / static_cast<float>(steps);
+  for (int i = 0; i < steps; ++i) {
+    p.raiseVelocity += ((target - p.raise) * kRaiseStiffness - p.raiseVelocity * kRaiseDamping) * h;
+    p.raise += p.raiseVelocity * h;
+  }
+  if (std::fabs(target - p.raise) < 0.003f && std::fabs(p.raiseVelocity) < 0.05f) {
+    p.raise = target;
+    p.raiseVelocity = 0.0f;
+  }
+  if (p.raise < 0.0f) p.raise = p.raiseVelocity = 0.0f;
+}
+
+// This frame's pointer and keys. Typed keys reach the field the previous frame registered;
+// no screen takes the pointer while a transition runs.
+void TakeInput(PhoneState& p, float cursorX, float cursorY) {
+  if (!p.focused || (p.cameraOn && p.screen == ScreenId::Camera)) {
+    PhoneCanvas::UpdatePointer(-10000.0f, -10000.0f, false, false, false, 0);
+    p.enterPressed = p.arrowPressed = false;
+    return;
+  }
+  InputCapture::BeginFrame();
+  PhoneShell::PumpKeys();
+  if (PhoneShell::TransitionRunning()) {
+    PhoneCanvas::ResetPointer();
+    return;
+  }
+  PhoneCanvas::UpdatePointer(cursorX, cursorY, InputCapture::IsLeftDown(), InputCapture::WasLeftClicked(),
+                             InputCapture::WasLeftReleased(), InputCapture::WheelDelta());
+  // A running game keeps the phone focused: the right button is the game's then.
+  if (InputCapture::WasRightClicked() && !p.overlay) PhoneFrame::Unfocus();
+}
+
+// The flat handset out, drawn plainly (the body picture untinted), with the canvas laid over
+// its screen and its buttons around it. The handset's light, its slide in and out and the
+// glass come with the compositor.
 void DrawHandset(PhoneState& p) {
   ShellGlobals& shell = Shell();
   const Host::ScreenDims screen = Host::ScreenSize();
@@ -60,18 +101,12 @@ void DrawHandset(PhoneState& p) {
   }
 
   float cursorX = -10000.0f, cursorY = -10000.0f;
-  if (p.focused) {
-    InputCapture::BeginFrame();
-    InputCapture::GetCursor(cursorX, cursorY);
-    PhoneCanvas::UpdatePointer(cursorX, cursorY, InputCapture::IsLeftDown(), InputCapture::WasLeftClicked(),
-                               InputCapture::WasLeftReleased(), InputCapture::WheelDelta());
-  } else {
-    PhoneCanvas::UpdatePointer(-10000.0f, -10000.0f, false, false, false, 0);
-  }
-  // Until the screens are routed the phone shows the two kits' sample screens, in turn each
-  // time it comes out: the draw kit's first, then the widget kit's.
-  if (g_outings % 2) SampleScreen::Draw();
-  else WidgetScreen::Draw();
+  if (p.focused) InputCapture::GetCursor(cursorX, cursorY);
+  TakeInput(p, cursorX, cursorY);
+  // A screen that wants typed keys registers its field again while it is drawn.
+  p.keyboardTarget = KeyboardTarget{};
+  PhoneHud::PaintScreen();
+  HandsetButtons::Run({x, y, w});
   PhoneCanvas::ClearClip();
   PhoneCanvas::FlushText();
 
@@ -87,8 +122,8 @@ void DrawHandset(PhoneState& p) {
 
 // The HUD compositor arrives with its own issue; until then the draw gives the phone up
 // under the menu or when CJ cannot use it, reports the frame in which it drew (the frame
-// update's put-away rules rely on that) and shows the flat handset with the two kits'
-// sample screens while the phone is out.
+// update's put-away rules rely on that), moves the raise spring and shows the flat handset
+// with the painted screen and its buttons while the phone is out.
 void Draw() {
   PhoneState& p = g_phone;
   if (Host::IsMenuActive() || !PhoneFrame::CanUse()) {
@@ -96,16 +131,16 @@ void Draw() {
     return;
   }
   p.lastDrawnFrame = p.frameCounter;
-  if (p.out && !g_wasOut) ++g_outings;
-  g_wasOut = p.out;
   p.drawnSinceOpen = true;
-  // The widgets' frame time, and the keyboard for whichever text field the screen drawn now
-  // registers (the keys typed meanwhile reach it in the next frame).
+  // The widgets' and the spring's frame time.
   const uint64_t now = Platform::TickCount64();
   p.frameDelta = p.lastDrawTick ? std::min(static_cast<float>(now - p.lastDrawTick) / 1000.0f, kMaxFrameDelta) : 0.0f;
   p.lastDrawTick = now;
-  p.keyboardTarget = KeyboardTarget{};
-  if (p.out && p.madeReady && p.phoneSlot >= 0) DrawHandset(p);
+  Raise(p);
+  if (!p.out || !p.madeReady || p.phoneSlot < 0) return;
+  // A running game keeps the phone focused.
+  if (p.overlay && !p.focused) PhoneFrame::Focus();
+  DrawHandset(p);
 }
 
 }  // namespace PhoneHud

@@ -23,6 +23,25 @@ TEST(GameOperations, EitherPauseByteMeansPaused) {
   }
 }
 
+TEST(GameOperations, TheGameWindowIsActiveOnlyInFrontAndNotMinimised) {
+  const struct {
+    const char* name;
+    bool otherInFront, minimised, otherProcess, active;
+  } cases[] = {
+      {"the game in front", false, false, false, true},
+      {"another program's window in front", true, false, false, false},
+      {"the game minimised", false, true, false, false},
+      {"a window of another process", false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    sim::SimGame game;
+    game.Input().SetOtherWindowInFront(c.otherInFront);
+    game.Input().SetMinimised(c.minimised);
+    game.Input().SetWindowOfOtherProcess(c.otherProcess);
+    EXPECT_EQ(Host::IsGameWindowActive(), c.active) << c.name;
+  }
+}
+
 TEST(GameOperations, AMessageShowsTheTextItWasGivenAtOnce) {
   sim::SimGame game;
   game.SetFrameTime(100);

@@ -185,4 +185,46 @@ TEST(SimClock, AFrameWaitsForThePluginsThreadsBeforeAndAfterTheClockMoves) {
   game.Clock().JoinThreads();
 }
 
+// A weapon goes to the slot of its kind: the same weapon adds its rounds, another of the
+// kind takes the slot, and a type the game has no slot for is a crash.
+TEST(SimWorld, WeaponsGoToTheSlotsOfTheirKind) {
+  sim::SimGame game;
+  const HostAddr ped = game.World().PlayerPed();
+  const auto give = [ped](int32_t type, uint32_t ammo) {
+    HostCall::Thiscall<int32_t>(HostAddress::PedGiveWeapon, ped, type, ammo, false);
+  };
+  give(22, 50);
+  give(22, 10);
+  give(31, 90);
+  EXPECT_EQ(game.World().PlayerWeapons()[2], (sim::SimWorld::Weapon{22, 60}));
+  give(24, 7);
+  EXPECT_EQ(game.World().PlayerWeapons()[2], (sim::SimWorld::Weapon{24, 7}));
+  EXPECT_EQ(game.World().PlayerWeapons()[5], (sim::SimWorld::Weapon{31, 90}));
+  EXPECT_TRUE(game.Faults().empty());
+  give(19, 1);
+  EXPECT_EQ(game.Faults().size(), 1u);
+  HostCall::Thiscall<void>(HostAddress::PedClearWeapons, ped);
+  for (const sim::SimWorld::Weapon& weapon : game.World().PlayerWeapons()) EXPECT_EQ(weapon, (sim::SimWorld::Weapon{0, 0}));
+}
+
+TEST(SimWorld, TheHeadingIsWhatTheOrientationSet) {
+  sim::SimGame game;
+  const HostAddr car = game.World().SpawnVehicle(411, 0, 0, 0);
+  EXPECT_EQ(HostCall::Thiscall<float>(HostAddress::PlaceableGetHeading, car), 0.0f) << "a fresh entity faces north";
+  HostCall::Thiscall<void>(HostAddress::PlaceableSetOrientation, car, 0.0f, 0.0f, -2.0f);
+  EXPECT_NEAR(HostCall::Thiscall<float>(HostAddress::PlaceableGetHeading, car), -2.0f, 1e-6f);
+  EXPECT_NEAR(game.World().EntityAxes(car).up[2], 1.0f, 1e-6f);
+}
+
+// A vehicle answers the one entry of its table the game has a function for.
+TEST(SimWorld, AVehiclesTableHoldsItsRepair) {
+  sim::SimGame game;
+  const HostAddr car = game.World().SpawnVehicle(411, 0, 0, 0);
+  const HostAddr table = game.Peek32(car + HostOffset::EntityVtable);
+  HostCall::Thiscall<void>(game.Peek32(table + HostOffset::VehicleVtableFix * 4), car);
+  EXPECT_EQ(game.World().Repairs(), std::vector<HostAddr>{car});
+  HostCall::Thiscall<void>(game.Peek32(table + (HostOffset::VehicleVtableFix - 1) * 4), car);
+  EXPECT_EQ(game.Faults().size(), 1u);
+}
+
 }  // namespace

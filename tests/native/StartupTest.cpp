@@ -66,13 +66,15 @@ const Scenario kScenarios[] = {
      .modules = {{"samp.dll", {}}},
      .wholeLog = std::vector<std::string>{kTrainerStarting, kVersion,
                                           "phone: multiplayer - the server's phone is in charge, standing down",
-                                          kTrainerCapture, kDeviceHooks, kTrainerHooks},
+                                          testsupport::kNoTravelDestinations, kTrainerCapture, kDeviceHooks,
+                                          kTrainerHooks},
      .hooks = false},
     {.name = "the other multiplayer client",
      .modules = {{"DRMP.DLL", {}}},
      .wholeLog = std::vector<std::string>{kTrainerStarting, kVersion,
                                           "phone: multiplayer - the server's phone is in charge, standing down",
-                                          kTrainerCapture, kDeviceHooks, kTrainerHooks},
+                                          testsupport::kNoTravelDestinations, kTrainerCapture, kDeviceHooks,
+                                          kTrainerHooks},
      .hooks = false},
     {.name = "an unsupported executable",
      .build = sim::Build::Foreign,
@@ -149,7 +151,7 @@ void Play(const Scenario& s) {
   game.RunFrames(3);
   game.Device().Reset();
 
-  const std::vector<std::string> log = LogMessages(dir / "ostrelle-phone.log");
+  const std::vector<std::string> log = testsupport::GameLog(dir);
   if (s.wholeLog) {
     EXPECT_EQ(log, *s.wholeLog);
   }

@@ -124,6 +124,22 @@ inline std::vector<std::string> LogMessages(const std::string& path) {
   return messages;
 }
 
+// The log of a game in dir, its folder written "<game>/" wherever a line names it, so that
+// a table of expected lines holds for every run.
+inline std::vector<std::string> GameLog(const TempDir& dir) {
+  std::vector<std::string> lines = LogMessages(dir / "ostrelle-phone.log");
+  for (std::string& line : lines) {
+    for (size_t at = line.find(dir.Path()); at != std::string::npos; at = line.find(dir.Path(), at)) {
+      line.replace(at, dir.Path().size(), "<game>/");
+    }
+  }
+  return lines;
+}
+
+// What the trainer's first tick with a player logs in a game folder without the game's
+// zone list: its action table has no travel destination.
+inline constexpr const char* kNoTravelDestinations = "Travel destinations: 0 places - cannot open <game>/data/gta.dat";
+
 // Whether the log has a line beginning with each of wanted, in that order.
 inline bool LogHasInOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted) {
   auto at = log.begin();

@@ -17,7 +17,8 @@
 #include "trainer/TrainerHooks.h"
 
 using testsupport::InFolder;
-using testsupport::LogMessages;
+using testsupport::GameLog;
+using testsupport::kNoTravelDestinations;
 using testsupport::RecordOf;
 using testsupport::TempDir;
 
@@ -42,9 +43,9 @@ TEST(TrainerHooks, RetryUntilEverythingIsInPlaceSayingOnlyWhatChanged) {
     game.RunFrames(3);
     game.Device().Create();
     game.RunFrames(3);
-    EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
-              (std::vector<std::string>{kStarting, "Input capture: mouse 1, cursor warp 0, cursor confinement 0",
-                                        kAllCapture, kDeviceHooks, kInstalled}));
+    EXPECT_EQ(GameLog(dir), (std::vector<std::string>{kStarting, kNoTravelDestinations,
+                                                      "Input capture: mouse 1, cursor warp 0, cursor confinement 0",
+                                                      kAllCapture, kDeviceHooks, kInstalled}));
     EXPECT_TRUE(TrainerHookStatus().installed);
     EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
   });
@@ -57,10 +58,9 @@ TEST(TrainerHooks, ADeviceTableThatWillNotOpenIsSaidOnceAndTriedNoFurther) {
     game.RefuseProtect(sim::Layout::D3d9Vtable);
     Main::Start();
     game.RunFrames(4);
-    EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
-              (std::vector<std::string>{kStarting, kAllCapture,
-                                        "game: device hooks not installed - its table cannot be opened",
-                                        "D3D hooks could not be installed"}));
+    EXPECT_EQ(GameLog(dir), (std::vector<std::string>{kStarting, kNoTravelDestinations, kAllCapture,
+                                                      "game: device hooks not installed - its table cannot be opened",
+                                                      "D3D hooks could not be installed"}));
     EXPECT_FALSE(TrainerHookStatus().installed);
     EXPECT_FALSE(DeviceHooks::Has(DeviceHooks::Moment::EndScene, TrainerEndScene));
   });

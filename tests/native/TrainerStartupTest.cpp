@@ -62,7 +62,7 @@ const Row kRows[] = {
      .log = {kStarting, "Frame call site kept by another module past 5000 ms; trainer disabled"},
      .published = true},
     {.name = "a supported game",
-     .log = {kStarting, "Input capture: mouse 1, cursor warp 1, cursor confinement 1",
+     .log = {kStarting, testsupport::kNoTravelDestinations, "Input capture: mouse 1, cursor warp 1, cursor confinement 1",
              "game: device hooks installed (end of scene, present, reset)",
              "Trainer render/input hooks installed; live DFF/TXD preview enabled"},
      .runs = true,
@@ -72,7 +72,7 @@ const Row kRows[] = {
          [](sim::SimGame& game, const TempDir&) {
            game.HookSiteAsModule(HostAddress::CallSiteGameProcess, "sibling.asi");
          },
-     .log = {kStarting, "Input capture: mouse 1, cursor warp 1, cursor confinement 1",
+     .log = {kStarting, testsupport::kNoTravelDestinations, "Input capture: mouse 1, cursor warp 1, cursor confinement 1",
              "game: device hooks installed (end of scene, present, reset)",
              "Trainer render/input hooks installed; live DFF/TXD preview enabled"},
      .runs = true,
@@ -100,7 +100,7 @@ void Play(const Row& row) {
   game.SetFrameTime(100);
   game.RunFrames(15);
 
-  EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"), row.log);
+  EXPECT_EQ(testsupport::GameLog(dir), row.log);
   EXPECT_EQ(GameProcessEvent::Site().installed.load(), row.runs);
   EXPECT_EQ(TrainerHookStatus().installed, row.runs);
   EXPECT_FALSE(TrainerMenu::IsDisabled());

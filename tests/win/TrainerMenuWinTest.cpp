@@ -5,7 +5,10 @@
 // steps are made for real (what the mouse hook does to the game's records is the native
 // tests': those records lie at the game's addresses). Patching the device table and user32
 // is for good and touches the whole process, so the story plays in a child process of its
-// own; the picture of the open menu is kept as pictures/trainer-menu.png.
+// own. The trainer itself is not started (its table would ask the game for the player):
+// the Controls page lists a few actions registered here. The pictures of the open menu are
+// kept as pictures/trainer-menu.png, trainer-controls.png (one action bound),
+// trainer-bind-window.png and trainer-extras.png.
 #include <d3d9.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -20,6 +23,8 @@
 #include "imgui_internal.h"
 #include "tests/win/ChildProcess.h"
 #include "tests/win/Pictures.h"
+#include "trainer/ActionRegistry.h"
+#include "trainer/KeyBindings.h"
 #include "trainer/TrainerHooks.h"
 #include "trainer/TrainerMenu.h"
 #include "trainer/TrainerWindow.h"
@@ -148,6 +153,20 @@ TabPlace TabPoint(int tab) {
   return place;
 }
 
+// A left click at x, y with real mouse messages, the system's cursor moved there through
+// the warp's trampoline (the game may not move it while the menu is open); a frame after
+// each message. What the game's window saw of the button is left in g_gameSaw.
+void ClickAt(GameDevice& game, HWND window, const TrainerHookState& hooks, float x, float y) {
+  HostCall::Stdcall<int32_t>(hooks.cursorWarp.trampoline, static_cast<int32_t>(x), static_cast<int32_t>(y));
+  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  game.Scene();
+  g_gameSaw.clear();
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  game.Scene();
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  game.Scene();
+}
+
 // Alt pressed or let go on the keyboard, as the system's key state sees it. Wine's state
 // follows injected input a little later, and now and then not at all: each press is waited
 // for (at most a fifth of a second) and made again if it did not arrive.
@@ -218,15 +237,7 @@ int wintest::TrainerMenuChild() {
   if (after.x != before.x || after.y != before.y) return Fail(17, "the cursor was warped while open");
 
   // A click on the second tab, with real mouse messages where the cursor is.
-  HostCall::Stdcall<int32_t>(hooks.cursorWarp.trampoline, static_cast<int32_t>(weapons.clickX),
-                             static_cast<int32_t>(weapons.y));
-  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(weapons.clickX, weapons.y));
-  game.Scene();
-  g_gameSaw.clear();
-  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(weapons.clickX, weapons.y));
-  game.Scene();
-  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(weapons.clickX, weapons.y));
-  game.Scene();
+  ClickAt(game, window, hooks, weapons.clickX, weapons.y);
   if (!g_gameSaw.empty()) return Fail(18, "the game saw the click");
   if (TrainerWindow::SelectedTab() != 1) return Fail(19, "the click did not select the second tab");
   if (!game.Scene()) return Fail(20, "a scene after the click failed");
@@ -265,6 +276,34 @@ int wintest::TrainerMenuChild() {
   back->Release();
   reflection->Release();
   if (ImGui::GetFrameCount() != frames) return Fail(26, "a frame ran in a scene off screen");
+
+  // The Controls page with a few actions, one bound (its key's name from the system's
+  // keyboard layout), the bind window over it, and the Extras page with nothing saved; the
+  // bindings change in memory only.
+  const struct {
+    const char* label;
+    const char* group;
+  } actions[] = {{"Infinite Health", "Player"}, {"God Mode", "Player"},       {"Mega Jump", "Player"},
+                 {"Give All Weapons", "Weapons"}, {"Grove Street", "Travel"}, {"Pink Traffic", "Game actions"},
+                 {"Repair", "Quick tools"}};
+  for (const auto& action : actions) ActionRegistry::Add(action.label, action.group, [] {});
+  KeyBindings::Load("");
+  if (!KeyBindings::Assign("God Mode", 'G', KeyBindings::kCtrl | KeyBindings::kShift).empty()) {
+    return Fail(29, "God Mode could not be bound");
+  }
+  const TabPlace controls = TabPoint(8), extras = TabPoint(7);
+  ClickAt(game, window, hooks, controls.clickX, controls.y);
+  if (TrainerWindow::SelectedTab() != 8 || !game.Scene()) return Fail(30, "the Controls tab was not selected");
+  wintest::SavePicture("trainer-controls", kWidth, kHeight, game.ReadBack());
+  KeyBindings::BeginCapture("God Mode");
+  game.Scene();  // the bind window sizes itself to its content in its first frame
+  if (!game.Scene() || !ImGui::FindWindowByName("Bind action")) return Fail(31, "no bind window");
+  wintest::SavePicture("trainer-bind-window", kWidth, kHeight, game.ReadBack());
+  KeyBindings::CancelCapture();
+  ClickAt(game, window, hooks, extras.clickX, extras.y);
+  if (TrainerWindow::SelectedTab() != 7 || !game.Scene()) return Fail(32, "the Extras tab was not selected");
+  wintest::SavePicture("trainer-extras", kWidth, kHeight, game.ReadBack());
+  if (TrainerMenu::IsDisabled()) return Fail(33, "the pages faulted");
 
   // Closed with ALT+Z: the cursor is the game's to move again.
   if (!SendAltZ(window) || TrainerMenu::IsOpen()) return Fail(27, "ALT+Z did not close the menu");

@@ -1,6 +1,7 @@
 // The HUD draw in a session of the simulated game: while the phone is out it draws the flat
-// handset and the draw kit's sample screen on the canvas, the pointer follows the cursor
-// and a click lands on the screen's button; away, it draws nothing.
+// handset and the routed screen on the canvas (here the draw kit's sample screen in the lock
+// screen's place, where the phone opens), the pointer follows the cursor and a click lands
+// on the screen's button; away, it draws nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 
 #include "host/InputCapture.h"
 #include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneState.h"
+#include "phone/shell/SampleScreen.h"
 #include "tests/native/shell/PhoneSession.h"
 
 using testsupport::At;
@@ -38,8 +41,9 @@ bool Has(const std::vector<std::string>& list, const std::string& wanted) {
   return std::find(list.begin(), list.end(), wanted) != list.end();
 }
 
-TEST(PhoneHud, DrawsTheHandsetAndTheSampleScreenWhileThePhoneIsOut) {
+TEST(PhoneHud, DrawsTheHandsetAndTheRoutedScreenWhileThePhoneIsOut) {
   EXPECT_IN_FRESH_PROCESS([] {
+    PhoneScreens::Set(ScreenId::Lock, SampleScreen::Draw);
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n20 press P", error));
@@ -62,6 +66,7 @@ TEST(PhoneHud, DrawsTheHandsetAndTheSampleScreenWhileThePhoneIsOut) {
 
 TEST(PhoneHud, AClickOnTheScreensButtonLandsThere) {
   EXPECT_IN_FRESH_PROCESS([] {
+    PhoneScreens::Set(ScreenId::Lock, SampleScreen::Draw);
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n12 click left\n20 click left", error));

@@ -1,4 +1,4 @@
-// The screen built from the widget kit: shown on the phone's second outing in a session,
+// The screen built from the widget kit: drawn by the router in a session,
 // with the HUD's frame time and an emptied keyboard target each frame; and its frames,
 // scrolling through fifty rows under the status bar with a toast up, allocate nothing once
 // the lists and buffers have grown (counted in a game without a device, whose simulated
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
+#include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/WidgetScreen.h"
 #include "tests/native/shell/PhoneSession.h"
@@ -21,20 +22,21 @@ bool Has(const std::vector<std::string>& texts, const std::string& wanted) {
   return std::find(texts.begin(), texts.end(), wanted) != texts.end();
 }
 
-TEST(WidgetScreen, IsShownTheSecondTimeThePhoneComesOut) {
+TEST(WidgetScreen, IsDrawnByTheRouterInAScreensPlace) {
   EXPECT_IN_FRESH_PROCESS([] {
+    // In the lock screen's place, where the phone opens; the sample then takes the Settings
+    // screen's number, and is drawn there too.
+    PhoneScreens::Set(ScreenId::Lock, WidgetScreen::Draw);
+    PhoneScreens::Set(ScreenId::Settings, WidgetScreen::Draw);
     testsupport::PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n15 press P\n25 press P", error));
-    s.PlayTo(10);
-    EXPECT_TRUE(Has(testsupport::Texts(s.game.Draw().List()), "Draw kit"));
     s.PlayTo(30);
     ASSERT_TRUE(g_phone.out);
     const std::vector<std::string> texts = testsupport::Texts(s.game.Draw().List());
     EXPECT_TRUE(Has(texts, "Widgets"));
     EXPECT_TRUE(Has(texts, "iFruit"));
     EXPECT_TRUE(Has(texts, "12:00 PM")) << "the status bar's clock";
-    EXPECT_FALSE(Has(texts, "Draw kit"));
     // The HUD hands the widgets the frame's time and takes the keyboard back each frame.
     EXPECT_NEAR(g_phone.frameDelta, 0.033f, 1e-4);
     EXPECT_EQ(g_phone.keyboardTarget.text, nullptr);

@@ -60,14 +60,15 @@ struct MenuGame {
     game.Input().Send(WindowMessage::MouseMove);
   }
   // A click on the item made with label: the cursor onto it for a frame, the button down
-  // for a frame and up for a frame (the frame in which ImGui reports the press).
-  void Click(const char* label) {
+  // for a frame and up for a frame (the frame in which ImGui reports the press). The left
+  // button, or the right one.
+  void Click(const char* label, bool right = false) {
     const sim::SimMenuItems::Item item = Item(label);
     MoveTo(item.CentreX(), item.CentreY());
     game.RunFrame();
-    game.Input().Send(WindowMessage::LButtonDown);
+    game.Input().Send(right ? WindowMessage::RButtonDown : WindowMessage::LButtonDown);
     game.RunFrame();
-    game.Input().Send(WindowMessage::LButtonUp);
+    game.Input().Send(right ? WindowMessage::RButtonUp : WindowMessage::LButtonUp);
     game.RunFrame();
   }
 

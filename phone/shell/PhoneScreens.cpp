@@ -1,0 +1,247 @@
+// Index
+//   [SECTION] The table
+//   [SECTION] Placeholders
+#include "phone/shell/PhoneScreens.h"
+
+#include <string_view>
+
+#include "data/PhoneSettings.h"
+#include "data/TonePlayer.h"
+#include "phone/apps/CallsApp.h"
+#include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneShell.h"
+#include "phone/shell/PhoneUi.h"
+#include "phone/shell/ShellGlobals.h"
+
+namespace PhoneScreens {
+namespace {
+
+void DrawPlaceholder() { Placeholder(g_phone.screen); }
+void InCallPlaceholder();
+void RingingPlaceholder();
+
+// [SECTION] The table
+// One row per ScreenId, in order. A screen's issue puts its draw function here in place of
+// the placeholder.
+struct Entry {
+  ScreenId id;
+  const char* name;
+  ScreenFunction draw;
+};
+
+constexpr Entry kTable[kScreenCount] = {
+    {ScreenId::LockAlt, "Lock", DrawPlaceholder},
+    {ScreenId::Lock, "Lock", DrawPlaceholder},
+    {ScreenId::Home, "Home", DrawPlaceholder},
+    {ScreenId::Keypad, "Keypad", DrawPlaceholder},
+    {ScreenId::Recents, "Recents", DrawPlaceholder},
+    {ScreenId::Contacts, "Contacts", DrawPlaceholder},
+    {ScreenId::ContactCard, "Contact", DrawPlaceholder},
+    {ScreenId::ContactEditor, "Edit Contact", DrawPlaceholder},
+    {ScreenId::ContactPicture, "Contact Picture", DrawPlaceholder},
+    {ScreenId::Messages, "Messages", DrawPlaceholder},
+    {ScreenId::Conversation, "Conversation", DrawPlaceholder},
+    {ScreenId::NewMessage, "New Message", DrawPlaceholder},
+    {ScreenId::Albums, "Photos", DrawPlaceholder},
+    {ScreenId::SetWallpaper, "Wallpaper", DrawPlaceholder},
+    {ScreenId::CameraRoll, "Camera Roll", DrawPlaceholder},
+    {ScreenId::PhotoViewer, "Photo", DrawPlaceholder},
+    {ScreenId::Camera, "Camera", DrawPlaceholder},
+    {ScreenId::Maps, "Maps", DrawPlaceholder},
+    {ScreenId::WorldClock, "World Clock", DrawPlaceholder},
+    {ScreenId::Alarm, "Alarm", DrawPlaceholder},
+    {ScreenId::Stopwatch, "Stopwatch", DrawPlaceholder},
+    {ScreenId::Timer, "Timer", DrawPlaceholder},
+    {ScreenId::Games, "Games", DrawPlaceholder},
+    {ScreenId::BrowserPage, "Internet", DrawPlaceholder},
+    {ScreenId::BrowserSites, "Sites", DrawPlaceholder},
+    {ScreenId::Calculator, "Calculator", DrawPlaceholder},
+    {ScreenId::Notes, "Notes", DrawPlaceholder},
+    {ScreenId::NoteEditor, "Note", DrawPlaceholder},
+    {ScreenId::Weather, "Weather", DrawPlaceholder},
+    {ScreenId::Stocks, "Stocks", DrawPlaceholder},
+    {ScreenId::Radio, "Radio", DrawPlaceholder},
+    {ScreenId::Calendar, "Calendar", DrawPlaceholder},
+    {ScreenId::CalendarEvent, "Event", DrawPlaceholder},
+    {ScreenId::Flashlight, "Flashlight", DrawPlaceholder},
+    {ScreenId::Settings, "Settings", DrawPlaceholder},
+    {ScreenId::About, "About", DrawPlaceholder},
+    {ScreenId::Sounds, "Sounds", DrawPlaceholder},
+    {ScreenId::SaveGame, "Save Game", DrawPlaceholder},
+    {ScreenId::Trainer, "Trainer", DrawPlaceholder},
+};
+
+constexpr bool InOrder() {
+  for (int32_t i = 0; i < kScreenCount; ++i) {
+    if (static_cast<int32_t>(kTable[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(InOrder(), "the screen table has one row per ScreenId, in order");
+
+constexpr ScreenFunction kInCall = InCallPlaceholder;
+constexpr ScreenFunction kRinging = RingingPlaceholder;
+
+// What tests put in place of the table's.
+ScreenFunction g_set[kScreenCount] = {};
+ScreenFunction g_inCall = nullptr;
+ScreenFunction g_ringing = nullptr;
+
+bool Valid(ScreenId screen) {
+  const int32_t i = static_cast<int32_t>(screen);
+  return i >= 0 && i < kScreenCount;
+}
+
+}  // namespace
+
+const char* Name(ScreenId screen) { return Valid(screen) ? kTable[static_cast<int32_t>(screen)].name : ""; }
+
+ScreenFunction Find(ScreenId screen) {
+  if (!Valid(screen)) return nullptr;
+  const int32_t i = static_cast<int32_t>(screen);
+  return g_set[i] ? g_set[i] : kTable[i].draw;
+}
+
+ScreenFunction InCall() { return g_inCall ? g_inCall : kInCall; }
+ScreenFunction Ringing() { return g_ringing ? g_ringing : kRinging; }
+
+void Set(ScreenId screen, ScreenFunction draw) {
+  if (Valid(screen)) g_set[static_cast<int32_t>(screen)] = draw;
+}
+void SetInCall(ScreenFunction draw) { g_inCall = draw; }
+void SetRinging(ScreenFunction draw) { g_ringing = draw; }
+
+void Reset() {
+  for (ScreenFunction& draw : g_set) draw = nullptr;
+  g_inCall = g_ringing = nullptr;
+}
+
+// [SECTION] Placeholders
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr float kListTop = 64.0f;
+constexpr float kRowHeight = 44.0f;
+constexpr float kRowsTop = 10.0f;  // below the list's top
+
+TextStyle Centred(float size, uint32_t colour) {
+  return TextStyle{.size = size, .colour = colour, .align = 0, .edge = 1};
+}
+
+// The screen's name large in the middle, and what it is.
+void Label(std::string_view name, std::string_view line) {
+  PhoneCanvas::Text(160, 190, name, Centred(30, kWhite));
+  PhoneCanvas::Text(160, 232, line, Centred(15, Shell().theme.grey));
+}
+
+// The lock screen unlocks with a tap and shows what was there when it locked.
+void LockPlaceholder() {
+  PhoneUi::DimScreen();
+  Label("Lock", "Slide to unlock comes with the lock screen");
+  const ScreenId back = g_phone.returnScreen;
+  if (PhoneUi::PushButton(60, 380, 200, 48, Shell().theme.green, "Unlock", 19)) {
+    PhoneShell::GoToScreen(IsLockScreen(back) || !Valid(back) ? ScreenId::Home : back);
+    return;
+  }
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+}
+
+// Where an app opens, by its canonical name.
+struct AppScreen {
+  const char* app;
+  const char* icon;
+  ScreenId screen;
+};
+
+constexpr AppScreen kAppScreens[] = {
+    {"Phone", "app_phone", ScreenId::Keypad},         {"Text", "app_text", ScreenId::Messages},
+    {"Contacts", "app_contacts", ScreenId::Contacts},  {"Camera", "app_camera", ScreenId::Camera},
+    {"Photos", "app_photos", ScreenId::Albums},        {"Maps", "app_maps", ScreenId::Maps},
+    {"Weather", "app_weather", ScreenId::Weather},     {"Stocks", "app_stocks", ScreenId::Stocks},
+    {"Internet", "app_internet", ScreenId::BrowserPage}, {"Games", "app_games", ScreenId::Games},
+    {"Radio", "app_radio", ScreenId::Radio},           {"Clock", "app_clock", ScreenId::WorldClock},
+    {"Calendar", "app_calendar", ScreenId::Calendar},  {"Calculator", "app_calculator", ScreenId::Calculator},
+    {"Notes", "app_notes", ScreenId::Notes},           {"Flashlight", "app_flashlight", ScreenId::Flashlight},
+    {"Settings", "app_settings", ScreenId::Settings},
+};
+
+const AppScreen* FindApp(const std::string& name) {
+  for (const AppScreen& app : kAppScreens) {
+    if (name == app.app) return &app;
+  }
+  return nullptr;
+}
+
+// The apps of the home screen's order as a list; a tap opens the app from its icon.
+void HomePlaceholder() {
+  PhoneState& p = g_phone;
+  PhoneUi::DimScreen();
+  const std::vector<AppEntry>& apps = PhoneSettings::Get().apps;
+  const float top = PhoneUi::KineticScroll(kListTop, PhoneCanvas::kHeight) + kRowsTop;
+  ScreenId opened = ScreenId::Home;
+  float iconY = 0.0f;
+  for (size_t i = 0; i < apps.size(); ++i) {
+    const AppScreen* app = FindApp(apps[i].name);
+    if (!app) continue;
+    const float y = top + kRowHeight * static_cast<float>(i);
+    // The phone's own icon for each app: the player's own icons come with the home screen.
+    const bool tapped = PhoneUi::IconRow(y, app->icon, apps[i].label, "", i == 0, i + 1 == apps.size(), true);
+    if (tapped) {
+      opened = app->screen;
+      iconY = y + 22;
+    }
+  }
+  PhoneUi::ScrollArea(kListTop, PhoneCanvas::kHeight, kRowsTop * 2 + kRowHeight * static_cast<float>(apps.size()));
+  if (opened != ScreenId::Home) {
+    p.iconOrigin[0] = 34.0f;
+    p.iconOrigin[1] = iconY;
+    if (opened == ScreenId::Keypad) opened = p.phonePage;
+    PhoneShell::GoToScreen(opened);
+    return;
+  }
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  PhoneUi::NavBar("Home", nullptr, nullptr);
+}
+
+void InCallPlaceholder() {
+  const PhoneState& p = g_phone;
+  PhoneUi::DimScreen();
+  Label(p.callNumber, p.callStatus);
+  if (PhoneUi::PushButton(60, 380, 200, 48, Shell().theme.red, "End Call", 19)) {
+    CallsApp::EndCall();
+    return;
+  }
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  PhoneUi::NavBar("Call", nullptr, nullptr);
+}
+
+void RingingPlaceholder() {
+  PhoneState& p = g_phone;
+  PhoneUi::DimScreen();
+  Label(p.ringTitle, "Ringing");
+  if (PhoneUi::PushButton(60, 380, 200, 48, Shell().theme.red, "Stop", 19)) {
+    p.ringing = false;
+    TonePlayer::Stop();
+    return;
+  }
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+}
+
+}  // namespace
+
+void Placeholder(ScreenId screen) {
+  if (IsLockScreen(screen)) return LockPlaceholder();
+  if (screen == ScreenId::Home) return HomePlaceholder();
+  PhoneUi::DimScreen();
+  Label(Name(screen), "Not on this phone yet");
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  if (PhoneUi::NavBar(Name(screen), "Back", nullptr) == -1) PhoneShell::GoToScreen(ScreenId::Home);
+}
+
+}  // namespace PhoneScreens

@@ -1,0 +1,6 @@
+#include "trainer/PageSelections.h"
+
+PageSelections& PageSelections::Get() {
+  static PageSelections selections;
+  return selections;
+}
