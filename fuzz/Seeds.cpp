@@ -1,8 +1,8 @@
 // Writes every fuzz target's seed corpus, a folder each under the folder given, from the
 // writers the tests use: the ini cases and the round trip's random files, the settings' key
 // tables, the store's own save, the pack, ANP3, IMG, wave, signal grid, texture dictionary
-// and tile writers, the default settings file and the small game's text files. Run at build time, so no seed
-// file is kept in the source tree.
+// and tile writers, the default settings file, the small game's text files and the
+// trainer's own files. Run at build time, so no seed file is kept in the source tree.
 //   ostrelle-fuzz-seeds <folder>
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +20,8 @@
 #include "tests/native/PackFixture.h"
 #include "tests/shared/IniCases.h"
 #include "tests/shared/IniRoundTrip.h"
+#include "trainer/KeyBindings.h"
+#include "trainer/QuickState.h"
 #include "tools/signal/SignalMap.h"
 #include "tools/tiles/TileWriter.h"
 #include "tools/tones/ToneFiles.h"
@@ -233,6 +235,23 @@ bool TextSeeds() {
          Put("zone", "info.zon", fixtures::kInfoZon);
 }
 
+// The trainer's own files, as its writers write them: bindings with quoted labels, escapes
+// and every modifier, and a quick state with a location, a ride and a loadout.
+bool TrainerFileSeeds() {
+  KeyBindings::Load("\"God Mode\" 71 1\r\n\"Say \\\"hi\\\"\" 72 3\r\n\"C:\\\\path\" 112 4\r\nPlain 65 0\r\n");
+  const std::string bindings = KeyBindings::Save();
+  KeyBindings::Load("");
+  QuickState state;
+  state.location = {true, {2488.56201f, -1666.8645f, 13.34375f}, 3};
+  state.rideModel = 411;
+  state.loadoutSaved = true;
+  state.loadout = {{22, 120}, {31, 999999}, {46, 1}};
+  QuickState empty;
+  return !bindings.empty() && Put("key-bindings", "four.cfg", bindings) &&
+         Put("quick-state", "everything.cfg", QuickState::Format(state)) &&
+         Put("quick-state", "nothing.cfg", QuickState::Format(empty));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,8 +260,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_out = argv[1];
-  const bool ok = IniSeeds() && IniWriteSeeds() && SettingsSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() && WavSeeds() && AnimationSeeds() &&
-                  SignalGridSeeds() && TxdSeeds() && TileSeeds() && TextSeeds();
+  const bool ok = IniSeeds() && IniWriteSeeds() && SettingsSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() &&
+                  WavSeeds() && AnimationSeeds() && SignalGridSeeds() && TxdSeeds() && TileSeeds() && TextSeeds() &&
+                  TrainerFileSeeds();
   if (!ok) std::fprintf(stderr, "fuzz seeds: not every corpus could be written in %s\n", g_out.c_str());
   return ok ? 0 : 1;
 }
