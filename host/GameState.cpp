@@ -118,6 +118,25 @@ bool IsCutsceneRunning() { return IsChecked() && HostMem::Read8(HostAddress::Cut
 
 HostWord GameDevice() { return IsChecked() ? HostMem::Read32(HostAddress::D3DDevicePtr) : 0; }
 
+namespace {
+void ReadVector(HostAddr address, float out[3]) {
+  for (uint32_t i = 0; i < 3; ++i) out[i] = HostMem::ReadFloat(address + 4 * i);
+}
+}  // namespace
+
+bool ReadLight(GameLight& out) {
+  if (!IsChecked()) return false;
+  const uint32_t slot = HostMem::Read32(HostAddress::TimeCycleSunSlot) & HostAddress::TimeCycleSunSlotMask;
+  ReadVector(HostAddress::TimeCycleSunVectors + slot * HostAddress::TimeCycleSunVectorSize, out.sun);
+  ReadVector(HostAddress::CameraRight, out.right);
+  ReadVector(HostAddress::CameraForward, out.forward);
+  ReadVector(HostAddress::CameraUp, out.up);
+  out.ambient[0] = HostCall::Cdecl<float>(HostAddress::TimeCycleAmbientRed);
+  out.ambient[1] = HostCall::Cdecl<float>(HostAddress::TimeCycleAmbientGreen);
+  out.ambient[2] = HostCall::Cdecl<float>(HostAddress::TimeCycleAmbientBlue);
+  return true;
+}
+
 // [SECTION] The player ped
 
 HostAddr PlayerPed() { return IsChecked() ? FindPlayerPed() : 0; }
@@ -157,6 +176,28 @@ bool MapWaypointXY(float& x, float& y) {
   x = HostMem::ReadFloat(HostAddress::MapWaypointX);
   y = HostMem::ReadFloat(HostAddress::MapWaypointY);
   return IsFiniteFloat(x) && IsFiniteFloat(y);
+}
+
+// [SECTION] The radar's view
+
+bool ReadRadarView(RadarViewRead& out) {
+  out = {};
+  if (!IsChecked()) return false;
+  out.centreX = HostMem::ReadFloat(HostAddress::RadarCentreX);
+  out.centreY = HostMem::ReadFloat(HostAddress::RadarCentreY);
+  out.orientation = HostMem::ReadFloat(HostAddress::RadarOrientation);
+  out.range = HostMem::ReadFloat(HostAddress::RadarRange);
+  const HostAddr ped = FindPlayerPed();
+  if (!ped) return true;
+  out.hasPlayer = true;
+  const HostAddr pedMatrix = HostMem::EntityMatrix(ped);
+  out.playerZ = HostMem::ReadFloat(pedMatrix ? pedMatrix + HostOffset::MatrixPosZ : ped + HostOffset::EntityPlacementZ);
+  const HostAddr vehicleMatrix = HostMem::EntityMatrix(FindPlayerVehicle(false));
+  if (!vehicleMatrix) return true;
+  out.hasForward = true;
+  out.forwardX = HostMem::ReadFloat(vehicleMatrix + HostOffset::MatrixForwardX);
+  out.forwardY = HostMem::ReadFloat(vehicleMatrix + HostOffset::MatrixForwardY);
+  return true;
 }
 
 // [SECTION] The trainer's reads

@@ -7,6 +7,7 @@
 //   [SECTION] Guarded by the executable check
 //   [SECTION] The player ped
 //   [SECTION] Navigation's reads, guarded the same way
+//   [SECTION] The radar's view
 //   [SECTION] The trainer's reads
 #pragma once
 
@@ -29,6 +30,15 @@ struct PlayerVehicleInfo {
 };
 
 bool IsFiniteFloat(float value);
+
+// The game's light this frame, as its time cycle and camera keep it.
+struct GameLight {
+  float sun[3];      // towards the sun, world space (z up)
+  float right[3];    // the game camera's rows, world space
+  float forward[3];
+  float up[3];
+  float ambient[3];  // red, green, blue, as the time cycle reports them
+};
 
 namespace Host {
 
@@ -54,6 +64,9 @@ bool IsCutsceneRunning();
 // RenderWare's Direct3D 9 device, as the game keeps it (a pointer of the game's process, as
 // the device hooks hand it over); 0 until it exists.
 HostWord GameDevice();
+// The sun of the time cycle's current slot, the camera's rows and the ambient light; false
+// (and nothing read) before the check.
+bool ReadLight(GameLight& out);
 
 // [SECTION] The player ped
 // Guarded like the rest: 0, 0.0 or false before the check. The ped getters take a ped the
@@ -75,6 +88,22 @@ bool PlayerEntityXY(float& x, float& y);
 // none, and where it is (true only when both coordinates are finite).
 int32_t MapWaypointHandle();
 bool MapWaypointXY(float& x, float& y);
+
+// [SECTION] The radar's view
+// What the game's own radar looks at, and where the player stands and faces, read as the
+// game keeps it: nothing here is checked for sense (the radar's capture decides).
+struct RadarViewRead {
+  float centreX = 0, centreY = 0;  // the game's radar centre
+  float orientation = 0;           // the game's radar turn, radians
+  float range = 0;                 // the game's radar range
+  bool hasPlayer = false;          // the game named a player ped; nothing below is read without
+  float playerZ = 0;               // the ped's matrix z, or its placement z without a matrix
+  bool hasForward = false;         // the player sits in a vehicle that has a matrix
+  float forwardX = 0, forwardY = 0;  // that matrix's second row
+};
+// Reads the radar centre first, then asks for the player and his vehicle (remote ones not
+// counted); false before the check has passed.
+bool ReadRadarView(RadarViewRead& out);
 
 // [SECTION] The trainer's reads
 // Not guarded by the phone's check: the trainer runs on its own probe of the game's layout,

@@ -96,6 +96,22 @@ constexpr HostAddr UserFilesFolder = 0x744FB0;  // cdecl (): C string, the folde
 constexpr HostAddr GameStarting = 0xBA6831;
 constexpr HostAddr CutsceneRunning = 0xB5F851;  // byte (CCutsceneMgr::ms_running): a cut-scene plays
 
+// [SECTION] Light and the game's camera
+// The time cycle's sun: a table of 16 direction vectors (three floats each, pointing towards
+// the sun in world space, z up), indexed by the dword at TimeCycleSunSlot masked with 15.
+constexpr HostAddr TimeCycleSunVectors = 0xB7CA50;
+constexpr HostAddr TimeCycleSunSlot = 0xB79FD0;
+constexpr uint32_t TimeCycleSunSlotMask = 15;
+constexpr uint32_t TimeCycleSunVectorSize = 12;
+// The time cycle's ambient light now, one channel each: cdecl () -> float in ST0.
+constexpr HostAddr TimeCycleAmbientRed = 0x560360;
+constexpr HostAddr TimeCycleAmbientGreen = 0x560370;
+constexpr HostAddr TimeCycleAmbientBlue = 0x560380;
+// The game camera's matrix (TheCamera's): its right, forward and up rows, three floats each.
+constexpr HostAddr CameraRight = 0xB6F99C;
+constexpr HostAddr CameraForward = 0xB6F9AC;
+constexpr HostAddr CameraUp = 0xB6F9BC;
+
 // [SECTION] Models and streaming
 constexpr HostAddr StreamingRequestModel = 0x4087E0;   // CStreaming::RequestModel, cdecl (int model, int flags)
 constexpr HostAddr StreamingLoadRequested = 0x40EA10;  // CStreaming::LoadAllRequestedModels, cdecl (bool priorityOnly)
@@ -138,6 +154,10 @@ constexpr HostAddr TextureCreate = 0x7F37C0;  // RwTextureCreate, cdecl (RwRaste
 constexpr HostAddr TextureDestroy = 0x7F3820; // RwTextureDestroy, cdecl (RwTexture*): its raster goes with it
 constexpr int32_t RasterTexture8888 = 0x504;  // RwRasterCreate flags: a texture raster, 8888 (bytes B, G, R, A)
 constexpr int32_t RasterLockWrite = 2;        // RwRasterLock mode: the pixels are written
+constexpr int32_t RasterLockRead = 2;         // RwRasterLock mode the handset's copies read level 0 with
+// RwD3D9SetTexture, cdecl (RwTexture*, uint32 stage) -> bool: binds the texture's Direct3D
+// texture to the stage of the game's device (null unbinds it).
+constexpr HostAddr D3D9SetTexture = 0x7FDE70;
 // Filter-and-addressing word of a texture: linear filtering, clamped in u and v.
 constexpr uint32_t TextureLinearClamp = 0x3302;
 // CMessages::AddMessageJumpQ, cdecl (const char* text, uint32 ms, uint16 flag, bool
@@ -149,6 +169,12 @@ constexpr HostAddr MessageShowNow = 0x69F1E0;
 constexpr HostAddr MapWaypointHandle = 0xBA6774;  // int32: the menu's target blip, the player's waypoint; 0 when none
 constexpr HostAddr MapWaypointX = 0xBA67B8;       // float: the waypoint's world position
 constexpr HostAddr MapWaypointY = 0xBA67BC;       // float
+
+// [SECTION] The game's radar
+constexpr HostAddr RadarCentreX = 0xBAA248;      // float: the world point the game's radar is centred on
+constexpr HostAddr RadarCentreY = 0xBAA24C;      // float
+constexpr HostAddr RadarOrientation = 0xBA8310;  // float: the game's radar turn, radians
+constexpr HostAddr RadarRange = 0xBA8314;        // float: world units from the radar's centre to its edge
 
 // [SECTION] 2D drawing and text
 // The game's sprites (CSprite2d). The two textured draws are methods of a sprite record
@@ -227,6 +253,11 @@ constexpr uint32_t EntityPlacementX = 0x04;
 constexpr uint32_t EntityPlacementY = 0x08;
 constexpr uint32_t EntityPlacementZ = 0x0C;
 constexpr uint32_t EntityMatrix = 0x14;
+// CMatrix: three rows of four floats (right, forward, up), then the position.
+constexpr uint32_t MatrixRightX = 0x00;    // the first row: the entity's right hand
+constexpr uint32_t MatrixRightY = 0x04;
+constexpr uint32_t MatrixForwardX = 0x10;  // the second row: where the entity faces
+constexpr uint32_t MatrixForwardY = 0x14;
 constexpr uint32_t MatrixPosX = 0x30;
 constexpr uint32_t MatrixPosY = 0x34;
 constexpr uint32_t MatrixPosZ = 0x38;
@@ -293,6 +324,9 @@ constexpr uint32_t TxdSlotDictionary = 0x00; // RwTexDictionary*, null for an em
 constexpr uint32_t TextureRaster = 0x00;           // RwRaster*
 constexpr uint32_t TextureName = 0x10;             // char[32]
 constexpr uint32_t TextureFilterAddressing = 0x50; // uint32: filter mode and u, v addressing
+constexpr uint32_t RasterWidth = 0x0C;             // int32: pixels across level 0
+constexpr uint32_t RasterHeight = 0x10;            // int32: rows of level 0
+constexpr uint32_t RasterDepth = 0x14;             // int32: bits a pixel (32 for 8888, 16 for DXT1)
 constexpr uint32_t RasterStride = 0x18;            // int32: bytes from one row of the locked pixels to the next
 // The first word of the raster's Direct3D 9 plug-in data, right behind the raster itself:
 // its IDirect3DTexture9*, null when it has none.

@@ -1,6 +1,7 @@
 #include "radar3d/DeviceSteps.h"
 
 #include "host/DeviceHooks.h"
+#include "radar3d/CaptureState.h"
 #include "radar3d/IsolatedRenderer.h"
 #include "radar3d/MapsSetup.h"
 #include "render/GameDevice.h"
@@ -20,6 +21,8 @@ void PresentHook(HostWord device) {
 void ResetHook(HostWord) {
   IsolatedRenderer::Release();
   IsolatedRenderer::ForgetFailures();
+  // No panel from a picture older than the reset.
+  ClearCaptureValid();
 }
 
 }  // namespace radar3d

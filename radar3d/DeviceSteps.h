@@ -18,7 +18,8 @@ bool InstallDeviceHooks();
 // isolated device alive (IsolatedRenderer::Ensure) and does no per-frame radar work.
 void PresentHook(HostWord device);
 // The lost step, before the game's Reset: the isolated device is released and may be made
-// again at once, however often it was refused before.
+// again at once, however often it was refused before; the capture's picture is no longer
+// shown until a new one is accepted.
 void ResetHook(HostWord device);
 
 }  // namespace radar3d

@@ -4,6 +4,7 @@
 
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "radar3d/CaptureState.h"
 #include "radar3d/TileCache.h"
 #include "radar3d/TileMesh.h"
 #include "render/RenderDevice.h"
@@ -68,7 +69,8 @@ bool Ensure(Device& game) {
   if (!game.native || !RenderDevice::Judge(game)) return false;
   if (s.device.native) {
     if (RenderDevice::Judge(s.device)) return true;
-    Release();  // lost: made anew below
+    Release();  // lost: made anew below, and the capture's picture went with it
+    ClearCaptureValid();
   }
   const uint64_t now = Platform::TickCount64();
   if (s.failures && now < s.retryTick) return false;
@@ -179,17 +181,22 @@ void DisableStageOne() {
   Render::SetStageState(g_state.device, 1, StageState::AlphaOp, StageOp::Disable);
 }
 
-bool DrawGround(float centreX, float centreY, float half) {
+void SetDiffuseDrawing() {
   Device& d = g_state.device;
   DisableStageOne();
   Render::SetTexture(d, 0, nullptr);
   Render::SetFvf(d, Fvf::Xyz | Fvf::Diffuse);
-  Render::SetRenderState(d, RenderState::AlphaBlendEnable, 0);
-  Render::SetRenderState(d, RenderState::ZWriteEnable, 1);
   Render::SetStageState(d, 0, StageState::ColorOp, StageOp::SelectArg1);
   Render::SetStageState(d, 0, StageState::ColorArg1, StageArg::Diffuse);
   Render::SetStageState(d, 0, StageState::AlphaOp, StageOp::SelectArg1);
   Render::SetStageState(d, 0, StageState::AlphaArg1, StageArg::Diffuse);
+}
+
+bool DrawGround(float centreX, float centreY, float half) {
+  Device& d = g_state.device;
+  SetDiffuseDrawing();
+  Render::SetRenderState(d, RenderState::AlphaBlendEnable, 0);
+  Render::SetRenderState(d, RenderState::ZWriteEnable, 1);
 
   const float step = 2.0f * half / kGroundCells;
   const float west = centreX - half, south = centreY - half;

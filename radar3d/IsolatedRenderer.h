@@ -66,6 +66,7 @@ State& Current();
 // True when the device exists and can be drawn on, making it (again) when needed. False,
 // without making anything, while the game's device is missing or lost: the radar never
 // makes its device then. Both devices are judged here (RenderDevice::Judge) on every call.
+// A device of ours found lost is made anew, and the capture's picture counts as gone.
 bool Ensure(render::Device& game);
 // Drops the tile cache, then the read-back surface, the multisampled target, the depth
 // surface, the plain target, the device with its Direct3D object and its window. Twice is
@@ -96,6 +97,9 @@ uint32_t RetryDelayMs(uint32_t failures);
 // colour alone). With one: the texture alone, mixed the same way.
 void SetMapStages();
 void DisableStageOne();
+// Untextured drawing in the vertices' own colours: stage 1 off, no texture, position and
+// colour vertices, stage 0's colour and alpha the diffuse.
+void SetDiffuseDrawing();
 // The flat ground under the tiles: the square centre +- half at height -1, in 24 x 24
 // cells (24 strips of 48 triangles from client memory), of the ground colour. Leaves the
 // tile vertex format and stage 0 mixing the texture with the factor. True when at least

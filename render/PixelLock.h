@@ -28,6 +28,8 @@ class PixelLock {
   uint32_t Width() const { return width_; }
   uint32_t Height() const { return height_; }
   uint32_t RowBytes() const { return rowBytes_; }
+  // Bytes from one row to the next; at least RowBytes() while locked.
+  uint32_t Pitch() const { return pitch_; }
   // Row y (below Height()), RowBytes() long; null when not locked or out of range.
   uint8_t* Row(uint32_t y) const;
   // Copies every row out to (or in from) a buffer with rows of pitch bytes (at least

@@ -198,6 +198,12 @@ constexpr uint32_t Solid = 3;
 namespace BlendOperation {
 constexpr uint32_t Add = 1;
 }
+namespace FogMode {
+constexpr uint32_t None = 0, Linear = 3;
+}
+namespace ColourWrite {
+constexpr uint32_t None = 0, All = 0xF;  // red, green, blue and alpha
+}
 
 // D3DSAMPLERSTATETYPE and its values.
 enum class SamplerState : uint32_t {

@@ -39,17 +39,26 @@ bool Available() {
   return g_ready;
 }
 
-bool Compile(const char* text, const char* sourceName, const char* profile, uint32_t flags,
-             std::vector<uint8_t>& code) {
+bool CompileQuietly(const char* text, const char* sourceName, const char* profile, uint32_t flags,
+                    std::vector<uint8_t>& code, std::string& reason) {
   code.clear();
+  reason.clear();
   if (!Available() || !text) return false;
   std::string message;
   if (!Render::RunCompiler(text, std::strlen(text), sourceName, profile, flags, code, message) || code.empty()) {
     code.clear();
-    Log::Print("render: shader \"%s\" did not compile for %s: %s", sourceName, profile, FirstLine(message).c_str());
+    reason = FirstLine(message);
     return false;
   }
   return true;
+}
+
+bool Compile(const char* text, const char* sourceName, const char* profile, uint32_t flags,
+             std::vector<uint8_t>& code) {
+  std::string reason;
+  if (CompileQuietly(text, sourceName, profile, flags, code, reason)) return true;
+  if (!reason.empty()) Log::Print("render: shader \"%s\" did not compile for %s: %s", sourceName, profile, reason.c_str());
+  return false;
 }
 
 namespace {

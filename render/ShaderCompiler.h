@@ -26,6 +26,11 @@ bool Available();
 // and no code, when there is no compiler or it refused the text.
 bool Compile(const char* text, const char* sourceName, const char* profile, uint32_t flags,
              std::vector<uint8_t>& code);
+// The same without the log line, for a caller that says what a failure means itself: the
+// first line of the compiler's message (or "no reason given") in reason. False with an
+// empty reason when there is no compiler.
+bool CompileQuietly(const char* text, const char* sourceName, const char* profile, uint32_t flags,
+                    std::vector<uint8_t>& code, std::string& reason);
 
 // Compiled and created on the device; null (one log line) on any failure.
 render::PixelShader* CreatePixel(render::Device& device, const char* text, const char* sourceName,

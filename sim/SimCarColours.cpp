@@ -8,9 +8,9 @@ void PlaceVehicleColourTable(SimGame& game, const std::vector<std::array<uint8_t
   uint8_t load[7];
   std::memcpy(load, HostAddress::VehicleColourLoadOpcode, 3);
   std::memcpy(load + 3, &table, 4);
-  game.Memory().Poke(HostAddress::VehicleColourLoad, load, sizeof load);
+  game.PokeBytes(HostAddress::VehicleColourLoad, load, sizeof load);
   for (size_t i = 0; i < entries.size(); ++i) {
-    game.Memory().Poke(table + static_cast<HostAddr>(4 * i), entries[i].data(), 4);
+    game.PokeBytes(table + static_cast<HostAddr>(4 * i), entries[i].data(), 4);
   }
 }
 

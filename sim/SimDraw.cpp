@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "sim/SimFonts.h"
 #include "sim/SimGame.h"
@@ -24,60 +26,76 @@ uint32_t FromGameColour(uint32_t rgba) {
 // which the compiler does with a slow string instruction.
 const DrawItem kBlankItem{};
 
+// The font's setters, and what each does to the font state.
+struct FontSetterRoutine {
+  HostAddr address;
+  const char* name;
+  void (*apply)(FontState&, const CallArgs&);
+};
+constexpr FontSetterRoutine kFontSetterRoutines[] = {
+    {HostAddress::FontSetStyle, "CFont::SetFontStyle",
+     [](FontState& f, const CallArgs& a) { f.style = static_cast<uint16_t>(a.Word(0)); }},
+    {HostAddress::FontSetScale, "CFont::SetScale",
+     [](FontState& f, const CallArgs& a) {
+       f.scaleX = a.Float(0);
+       f.scaleY = a.Float(1);
+     }},
+    {HostAddress::FontSetProportional, "CFont::SetProportional",
+     [](FontState& f, const CallArgs& a) { f.proportional = a.Bool(0); }},
+    {HostAddress::FontSetBackground, "CFont::SetBackground",
+     [](FontState& f, const CallArgs& a) {
+       f.background = a.Bool(0);
+       f.backgroundWrap = a.Bool(1);
+     }},
+    {HostAddress::FontSetJustify, "CFont::SetJustify", [](FontState& f, const CallArgs& a) { f.justify = a.Bool(0); }},
+    {HostAddress::FontSetOrientation, "CFont::SetOrientation",
+     [](FontState& f, const CallArgs& a) { f.orientation = static_cast<uint8_t>(a.Word(0)); }},
+    {HostAddress::FontSetDropShadow, "CFont::SetDropShadowPosition",
+     [](FontState& f, const CallArgs& a) { f.dropShadow = static_cast<int16_t>(a.Word(0)); }},
+    {HostAddress::FontSetEdge, "CFont::SetEdge",
+     [](FontState& f, const CallArgs& a) { f.edge = static_cast<int16_t>(a.Word(0)); }},
+    {HostAddress::FontSetDropColour, "CFont::SetDropColor",
+     [](FontState& f, const CallArgs& a) { f.dropColour = FromGameColour(a.Word(0)); }},
+    {HostAddress::FontSetColour, "CFont::SetColor",
+     [](FontState& f, const CallArgs& a) { f.colour = FromGameColour(a.Word(0)); }},
+    {HostAddress::FontSetWrapx, "CFont::SetWrapx", [](FontState& f, const CallArgs& a) { f.wrapx = a.Float(0); }},
+    {HostAddress::FontSetCentreSize, "CFont::SetCentreSize",
+     [](FontState& f, const CallArgs& a) { f.centreSize = a.Float(0); }},
+    {HostAddress::FontSetRightWrap, "CFont::SetRightJustifyWrap",
+     [](FontState& f, const CallArgs& a) { f.rightWrap = a.Float(0); }},
+};
+
 }  // namespace
 
 // [SECTION] The game's routines
 
 void SimDraw::Install() {
-  const auto setter = [this](HostAddr address, const char* name, void (*set)(FontState&, const CallArgs&)) {
+  static_assert(std::size(kFontSetterRoutines) == kFontSetters);
+  for (uint32_t i = 0; i < kFontSetters; ++i) {
+    std::atomic<uint64_t>& slot = fontSetters_[i];
+    const uint32_t bit = 1u << i;
     game_.DefineFunction(
-        address, CallConv::Cdecl,
-        [this, set](const CallArgs& a) {
-          std::lock_guard<std::mutex> lock(mutex_);
-          set(font_, a);
+        kFontSetterRoutines[i].address, CallConv::Cdecl,
+        [this, &slot, bit](const CallArgs& a) {
+          slot.store(a.Word(0) | uint64_t(a.Word(1)) << 32, std::memory_order_relaxed);
+          if (!(fontSettersCalled_.load(std::memory_order_relaxed) & bit)) {
+            fontSettersCalled_.fetch_or(bit, std::memory_order_release);
+          }
           return CallResult{};
         },
-        name);
-  };
-  setter(HostAddress::FontSetStyle, "CFont::SetFontStyle",
-         [](FontState& f, const CallArgs& a) { f.style = static_cast<uint16_t>(a.Word(0)); });
-  setter(HostAddress::FontSetScale, "CFont::SetScale", [](FontState& f, const CallArgs& a) {
-    f.scaleX = a.Float(0);
-    f.scaleY = a.Float(1);
-  });
-  setter(HostAddress::FontSetProportional, "CFont::SetProportional",
-         [](FontState& f, const CallArgs& a) { f.proportional = a.Bool(0); });
-  setter(HostAddress::FontSetBackground, "CFont::SetBackground", [](FontState& f, const CallArgs& a) {
-    f.background = a.Bool(0);
-    f.backgroundWrap = a.Bool(1);
-  });
-  setter(HostAddress::FontSetJustify, "CFont::SetJustify", [](FontState& f, const CallArgs& a) { f.justify = a.Bool(0); });
-  setter(HostAddress::FontSetOrientation, "CFont::SetOrientation",
-         [](FontState& f, const CallArgs& a) { f.orientation = static_cast<uint8_t>(a.Word(0)); });
-  setter(HostAddress::FontSetDropShadow, "CFont::SetDropShadowPosition",
-         [](FontState& f, const CallArgs& a) { f.dropShadow = static_cast<int16_t>(a.Word(0)); });
-  setter(HostAddress::FontSetEdge, "CFont::SetEdge",
-         [](FontState& f, const CallArgs& a) { f.edge = static_cast<int16_t>(a.Word(0)); });
-  setter(HostAddress::FontSetDropColour, "CFont::SetDropColor",
-         [](FontState& f, const CallArgs& a) { f.dropColour = FromGameColour(a.Word(0)); });
-  setter(HostAddress::FontSetColour, "CFont::SetColor",
-         [](FontState& f, const CallArgs& a) { f.colour = FromGameColour(a.Word(0)); });
-  setter(HostAddress::FontSetWrapx, "CFont::SetWrapx", [](FontState& f, const CallArgs& a) { f.wrapx = a.Float(0); });
-  setter(HostAddress::FontSetCentreSize, "CFont::SetCentreSize",
-         [](FontState& f, const CallArgs& a) { f.centreSize = a.Float(0); });
-  setter(HostAddress::FontSetRightWrap, "CFont::SetRightJustifyWrap",
-         [](FontState& f, const CallArgs& a) { f.rightWrap = a.Float(0); });
+        kFontSetterRoutines[i].name);
+  }
 
   game_.DefineFunction(
       HostAddress::FontPrintString, CallConv::Cdecl,
       [this](const CallArgs& a) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SimLock> lock(mutex_);
         DrawItem& item = queued_.emplace_back(kBlankItem);
         item.op = DrawOp::Text;
         item.x[0] = a.Float(0);
         item.y[0] = a.Float(1);
-        item.font = font_;
-        item.colour = font_.colour;
+        item.font = CurrentFont();
+        item.colour = item.font.colour;
         item.textAt = static_cast<uint32_t>(queuedTexts_.size());
         item.textLength = AppendString(a.Addr(2), queuedTexts_);
         return CallResult{};
@@ -88,8 +106,8 @@ void SimDraw::Install() {
       [this](const CallArgs& a) {
         // Measured straight from the game's memory: no copy of the text.
         float width = 0.0f;
-        std::lock_guard<std::mutex> lock(mutex_);
-        ReadString(a.Addr(0), [&](std::string_view piece) { width += StringWidth(font_, piece); });
+        const FontState font = CurrentFont();
+        ReadString(a.Addr(0), [&](std::string_view piece) { width += StringWidth(font, piece); });
         return CallResult::Float(width);
       },
       "CFont::GetStringWidth");
@@ -97,7 +115,7 @@ void SimDraw::Install() {
       HostAddress::FontDrawFonts, CallConv::Cdecl,
       [this](const CallArgs&) {
         game_.Note("CFont::DrawFonts");
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SimLock> lock(mutex_);
         ++drawFontsCount_;
         for (DrawItem& item : queued_) {
           StampScissor(item);
@@ -115,10 +133,22 @@ void SimDraw::Install() {
   game_.DefineFunction(
       HostAddress::SpriteDrawRect, CallConv::Cdecl,
       [this](const CallArgs& a) {
-        float rect[4] = {};
-        if (!game_.Memory().Peek(a.Addr(0), rect, sizeof rect)) game_.Fault("a rectangle at unmapped %08X", a.Addr(0));
-        const uint32_t colour = PeekColour(a.Addr(1));
-        std::lock_guard<std::mutex> lock(mutex_);
+        struct {
+          float rect[4];
+          uint32_t rgba;
+        } record{};
+        uint32_t colour = 0;
+        // The colour record right behind the rectangle, as the plug-in passes them: one read.
+        if (a.Addr(1) == a.Addr(0) + sizeof record.rect && game_.PeekBytes(a.Addr(0), &record, sizeof record)) {
+          colour = FromGameColour(record.rgba);
+        } else {
+          if (!game_.PeekBytes(a.Addr(0), record.rect, sizeof record.rect)) {
+            game_.Fault("a rectangle at unmapped %08X", a.Addr(0));
+          }
+          colour = PeekColour(a.Addr(1));
+        }
+        const float* rect = record.rect;
+        std::lock_guard<SimLock> lock(mutex_);
         DrawItem& item = Push(DrawOp::Rect);
         item.x[0] = rect[0];
         item.y[0] = rect[1];
@@ -150,7 +180,7 @@ void SimDraw::Install() {
       [this](const CallArgs& a) {
         std::string text = game_.PeekString(a.Addr(0));
         const uint64_t now = game_.Clock().Ticks();
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SimLock> lock(mutex_);
         subtitles_.push_back(std::move(text));
         message_ = {a.Addr(0), a.Word(1), static_cast<uint16_t>(a.Word(2)), a.Bool(3), now, false};
         messageUp_ = true;
@@ -196,7 +226,7 @@ DrawItem& SimDraw::Push(DrawOp op) {
 void SimDraw::Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y, HostAddr colourRecord) {
   const uint32_t colour = PeekColour(colourRecord);
   HostAddr texture = 0;
-  if (!game_.Memory().Peek(sprite, &texture, sizeof texture)) {
+  if (!game_.PeekBytes(sprite, &texture, sizeof texture)) {
     game_.Fault("CSprite2d::Draw on %08X, which is unmapped", sprite);
     return;
   }
@@ -206,8 +236,8 @@ void SimDraw::Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y,
     return;
   }
   char name[sizeof DrawItem::textureName] = {};
-  game_.Memory().Peek(texture + HostOffset::TextureName, name, sizeof name - 1);
-  std::lock_guard<std::mutex> lock(mutex_);
+  game_.PeekBytes(texture + HostOffset::TextureName, name, sizeof name - 1);
+  std::lock_guard<SimLock> lock(mutex_);
   DrawItem& item = Push(op);
   for (int i = 0; i < (op == DrawOp::Quad ? 4 : 2); ++i) {
     item.x[i] = x[i];
@@ -218,9 +248,27 @@ void SimDraw::Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y,
   std::memcpy(item.textureName, name, sizeof name);
 }
 
+void SimDraw::DeviceQuad(const float* vertices, const render::Texture* texture, bool opaque) {
+  // From the strip's order to the sprite quad's: bottom-left, bottom-right, top-left, top-right.
+  constexpr int kCorner[4] = {2, 3, 0, 1};
+  constexpr int kStride = 6;
+  std::lock_guard<SimLock> lock(mutex_);
+  DrawItem& item = Push(DrawOp::DeviceQuad);
+  for (int i = 0; i < 4; ++i) {
+    const float* vertex = vertices + kCorner[i] * kStride;
+    item.x[i] = vertex[0];
+    item.y[i] = vertex[1];
+    item.u[i] = vertex[4];
+    item.v[i] = vertex[5];
+  }
+  item.colour = 0xFFFFFFFF;
+  item.deviceTexture = texture;
+  item.opaque = opaque;
+}
+
 uint32_t SimDraw::PeekColour(HostAddr record) {
   uint32_t rgba = 0;
-  if (!game_.Memory().Peek(record, &rgba, sizeof rgba)) game_.Fault("a colour record at unmapped %08X", record);
+  if (!game_.PeekBytes(record, &rgba, sizeof rgba)) game_.Fault("a colour record at unmapped %08X", record);
   return FromGameColour(rgba);
 }
 
@@ -230,7 +278,7 @@ void SimDraw::ReadString(HostAddr address, Take take) {
   for (HostAddr at = address; at;) {
     const uint32_t room = SimMemory::kPageSize - at % SimMemory::kPageSize;
     const uint32_t count = std::min<uint32_t>(sizeof piece, room);
-    if (!game_.Memory().Peek(at, piece, count)) {
+    if (!game_.PeekBytes(at, piece, count)) {
       game_.Fault("a string runs into unmapped %08X", at);
       return;
     }
@@ -255,34 +303,48 @@ float SimDraw::StringWidth(const FontState& font, std::string_view text) {
 // [SECTION] What the plug-in drew
 
 DisplayList SimDraw::List() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   return list_;
 }
 
-FontState SimDraw::Font() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return font_;
+FontState SimDraw::Font() { return CurrentFont(); }
+
+FontState SimDraw::CurrentFont() const {
+  FontState font;
+  const uint32_t called = fontSettersCalled_.load(std::memory_order_acquire);
+  // Unrolled, so that each setter's routine is known where it runs: a text is queued with
+  // the state put together every time.
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    const auto apply = [&](auto i) {
+      if (!(called & (1u << i))) return;
+      const uint64_t words = fontSetters_[i].load(std::memory_order_relaxed);
+      const uint32_t args[2] = {static_cast<uint32_t>(words), static_cast<uint32_t>(words >> 32)};
+      kFontSetterRoutines[i].apply(font, CallArgs{0, args, 2});
+    };
+    (apply(std::integral_constant<size_t, I>{}), ...);
+  }(std::make_index_sequence<kFontSetters>{});
+  return font;
 }
 
 size_t SimDraw::QueuedTexts() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   return queued_.size();
 }
 
 int SimDraw::DrawFontsCount() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   return drawFontsCount_;
 }
 
 std::vector<std::string> SimDraw::Subtitles() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   return subtitles_;
 }
 
 void SimDraw::ShowMessages() {
   Message message;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SimLock> lock(mutex_);
     if (!messageUp_) return;
     if (game_.Clock().Ticks() - message_.since >= message_.durationMs) {
       messageUp_ = false;
@@ -292,14 +354,14 @@ void SimDraw::ShowMessages() {
   }
   if (game_.IsReleasedScratch(message.text)) {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::lock_guard<SimLock> lock(mutex_);
       messageUp_ = false;
     }
     game_.Fault("the message up reads its text at %08X, which the plug-in gave back", message.text);
     return;
   }
   std::string text = game_.PeekString(message.text);
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   if (!message_.shown) {
     shownMessages_.push_back(
         {std::move(text), message.durationMs, message.flag, message.previousBrief, game_.FrameCount()});
@@ -308,23 +370,23 @@ void SimDraw::ShowMessages() {
 }
 
 HostAddr SimDraw::MessageTextAddress() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   return message_.text;
 }
 
 std::vector<ShownMessage> SimDraw::ShownMessages() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   return shownMessages_;
 }
 
 void SimDraw::BeginFrame() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   list_.items.clear();
   list_.texts.clear();
 }
 
 void SimDraw::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SimLock> lock(mutex_);
   list_.items.clear();
   list_.texts.clear();
   queued_.clear();

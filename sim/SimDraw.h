@@ -23,14 +23,18 @@
 //   [SECTION] What the plug-in drew
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/HostMemory.h"
 #include "host/HostTable.h"
 #include "render/Render.h"
+#include "sim/SimLock.h"
 
 namespace sim {
 
@@ -58,14 +62,20 @@ enum class DrawOp : uint8_t {
   Sprite,  // CSprite2d::Draw over a rectangle
   Quad,    // CSprite2d::Draw on four corners
   Text,    // a string CFont::DrawFonts drew
+  // A textured quad the plug-in drew on the game's device itself (transformed vertices into
+  // the back buffer, as the lit handset and the frozen camera picture are): its texture at
+  // stage 0, blended over what is there or copied. A shader's light is not in the picture.
+  DeviceQuad,
 };
 
 struct DrawItem {
   DrawOp op = DrawOp::Rect;
   // Rect and Sprite: (x[0], y[0]) the left top corner, (x[1], y[1]) the right bottom one.
   // Quad: the four corners as the call gave them, the texture's bottom-left, bottom-right,
-  // top-left and top-right. Text: (x[0], y[0]) the point it was queued at.
+  // top-left and top-right. Text: (x[0], y[0]) the point it was queued at. DeviceQuad: the
+  // corners in that order too, with their texture coordinates in u and v.
   float x[4] = {}, y[4] = {};
+  float u[4] = {0, 1, 0, 1}, v[4] = {1, 1, 0, 0};
   uint32_t colour = 0;  // 0xAARRGGBB; a text's is its font state's
   HostAddr texture = 0;
   char textureName[32] = {};  // as the texture record says at the draw
@@ -73,6 +83,8 @@ struct DrawItem {
   render::Rect scissor{};  // in force when drawn (a text: when flushed)
   FontState font;          // a text's, as it was queued
   uint32_t textAt = 0, textLength = 0;
+  const render::Texture* deviceTexture = nullptr;  // a DeviceQuad's
+  bool opaque = false;                             // a DeviceQuad copied without blending
 };
 
 struct ShownMessage {
@@ -122,6 +134,10 @@ class SimDraw {
   // Where the text of the message asked for last lies in the game's memory (the game keeps
   // the address and reads it while the message is up); 0 before any.
   HostAddr MessageTextAddress();
+  // The game's recording device saw a textured quad drawn into its back buffer: vertices
+  // are four of x, y, z, rhw, u, v in a triangle strip's order (top-left, top-right,
+  // bottom-left, bottom-right).
+  void DeviceQuad(const float* vertices, const render::Texture* texture, bool opaque);
   // A new frame: the list starts empty (SimGame::RunFrame). Queued texts wait on.
   void BeginFrame();
   void Clear();
@@ -140,8 +156,15 @@ class SimDraw {
   uint32_t AppendString(HostAddr address, std::string& out);
 
   SimGame& game_;
-  std::mutex mutex_;  // everything below; never held across a call
-  FontState font_;
+  // The font state as the setters left it, kept as each setter's last words: a setter is
+  // one store and takes no lock, as the game's setters are plain stores to its globals.
+  // The state is put together from them when a text is queued or measured.
+  static constexpr uint32_t kFontSetters = 13;
+  std::array<std::atomic<uint64_t>, kFontSetters> fontSetters_{};
+  std::atomic<uint32_t> fontSettersCalled_{0};  // a bit for each setter called at least once
+  FontState CurrentFont() const;
+
+  SimLock mutex_;  // everything below; never held across a call
   DisplayList list_;
   std::vector<DrawItem> queued_;
   std::string queuedTexts_;

@@ -22,11 +22,15 @@
 namespace sim {
 namespace {
 
-std::atomic<SimGame*> g_current{nullptr};
 std::atomic<uint64_t> g_games{0};
 
-// Blocks of our stack the game may see at once (nested calls, other threads): enough for
-// any depth the plug-in reaches.
+// The scratch range: a stack of its own for each of the first threads that ask, then the
+// rest shared, for further threads and blocks too big for a stack. Blocks there may be held
+// at once by nested calls and other threads: enough for any depth the plug-in reaches.
+constexpr uint32_t kThreadStacks = 16;
+constexpr uint32_t kThreadStackSize = 0x10000;
+constexpr HostAddr kSharedScratch = Layout::ScratchBegin + kThreadStacks * kThreadStackSize;
+static_assert(kSharedScratch < Layout::ScratchEnd);
 constexpr size_t kScratchBlocks = 4096;
 
 // The functions a thread's calls found lately, each with what its finding depended on.
@@ -42,14 +46,53 @@ constexpr size_t kCachedCalls = 64;
 // variables are reached without asking the loader on every call.
 __attribute__((tls_model("initial-exec"))) thread_local std::array<CachedCall, kCachedCalls> t_calls;
 
-// A thread's count of the calls it made into one game, written by that thread alone. The
-// game owns the count (callCounts_); a plain pointer keeps this variable free of a
-// destructor, and so of the guard the loader would be asked about on every call.
-struct ThreadCalls {
+// The pages a thread's reads and writes found lately, each with the generation of the
+// pages it was found in: the seam touches the same few pages over and over (its stack, the
+// screen's size), and finds them here without the lock.
+struct CachedPage {
   uint64_t game = 0;
-  std::atomic<uint64_t>* count = nullptr;
+  uint64_t memory = 0;
+  uint32_t page = 0;
+  uint8_t* open[4] = {};  // the bytes, by Access: null where that access faults
 };
-__attribute__((tls_model("initial-exec"))) thread_local ThreadCalls t_callCount;
+constexpr size_t kCachedPages = 32;
+__attribute__((tls_model("initial-exec"))) thread_local std::array<CachedPage, kCachedPages> t_pages;
+
+// A thread's record with the game it last used. The game owns the record (seamThreads_); a
+// plain pointer keeps this variable free of a destructor, and so of the guard the loader
+// would be asked about on every call.
+struct ThreadSeam {
+  uint64_t game = 0;
+  SeamThread* seam = nullptr;
+};
+__attribute__((tls_model("initial-exec"))) thread_local ThreadSeam t_seam;
+
+// A count written by one thread only: a locked add would cost the seam more than the rest of
+// a read does.
+void Bump(std::atomic<uint64_t>& count) {
+  count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// The seam's reads and writes are nearly all of a word or a small record: copied inline, not
+// through a call of the library's copy.
+inline void CopyBytes(void* to, const void* from, uint32_t count) {
+  switch (count) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    case 16: std::memcpy(to, from, 16); break;
+    case 20: std::memcpy(to, from, 20); break;
+    default: std::memcpy(to, from, count);
+  }
+}
+
+// Within one page: count is not zero and the bytes end in the page they start in.
+inline bool WithinPage(HostAddr address, uint32_t count) {
+  return count - 1 < SimMemory::kPageSize - address % SimMemory::kPageSize;
+}
+
+uint32_t RoundedScratch(uint32_t size) { return (size + 15u) & ~15u; }
 
 std::string HexAddress(HostAddr address) {
   char text[16];
@@ -58,6 +101,15 @@ std::string HexAddress(HostAddr address) {
 }
 
 }  // namespace
+
+// What a thread did through the seam, written by that thread alone and read by anyone.
+struct SeamThread {
+  std::atomic<uint64_t> reads{0};
+  std::atomic<uint64_t> writes{0};
+  std::atomic<uint64_t> calls{0};
+  SimStack* stack = nullptr;  // its own, once it took a block and one was left
+  bool askedForStack = false;
+};
 
 const char* ConvName(CallConv conv) {
   switch (conv) {
@@ -75,11 +127,15 @@ const char* ConvName(CallConv conv) {
 
 SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fetch_add(1) + 1) {
   SimGame* expected = nullptr;
-  if (!g_current.compare_exchange_strong(expected, this)) {
+  if (!current_.compare_exchange_strong(expected, this)) {
     std::fprintf(stderr, "sim: a second simulated game while one exists\n");
     std::abort();
   }
   scratch_.reserve(kScratchBlocks);
+  stacks_ = std::make_unique<SimStack[]>(kThreadStacks);
+  for (uint32_t i = 0; i < kThreadStacks; ++i) {
+    stacks_[i].Place(Layout::ScratchBegin + i * kThreadStackSize, kThreadStackSize);
+  }
   MapImage();
   DefineGameFunctions();
   draw_.Install();
@@ -93,10 +149,8 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
 
 SimGame::~SimGame() {
   clock_.Shutdown();
-  g_current.store(nullptr);
+  current_.store(nullptr);
 }
-
-SimGame* SimGame::Current() { return g_current.load(); }
 
 void SimGame::MapImage() {
   memory_.Commit(HostAddress::ImageBase, 0x1000, HostMem::PageReadOnly);  // the PE header: not code
@@ -127,13 +181,16 @@ void SimGame::MapImage() {
   }
 }
 
-void SimGame::SetEntryWord(uint32_t word) { memory_.Poke(HostAddress::EntryPoint, &word, 4); }
+void SimGame::SetEntryWord(uint32_t word) { PokeBytes(HostAddress::EntryPoint, &word, 4); }
 
-void SimGame::UnmapEntryPoint() { memory_.Release(HostAddress::EntryPoint, SimMemory::kPageSize); }
+void SimGame::UnmapEntryPoint() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  memory_.Release(HostAddress::EntryPoint, SimMemory::kPageSize);
+}
 
 void SimGame::PlaceCodeAnchors() {
   for (const HostAddress::CodeAnchor& anchor : HostAddress::CodeAnchors) {
-    memory_.Poke(anchor.address, anchor.bytes, sizeof anchor.bytes);
+    PokeBytes(anchor.address, anchor.bytes, sizeof anchor.bytes);
   }
 }
 
@@ -208,26 +265,28 @@ void SimGame::PlaceGameRecords() {
 
 // [SECTION] Memory and functions
 
+// The game's own reads and writes go where the seam's go: through the thread's cache of
+// pages, or under the lock, so that they never meet another thread changing the pages.
 uint32_t SimGame::Peek32(HostAddr address) {
   uint32_t value = 0;
-  if (!memory_.Peek(address, &value, 4)) Fault("sim read of unmapped %08X", address);
+  if (!PeekBytes(address, &value, 4)) Fault("sim read of unmapped %08X", address);
   return value;
 }
 
 uint8_t SimGame::Peek8(HostAddr address) {
   uint8_t value = 0;
-  if (!memory_.Peek(address, &value, 1)) Fault("sim read of unmapped %08X", address);
+  if (!PeekBytes(address, &value, 1)) Fault("sim read of unmapped %08X", address);
   return value;
 }
 
 float SimGame::PeekFloat(HostAddr address) { return std::bit_cast<float>(Peek32(address)); }
 
 void SimGame::Poke32(HostAddr address, uint32_t value) {
-  if (!memory_.Poke(address, &value, 4)) Fault("sim write of unmapped %08X", address);
+  if (!PokeBytes(address, &value, 4)) Fault("sim write of unmapped %08X", address);
 }
 
 void SimGame::Poke8(HostAddr address, uint8_t value) {
-  if (!memory_.Poke(address, &value, 1)) Fault("sim write of unmapped %08X", address);
+  if (!PokeBytes(address, &value, 1)) Fault("sim write of unmapped %08X", address);
 }
 
 void SimGame::PokeFloat(HostAddr address, float value) { Poke32(address, std::bit_cast<uint32_t>(value)); }
@@ -237,7 +296,7 @@ std::string SimGame::PeekString(HostAddr address, uint32_t limit) {
   if (!address) return text;
   for (uint32_t i = 0; i < limit; ++i) {
     char c = 0;
-    if (!memory_.Peek(address + i, &c, 1)) {
+    if (!PeekBytes(address + i, &c, 1)) {
       Fault("sim string runs into unmapped %08X", address + i);
       break;
     }
@@ -271,12 +330,14 @@ CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, 
   return Run(function, conv, self, words.data(), static_cast<uint32_t>(words.size()));
 }
 
-CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, const uint32_t* words,
-                        uint32_t count) {
-  if (function.conv != conv) {
-    Fault("%s called as %s, but it is %s", function.name.c_str(), ConvName(conv), ConvName(function.conv));
-  }
+[[gnu::always_inline]] inline CallResult SimGame::Run(const Function& function, CallConv conv, HostAddr self, const uint32_t* words,
+                               uint32_t count) {
+  if (function.conv != conv) [[unlikely]] WrongConvention(function, conv);
   return function.function(CallArgs{self, words, count});
+}
+
+void SimGame::WrongConvention(const Function& function, CallConv conv) {
+  Fault("%s called as %s, but it is %s", function.name.c_str(), ConvName(conv), ConvName(function.conv));
 }
 
 // [SECTION] Code that hooks changed
@@ -470,6 +531,9 @@ void SimGame::WriteCall(HostAddr site, HostAddr target) {
   uint8_t bytes[5] = {HostAddress::OpcodeCallRel32};
   const uint32_t displacement = target - (site + HostAddress::CallInstructionSize);
   std::memcpy(bytes + 1, &displacement, 4);
+  // Under the lock, the whole instruction at once: a frame on another thread fetches it
+  // under the lock too (ExecuteCallSite), and finds the old call or the new one, never half.
+  std::lock_guard<std::mutex> lock(mutex_);
   memory_.Poke(site, bytes, sizeof bytes);
 }
 
@@ -479,35 +543,112 @@ HostAddr SimGame::CallTarget(HostAddr site) {
 
 // [SECTION] The seam's entry points
 
-bool SimGame::SeamRead(HostAddr address, void* out, uint32_t count) {
+[[gnu::always_inline]] inline SeamThread& SimGame::ThisThread() {
+  if (t_seam.game == id_) [[likely]] return *t_seam.seam;
+  return JoinSeam();
+}
+
+SeamThread& SimGame::JoinSeam() {
+  auto record = std::make_unique<SeamThread>();
+  SeamThread* seam = record.get();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++stats_.reads;
-    if (memory_.Read(address, out, count)) return true;
+    seamThreads_.push_back(std::move(record));
   }
-  std::memset(out, 0, count);
-  char line[96];
-  std::snprintf(line, sizeof line, "read of %u bytes at %08X faults", count, address);
-  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
+  t_seam = ThreadSeam{id_, seam};
+  return *seam;
+}
+
+[[gnu::always_inline]] inline uint8_t* SimGame::ThreadPage(HostAddr address, Access access) {
+  const uint32_t page = address / SimMemory::kPageSize;
+  const CachedPage& cached = t_pages[page % kCachedPages];
+  if (cached.game == id_ && cached.page == page && cached.memory == memory_.Generation()) [[likely]] {
+    return cached.open[static_cast<int>(access)];
+  }
+  return nullptr;
+}
+
+uint8_t* SimGame::FindPage(HostAddr address, Access access) {
+  const uint32_t page = address / SimMemory::kPageSize;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The generation before the look-up: pages changed during it leave the entry stale.
+    const uint64_t memory = memory_.Generation();
+    uint32_t protect = 0;
+    uint8_t* bytes = memory_.PageBytes(address, protect);
+    if (!bytes) return nullptr;
+    CachedPage& cached = t_pages[page % kCachedPages];
+    cached = CachedPage{id_, memory, page, {}};
+    cached.open[static_cast<int>(Access::Read)] = SimMemory::IsReadable(protect) ? bytes : nullptr;
+    cached.open[static_cast<int>(Access::Write)] = SimMemory::IsWritable(protect) ? bytes : nullptr;
+    cached.open[static_cast<int>(Access::Peek)] = bytes;
+    cached.open[static_cast<int>(Access::Poke)] = bytes;
+  }
+  return ThreadPage(address, access);
+}
+
+[[gnu::always_inline]] inline bool SimGame::Transfer(HostAddr address, void* data, uint32_t count, Access access) {
+  uint8_t* bytes = WithinPage(address, count) ? ThreadPage(address, access) : nullptr;
+  if (!bytes) [[unlikely]] return TransferUncached(address, data, count, access);
+  bytes += address % SimMemory::kPageSize;
+  if (Writes(access)) CopyBytes(bytes, data, count);
+  else CopyBytes(data, bytes, count);
+  return true;
+}
+
+bool SimGame::TransferUncached(HostAddr address, void* data, uint32_t count, Access access) {
+  if (WithinPage(address, count)) {
+    if (uint8_t* bytes = FindPage(address, access)) {
+      bytes += address % SimMemory::kPageSize;
+      if (Writes(access)) std::memcpy(bytes, data, count);
+      else std::memcpy(data, bytes, count);
+      return true;
+    }
+  }
+  // Across pages, or where the access faults: the pages as they are now, under the lock.
+  std::lock_guard<std::mutex> lock(mutex_);
+  switch (access) {
+    case Access::Read: return memory_.Read(address, data, count);
+    case Access::Write: return memory_.Write(address, data, count);
+    case Access::Peek: return memory_.Peek(address, data, count);
+    case Access::Poke: return memory_.Poke(address, data, count);
+  }
+  return false;
+}
+
+bool SimGame::PeekBytes(HostAddr address, void* out, uint32_t count) {
+  return Transfer(address, out, count, Access::Peek);
+}
+
+bool SimGame::PokeBytes(HostAddr address, const void* bytes, uint32_t count) {
+  return Transfer(address, const_cast<void*>(bytes), count, Access::Poke);
+}
+
+bool SimGame::SeamRead(HostAddr address, void* out, uint32_t count) {
+  Bump(ThisThread().reads);
+  if (Transfer(address, out, count, Access::Read)) [[likely]] return true;
+  AccessFaulted(address, out, count, Access::Read);
   return false;
 }
 
 bool SimGame::SeamWrite(HostAddr address, const void* bytes, uint32_t count) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++stats_.writes;
-    if (memory_.Write(address, bytes, count)) return true;
-  }
-  char line[96];
-  std::snprintf(line, sizeof line, "write of %u bytes at %08X faults", count, address);
-  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
+  Bump(ThisThread().writes);
+  if (Transfer(address, const_cast<void*>(bytes), count, Access::Write)) [[likely]] return true;
+  AccessFaulted(address, nullptr, count, Access::Write);
   return false;
 }
 
+void SimGame::AccessFaulted(HostAddr address, void* out, uint32_t count, Access access) {
+  if (out) std::memset(out, 0, count);
+  char line[96];
+  std::snprintf(line, sizeof line, "%s of %u bytes at %08X faults", access == Access::Write ? "write" : "read", count,
+                address);
+  RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
+}
+
 uint32_t SimGame::SeamSafeRead(HostAddr address, void* out, uint32_t count) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++stats_.reads;
-  return memory_.Read(address, out, count) ? count : 0;
+  Bump(ThisThread().reads);
+  return Transfer(address, out, count, Access::Read) ? count : 0;
 }
 
 bool SimGame::SeamQuery(HostAddr address, HostMem::Region& out) {
@@ -543,30 +684,38 @@ bool SimGame::SeamAtomicWrite32(HostAddr address, uint32_t value) {
   return false;
 }
 
+// The seam's call, here beside the game's side of it so that the two compile as one: the
+// plug-in calls the game's routines more often than it does anything else through the seam.
+CallResult CallHost(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count) {
+  return SimGame::Seam().Call(function, conv, self, words, count);
+}
+
 CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words,
                              uint32_t count) {
-  // Counted per thread, each count written by its own thread only: a locked add on every
-  // call would cost the seam more than the rest of a call does.
-  if (t_callCount.game != id_) {
-    auto counter = std::make_shared<std::atomic<uint64_t>>(0);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      callCounts_.push_back(counter);
-    }
-    t_callCount = ThreadCalls{id_, counter.get()};
-  }
-  std::atomic<uint64_t>& calls = *t_callCount.count;
-  calls.store(calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  return Call(function, conv, self, words, count);
+}
+
+[[gnu::always_inline]] inline CallResult SimGame::Call(HostAddr function, CallConv conv, HostAddr self,
+                                                       const uint32_t* words, uint32_t count) {
+  Bump(ThisThread().calls);
   // The plug-in calls the same few functions over and over: a thread finds each in its own
   // cache, without the lock, for as long as no function was defined and no page changed.
   // Only functions without a prologue are kept there: they run whatever their first bytes
   // hold, while a call of one with a prologue checks its bytes every time (Execute).
-  CachedCall& cached = t_calls[(function >> 4) % kCachedCalls];
-  const uint64_t functions = functionsGeneration_.load(std::memory_order_acquire);
-  const uint64_t memory = memory_.Generation();
-  if (cached.game == id_ && cached.address == function && cached.functions == functions && cached.memory == memory) {
+  const CachedCall& cached = t_calls[(function >> 4) % kCachedCalls];
+  if (cached.game == id_ && cached.address == function &&
+      cached.functions == functionsGeneration_.load(std::memory_order_acquire) &&
+      cached.memory == memory_.Generation()) [[likely]] {
     return Run(*static_cast<const Function*>(cached.function), conv, self, words, count);
   }
+  return CallUncached(function, conv, self, words, count);
+}
+
+CallResult SimGame::CallUncached(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words,
+                                 uint32_t count) {
+  // The generations before the look-up: a change during it leaves the entry stale.
+  const uint64_t functions = functionsGeneration_.load(std::memory_order_acquire);
+  const uint64_t memory = memory_.Generation();
   const Function* found = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -578,34 +727,92 @@ CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, co
     }
   }
   if (!found) return Execute(function, conv, self, std::vector<uint32_t>(words, words + count), 0);
-  cached = CachedCall{id_, functions, memory, function, found};
+  t_calls[(function >> 4) % kCachedCalls] = CachedCall{id_, functions, memory, function, found};
   return Run(*found, conv, self, words, count);
 }
 
-HostAddr SimGame::SeamAllocScratch(uint32_t size, bool zeroed) {
-  static const uint8_t kZeros[256] = {};
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const uint32_t rounded = (size + 15u) & ~15u;
-    HostAddr at = Layout::ScratchBegin;
-    auto place = scratch_.begin();
-    for (; place != scratch_.end(); ++place) {
-      if (place->first - at >= rounded) break;
-      at = place->first + place->second;
-    }
-    if (uint64_t(at) + rounded <= Layout::ScratchEnd && scratch_.size() < scratch_.capacity()) {
-      scratch_.insert(place, {at, rounded});
-      for (uint32_t done = 0; zeroed && done < rounded; done += sizeof kZeros) {
-        memory_.Poke(at + done, kZeros, std::min<uint32_t>(sizeof kZeros, rounded - done));
-      }
-      return at;
+HostAddr SimGame::SeamAllocScratch(uint32_t size, const void* content) {
+  SeamThread& thread = ThisThread();
+  HostAddr at = thread.stack ? thread.stack->Take(size) : 0;
+  if (!at) [[unlikely]] {
+    at = ScratchElsewhere(thread, size);
+    if (!at) return 0;
+  }
+  // The block as the caller gets it, written as the game's memory whatever its pages'
+  // protection says: a thread's stack is always its own to write.
+  const uint32_t length = content ? size : RoundedScratch(size);
+  uint8_t* bytes = WithinPage(at, length) ? ThreadPage(at, Access::Peek) : nullptr;
+  if (!bytes) [[unlikely]] {
+    FillScratch(at, content, length);
+    return at;
+  }
+  bytes += at % SimMemory::kPageSize;
+  if (content) {
+    std::memcpy(bytes, content, length);
+    return at;
+  }
+  // Most blocks are a record or two of a few words: cleared inline.
+  switch (length) {
+    case 16: std::memset(bytes, 0, 16); break;
+    case 32: std::memset(bytes, 0, 32); break;
+    case 48: std::memset(bytes, 0, 48); break;
+    case 64: std::memset(bytes, 0, 64); break;
+    default: std::memset(bytes, 0, length);
+  }
+  return at;
+}
+
+HostAddr SimGame::ScratchElsewhere(SeamThread& thread, uint32_t size) {
+  if (!thread.askedForStack) {
+    thread.askedForStack = true;
+    const uint32_t handed = stacksHanded_.fetch_add(1, std::memory_order_relaxed);
+    if (handed < kThreadStacks) {
+      thread.stack = &stacks_[handed];
+      if (const HostAddr at = thread.stack->Take(size)) return at;
     }
   }
+  if (const HostAddr at = SharedScratch(size)) return at;
   RaiseFault(Layout::AccessViolation, Layout::OurInstruction, "the plug-in's stack as the game sees it overflowed");
   return 0;
 }
 
+void SimGame::FillScratch(HostAddr at, const void* content, uint32_t length) {
+  static const uint8_t kZeros[256] = {};
+  if (uint8_t* bytes = WithinPage(at, length) ? FindPage(at, Access::Peek) : nullptr) {
+    bytes += at % SimMemory::kPageSize;
+    if (content) std::memcpy(bytes, content, length);
+    else std::memset(bytes, 0, length);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (uint32_t done = 0; done < length;) {
+    const uint32_t chunk = std::min<uint32_t>(length - done, content ? length : sizeof kZeros);
+    memory_.Poke(at + done, content ? static_cast<const uint8_t*>(content) + done : kZeros, chunk);
+    done += chunk;
+  }
+}
+
+HostAddr SimGame::SharedScratch(uint32_t size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t rounded = RoundedScratch(size);
+  HostAddr at = kSharedScratch;
+  auto place = scratch_.begin();
+  for (; place != scratch_.end(); ++place) {
+    if (place->first - at >= rounded) break;
+    at = place->first + place->second;
+  }
+  if (uint64_t(at) + rounded > Layout::ScratchEnd || scratch_.size() == scratch_.capacity()) return 0;
+  scratch_.insert(place, {at, rounded});
+  return at;
+}
+
 void SimGame::SeamFreeScratch(HostAddr address) {
+  if (address >= Layout::ScratchBegin && address < kSharedScratch) {
+    SimStack* own = ThisThread().stack;
+    if (own && own->GiveBack(address)) [[likely]] return;
+    stacks_[(address - Layout::ScratchBegin) / kThreadStackSize].GiveBackElsewhere(address);
+    return;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   // Blocks live on the plug-in's stack: the one freed is nearly always the last one made.
   for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it) {
@@ -618,6 +825,7 @@ void SimGame::SeamFreeScratch(HostAddr address) {
 
 bool SimGame::IsReleasedScratch(HostAddr address) {
   if (address < Layout::ScratchBegin || address >= Layout::ScratchEnd) return false;
+  if (address < kSharedScratch) return !stacks_[(address - Layout::ScratchBegin) / kThreadStackSize].Holds(address);
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = std::upper_bound(scratch_.begin(), scratch_.end(), address,
                              [](HostAddr a, const std::pair<HostAddr, uint32_t>& block) { return a < block.first; });
@@ -784,7 +992,11 @@ void SimGame::RunFrames(int count) {
 Stats SimGame::SeamStats() {
   std::lock_guard<std::mutex> lock(mutex_);
   Stats stats = stats_;
-  for (const auto& count : callCounts_) stats.calls += count->load(std::memory_order_relaxed);
+  for (const auto& thread : seamThreads_) {
+    stats.reads += thread->reads.load(std::memory_order_relaxed);
+    stats.writes += thread->writes.load(std::memory_order_relaxed);
+    stats.calls += thread->calls.load(std::memory_order_relaxed);
+  }
   return stats;
 }
 
@@ -845,6 +1057,11 @@ void SimGame::Fault(const char* format, ...) {
 #endif
   va_end(args);
   RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
+}
+
+void SimGame::NoGame() {
+  std::fprintf(stderr, "sim: the plug-in touched game memory, but no simulated game exists\n");
+  std::abort();
 }
 
 void SimGame::RaiseFault(uint32_t code, HostAddr instruction, const std::string& what) {

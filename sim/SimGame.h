@@ -52,6 +52,7 @@
 #include "sim/SimMemory.h"
 #include "sim/SimProcess.h"
 #include "sim/SimScript.h"
+#include "sim/SimStack.h"
 #include "sim/SimTextures.h"
 #include "sim/SimUser32.h"
 #include "sim/SimWorld.h"
@@ -133,6 +134,9 @@ struct CodeFlush {
   uint32_t size;
 };
 
+// A thread's record with one game: its counts and its stack (sim/SimGame.cpp).
+struct SeamThread;
+
 class SimGame {
  public:
   explicit SimGame(Options options = {});
@@ -140,8 +144,16 @@ class SimGame {
   SimGame(const SimGame&) = delete;
   SimGame& operator=(const SimGame&) = delete;
 
-  // The one simulated game the seam talks to; null when none exists.
-  static SimGame* Current();
+  // The one simulated game the seam talks to; null when none exists. Inline: the seam asks
+  // on every read, write and call.
+  static SimGame* Current() { return current_.load(std::memory_order_acquire); }
+  // The same for the seam: product code that touches the game with none there would crash
+  // the real process, and stops this one.
+  static SimGame& Seam() {
+    SimGame* game = Current();
+    if (!game) [[unlikely]] NoGame();
+    return *game;
+  }
 
   // Knobs for the executable check's cases.
   void SetProcessModuleBase(HostAddr base) { moduleBase_ = base; }
@@ -151,6 +163,13 @@ class SimGame {
 
   // [SECTION] Memory and functions
   SimMemory& Memory() { return memory_; }
+  // The game's own reads and writes of its memory: no protection checked, nothing counted;
+  // false where a byte is not committed. The simulated game's routines go through here, not
+  // through Memory(): a thread finds the same few pages over and over in its own cache of
+  // them, and otherwise looks under the lock, never meeting another thread that changes the
+  // pages.
+  bool PeekBytes(HostAddr address, void* out, uint32_t count);
+  bool PokeBytes(HostAddr address, const void* bytes, uint32_t count);
   uint32_t Peek32(HostAddr address);
   uint8_t Peek8(HostAddr address);
   float PeekFloat(HostAddr address);
@@ -181,8 +200,9 @@ class SimGame {
   bool SeamAtomicWrite32(HostAddr address, uint32_t value);
   HostAddr SeamModuleBase() const { return moduleBase_; }
   CallResult SeamCall(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
-  // A block of our stack as the game sees it; zeroed unless the caller fills it at once.
-  HostAddr SeamAllocScratch(uint32_t size, bool zeroed = true);
+  // A block of our stack as the game sees it: zeroed, or holding the first size bytes of
+  // content. Each thread has a stack of its own (sim/SimStack.h).
+  HostAddr SeamAllocScratch(uint32_t size, const void* content = nullptr);
   void SeamFreeScratch(HostAddr address);
   // An address of the plug-in's stack as the game sees it that no HostBlock or HostText
   // holds any more: whatever the game kept of it points at nothing.
@@ -278,6 +298,7 @@ class SimGame {
   CallResult RunCode(HostAddr address, CallConv conv, HostAddr self, const std::vector<uint32_t>& words, int depth);
   CallResult Run(const Function& function, CallConv conv, HostAddr self, const std::vector<uint32_t>& words);
   CallResult Run(const Function& function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
+  void WrongConvention(const Function& function, CallConv conv);
   // Held by shared pointer: the seam's per-thread cache keeps a plain pointer to a function,
   // which must outlive its being defined anew at the same address.
   using FunctionRef = std::shared_ptr<const Function>;
@@ -285,6 +306,8 @@ class SimGame {
   void PlaceGameRecords();
   static CallConv SiteConvention(HostAddr site);
 
+  static inline std::atomic<SimGame*> current_{nullptr};
+  [[noreturn]] static void NoGame();
   Options options_;
   mutable std::mutex mutex_;  // memory, functions, records; never held across a call
   SimMemory memory_;
@@ -295,13 +318,40 @@ class SimGame {
   // Moves on whenever a function is defined: what a thread cached about the functions stays
   // good while it is the same (the seam keeps a few found functions per thread).
   std::atomic<uint64_t> functionsGeneration_{0};
-  std::vector<std::shared_ptr<std::atomic<uint64_t>>> callCounts_;  // one per calling thread
+  // The threads that used the seam; each writes its own record only.
+  std::vector<std::unique_ptr<SeamThread>> seamThreads_;
+  SeamThread& ThisThread();
+  SeamThread& JoinSeam();
+  // SeamCall, inline in the seam's own call (CallHost).
+  friend CallResult CallHost(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
+  CallResult Call(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
+  // A call the thread's cache of functions could not answer.
+  CallResult CallUncached(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count);
+  // Memory as a thread's own cache of pages finds it: the bytes of the page holding address
+  // when they may be read (or written), else null; valid within that page until the pages
+  // change. What a read or write must check, without the lock.
+  // Peek and Poke: the game's own hands, anywhere committed.
+  enum class Access { Read, Write, Peek, Poke };
+  static bool Writes(Access access) { return access == Access::Write || access == Access::Poke; }
+  uint8_t* ThreadPage(HostAddr address, Access access);
+  // The page into the thread's cache, under the lock: null where nothing is committed.
+  uint8_t* FindPage(HostAddr address, Access access);
+  // Copies into or out of memory, checked as access says, without counting.
+  bool Transfer(HostAddr address, void* data, uint32_t count, Access access);
+  bool TransferUncached(HostAddr address, void* data, uint32_t count, Access access);
+  void AccessFaulted(HostAddr address, void* out, uint32_t count, Access access);
   const uint64_t id_;  // tells this game from earlier ones in a thread's cache
   std::map<const void*, HostAddr> codeByKey_;
   HostAddr nextCode_ = Layout::PluginBegin;
-  // Blocks of our stack as the game sees it, by address: (base, length), in address order.
-  // Kept in a vector reserved once, so that blocks come and go without allocating.
+  // The threads' stacks, handed out in order, one to each thread that asks for a block.
+  std::unique_ptr<SimStack[]> stacks_;
+  std::atomic<uint32_t> stacksHanded_{0};
+  // The rest of the range, for a thread past the stacks or a block its stack cannot hold:
+  // (base, length) by address, in a vector reserved once, under the lock.
   std::vector<std::pair<HostAddr, uint32_t>> scratch_;
+  HostAddr SharedScratch(uint32_t size);
+  HostAddr ScratchElsewhere(SeamThread& thread, uint32_t size);
+  void FillScratch(HostAddr at, const void* content, uint32_t length);
   HostAddr nextCodeHeap_ = Layout::CodeHeapBegin;
   std::map<HostAddr, uint32_t> codeBlocks_;
   struct LastingText {

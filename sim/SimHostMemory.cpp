@@ -1,6 +1,4 @@
 // The host seam's native backend: every call goes to the one simulated game.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "host/HostMemory.h"
@@ -8,15 +6,7 @@
 
 namespace {
 
-sim::SimGame& Game() {
-  sim::SimGame* game = sim::SimGame::Current();
-  if (!game) {
-    // Product code touched the game with no game there: in the real process that is a crash.
-    std::fprintf(stderr, "sim: the plug-in touched game memory, but no simulated game exists\n");
-    std::abort();
-  }
-  return *game;
-}
+sim::SimGame& Game() { return sim::SimGame::Seam(); }
 
 template <class T>
 T SeamLoad(HostAddr address) {
@@ -67,8 +57,7 @@ HostAddr LastingBytes(const void* bytes, uint32_t size) { return Game().SeamLast
 HostText::HostText(const char* text) {
   if (!text) return;
   const uint32_t size = static_cast<uint32_t>(std::strlen(text) + 1);
-  address_ = Game().SeamAllocScratch(size, false);  // filled at once
-  if (address_) Game().Memory().Poke(address_, text, size);
+  address_ = Game().SeamAllocScratch(size, text);
 }
 
 HostText::~HostText() {
@@ -78,10 +67,6 @@ HostText::~HostText() {
 }  // namespace HostMem
 
 namespace sim {
-
-CallResult CallHost(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count) {
-  return Game().SeamCall(function, conv, self, words, count);
-}
 
 HostAddr AllocScratch(uint32_t size) { return Game().SeamAllocScratch(size); }
 

@@ -490,10 +490,10 @@ void SimInput::ReadMouse() {
     dx_ = dy_ = 0.0f;
   }
   uint8_t last[HostOffset::MouseStateSize] = {};
-  game_.Memory().Peek(HostAddress::MouseCurrent, last, sizeof last);
-  game_.Memory().Poke(HostAddress::MousePrevious, last, sizeof last);
-  game_.Memory().Poke(HostAddress::MouseTemporary, state, sizeof state);
-  game_.Memory().Poke(HostAddress::MouseCurrent, state, sizeof state);
+  game_.PeekBytes(HostAddress::MouseCurrent, last, sizeof last);
+  game_.PokeBytes(HostAddress::MousePrevious, last, sizeof last);
+  game_.PokeBytes(HostAddress::MouseTemporary, state, sizeof state);
+  game_.PokeBytes(HostAddress::MouseCurrent, state, sizeof state);
 }
 
 }  // namespace sim

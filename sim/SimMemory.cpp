@@ -29,8 +29,10 @@ bool SimMemory::IsWritable(uint32_t protect) {
 
 bool SimMemory::IsExecutable(uint32_t protect) { return HostMem::IsExecutableProtection(protect); }
 
+// Each change moves the generation on once it is made, never before: a thread that finds the
+// new generation finds the change complete, and one that found the pages during the change
+// tagged them with the old generation, which no longer holds.
 void SimMemory::Commit(HostAddr base, uint32_t size, uint32_t protect) {
-  generation_.fetch_add(1, std::memory_order_acq_rel);
   uint32_t first, last;
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
@@ -39,10 +41,10 @@ void SimMemory::Commit(HostAddr base, uint32_t size, uint32_t protect) {
     p.state = HostMem::MemCommit;
     p.protect = protect;
   }
+  generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SimMemory::Reserve(HostAddr base, uint32_t size) {
-  generation_.fetch_add(1, std::memory_order_acq_rel);
   uint32_t first, last;
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
@@ -50,18 +52,41 @@ void SimMemory::Reserve(HostAddr base, uint32_t size) {
     Index(page, &p);
     p.state = HostMem::MemReserve;
     p.protect = 0;
-    p.bytes.reset();
+    Retire(p);
   }
+  generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SimMemory::Release(HostAddr base, uint32_t size) {
-  generation_.fetch_add(1, std::memory_order_acq_rel);
   uint32_t first, last;
   PageRange(base, size, first, last);
   for (uint32_t page = first; page < last; ++page) {
     Index(page, nullptr);
-    pages_.erase(page);
+    auto found = pages_.find(page);
+    if (found == pages_.end()) continue;
+    Retire(found->second);
+    pages_.erase(found);
   }
+  generation_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void SimMemory::Retire(Page& page) {
+  if (uint8_t* bytes = page.bytes.exchange(nullptr, std::memory_order_acq_rel)) retired_.emplace_back(bytes);
+}
+
+uint8_t* SimMemory::Bytes(Page& page) {
+  uint8_t* bytes = page.bytes.load(std::memory_order_acquire);
+  if (bytes) return bytes;
+  auto made = std::make_unique<uint8_t[]>(kPageSize);  // zeros
+  if (page.bytes.compare_exchange_strong(bytes, made.get(), std::memory_order_acq_rel)) return made.release();
+  return bytes;  // another thread's, which got in first
+}
+
+uint8_t* SimMemory::PageBytes(HostAddr address, uint32_t& protect) {
+  Page* p = Find(PageOf(address));
+  if (!p || p->state != HostMem::MemCommit) return nullptr;
+  protect = p->protect;
+  return Bytes(*p);
 }
 
 void SimMemory::Index(uint32_t pageIndex, Page* page) {
@@ -100,8 +125,11 @@ bool SimMemory::Peek(HostAddr address, void* out, uint32_t count) const {
   if (count && address % kPageSize + count <= kPageSize) {
     const Page* p = Find(PageOf(address));
     if (!p || p->state != HostMem::MemCommit) return false;
-    if (p->bytes) std::memcpy(out, p->bytes.get() + address % kPageSize, count);
-    else std::memset(out, 0, count);
+    if (const uint8_t* bytes = p->bytes.load(std::memory_order_acquire)) {
+      std::memcpy(out, bytes + address % kPageSize, count);
+    } else {
+      std::memset(out, 0, count);
+    }
     return true;
   }
   if (!Covered(address, count, [](uint32_t) { return true; })) return false;
@@ -111,8 +139,8 @@ bool SimMemory::Peek(HostAddr address, void* out, uint32_t count) const {
     const uint32_t offset = static_cast<uint32_t>(at % kPageSize);
     const uint32_t chunk = std::min(count, kPageSize - offset);
     const Page* p = Find(PageOf(at));
-    if (p->bytes) {
-      std::memcpy(dst, p->bytes.get() + offset, chunk);
+    if (const uint8_t* bytes = p->bytes.load(std::memory_order_acquire)) {
+      std::memcpy(dst, bytes + offset, chunk);
     } else {
       std::memset(dst, 0, chunk);
     }
@@ -127,11 +155,7 @@ bool SimMemory::Poke(HostAddr address, const void* bytes, uint32_t count) {
   if (count && address % kPageSize + count <= kPageSize) {
     Page* p = Find(PageOf(address));
     if (!p || p->state != HostMem::MemCommit) return false;
-    if (!p->bytes) {
-      p->bytes = std::make_unique<uint8_t[]>(kPageSize);
-      std::memset(p->bytes.get(), 0, kPageSize);
-    }
-    std::memcpy(p->bytes.get() + address % kPageSize, bytes, count);
+    std::memcpy(Bytes(*p) + address % kPageSize, bytes, count);
     return true;
   }
   if (!Covered(address, count, [](uint32_t) { return true; })) return false;
@@ -140,12 +164,7 @@ bool SimMemory::Poke(HostAddr address, const void* bytes, uint32_t count) {
   while (count > 0) {
     const uint32_t offset = static_cast<uint32_t>(at % kPageSize);
     const uint32_t chunk = std::min(count, kPageSize - offset);
-    Page* p = Find(PageOf(at));
-    if (!p->bytes) {
-      p->bytes = std::make_unique<uint8_t[]>(kPageSize);
-      std::memset(p->bytes.get(), 0, kPageSize);
-    }
-    std::memcpy(p->bytes.get() + offset, src, chunk);
+    std::memcpy(Bytes(*Find(PageOf(at))) + offset, src, chunk);
     src += chunk;
     at += chunk;
     count -= chunk;
@@ -198,8 +217,8 @@ bool SimMemory::Protect(HostAddr address, uint32_t size, uint32_t newProtect, ui
     if (!p || p->state != HostMem::MemCommit) return false;
   }
   oldProtect = Find(first)->protect;
-  generation_.fetch_add(1, std::memory_order_acq_rel);
   for (uint32_t page = first; page < last; ++page) Find(page)->protect = newProtect;
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   return true;
 }
 

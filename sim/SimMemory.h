@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "host/HostMemory.h"
 
@@ -28,6 +29,11 @@ class SimMemory {
   // The same without protection checks: the simulated game's own hands and test fixtures.
   bool Peek(HostAddr address, void* out, uint32_t count) const;
   bool Poke(HostAddr address, const void* bytes, uint32_t count);
+  // The bytes of the committed page holding address (made now, zeros, if it was never
+  // written) and its protection; null when the page is not committed. They stay where they
+  // are while the generation stays the same, and are never freed while this lives: a
+  // thread that found them earlier may still touch them after the page went.
+  uint8_t* PageBytes(HostAddr address, uint32_t& protect);
 
   HostMem::Region Query(HostAddr address) const;
   // The state and protection of the one page holding address (Query without the run).
@@ -44,10 +50,18 @@ class SimMemory {
 
  private:
   struct Page {
+    Page() = default;
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+    ~Page() { delete[] bytes.load(std::memory_order_relaxed); }
     uint32_t state = HostMem::MemFree;
     uint32_t protect = 0;
-    std::unique_ptr<uint8_t[]> bytes;  // allocated on first write; zeros until then
+    // Made on first touch, zeros until then. Threads that touch a page for the first time
+    // at once, one of them without the game's lock (its own routines poke where they like),
+    // agree on the one buffer that got in first.
+    std::atomic<uint8_t*> bytes{nullptr};
   };
+  static uint8_t* Bytes(Page& page);
   const Page* Find(uint32_t pageIndex) const;
   Page* Find(uint32_t pageIndex);
   template <class Check>
@@ -55,7 +69,11 @@ class SimMemory {
 
   void Index(uint32_t pageIndex, Page* page);
 
+  // What a page that went held: kept, as PageBytes promises.
+  void Retire(Page& page);
+
   std::map<uint32_t, Page> pages_;
+  std::vector<std::unique_ptr<uint8_t[]>> retired_;
   std::atomic<uint64_t> generation_{0};
   // Every page's record by its number, in a two-level table (1024 x 1024 pages): the seam
   // finds pages on every read, write and call, and a tree of thousands of pages is slow to

@@ -14,6 +14,7 @@
 #include "sim/SimDraw.h"
 #include "sim/SimFonts.h"
 #include "sim/SimGame.h"
+#include "sim/SimRender.h"
 #include "sim/SimTextures.h"
 
 namespace sim::SimPicture {
@@ -114,7 +115,9 @@ void DrawSprite(Image& image, const DrawItem& item, const Clip& clip, const Txd:
 // translucent quad is blended once everywhere.
 void DrawQuad(Image& image, const DrawItem& item, const Clip& clip, const Txd::Texture* texture) {
   if ((item.colour >> 24) == 0) return;
-  constexpr float kU[4] = {0, 1, 0, 1}, kV[4] = {1, 1, 0, 0};
+  const float* kU = item.u;
+  const float* kV = item.v;
+  const uint32_t opaque = item.opaque ? 0xFF000000u : 0u;
   constexpr int kTriangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
   const float shownWidth = std::hypot(item.x[1] - item.x[0], item.y[1] - item.y[0]);
   const float shownHeight = std::hypot(item.x[2] - item.x[0], item.y[2] - item.y[0]);
@@ -137,11 +140,25 @@ void DrawQuad(Image& image, const DrawItem& item, const Clip& clip, const Txd::T
         if (wa < kEdge || wb < kEdge || wc < kEdge) continue;
         const float u = wa * kU[t[0]] + wb * kU[t[1]] + wc * kU[t[2]];
         const float v = wa * kV[t[0]] + wb * kV[t[1]] + wc * kV[t[2]];
-        image.Blend(x, y, Texel(texture, level, item.colour, u, v, x, y));
+        image.Blend(x, y, Texel(texture, level, item.colour, u, v, x, y) | opaque);
         break;
       }
     }
   }
+}
+
+// A texture of the device's as the pictures' sprites hold theirs: every level's pixels.
+Txd::Texture DeviceTexture(const render::Texture& texture) {
+  Txd::Texture out;
+  for (const auto& level : texture.levels) {
+    if (out.levels.empty()) {
+      out.width = static_cast<uint16_t>(level->desc.width);
+      out.height = static_cast<uint16_t>(level->desc.height);
+    }
+    out.levels.push_back(SimRender::Pixels(level.get()));
+    if (out.levels.back().empty()) out.levels.pop_back();
+  }
+  return out;
 }
 
 // [SECTION] Texts
@@ -230,6 +247,11 @@ Image Render(const DisplayList& list, SimTextures& textures, int width, int heig
       case DrawOp::Text:
         DrawText(image, item, clip, list.Text(item));
         break;
+      case DrawOp::DeviceQuad: {
+        const Txd::Texture pixels = DeviceTexture(*item.deviceTexture);
+        DrawQuad(image, item, clip, pixels.levels.empty() ? nullptr : &pixels);
+        break;
+      }
     }
   }
   return image;

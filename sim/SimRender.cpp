@@ -20,6 +20,14 @@
 #include "render/RenderDevice.h"
 #include "sim/SimGame.h"
 
+// A call's text is made only when it is kept, or when it names a fault (a call from another
+// thread than the device's): a device keeping no records makes no strings.
+#define RECORD(recorder, ...)                                 \
+  do {                                                        \
+    sim::SimRender* recording_ = (recorder);                  \
+    if (recording_->Recording()) recording_->Record(__VA_ARGS__); \
+  } while (0)
+
 namespace sim {
 namespace {
 
@@ -164,9 +172,20 @@ void SimRender::Record(std::string_view call) {
   if (keepRecords_) calls_.emplace_back(call);
 }
 
+render::StateBlock* SimRender::SpareStateBlock() {
+  if (keepRecords_) return nullptr;
+  for (const std::unique_ptr<RenderObject>& object : objects_) {
+    if (object->kind == RenderKind::StateBlock && object->references == 0) {
+      object->references = 1;
+      return static_cast<render::StateBlock*>(object.get());
+    }
+  }
+  return nullptr;
+}
+
 bool SimRender::Usable(const char* call) {
   if (cooperative_ == DeviceState::Usable) return true;
-  Record(std::string(call) + " while lost");
+  RECORD(this, std::string(call) + " while lost");
   return false;
 }
 
@@ -201,7 +220,7 @@ bool SimRender::TakeCallFailure(const char* name) {
 }
 
 bool SimRender::Reset(uint32_t width, uint32_t height) {
-  Record("Reset(" + Args({width, height}) + ")");
+  RECORD(this, "Reset(" + Args({width, height}) + ")");
   ++resets_;
   if (std::exchange(failReset_, false)) return false;
   if (const int live = LiveDefaultPool()) {
@@ -262,7 +281,7 @@ void ReleaseObject(RenderObject* object, const char* what) {
   if (object->kind == RenderKind::Surface) {
     if (Texture* container = static_cast<render::Surface*>(object)->container) owner = container;
   }
-  owner->device->Record(std::string("Release(") + what + ")");
+  RECORD(owner->device, std::string("Release(") + what + ")");
   if (owner->references <= 0) {
     owner->device->Fault(std::string("a ") + what + " released once more than it was referenced");
     return;
@@ -344,7 +363,7 @@ NativeDevice* NativeFromHost(HostWord device) {
 
 DeviceState TestCooperativeLevel(Device& device) {
   if (!R(device)) return DeviceState::Lost;
-  R(device)->Record("TestCooperativeLevel()");
+  RECORD(R(device), "TestCooperativeLevel()");
   return R(device)->CooperativeLevel();
 }
 
@@ -358,14 +377,14 @@ bool ResetOwnDevice(Device& device, uint32_t width, uint32_t height) {
 
 bool GetCaps(Device& device, DeviceCaps& out) {
   if (!R(device)) return false;
-  R(device)->Record("GetDeviceCaps()");
+  RECORD(R(device), "GetDeviceCaps()");
   out = SimRender::TheAdapter().caps;
   return true;
 }
 
 bool CheckMultiSample(Device& device, Format colour, Format depth, uint32_t type, uint32_t& qualityLevels) {
   if (!R(device)) return false;
-  R(device)->Record("CheckDeviceMultiSampleType(" +
+  RECORD(R(device), "CheckDeviceMultiSampleType(" +
                     Args({static_cast<uint32_t>(colour), static_cast<uint32_t>(depth), type}) + ")");
   const SimRender::Adapter& adapter = SimRender::TheAdapter();
   const auto refuses = [&adapter](Format format) {
@@ -379,7 +398,7 @@ bool CheckMultiSample(Device& device, Format colour, Format depth, uint32_t type
 
 void* FocusWindow(Device& device) {
   if (!R(device)) return nullptr;
-  R(device)->Record("GetCreationParameters()");
+  RECORD(R(device), "GetCreationParameters()");
   sim::SimGame* game = sim::SimGame::Current();
   return game && R(device)->IsGameDevice() ? reinterpret_cast<void*>(static_cast<uintptr_t>(game->WindowHandle()))
                                            : nullptr;
@@ -395,7 +414,7 @@ Surface* NewSurface(Device& device, const char* call, uint32_t width, uint32_t h
                     uint32_t usage, Pool pool, uint32_t multiSample, bool lockable) {
   SimRender* recorder = R(device);
   if (!recorder) return nullptr;
-  recorder->Record(std::string(call) + "(" +
+  RECORD(recorder, std::string(call) + "(" +
                    Args({width, height, static_cast<uint32_t>(format), multiSample, static_cast<uint32_t>(pool)}) + ")");
   if (width == 0 || height == 0 || recorder->TakeCreationFailure()) return nullptr;
   if (pool == Pool::Default && !recorder->Usable(call)) return nullptr;
@@ -418,7 +437,7 @@ Texture* CreateTexture(Device& device, uint32_t width, uint32_t height, uint32_t
                        Format format, Pool pool) {
   SimRender* recorder = R(device);
   if (!recorder) return nullptr;
-  recorder->Record("CreateTexture(" +
+  RECORD(recorder, "CreateTexture(" +
                    Args({width, height, levels, usage, static_cast<uint32_t>(format), static_cast<uint32_t>(pool)}) +
                    ")");
   if (width == 0 || height == 0 || recorder->TakeCreationFailure()) return nullptr;
@@ -464,7 +483,7 @@ Surface* CreateOffscreenPlain(Device& device, uint32_t width, uint32_t height, F
 VertexBuffer* CreateVertexBuffer(Device& device, uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool) {
   SimRender* recorder = R(device);
   if (!recorder) return nullptr;
-  recorder->Record("CreateVertexBuffer(" + Args({bytes, usage, fvf, static_cast<uint32_t>(pool)}) + ")");
+  RECORD(recorder, "CreateVertexBuffer(" + Args({bytes, usage, fvf, static_cast<uint32_t>(pool)}) + ")");
   if (bytes == 0 || recorder->TakeCreationFailure()) return nullptr;
   auto buffer = std::make_unique<VertexBuffer>(*recorder);
   buffer->bytes.assign(bytes, 0);
@@ -476,7 +495,7 @@ VertexBuffer* CreateVertexBuffer(Device& device, uint32_t bytes, uint32_t usage,
 IndexBuffer* CreateIndexBuffer(Device& device, uint32_t bytes, uint32_t usage, Format format, Pool pool) {
   SimRender* recorder = R(device);
   if (!recorder) return nullptr;
-  recorder->Record("CreateIndexBuffer(" +
+  RECORD(recorder, "CreateIndexBuffer(" +
                    Args({bytes, usage, static_cast<uint32_t>(format), static_cast<uint32_t>(pool)}) + ")");
   if (bytes == 0 || recorder->TakeCreationFailure()) return nullptr;
   auto buffer = std::make_unique<IndexBuffer>(*recorder);
@@ -489,7 +508,7 @@ IndexBuffer* CreateIndexBuffer(Device& device, uint32_t bytes, uint32_t usage, F
 VertexDecl* CreateVertexDecl(Device& device, const VertexElement* elements, uint32_t count) {
   SimRender* recorder = R(device);
   if (!recorder) return nullptr;
-  recorder->Record("CreateVertexDeclaration(" + Args({count}) + ")");
+  RECORD(recorder, "CreateVertexDeclaration(" + Args({count}) + ")");
   if (recorder->TakeCreationFailure()) return nullptr;
   auto declaration = std::make_unique<VertexDecl>(*recorder);
   declaration->elements.assign(elements, elements + count);
@@ -506,7 +525,7 @@ template <class T>
 T* NewShader(Device& device, const char* call, const void* code) {
   SimRender* recorder = R(device);
   if (!recorder) return nullptr;
-  recorder->Record(std::string(call) + "()");
+  RECORD(recorder, std::string(call) + "()");
   if (!code || recorder->TakeCreationFailure()) return nullptr;
   auto shader = std::make_unique<T>(*recorder);
   const auto* words = static_cast<const uint32_t*>(code);
@@ -530,23 +549,71 @@ VertexShader* CreateVertexShader(Device& device, const void* code) {
 
 StateBlock* CreateStateBlock(Device& device) {
   if (!sim::Drawable(device, "CreateStateBlock")) return nullptr;
-  R(device)->Record("CreateStateBlock(1)");
+  RECORD(R(device), "CreateStateBlock(1)");
   if (R(device)->TakeCreationFailure()) return nullptr;
+  if (StateBlock* spare = R(device)->SpareStateBlock()) return spare;
   return R(device)->Adopt(std::make_unique<StateBlock>(*R(device)));
 }
 
 bool CaptureStateBlock(StateBlock* block) {
   if (!block) return false;
-  block->device->Record("StateBlock::Capture()");
+  RECORD(block->device, "StateBlock::Capture()");
   block->captured = block->device->State();
   return true;
 }
 
+namespace {
+
+// Every state the block holds comes back; a state set only after the capture goes back to
+// what an unset state reads as, keeping its place in the map: a device that keeps no records
+// draws frame after frame without making the places anew.
+template <class Map>
+void RestoreKeepingPlaces(Map& now, const Map& captured) {
+  for (auto& [key, value] : now) {
+    const auto found = captured.find(key);
+    value = found == captured.end() ? 0 : found->second;
+  }
+  for (const auto& [key, value] : captured) now[key] = value;
+}
+
+}  // namespace
+
 bool ApplyStateBlock(StateBlock* block) {
   if (!block) return false;
-  block->device->Record("StateBlock::Apply()");
+  RECORD(block->device, "StateBlock::Apply()");
   if (!block->captured) return false;
-  block->device->MutableState() = *block->captured;
+  sim::RenderStateRecord& state = block->device->MutableState();
+  if (block->device->KeepsRecords()) {
+    state = *block->captured;
+    return true;
+  }
+  // Field by field: a field added to the record is added here too (the size says when).
+  static_assert(sizeof(sim::RenderStateRecord) == 3 * sizeof(std::map<uint32_t, uint32_t>) +
+                                                     sizeof(std::array<render::Texture*, 16>) + 7 * sizeof(void*) +
+                                                     2 * sizeof(std::vector<float>) + sizeof(render::Rect) +
+                                                     sizeof(render::Viewport) + 3 * sizeof(std::map<uint32_t, bool>) +
+                                                     sizeof(render::Material) + 4,
+                "RestoreKeepingPlaces restores every field of the record");
+  const sim::RenderStateRecord& captured = *block->captured;
+  RestoreKeepingPlaces(state.renderStates, captured.renderStates);
+  RestoreKeepingPlaces(state.samplerStates, captured.samplerStates);
+  RestoreKeepingPlaces(state.stageStates, captured.stageStates);
+  state.textures = captured.textures;
+  state.fvf = captured.fvf;
+  state.declaration = captured.declaration;
+  state.stream = captured.stream;
+  state.streamStride = captured.streamStride;
+  state.indices = captured.indices;
+  state.pixelShader = captured.pixelShader;
+  state.vertexShader = captured.vertexShader;
+  state.pixelConstants = captured.pixelConstants;
+  state.vertexConstants = captured.vertexConstants;
+  state.scissor = captured.scissor;
+  state.viewport = captured.viewport;
+  state.transforms = captured.transforms;
+  state.lights = captured.lights;
+  state.lightsOn = captured.lightsOn;
+  state.material = captured.material;
   return true;
 }
 
@@ -582,7 +649,7 @@ namespace {
 bool LockSurface(Surface* surface, const char* call, LockedRect& out) {
   if (!surface) return false;
   SimRender& recorder = *surface->device;
-  recorder.Record(std::string(call) + "()");
+  RECORD(&recorder, std::string(call) + "()");
   if (surface->locked || !surface->lockable || recorder.TakeLockFailure()) return false;
   surface->locked = true;
   out.bits = surface->pixels.data();
@@ -593,7 +660,7 @@ bool LockSurface(Surface* surface, const char* call, LockedRect& out) {
 
 void UnlockOne(Surface* surface, const char* call) {
   if (!surface) return;
-  surface->device->Record(std::string(call) + "()");
+  RECORD(surface->device, std::string(call) + "()");
   if (!surface->locked) surface->device->Fault(std::string(call) + " of a surface that was not locked");
   surface->locked = false;
 }
@@ -620,7 +687,7 @@ namespace {
 template <class Buffer>
 void* LockBuffer(Buffer* buffer, const char* call, uint32_t offset, uint32_t bytes) {
   if (!buffer) return nullptr;
-  buffer->device->Record(std::string(call) + "(" + Args({offset, bytes}) + ")");
+  RECORD(buffer->device, std::string(call) + "(" + Args({offset, bytes}) + ")");
   const uint64_t end = static_cast<uint64_t>(offset) + (bytes ? bytes : buffer->bytes.size() - offset);
   if (buffer->locked || offset > buffer->bytes.size() || end > buffer->bytes.size() ||
       buffer->device->TakeLockFailure()) {
@@ -638,7 +705,7 @@ void* LockVertexBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t bytes) {
 
 void UnlockVertexBuffer(VertexBuffer* buffer) {
   if (!buffer) return;
-  buffer->device->Record("VertexBuffer::Unlock()");
+  RECORD(buffer->device, "VertexBuffer::Unlock()");
   buffer->locked = false;
 }
 
@@ -648,7 +715,7 @@ void* LockIndexBuffer(IndexBuffer* buffer, uint32_t offset, uint32_t bytes) {
 
 void UnlockIndexBuffer(IndexBuffer* buffer) {
   if (!buffer) return;
-  buffer->device->Record("IndexBuffer::Unlock()");
+  RECORD(buffer->device, "IndexBuffer::Unlock()");
   buffer->locked = false;
 }
 
@@ -656,27 +723,27 @@ void UnlockIndexBuffer(IndexBuffer* buffer) {
 
 bool SetRenderState(Device& device, RenderState state, uint32_t value) {
   if (!R(device)) return false;
-  R(device)->Record("SetRenderState(" + Args({static_cast<uint32_t>(state), value}) + ")");
+  RECORD(R(device), "SetRenderState(" + Args({static_cast<uint32_t>(state), value}) + ")");
   R(device)->MutableState().renderStates[static_cast<uint32_t>(state)] = value;
   return true;
 }
 
 uint32_t GetRenderState(Device& device, RenderState state) {
   if (!R(device)) return 0;
-  R(device)->Record("GetRenderState(" + Args({static_cast<uint32_t>(state)}) + ")");
+  RECORD(R(device), "GetRenderState(" + Args({static_cast<uint32_t>(state)}) + ")");
   return R(device)->RenderStateValue(state);
 }
 
 bool SetSamplerState(Device& device, uint32_t sampler, SamplerState state, uint32_t value) {
   if (!R(device)) return false;
-  R(device)->Record("SetSamplerState(" + Args({sampler, static_cast<uint32_t>(state), value}) + ")");
+  RECORD(R(device), "SetSamplerState(" + Args({sampler, static_cast<uint32_t>(state), value}) + ")");
   R(device)->MutableState().samplerStates[{sampler, static_cast<uint32_t>(state)}] = value;
   return true;
 }
 
 uint32_t GetSamplerState(Device& device, uint32_t sampler, SamplerState state) {
   if (!R(device)) return 0;
-  R(device)->Record("GetSamplerState(" + Args({sampler, static_cast<uint32_t>(state)}) + ")");
+  RECORD(R(device), "GetSamplerState(" + Args({sampler, static_cast<uint32_t>(state)}) + ")");
   const auto& states = R(device)->State().samplerStates;
   const auto found = states.find({sampler, static_cast<uint32_t>(state)});
   return found == states.end() ? 0 : found->second;
@@ -684,14 +751,14 @@ uint32_t GetSamplerState(Device& device, uint32_t sampler, SamplerState state) {
 
 bool SetStageState(Device& device, uint32_t stage, StageState state, uint32_t value) {
   if (!R(device)) return false;
-  R(device)->Record("SetTextureStageState(" + Args({stage, static_cast<uint32_t>(state), value}) + ")");
+  RECORD(R(device), "SetTextureStageState(" + Args({stage, static_cast<uint32_t>(state), value}) + ")");
   R(device)->MutableState().stageStates[{stage, static_cast<uint32_t>(state)}] = value;
   return true;
 }
 
 uint32_t GetStageState(Device& device, uint32_t stage, StageState state) {
   if (!R(device)) return 0;
-  R(device)->Record("GetTextureStageState(" + Args({stage, static_cast<uint32_t>(state)}) + ")");
+  RECORD(R(device), "GetTextureStageState(" + Args({stage, static_cast<uint32_t>(state)}) + ")");
   const auto& states = R(device)->State().stageStates;
   const auto found = states.find({stage, static_cast<uint32_t>(state)});
   return found == states.end() ? 0 : found->second;
@@ -699,20 +766,20 @@ uint32_t GetStageState(Device& device, uint32_t stage, StageState state) {
 
 bool SetTexture(Device& device, uint32_t stage, Texture* texture) {
   if (!R(device) || stage >= R(device)->State().textures.size()) return false;
-  R(device)->Record("SetTexture(" + Args({stage, texture ? 1u : 0u}) + ")");
+  RECORD(R(device), "SetTexture(" + Args({stage, texture ? 1u : 0u}) + ")");
   R(device)->MutableState().textures[stage] = texture;
   return true;
 }
 
 Texture* GetPlainTexture(Device& device, uint32_t stage) {
   if (!R(device) || stage >= R(device)->State().textures.size()) return nullptr;
-  R(device)->Record("GetTexture(" + Args({stage}) + ")");
+  RECORD(R(device), "GetTexture(" + Args({stage}) + ")");
   return sim::Referenced(R(device)->State().textures[stage]);
 }
 
 bool SetFvf(Device& device, uint32_t fvf) {
   if (!R(device)) return false;
-  R(device)->Record("SetFVF(" + Args({fvf}) + ")");
+  RECORD(R(device), "SetFVF(" + Args({fvf}) + ")");
   R(device)->MutableState().fvf = fvf;
   R(device)->MutableState().declaration = nullptr;
   return true;
@@ -720,14 +787,14 @@ bool SetFvf(Device& device, uint32_t fvf) {
 
 bool SetVertexDecl(Device& device, VertexDecl* declaration) {
   if (!R(device)) return false;
-  R(device)->Record("SetVertexDeclaration(" + Args({declaration ? 1u : 0u}) + ")");
+  RECORD(R(device), "SetVertexDeclaration(" + Args({declaration ? 1u : 0u}) + ")");
   R(device)->MutableState().declaration = declaration;
   return true;
 }
 
 bool SetStreamSource(Device& device, VertexBuffer* buffer, uint32_t stride) {
   if (!R(device)) return false;
-  R(device)->Record("SetStreamSource(0, " + Args({buffer ? 1u : 0u, stride}) + ")");
+  RECORD(R(device), "SetStreamSource(0, " + Args({buffer ? 1u : 0u, stride}) + ")");
   R(device)->MutableState().stream = buffer;
   R(device)->MutableState().streamStride = stride;
   return true;
@@ -735,21 +802,21 @@ bool SetStreamSource(Device& device, VertexBuffer* buffer, uint32_t stride) {
 
 bool SetIndices(Device& device, IndexBuffer* buffer) {
   if (!R(device)) return false;
-  R(device)->Record("SetIndices(" + Args({buffer ? 1u : 0u}) + ")");
+  RECORD(R(device), "SetIndices(" + Args({buffer ? 1u : 0u}) + ")");
   R(device)->MutableState().indices = buffer;
   return true;
 }
 
 bool SetPixelShader(Device& device, PixelShader* shader) {
   if (!R(device)) return false;
-  R(device)->Record("SetPixelShader(" + Args({shader ? 1u : 0u}) + ")");
+  RECORD(R(device), "SetPixelShader(" + Args({shader ? 1u : 0u}) + ")");
   R(device)->MutableState().pixelShader = shader;
   return true;
 }
 
 bool SetVertexShader(Device& device, VertexShader* shader) {
   if (!R(device)) return false;
-  R(device)->Record("SetVertexShader(" + Args({shader ? 1u : 0u}) + ")");
+  RECORD(R(device), "SetVertexShader(" + Args({shader ? 1u : 0u}) + ")");
   R(device)->MutableState().vertexShader = shader;
   return true;
 }
@@ -758,7 +825,7 @@ namespace {
 
 bool SetConstants(Device& device, const char* call, std::vector<float>& constants, uint32_t first,
                   const float* vectors, uint32_t count) {
-  R(device)->Record(std::string(call) + "(" + Args({first, count}) + ")");
+  RECORD(R(device), std::string(call) + "(" + Args({first, count}) + ")");
   if (!vectors || static_cast<uint64_t>(first) + count > constants.size() / 4) return false;
   std::copy(vectors, vectors + 4 * count, constants.begin() + 4 * first);
   return true;
@@ -778,7 +845,7 @@ bool SetVertexConstants(Device& device, uint32_t first, const float* vectors, ui
 
 bool SetScissor(Device& device, const Rect& rect) {
   if (!R(device)) return false;
-  R(device)->Record("SetScissorRect(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
+  RECORD(R(device), "SetScissorRect(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
                     std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + ")");
   R(device)->MutableState().scissor = rect;
   return true;
@@ -786,28 +853,28 @@ bool SetScissor(Device& device, const Rect& rect) {
 
 bool GetScissor(Device& device, Rect& out) {
   if (!R(device)) return false;
-  R(device)->Record("GetScissorRect()");
+  RECORD(R(device), "GetScissorRect()");
   out = R(device)->State().scissor;
   return true;
 }
 
 bool SetViewport(Device& device, const Viewport& viewport) {
   if (!R(device)) return false;
-  R(device)->Record("SetViewport(" + Args({viewport.x, viewport.y, viewport.width, viewport.height}) + ")");
+  RECORD(R(device), "SetViewport(" + Args({viewport.x, viewport.y, viewport.width, viewport.height}) + ")");
   R(device)->MutableState().viewport = viewport;
   return true;
 }
 
 bool GetViewport(Device& device, Viewport& out) {
   if (!R(device)) return false;
-  R(device)->Record("GetViewport()");
+  RECORD(R(device), "GetViewport()");
   out = R(device)->State().viewport;
   return true;
 }
 
 bool SetRenderTarget(Device& device, uint32_t index, Surface* surface) {
   if (!R(device) || index >= R(device)->MutableTargets().size()) return false;
-  R(device)->Record("SetRenderTarget(" + Args({index, surface ? 1u : 0u}) + ")");
+  RECORD(R(device), "SetRenderTarget(" + Args({index, surface ? 1u : 0u}) + ")");
   if (index == 0 && !surface) return false;  // Direct3D: target 0 can never be none
   R(device)->MutableTargets()[index] = surface;
   if (index == 0) {  // as in Direct3D, the viewport follows the new target
@@ -818,33 +885,33 @@ bool SetRenderTarget(Device& device, uint32_t index, Surface* surface) {
 
 Surface* GetRenderTarget(Device& device, uint32_t index) {
   if (!R(device) || index >= R(device)->MutableTargets().size()) return nullptr;
-  R(device)->Record("GetRenderTarget(" + Args({index}) + ")");
+  RECORD(R(device), "GetRenderTarget(" + Args({index}) + ")");
   return sim::Referenced(R(device)->MutableTargets()[index]);
 }
 
 bool SetDepthStencil(Device& device, Surface* surface) {
   if (!R(device)) return false;
-  R(device)->Record("SetDepthStencilSurface(" + Args({surface ? 1u : 0u}) + ")");
+  RECORD(R(device), "SetDepthStencilSurface(" + Args({surface ? 1u : 0u}) + ")");
   R(device)->MutableDepth() = surface;
   return true;
 }
 
 Surface* GetDepthStencil(Device& device) {
   if (!R(device)) return nullptr;
-  R(device)->Record("GetDepthStencilSurface()");
+  RECORD(R(device), "GetDepthStencilSurface()");
   return sim::Referenced(R(device)->MutableDepth());
 }
 
 bool SetTransform(Device& device, TransformKind kind, const Matrix& matrix) {
   if (!R(device)) return false;
-  R(device)->Record("SetTransform(" + Args({static_cast<uint32_t>(kind)}) + ")");
+  RECORD(R(device), "SetTransform(" + Args({static_cast<uint32_t>(kind)}) + ")");
   R(device)->MutableState().transforms[static_cast<uint32_t>(kind)] = matrix;
   return true;
 }
 
 bool GetTransform(Device& device, TransformKind kind, Matrix& out) {
   if (!R(device)) return false;
-  R(device)->Record("GetTransform(" + Args({static_cast<uint32_t>(kind)}) + ")");
+  RECORD(R(device), "GetTransform(" + Args({static_cast<uint32_t>(kind)}) + ")");
   const auto& transforms = R(device)->State().transforms;
   const auto found = transforms.find(static_cast<uint32_t>(kind));
   out = found == transforms.end() ? Matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}} : found->second;
@@ -853,21 +920,21 @@ bool GetTransform(Device& device, TransformKind kind, Matrix& out) {
 
 bool SetLight(Device& device, uint32_t index, const Light& light) {
   if (!R(device)) return false;
-  R(device)->Record("SetLight(" + Args({index}) + ")");
+  RECORD(R(device), "SetLight(" + Args({index}) + ")");
   R(device)->MutableState().lights[index] = light;
   return true;
 }
 
 bool EnableLight(Device& device, uint32_t index, bool on) {
   if (!R(device)) return false;
-  R(device)->Record("LightEnable(" + Args({index, on ? 1u : 0u}) + ")");
+  RECORD(R(device), "LightEnable(" + Args({index, on ? 1u : 0u}) + ")");
   R(device)->MutableState().lightsOn[index] = on;
   return true;
 }
 
 bool SetMaterial(Device& device, const Material& material) {
   if (!R(device)) return false;
-  R(device)->Record("SetMaterial()");
+  RECORD(R(device), "SetMaterial()");
   R(device)->MutableState().material = material;
   return true;
 }
@@ -876,13 +943,13 @@ bool SetMaterial(Device& device, const Material& material) {
 
 bool Clear(Device& device, uint32_t flags, uint32_t colour, float, uint32_t stencil) {
   if (!sim::Drawable(device, "Clear")) return false;
-  R(device)->Record("Clear(" + Args({flags, colour, stencil}) + ")");
+  RECORD(R(device), "Clear(" + Args({flags, colour, stencil}) + ")");
   return true;
 }
 
 bool BeginScene(Device& device) {
   if (!sim::Drawable(device, "BeginScene")) return false;
-  R(device)->Record("BeginScene()");
+  RECORD(R(device), "BeginScene()");
   if (R(device)->inScene || R(device)->TakeCallFailure("BeginScene")) return false;
   R(device)->inScene = true;
   return true;
@@ -890,7 +957,7 @@ bool BeginScene(Device& device) {
 
 bool EndScene(Device& device) {
   if (!R(device)) return false;
-  R(device)->Record("EndScene()");
+  RECORD(R(device), "EndScene()");
   return std::exchange(R(device)->inScene, false) && !R(device)->TakeCallFailure("EndScene");
 }
 
@@ -920,10 +987,34 @@ uint32_t VerticesOf(Primitive primitive, uint32_t count) {
 
 }  // namespace
 
+namespace {
+
+// A textured quad into the game's back buffer goes into the game's picture too: blended
+// over it as the sprites are, or copied.
+void ShowInPicture(SimRender& recorder, Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) {
+  constexpr uint32_t kQuadFvf = Fvf::XyzRhw | Fvf::Tex1, kQuadStride = 24;
+  const sim::RenderStateRecord& state = recorder.State();
+  sim::SimGame* game = sim::SimGame::Current();
+  if (!game || !recorder.IsGameDevice() || recorder.Target(0) != recorder.BackBuffer() ||
+      primitive != Primitive::TriangleStrip || count != 2 || stride != kQuadStride || state.fvf != kQuadFvf ||
+      !state.textures[0]) {
+    return;
+  }
+  const bool blended = recorder.RenderStateValue(RenderState::AlphaBlendEnable) != 0;
+  if (blended && (recorder.RenderStateValue(RenderState::SrcBlend) != Blend::SrcAlpha ||
+                  recorder.RenderStateValue(RenderState::DestBlend) != Blend::InvSrcAlpha)) {
+    return;  // what another blend makes of the picture below needs the shader
+  }
+  game->Draw().DeviceQuad(static_cast<const float*>(vertices), state.textures[0], !blended);
+}
+
+}  // namespace
+
 bool DrawUp(Device& device, Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) {
   if (!sim::Drawable(device, "DrawPrimitiveUP")) return false;
-  R(device)->Record("DrawPrimitiveUP(" + Args({static_cast<uint32_t>(primitive), count, stride}) + ")");
+  RECORD(R(device), "DrawPrimitiveUP(" + Args({static_cast<uint32_t>(primitive), count, stride}) + ")");
   if (!vertices || count == 0) return false;
+  ShowInPicture(*R(device), primitive, count, vertices, stride);
   if (!R(device)->KeepsRecords()) return true;
   sim::RecordedDraw draw = DrawRecord(device, primitive, count);
   draw.stride = stride;
@@ -936,7 +1027,7 @@ bool DrawUp(Device& device, Primitive primitive, uint32_t count, const void* ver
 bool DrawIndexed(Device& device, Primitive primitive, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
                  uint32_t startIndex, uint32_t count) {
   if (!sim::Drawable(device, "DrawIndexedPrimitive")) return false;
-  R(device)->Record("DrawIndexedPrimitive(" +
+  RECORD(R(device), "DrawIndexedPrimitive(" +
                     Args({static_cast<uint32_t>(primitive), static_cast<uint32_t>(baseVertex), minIndex, vertexCount,
                           startIndex, count}) +
                     ")");
@@ -994,7 +1085,7 @@ bool CopyPixels(Surface* source, const Rect* sourceRect, Surface* target, const 
 bool StretchRect(Device& device, Surface* source, const Rect* sourceRect, Surface* target, const Rect* targetRect,
                  bool linear) {
   if (!sim::Drawable(device, "StretchRect")) return false;
-  R(device)->Record("StretchRect(" + Args({linear ? 1u : 0u}) + ")");
+  RECORD(R(device), "StretchRect(" + Args({linear ? 1u : 0u}) + ")");
   if (R(device)->TakeCallFailure("StretchRect")) return false;
   // Direct3D copies only into render targets and between surfaces of the default pool.
   if (!source || !target || target->desc.pool != Pool::Default || source->desc.pool != Pool::Default) return false;
@@ -1003,14 +1094,23 @@ bool StretchRect(Device& device, Surface* source, const Rect* sourceRect, Surfac
 
 bool GetRenderTargetData(Device& device, Surface* renderTarget, Surface* systemSurface) {
   if (!sim::Drawable(device, "GetRenderTargetData")) return false;
-  R(device)->Record("GetRenderTargetData()");
+  RECORD(R(device), "GetRenderTargetData()");
   if (R(device)->TakeCallFailure("GetRenderTargetData")) return false;
   if (!renderTarget || !systemSurface || systemSurface->desc.pool != Pool::SystemMem ||
       renderTarget->desc.width != systemSurface->desc.width || renderTarget->desc.height != systemSurface->desc.height ||
       renderTarget->desc.multiSample != 0) {
     return false;
   }
-  return CopyPixels(renderTarget, nullptr, systemSurface, nullptr);
+  std::vector<std::vector<uint32_t>>& pictures = SimRender::TheAdapter().readBacks;
+  if (pictures.empty()) return CopyPixels(renderTarget, nullptr, systemSurface, nullptr);
+  const std::vector<uint32_t> picture = std::move(pictures.front());
+  pictures.erase(pictures.begin());
+  if (picture.size() != static_cast<size_t>(systemSurface->desc.width) * systemSurface->desc.height) {
+    R(device)->Fault("a picture handed back for a read-back of another size");
+    return false;
+  }
+  SimRender::SetPixels(systemSurface, picture);
+  return true;
 }
 
 // [SECTION] The shader compiler
@@ -1022,6 +1122,7 @@ struct Compiler {
   CompilerFound found = CompilerFound::Ready;
   int loads = 0;
   std::string failure;
+  std::map<std::string, std::string> profileFailures;
   std::vector<std::string> sources;
 };
 
@@ -1048,6 +1149,10 @@ bool RunCompiler(const char* text, size_t length, const char* sourceName, const 
   compiler.sources.push_back(std::string(sourceName) + " " + profile);
   if (!compiler.failure.empty()) {
     message = compiler.failure;
+    return false;
+  }
+  if (const auto refused = compiler.profileFailures.find(profile); refused != compiler.profileFailures.end()) {
+    message = refused->second;
     return false;
   }
   const bool pixel = profile[0] == 'p';
@@ -1080,6 +1185,12 @@ int SimRender::CompilerLoads() {
 void SimRender::FailCompiles(const std::string& message) {
   std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
   Render::TheCompiler().failure = message;
+}
+
+void SimRender::FailCompilesFor(const std::string& profile, const std::string& message) {
+  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
+  if (message.empty()) Render::TheCompiler().profileFailures.erase(profile);
+  else Render::TheCompiler().profileFailures[profile] = message;
 }
 
 const std::vector<std::string>& SimRender::CompiledSources() { return Render::TheCompiler().sources; }

@@ -172,6 +172,8 @@ class SimRender {
   // frame after frame (a benchmark's, the runner's) and must not grow with every frame.
   void KeepRecords(bool keep) { keepRecords_ = keep; }
   bool KeepsRecords() const { return keepRecords_; }
+  // Whether Record has anything to do with a call's text: keep it, or fault its thread.
+  bool Recording() const { return keepRecords_ || std::this_thread::get_id() != thread_; }
   const std::vector<RecordedDraw>& Draws() const { return draws_; }
   const RenderStateRecord& State() const { return state_; }
   uint32_t RenderStateValue(render::RenderState state) const;
@@ -217,6 +219,9 @@ class SimRender {
   static int CompilerLoads();
   // Compiles fail from now on with this message (empty: they succeed again).
   static void FailCompiles(const std::string& message);
+  // Compiles for this profile fail from now on with this message (empty: they succeed again),
+  // as a compiler does for a shader too long for the profile.
+  static void FailCompilesFor(const std::string& profile, const std::string& message);
   static const std::vector<std::string>& CompiledSources();
 
   // [SECTION] The adapter and devices of our own
@@ -233,6 +238,10 @@ class SimRender {
     // one fails; -1: none.
     int ownCreationFailsAfter = -1;
     int ownLockFailsAfter = -1;
+    // Pictures the next read-backs (GetRenderTargetData) hand back, oldest first, in place
+    // of the target's pixels: the recording device draws nothing, so a test says what a
+    // render would have made. Each is the system surface's width x height, row by row.
+    std::vector<std::vector<uint32_t>> readBacks;
   };
   static render::DeviceCaps DefaultCaps();
   static Adapter& TheAdapter();
@@ -250,6 +259,9 @@ class SimRender {
   bool TakeCreationFailure();
   bool TakeLockFailure();
   bool TakeCallFailure(const char* name);
+  // A device keeping no records hands a released state block out again rather than making
+  // one more each frame; null when it keeps records or has none to spare.
+  render::StateBlock* SpareStateBlock();
   bool TakeNarrowLock() { return std::exchange(narrowLock_, false); }
   std::optional<render::Format> TakeMisreport() { return std::exchange(misreport_, std::nullopt); }
   template <class T>

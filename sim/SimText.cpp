@@ -8,7 +8,7 @@ namespace {
 HostAddr PlaceText(SimGame& game, const std::string& text) {
   const uint32_t size = static_cast<uint32_t>(text.size() + 1);
   const HostAddr at = game.AllocHeap(size);
-  game.Memory().Poke(at, text.c_str(), size);
+  game.PokeBytes(at, text.c_str(), size);
   return at;
 }
 

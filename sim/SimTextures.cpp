@@ -13,6 +13,8 @@
 #include <fstream>
 
 #include "sim/SimGame.h"
+#include "sim/SimRender.h"
+#include "tools/txd/Dxt1.h"
 #include "tools/txd/TxdReader.h"
 
 namespace sim {
@@ -29,9 +31,11 @@ constexpr uint32_t kRasterRecordSize = HostOffset::RasterDeviceTexture + 4;
 constexpr uint32_t kDeviceTextureRecordSize = 0x10;
 constexpr uint32_t kStreamRecordSize = 0x10;
 constexpr uint32_t kRasterPixels = 0x04;  // RwRaster: the locked pixels, null while unlocked
-constexpr uint32_t kRasterWidth = 0x0C;
-constexpr uint32_t kRasterHeight = 0x10;
-constexpr uint32_t kRasterDepth = 0x14;
+constexpr uint32_t kRasterWidth = HostOffset::RasterWidth;
+constexpr uint32_t kRasterHeight = HostOffset::RasterHeight;
+constexpr uint32_t kRasterDepth = HostOffset::RasterDepth;
+// Bits a pixel as RenderWare's raster says: 8888 pixels, or DXT1 blocks.
+constexpr uint32_t kDepth8888 = 32, kDepthDxt1 = 16;
 // RenderWare's own filter word for a new texture: nearest, wrapped in u and v.
 constexpr uint32_t kNewTextureFilter = 0x1101;
 constexpr int kRasterTypeMask = 0x07;
@@ -46,7 +50,7 @@ std::string NativePath(std::string path) {
 void PokeName(SimGame& game, HostAddr at, const std::string& name) {
   char bytes[Txd::kNameBytes] = {};
   std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), sizeof bytes - 1));
-  game.Memory().Poke(at, bytes, sizeof bytes);
+  game.PokeBytes(at, bytes, sizeof bytes);
 }
 
 }  // namespace
@@ -99,7 +103,17 @@ void SimTextures::Install() {
       "CTxdStore::AddRef");
   game.DefineFunction(
       HostAddress::TexDictionaryFindNamed, CallConv::Cdecl,
-      [this, &game, word](const CallArgs& a) { return word(FindNamed(a.Addr(0), game.PeekString(a.Addr(1)))); },
+      [this, &game, word](const CallArgs& a) {
+        // Read as the game would, into a buffer of its own: a look-up the plug-in makes every
+        // frame (a sprite its dictionary lacks) allocates nothing. A name longer than any
+        // texture's is cut, and matches none.
+        char name[Txd::kNameBytes + 1] = {};
+        for (uint32_t i = 0; i < Txd::kNameBytes; ++i) {
+          name[i] = static_cast<char>(game.Peek8(a.Addr(1) + i));
+          if (!name[i]) break;
+        }
+        return word(FindNamed(a.Addr(0), name));
+      },
       "RwTexDictionaryFindNamedTexture");
   game.DefineFunction(
       HostAddress::RasterCreate, CallConv::Cdecl,
@@ -123,6 +137,10 @@ void SimTextures::Install() {
   game.DefineFunction(
       HostAddress::RasterDestroy, CallConv::Cdecl,
       [this, word](const CallArgs& a) { return word(DestroyRaster(a.Addr(0))); }, "RwRasterDestroy");
+  game.DefineFunction(
+      HostAddress::D3D9SetTexture, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(BindDeviceTexture(a.Addr(0), a.Word(1))); },
+      "RwD3D9SetTexture");
   game.DefineFunction(
       HostAddress::TextureCreate, CallConv::Cdecl,
       [this, word](const CallArgs& a) { return word(CreateTexture(a.Addr(0))); }, "RwTextureCreate");
@@ -178,7 +196,7 @@ bool SimTextures::LoadTxdFromStream(int slot, HostAddr stream) {
     source = found->second;
   }
   std::vector<uint8_t> bytes(source.length);
-  const bool got = game_->Memory().Peek(source.start, bytes.data(), source.length);
+  const bool got = game_->PeekBytes(source.start, bytes.data(), source.length);
   if (!got) game_->Fault("a memory stream over unmapped %08X (%u bytes)", source.start, source.length);
   return LoadBytes(slot, bytes, got, "a memory stream");
 }
@@ -292,7 +310,10 @@ void SimTextures::PlaceDictionary(int slot) {
   target.record = game_->AllocHeap(kDictionaryRecordSize);
   for (size_t i = 0; i < target.dictionary->textures.size(); ++i) {
     const Txd::Texture& texture = target.dictionary->textures[i];
-    const HostAddr raster = PlaceRaster(texture.width, texture.height);
+    const HostAddr raster =
+        PlaceRaster(texture.width, texture.height, texture.storage == Txd::Storage::Dxt1 ? kDepthDxt1 : kDepth8888);
+    target.rasterRecords.push_back(raster);
+    dictionaryRasters_[raster] = DictionaryRaster{slot, i};
     const HostAddr record = game_->AllocHeap(kTextureRecordSize);
     game_->Poke32(record + HostOffset::TextureRaster, raster);
     game_->Poke32(record + kTextureDictionary, target.record);
@@ -309,16 +330,24 @@ void SimTextures::PlaceDictionary(int slot) {
 
 void SimTextures::ForgetDictionary(Slot& slot) {
   for (const HostAddr record : slot.textureRecords) textures_.erase(record);
+  for (const HostAddr raster : slot.rasterRecords) {
+    const auto found = dictionaryRasters_.find(raster);
+    if (found != dictionaryRasters_.end() && found->second.lockedAt) {
+      freeLocks_.push_back({found->second.lockedAt, found->second.lockBytes});
+    }
+    dictionaryRasters_.erase(raster);
+  }
   slot.textureRecords.clear();
+  slot.rasterRecords.clear();
   slot.record = 0;
 }
 
-HostAddr SimTextures::FindNamed(HostAddr dictionary, const std::string& name) {
+HostAddr SimTextures::FindNamed(HostAddr dictionary, const char* name) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Slot& slot : slots_) {
     if (!slot.used || !slot.dictionary || slot.record != dictionary || !dictionary) continue;
     for (size_t i = 0; i < slot.dictionary->textures.size(); ++i) {
-      if (strcasecmp(slot.dictionary->textures[i].name.c_str(), name.c_str()) == 0) return slot.textureRecords[i];
+      if (strcasecmp(slot.dictionary->textures[i].name.c_str(), name) == 0) return slot.textureRecords[i];
     }
     return 0;
   }
@@ -328,11 +357,11 @@ HostAddr SimTextures::FindNamed(HostAddr dictionary, const std::string& name) {
 
 // [SECTION] Rasters and textures made from pixels
 
-HostAddr SimTextures::PlaceRaster(uint32_t width, uint32_t height) {
+HostAddr SimTextures::PlaceRaster(uint32_t width, uint32_t height, uint32_t depth) {
   const HostAddr raster = game_->AllocHeap(kRasterRecordSize);
   game_->Poke32(raster + kRasterWidth, width);
   game_->Poke32(raster + kRasterHeight, height);
-  game_->Poke32(raster + kRasterDepth, 32);
+  game_->Poke32(raster + kRasterDepth, depth);
   game_->Poke32(raster + HostOffset::RasterDeviceTexture, game_->AllocHeap(kDeviceTextureRecordSize));
   return raster;
 }
@@ -350,14 +379,53 @@ HostAddr SimTextures::CreateRaster(int width, int height, int depth, int flags) 
   raster->pixels.width = static_cast<uint16_t>(width);
   raster->pixels.height = static_cast<uint16_t>(height);
   raster->pixels.alpha = true;
-  raster->record = PlaceRaster(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  raster->record = PlaceRaster(static_cast<uint32_t>(width), static_cast<uint32_t>(height), kDepth8888);
   const HostAddr record = raster->record;
   rasters_[record] = std::move(raster);
   return record;
 }
 
+HostAddr SimTextures::LockedBytes(uint32_t bytes, uint32_t& given) {
+  auto spare = std::find_if(freeLocks_.begin(), freeLocks_.end(), [&](const auto& f) { return f.second >= bytes; });
+  if (spare == freeLocks_.end()) {
+    given = bytes;
+    return game_->AllocHeap(bytes);
+  }
+  const HostAddr at = spare->first;
+  given = spare->second;
+  freeLocks_.erase(spare);
+  return at;
+}
+
+// Level 0 as the raster holds it, for reading: 8888 pixels row by row at the stride, or a
+// compressed raster's blocks, a row of blocks at a time.
+HostAddr SimTextures::LockDictionaryRaster(DictionaryRaster& raster, HostAddr address) {
+  if (std::exchange(failRasterLock_, false) || raster.lockedAt) return 0;
+  const Txd::Texture& texture = slots_[raster.slot].dictionary->textures[raster.index];
+  const uint32_t width = texture.width, height = texture.height;
+  std::vector<uint8_t> rows;
+  uint32_t stride = 0;
+  if (texture.storage == Txd::Storage::Dxt1) {
+    rows = Dxt1::Encode(texture.levels[0].data(), width, height);
+    stride = static_cast<uint32_t>(rows.size() / ((height + 3) / 4));
+  } else {
+    stride = width * 4 + kRowPadding;
+    rows.assign(static_cast<size_t>(stride) * height, 0);
+    for (uint32_t y = 0; y < height; ++y) std::memcpy(&rows[y * stride], &texture.levels[0][y * width], width * 4);
+  }
+  raster.lockedAt = LockedBytes(static_cast<uint32_t>(rows.size()), raster.lockBytes);
+  game_->PokeBytes(raster.lockedAt, rows.data(), static_cast<uint32_t>(rows.size()));
+  if (std::exchange(narrowRasterLock_, false)) stride = width * 4 - 4;
+  game_->Poke32(address + kRasterPixels, raster.lockedAt);
+  game_->Poke32(address + HostOffset::RasterStride, stride);
+  return raster.lockedAt;
+}
+
 HostAddr SimTextures::LockRaster(HostAddr address) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (auto dictionary = dictionaryRasters_.find(address); dictionary != dictionaryRasters_.end()) {
+    return LockDictionaryRaster(dictionary->second, address);
+  }
   auto found = rasters_.find(address);
   if (found == rasters_.end()) {
     game_->Fault("RwRasterLock of %08X, which is no raster", address);
@@ -368,21 +436,13 @@ HostAddr SimTextures::LockRaster(HostAddr address) {
   const uint32_t width = raster.pixels.width, height = raster.pixels.height;
   const uint32_t stride = width * 4 + kRowPadding;
   const uint32_t bytes = stride * height;
-  auto spare = std::find_if(freeLocks_.begin(), freeLocks_.end(), [&](const auto& f) { return f.second >= bytes; });
-  if (spare != freeLocks_.end()) {
-    raster.lockedAt = spare->first;
-    raster.lockBytes = spare->second;
-    freeLocks_.erase(spare);
-  } else {
-    raster.lockedAt = game_->AllocHeap(bytes);
-    raster.lockBytes = bytes;
-  }
+  raster.lockedAt = LockedBytes(bytes, raster.lockBytes);
   // What the raster holds, row by row at the stride; a raster never written is zeros.
   std::vector<uint8_t> rows(bytes, 0);
   if (!raster.pixels.levels.empty()) {
     for (uint32_t y = 0; y < height; ++y) std::memcpy(&rows[y * stride], &raster.pixels.levels[0][y * width], width * 4);
   }
-  game_->Memory().Poke(raster.lockedAt, rows.data(), bytes);
+  game_->PokeBytes(raster.lockedAt, rows.data(), bytes);
   game_->Poke32(address + kRasterPixels, raster.lockedAt);
   game_->Poke32(address + HostOffset::RasterStride, stride);
   return raster.lockedAt;
@@ -390,6 +450,18 @@ HostAddr SimTextures::LockRaster(HostAddr address) {
 
 void SimTextures::UnlockRaster(HostAddr address) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (auto dictionary = dictionaryRasters_.find(address); dictionary != dictionaryRasters_.end()) {
+    // Locked for reading: nothing goes back into the dictionary.
+    DictionaryRaster& raster = dictionary->second;
+    if (!raster.lockedAt) {
+      game_->Fault("RwRasterUnlock of %08X, which is no locked raster", address);
+      return;
+    }
+    freeLocks_.push_back({raster.lockedAt, raster.lockBytes});
+    raster.lockedAt = 0;
+    game_->Poke32(address + kRasterPixels, 0);
+    return;
+  }
   auto found = rasters_.find(address);
   if (found == rasters_.end() || !found->second->lockedAt) {
     game_->Fault("RwRasterUnlock of %08X, which is no locked raster", address);
@@ -399,7 +471,7 @@ void SimTextures::UnlockRaster(HostAddr address) {
   const uint32_t width = raster.pixels.width, height = raster.pixels.height;
   const uint32_t stride = width * 4 + kRowPadding;
   std::vector<uint32_t> level(static_cast<size_t>(width) * height);
-  for (uint32_t y = 0; y < height; ++y) game_->Memory().Peek(raster.lockedAt + y * stride, &level[y * width], width * 4);
+  for (uint32_t y = 0; y < height; ++y) game_->PeekBytes(raster.lockedAt + y * stride, &level[y * width], width * 4);
   raster.pixels.levels.assign(1, std::move(level));
   freeLocks_.push_back({raster.lockedAt, raster.lockBytes});
   raster.lockedAt = 0;
@@ -476,6 +548,40 @@ const Txd::Texture* SimTextures::Pixels(HostAddr texture) {
 int SimTextures::MadeTextures() {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(std::count_if(textures_.begin(), textures_.end(), [](const auto& t) { return t.second.slot < 0; }));
+}
+
+render::Texture* SimTextures::DeviceTexture(HostAddr texture) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = deviceTextures_.find(texture);
+  return found == deviceTextures_.end() ? nullptr : found->second;
+}
+
+// The game binds a texture's Direct3D texture, made from its level 0 the first time; no
+// texture empties the stage.
+bool SimTextures::BindDeviceTexture(HostAddr texture, uint32_t stage) {
+  if (!game_->Device().Address()) return false;
+  render::Device device;
+  device.native = game_->Device().Render().Native();
+  render::Texture* bound = nullptr;
+  if (texture) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto entry = textures_.find(texture);
+    if (entry == textures_.end()) {
+      game_->Fault("RwD3D9SetTexture of %08X, which is no texture", texture);
+      return false;
+    }
+    render::Texture*& made = deviceTextures_[texture];
+    const Txd::Texture* pixels = entry->second.slot >= 0
+                                     ? &slots_[entry->second.slot].dictionary->textures[entry->second.index]
+                                     : &rasters_.at(entry->second.raster)->pixels;
+    if (!made && !pixels->levels.empty()) {
+      made = Render::CreateTexture(device, pixels->width, pixels->height, 1, render::Usage::None,
+                                   render::Format::A8R8G8B8, render::Pool::Managed);
+      if (made) SimRender::SetPixels(made->levels[0].get(), pixels->levels[0]);
+    }
+    bound = made;
+  }
+  return Render::SetTexture(device, stage, bound);
 }
 
 int SimTextures::LiveRasters() {

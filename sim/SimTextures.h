@@ -4,9 +4,13 @@
 // each dictionary and each texture has a record of its own (RwTexDictionary, RwTexture with
 // its name and filter word, RwRaster), and the plug-in finds them as it would in the game.
 // Rasters can also be made, locked, written and turned into textures, as a texture made
-// from pixels is. Every raster carries a Direct3D texture of its own behind it (a record
-// standing for the IDirect3DTexture9), as the game's Direct3D 9 rasters do. What a texture holds (its pixels, every mip level) is there for the
-// screen pictures and for tests.
+// from pixels is; a dictionary's raster can be locked for reading its level 0 (8888 pixels,
+// or the DXT1 blocks of a compressed one, whose raster says 16 bits a pixel). Every raster
+// carries a Direct3D texture of its own behind it (a record standing for the
+// IDirect3DTexture9), as the game's Direct3D 9 rasters do. What a texture holds (its pixels,
+// every mip level) is there for the screen pictures and for tests. The game's
+// RwD3D9SetTexture binds a texture's Direct3D texture, made on the game's recording device
+// the first time it is asked for, to a stage of that device.
 //
 // Index
 //   [SECTION] The store's slots
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "host/HostTable.h"
+#include "render/Render.h"
 #include "tools/txd/TxdFormat.h"
 
 namespace sim {
@@ -89,11 +94,16 @@ class SimTextures {
   // Textures made with RwTextureCreate and rasters made with RwRasterCreate that still exist.
   int MadeTextures();
   int LiveRasters();
+  // The Direct3D texture RwD3D9SetTexture made for a texture record (the game holds one
+  // reference); null before it was first bound.
+  render::Texture* DeviceTexture(HostAddr texture);
 
   // [SECTION] Making it fail
   void FailNextRasterCreate() { failRasterCreate_ = true; }
   void FailNextRasterLock() { failRasterLock_ = true; }
   void FailNextTextureCreate() { failTextureCreate_ = true; }
+  // The next lock of a dictionary's raster answers a stride 4 bytes narrower than its rows.
+  void NarrowNextRasterLock() { narrowRasterLock_ = true; }
 
  private:
   struct Slot {
@@ -103,6 +113,14 @@ class SimTextures {
     std::unique_ptr<Txd::Dictionary> dictionary;
     HostAddr record = 0;                // the RwTexDictionary record, 0 while none is loaded
     std::vector<HostAddr> textureRecords;  // beside dictionary->textures
+    std::vector<HostAddr> rasterRecords;   // the same textures' rasters
+  };
+  // A dictionary texture's raster: its texture, and where it is locked for reading.
+  struct DictionaryRaster {
+    int slot = -1;
+    size_t index = 0;
+    HostAddr lockedAt = 0;
+    uint32_t lockBytes = 0;
   };
   struct Raster {
     Txd::Texture pixels;  // level 0 only; no level until the raster is first written
@@ -120,13 +138,16 @@ class SimTextures {
   void PlaceSlots();  // the slot records in the game's memory, after the store changed size
   void PlaceDictionary(int slot);
   void ForgetDictionary(Slot& slot);
-  HostAddr FindNamed(HostAddr dictionary, const std::string& name);
+  HostAddr FindNamed(HostAddr dictionary, const char* name);
   HostAddr CreateRaster(int width, int height, int depth, int flags);
   HostAddr LockRaster(HostAddr raster);
+  HostAddr LockDictionaryRaster(DictionaryRaster& raster, HostAddr address);
+  HostAddr LockedBytes(uint32_t bytes, uint32_t& given);
   void UnlockRaster(HostAddr raster);
+  bool BindDeviceTexture(HostAddr texture, uint32_t stage);
   bool DestroyRaster(HostAddr raster);
   HostAddr CreateTexture(HostAddr raster);
-  HostAddr PlaceRaster(uint32_t width, uint32_t height);
+  HostAddr PlaceRaster(uint32_t width, uint32_t height, uint32_t depth);
   bool LoadBytes(int slot, const std::vector<uint8_t>& bytes, bool got, const std::string& what);
   HostAddr OpenStream(int32_t type, int32_t access, HostAddr data);
   bool CloseStream(HostAddr stream);
@@ -139,6 +160,8 @@ class SimTextures {
   HostAddr pool_ = 0;
   std::unordered_map<HostAddr, TextureEntry> textures_;
   std::unordered_map<HostAddr, std::unique_ptr<Raster>> rasters_;
+  std::unordered_map<HostAddr, DictionaryRaster> dictionaryRasters_;
+  std::unordered_map<HostAddr, render::Texture*> deviceTextures_;  // one reference each, the game's
   struct Stream {
     HostAddr start = 0;
     uint32_t length = 0;
@@ -149,6 +172,7 @@ class SimTextures {
   bool failRasterCreate_ = false;
   bool failRasterLock_ = false;
   bool failTextureCreate_ = false;
+  bool narrowRasterLock_ = false;
 };
 
 }  // namespace sim

@@ -55,7 +55,7 @@ void SimUser32::Install() {
   uint8_t stub[5] = {0xE9};
   const uint32_t displacement = kClipCursorBody - (kClipCursor + 5);
   std::memcpy(stub + 1, &displacement, 4);
-  game_.Memory().Poke(kClipCursor, stub, sizeof stub);
+  game_.PokeBytes(kClipCursor, stub, sizeof stub);
   game_.Process().LoadModule("user32.dll", {{"SetCursorPos", AsExport(kSetCursorPos)},
                                             {"ClipCursor", AsExport(kClipCursor)}});
 }

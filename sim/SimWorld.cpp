@@ -6,6 +6,7 @@
 //   [SECTION] Orientation
 //   [SECTION] The player's weapons
 //   [SECTION] The pause map's waypoint
+//   [SECTION] The game's radar
 //   [SECTION] Models
 #include "sim/SimWorld.h"
 
@@ -58,6 +59,17 @@ void SimWorld::Install(const std::string& userFilesFolder) {
         return CallResult::Word(busyTask_);
       },
       "CPedIntelligence busy task");
+  const HostAddr ambientRoutines[3] = {HostAddress::TimeCycleAmbientRed, HostAddress::TimeCycleAmbientGreen,
+                                       HostAddress::TimeCycleAmbientBlue};
+  for (int channel = 0; channel < 3; ++channel) {
+    game_.DefineFunction(
+        ambientRoutines[channel], CallConv::Cdecl,
+        [this, channel](const CallArgs&) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          return CallResult::Float(ambient_[channel]);
+        },
+        "CTimeCycle ambient " + std::to_string(channel));
+  }
   game_.DefineFunction(
       HostAddress::StreamingRequestModel, CallConv::Cdecl,
       [this](const CallArgs& a) {
@@ -89,15 +101,22 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   DefineEntityRoutines();
 
   SetGameClock(1, 12, 0);
+  // Midday: the sun high in the south-east, a grey ambient, the camera looking north.
+  SetSunSlot(0);
+  SetSunVector(0, 0.3f, -0.4f, 0.866f);
+  SetAmbient(0.35f, 0.35f, 0.38f);
+  const float right[3] = {1, 0, 0}, forward[3] = {0, 1, 0}, up[3] = {0, 0, 1};
+  SetCamera(right, forward, up);
   const uint32_t folderSize = static_cast<uint32_t>(userFilesFolder.size() + 1);
   userFolderText_ = game_.AllocHeap(folderSize);
-  game_.Memory().Poke(userFolderText_, userFilesFolder.c_str(), folderSize);
+  game_.PokeBytes(userFolderText_, userFilesFolder.c_str(), folderSize);
   playerPed_ = NewEntity(Layout::PedSize);
   intelligence_ = game_.AllocHeap(Layout::PedIntelligenceSize);
   game_.Poke32(playerPed_ + HostOffset::PedIntelligence, intelligence_);
   SetPlayerHealth(100.0f);
   SetPlayerPedState(kPedIdle);
   SetPlayerPosition(2495.0f, -1687.0f, 13.5f);  // Grove Street
+  SetRadar(2495.0f, -1687.0f, 0.0f, 180.0f);
 }
 
 // [SECTION] The game's routines that change entities and weapons
@@ -192,6 +211,33 @@ void SimWorld::SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute) {
   game_.Poke8(HostAddress::ClockMinute, minute);
 }
 
+// [SECTION] Light and the camera
+
+void SimWorld::SetSunSlot(uint32_t slot) { game_.Poke32(HostAddress::TimeCycleSunSlot, slot); }
+
+void SimWorld::SetSunVector(uint32_t slot, float x, float y, float z) {
+  const HostAddr at = HostAddress::TimeCycleSunVectors + (slot & HostAddress::TimeCycleSunSlotMask) *
+                                                             HostAddress::TimeCycleSunVectorSize;
+  game_.PokeFloat(at, x);
+  game_.PokeFloat(at + 4, y);
+  game_.PokeFloat(at + 8, z);
+}
+
+void SimWorld::SetAmbient(float red, float green, float blue) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ambient_[0] = red;
+  ambient_[1] = green;
+  ambient_[2] = blue;
+}
+
+void SimWorld::SetCamera(const float right[3], const float forward[3], const float up[3]) {
+  for (uint32_t i = 0; i < 3; ++i) {
+    game_.PokeFloat(HostAddress::CameraRight + 4 * i, right[i]);
+    game_.PokeFloat(HostAddress::CameraForward + 4 * i, forward[i]);
+    game_.PokeFloat(HostAddress::CameraUp + 4 * i, up[i]);
+  }
+}
+
 // [SECTION] The player and the vehicles
 
 HostAddr SimWorld::NewEntity(uint32_t size) {
@@ -224,6 +270,21 @@ void SimWorld::RemoveEntityMatrix(HostAddr entity) {
   SetEntityPosition(entity, x, y, z);
 }
 
+void SimWorld::SetEntityHeading(HostAddr entity, float heading) {
+  const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
+  if (!matrix) return;
+  game_.PokeFloat(matrix + HostOffset::MatrixRightX, std::cos(heading));
+  game_.PokeFloat(matrix + HostOffset::MatrixRightY, std::sin(heading));
+  SetEntityForward(entity, -std::sin(heading), std::cos(heading));
+}
+
+void SimWorld::SetEntityForward(HostAddr entity, float forwardX, float forwardY) {
+  const HostAddr matrix = game_.Peek32(entity + HostOffset::EntityMatrix);
+  if (!matrix) return;
+  game_.PokeFloat(matrix + HostOffset::MatrixForwardX, forwardX);
+  game_.PokeFloat(matrix + HostOffset::MatrixForwardY, forwardY);
+}
+
 void SimWorld::SetPlayerPosition(float x, float y, float z) { SetEntityPosition(playerPed_, x, y, z); }
 
 void SimWorld::SetPlayerPresent(bool present) { playerPresent_ = present; }
@@ -245,7 +306,7 @@ HostAddr SimWorld::SpawnVehicle(uint16_t model, float x, float y, float z) {
   game_.Poke32(vehicle + HostOffset::EntityVtable, Layout::VehicleVtable);
   SetVehicleHealth(vehicle, 1000.0f);
   uint16_t index = model;
-  game_.Memory().Poke(vehicle + HostOffset::VehicleModelIndex, &index, 2);
+  game_.PokeBytes(vehicle + HostOffset::VehicleModelIndex, &index, 2);
   SetEntityPosition(vehicle, x, y, z);
   return vehicle;
 }
@@ -370,6 +431,15 @@ void SimWorld::SetMapWaypoint(int32_t handle, float x, float y) {
   game_.Poke32(HostAddress::MapWaypointHandle, static_cast<uint32_t>(handle));
   game_.PokeFloat(HostAddress::MapWaypointX, x);
   game_.PokeFloat(HostAddress::MapWaypointY, y);
+}
+
+// [SECTION] The game's radar
+
+void SimWorld::SetRadar(float centreX, float centreY, float orientation, float range) {
+  game_.PokeFloat(HostAddress::RadarCentreX, centreX);
+  game_.PokeFloat(HostAddress::RadarCentreY, centreY);
+  game_.PokeFloat(HostAddress::RadarOrientation, orientation);
+  game_.PokeFloat(HostAddress::RadarRange, range);
 }
 
 // [SECTION] Models

@@ -11,10 +11,12 @@
 //
 // Index
 //   [SECTION] The game's state: menu, start, cut-scene, area, clock
+//   [SECTION] Light and the camera
 //   [SECTION] The player and the vehicles
 //   [SECTION] Orientation
 //   [SECTION] The player's weapons
 //   [SECTION] The pause map's waypoint
+//   [SECTION] The game's radar
 //   [SECTION] The game's cheat routines
 //   [SECTION] Models
 #pragma once
@@ -53,6 +55,16 @@ class SimWorld {
   // The game's two pause bytes: paused by the player, and holding itself.
   void SetPaused(bool byUser, bool byGame);
 
+  // [SECTION] Light and the camera
+  // The time cycle's slot now (the game masks it with 15) and the sun's direction in that
+  // slot of its table (world space, z up; the other slots keep theirs).
+  void SetSunSlot(uint32_t slot);
+  void SetSunVector(uint32_t slot, float x, float y, float z);
+  // The time cycle's ambient light, as its three routines answer.
+  void SetAmbient(float red, float green, float blue);
+  // The game camera's right, forward and up rows.
+  void SetCamera(const float right[3], const float forward[3], const float up[3]);
+
   // [SECTION] The player and the vehicles
   HostAddr PlayerPed() const { return playerPed_; }
   // While absent, FindPlayerPed answers null (the game before a game is loaded).
@@ -84,6 +96,11 @@ class SimWorld {
   // The game keeps some entities without a matrix (null at the matrix offset): their
   // position lives in their placement. The entity keeps where it was, from now on there.
   void RemoveEntityMatrix(HostAddr entity);
+  // Turns the entity's matrix to face heading (radians; 0 faces north, positive turns
+  // west), as the game keeps it: the second row (-sin, cos) and the first (cos, sin).
+  void SetEntityHeading(HostAddr entity, float heading);
+  // The matrix's second row as given, sense or not (a vehicle flipped upright, NaN).
+  void SetEntityForward(HostAddr entity, float forwardX, float forwardY);
 
   // [SECTION] Orientation
   // The entity's rotation from three angles in radians, as the game's orientation routine
@@ -122,9 +139,15 @@ class SimWorld {
   // The handle of the menu's target blip (0 when the player has set none) and where it is.
   void SetMapWaypoint(int32_t handle, float x, float y);
 
+  // [SECTION] The game's radar
+  // The centre of the game's own radar, its turn (radians) and its range (world units).
+  // Install puts the centre on the player at Grove Street, unturned, with a range of 180.
+  void SetRadar(float centreX, float centreY, float orientation, float range);
+
   // [SECTION] The game's cheat routines
   // The names (as the host table gives them) of the cheat routines called, in order.
   std::vector<std::string> CheatCalls() const { return cheatCalls_; }
+
   // [SECTION] Models
   // Models asked for with CStreaming::RequestModel, and how many times the game was asked
   // to load what was requested.
@@ -155,6 +178,7 @@ class SimWorld {
   std::vector<HostAddr> repairs_;
   std::vector<WeaponGift> weaponGifts_;
   int weaponClears_ = 0;
+  float ambient_[3] = {};
 };
 
 }  // namespace sim

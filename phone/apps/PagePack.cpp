@@ -6,4 +6,6 @@ namespace PagePack {
 // browser has no pages.
 bool Load(const std::string&) { return false; }
 
+void ReleaseImage() {}
+
 }  // namespace PagePack

@@ -7,5 +7,7 @@ namespace PagePack {
 
 // True when the pack was read.
 bool Load(const std::string& path);
+// Lets go of the picture of the page shown last, if one is held.
+void ReleaseImage();
 
 }  // namespace PagePack

@@ -1,6 +1,7 @@
 #include "phone/apps/Pictures.h"
 
 #include "host/Log.h"
+#include "phone/shell/PhoneDraw.h"
 
 namespace Pictures {
 
@@ -11,6 +12,11 @@ PictureTexture LoadSquareTexture(const std::string&, int32_t) {
   if (!said) Log::Print("picture: no image decoder");
   said = true;
   return {};
+}
+
+void ReleaseTexture(PictureTexture& picture) {
+  PhoneDraw::DestroyTexture(picture.texture);
+  picture = PictureTexture{};
 }
 
 }  // namespace Pictures

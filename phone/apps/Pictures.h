@@ -20,5 +20,7 @@ namespace Pictures {
 // The picture file at path scaled into a size x size texture, with the picture's own width
 // and height; the empty record when it cannot be read. Game's main thread.
 PictureTexture LoadSquareTexture(const std::string& path, int32_t size);
+// Destroys the picture's texture and empties the record.
+void ReleaseTexture(PictureTexture& picture);
 
 }  // namespace Pictures

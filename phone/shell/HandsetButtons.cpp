@@ -7,12 +7,13 @@
 #include "data/ToneSynth.h"
 #include "host/InputCapture.h"
 #include "host/Platform.h"
+#include "phone/shell/HandsetLayout.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneHud.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
-#include "phone/shell/SpriteCache.h"
 
 namespace HandsetButtons {
 namespace {
@@ -26,10 +27,11 @@ constexpr Fractions kSilent{0.01085f, 0.13566f, 0.03488f, 0.16279f};
 constexpr Fractions kVolumeUp{0.01085f, 0.1938f, 0.03488f, 0.25194f};
 constexpr Fractions kVolumeDown{0.01085f, 0.26744f, 0.03488f, 0.32558f};
 constexpr Fractions kPower{0.96512f, 0.17829f, 0.98915f, 0.26357f};
-constexpr float kHomeX = 0.5f, kHomeY = 0.82171f, kHomeRadius = 0.0814f;
+using HandsetLayout::kHomeRadius;
+using HandsetLayout::kHomeX;
+using HandsetLayout::kHomeY;
 // The side buttons are thin: their hit areas reach this many points further out.
 constexpr float kReach = 10.0f;
-constexpr uint32_t kHighlight = 0x70000000;
 constexpr uint32_t kHomeHighlight = 0x50000000;
 
 struct Frame {
@@ -48,16 +50,12 @@ CanvasRect HitRect(const Frame& f, const Fractions& b, float reachLeft, float re
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void Highlight(const Frame& f, const Fractions& b) {
-  const float w = f.handset.width, body = 2 * w;
-  PhoneDraw::TexturedRect(SpriteCache::Get("white"), f.handset.x + b.x0 * w, f.handset.y + b.y0 * body,
-                          f.handset.x + b.x1 * w, f.handset.y + b.y1 * body, kHighlight);
-}
+void Highlight(const Fractions& b) { PhoneHud::ScreenQuadSprite({b.x0, b.y0, b.x1, b.y1}); }
 
 // A button on the left edge: its highlight while held, and whether it was clicked.
 bool SideButton(const Frame& f, const Fractions& b) {
   const CanvasRect hit = HitRect(f, b, kReach, 0.0f);
-  if (PhoneCanvas::IsPressed(hit)) Highlight(f, b);
+  if (PhoneCanvas::IsPressed(hit)) Highlight(b);
   return PhoneCanvas::Clicked(hit);
 }
 
@@ -74,8 +72,7 @@ void HomeButton(const Frame& f, PhoneState& p, bool powered, uint64_t now) {
   const float px = PhoneCanvas::PointerX() - x, py = PhoneCanvas::PointerY() - y;
   const bool within = px * px + py * py <= radius * radius;
   if (within && PhoneCanvas::IsPressed(square)) {
-    const float d = r * 0.92f;
-    PhoneDraw::TexturedRect(SpriteCache::Get("disc"), cx - d, cy - d, cx + d, cy + d, kHomeHighlight);
+    PhoneHud::ScreenQuadDisc(kHomeX, kHomeY, kHomeRadius * 0.92f, kHomeHighlight);
   }
   if (!PhoneCanvas::Clicked(square) || !within || !powered || PhoneShell::IsBooting()) return;
   if (!PhoneStore::Get().silent) ToneSynth::Play(ToneSynth::kTap);
@@ -94,7 +91,7 @@ void HomeButton(const Frame& f, PhoneState& p, bool powered, uint64_t now) {
 void PowerButton(const Frame& f, PhoneState& p, bool powered, uint64_t now) {
   const CanvasRect hit = HitRect(f, kPower, 0.0f, kReach);
   const bool held = PhoneCanvas::IsPressed(hit);
-  if (held) Highlight(f, kPower);
+  if (held) Highlight(kPower);
   if (held && !PhoneShell::IsBooting()) {
     if (!p.powerPressTick) p.powerPressTick = now;
     if (now - p.powerPressTick > kPowerHoldMs && !p.powerHandled) {

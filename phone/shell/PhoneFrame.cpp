@@ -89,8 +89,6 @@ constexpr uint64_t kEarDropMs = 5500;
 constexpr float kHandOffsetX = 0.044f;
 constexpr float kHandOffsetY = 0.044f;
 constexpr float kHandOffsetZ = 0.026f;
-// The seed the 3D glass's scratches are made from: the same scratches in every run.
-constexpr uint32_t kScratchSeed = 0x5C7A7C4E;
 
 bool g_firstRunDone = false;
 bool g_servicesWired = false;
@@ -230,7 +228,7 @@ void MakeReady() {
   if (Handset::Load3D(device)) {
     HandsetPose pose;
     pose.scratchAmount = settings.scratches ? settings.scratchAmount : 0.0f;
-    pose.scratchSeed = kScratchSeed;
+    pose.scratchSeed = HandsetPose::kScratchSeed;
     pose.scratchLookStrong = settings.scratchLookStrong;
     if (!Phone3DRenderer::Prepare(device, pose)) Log::Print("phone: the 3D phone's shaders would not compile");
   }

@@ -17,6 +17,8 @@ void SwapIntoModel330(bool) {}
 
 void RequestDraw(bool, const SettingsVector&, const SettingsVector&, bool) {}
 
+void DrawOverFrame(HostAddr, const SettingsVector&, const SettingsVector&, bool) {}
+
 }  // namespace PhoneModel
 
 // [SECTION] The weapon icon

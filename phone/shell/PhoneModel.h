@@ -22,6 +22,9 @@ void MakeReflective(HostAddr texture, float strength);
 bool PatchWeaponPass();
 void SwapIntoModel330(bool on);
 void RequestDraw(bool on, const SettingsVector& turn, const SettingsVector& offset, bool flip);
+// The hand-held model drawn at the ped's hand over this frame (the HUD draw asks while CJ
+// holds the phone and the game has no phone weapon of its own to show it).
+void DrawOverFrame(HostAddr ped, const SettingsVector& turn, const SettingsVector& offset, bool flip);
 
 }  // namespace PhoneModel
 

@@ -18,6 +18,7 @@
 #include "radar3d/RouteProgress.h"
 #include "radar3d/RouteSearch.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/shared/RoadFixtures.h"
 
 namespace testsupport {
 
@@ -90,23 +91,11 @@ struct NavigationGame : CheckedGame {
   }
 };
 
-// A straight road through the given points, each joined to the next, one lane one way so
-// the path runs on the node line.
+// A straight road through the given points on level ground.
 inline void FillRoad(const std::vector<std::pair<float, float>>& points) {
-  std::vector<radar3d::RoadNode> nodes;
-  std::vector<int32_t> links;
-  for (size_t i = 0; i < points.size(); ++i) {
-    radar3d::RoadNode node;
-    node.x = points[i].first;
-    node.y = points[i].second;
-    node.forwardLanes = 1;
-    node.firstLink = static_cast<int32_t>(links.size());
-    if (i > 0) links.push_back(static_cast<int32_t>(i - 1));
-    if (i + 1 < points.size()) links.push_back(static_cast<int32_t>(i + 1));
-    node.linkCount = static_cast<uint16_t>(links.size() - static_cast<size_t>(node.firstLink));
-    nodes.push_back(node);
-  }
-  ASSERT_TRUE(radar3d::RoadGraph::Get().Fill(std::move(nodes), std::move(links)));
+  std::vector<radar3d::Point3> road;
+  for (const auto& [x, y] : points) road.push_back({x, y, 0});
+  ASSERT_TRUE(FillRoadThrough(road));
 }
 
 // A line as the log prints it, for the lines that carry numbers.

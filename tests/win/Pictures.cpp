@@ -8,6 +8,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "render/PixelLock.h"
+
 namespace wintest {
 
 bool SavePicture(const std::string& name, uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
@@ -23,6 +25,19 @@ bool SavePicture(const std::string& name, uint32_t width, uint32_t height, const
   const std::string path = "pictures\\" + name + ".png";
   return stbi_write_png(path.c_str(), static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
                         static_cast<int>(width * 4)) != 0;
+}
+
+std::vector<uint32_t> ReadTarget(render::Device& device, render::Texture* target, uint32_t width, uint32_t height) {
+  using namespace render;
+  std::vector<uint32_t> pixels;
+  Com<Surface> surface(Render::SurfaceLevel(target, 0));
+  Com<Surface> copy(Render::CreateOffscreenPlain(device, width, height, Format::A8R8G8B8, Pool::SystemMem));
+  if (!surface || !copy || !Render::GetRenderTargetData(device, surface.Get(), copy.Get())) return pixels;
+  PixelLock lock;
+  if (!lock.Whole(copy.Get(), Format::A8R8G8B8, LockFlag::ReadOnly)) return pixels;
+  pixels.resize(static_cast<size_t>(width) * height);
+  lock.CopyOut(pixels.data(), width * 4);
+  return pixels;
 }
 
 ::testing::AssertionResult NearColour(uint32_t actual, uint32_t expected, int tolerance) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "render/Render.h"
+
 namespace wintest {
 
 // One channel of an ARGB colour: shift 0 blue, 8 green, 16 red.
@@ -18,5 +20,9 @@ inline int Channel(uint32_t colour, int shift) { return static_cast<int>((colour
 // Writes width x height pixels (32-bit AARRGGBB words, rows top to bottom) as
 // pictures/<name>.png; false when the file could not be written.
 bool SavePicture(const std::string& name, uint32_t width, uint32_t height, const std::vector<uint32_t>& argb);
+
+// The pixels of a render-target texture's first level as GetRenderTargetData hands them to
+// system memory, width x height, rows top to bottom; empty when they cannot be read.
+std::vector<uint32_t> ReadTarget(render::Device& device, render::Texture* target, uint32_t width, uint32_t height);
 
 }  // namespace wintest

@@ -66,14 +66,8 @@ class RenderOnWindows : public ::testing::Test {
   // The target's pixels as GetRenderTargetData hands them to system memory, kept as a
   // picture under name.
   std::vector<uint32_t> ReadBack(const std::string& name) {
-    std::vector<uint32_t> pixels;
-    Com<Surface> surface(Render::SurfaceLevel(target_.Get(), 0));
-    Com<Surface> copy(Render::CreateOffscreenPlain(device_, kSize, kSize, Format::A8R8G8B8, Pool::SystemMem));
-    if (!copy || !Render::GetRenderTargetData(device_, surface.Get(), copy.Get())) return pixels;
-    PixelLock lock;
-    if (!lock.Whole(copy.Get(), Format::A8R8G8B8, LockFlag::ReadOnly)) return pixels;
-    pixels.resize(kSize * kSize);
-    lock.CopyOut(pixels.data(), kSize * 4);
+    const std::vector<uint32_t> pixels = wintest::ReadTarget(device_, target_.Get(), kSize, kSize);
+    if (pixels.empty()) return pixels;
     EXPECT_TRUE(wintest::SavePicture(name, kSize, kSize, pixels)) << name;
     return pixels;
   }

@@ -178,17 +178,26 @@ bool FromPixels(const PhoneSprites::Sprite& sprite, std::vector<uint32_t> pixels
   return true;
 }
 
-bool BuildAll(const std::string& svgFolder, const std::string& workFolder, Txd::Dictionary& out, std::string& error) {
+bool BuildAll(const std::string& svgFolder, const std::string& workFolder, Txd::Dictionary& out, std::string& error,
+              const std::vector<std::string>& only) {
   std::error_code ignored;
   std::filesystem::create_directories(workFolder, ignored);
   out = {};
-  out.textures.resize(PhoneSprites::kCount);
+  std::vector<const PhoneSprites::Sprite*> sprites;
+  for (const PhoneSprites::Sprite& sprite : PhoneSprites::kSprites) {
+    if (only.empty() || std::find(only.begin(), only.end(), sprite.name) != only.end()) sprites.push_back(&sprite);
+  }
+  if (sprites.size() != (only.empty() ? PhoneSprites::kCount : only.size())) {
+    error = "a sprite asked for is not in the list";
+    return false;
+  }
+  out.textures.resize(sprites.size());
   std::atomic<size_t> next{0};
   std::mutex failure;
   std::string firstError;
   auto work = [&]() {
-    for (size_t i; (i = next++) < PhoneSprites::kCount;) {
-      const PhoneSprites::Sprite& sprite = PhoneSprites::kSprites[i];
+    for (size_t i; (i = next++) < sprites.size();) {
+      const PhoneSprites::Sprite& sprite = *sprites[i];
       const std::string name(sprite.name), svg = svgFolder + "/" + name + ".svg", png = workFolder + "/" + name + ".png";
       std::string problem;
       std::vector<uint32_t> pixels;

@@ -29,8 +29,9 @@ bool RenderSvg(const std::string& svg, const std::string& png, uint32_t width, u
 bool FromPixels(const PhoneSprites::Sprite& sprite, std::vector<uint32_t> pixels, Txd::Texture& out, std::string& error);
 
 // Renders every sprite of the list from svgFolder/<name>.svg into workFolder/<name>.png and
-// makes the dictionary of them, in the list's order. False, with a reason, at the first
-// source missing or failing.
-bool BuildAll(const std::string& svgFolder, const std::string& workFolder, Txd::Dictionary& out, std::string& error);
+// makes the dictionary of them, in the list's order; with names given, only those (each must
+// be in the list). False, with a reason, at the first source missing or failing.
+bool BuildAll(const std::string& svgFolder, const std::string& workFolder, Txd::Dictionary& out, std::string& error,
+              const std::vector<std::string>& only = {});
 
 }  // namespace SpriteTextures

@@ -1,11 +1,13 @@
 // ostrelle-txd --svg <folder> --work <folder> --out <file.txd> [--sheet <file.png> --font <file.ttf>]
+//              [--only <name>,<name>...]
 // Renders every sprite of the phone's list from its SVG source, packs them into the texture
 // dictionary the game loads, reads the file back and, when asked, draws the contact sheet
-// of what it read. Exits 1 with a reason when anything fails; the dictionary is then left
-// as it was.
+// of what it read; with --only, just the sprites named (the Windows tests' handset). Exits
+// 1 with a reason when anything fails; the dictionary is then left as it was.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ int Fail(const std::string& reason) {
 
 int main(int argc, char** argv) {
   std::string svg, work, out, sheet, font;
+  std::vector<std::string> only;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     if (arg == "--svg") svg = argv[i + 1];
@@ -32,15 +35,19 @@ int main(int argc, char** argv) {
     else if (arg == "--out") out = argv[i + 1];
     else if (arg == "--sheet") sheet = argv[i + 1];
     else if (arg == "--font") font = argv[i + 1];
+    else if (arg == "--only") {
+      std::stringstream names(argv[i + 1]);
+      for (std::string name; std::getline(names, name, ',');) only.push_back(name);
+    }
   }
   if (svg.empty() || work.empty() || out.empty() || sheet.empty() != font.empty()) {
-    std::fprintf(stderr, "usage: ostrelle-txd --svg <folder> --work <folder> --out <file.txd> [--sheet <png> --font <ttf>]\n");
+    std::fprintf(stderr, "usage: ostrelle-txd --svg <folder> --work <folder> --out <file.txd> [--sheet <png> --font <ttf>] [--only <names>]\n");
     return 2;
   }
   std::string error;
   Txd::Dictionary dictionary;
   std::vector<uint8_t> bytes;
-  if (!SpriteTextures::BuildAll(svg, work, dictionary, error) || !TxdWriter::Write(dictionary, bytes, error)) return Fail(error);
+  if (!SpriteTextures::BuildAll(svg, work, dictionary, error, only) || !TxdWriter::Write(dictionary, bytes, error)) return Fail(error);
 
   // Written beside the target and moved over it, so a failed run leaves no half file.
   std::error_code ignored;

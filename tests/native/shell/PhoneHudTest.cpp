@@ -57,8 +57,11 @@ TEST(PhoneHud, DrawsTheHandsetAndTheRoutedScreenWhileThePhoneIsOut) {
     EXPECT_TRUE(Has(Texts(s.game), "Taps: 0"));
     // The canvas lies on the handset's screen: at 1080 pixels high the handset is 469 wide.
     EXPECT_NEAR(PhoneCanvas::Scale(), 0.8372f * 0.78f * 1080 / 1.79458f / 320, 1e-4);
-    s.PlayTo(25);
+    // Put away, it slides down out of view, then nothing is drawn.
+    s.PlayTo(22);
     EXPECT_FALSE(g_phone.out);
+    EXPECT_TRUE(Has(Sprites(s.game), "body"));
+    s.PlayTo(45);
     EXPECT_TRUE(s.game.Draw().List().items.empty());
     EXPECT_TRUE(s.game.Faults().empty());
   });
@@ -69,15 +72,16 @@ TEST(PhoneHud, AClickOnTheScreensButtonLandsThere) {
     PhoneScreens::Set(ScreenId::Lock, SampleScreen::Draw);
     PhoneSession s;
     std::string error;
-    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n12 click left\n20 click left", error));
-    // The player puts the cursor on the button (canvas 166 .. 312, 386 .. 424), then away.
+    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n32 click left\n40 click left", error));
+    // Once the phone is up the player puts the cursor on the button (canvas 166 .. 312,
+    // 386 .. 424), then away.
     const auto cursorAt = [](float x, float y) {
       return [x, y](sim::SimGame&) { InputCapture::SetCursor(PhoneCanvas::ToScreenX(x), PhoneCanvas::ToScreenY(y)); };
     };
-    s.PlayTo(16, {{10, cursorAt(239, 405)}});
+    s.PlayTo(36, {{30, cursorAt(239, 405)}});
     EXPECT_FLOAT_EQ(PhoneCanvas::PointerX(), 239);
     EXPECT_TRUE(Has(Texts(s.game), "Taps: 1"));
-    s.PlayTo(24, {{18, cursorAt(100, 405)}});
+    s.PlayTo(44, {{38, cursorAt(100, 405)}});
     EXPECT_TRUE(Has(Texts(s.game), "Taps: 1"));
   });
 }

@@ -204,19 +204,20 @@ TEST(PowerSlider, HeldPowerOpensItAndASlidePastTheEndSwitchesOff) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
-    // The button held a second opens the slider; the knob dragged to the end switches off.
+    // Once the phone is up, the button held a second opens the slider; the knob dragged to
+    // the end switches off.
     ASSERT_TRUE(s.game.Input().LoadScript(
-        "5 press P\n12 button left down\n45 button left up\n"
-        "50 button left down\n60 button left up",
+        "5 press P\n32 button left down\n65 button left up\n"
+        "70 button left down\n80 button left up",
         error));
-    s.PlayTo(46, {{11, CursorOnPower()}});
+    s.PlayTo(66, {{31, CursorOnPower()}});
     ASSERT_TRUE(g_phone.powerSliderShown);
     EXPECT_TRUE(PhoneStore::Get().power);
     EXPECT_TRUE(Has(Texts(s.game), "Cancel"));
-    s.PlayTo(56, {{49, CursorAt(57, 66)}, {52, CursorAt(150, 66)}, {54, CursorAt(260, 66)}});
+    s.PlayTo(76, {{69, CursorAt(57, 66)}, {72, CursorAt(150, 66)}, {74, CursorAt(260, 66)}});
     EXPECT_GT(g_phone.powerSliderPos, 0.92f);
     EXPECT_TRUE(PhoneStore::Get().power) << "held past the end, not yet let go";
-    s.PlayTo(62);
+    s.PlayTo(82);
     EXPECT_FALSE(g_phone.powerSliderShown);
     EXPECT_FALSE(PhoneStore::Get().power);
   });
@@ -245,11 +246,12 @@ TEST(HandsetButtons, PowerClickedLocksAndHeldWhenOffBootsTheLockScreen) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
-    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n12 click left\n20 button left down\n52 button left up", error));
-    s.PlayTo(16, {{10, [](sim::SimGame&) { g_phone.screen = ScreenId::Notes; }}, {11, CursorOnPower()}});
+    // The phone rises for about half a second; the player waits for it.
+    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n32 click left\n40 button left down\n72 button left up", error));
+    s.PlayTo(36, {{30, [](sim::SimGame&) { g_phone.screen = ScreenId::Notes; }}, {31, CursorOnPower()}});
     EXPECT_EQ(g_phone.screen, ScreenId::Lock) << "a click locks";
     EXPECT_EQ(g_phone.returnScreen, ScreenId::Notes);
-    s.PlayTo(54, {{18, [](sim::SimGame&) { PhoneStore::Get().power = false; }}});
+    s.PlayTo(74, {{38, [](sim::SimGame&) { PhoneStore::Get().power = false; }}});
     EXPECT_TRUE(PhoneStore::Get().power) << "held a second, it switches on";
     EXPECT_TRUE(PhoneShell::IsBooting());
     EXPECT_FALSE(Has(Texts(s.game), "Lock")) << "the boot animation, not the lock screen yet";
@@ -260,7 +262,7 @@ TEST(HandsetButtons, TheHomeButtonGoesHomeAndTheSideButtonsSwitch) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
-    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n12 click left\n26 click left\n32 click left", error));
+    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n32 click left\n46 click left\n52 click left", error));
     const auto onHome = [](sim::SimGame&) {
       const float w = PhoneCanvas::Scale() * 320 / 0.8372f;
       InputCapture::SetCursor(Shell().canvasOriginX - 0.0814f * w + 0.5f * w,
@@ -275,10 +277,10 @@ TEST(HandsetButtons, TheHomeButtonGoesHomeAndTheSideButtonsSwitch) {
     };
     const int32_t volume = PhoneStore::Get().volume;
     // The way home animates for 330 ms, during which no button takes the pointer.
-    s.PlayTo(40, {{10, [](sim::SimGame&) { g_phone.screen = ScreenId::Notes; }},
-                  {11, onHome},
-                  {25, onSide(0.15f)},
-                  {31, onSide(0.22f)}});
+    s.PlayTo(60, {{30, [](sim::SimGame&) { g_phone.screen = ScreenId::Notes; }},
+                  {31, onHome},
+                  {45, onSide(0.15f)},
+                  {51, onSide(0.22f)}});
     EXPECT_EQ(g_phone.screen, ScreenId::Home);
     EXPECT_TRUE(PhoneStore::Get().silent);
     EXPECT_EQ(PhoneStore::Get().volume, std::min(volume + 1, 10));
