@@ -18,8 +18,8 @@ args=("$@")
 case " $* " in
   *" --script "*) ;;
   *" --frames "*) args=(--script sim/scripts/phone-out-and-away.script "${args[@]}") ;;
-  # The sample session lasts 700 frames (23 s): the phone boots once in it.
-  *) args=(--script sim/scripts/phone-out-and-away.script --frames 700 "${args[@]}") ;;
+  # The sample session lasts 800 frames (27 s): the phone boots once in it.
+  *) args=(--script sim/scripts/phone-out-and-away.script --frames 800 "${args[@]}") ;;
 esac
 case " $* " in
   *" --pictures "*) ;;

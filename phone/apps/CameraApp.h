@@ -8,6 +8,8 @@ namespace CameraApp {
 void MouseLook();
 // Once per frame after the world update.
 void Update();
+// Starts the camera, the selfie camera when front is set: the camera screen opens.
+void TurnOn(bool front);
 // Switches the camera off; resetRoll also forgets the camera roll's place.
 void TurnOff(bool resetRoll);
 

@@ -5,9 +5,10 @@
 
 #include <string_view>
 
-#include "data/PhoneSettings.h"
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/shell/HomeScreen.h"
+#include "phone/shell/LockScreen.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneUi.h"
@@ -30,9 +31,9 @@ struct Entry {
 };
 
 constexpr Entry kTable[kScreenCount] = {
-    {ScreenId::LockAlt, "Lock", DrawPlaceholder},
-    {ScreenId::Lock, "Lock", DrawPlaceholder},
-    {ScreenId::Home, "Home", DrawPlaceholder},
+    {ScreenId::LockAlt, "Lock", LockScreen::Draw},
+    {ScreenId::Lock, "Lock", LockScreen::Draw},
+    {ScreenId::Home, "Home", HomeScreen::Draw},
     {ScreenId::Keypad, "Keypad", DrawPlaceholder},
     {ScreenId::Recents, "Recents", DrawPlaceholder},
     {ScreenId::Contacts, "Contacts", DrawPlaceholder},
@@ -121,9 +122,6 @@ void Reset() {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr float kListTop = 64.0f;
-constexpr float kRowHeight = 44.0f;
-constexpr float kRowsTop = 10.0f;  // below the list's top
 
 TextStyle Centred(float size, uint32_t colour) {
   return TextStyle{.size = size, .colour = colour, .align = 0, .edge = 1};
@@ -133,77 +131,6 @@ TextStyle Centred(float size, uint32_t colour) {
 void Label(std::string_view name, std::string_view line) {
   PhoneCanvas::Text(160, 190, name, Centred(30, kWhite));
   PhoneCanvas::Text(160, 232, line, Centred(15, Shell().theme.grey));
-}
-
-// The lock screen unlocks with a tap and shows what was there when it locked.
-void LockPlaceholder() {
-  PhoneUi::DimScreen();
-  Label("Lock", "Slide to unlock comes with the lock screen");
-  const ScreenId back = g_phone.returnScreen;
-  if (PhoneUi::PushButton(60, 380, 200, 48, Shell().theme.green, "Unlock", 19)) {
-    PhoneShell::GoToScreen(IsLockScreen(back) || !Valid(back) ? ScreenId::Home : back);
-    return;
-  }
-  PhoneCanvas::FlushText();
-  PhoneUi::StatusBar();
-}
-
-// Where an app opens, by its canonical name.
-struct AppScreen {
-  const char* app;
-  const char* icon;
-  ScreenId screen;
-};
-
-constexpr AppScreen kAppScreens[] = {
-    {"Phone", "app_phone", ScreenId::Keypad},         {"Text", "app_text", ScreenId::Messages},
-    {"Contacts", "app_contacts", ScreenId::Contacts},  {"Camera", "app_camera", ScreenId::Camera},
-    {"Photos", "app_photos", ScreenId::Albums},        {"Maps", "app_maps", ScreenId::Maps},
-    {"Weather", "app_weather", ScreenId::Weather},     {"Stocks", "app_stocks", ScreenId::Stocks},
-    {"Internet", "app_internet", ScreenId::BrowserPage}, {"Games", "app_games", ScreenId::Games},
-    {"Radio", "app_radio", ScreenId::Radio},           {"Clock", "app_clock", ScreenId::WorldClock},
-    {"Calendar", "app_calendar", ScreenId::Calendar},  {"Calculator", "app_calculator", ScreenId::Calculator},
-    {"Notes", "app_notes", ScreenId::Notes},           {"Flashlight", "app_flashlight", ScreenId::Flashlight},
-    {"Settings", "app_settings", ScreenId::Settings},
-};
-
-const AppScreen* FindApp(const std::string& name) {
-  for (const AppScreen& app : kAppScreens) {
-    if (name == app.app) return &app;
-  }
-  return nullptr;
-}
-
-// The apps of the home screen's order as a list; a tap opens the app from its icon.
-void HomePlaceholder() {
-  PhoneState& p = g_phone;
-  PhoneUi::DimScreen();
-  const std::vector<AppEntry>& apps = PhoneSettings::Get().apps;
-  const float top = PhoneUi::KineticScroll(kListTop, PhoneCanvas::kHeight) + kRowsTop;
-  ScreenId opened = ScreenId::Home;
-  float iconY = 0.0f;
-  for (size_t i = 0; i < apps.size(); ++i) {
-    const AppScreen* app = FindApp(apps[i].name);
-    if (!app) continue;
-    const float y = top + kRowHeight * static_cast<float>(i);
-    // The phone's own icon for each app: the player's own icons come with the home screen.
-    const bool tapped = PhoneUi::IconRow(y, app->icon, apps[i].label, "", i == 0, i + 1 == apps.size(), true);
-    if (tapped) {
-      opened = app->screen;
-      iconY = y + 22;
-    }
-  }
-  PhoneUi::ScrollArea(kListTop, PhoneCanvas::kHeight, kRowsTop * 2 + kRowHeight * static_cast<float>(apps.size()));
-  if (opened != ScreenId::Home) {
-    p.iconOrigin[0] = 34.0f;
-    p.iconOrigin[1] = iconY;
-    if (opened == ScreenId::Keypad) opened = p.phonePage;
-    PhoneShell::GoToScreen(opened);
-    return;
-  }
-  PhoneCanvas::FlushText();
-  PhoneUi::StatusBar();
-  PhoneUi::NavBar("Home", nullptr, nullptr);
 }
 
 void InCallPlaceholder() {
@@ -235,8 +162,6 @@ void RingingPlaceholder() {
 }  // namespace
 
 void Placeholder(ScreenId screen) {
-  if (IsLockScreen(screen)) return LockPlaceholder();
-  if (screen == ScreenId::Home) return HomePlaceholder();
   PhoneUi::DimScreen();
   Label(Name(screen), "Not on this phone yet");
   PhoneCanvas::FlushText();

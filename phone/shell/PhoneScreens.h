@@ -1,8 +1,7 @@
 // The screens the router draws: one draw function for each ScreenId, and the two views that
 // are no screens (the call and the ringing alarm or timer). A screen that has not been built
-// yet is drawn by a plain placeholder that names it, so the phone can be walked through
-// before its apps exist: the lock placeholder unlocks, the home placeholder lists the apps,
-// and every other one goes back home.
+// yet is drawn by a plain placeholder that names it and goes back home, so the phone can be
+// walked through before its apps exist.
 //
 // The table is filled when the module loads: a screen's issue puts its draw function into
 // the table in PhoneScreens.cpp. Tests put screens of their own in with Set and take them

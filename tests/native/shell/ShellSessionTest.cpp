@@ -1,8 +1,8 @@
 // The shell as the player meets it, in sessions of the simulated game played from input
 // scripts: typed keys into a field and Escape's order; a mini-game that keeps the phone
 // focused and takes no click beside the screen; the power slider; the handset's buttons; and
-// a walk through the placeholder screens (unlock, open an app, go back home) with each
-// transition checked frame by frame.
+// a walk through the screens (slide to unlock, open an app from its icon, go back home) with
+// each transition checked frame by frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -254,7 +254,7 @@ TEST(HandsetButtons, PowerClickedLocksAndHeldWhenOffBootsTheLockScreen) {
     s.PlayTo(74, {{38, [](sim::SimGame&) { PhoneStore::Get().power = false; }}});
     EXPECT_TRUE(PhoneStore::Get().power) << "held a second, it switches on";
     EXPECT_TRUE(PhoneShell::IsBooting());
-    EXPECT_FALSE(Has(Texts(s.game), "Lock")) << "the boot animation, not the lock screen yet";
+    EXPECT_FALSE(Has(Texts(s.game), "slide to unlock")) << "the boot animation, not the lock screen yet";
   });
 }
 
@@ -287,15 +287,15 @@ TEST(HandsetButtons, TheHomeButtonGoesHomeAndTheSideButtonsSwitch) {
   });
 }
 
-// [SECTION] A walk through the placeholders
+// [SECTION] A walk through the screens
 
-// Which of the three screens a frame shows, by a text each placeholder alone draws: the lock
-// screen's button, the home screen's title and an app's line.
+// Which of the three screens a frame shows, by a text each alone draws: the lock screen's
+// knob, the home screen's last label (the dock's) and the placeholder's line.
 std::string Showing(sim::SimGame& game) {
   const std::vector<std::string> texts = Texts(game);
   std::string shown;
   const std::pair<const char*, const char*> marks[] = {
-      {"Lock", "Unlock"}, {"Home", "Home"}, {"Contacts", "Not on this phone yet"}};
+      {"Lock", ">"}, {"Home", "Games"}, {"Notes", "Not on this phone yet"}};
   for (const auto& [name, mark] : marks) {
     if (Has(texts, mark)) shown += shown.empty() ? name : std::string("+") + name;
   }
@@ -306,20 +306,24 @@ TEST(Walk, UnlockOpenAnAppAndGoBackHomeEachChangeAnimatedFor330Milliseconds) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
-    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n20 click left\n40 click left\n60 click left", error));
+    // The knob slid to the end and let go, the Notes icon (the grid's eleventh app: the
+    // third row's third) clicked, then the navigation bar's back arrow.
+    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n18 button left down\n22 button left up\n"
+                                          "40 click left\n60 click left", error));
     std::vector<std::string> frames;
     std::vector<int32_t> kinds;
-    const std::vector<At> at = {{18, CursorAt(160, 404)},  // Unlock
-                                {38, CursorAt(160, 184)},  // the third app: Contacts
-                                {58, CursorAt(40, 42)}};   // the navigation bar's back arrow
+    const std::vector<At> at = {{17, CursorAt(57, 432)},   // the knob
+                                {19, CursorAt(300, 432)},  // the track's end
+                                {38, CursorAt(200, 240)},  // Notes
+                                {58, CursorAt(40, 42)}};   // the back arrow
     for (uint64_t frame = 6; frame < 80; ++frame) {
       s.PlayTo(frame + 1, at);
       frames.push_back(Showing(s.game));
       kinds.push_back(PhoneShell::TransitionRunning() ? Shell().transition.kind : 0);
     }
-    // A click lands on the frame the button comes up (21, 41, 61), which still shows the old
-    // screen alone and starts the transition; the nine frames after it (33 to 297 ms) draw
-    // both screens; the tenth (330 ms) the new one alone.
+    // The knob let go and a click land on the frame the button comes up (20, 41, 61); that
+    // frame still shows the old screen alone and starts the transition; the nine frames
+    // after it (33 to 297 ms) draw both screens; the tenth (330 ms) the new one alone.
     const auto expect = [&](uint64_t click, const char* before, const char* both, const char* after, int32_t kind) {
       EXPECT_EQ(frames[click - 6], before) << "frame " << click;
       for (uint64_t f = click; f < click + 10; ++f) EXPECT_EQ(kinds[f - 6], kind) << "frame " << f;
@@ -327,10 +331,11 @@ TEST(Walk, UnlockOpenAnAppAndGoBackHomeEachChangeAnimatedFor330Milliseconds) {
       EXPECT_EQ(frames[click + 10 - 6], after) << "frame " << click + 10;
       EXPECT_EQ(kinds[click + 10 - 6], 0);
     };
-    expect(21, "Lock", "Lock+Home", "Home", PhoneShell::kUnlock);
-    // The home screen moves on at once and draws no more of itself in the frame of its tap.
-    expect(41, "", "Home+Contacts", "Contacts", PhoneShell::kGrowFromIcon);
-    expect(61, "Contacts", "Home+Contacts", "Home", PhoneShell::kShrinkToHome);
+    // The lock screen and the home screen draw nothing more of themselves in the frame they
+    // move on (the unlock's knob, the dock after the Notes icon).
+    expect(22, "", "Lock+Home", "Home", PhoneShell::kUnlock);
+    expect(41, "", "Home+Notes", "Notes", PhoneShell::kGrowFromIcon);
+    expect(61, "Notes", "Home+Notes", "Home", PhoneShell::kShrinkToHome);
     EXPECT_TRUE(s.game.Faults().empty());
   });
 }
