@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Runs one fuzz target under libFuzzer for OSTRELLE_FUZZ_SECONDS (5 when unset), from its
-# seed corpus and what earlier runs found, with the dictionary given when it exists:
+# Runs one fuzz target under libFuzzer with the dictionary given when it exists:
 #   run-target.sh <program> <name> <fuzz build folder> <dictionary>
+# OSTRELLE_FUZZ_SECONDS unset: the short run of every ./test.sh, 5 seconds from the seed
+# corpus alone, into a scratch corpus emptied first. libFuzzer reads its whole corpus before
+# the clock counts, and a kept one only grows, so from it the short run would take longer
+# each time (a slow reader's minute instead of its 5 seconds).
+# OSTRELLE_FUZZ_SECONDS set (./test.sh --fuzz): that long, continuing from what earlier long
+# runs found in <build>/corpus/<name>/ and adding to it.
 # A crash, a sanitizer's finding, an input that runs past 10 seconds, a leak or running out
 # of memory fails it, and the input is left in <build>/findings/<name>/ to replay with
 #   <program> <that file>
 set -euo pipefail
 program=$1 name=$2 build=$3 dictionary=$4
-seconds=${OSTRELLE_FUZZ_SECONDS:-5}
-corpus=$build/corpus/$name
+if [ -n "${OSTRELLE_FUZZ_SECONDS:-}" ]; then
+  seconds=$OSTRELLE_FUZZ_SECONDS
+  corpus=$build/corpus/$name
+else
+  seconds=5
+  corpus=$build/smoke/$name
+  rm -rf "$corpus"
+fi
 findings=$build/findings/$name
 mkdir -p "$corpus" "$findings" "$build/tmp"
 options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
@@ -16,4 +27,8 @@ options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_
 [ -f "$dictionary" ] && options+=(-dict="$dictionary")
 # Files the readers write go to the build folder, not the machine's /tmp.
 export TMPDIR=$build/tmp
+# A report names file and line through llvm-symbolizer-14 where llvm-14 is installed, and
+# through binutils' addr2line where it is not (set-up installs clang without it).
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}allow_addr2line=1
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}allow_addr2line=1
 exec "$program" "${options[@]}" "$corpus" "$build/seeds/$name"
