@@ -27,8 +27,12 @@ options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_
 [ -f "$dictionary" ] && options+=(-dict="$dictionary")
 # Files the readers write go to the build folder, not the machine's /tmp.
 export TMPDIR=$build/tmp
-# A report names file and line through llvm-symbolizer-14 where llvm-14 is installed, and
-# through binutils' addr2line where it is not (set-up installs clang without it).
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}allow_addr2line=1
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}allow_addr2line=1
+# A report's stack names file and line through llvm-symbolizer-14, whose path Debian's
+# runtimes hold fixed; set-up installs clang without llvm-14, and there binutils' addr2line
+# stands in (the runtimes do not look for it themselves).
+if [ ! -x /usr/bin/llvm-symbolizer-14 ] && command -v addr2line >/dev/null; then
+  symbolizer=external_symbolizer_path=$(command -v addr2line)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}$symbolizer
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}$symbolizer
+fi
 exec "$program" "${options[@]}" "$corpus" "$build/seeds/$name"
