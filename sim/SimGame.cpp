@@ -1057,7 +1057,17 @@ void SimGame::Fault(const char* format, ...) {
   char line[256];
   va_list args;
   va_start(args, format);
+  // GCC 12 at -O2 under -fsanitize=nonnull-attribute takes the sanitizer's own branch for a
+  // null argument as a call with a null format, and warns; every caller passes a literal,
+  // which the format attribute checks. Clang has no such warning to silence.
+#ifndef __clang__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
   std::vsnprintf(line, sizeof line, format, args);
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif
   va_end(args);
   RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
 }

@@ -120,7 +120,7 @@ float SignalGrid::Sample(float x, float y) {
   const double floorX = std::floor(fx), floorY = std::floor(fy);
   const int32_t ix = static_cast<int32_t>(floorX), iy = static_cast<int32_t>(floorY);
   const double tx = fx - floorX, ty = fy - floorY;
-  const auto at = [&grid](int32_t cx, int32_t cy) -> double {
+  const auto at = [&](int32_t cx, int32_t cy) -> double {
     if (cx < 0 || cy < 0 || cx >= grid.width || cy >= grid.height) return kNoSignal;
     return grid.cells[static_cast<size_t>(cy) * static_cast<size_t>(grid.width) + static_cast<size_t>(cx)];
   };
