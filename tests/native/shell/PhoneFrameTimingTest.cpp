@@ -45,7 +45,7 @@ std::vector<std::string> PhoneSubtitles(sim::SimGame& game) {
   return subtitles;
 }
 
-// A call in state, dialled to 555 just now (the calls app's own dialling comes later).
+// A call in state, dialled to 555 just now.
 std::function<void(sim::SimGame&)> Call(CallState state) {
   return [state](sim::SimGame&) {
     g_phone.inCall = true;
@@ -177,11 +177,15 @@ const Timing kTimings[] = {
            EXPECT_EQ(g_phone.callStatus, "Call Failed");
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: call to 555 - unreachable"), 1);
          }},
-    {.name = "a dial with full signal has not failed by then",
+    {.name = "a dial with full signal is answered instead",
      .masts = true,
      .at = {{5, Call(CallState::Dialing)}},
      .frames = 200,
-     .check = [](PhoneSession&) { EXPECT_EQ(g_phone.callStatus, ""); }},
+     .check =
+         [](PhoneSession&) {
+           EXPECT_NE(g_phone.callStatus, "Call Failed");
+           EXPECT_NE(g_phone.callConnectTick, 0u);
+         }},
     {.name = "an answered call without service is kept for 3 s",
      .masts = true,
      .at = {{0, NoSignal(true)}, {5, Call(CallState::Connected)}},
