@@ -9,7 +9,6 @@
 #include "phone/apps/CallsApp.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -494,8 +493,8 @@ void Heading(const PhoneState& p) {
       break;
     default: {
       const uint64_t now = Platform::TickCount64();
-      const uint64_t seconds = now > p.callConnectTick ? (now - p.callConnectTick) / 1000 : 0;
-      std::snprintf(status, sizeof status, "%" PRIu64 ":%02" PRIu64, seconds / 60, seconds % 60);
+      const unsigned long long seconds = now > p.callConnectTick ? (now - p.callConnectTick) / 1000 : 0;
+      std::snprintf(status, sizeof status, "%llu:%02llu", seconds / 60, seconds % 60);
     }
   }
   PhoneCanvas::Text(160, 80, status, Style(17, Theme().accent, kCentre, 1));

@@ -21,6 +21,7 @@
 #include "phone/apps/DeliveryOrder.h"
 #include "phone/apps/ServiceDispatcher.h"
 #include "phone/shell/PhoneDraw.h"
+#include "phone/shell/ShellGlobals.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::CallGame;

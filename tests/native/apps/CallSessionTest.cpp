@@ -315,15 +315,26 @@ TEST_P(SpecialNumber, OpensItsScreenWithoutACall) {
   const SpecialCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     PhoneSession s(kSubtitlesOn);
+    // Each character tapped on its key, three frames apart, then Call.
+    std::string script = kToTheKeypad;
+    std::vector<At> at = With({{40, [](sim::SimGame&) {
+                                  g_phone.trainerGroup = "Weapons";
+                                  g_phone.trainerList = 2;
+                                }}});
+    const std::string typed = c.typed;
+    uint64_t frame = 46;
+    for (const char key : typed) {
+      at.push_back({frame - 1, CursorOnKey(key)});
+      script += std::to_string(frame) + " click left\n";
+      frame += 3;
+    }
+    at.push_back({frame - 1, CursorAt(160, 370)});
+    script += std::to_string(frame) + " click left\n";
     std::string error;
-    ASSERT_TRUE(
-        s.game.Input().LoadScript(std::string(kToTheKeypad) + "46 type " + c.typed + "\n58 click left\n", error));
-    s.PlayTo(60, With({{40,
-                        [](sim::SimGame&) {
-                          g_phone.trainerGroup = "Weapons";
-                          g_phone.trainerList = 2;
-                        }},
-                       {57, CursorAt(160, 370)}}));
+    ASSERT_TRUE(s.game.Input().LoadScript(script, error)) << error;
+    s.PlayTo(frame - 1, at);
+    EXPECT_EQ(g_phone.dialled, typed);
+    s.PlayTo(frame + 2, at);
     EXPECT_EQ(g_phone.screen, c.screen);
     EXPECT_FALSE(g_phone.inCall);
     EXPECT_EQ(g_phone.dialled, "");

@@ -188,7 +188,7 @@ TEST_P(Reply, IsAnsweredAndTurnedIntoARequest) {
   EXPECT_IN_FRESH_PROCESS([c] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
-    if (c.indoors) g.game.World().SetPlayerInterior(3);
+    if (c.indoors) g.game.World().SetArea(3);
     Answered(c.number);
     if (g_phone.callState == CallState::Choose) CallsApp::ServiceDialogue(c.option);
     ASSERT_EQ(g_phone.callState, CallState::Describe);

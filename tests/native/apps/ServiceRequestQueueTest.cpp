@@ -26,7 +26,9 @@ TEST(ServiceRequests, FourWaitInOrderAndAFifthIsDropped) {
     int32_t kind = -1;
     while (ServiceDispatcher::TakeRequest(kind)) {
       taken.push_back(kind);
-      if (taken.size() == 2) EXPECT_TRUE(ServiceDispatcher::Request(0)) << "room again";
+      if (taken.size() == 2) {
+        EXPECT_TRUE(ServiceDispatcher::Request(0)) << "room again";
+      }
     }
     EXPECT_EQ(taken, (std::vector<int32_t>{2, 0, 1, 7, 0}));
     EXPECT_EQ(ServiceDispatcher::PendingCount(), 0u);
@@ -53,7 +55,7 @@ TEST_P(TraceCaller, NeedsAPlayerOutdoors) {
   EXPECT_IN_FRESH_PROCESS([c] {
     CheckedGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
-    g.game.World().SetPlayerInterior(c.interior);
+    g.game.World().SetArea(c.interior);
     g.game.World().SetPlayerPresent(c.present);
     EXPECT_EQ(ServiceDispatcher::CanTraceCaller(), c.traced);
   });
