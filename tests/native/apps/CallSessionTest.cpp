@@ -24,7 +24,6 @@
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/SignalModel.h"
 #include "tests/native/apps/CallFixtures.h"
-#include "tools/signal/SignalMap.h"
 
 using testsupport::At;
 using testsupport::CursorAt;
@@ -34,6 +33,7 @@ using testsupport::LinesBeginning;
 using testsupport::LogHasInOrder;
 using testsupport::OnHome;
 using testsupport::PhoneSession;
+using testsupport::PhoneSubtitles;
 
 namespace {
 
@@ -52,29 +52,8 @@ std::vector<At> With(std::vector<At> more) {
   return at;
 }
 
-// The subtitles the phone showed: the trainer, started in the same process, says its
-// welcome through the same routine.
-std::vector<std::string> PhoneSubtitles(sim::SimGame& game) {
-  std::vector<std::string> subtitles = game.Draw().Subtitles();
-  std::erase_if(subtitles, [](const std::string& text) { return text.rfind("Ostrelle Trainer", 0) == 0; });
-  return subtitles;
-}
-
 int Count(const std::vector<std::string>& texts, const std::string& text) {
   return static_cast<int>(std::count(texts.begin(), texts.end(), text));
-}
-
-// One grid of signal level everywhere, 3 by 3 cells of 6000 units.
-std::string GridOfLevel(uint8_t level) {
-  SignalMap::Map map;
-  map.west = -9000;
-  map.north = 9000;
-  map.cell = 6000;
-  map.columns = 3;
-  map.rows = 3;
-  map.grids.push_back({"stock", std::vector<uint8_t>(9, level)});
-  const std::vector<uint8_t> bytes = SignalMap::FileBytes(map);
-  return std::string(bytes.begin(), bytes.end());
 }
 
 // The signal without its drifting noise: the level is the grid's.
@@ -88,7 +67,7 @@ void StillSignal(sim::SimGame&) {
 struct SignalSession : PhoneSession {
   explicit SignalSession(uint8_t level)
       : PhoneSession(kSubtitlesOn, [level](sim::SimGame& g) {
-          testsupport::WriteFile(g.Process().GameDir() + "ostrelle-signal.bin", GridOfLevel(level));
+          testsupport::WriteFile(g.Process().GameDir() + "ostrelle-signal.bin", testsupport::SignalGridOfLevel(level));
         }) {}
 };
 
