@@ -363,7 +363,9 @@ void Keys(PhoneState& p) {
     }
     if (!PhoneCanvas::Clicked(rect)) continue;
     if (p.dialled.size() < kMaxDialled) p.dialled.push_back(key);
-    if (!PhoneStore::Get().silent) TonePlayer::Play(PhoneSettings::Get().keySound, false);
+    // No key tone plays nothing, rather than cutting off a tone already playing.
+    const std::string& tone = PhoneSettings::Get().keySound;
+    if (!PhoneStore::Get().silent && !tone.empty()) TonePlayer::Play(tone, false);
   }
 }
 

@@ -17,6 +17,7 @@
 //   [SECTION] Screens
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

@@ -1,8 +1,8 @@
 // The city services: police, fire and medical units and food deliveries sent to CJ.
 //
-// Emergency calls queue requests; the frame update hands the oldest on, one a frame. At
-// most four wait: a call beyond them is told that every unit is busy rather than promised
-// help that would never come. Game's main thread only.
+// Emergency calls queue requests, and the dispatcher's update takes the oldest, one a
+// frame. At most four wait: a call beyond them is told that every unit is busy rather than
+// promised help that would never come. Game's main thread only.
 #pragma once
 
 #include <cstddef>

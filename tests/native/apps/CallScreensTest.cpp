@@ -16,6 +16,7 @@
 
 #include "benchmarks/AllocationCounter.h"
 #include "data/PhoneStore.h"
+#include "data/TonePlayer.h"
 #include "host/Platform.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/DeliveryOrder.h"
@@ -131,6 +132,16 @@ TEST(Keypad, KeysTypeUpToTwelveCharactersWithTheKeyTone) {
     EXPECT_EQ(g_phone.keyboardTarget.text, &g_phone.dialled);
     EXPECT_EQ(g_phone.keyboardTarget.maxLength, 12);
     EXPECT_TRUE(g_phone.keyboardTarget.digitsOnly);
+  });
+}
+
+TEST(Keypad, WithoutAKeyToneATapCutsOffNoToneThatPlays) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g;
+    TonePlayer::Play("20600", false);  // a text tone, say
+    Screen(g, CallsApp::Keypad, Tap(57, 118));
+    EXPECT_EQ(g_phone.dialled, "1");
+    EXPECT_EQ(g.game.Script().Texts(), std::vector<std::string>{"03CF(4, 20600)"});
   });
 }
 
