@@ -3,7 +3,8 @@
 # Options go to the runner: --game-dir G --user-dir U --frames N --build B --module NAME
 # --script FILE --pictures DIR. Without a --script of its own the run plays
 # sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
-# screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
+# screen and puts it away, then (without --frames) sim/scripts/phone-calls.script, in which
+# he makes calls; the pictures of the frames the script names go to --pictures DIR,
 # build/native/pictures unless said otherwise, and the run's last lines name them.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,14 +17,14 @@ cp build/win32/bin/ostrelle-phone.asi dist/
 echo "build: dist/ostrelle-phone.asi ($(stat -c %s dist/ostrelle-phone.asi) bytes)"
 args=("$@")
 case " $* " in
-  *" --script "*) ;;
-  *" --frames "*) args=(--script sim/scripts/phone-out-and-away.script "${args[@]}") ;;
-  # The sample session lasts 980 frames (33 s): the phone boots once in it, and the test
-  # game plays a round.
-  *) args=(--script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}") ;;
-esac
-case " $* " in
   *" --pictures "*) ;;
   *) args+=(--pictures build/native/pictures) ;;
 esac
-exec build/native/bin/ostrelle-sim "${args[@]}"
+case " $* " in
+  *" --script "*) exec build/native/bin/ostrelle-sim "${args[@]}" ;;
+  *" --frames "*) exec build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script "${args[@]}" ;;
+esac
+# The sample session lasts 980 frames (33 s): the phone boots once in it and the test game
+# plays a round. The calls session follows it in a game of its own (720 frames, 24 s).
+build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}"
+exec build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"

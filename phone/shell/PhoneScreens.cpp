@@ -18,7 +18,6 @@ namespace PhoneScreens {
 namespace {
 
 void DrawPlaceholder() { Placeholder(g_phone.screen); }
-void InCallPlaceholder();
 void RingingPlaceholder();
 
 // [SECTION] The table
@@ -34,8 +33,8 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::LockAlt, "Lock", LockScreen::Draw},
     {ScreenId::Lock, "Lock", LockScreen::Draw},
     {ScreenId::Home, "Home", HomeScreen::Draw},
-    {ScreenId::Keypad, "Keypad", DrawPlaceholder},
-    {ScreenId::Recents, "Recents", DrawPlaceholder},
+    {ScreenId::Keypad, "Keypad", CallsApp::Keypad},
+    {ScreenId::Recents, "Recents", CallsApp::Recents},
     {ScreenId::Contacts, "Contacts", DrawPlaceholder},
     {ScreenId::ContactCard, "Contact", DrawPlaceholder},
     {ScreenId::ContactEditor, "Edit Contact", DrawPlaceholder},
@@ -80,7 +79,7 @@ constexpr bool InOrder() {
 }
 static_assert(InOrder(), "the screen table has one row per ScreenId, in order");
 
-constexpr ScreenFunction kInCall = InCallPlaceholder;
+constexpr ScreenFunction kInCall = CallsApp::InCallScreen;
 constexpr ScreenFunction kRinging = RingingPlaceholder;
 
 // What tests put in place of the table's.
@@ -131,19 +130,6 @@ TextStyle Centred(float size, uint32_t colour) {
 void Label(std::string_view name, std::string_view line) {
   PhoneCanvas::Text(160, 190, name, Centred(30, kWhite));
   PhoneCanvas::Text(160, 232, line, Centred(15, Shell().theme.grey));
-}
-
-void InCallPlaceholder() {
-  const PhoneState& p = g_phone;
-  PhoneUi::DimScreen();
-  Label(p.callNumber, p.callStatus);
-  if (PhoneUi::PushButton(60, 380, 200, 48, Shell().theme.red, "End Call", 19)) {
-    CallsApp::EndCall();
-    return;
-  }
-  PhoneCanvas::FlushText();
-  PhoneUi::StatusBar();
-  PhoneUi::NavBar("Call", nullptr, nullptr);
 }
 
 void RingingPlaceholder() {
