@@ -2,7 +2,12 @@
 //   [SECTION] Folders
 //   [SECTION] Modules and the plug-in's resources
 //   [SECTION] The process's files
+//   [SECTION] The Recycle Bin and the imaging component
 #include "sim/SimProcess.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "host/Text.h"
 
@@ -109,6 +114,40 @@ std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {
   auto it = diskRoom_.find(FileKey(path));
   if (it == diskRoom_.end()) return std::nullopt;
   return it->second;
+}
+
+// [SECTION] The Recycle Bin and the imaging component
+
+void SimProcess::RefuseRecycling(int32_t code) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  recycleRefusal_ = code;
+}
+
+int32_t SimProcess::Recycle(const std::string& path, uint32_t flags) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (recycleRefusal_ != 0) return recycleRefusal_;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 2;  // ERROR_FILE_NOT_FOUND
+  Recycled recycled{path, flags, std::string(std::istreambuf_iterator<char>(in), {})};
+  in.close();
+  if (std::remove(path.c_str()) != 0) return 5;  // ERROR_ACCESS_DENIED
+  recycleBin_.push_back(std::move(recycled));
+  return 0;
+}
+
+std::vector<SimProcess::Recycled> SimProcess::RecycleBin() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return recycleBin_;
+}
+
+void SimProcess::SetImagingAvailable(bool available) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  imagingAvailable_ = available;
+}
+
+bool SimProcess::ImagingAvailable() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return imagingAvailable_;
 }
 
 void SimProcess::SetPowerStatus(std::optional<Platform::PowerStatus> status) {

@@ -6,6 +6,7 @@
 //   [SECTION] Folders
 //   [SECTION] Modules and the plug-in's resources
 //   [SECTION] The process's files: other programs and a full disk
+//   [SECTION] The Recycle Bin and the imaging component
 //   [SECTION] The machine's power
 #pragma once
 
@@ -62,6 +63,25 @@ class SimProcess {
   bool IsFileHeld(const std::string& path) const;
   std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
 
+  // [SECTION] The Recycle Bin and the imaging component
+  // A file the shell moved to the Recycle Bin: where it was, the FOF_ flags it was asked
+  // with, and its bytes.
+  struct Recycled {
+    std::string path;
+    uint32_t flags = 0;
+    std::string bytes;
+  };
+  // From now on the shell answers every deletion with this code and leaves the file where it
+  // is; 0 lets it take files again.
+  void RefuseRecycling(int32_t code);
+  // SHFileOperationA's deletion: 0 with the file in the bin, 2 when there is no such file,
+  // else the refusal's code.
+  int32_t Recycle(const std::string& path, uint32_t flags);
+  std::vector<Recycled> RecycleBin() const;
+  // The system's imaging component (WIC): without it no imaging factory can be made.
+  void SetImagingAvailable(bool available);
+  bool ImagingAvailable() const;
+
   // [SECTION] The machine's power
   // What GetSystemPowerStatus answers; a desktop on mains power without a battery unless
   // set. nullopt: the call fails. Reads counts the calls.
@@ -79,6 +99,9 @@ class SimProcess {
   std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
   std::map<std::string, bool> heldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
+  int32_t recycleRefusal_ = 0;
+  std::vector<Recycled> recycleBin_;
+  bool imagingAvailable_ = true;
   std::optional<Platform::PowerStatus> powerStatus_ = Platform::PowerStatus{1, 128, 255};
   int powerStatusReads_ = 0;
 };

@@ -498,9 +498,14 @@ void DrawPicture(const PictureTexture& picture, float x, float y, float size, ui
   PhoneDraw::PopClip();
 }
 
+std::map<std::string, PictureTexture, std::less<>>& IconPictures() {
+  static std::map<std::string, PictureTexture, std::less<>> pictures;
+  return pictures;
+}
+
 // The picture of that name, loaded on first use and kept for the run, failures too.
 const PictureTexture& PictureFor(std::string_view name) {
-  static std::map<std::string, PictureTexture, std::less<>> pictures;
+  auto& pictures = IconPictures();
   const auto found = pictures.find(name);
   if (found != pictures.end()) return found->second;
   const std::string path = name.find(':') != std::string_view::npos ? std::string(name) : GameFolder() + std::string(name);
@@ -526,6 +531,14 @@ void Icon(std::string_view name, float x, float y, float size, uint32_t colour) 
   if (drawn) return;
   PhoneCanvas::FillRect(x, y, size, size, 0xFF3A3A3E);
   PhoneCanvas::OutlineRect(x, y, size, size, 2, kBlack);
+}
+
+void ForgetPicture(std::string_view name) {
+  auto& pictures = IconPictures();
+  const auto found = pictures.find(name);
+  if (found == pictures.end()) return;
+  Pictures::ReleaseTexture(found->second);
+  pictures.erase(found);
 }
 
 void SetPictureLoader(PictureLoader loader) { g_pictureLoader = loader ? loader : Pictures::LoadSquareTexture; }
