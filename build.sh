@@ -4,7 +4,8 @@
 # --script FILE --pictures DIR. Without a --script of its own the run plays
 # sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
 # screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
-# build/native/pictures unless said otherwise, and the run's last lines name them.
+# build/native/pictures unless said otherwise, and the run's last lines name them. Without
+# options a second run plays sim/scripts/photos.script over five photos in the gallery.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -25,4 +26,9 @@ case " $* " in
   *" --pictures "*) ;;
   *) args+=(--pictures build/native/pictures) ;;
 esac
-exec build/native/bin/ostrelle-sim "${args[@]}"
+if [ $# -gt 0 ]; then exec build/native/bin/ostrelle-sim "${args[@]}"; fi
+build/native/bin/ostrelle-sim "${args[@]}"
+# Then the Photos app over five made-up photos, its pictures beside the sample session's.
+echo "---- the Photos app (sim/scripts/photos.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 \
+  --pictures build/native/pictures | grep -E "\] (phone|picture): |^ostrelle-sim: " || true

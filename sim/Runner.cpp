@@ -5,7 +5,7 @@
 //
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
-//                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]
+//                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--photos N]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
@@ -16,6 +16,8 @@
 // unless --no-tiles leaves it out (a game folder given keeps one it has already). The
 // game's "models\hud.txd" is the build's stand-in with the trainer's ten radar icons, and
 // the plug-in carries the build's weapon icons as its resource 102, as the DLL does.
+// --photos N lays N made-up photos in the user folder's "Gallery" (gallery_1.jpg newest
+// last, as the game numbers them), keeping any of those names already there.
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
@@ -23,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "sim/SimGame.h"
+#include "sim/SimImaging.h"
 #include "sim/SimPicture.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +56,7 @@ struct RunnerOptions {
   std::string pictures;
   bool tiles = true;
   bool phoneMap = true;
+  int photos = 0;
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -98,6 +103,10 @@ RunnerOptions Parse(int argc, char** argv) {
     else if (arg == "--pictures") options.pictures = value();
     else if (arg == "--no-tiles") options.tiles = false;
     else if (arg == "--no-phone-map") options.phoneMap = false;
+    else if (arg == "--photos") {
+      options.photos = std::atoi(value().c_str());
+      if (options.photos < 0 || options.photos > 100) Usage("--photos takes a count up to 100");
+    }
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -119,6 +128,25 @@ fs::path PrepareFolder(const std::string& given, const fs::path& fallback) {
   fs::remove_all(fallback);
   fs::create_directories(fallback);
   return fallback;
+}
+
+// The photos the camera would have taken, a second apart: portraits as the phone's crop
+// leaves them, every third one as wide as the game's screen.
+void LayPhotos(const fs::path& gallery, int count) {
+  if (count == 0) return;
+  fs::create_directories(gallery);
+  const auto first = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (int i = 1; i <= count; ++i) {
+    const fs::path path = gallery / ("gallery_" + std::to_string(i) + ".jpg");
+    if (fs::exists(path)) continue;
+    const bool wide = i % 3 == 0;
+    const int width = wide ? 960 : 405, height = 540;
+    if (!sim::WriteJpeg(path.string(), width, height, sim::MakePhoto(width, height, static_cast<uint32_t>(i)))) {
+      std::fprintf(stderr, "ostrelle-sim: cannot write %s\n", path.c_str());
+      continue;
+    }
+    fs::last_write_time(path, first + std::chrono::seconds(i));
+  }
 }
 
 // NAME or NAME:EXPORT,EXPORT: the exports are there to be found, not to be called.
@@ -216,6 +244,8 @@ int main(int argc, char** argv) {
     fs::copy_file(OSTRELLE_HUD_ICONS, gameDir / "models" / "hud.txd", fs::copy_options::overwrite_existing, failed);
     if (failed) std::fprintf(stderr, "ostrelle-sim: no models\\hud.txd beside the game: %s\n", failed.message().c_str());
   }
+
+  LayPhotos(userDir / "Gallery", options.photos);
 
   sim::Options simOptions;
   simOptions.build = options.build;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -39,9 +40,9 @@ uint64_t MonotonicMs() {
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool IsHeld(const std::string& nativePath) {
+bool IsHeld(const std::string& nativePath, bool reading = false) {
   sim::SimGame* game = sim::SimGame::Current();
-  return game && game->Process().IsFileHeld(nativePath);
+  return game && game->Process().IsFileHeld(nativePath, reading);
 }
 
 // A file on a disk that fills up: the stream writes into the real file until the room is
@@ -125,7 +126,7 @@ void SleepMs(uint32_t milliseconds) {
 
 FILE* OpenFile(const std::string& path, const char* mode, bool /*denyWrite*/) {
   const std::string native = NativePath(path);
-  if (IsHeld(native)) {
+  if (IsHeld(native, mode[0] == 'r' && !std::strchr(mode, '+'))) {
     errno = EBUSY;
     return nullptr;
   }
@@ -140,7 +141,7 @@ FILE* OpenFile(const std::string& path, const char* mode, bool /*denyWrite*/) {
 OpenResult OpenForReading(const std::string& path, FILE*& file) {
   const std::string native = NativePath(path);
   file = nullptr;
-  if (IsHeld(native)) {
+  if (IsHeld(native, true)) {
     errno = EBUSY;
     return OpenResult::Failed;
   }

@@ -96,6 +96,13 @@ const std::vector<uint8_t>* SimProcess::PluginResource(uint16_t id) const {
 void SimProcess::HoldFile(const std::string& path, bool held) {
   std::lock_guard<std::mutex> lock(mutex_);
   heldFiles_[FileKey(path)] = held;
+  readableHeldFiles_[FileKey(path)] = false;
+}
+
+void SimProcess::HoldFileSharingReads(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  heldFiles_[FileKey(path)] = true;
+  readableHeldFiles_[FileKey(path)] = true;
 }
 
 void SimProcess::FillDiskWhileWriting(const std::string& path, uint64_t room) {
@@ -103,10 +110,13 @@ void SimProcess::FillDiskWhileWriting(const std::string& path, uint64_t room) {
   diskRoom_[FileKey(path)] = room;
 }
 
-bool SimProcess::IsFileHeld(const std::string& path) const {
+bool SimProcess::IsFileHeld(const std::string& path, bool reading) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = heldFiles_.find(FileKey(path));
-  return it != heldFiles_.end() && it->second;
+  const std::string key = FileKey(path);
+  auto it = heldFiles_.find(key);
+  if (it == heldFiles_.end() || !it->second) return false;
+  auto readable = readableHeldFiles_.find(key);
+  return !(reading && readable != readableHeldFiles_.end() && readable->second);
 }
 
 std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {

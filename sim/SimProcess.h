@@ -57,10 +57,14 @@ class SimProcess {
   // Another program (a backup or antivirus tool) holds the file open without sharing:
   // opening it fails, and nothing can replace or delete it. held = false lets it go.
   void HoldFile(const std::string& path, bool held = true);
+  // Another program (a picture viewer) has the file open and lets others read it: reading
+  // works, but nothing can replace or delete it until HoldFile(path, false).
+  void HoldFileSharingReads(const std::string& path);
   // The disk fills up while this file is written: the first room bytes reach it, the
   // writes after them fail with "no space".
   void FillDiskWhileWriting(const std::string& path, uint64_t room);
-  bool IsFileHeld(const std::string& path) const;
+  // reading: the file is only to be read, which a hold that shares reads allows.
+  bool IsFileHeld(const std::string& path, bool reading = false) const;
   std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
 
   // [SECTION] The Recycle Bin and the imaging component
@@ -98,6 +102,7 @@ class SimProcess {
   std::map<std::string, std::map<std::string, void*>> modules_;
   std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
   std::map<std::string, bool> heldFiles_;
+  std::map<std::string, bool> readableHeldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
   int32_t recycleRefusal_ = 0;
   std::vector<Recycled> recycleBin_;

@@ -197,22 +197,6 @@ constexpr int32_t kThumbnailsPerFrame = 2;
 constexpr float kCell = 75.0f;
 constexpr float kPitch = 79.0f;
 
-// The thumbnail covering its cell with the photo's proportions kept, cut to the cell below
-// the navigation bar.
-void DrawThumbnail(const PictureTexture& picture, float x, float y, uint32_t colour) {
-  const float clipTop = std::max(y, kListTop);
-  if (clipTop >= y + kCell) return;
-  const float r = picture.width > 0 ? static_cast<float>(picture.height) / static_cast<float>(picture.width) : 0.75f;
-  const float w = r < 1 ? kCell / r : kCell, h = r < 1 ? kCell : kCell * r;
-  const float cx = x + kCell / 2, cy = y + kCell / 2;
-  PhoneCanvas::FlushText();
-  PhoneDraw::PushClip(PhoneCanvas::ToScreenX(x), PhoneCanvas::ToScreenY(clipTop), PhoneCanvas::ToScreenX(x + kCell),
-                      PhoneCanvas::ToScreenY(y + kCell));
-  PhoneDraw::TexturedRect(picture.texture, PhoneCanvas::ToScreenX(cx - w / 2), PhoneCanvas::ToScreenY(cy - h / 2),
-                          PhoneCanvas::ToScreenX(cx + w / 2), PhoneCanvas::ToScreenY(cy + h / 2), colour);
-  PhoneDraw::PopClip();
-}
-
 }  // namespace
 
 void CameraRoll() {
@@ -238,7 +222,8 @@ void CameraRoll() {
       thumbnail = p.rollThumbnails.emplace(path, Pictures::LoadSquareTexture(path, kThumbnailSize)).first;
     }
     if (thumbnail != p.rollThumbnails.end() && thumbnail->second.texture) {
-      DrawThumbnail(thumbnail->second, cell.x, cell.y, PhoneCanvas::IsPressed(cell) ? kPressedTint : kWhite);
+      PhoneUi::CoverPicture(thumbnail->second, cell.x, cell.y, kCell, kListTop,
+                            PhoneCanvas::IsPressed(cell) ? kPressedTint : kWhite);
     } else {
       PhoneCanvas::FillRect(cell.x, cell.y, kCell, kCell, theme.panelDark);
     }
