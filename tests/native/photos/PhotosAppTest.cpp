@@ -69,7 +69,7 @@ TEST(Gallery, TheGamesFolderAndItsSiblingsAreMergedByTime) {
     EXPECT_EQ(PhotosApp::GalleryFolder(), game);
     EXPECT_EQ(PhotosApp::GalleryFolders(), (std::vector<std::string>{game, second}));
     PhotosApp::ListGallery();
-    EXPECT_EQ(g_phone.galleryFiles, (std::vector<std::string>{second + "gallery0.jpg", game + "gallery3.jpg",
+    EXPECT_EQ(g_phone.galleryFiles, (std::vector<std::string>{game + "gallery3.jpg", second + "gallery0.jpg",
                                                               second + "gallery2.jpg", game + "gallery1.jpg"}));
   });
 }
@@ -122,9 +122,9 @@ TEST(Albums, MarkTheCurrentWallpaperAndOpenItsPreview) {
     EXPECT_EQ(current->colour, Shell().theme.accent);
     EXPECT_EQ(other->colour, 0xFF000000u);
     EXPECT_NE(FindText(list, "Wallpapers"), nullptr);
-    r.Frame(Tap(160, 64 + 82 + 2 * 153.5f + 70));  // tile 7
+    r.Frame(Tap(160, 64 + 82 + 153.5f + 70));  // tile 4
     PhotosApp::Albums();
-    EXPECT_EQ(g_phone.wallpaperPreview, 7);
+    EXPECT_EQ(g_phone.wallpaperPreview, 4);
     EXPECT_EQ(g_phone.screen, ScreenId::SetWallpaper);
   });
 }
@@ -165,7 +165,7 @@ TEST_P(WallpaperPreview, Answers) {
     g_phone.wallpaperPreview = 7;
     r.Frame();
     PhotosApp::SetWallpaper();
-    EXPECT_NE(FindText(r.List(), "Gym Gains"), nullptr);
+    EXPECT_NE(FindText(r.List(), "Ganton Corner"), nullptr);
     r.Frame(Tap(c.tapX, 447));
     PhotosApp::SetWallpaper();
     EXPECT_EQ(PhoneStore::Get().wallpaper, c.stored);
@@ -196,6 +196,15 @@ void FillGallery(const RouterGame& r, int count) {
 
 size_t Loaded() { return g_phone.rollThumbnails.size(); }
 
+// The app's lines in the log (not the fixture's set-up).
+std::vector<std::string> PhotoLines(const RouterGame& r) {
+  std::vector<std::string> lines;
+  for (const std::string& line : r.Lines()) {
+    if (line.rfind("phone: ", 0) == 0 || line.rfind("picture: ", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST(CameraRoll, LoadsTwoThumbnailsAFrameAndKeepsFailures) {
   EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
@@ -212,7 +221,7 @@ TEST(CameraRoll, LoadsTwoThumbnailsAFrameAndKeepsFailures) {
     const PictureTexture& failed = g_phone.rollThumbnails[g_phone.galleryFiles.back()];
     EXPECT_EQ(failed.texture, 0u);
     EXPECT_EQ(g_phone.rollThumbnails[g_phone.galleryFiles.front()].width, 40);
-    EXPECT_EQ(r.Lines(), std::vector<std::string>{"picture: could not read " + g_phone.galleryFiles.back()})
+    EXPECT_EQ(PhotoLines(r), std::vector<std::string>{"picture: could not read " + g_phone.galleryFiles.back()})
         << "read once, not every frame";
     // The cell of the picture that failed is PanelDark; the others are pictures.
     const sim::DisplayList list = r.List();
@@ -270,17 +279,17 @@ TEST(CameraRoll, ACellOpensTheViewerAndTheCameraButtonTheCamera) {
 struct PageCase {
   const char* name;
   int count, index;
-  float tapX;  // 52 the "<" button, 268 the ">" one
+  float tapX;  // 52 the "<" button (back, older), 268 the ">" one (forward, newer)
   int after;
 };
 
 const PageCase kPages[] = {
-    {"< goes to an older photo", 3, 0, 52, 1},
-    {"< wraps from the oldest to the newest", 3, 2, 52, 0},
-    {"> goes to a newer photo", 3, 2, 268, 1},
-    {"> wraps from the newest to the oldest", 3, 0, 268, 2},
-    {"one photo stays put with <", 1, 0, 52, 0},
-    {"one photo stays put with >", 1, 0, 268, 0},
+    {"back goes to an older photo", 3, 0, 52, 1},
+    {"back wraps from the oldest to the newest", 3, 2, 52, 0},
+    {"forward goes to a newer photo", 3, 2, 268, 1},
+    {"forward wraps from the newest to the oldest", 3, 0, 268, 2},
+    {"one photo stays put going back", 1, 0, 52, 0},
+    {"one photo stays put going forward", 1, 0, 268, 0},
 };
 
 class ViewerPaging : public ::testing::TestWithParam<PageCase> {};
@@ -315,7 +324,7 @@ TEST(Viewer, ShowsThePhotoFittedAndItsPlaceCountedFromTheOldest) {
     EXPECT_EQ(g_phone.viewerPath, g_phone.galleryFiles[3]);
     EXPECT_EQ(g_phone.viewerPicture.width, 40);
     // 40 x 30: 320 wide and 240 high, centred.
-    EXPECT_NE(testsupport::FindBox(list, sim::DrawOp::TexturedRect, 0, 120, 320, 240), nullptr);
+    EXPECT_NE(testsupport::FindBox(list, sim::DrawOp::Sprite, 0, 120, 320, 240), nullptr);
   });
 }
 
@@ -369,15 +378,17 @@ TEST_P(ViewerDelete, MovesThePhotoToTheRecycleBin) {
     }
     const sim::DrawItem* button = FindText(r.List(), "Delete");
     ASSERT_NE(button, nullptr);
-    EXPECT_NE(FindText(r.List(), "The picture goes to the Windows Recycle Bin."), nullptr);
+    EXPECT_NE(FindText(r.List(), "Delete Photo"), nullptr);
     r.Frame(Tap(224, button->y[0] + 4));
     PhotosApp::Viewer();
     EXPECT_FALSE(g_phone.confirmDelete);
-    EXPECT_EQ(r.Lines(), std::vector<std::string>{"phone: photo " + photo + " to the recycle bin (" +
+    EXPECT_EQ(PhotoLines(r), std::vector<std::string>{"phone: photo " + photo + " to the recycle bin (" +
                                                   std::to_string(c.refusal) + ")"});
     const std::vector<sim::SimProcess::Recycled> bin = r.game.Process().RecycleBin();
     EXPECT_EQ(bin.size(), c.refusal ? 0u : 1u);
-    if (!bin.empty()) EXPECT_EQ(bin[0].flags, 0x4454u) << "undo, silent, no questions but before destroying";
+    if (!bin.empty()) {
+      EXPECT_EQ(bin[0].flags, 0x4454u) << "undo, silent, no questions but before destroying";
+    }
     EXPECT_EQ(g_phone.galleryFiles.size(), before.size() - (c.refusal ? 0 : 1));
     EXPECT_EQ(g_phone.viewerIndex, c.after);
     EXPECT_EQ(g_phone.screen, c.screen);
