@@ -19,6 +19,8 @@
 #include "data/PhoneStore.h"
 #include "host/Log.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/Pictures.h"
+#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 #include "tests/native/photos/PhotoFixtures.h"
 #include "tests/native/shell/PhoneSession.h"
@@ -423,6 +425,40 @@ TEST(Viewer, CancelKeepsThePhoto) {
     EXPECT_FALSE(g_phone.confirmDelete);
     EXPECT_EQ(g_phone.galleryFiles.size(), 2u);
     EXPECT_TRUE(r.game.Process().RecycleBin().empty());
+  });
+}
+
+// A deleted or cropped photo is never shown from a kept picture: the widget kit's icon reads
+// the file again too.
+TEST(Gallery, AForgottenPhotoIsReadAgainEverywhere) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    RouterGame r;
+    static int loads = 0;
+    PhoneUi::SetPictureLoader([](const std::string& path, int32_t size) {
+      ++loads;
+      return Pictures::LoadSquareTexture(path, size);
+    });
+    FillGallery(r, 1);
+    PhotosApp::ListGallery();
+    const std::string photo = g_phone.galleryFiles.at(0);
+    g_phone.screen = ScreenId::PhotoViewer;
+    g_phone.viewerIndex = 0;
+    for (int i = 0; i < 2; ++i) {
+      r.Frame();
+      PhotosApp::Viewer();
+      PhoneUi::Icon(photo, 0, 0, 32, 0xFFFFFFFF);
+    }
+    g_phone.rollThumbnails[photo] = Pictures::LoadSquareTexture(photo, 128);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(r.game.Textures().MadeTextures(), 3);
+    PhotosApp::ForgetPhoto(photo);
+    EXPECT_EQ(r.game.Textures().MadeTextures(), 0);
+    EXPECT_TRUE(g_phone.viewerPath.empty());
+    EXPECT_TRUE(g_phone.rollThumbnails.empty());
+    r.Frame();
+    PhoneUi::Icon(photo, 0, 0, 32, 0xFFFFFFFF);
+    EXPECT_EQ(loads, 2);
+    PhoneUi::SetPictureLoader(nullptr);
   });
 }
 
