@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "data/PhoneStore.h"
 #include "host/Log.h"
 #include "phone/apps/PhotosApp.h"
@@ -273,6 +274,39 @@ TEST(CameraRoll, ACellOpensTheViewerAndTheCameraButtonTheCamera) {
     r.Frame(Tap(294, 42));
     PhotosApp::CameraRoll();
     EXPECT_EQ(g_phone.screen, ScreenId::Camera);
+  });
+}
+
+// Once its thumbnails are in, a frame of the roll - and of the viewer once its photo is -
+// allocates nothing (the listing every 3 s and the loads are the named moments that do).
+TEST(CameraRoll, ASteadyFrameAllocatesNothing) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    RouterGame r;
+    r.game.Device().Render().KeepRecords(false);  // the simulated device's own notes of the clips
+    FillGallery(r, 6);
+    g_phone.screen = ScreenId::CameraRoll;
+    for (int frame = 0; frame < 8; ++frame) {
+      r.Frame();
+      const uint64_t before = AllocationCounter::Count();
+      PhotosApp::CameraRoll();
+      PhoneCanvas::FlushText();
+      const uint64_t allocations = AllocationCounter::Count() - before;
+      if (frame >= 4) {
+        EXPECT_EQ(allocations, 0u) << "roll frame " << frame;
+      }
+    }
+    g_phone.screen = ScreenId::PhotoViewer;
+    g_phone.viewerIndex = 2;
+    for (int frame = 0; frame < 4; ++frame) {
+      r.Frame();
+      const uint64_t before = AllocationCounter::Count();
+      PhotosApp::Viewer();
+      PhoneCanvas::FlushText();
+      const uint64_t allocations = AllocationCounter::Count() - before;
+      if (frame >= 2) {
+        EXPECT_EQ(allocations, 0u) << "viewer frame " << frame;
+      }
+    }
   });
 }
 
