@@ -3,9 +3,10 @@
 # Options go to the runner: --game-dir G --user-dir U --frames N --build B --module NAME
 # --script FILE --pictures DIR. Without a --script of its own the run plays
 # sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
-# screen and puts it away, then (without --frames) sim/scripts/phone-calls.script, in which
-# he makes calls; the pictures of the frames the script names go to --pictures DIR,
-# build/native/pictures unless said otherwise, and the run's last lines name them.
+# screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
+# build/native/pictures unless said otherwise, and the run's last lines name them. Without
+# --script or --frames two more runs follow: sim/scripts/phone-calls.script, in which he
+# makes calls, and sim/scripts/photos.script over five photos in the gallery.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -25,6 +26,10 @@ case " $* " in
   *" --frames "*) exec build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script "${args[@]}" ;;
 esac
 # The sample session lasts 980 frames (33 s): the phone boots once in it and the test game
-# plays a round. The calls session follows it in a game of its own (720 frames, 24 s).
+# plays a round. The calls session follows it in a game of its own (720 frames, 24 s), then
+# the Photos app over five made-up photos (240 frames), their pictures beside the sample's.
 build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}"
-exec build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
+echo "---- phone calls (sim/scripts/phone-calls.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
+echo "---- the Photos app (sim/scripts/photos.script) ----"
+exec build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"

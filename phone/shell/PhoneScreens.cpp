@@ -7,6 +7,7 @@
 
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/PhotosApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -42,10 +43,10 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::Messages, "Messages", DrawPlaceholder},
     {ScreenId::Conversation, "Conversation", DrawPlaceholder},
     {ScreenId::NewMessage, "New Message", DrawPlaceholder},
-    {ScreenId::Albums, "Photos", DrawPlaceholder},
-    {ScreenId::SetWallpaper, "Wallpaper", DrawPlaceholder},
-    {ScreenId::CameraRoll, "Camera Roll", DrawPlaceholder},
-    {ScreenId::PhotoViewer, "Photo", DrawPlaceholder},
+    {ScreenId::Albums, "Photos", PhotosApp::Albums},
+    {ScreenId::SetWallpaper, "Wallpaper", PhotosApp::SetWallpaper},
+    {ScreenId::CameraRoll, "Camera Roll", PhotosApp::CameraRoll},
+    {ScreenId::PhotoViewer, "Photo", PhotosApp::Viewer},
     {ScreenId::Camera, "Camera", DrawPlaceholder},
     {ScreenId::Maps, "Maps", DrawPlaceholder},
     {ScreenId::WorldClock, "World Clock", DrawPlaceholder},

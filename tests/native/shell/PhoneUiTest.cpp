@@ -906,6 +906,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IconSources, ::testing::ValuesIn(kIconCases), te
 TEST(Icon, WithoutTheDecoderAPictureIsThePlaceholderAndTheLogSaysSoOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
     WidgetGame w;
+    w.game.Process().SetImagingAvailable(false);
     for (const char* name : {"a.jpg", "b.jpg", "a.jpg"}) {
       w.Frame();
       PhoneUi::Icon(name, 0, 0, 32, 0xFFFFFFFF);
