@@ -403,6 +403,12 @@ bool Draw(Device& d) {
   return DrawOn(d, screen.width, screen.height);
 }
 
+void ReleaseAll() {
+  ReleaseBackdrop();
+  State().emblem.Reset();
+  State().anisotropy = 0;
+}
+
 }  // namespace Composite
 
 void DrawMarkers(Device& d, float cx, float cy, float hw, float hh, float scale) {

@@ -72,6 +72,9 @@ namespace Composite {
 bool DrawOn(render::Device& game, float screenWidth, float screenHeight);
 // The same with the game's screen size.
 bool Draw(render::Device& game);
+// Lets go of everything the panel keeps on the device, the emblem too: for a device that
+// goes away (the game keeps its own for the whole run; a test does not).
+void ReleaseAll();
 
 }  // namespace Composite
 
