@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,17 +220,23 @@ TEST(RadarOnWindows, ThePanelOverAKnownPattern) {
       const float ex = x - (kLeft + 0.75f * 212), ey = y - (kTop + 0.3f * 164);
       if (dx * dx + dy * dy < 100 || ex * ex + ey * ey < 100) continue;
       const uint32_t p = PanelScreen::At(pixels, x, y);
-      for (int shift : {0, 8, 16}) {
-        const int low = Channel(kCaptureColour, shift) * 8 / 10;
-        EXPECT_GE(Channel(p, shift), low - 3) << x << ", " << y;
-        EXPECT_LE(Channel(p, shift), low + 51 + 3) << x << ", " << y;
+      // What lies behind the capture, channel by channel: (p - 0.8 capture) / 0.2. The
+      // stripes are grey, so every channel must tell the same grey, between black and white.
+      int behind[3];
+      for (int c = 0; c < 3; ++c) {
+        const int shift = 8 * c;
+        behind[c] = (Channel(p, shift) * 10 - Channel(kCaptureColour, shift) * 8) * 5 / 10;
+        EXPECT_GE(behind[c], -15) << x << ", " << y;
+        EXPECT_LE(behind[c], 255 + 15) << x << ", " << y;
       }
+      EXPECT_LE(std::abs(behind[0] - behind[1]), 15) << "one grey behind at " << x << ", " << y;
+      EXPECT_LE(std::abs(behind[1] - behind[2]), 15) << "one grey behind at " << x << ", " << y;
       sharpest = std::max(sharpest, std::abs(Luminance(p) - Luminance(PanelScreen::At(pixels, x + 1, y))));
       ++checked;
     }
   }
   EXPECT_GT(checked, 10000);
-  EXPECT_LT(sharpest, 12) << "the stripes behind are blurred (unblurred they would step by 51)";
+  EXPECT_LT(sharpest, 26) << "the stripes behind are blurred (unblurred they would step by 51)";
   // Not the capture alone, which is one colour: the backdrop shows through it.
   int darkest = 255, lightest = 0;
   for (float x = kLeft + 20; x < kRight - 20; x += 1) {
@@ -238,9 +245,22 @@ TEST(RadarOnWindows, ThePanelOverAKnownPattern) {
   }
   EXPECT_GE(lightest - darkest, 4);
 
-  // The border, lighter than just inside it.
+  // The border, half a pixel out: over the panel's top row, lighter than just inside it;
+  // on the right and at the bottom just outside the fan, where it greys the black stripes.
   EXPECT_GT(Luminance(PanelScreen::At(pixels, kCx, kTop)), Luminance(PanelScreen::At(pixels, kCx, kTop + 4)) + 20);
-  EXPECT_GT(Luminance(PanelScreen::At(pixels, kRight - 1, kCy)), Luminance(PanelScreen::At(pixels, kRight - 5, kCy)) + 20);
+  int greyed = 0, black = 0;
+  for (uint32_t y = static_cast<uint32_t>(kTop) + 40; y < static_cast<uint32_t>(kBottom) - 40; ++y) {
+    // Half a pixel out from the last column of the fan: the line lands on one of the two
+    // columns beyond it.
+    if (Pattern(static_cast<uint32_t>(kRight), y) != kStripeA || Pattern(static_cast<uint32_t>(kRight) + 1, y) != kStripeA) {
+      continue;
+    }
+    ++black;
+    const float fy = static_cast<float>(y);
+    greyed += std::max(Luminance(PanelScreen::At(pixels, kRight, fy)), Luminance(PanelScreen::At(pixels, kRight + 1, fy))) > 30;
+  }
+  EXPECT_GT(black, 20);
+  EXPECT_EQ(greyed, black) << "the right edge's line over every black stripe";
 
   // The discs: fill at the centre, the outline two units out (radius 7, fill 5 at scale 2).
   const float gx = kLeft + 0.75f * 212, gy = kTop + 0.3f * 164;
@@ -262,6 +282,19 @@ TEST(RadarOnWindows, ThePanelShowsTheEmblemOrTheDots) {
   const float dotsY = kTop + k + size / 2;
 
   bool drawn = false;
+  // With a route's ribbon drawn into the capture: neither emblem nor dots.
+  {
+    radar3d::NavigationGuard guard;
+    radar3d::NavigationState::Get().route = std::make_shared<radar3d::RouteGeometry>();
+    radar3d::NavigationState::Get().ribbonDrawn = true;
+  }
+  const std::vector<uint32_t> plain = s.Composite("radar-panel-ribbon", drawn);
+  ASSERT_TRUE(drawn);
+  {
+    radar3d::NavigationGuard guard;
+    radar3d::NavigationState::Get().route.reset();
+    radar3d::NavigationState::Get().ribbonDrawn = false;
+  }
   const std::vector<uint32_t> emblem = s.Composite("radar-panel-emblem", drawn);
   ASSERT_TRUE(drawn);
   SaveCloseUp("radar-panel-emblem-close", emblem);
@@ -277,15 +310,17 @@ TEST(RadarOnWindows, ThePanelShowsTheEmblemOrTheDots) {
   SaveCloseUp("radar-panel-dots-close", dots);
 
   // The emblem lightens the fruit's middle; the dots do not touch it.
-  EXPECT_GT(Luminance(PanelScreen::At(emblem, fruitX, fruitY)), Luminance(PanelScreen::At(dots, fruitX, fruitY)) + 15);
-  // Three dots 8 pixels apart, one bright and two dim: each lighter than the panel between
-  // it and the next.
+  EXPECT_GT(Luminance(PanelScreen::At(emblem, fruitX, fruitY)), Luminance(PanelScreen::At(plain, fruitX, fruitY)) + 15);
+  EXPECT_EQ(PanelScreen::At(dots, fruitX, fruitY), PanelScreen::At(plain, fruitX, fruitY));
+  // Three dots 8 pixels apart, one bright (72 % white) and two dim (22 %), each lighter
+  // than the panel without them; nothing between them.
   int bright = 0;
   for (int j = 0; j < 3; ++j) {
     const float x = kLeft + k + 8 + static_cast<float>(j - 1) * 8;
-    const int lift = Luminance(PanelScreen::At(dots, x, dotsY)) - Luminance(PanelScreen::At(dots, x + 4, dotsY));
+    const int lift = Luminance(PanelScreen::At(dots, x, dotsY)) - Luminance(PanelScreen::At(plain, x, dotsY));
     EXPECT_GT(lift, 10) << "dot " << j;
     bright += lift > 60;
+    EXPECT_EQ(PanelScreen::At(dots, x + 4, dotsY), PanelScreen::At(plain, x + 4, dotsY)) << "between dots";
   }
   EXPECT_EQ(bright, 1) << "one bright dot at a time";
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "benchmarks/AllocationCounter.h"
 #include "radar3d/Composite.h"
 #include "radar3d/DeviceSteps.h"
 #include "radar3d/HudBridge.h"
@@ -371,6 +372,26 @@ TEST(RadarPanel, TheBackdropGoesBeforeAResetAndComesBack) {
     EXPECT_EQ(g.GameRender().LiveDefaultPool(), 1);
     EXPECT_EQ(CaptureGame::Count(g.GameRender(), "StretchRect"), 1);
     EXPECT_TRUE(g.GameRender().Faults().empty());
+  });
+}
+
+// Between captures, a frame's background allocates nothing once the panel's textures exist
+// (the recording device keeps no records, as a device drawing frame after frame).
+TEST(RadarPanel, AFramesBackgroundAllocatesNothing) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    PanelGame g;
+    g.HandBackContrast();
+    {
+      radar3d::NavigationGuard guard;
+      radar3d::NavigationState::Get().ribbon = {2495, -1600, true, radar3d::SourceRouteList, radar3d::RouteKindGps};
+    }
+    ASSERT_EQ(HoltmereRadar3DDrawBackground(), 1);
+    g.GameRender().KeepRecords(false);
+    for (int frame = 0; frame < 3; ++frame) {
+      const uint64_t before = AllocationCounter::Count();
+      EXPECT_EQ(HoltmereRadar3DDrawBackground(), 1);
+      EXPECT_EQ(AllocationCounter::Count() - before, 0u) << "frame " << frame;
+    }
   });
 }
 
