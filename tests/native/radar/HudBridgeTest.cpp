@@ -3,6 +3,7 @@
 // reads through the reader it is handed, and a file on disk whose digest the test names as
 // the supported build's. Redirected loads, the reader, the refusals and their log lines,
 // the patched displacement and the two words; the digest against FNV-1a's published vectors.
+// The bridge is one for the process: each game plays in a fresh one.
 #include "radar3d/HudBridge.h"
 
 #include <gtest/gtest.h>
@@ -124,51 +125,55 @@ struct LuaHudHost : CheckedGame {
 };
 
 TEST(HudBridge, InstallsOnTheSupportedBuildAndRedirectsHudLua) {
-  LuaHudHost host;
-  HudBridge::Install();
-  EXPECT_EQ(host.Lines(), std::vector<std::string>{"KM HUD bridge: verified embedded load-call bridge installed; no "
-                                                   "companion files; hud.lua not modified"});
-  EXPECT_EQ(host.game.CallTarget(host.Site()), HostMem::CodeAddress(HudBridge::LoadFile)) << "the displacement";
-  for (uint32_t word : HostLuaHud::CompanionWords) EXPECT_EQ(host.game.Peek32(host.base + word), 0u);
-  EXPECT_EQ(host.game.Memory().Query(host.Site()).protect, HostMem::PageExecuteRead) << "protection put back";
-  bool flushed = false;
-  for (const sim::CodeFlush& f : host.game.CodeFlushes()) flushed |= f.address == host.Site() && f.size == 5;
-  EXPECT_TRUE(flushed);
+  EXPECT_IN_FRESH_PROCESS([] {
+    LuaHudHost host;
+    HudBridge::Install();
+    EXPECT_EQ(host.Lines(), std::vector<std::string>{"KM HUD bridge: verified embedded load-call bridge installed; no "
+                                                     "companion files; hud.lua not modified"});
+    EXPECT_EQ(host.game.CallTarget(host.Site()), HostMem::CodeAddress(HudBridge::LoadFile)) << "the displacement";
+    for (uint32_t word : HostLuaHud::CompanionWords) EXPECT_EQ(host.game.Peek32(host.base + word), 0u);
+    EXPECT_EQ(host.game.Memory().Query(host.Site()).protect, HostMem::PageExecuteRead) << "protection put back";
+    bool flushed = false;
+    for (const sim::CodeFlush& f : host.game.CodeFlushes()) flushed |= f.address == host.Site() && f.size == 5;
+    EXPECT_TRUE(flushed);
 
-  // HUD.LUA in another case is the adapter, read through the host's chunk loader at once.
-  EXPECT_EQ(host.HostLoads("HUD.LUA", "t"), 0);
-  ASSERT_EQ(host.chunkLoads.size(), 1u);
-  const LuaHudHost::ChunkLoad& load = host.chunkLoads[0];
-  EXPECT_EQ(load.chunkName, "@ostrelle-embedded-km-hud");
-  EXPECT_EQ(load.mode, "t");
-  EXPECT_EQ(load.pieces, 1) << "the whole script in one piece";
-  EXPECT_EQ(load.ends, 1);
-  EXPECT_EQ(load.text, std::string(radar3d::Embedded::kHudAdapter, radar3d::Embedded::kHudAdapterSize));
-  EXPECT_NE(load.text.find("Ostrelle radar adapter: "), std::string::npos);
-  EXPECT_TRUE(host.fileLoads.empty());
+    // HUD.LUA in another case is the adapter, read through the host's chunk loader at once.
+    EXPECT_EQ(host.HostLoads("HUD.LUA", "t"), 0);
+    ASSERT_EQ(host.chunkLoads.size(), 1u);
+    const LuaHudHost::ChunkLoad& load = host.chunkLoads[0];
+    EXPECT_EQ(load.chunkName, "@ostrelle-embedded-km-hud");
+    EXPECT_EQ(load.mode, "t");
+    EXPECT_EQ(load.pieces, 1) << "the whole script in one piece";
+    EXPECT_EQ(load.ends, 1);
+    EXPECT_EQ(load.text, std::string(radar3d::Embedded::kHudAdapter, radar3d::Embedded::kHudAdapterSize));
+    EXPECT_NE(load.text.find("Ostrelle radar adapter: "), std::string::npos);
+    EXPECT_TRUE(host.fileLoads.empty());
 
-  // Anything else goes to the host's own loader, with its answer.
-  EXPECT_EQ(host.HostLoads("hud2.lua"), 7);
-  EXPECT_EQ(host.HostLoads("scripts/hud.lua"), 7);
-  EXPECT_EQ(host.HostLoads("hud.lu"), 7);
-  EXPECT_EQ(host.fileLoads, (std::vector<std::string>{"hud2.lua", "scripts/hud.lua", "hud.lu"}));
-  EXPECT_EQ(host.HostLoads("hud.lua"), 0);
-  EXPECT_EQ(host.chunkLoads.size(), 2u) << "every load of hud.lua, a script reload too";
+    // Anything else goes to the host's own loader, with its answer.
+    EXPECT_EQ(host.HostLoads("hud2.lua"), 7);
+    EXPECT_EQ(host.HostLoads("scripts/hud.lua"), 7);
+    EXPECT_EQ(host.HostLoads("hud.lu"), 7);
+    EXPECT_EQ(host.fileLoads, (std::vector<std::string>{"hud2.lua", "scripts/hud.lua", "hud.lu"}));
+    EXPECT_EQ(host.HostLoads("hud.lua"), 0);
+    EXPECT_EQ(host.chunkLoads.size(), 2u) << "every load of hud.lua, a script reload too";
 
-  // Once a process: nothing more is looked at.
-  HudBridge::Install();
-  EXPECT_EQ(host.Lines().size(), 1u);
-  EXPECT_TRUE(host.game.Faults().empty());
+    // Once a process: nothing more is looked at.
+    HudBridge::Install();
+    EXPECT_EQ(host.Lines().size(), 1u);
+    EXPECT_TRUE(host.game.Faults().empty());
+  });
 }
 
 TEST(HudBridge, WaitsForTheHostToBeLoaded) {
-  LuaHudHost host(false);
-  HudBridge::Install();
-  EXPECT_FALSE(HudBridge::Tried());
-  host.Load();
-  HudBridge::Install();
-  EXPECT_TRUE(HudBridge::Tried());
-  EXPECT_EQ(host.game.CallTarget(host.Site()), HostMem::CodeAddress(HudBridge::LoadFile));
+  EXPECT_IN_FRESH_PROCESS([] {
+    LuaHudHost host(false);
+    HudBridge::Install();
+    EXPECT_FALSE(HudBridge::Tried());
+    host.Load();
+    HudBridge::Install();
+    EXPECT_TRUE(HudBridge::Tried());
+    EXPECT_EQ(host.game.CallTarget(host.Site()), HostMem::CodeAddress(HudBridge::LoadFile));
+  });
 }
 
 TEST(HudBridge, LeavesOtherBuildsAndOwnedCallSitesAlone) {
@@ -187,6 +192,7 @@ TEST(HudBridge, LeavesOtherBuildsAndOwnedCallSitesAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_IN_FRESH_PROCESS([&c] {
     LuaHudHost host;
     c.arrange(host);
     const std::vector<uint8_t> before = host.SiteBytes();
@@ -208,23 +214,26 @@ TEST(HudBridge, LeavesOtherBuildsAndOwnedCallSitesAlone) {
     }
     HudBridge::Install();
     EXPECT_EQ(host.Lines().size(), lines.size()) << "tried once";
+    });
   }
 }
 
 // The reader alone: the script once, then the end, for as long as it is asked.
 TEST(HudBridge, TheReaderHandsOutTheScriptOnce) {
-  CheckedGame g;
-  const HostAddr flag = g.game.AllocHeap(4), size = g.game.AllocHeap(4);
-  const HostAddr text = HudBridge::ReadChunk(0, flag, size);
-  ASSERT_NE(text, 0u);
-  EXPECT_EQ(g.game.Peek32(size), radar3d::Embedded::kHudAdapterSize);
-  EXPECT_EQ(g.game.PeekString(text, radar3d::Embedded::kHudAdapterSize + 1),
-            std::string(radar3d::Embedded::kHudAdapter, radar3d::Embedded::kHudAdapterSize));
-  for (int i = 0; i < 2; ++i) {
-    g.game.Poke32(size, 99);
-    EXPECT_EQ(HudBridge::ReadChunk(0, flag, size), 0u);
-    EXPECT_EQ(g.game.Peek32(size), 0u);
-  }
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    const HostAddr flag = g.game.AllocHeap(4), size = g.game.AllocHeap(4);
+    const HostAddr text = HudBridge::ReadChunk(0, flag, size);
+    ASSERT_NE(text, 0u);
+    EXPECT_EQ(g.game.Peek32(size), radar3d::Embedded::kHudAdapterSize);
+    EXPECT_EQ(g.game.PeekString(text, radar3d::Embedded::kHudAdapterSize + 1),
+              std::string(radar3d::Embedded::kHudAdapter, radar3d::Embedded::kHudAdapterSize));
+    for (int i = 0; i < 2; ++i) {
+      g.game.Poke32(size, 99);
+      EXPECT_EQ(HudBridge::ReadChunk(0, flag, size), 0u);
+      EXPECT_EQ(g.game.Peek32(size), 0u);
+    }
+  });
 }
 
 }  // namespace

@@ -387,7 +387,11 @@ TEST(RadarPanel, AFramesBackgroundAllocatesNothing) {
     }
     ASSERT_EQ(HoltmereRadar3DDrawBackground(), 1);
     g.GameRender().KeepRecords(false);
+    // The recording device's own state maps grow over the first frames (states first set by
+    // the panel, then first captured by the block): warm it up.
+    for (int frame = 0; frame < 3; ++frame) HoltmereRadar3DDrawBackground();
     for (int frame = 0; frame < 3; ++frame) {
+      g.game.Draw().BeginFrame();  // the display list starts anew, keeping its room
       const uint64_t before = AllocationCounter::Count();
       EXPECT_EQ(HoltmereRadar3DDrawBackground(), 1);
       EXPECT_EQ(AllocationCounter::Count() - before, 0u) << "frame " << frame;
@@ -400,6 +404,7 @@ TEST(RadarPanel, AFramesBackgroundAllocatesNothing) {
 TEST(RadarPanel, ThePresentStepInRadarMode) {
   EXPECT_IN_FRESH_PROCESS([] {
     PanelGame g;
+    radar3d::HudBridge::Reset();
     const HostWord device = g.game.Device().Address();
     g.game.Process().LoadModule(HostLuaHud::Module);  // the Lua HUD host, an image we cannot read
     radar3d::PresentHook(device);

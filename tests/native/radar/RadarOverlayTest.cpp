@@ -61,45 +61,47 @@ TEST(RadarOverlay, TheDistanceInTheUsersUnits) {
 }
 
 TEST(RadarOverlay, TheLabelsFontIsSetInTheGamesOrder) {
-  CheckedGame g;
-  g.game.Draw().SetScreenSize(1920, 1080);
-  RadarOverlay::SetLabelFont(0xFF102030, 0.62f);
-  const sim::FontState font = g.game.Draw().Font();
-  const float s = 1080.0f / 448;
-  EXPECT_EQ(font.style, 1);
-  EXPECT_TRUE(font.proportional);
-  EXPECT_FALSE(font.background);
-  EXPECT_FALSE(font.justify);
-  EXPECT_EQ(font.orientation, 1);
-  EXPECT_EQ(font.dropShadow, 1);
-  EXPECT_EQ(font.edge, 0);
-  EXPECT_EQ(font.dropColour, 0xFF000000u);
-  EXPECT_EQ(font.colour, 0xFF102030u);
-  EXPECT_FLOAT_EQ(font.scaleX, 0.62f * 0.3f * s);
-  EXPECT_FLOAT_EQ(font.scaleY, 0.62f * 0.62f * s);
-  EXPECT_FLOAT_EQ(font.wrapx, 3840);
-  EXPECT_FLOAT_EQ(font.rightWrap, 0);
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    g.game.Draw().SetScreenSize(1920, 1080);
+    RadarOverlay::SetLabelFont(0xFF102030, 0.62f);
+    const sim::FontState font = g.game.Draw().Font();
+    const float s = 1080.0f / 448;
+    EXPECT_EQ(font.style, 1);
+    EXPECT_TRUE(font.proportional);
+    EXPECT_FALSE(font.background);
+    EXPECT_FALSE(font.justify);
+    EXPECT_EQ(font.orientation, 1);
+    EXPECT_EQ(font.dropShadow, 1);
+    EXPECT_EQ(font.edge, 0);
+    EXPECT_EQ(font.dropColour, 0xFF000000u);
+    EXPECT_EQ(font.colour, 0xFF102030u);
+    EXPECT_FLOAT_EQ(font.scaleX, 0.62f * 0.3f * s);
+    EXPECT_FLOAT_EQ(font.scaleY, 0.62f * 0.62f * s);
+    EXPECT_FLOAT_EQ(font.wrapx, 3840);
+    EXPECT_FLOAT_EQ(font.rightWrap, 0);
 
-  // The order, with the game's setters replaced by ones that only say who they are.
-  std::vector<std::string> order;
-  const std::pair<HostAddr, const char*> setters[] = {
-      {HostAddress::FontSetStyle, "style"},         {HostAddress::FontSetProportional, "proportional"},
-      {HostAddress::FontSetBackground, "background"}, {HostAddress::FontSetJustify, "justify"},
-      {HostAddress::FontSetOrientation, "orientation"}, {HostAddress::FontSetDropShadow, "shadow"},
-      {HostAddress::FontSetEdge, "edge"},           {HostAddress::FontSetDropColour, "drop colour"},
-      {HostAddress::FontSetColour, "colour"},       {HostAddress::FontSetScale, "scale"},
-      {HostAddress::FontSetWrapx, "wrap"},          {HostAddress::FontSetRightWrap, "right wrap"},
-  };
-  std::vector<std::string> expected;
-  for (const auto& [address, name] : setters) {
-    expected.push_back(name);
-    g.game.DefineFunction(address, sim::CallConv::Cdecl, [&order, name = name](const sim::CallArgs&) {
-      order.push_back(name);
-      return sim::CallResult{};
-    });
-  }
-  RadarOverlay::SetLabelFont(0xFFFFFFFF, 0.62f);
-  EXPECT_EQ(order, expected);
+    // The order, with the game's setters replaced by ones that only say who they are.
+    std::vector<std::string> order;
+    const std::pair<HostAddr, const char*> setters[] = {
+        {HostAddress::FontSetStyle, "style"},         {HostAddress::FontSetProportional, "proportional"},
+        {HostAddress::FontSetBackground, "background"}, {HostAddress::FontSetJustify, "justify"},
+        {HostAddress::FontSetOrientation, "orientation"}, {HostAddress::FontSetDropShadow, "shadow"},
+        {HostAddress::FontSetEdge, "edge"},           {HostAddress::FontSetDropColour, "drop colour"},
+        {HostAddress::FontSetColour, "colour"},       {HostAddress::FontSetScale, "scale"},
+        {HostAddress::FontSetWrapx, "wrap"},          {HostAddress::FontSetRightWrap, "right wrap"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& [address, name] : setters) {
+      expected.push_back(name);
+      g.game.DefineFunction(address, sim::CallConv::Cdecl, [&order, name = name](const sim::CallArgs&) {
+        order.push_back(name);
+        return sim::CallResult{};
+      });
+    }
+    RadarOverlay::SetLabelFont(0xFFFFFFFF, 0.62f);
+    EXPECT_EQ(order, expected);
+  });
 }
 
 // The standalone radar plug-in, as its exports answer.
@@ -124,6 +126,7 @@ struct OverlayGame : CheckedGame {
     game.World().SeatPlayer(game.World().SpawnVehicle(411, 2495, -1687, 13.5f));
     RadarOverlay::SetEnabled(true);
   }
+  // The texts drawn since the last look.
   std::vector<std::string> Texts() {
     Host::DrawFonts();
     const sim::DisplayList list = game.Draw().List();
@@ -131,6 +134,7 @@ struct OverlayGame : CheckedGame {
     for (const sim::DrawItem& item : list.items) {
       if (item.op == sim::DrawOp::Text) texts.emplace_back(list.Text(item));
     }
+    game.Draw().Clear();  // the next look sees only what came after
     return texts;
   }
 };
@@ -153,6 +157,7 @@ TEST(RadarOverlay, TheLuaExportsDrawThroughTheRadarPluginAndLabelTheDistance) {
     EXPECT_EQ(list.Text(list.items[0]), "0.77 mi");
     EXPECT_FLOAT_EQ(list.items[0].x[0], 39) << "5 units right of the panel's left edge";
     EXPECT_NEAR(list.items[0].y[0], 1080 - 91 * 1080.0 / 448 + 4 * 1080.0 / 448, 1e-3) << "4 units below its top";
+    g.game.Draw().Clear();
 
     g_remaining = -1;  // no route: no label
     ASSERT_EQ(OstrelleRadarLuaDraw(), 1);
