@@ -83,24 +83,11 @@ TEST(RadarOverlay, TheLabelsFontIsSetInTheGamesOrder) {
 
     // The order, with the game's setters replaced by ones that only say who they are.
     std::vector<std::string> order;
-    const std::pair<HostAddr, const char*> setters[] = {
-        {HostAddress::FontSetStyle, "style"},         {HostAddress::FontSetProportional, "proportional"},
-        {HostAddress::FontSetBackground, "background"}, {HostAddress::FontSetJustify, "justify"},
-        {HostAddress::FontSetOrientation, "orientation"}, {HostAddress::FontSetDropShadow, "shadow"},
-        {HostAddress::FontSetEdge, "edge"},           {HostAddress::FontSetDropColour, "drop colour"},
-        {HostAddress::FontSetColour, "colour"},       {HostAddress::FontSetScale, "scale"},
-        {HostAddress::FontSetWrapx, "wrap"},          {HostAddress::FontSetRightWrap, "right wrap"},
-    };
-    std::vector<std::string> expected;
-    for (const auto& [address, name] : setters) {
-      expected.push_back(name);
-      g.game.DefineFunction(address, sim::CallConv::Cdecl, [&order, name = name](const sim::CallArgs&) {
-        order.push_back(name);
-        return sim::CallResult{};
-      });
-    }
+    testsupport::NoteFontSetters(g.game, order);
     RadarOverlay::SetLabelFont(0xFFFFFFFF, 0.62f);
-    EXPECT_EQ(order, expected);
+    EXPECT_EQ(order, (std::vector<std::string>{"style", "proportional", "background", "justify", "orientation",
+                                               "shadow", "edge", "drop colour", "colour", "scale", "wrap",
+                                               "right wrap"}));
   });
 }
 
