@@ -58,6 +58,8 @@ bool PlayerPosition(float& x, float& y, float& z) {
   return true;
 }
 
+bool PlayerInVehicle() { return IsChecked() && FindPlayerVehicle(false) != 0; }
+
 bool PlayerVehicle(PlayerVehicleInfo& out) {
   if (!IsChecked()) return false;
   const HostAddr vehicle = FindPlayerVehicle(false);

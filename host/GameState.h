@@ -52,6 +52,8 @@ bool PlayerXY(float& x, float& y);
 // Where the player is, from the game's own routine (the vehicle's position while in one).
 bool PlayerPosition(float& x, float& y, float& z);
 bool PlayerVehicle(PlayerVehicleInfo& out);
+// The game's own lookup of the player's vehicle (not a remote one) gives one.
+bool PlayerInVehicle();
 bool ReadStampedPoint(float point[2], uint32_t& ageMs, int32_t& value);
 // The game's clock bytes as it keeps them: weekday (1 is Sunday), hour, minute.
 bool ClockBytes(uint8_t& weekday, uint8_t& hour, uint8_t& minute);

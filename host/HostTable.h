@@ -306,6 +306,25 @@ constexpr uint32_t CallInstructionSize = 5;
 
 }  // namespace HostAddress
 
+// The Lua HUD host plug-in (another module of the game process, not the game): one build of
+// it is known, and these are offsets from where that build is loaded.
+namespace HostLuaHud {
+constexpr const char* Module = "CorvellLuaHudSA.asi";
+// Its one call that loads Lua files, a 5-byte relative call (E8 rel32) to FileLoader.
+constexpr uint32_t LoadCallSite = 0x893E0;
+// cdecl (lua_State*, const char* file, const char* mode) -> status: luaL_loadfilex.
+constexpr uint32_t FileLoader = 0x88710;
+// cdecl (lua_State*, reader, void* data, const char* chunkName, const char* mode) -> status:
+// lua_load with a reader callback.
+constexpr uint32_t ChunkLoader = 0x88EB0;
+// Two 32-bit words of its data that the bridge sets to 0; what the build keeps there is not
+// known to us.
+constexpr uint32_t CompanionWords[2] = {0x1F2120, 0x1F2124};
+// The bytes of its call at LoadCallSite: E8, then FileLoader - (LoadCallSite + 5) as a
+// little-endian 32-bit word (a relative call reads the same wherever the module is loaded).
+constexpr uint8_t LoadCallBytes[5] = {0xE8, 0x2B, 0xF3, 0xFF, 0xFF};
+}  // namespace HostLuaHud
+
 // Offsets inside the game's objects.
 namespace HostOffset {
 

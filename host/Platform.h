@@ -99,6 +99,11 @@ int32_t MoveToRecycleBin(const std::string& path, uint32_t flags);
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.
 bool IsModuleLoaded(const char* moduleName);
 void* FindModuleExport(const char* moduleName, const char* exportName);
+// GetModuleHandleA: where a loaded module is mapped in the process; 0 when it is not loaded.
+uintptr_t ModuleBase(const char* moduleName);
+// GetModuleFileNameA of a loaded module (at most 260 characters); empty when it is not
+// loaded or the name cannot be read.
+std::string ModulePath(const char* moduleName);
 // The full path of the module this code is linked into (the plug-in, not the game):
 // GetModuleHandleExA from one of its own addresses, without adding a reference, and
 // GetModuleFileNameA. Empty when it cannot be read.

@@ -167,6 +167,20 @@ void* FindModuleExport(const char* moduleName, const char* exportName) {
   return module ? reinterpret_cast<void*>(GetProcAddress(module, exportName)) : nullptr;
 }
 
+uintptr_t ModuleBase(const char* moduleName) {
+  return moduleName ? reinterpret_cast<uintptr_t>(GetModuleHandleA(moduleName)) : 0;
+}
+
+std::string ModulePath(const char* moduleName) {
+  HMODULE module = moduleName ? GetModuleHandleA(moduleName) : nullptr;
+  if (!module) return std::string();
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
+  // A name cut off at the buffer's end is no path to open.
+  if (length == 0 || length >= MAX_PATH) return std::string();
+  return std::string(path, length);
+}
+
 std::string OwnModulePath() {
   HMODULE self = nullptr;
   // Any address inside this module names it; no reference is added, none is to be dropped.

@@ -963,6 +963,28 @@ HostAddr SimGame::HookSiteAsModule(HostAddr site, const std::string& module) {
   return trampoline;
 }
 
+HostAddr SimGame::MapModuleImage(const std::string& name, const std::string& file, uint32_t size, uint32_t codeSize) {
+  HostAddr base = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Images lie 64 KiB apart, as the system's allocation granularity places them.
+    const uint32_t span = (size + 0xFFFF) & ~0xFFFFu;
+    if (Layout::ImagesEnd - nextImage_ >= span) {
+      base = nextImage_;
+      nextImage_ += span;
+      memory_.Commit(base, codeSize, HostMem::PageExecuteRead);
+      if (size > codeSize) memory_.Commit(base + codeSize, size - codeSize, HostMem::PageReadWrite);
+    }
+  }
+  if (!base) {
+    Fault("no room for the image of %s", name.c_str());
+    return 0;
+  }
+  process_.LoadModule(name);
+  process_.SetModuleImage(name, {base, file});
+  return base;
+}
+
 void SimGame::RefuseProtect(HostAddr address) {
   std::lock_guard<std::mutex> lock(mutex_);
   refusedPages_.push_back(address / SimMemory::kPageSize);

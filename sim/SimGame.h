@@ -95,6 +95,8 @@ constexpr HostAddr HeapBegin = 0x20000000;     // the game's heap: peds, vehicle
 constexpr HostAddr HeapEnd = 0x24000000;
 constexpr HostAddr ModulesBegin = 0x38000000;  // other plug-ins' images: their hook trampolines
 constexpr HostAddr ModulesEnd = 0x38100000;
+constexpr HostAddr ImagesBegin = 0x30000000;  // other modules mapped whole (MapModuleImage)
+constexpr HostAddr ImagesEnd = 0x38000000;
 constexpr HostAddr CodeHeapBegin = 0x3A000000;  // executable memory handed out (AllocateCode)
 constexpr HostAddr CodeHeapEnd = 0x3A400000;
 // A game function that writes through a null pointer, for tests of what a fault does: the
@@ -287,6 +289,11 @@ class SimGame {
   // calls its trampoline, which notes module in the call trace and calls whatever the site
   // called before. Returns the trampoline's address (executable, in that module's image).
   HostAddr HookSiteAsModule(HostAddr site, const std::string& module);
+  // Another module loaded with an image of its own: size bytes from a fresh base, the first
+  // codeSize of them code (execute-read), the rest data (read-write), all zeros; file is
+  // the file it was loaded from. The test writes its code bytes (Memory().Poke) and
+  // defines its functions at base + offset. Returns the base.
+  HostAddr MapModuleImage(const std::string& name, const std::string& file, uint32_t size, uint32_t codeSize);
   // VirtualProtect of the page holding address fails from now on (a page the system or
   // another program keeps locked), or again succeeds.
   void RefuseProtect(HostAddr address);
@@ -420,6 +427,7 @@ class SimGame {
   std::vector<CodeFlush> flushes_;
   std::vector<uint32_t> refusedPages_;
   HostAddr nextModuleCode_ = Layout::ModulesBegin;
+  HostAddr nextImage_ = Layout::ImagesBegin;
 };
 
 const char* ConvName(CallConv conv);

@@ -275,6 +275,16 @@ void* FindModuleExport(const char* moduleName, const char* exportName) {
   return game && moduleName && exportName ? game->Process().FindExport(moduleName, exportName) : nullptr;
 }
 
+uintptr_t ModuleBase(const char* moduleName) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && moduleName ? game->Process().ModuleImage(moduleName).base : 0;
+}
+
+std::string ModulePath(const char* moduleName) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && moduleName ? game->Process().ModuleImage(moduleName).file : std::string();
+}
+
 // Outside a simulated process the plug-in is not loaded as a module of anything.
 std::string OwnModulePath() {
   sim::SimGame* game = sim::SimGame::Current();

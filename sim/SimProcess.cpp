@@ -80,6 +80,19 @@ void* SimProcess::FindExport(const std::string& module, const std::string& name)
   return entry == it->second.end() ? nullptr : entry->second;
 }
 
+void SimProcess::SetModuleImage(const std::string& name, Image image) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  images_[ModuleKey(name)] = std::move(image);
+}
+
+SimProcess::Image SimProcess::ModuleImage(const std::string& name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string key = ModuleKey(name);
+  if (!modules_.count(key)) return {};
+  const auto found = images_.find(key);
+  return found == images_.end() ? Image{1, {}} : found->second;
+}
+
 void SimProcess::SetPluginResource(uint16_t id, std::vector<uint8_t> bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
   pluginResources_[id] = std::move(bytes);

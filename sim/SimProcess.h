@@ -47,6 +47,16 @@ class SimProcess {
   void LoadModule(const std::string& name, std::map<std::string, void*> exports = {});
   bool IsModuleLoaded(const std::string& name) const;
   void* FindExport(const std::string& module, const std::string& name) const;
+  // Where a module's image lies in the game's memory and the file it was loaded from, as
+  // GetModuleHandleA and GetModuleFileNameA tell them: base 0 for a module not loaded; a
+  // loaded module without an image of its own (SimGame::MapModuleImage) is at base 1, so
+  // that it is found, and names no file.
+  struct Image {
+    uintptr_t base = 0;
+    std::string file;
+  };
+  void SetModuleImage(const std::string& name, Image image);
+  Image ModuleImage(const std::string& name) const;
   // The plug-in's RT_RCDATA resources (LoadModuleResource); null when it has no such id.
   void SetPluginResource(uint16_t id, std::vector<uint8_t> bytes);
   const std::vector<uint8_t>* PluginResource(uint16_t id) const;
@@ -100,6 +110,7 @@ class SimProcess {
   std::optional<std::string> pluginPath_;
   std::optional<std::string> windowsDir_;
   std::map<std::string, std::map<std::string, void*>> modules_;
+  std::map<std::string, Image> images_;
   std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
   std::map<std::string, bool> heldFiles_;
   std::map<std::string, bool> readableHeldFiles_;
