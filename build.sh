@@ -26,4 +26,20 @@ case " $* " in
   *" --pictures "*) ;;
   *) args+=(--pictures build/native/pictures) ;;
 esac
+# Without a script of the caller's, each arcade game's session (sim/scripts/arcade-*.script)
+# plays first, in folders of its own, for the pictures of the games' screens; each runs ten
+# frames past its script's last line.
+case " $* " in
+  *" --script "*) ;;
+  *)
+    for script in sim/scripts/arcade-*.script; do
+      [ -f "$script" ] || continue
+      name=$(basename "$script" .script)
+      last=$(grep -o '^[0-9]\+' "$script" | sort -n | tail -1)
+      rm -rf "build/native/runs/$name"
+      build/native/bin/ostrelle-sim --game-dir "build/native/runs/$name/game" --user-dir "build/native/runs/$name/user" \
+        --script "$script" --frames $((last + 10)) --pictures build/native/pictures | grep '^picture ' || true
+    done
+    ;;
+esac
 exec build/native/bin/ostrelle-sim "${args[@]}"
