@@ -152,14 +152,15 @@ constexpr Glyph kGlyphs[] = {
 // the box's -1..1) lies on a lit pixel of it, grown by "bold" of a letter pixel all round.
 struct Lettering {
   const char* word;
-  float aspect;  // the picture's width over its height, as it is drawn
-  float fill;    // the part of the height the letters take
+  float aspect;          // the picture's width over its height, as it is drawn
+  float fill;            // the part of the height the letters take
+  float across = 0.92f;  // the most of the width they may take
 
   bool Lit(float x, float y, float bold = 0.0f) const {
     const int count = static_cast<int>(std::strlen(word));
     const float columns = static_cast<float>(count * 6 - 1);
     // One letter pixel in the box's units, as large as the box's height and width allow.
-    const float cell = std::fmin(2.0f * fill / 7.0f, 2.0f * 0.92f * aspect / columns) ;
+    const float cell = std::fmin(2.0f * fill / 7.0f, 2.0f * across * aspect / columns);
     const float u = (x * aspect + columns * cell / 2.0f) / cell;  // in letter pixels
     const float v = (y + 3.5f * cell) / cell;
     for (float du : {-bold, 0.0f, bold}) {
@@ -241,15 +242,15 @@ uint32_t Shot(float x, float y) {
 uint32_t HealthFill(float x, float y) { return std::fabs(x) > 0.75f ? kRedTop : Hue(kRedTop, kRedBottom, y); }
 uint32_t PowerFill(float x, float y) { return std::fabs(x) > 0.75f ? kTealTop : Hue(kTealTop, kTealBottom, y); }
 
-// The logo: the game's name, white on the black half and ink on the white half, over a
-// split orbit.
+// The logo: the game's name in violet, edged white on the black half and ink on the white
+// half, inside a split orbit.
 uint32_t Logo(float x, float y) {
-  static constexpr Lettering kName{"ZAROZIR", 2.0f, 0.42f};
+  static constexpr Lettering kName{"ZAROZIR", 2.0f, 0.4f, 0.74f};
   const bool left = x < 0.0f;
-  if (kName.Lit(x, y - 0.05f)) return left ? kWhite : kInk;
-  if (kName.Lit(x, y - 0.05f, 0.3f)) return left ? kVioletBottom : kVioletTop;
-  const float ring = std::hypot(x * 2.0f / 1.9f, (y - 0.05f) / 0.8f);
-  if (ring > 0.92f && ring < 1.0f) return left ? kMist : kSteel;
+  if (kName.Lit(x, y)) return Hue(kVioletTop, kVioletBottom, y * 2.5f);
+  if (kName.Lit(x, y, 0.5f)) return left ? kWhite : kInk;
+  const float ring = std::hypot(x, y / 0.85f);
+  if (ring > 0.9f && ring < 0.98f) return left ? kMist : kSteel;
   return 0;
 }
 
