@@ -2,8 +2,9 @@
 // the simulated game and played with scripted keys, a game whose score makes a table takes
 // initials, the phone's data file holds the table's line, and the game launched again shows
 // it. Beside that, for both games in the harness: a stalled frame (elapsed 100) moves what
-// moves by the step five times as far as a 20 ms one, and each screen's display list has
-// its layers in order, its texts in place and everything clipped to the phone's screen.
+// moves by the step five times as far as a 20 ms one, a steady play frame allocates nothing,
+// and each screen's display list has its layers in order, its texts in place and everything
+// clipped to the phone's screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "games/Bumble.h"
 #include "games/Zarozir.h"
 #include "phone/apps/GamesApp.h"
@@ -26,6 +28,7 @@ using games::GameInput;
 using games::Zarozir;
 using testsupport::At;
 using testsupport::GameHarness;
+using testsupport::GameKey;
 using testsupport::PhoneSession;
 
 bool Printed(const sim::DisplayList& list, std::string_view text) {
@@ -169,6 +172,55 @@ TEST_P(ArcadeStalls, MoveFiveTimesAsFar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ArcadeStalls, ::testing::ValuesIn(kStalls), testsupport::RowName<Stall>);
+
+// [SECTION] Steady frames
+
+struct Steady {
+  const char* name;
+  std::function<games::Game&(GameHarness&)> reach;  // into play, the keys held
+};
+void PrintTo(const Steady& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<Steady> kSteady = {
+    {"Zarozir thrusting, turning and firing",
+     [](GameHarness& h) -> games::Game& {
+       Zarozir& game = h.Start<Zarozir>();
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       for (GameKey key : {&GameInput::fire, &GameInput::right, &GameInput::click, &GameInput::e}) h.Hold(key);
+       EXPECT_TRUE(h.Wait(30));
+       return game;
+     }},
+    {"Bumble flapping and drifting",
+     [](GameHarness& h) -> games::Game& {
+       Bumble& game = h.Start<Bumble>();
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       EXPECT_TRUE(h.Wait(51));
+       h.Hold(&GameInput::fire);
+       h.Hold(&GameInput::left);
+       EXPECT_TRUE(h.Wait(5));
+       return game;
+     }},
+};
+
+class ArcadeSteadyFrames : public ::testing::TestWithParam<Steady> {};
+
+TEST_P(ArcadeSteadyFrames, AllocateNothing) {
+  const Steady c = GetParam();
+  EXPECT_IN_FRESH_PROCESS([c] {
+    GameHarness h;
+    games::Game& game = c.reach(h);
+    for (int i = 0; i < 20; ++i) {
+      h.game.Clock().AdvanceClock(testsupport::kGameStepMs);
+      h.game.Draw().BeginFrame();
+      const uint64_t before = AllocationCounter::Count();
+      ASSERT_TRUE(game.Frame(h.held, Platform::TickCount(), 20));
+      PhoneDraw::FlushText();
+      EXPECT_EQ(AllocationCounter::Count() - before, 0u) << "step " << i;
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ArcadeSteadyFrames, ::testing::ValuesIn(kSteady), testsupport::RowName<Steady>);
 
 // [SECTION] Display lists
 
