@@ -131,21 +131,10 @@ Zarozir::Zarozir() {
   ZarozirState& s = state;
   s.random.seed(Platform::TickCount());
   s.slot = LoadGameTextures(kZarozirDictionary);
-  ZarozirSprites& t = s.sprites;
   const auto find = [&s](const char* name) { return FindTexture(s.slot, name); };
-  t.backgnd = find("backgnd");
-  t.layer = find("layer");
-  t.rockshp = find("rockshp");
-  t.thrustG = find("thrustG");
-  t.dark = find("dark");
-  t.light = find("light");
-  t.white = find("white");
-  t.shoot = find("shoot");
-  t.health = find("Health");
-  t.power = find("power");
-  t.duality = find("DUALITY");
-  t.black = find("black");
-  t.ex = {find("ex1"), find("ex2"), find("ex3"), find("ex4")};
+  s.sprites = {find("backgnd"), find("layer"),  find("rockshp"), find("thrustG"), find("dark"),    find("light"),
+               find("white"),   find("shoot"),  find("Health"),  find("power"),   find("DUALITY"), find("black"),
+               {find("ex1"), find("ex2"), find("ex3"), find("ex4")}};
   s.layout = RandomInt(s.random, 0, 3);
 }
 

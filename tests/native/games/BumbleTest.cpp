@@ -22,14 +22,8 @@ using games::Bumble;
 using games::BumbleState;
 using games::GameInput;
 using testsupport::GameHarness;
+using testsupport::Printed;
 using testsupport::GameKey;
-
-bool Printed(const sim::DisplayList& list, std::string_view text) {
-  for (const sim::DrawItem& item : list.items) {
-    if (item.op == sim::DrawOp::Text && list.Text(item) == text) return true;
-  }
-  return false;
-}
 
 // A game past its first level's title second, the next step its first of play.
 Bumble& InPlay(GameHarness& h) {
@@ -150,6 +144,15 @@ std::function<void(BumbleState&)> LastFlower(int32_t score, int32_t bonusBase, i
     s.timeLeft = timeLeft;
   };
 }
+// A ghost still on its way to a leaf far off, set off so long ago.
+std::function<void(BumbleState&)> GhostFlown(uint32_t ms) {
+  return [ms](BumbleState& s) {
+    s.bee = BumbleState::Ghost;
+    s.returnX = 100;
+    s.returnY = 1000;
+    s.returnStart = s.now - ms;
+  };
+}
 std::function<void(const BumbleState&)> Lives(int32_t lives) {
   return [lives](const BumbleState& s) { EXPECT_EQ(s.lives, lives); };
 }
@@ -226,32 +229,16 @@ const std::vector<Situation> kSituations = {
        EXPECT_FLOAT_EQ(s.riseSpeed, 0);
        EXPECT_FLOAT_EQ(s.tilt, 180);
      }},
-    {"a ghost 15 s on its way jumps to its leaf",
-     [](BumbleState& s) {
-       s.bee = BumbleState::Ghost;
-       s.returnX = 100;
-       s.returnY = 1000;
-       s.returnStart = s.now - 15001;
-     },
-     {}, [](const BumbleState& s) {
+    {"a ghost 15 s on its way jumps to its leaf", GhostFlown(15001), {}, [](const BumbleState& s) {
        EXPECT_EQ(s.bee, BumbleState::Flying);
        EXPECT_FLOAT_EQ(s.x, 100);
        EXPECT_FLOAT_EQ(s.y, 1000);
      }},
-    {"a ghost keeps flying at 15 s",
-     [](BumbleState& s) {
-       s.bee = BumbleState::Ghost;
-       s.returnX = 100;
-       s.returnY = 1000;
-       s.returnStart = s.now - 15000;
-     },
-     {}, [](const BumbleState& s) { EXPECT_EQ(s.bee, BumbleState::Ghost); }},
+    {"a ghost keeps flying at 15 s", GhostFlown(15000), {},
+     [](const BumbleState& s) { EXPECT_EQ(s.bee, BumbleState::Ghost); }},
     {"time out while a ghost flies does nothing",
      [](BumbleState& s) {
-       s.bee = BumbleState::Ghost;
-       s.returnX = 100;
-       s.returnY = 1000;
-       s.returnStart = s.now;
+       GhostFlown(0)(s);
        s.levelStart = s.now - 130000;
      },
      {}, [](const BumbleState& s) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "benchmarks/AllocationCounter.h"
 #include "games/Bumble.h"
 #include "games/Zarozir.h"
 #include "phone/apps/GamesApp.h"
@@ -28,15 +27,9 @@ using games::GameInput;
 using games::Zarozir;
 using testsupport::At;
 using testsupport::GameHarness;
+using testsupport::Printed;
 using testsupport::GameKey;
 using testsupport::PhoneSession;
-
-bool Printed(const sim::DisplayList& list, std::string_view text) {
-  for (const sim::DrawItem& item : list.items) {
-    if (item.op == sim::DrawOp::Text && list.Text(item) == text) return true;
-  }
-  return false;
-}
 
 // [SECTION] A qualifying game in a session
 
@@ -209,14 +202,7 @@ TEST_P(ArcadeSteadyFrames, AllocateNothing) {
   EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     games::Game& game = c.reach(h);
-    for (int i = 0; i < 20; ++i) {
-      h.game.Clock().AdvanceClock(testsupport::kGameStepMs);
-      h.game.Draw().BeginFrame();
-      const uint64_t before = AllocationCounter::Count();
-      ASSERT_TRUE(game.Frame(h.held, Platform::TickCount(), 20));
-      PhoneDraw::FlushText();
-      EXPECT_EQ(AllocationCounter::Count() - before, 0u) << "step " << i;
-    }
+    EXPECT_EQ(testsupport::AllocationsOfSteps(h, game, 20), std::vector<uint64_t>(20, 0));
   });
 }
 

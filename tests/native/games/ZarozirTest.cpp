@@ -23,17 +23,11 @@ using games::GameInput;
 using games::Zarozir;
 using games::ZarozirState;
 using testsupport::GameHarness;
+using testsupport::Printed;
 using testsupport::GameKey;
 
 constexpr float kM = games::kZarozirMass;
 constexpr float kDt = 20.0f / 1500.0f;
-
-bool Printed(const sim::DisplayList& list, std::string_view text) {
-  for (const sim::DrawItem& item : list.items) {
-    if (item.op == sim::DrawOp::Text && list.Text(item) == text) return true;
-  }
-  return false;
-}
 
 // Nothing pulls, touches or is taken: massless rocks and orbs on rings well off the ship.
 void Calm(ZarozirState& s) {
