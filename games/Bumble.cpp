@@ -67,6 +67,8 @@ const BumblePoint* NearestLeaf(const BumbleList& leaves, float x, float y, Filte
 }
 
 void EndGame(BumbleState& s) {
+  // A row entered after an earlier game of this session is lit no more.
+  s.editing = false;
   s.gameOverTime = s.now;
   s.bee = BumbleState::Lost;
   s.phase = BumbleState::GameOver;
