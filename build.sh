@@ -38,7 +38,7 @@ case " $* " in
       last=$(grep -o '^[0-9]\+' "$script" | sort -n | tail -1)
       rm -rf "build/native/runs/$name"
       build/native/bin/ostrelle-sim --game-dir "build/native/runs/$name/game" --user-dir "build/native/runs/$name/user" \
-        --script "$script" --frames $((last + 10)) --pictures build/native/pictures | grep '^picture ' || true
+        --script "$script" --frames $((last + 10)) --pictures build/native/pictures | grep 'ostrelle-sim: picture ' || true
     done
     ;;
 esac
