@@ -440,24 +440,37 @@ TEST(Zarozir, QuitClosesTheGame) {
   });
 }
 
-TEST(Zarozir, TheMenuDrawsItsLayoutWithTheCursorOnTheChoice) {
+TEST(Zarozir, TheMenuDrawsEachLayoutWithTheCursorOnTheChoice) {
   EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
-    ASSERT_TRUE(h.Press(&GameInput::down));
-    const sim::DisplayList& list = h.Last();
-    ASSERT_GE(list.items.size(), 6u);
-    EXPECT_STREQ(list.items[0].textureName, "black");
-    EXPECT_STREQ(list.items[1].textureName, "white");
-    EXPECT_STREQ(list.items[2].textureName, "DUALITY");
+    EXPECT_GE(game.state.layout, 0);
+    EXPECT_LT(game.state.layout, 3);
     const float logoY[3] = {220, 330, 470};
-    EXPECT_NEAR(testsupport::QuadCentreY(list.items[2]), logoY[game.state.layout], 0.01f);
-    const sim::DrawItem& cursor = list.items[5];
-    EXPECT_STREQ(cursor.textureName, "light");
+    const float bottomRowY[3] = {482, 540, 142};
     const float bottomCursorY[3] = {497, 555, 156};
-    EXPECT_NEAR(testsupport::QuadCentreX(cursor), 208, 0.01f);
-    EXPECT_NEAR(testsupport::QuadCentreY(cursor), bottomCursorY[game.state.layout], 0.01f);
-    for (const char* word : {"PLAY", "QUIT", "HI-SCORE", "Arrows Navigate", "Space Select"}) EXPECT_TRUE(Printed(list, word)) << word;
+    for (int32_t layout = 0; layout < 3; ++layout) {
+      game.state.layout = layout;
+      game.state.selection = 0;
+      ASSERT_TRUE(h.Press(&GameInput::down));
+      ASSERT_TRUE(h.Step());
+      const sim::DisplayList& list = h.Last();
+      ASSERT_GE(list.items.size(), 6u);
+      EXPECT_STREQ(list.items[0].textureName, "black");
+      EXPECT_STREQ(list.items[1].textureName, "white");
+      EXPECT_STREQ(list.items[2].textureName, "DUALITY");
+      EXPECT_NEAR(testsupport::QuadCentreY(list.items[2]), logoY[layout], 0.01f);
+      const sim::DrawItem& cursor = list.items[5];
+      EXPECT_STREQ(cursor.textureName, "light");
+      EXPECT_NEAR(testsupport::QuadCentreX(cursor), 208, 0.01f);
+      EXPECT_NEAR(testsupport::QuadCentreY(cursor), bottomCursorY[layout], 0.01f);
+      for (const sim::DrawItem& item : list.items) {
+        if (item.op == sim::DrawOp::Text && list.Text(item) == "HI-SCORE") {
+          EXPECT_NEAR(item.y[0], testsupport::ScreenY(bottomRowY[layout]), 0.01f);
+        }
+      }
+      for (const char* word : {"PLAY", "QUIT", "HI-SCORE", "Arrows Navigate", "Space Select"}) EXPECT_TRUE(Printed(list, word)) << word;
+    }
   });
 }
 
