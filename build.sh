@@ -25,6 +25,17 @@ case " $* " in
   *" --script "*) exec build/native/bin/ostrelle-sim "${args[@]}" ;;
   *" --frames "*) exec build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script "${args[@]}" ;;
 esac
+# Then each arcade game's session (sim/scripts/arcade-*.script) plays first, in folders of
+# its own, for the pictures of the games' screens; each runs ten frames past its script's
+# last line.
+for script in sim/scripts/arcade-*.script; do
+  [ -f "$script" ] || continue
+  name=$(basename "$script" .script)
+  last=$(grep -o '^[0-9]\+' "$script" | sort -n | tail -1)
+  rm -rf "build/native/runs/$name"
+  build/native/bin/ostrelle-sim --game-dir "build/native/runs/$name/game" --user-dir "build/native/runs/$name/user" \
+    --script "$script" --frames $((last + 10)) --pictures build/native/pictures | grep 'ostrelle-sim: picture ' || true
+done
 # The sample session lasts 980 frames (33 s): the phone boots once in it and the test game
 # plays a round. The calls session follows it in a game of its own (720 frames, 24 s), then
 # the Photos app over five made-up photos (240 frames), their pictures beside the sample's.
