@@ -1,0 +1,196 @@
+// Texts and contacts kept in the phone's data file: texts sent and received (with and
+// without signal, the hotline and its minute, the 128 kept), read flags, hidden config
+// contacts and the editor's Save; every change read back from the file.
+//
+// Index
+//   [SECTION] Texts
+//   [SECTION] Contacts
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/PhoneStore.h"
+#include "phone/apps/ContactsApp.h"
+#include "phone/apps/MessagesApp.h"
+#include "phone/shell/PhoneState.h"
+#include "phone/shell/ShellGlobals.h"
+#include "phone/shell/SignalModel.h"
+#include "tests/native/apps/CallFixtures.h"
+
+using testsupport::CallGame;
+
+namespace {
+
+// [SECTION] Texts
+
+const std::vector<TextMessage>& ReadBack() {
+  EXPECT_EQ(PhoneStore::Load(), StoreLoad::Read);
+  return PhoneStore::Get().messages;
+}
+
+TEST(Texts, OnlyTheHotlineTakesDelivery) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g;
+    for (const char* number : {"726", "5551234"}) {
+      g_phone.composeText = "hello";
+      EXPECT_TRUE(MessagesApp::Send(number));
+      EXPECT_TRUE(g_phone.composeText.empty());
+    }
+    const std::vector<TextMessage>& messages = ReadBack();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages[0].delivered);
+    EXPECT_FALSE(messages[1].delivered);
+    EXPECT_TRUE(messages[1].outgoing && messages[1].read);
+  });
+}
+
+TEST(Texts, ASecondHotlineTextWithinAMinuteWaits) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g;
+    g_phone.composeText = "tip one";
+    ASSERT_TRUE(MessagesApp::Send("726"));
+    g.game.Clock().AdvanceClock(10000);
+    g_phone.composeText = "tip two";
+    EXPECT_FALSE(MessagesApp::Send("726"));
+    EXPECT_EQ(g_phone.toastText, "You must wait 50 seconds before sending another message to the hotline.");
+    EXPECT_EQ(g_phone.composeText, "tip two") << "kept for later";
+    EXPECT_EQ(ReadBack().size(), 1u);
+  });
+}
+
+TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g;
+    SignalModel::Get().bars = 0;
+    g_phone.composeText = "anyone?";
+    EXPECT_TRUE(MessagesApp::Send("726"));
+    EXPECT_EQ(g_phone.toastText, "Message Failed - No Service");
+    ASSERT_EQ(ReadBack().size(), 1u);
+    EXPECT_FALSE(ReadBack()[0].delivered);
+  });
+}
+
+TEST(Texts, NothingIsSentWithoutTextNumberOrPower) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g;
+    EXPECT_FALSE(MessagesApp::Send("726")) << "no text";
+    g_phone.composeText = "x";
+    EXPECT_FALSE(MessagesApp::Send(""));
+    PhoneStore::Get().power = false;
+    EXPECT_FALSE(MessagesApp::Send("726"));
+    EXPECT_TRUE(PhoneStore::Get().messages.empty());
+  });
+}
+
+TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g;
+    SignalModel::Get().bars = 0;
+    MessagesApp::ReceiveText("5557492", "Sorry");
+    EXPECT_TRUE(PhoneStore::Get().messages.empty());
+    ASSERT_EQ(Shell().queuedTexts.size(), 1u);
+    SignalModel::Get().bars = 3;
+    MessagesApp::ReceiveText(Shell().queuedTexts[0].from, Shell().queuedTexts[0].body);
+    const std::vector<TextMessage>& messages = ReadBack();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].number, "5557492");
+    EXPECT_EQ(messages[0].text, "Sorry");
+    EXPECT_FALSE(messages[0].outgoing);
+    EXPECT_FALSE(messages[0].read);
+    EXPECT_EQ(g.Lines().back(), "phone: a text from 5557492");
+    MessagesApp::MarkRead("5557492");
+    EXPECT_TRUE(ReadBack()[0].read);
+  });
+}
+
+TEST(Texts, TheNewest128AreKept) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g;
+    for (int i = 0; i < 129; ++i) MessagesApp::ReceiveText(i == 0 ? "111" : "222", "text " + std::to_string(i));
+    const std::vector<TextMessage>& messages = ReadBack();
+    ASSERT_EQ(messages.size(), 128u);
+    EXPECT_EQ(messages.front().text, "text 1");
+    EXPECT_EQ(messages.back().text, "text 128");
+  });
+}
+
+// [SECTION] Contacts
+
+constexpr const char* kConfig = "[Contacts]\nSweet=5550001\nRy|der=5550002\nSmoke=5550003\n";
+
+TEST(Contacts, AHiddenConfigContactStaysHidden) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g(kConfig);
+    std::vector<Contact>& config = PhoneStore::Get().configContacts;
+    ASSERT_EQ(config.size(), 3u);
+    EXPECT_FALSE(ContactsApp::IsHidden(config[0])) << "nothing hidden yet";
+    ContactsApp::Hide(1);  // "Ry|der"
+    ContactsApp::Hide(0);  // "Sweet"
+    ContactsApp::Hide(5);  // out of range
+    ASSERT_TRUE(PhoneStore::Save());
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    EXPECT_EQ(PhoneStore::Get().values[ContactsApp::kHiddenKey], "Ry\\|der|Sweet");
+    std::vector<std::string> visible;
+    for (const Contact& c : PhoneSettings::Get().contacts) {
+      if (!ContactsApp::IsHidden(c)) visible.push_back(c.name);
+    }
+    EXPECT_EQ(visible, (std::vector<std::string>{"Smoke"}));
+  });
+}
+
+TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g(kConfig);
+    g_phone.configContactIndex = 2;
+    g_phone.editName = "Big Smoke";
+    g_phone.editNumber = "5550003";
+    ASSERT_TRUE(ContactsApp::SaveEditor());
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    const PhoneStore& store = PhoneStore::Get();
+    ASSERT_EQ(store.contacts.size(), 1u);
+    EXPECT_EQ(store.contacts[0].name, "Big Smoke");
+    EXPECT_EQ(store.values.at(ContactsApp::kHiddenKey), "Smoke");
+    EXPECT_EQ(g_phone.configContactIndex, -1);
+    EXPECT_EQ(g_phone.contactIndex, 0);
+  });
+}
+
+struct SaveCase {
+  const char* name;
+  const char* editName;
+  const char* editNumber;
+  size_t added;  // contacts there before
+  bool saved;
+  const char* toast;
+};
+
+const SaveCase kSaves[] = {
+    {"no_name", "", "555", 0, false, "A contact needs a name and a number."},
+    {"no_number", "Kendl", "", 0, false, "A contact needs a name and a number."},
+    {"the_hundredth", "Kendl", "555", 99, true, ""},
+    {"the_hundred_and_first", "Kendl", "555", 100, false, "Your phonebook is full."},
+};
+
+class EditorSave : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(EditorSave, KeepsTheRules) {
+  const SaveCase c = GetParam();
+  EXPECT_IN_FRESH_PROCESS([c] {
+    CallGame g;
+    for (size_t i = 0; i < c.added; ++i) PhoneStore::Get().contacts.push_back({"C" + std::to_string(i), "1", ""});
+    g_phone.editName = c.editName;
+    g_phone.editNumber = c.editNumber;
+    EXPECT_EQ(ContactsApp::SaveEditor(), c.saved);
+    EXPECT_EQ(g_phone.toastText, c.toast);
+    if (c.saved) {
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      EXPECT_EQ(PhoneStore::Get().contacts.size(), c.added + 1);
+      EXPECT_EQ(PhoneStore::Get().contacts[static_cast<size_t>(g_phone.contactIndex)].name, "Kendl");
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditorSave, ::testing::ValuesIn(kSaves), testsupport::RowName<SaveCase>);
+
+}  // namespace
