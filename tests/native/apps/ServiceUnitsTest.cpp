@@ -90,9 +90,9 @@ struct NodeCase {
 // Probes go out from angle 0 (east) a quarter turn at a time.
 const NodeCase kNodes[] = {
     {"a_far_node_off_screen_is_taken_at_once",
-     {{2495 + 140, -1687 + 5, 13}, {2495 + 200, -1687 + 200, 13}},
+     {{2495 + 140, -1687 + 5, 13}, {2495, -1687 + 200, 13}},
      {{2495 + 140, -1687 + 5, 13}},
-     true, 2495 + 200, -1687 + 200},
+     true, 2495, -1687 + 200},
     {"on_screen_nodes_only_the_best_scored", {{2495 + 150, -1687, 13}}, {{2495 + 150, -1687, 13}}, true, 2495 + 150, -1687},
     {"too_close_is_no_road", {{2495 + 10, -1687, 13}}, {}, false, 0, 0},
     {"no_road_at_all", {}, {}, false, 0, 0},

@@ -92,13 +92,13 @@ TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
     ASSERT_EQ(Shell().queuedTexts.size(), 1u);
     SignalModel::Get().bars = 3;
     MessagesApp::ReceiveText(Shell().queuedTexts[0].from, Shell().queuedTexts[0].body);
+    EXPECT_EQ(g.Lines().back(), "phone: a text from 5557492");
     const std::vector<TextMessage>& messages = ReadBack();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].number, "5557492");
     EXPECT_EQ(messages[0].text, "Sorry");
     EXPECT_FALSE(messages[0].outgoing);
     EXPECT_FALSE(messages[0].read);
-    EXPECT_EQ(g.Lines().back(), "phone: a text from 5557492");
     MessagesApp::MarkRead("5557492");
     EXPECT_TRUE(ReadBack()[0].read);
   });
@@ -107,7 +107,11 @@ TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
 TEST(Texts, TheNewest128AreKept) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
-    for (int i = 0; i < 129; ++i) MessagesApp::ReceiveText(i == 0 ? "111" : "222", "text " + std::to_string(i));
+    for (int i = 0; i < 129; ++i) {
+      std::string text = "text ";
+      text += std::to_string(i);
+      MessagesApp::ReceiveText(i == 0 ? "111" : "222", text);
+    }
     const std::vector<TextMessage>& messages = ReadBack();
     ASSERT_EQ(messages.size(), 128u);
     EXPECT_EQ(messages.front().text, "text 1");
@@ -123,26 +127,38 @@ TEST(Contacts, AHiddenConfigContactStaysHidden) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g(kConfig);
     std::vector<Contact>& config = PhoneStore::Get().configContacts;
-    ASSERT_EQ(config.size(), 3u);
+    auto at = [&](const char* name) {
+      for (size_t i = 0; i < config.size(); ++i) {
+        if (config[i].name == name) return static_cast<int32_t>(i);
+      }
+      return -1;
+    };
+    ASSERT_GE(at("Smoke"), 0);
     EXPECT_FALSE(ContactsApp::IsHidden(config[0])) << "nothing hidden yet";
-    ContactsApp::Hide(1);  // "Ry|der"
-    ContactsApp::Hide(0);  // "Sweet"
-    ContactsApp::Hide(5);  // out of range
+    const size_t before = config.size();
+    ContactsApp::Hide(at("Ry|der"));
+    ContactsApp::Hide(at("Sweet"));
+    ContactsApp::Hide(static_cast<int32_t>(config.size()));  // out of range
+    EXPECT_EQ(config.size(), before - 2);
     ASSERT_TRUE(PhoneStore::Save());
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
     EXPECT_EQ(PhoneStore::Get().values[ContactsApp::kHiddenKey], "Ry\\|der|Sweet");
-    std::vector<std::string> visible;
+    std::vector<std::string> hidden;
     for (const Contact& c : PhoneSettings::Get().contacts) {
-      if (!ContactsApp::IsHidden(c)) visible.push_back(c.name);
+      if (ContactsApp::IsHidden(c)) hidden.push_back(c.name);
     }
-    EXPECT_EQ(visible, (std::vector<std::string>{"Smoke"}));
+    EXPECT_EQ(hidden, (std::vector<std::string>{"Sweet", "Ry|der"}));
   });
 }
 
 TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g(kConfig);
-    g_phone.configContactIndex = 2;
+    const std::vector<Contact>& config = PhoneStore::Get().configContacts;
+    for (size_t i = 0; i < config.size(); ++i) {
+      if (config[i].name == "Smoke") g_phone.configContactIndex = static_cast<int32_t>(i);
+    }
+    ASSERT_GE(g_phone.configContactIndex, 0);
     g_phone.editName = "Big Smoke";
     g_phone.editNumber = "5550003";
     ASSERT_TRUE(ContactsApp::SaveEditor());
@@ -178,7 +194,11 @@ TEST_P(EditorSave, KeepsTheRules) {
   const SaveCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     CallGame g;
-    for (size_t i = 0; i < c.added; ++i) PhoneStore::Get().contacts.push_back({"C" + std::to_string(i), "1", ""});
+    for (size_t i = 0; i < c.added; ++i) {
+      std::string name = "C";
+      name += std::to_string(i);
+      PhoneStore::Get().contacts.push_back({name, "1", ""});
+    }
     g_phone.editName = c.editName;
     g_phone.editNumber = c.editNumber;
     EXPECT_EQ(ContactsApp::SaveEditor(), c.saved);
