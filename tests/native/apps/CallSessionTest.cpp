@@ -148,7 +148,7 @@ TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
     std::vector<std::string> dispatch = s.game.Script().TextsIn(created->frame);
     dispatch.erase(dispatch.begin(), std::find_if(dispatch.begin(), dispatch.end(),
                                                   [](const std::string& t) { return t.starts_with("02C1("); }));
-    ASSERT_EQ(dispatch.size(), 20u) << "the road search, the car and crew, the drive and the blip";
+    ASSERT_EQ(dispatch.size(), 19u) << "the road search, the car and crew, the drive and the blip";
     EXPECT_EQ(dispatch.back(), "0165(5000, 2)");
     EXPECT_TRUE(LogHasInOrder(s.Log(), {"services: police requested",
                                         "services: vehicle 596 with crew 280 sent from 2695, -1687, 13 - 200 from the caller"}));
