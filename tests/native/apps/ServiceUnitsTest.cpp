@@ -367,6 +367,61 @@ TEST_P(Refunds, GiveTheMoneyBackWithOneText) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Refunds, ::testing::ValuesIn(kRefunds), testsupport::RowName<RefundCase>);
 
+TEST(Orders, APizzaIsPaidAndSentWithoutSirenOrColour) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    Scene s;
+    s.world.SetMoney(20);
+    const uint64_t frame = s.game.FrameCount();
+    ASSERT_EQ(DeliveryOrder::Place(0, 2), DeliveryOrder::kOrdered);
+    std::vector<std::string> texts = s.game.Script().TextsIn(frame);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.front(), "010B(0, L0)");
+    texts.erase(texts.begin(), texts.begin() + 2);  // the money, then the road search
+    EXPECT_EQ(texts, (std::vector<std::string>{"00C2(2695, -1687, 13, 5)", "0247(448)", "0247(155)", "038B()",
+                                               "0248(448)", "0248(155)", "00A5(448, 2695, -1687, 13.5, L0)",
+                                               "0175(100, 90)", "0129(100, 4, 155, L0)", "0249(448)", "0249(155)",
+                                               "00AE(100, 2)", "00AD(100, 24)", "00A7(100, 2495, -1687, 13.5)",
+                                               "0186(100, L0)", "0109(0, -10)"}));
+    EXPECT_EQ(s.world.Money(), 10);
+    EXPECT_EQ(s.Lines().back(), "services: Full Rack ordered from Well Stacked Pizza for $10");
+  });
+}
+
+TEST(Orders, TheCourierWaitsForCjToLeaveHisCar) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    Scene s;
+    s.world.SetMoney(20);
+    s.game.World().SeatPlayer(s.game.World().SpawnVehicle(411, kGrove.x, kGrove.y, kGrove.z));
+    ASSERT_EQ(DeliveryOrder::Place(0, 0), DeliveryOrder::kOrdered);
+    s.ArriveAt(0);
+    s.Frame();
+    EXPECT_EQ(s.Unit().stage, 0) << "CJ is in a car";
+    s.game.World().SeatPlayer(0);
+    s.Frame();
+    EXPECT_EQ(s.Unit().stage, 1);
+    ASSERT_EQ(s.world.Blips().size(), 1u);
+    EXPECT_TRUE(s.world.Blips()[0].forChar) << "the courier's blip";
+  });
+}
+
+TEST(Orders, ASaladRestoresHealthWithoutTheFoodStat) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    Scene s;
+    s.world.SetMoney(20);
+    s.game.World().SetPlayerHealth(40);
+    ASSERT_EQ(DeliveryOrder::Place(0, 3), DeliveryOrder::kOrdered);
+    s.ArriveAt(0);
+    s.Frame();
+    s.Frame();
+    s.world.MoveChar(s.Unit().driver, kGrove.x + 1.0f, kGrove.y, kGrove.z);
+    s.Frame();
+    s.Frame(2501);
+    EXPECT_TRUE(s.Unit().delivered);
+    EXPECT_FLOAT_EQ(s.game.PeekFloat(s.game.World().PlayerPed() + HostOffset::PedHealth), 100.0f);
+    EXPECT_EQ(s.game.Script().Count(HostOpcode::AddToFoodStat), 0);
+  });
+}
+
 TEST(Orders, AHandOverFeedsCjAndTheCourierLeaves) {
   EXPECT_IN_FRESH_PROCESS([] {
     Scene s;

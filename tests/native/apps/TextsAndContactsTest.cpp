@@ -12,7 +12,9 @@
 
 #include "data/PhoneStore.h"
 #include "phone/apps/ContactsApp.h"
+#include "phone/apps/DeliveryOrder.h"
 #include "phone/apps/MessagesApp.h"
+#include "phone/apps/ServiceDispatcher.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SignalModel.h"
@@ -116,6 +118,35 @@ TEST(Texts, TheNewest128AreKept) {
     ASSERT_EQ(messages.size(), 128u);
     EXPECT_EQ(messages.front().text, "text 1");
     EXPECT_EQ(messages.back().text, "text 128");
+  });
+}
+
+TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g;
+    const PhoneSettings& settings = PhoneSettings::Get();
+    ServiceDispatcher::SetTextSink(MessagesApp::ReceiveText);
+    ServiceDispatcher::SetRestaurantNumbers(settings.pizzaNumber.c_str(), settings.burgerNumber.c_str(),
+                                            settings.chickenNumber.c_str());
+    g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
+    g.game.GameScript().SetRoadNodes({{2695.0f, -1687.0f, 13.0f}});
+    g.game.GameScript().SetMoney(2);
+    ASSERT_EQ(DeliveryOrder::Place(0, 0), DeliveryOrder::kOrdered);
+    EXPECT_EQ(g.game.GameScript().Money(), 0);
+    SignalModel::Get().bars = 0;
+    g.game.Clock().AdvanceClock(240001);
+    ServiceDispatcher::Update();
+    EXPECT_EQ(g.game.GameScript().Money(), 2);
+    EXPECT_TRUE(PhoneStore::Get().messages.empty());
+    ASSERT_EQ(Shell().queuedTexts.size(), 1u);
+    SignalModel::Get().bars = 4;
+    for (const QueuedText& text : std::vector<QueuedText>(Shell().queuedTexts)) MessagesApp::ReceiveText(text.from, text.body);
+    const std::vector<TextMessage>& messages = ReadBack();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].number, settings.pizzaNumber);
+    EXPECT_EQ(messages[0].text, "Sorry, we couldn't get your Buster to you in time. Your $2 has been refunded.");
+    EXPECT_FALSE(messages[0].read);
+    EXPECT_FALSE(messages[0].outgoing);
   });
 }
 
