@@ -7,6 +7,8 @@
 //   [SECTION] Contacts
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,33 @@ TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
     EXPECT_EQ(store.values.at(ContactsApp::kHiddenKey), "Smoke");
     EXPECT_EQ(g_phone.configContactIndex, -1);
     EXPECT_EQ(g_phone.contactIndex, 0);
+  });
+}
+
+// A config contact deleted in one run is gone from the next: the store is read again and
+// the settings' contacts filtered by it when the phone is made ready.
+TEST(Contacts, ADeletedConfigContactIsGoneAfterARestart) {
+  testsupport::TempDir kept;
+  EXPECT_IN_FRESH_PROCESS([&kept] {
+    CallGame g(kConfig);
+    const std::vector<Contact>& config = PhoneStore::Get().configContacts;
+    for (size_t i = 0; i < config.size(); ++i) {
+      if (config[i].name == "Sweet") ContactsApp::Hide(static_cast<int32_t>(i));
+    }
+    ASSERT_TRUE(PhoneStore::Save());
+    std::filesystem::copy_file(g.dir / "ostrelle-phone.dat", kept / "ostrelle-phone.dat");
+  });
+  EXPECT_IN_FRESH_PROCESS([&kept] {
+    testsupport::PhoneSession s(kConfig, [&kept](sim::SimGame& game) {
+      std::filesystem::copy_file(kept / "ostrelle-phone.dat", std::filesystem::path(game.Process().UserDir()) / "ostrelle-phone.dat");
+    });
+    s.PlayTo(20);
+    ASSERT_TRUE(g_phone.madeReady);
+    std::vector<std::string> names;
+    for (const Contact& c : PhoneStore::Get().configContacts) names.push_back(c.name);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Sweet"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Smoke"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Ry|der"), 1);
   });
 }
 
