@@ -5,7 +5,7 @@
 # sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
 # screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
 # build/native/pictures unless said otherwise, and the run's last lines name them. Without
-# --script or --frames two more runs follow: sim/scripts/phone-calls.script, in which he
+# --script or --frames three more runs follow: sim/scripts/phone-calls.script, in which he
 # makes calls, sim/scripts/messages.script, in which he texts, and sim/scripts/photos.script
 # over five photos in the gallery.
 set -euo pipefail
