@@ -13,18 +13,12 @@
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::CallGame;
+using testsupport::DrawScreen;
 using testsupport::FindText;
-using testsupport::Pointer;
 using testsupport::Tap;
 
 namespace {
 
-sim::DisplayList Screen(CallGame& g, void (*draw)(), const Pointer& pointer = {}, uint32_t ms = 33) {
-  g.Frame(pointer);
-  if (ms > 33) g.game.Clock().AdvanceClock(ms - 33);
-  draw();
-  return g.List();
-}
 
 void Sent(const char* number, const char* text) {
   g_phone.composeText = text;
@@ -38,9 +32,9 @@ TEST(TextScreens, OnlyTextsNobodyTookShowNotDelivered) {
     Sent("5551234", "hi");
     g_phone.screen = ScreenId::Conversation;
     g_phone.conversationNumber = "726";
-    EXPECT_EQ(FindText(Screen(g, MessagesApp::Conversation), "Not Delivered"), nullptr);
+    EXPECT_EQ(FindText(DrawScreen(g, MessagesApp::Conversation), "Not Delivered"), nullptr);
     g_phone.conversationNumber = "5551234";
-    EXPECT_NE(FindText(Screen(g, MessagesApp::Conversation), "Not Delivered"), nullptr);
+    EXPECT_NE(FindText(DrawScreen(g, MessagesApp::Conversation), "Not Delivered"), nullptr);
   });
 }
 
@@ -50,12 +44,12 @@ TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
     Sent("5551234", "hi");
     g_phone.screen = ScreenId::Messages;
     g_phone.listEditMode = true;
-    Screen(g, MessagesApp::List);
-    Screen(g, MessagesApp::List, Tap(270, 64 + 27));
+    DrawScreen(g, MessagesApp::List);
+    DrawScreen(g, MessagesApp::List, Tap(270, 64 + 27));
     EXPECT_FALSE(g_phone.listEditMode);
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
     EXPECT_TRUE(PhoneStore::Get().messages.empty());
-    EXPECT_NE(FindText(Screen(g, MessagesApp::List), "No Messages"), nullptr);
+    EXPECT_NE(FindText(DrawScreen(g, MessagesApp::List), "No Messages"), nullptr);
   });
 }
 
@@ -67,12 +61,12 @@ TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
     g_phone.contactIndex = 0;
     g_phone.editName = "Kendl";
     g_phone.editNumber = "5550004";
-    Screen(g, ContactsApp::Editor, Tap(160, 374));
-    EXPECT_NE(FindText(Screen(g, ContactsApp::Editor), "Tap Again to Delete"), nullptr);
-    Screen(g, ContactsApp::Editor, {}, 3000);
-    Screen(g, ContactsApp::Editor, Tap(160, 374));  // armed again, not deleted
+    DrawScreen(g, ContactsApp::Editor, Tap(160, 374));
+    EXPECT_NE(FindText(DrawScreen(g, ContactsApp::Editor), "Tap Again to Delete"), nullptr);
+    DrawScreen(g, ContactsApp::Editor, {}, 3000);
+    DrawScreen(g, ContactsApp::Editor, Tap(160, 374));  // armed again, not deleted
     EXPECT_EQ(PhoneStore::Get().contacts.size(), 1u);
-    Screen(g, ContactsApp::Editor, Tap(160, 374), 1000);
+    DrawScreen(g, ContactsApp::Editor, Tap(160, 374), 1000);
     EXPECT_TRUE(PhoneStore::Get().contacts.empty());
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
     EXPECT_TRUE(PhoneStore::Get().contacts.empty());
@@ -87,8 +81,8 @@ TEST(ContactScreens, ChoosingFillsTheNewMessage) {
     g_phone.screen = ScreenId::Contacts;
     g_phone.pickContact = true;
     g_phone.newMessageNumberFocused = true;
-    EXPECT_NE(FindText(Screen(g, ContactsApp::List), "Choose"), nullptr);
-    Screen(g, ContactsApp::List, Tap(160, 64 + 22));
+    EXPECT_NE(FindText(DrawScreen(g, ContactsApp::List), "Choose"), nullptr);
+    DrawScreen(g, ContactsApp::List, Tap(160, 64 + 22));
     EXPECT_FALSE(g_phone.pickContact);
     EXPECT_EQ(g_phone.newMessageNumber, "5550004");
     EXPECT_FALSE(g_phone.newMessageNumberFocused) << "the keys go to the text";
