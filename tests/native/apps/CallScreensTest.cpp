@@ -336,11 +336,14 @@ TEST(InCall, TheOptionGridIsNeverAboveY190AndFollowsALongStatus) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("666");
-    const sim::DrawItem* panel = GridPanel(Screen(g, CallsApp::InCallScreen));
+    // Each list is kept while an item found in it is looked at: Screen hands out a copy.
+    const sim::DisplayList bare = Screen(g, CallsApp::InCallScreen);
+    const sim::DrawItem* panel = GridPanel(bare);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Near(panel->y[0], 190)) << "no status";
     g_phone.callStatus = "Short.";
-    panel = GridPanel(Screen(g, CallsApp::InCallScreen));
+    const sim::DisplayList shortStatus = Screen(g, CallsApp::InCallScreen);
+    panel = GridPanel(shortStatus);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Near(panel->y[0], 190)) << "one line: 120 + 35 + 14 is above 190";
     g_phone.callStatus =
