@@ -330,11 +330,14 @@ TEST(InCall, TheOptionGridIsNeverAboveY190AndFollowsALongStatus) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("666");
-    const sim::DrawItem* panel = GridPanel(DrawScreen(g, CallsApp::InCallScreen));
+    // Each list is kept while an item found in it is looked at: DrawScreen hands out a copy.
+    const sim::DisplayList bare = DrawScreen(g, CallsApp::InCallScreen);
+    const sim::DrawItem* panel = GridPanel(bare);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Near(panel->y[0], 190)) << "no status";
     g_phone.callStatus = "Short.";
-    panel = GridPanel(DrawScreen(g, CallsApp::InCallScreen));
+    const sim::DisplayList shortStatus = DrawScreen(g, CallsApp::InCallScreen);
+    panel = GridPanel(shortStatus);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Near(panel->y[0], 190)) << "one line: 120 + 35 + 14 is above 190";
     g_phone.callStatus =

@@ -412,9 +412,11 @@ TEST_P(ViewerDelete, MovesThePhotoToTheRecycleBin) {
       r.Frame();
       PhotosApp::Viewer();
     }
-    const sim::DrawItem* button = FindText(r.List(), "Delete");
+    // The list is a copy: the item found must not outlive it.
+    const sim::DisplayList alert = r.List();
+    const sim::DrawItem* button = FindText(alert, "Delete");
     ASSERT_NE(button, nullptr);
-    EXPECT_NE(FindText(r.List(), "Delete Photo"), nullptr);
+    EXPECT_NE(FindText(alert, "Delete Photo"), nullptr);
     r.Frame(Tap(224, button->y[0] + 4));
     PhotosApp::Viewer();
     EXPECT_FALSE(g_phone.confirmDelete);
@@ -452,7 +454,8 @@ TEST(Viewer, CancelKeepsThePhoto) {
       r.Frame();
       PhotosApp::Viewer();
     }
-    const sim::DrawItem* button = FindText(r.List(), "Cancel");
+    const sim::DisplayList alert = r.List();
+    const sim::DrawItem* button = FindText(alert, "Cancel");
     ASSERT_NE(button, nullptr);
     r.Frame(Tap(96, button->y[0] + 4));
     PhotosApp::Viewer();
