@@ -111,8 +111,9 @@ void HandOver(ServiceUnit& unit, const ServicePoint& caller, uint64_t now) {
 void RefundText(ServiceUnit& unit, const char* suffix) {
   if (unit.kind != ServiceDispatcher::kDelivery || unit.delivered || unit.paid == 0) return;
   GameScript::AddScore(unit.paid);
-  const std::string text = std::string("Sorry, we couldn't get your ") + MenuItem(unit.restaurant, unit.item).name +
-                           " to you" + suffix + ". Your $" + std::to_string(unit.paid) + " has been refunded.";
+  std::string text = "Sorry, we couldn't get your ";
+  text.append(MenuItem(unit.restaurant, unit.item).name).append(" to you").append(suffix).append(". Your $");
+  text.append(std::to_string(unit.paid)).append(" has been refunded.");
   const std::string& number = ServiceDispatcher::RestaurantNumber(unit.restaurant);
   if (ServiceDispatcher::Sink() && !number.empty()) ServiceDispatcher::Sink()(number, text);
   unit.paid = 0;

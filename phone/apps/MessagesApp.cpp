@@ -4,6 +4,7 @@
 #include "phone/apps/MessagesApp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "data/GameClock.h"
@@ -74,8 +75,10 @@ bool Send(const std::string& number) {
   const bool hotline = number == settings.hotlineNumber;
   if (hotline && p.lastHotlineTextTick != 0 && now - p.lastHotlineTextTick < kHotlineWaitMs) {
     const uint64_t waited = (now - p.lastHotlineTextTick) / 1000;
-    PhoneUi::ShowToast("You must wait " + std::to_string(60 - waited) +
-                       " seconds before sending another message to the hotline.");
+    char wait[96];
+    std::snprintf(wait, sizeof wait, "You must wait %llu seconds before sending another message to the hotline.",
+                  static_cast<unsigned long long>(60 - waited));
+    PhoneUi::ShowToast(wait);
     return false;
   }
   const bool signal = SignalModel::HasSignal();
