@@ -1007,6 +1007,8 @@ void SimGame::RunFrame() {
     Poke32(HostAddress::GameTimerMs, Peek32(HostAddress::GameTimerMs) + frameMs_);
   }
   draw_.BeginFrame();
+  // The crews' world moves on with the clock even in a frame that asks it nothing.
+  gameScript_.Advance();
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
