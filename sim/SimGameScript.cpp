@@ -289,32 +289,12 @@ void SimGameScript::InstallCrews() {
     script.Answer(opcode, task);
   }
   script.Answer(HostOpcode::TaskGoStraightToCoord, [this](const ScriptCall& call) {
-    Advance();
-    const uint64_t now = game_.Clock().Ticks();
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (SimScriptChar& c : chars_) {
-      if (c.handle != IntArg(call, 0)) continue;
-      c.task = call.opcode;
-      c.walking = true;
-      c.walkTo = {FloatArg(call, 1), FloatArg(call, 2), FloatArg(call, 3)};
-      c.walkToChar = 0;
-      c.walkStop = 0.0f;
-      c.walkUntil = now + static_cast<uint32_t>(IntArg(call, 5));
-    }
+    StartWalk(IntArg(call, 0), call.opcode, {FloatArg(call, 1), FloatArg(call, 2), FloatArg(call, 3)}, 0, 0.0f,
+              IntArg(call, 5));
     return ScriptReply{};
   });
   script.Answer(HostOpcode::TaskGotoChar, [this](const ScriptCall& call) {
-    Advance();
-    const uint64_t now = game_.Clock().Ticks();
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (SimScriptChar& c : chars_) {
-      if (c.handle != IntArg(call, 0)) continue;
-      c.task = call.opcode;
-      c.walking = true;
-      c.walkToChar = IntArg(call, 1);
-      c.walkStop = FloatArg(call, 3);
-      c.walkUntil = now + static_cast<uint32_t>(IntArg(call, 2));
-    }
+    StartWalk(IntArg(call, 0), call.opcode, {}, IntArg(call, 1), FloatArg(call, 3), IntArg(call, 2));
     return ScriptReply{};
   });
   script.Answer(HostOpcode::SetGroupMember, [this](const ScriptCall& call) {
@@ -328,22 +308,21 @@ void SimGameScript::InstallCrews() {
     return ScriptReply{};
   });
   script.Answer(HostOpcode::CountFiresNear, [this](const ScriptCall& call) {
+    const float x = FloatArg(call, 0), y = FloatArg(call, 1), z = FloatArg(call, 2), radius = FloatArg(call, 3);
     int32_t count = 0;
-    for (const SimPoint& fire : BurningFires()) {
-      count += Distance3(fire, FloatArg(call, 0), FloatArg(call, 1), FloatArg(call, 2)) <= FloatArg(call, 3);
-    }
+    SimPoint at;
+    for (uint32_t i = 0; i < HostOffset::FireCount; ++i) count += BurningFireAt(i, at) && Distance3(at, x, y, z) <= radius;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const SimPoint& fire : unlistedFires_) count += Distance3(fire, x, y, z) <= radius;
     return ScriptReply{}.Int(count);
   });
   script.Answer(HostOpcode::ExtinguishFiresNear, [this](const ScriptCall& call) {
     const float x = FloatArg(call, 0), y = FloatArg(call, 1), z = FloatArg(call, 2), radius = FloatArg(call, 3);
+    SimPoint at;
     for (uint32_t i = 0; i < HostOffset::FireCount; ++i) {
-      const HostAddr fire = FireEntry(i);
-      const SimPoint at{game_.PeekFloat(fire + HostOffset::FirePosX), game_.PeekFloat(fire + HostOffset::FirePosY),
-                        game_.PeekFloat(fire + HostOffset::FirePosZ)};
-      const uint8_t flags = game_.Peek8(fire + HostOffset::FireFlags);
-      if ((flags & HostOffset::FireBurningBit) && Distance3(at, x, y, z) <= radius) {
-        game_.Poke8(fire + HostOffset::FireFlags, static_cast<uint8_t>(flags & ~HostOffset::FireBurningBit));
-      }
+      if (!BurningFireAt(i, at) || Distance3(at, x, y, z) > radius) continue;
+      const HostAddr flags = FireEntry(i) + HostOffset::FireFlags;
+      game_.Poke8(flags, static_cast<uint8_t>(game_.Peek8(flags) & ~HostOffset::FireBurningBit));
     }
     std::lock_guard<std::mutex> lock(mutex_);
     std::erase_if(unlistedFires_, [&](const SimPoint& f) { return Distance3(f, x, y, z) <= radius; });
@@ -366,6 +345,22 @@ void SimGameScript::InstallCrews() {
     std::erase_if(drives_, [&](const Drive& d) { return d.vehicle == IntArg(call, 0); });
     return ScriptReply{};
   });
+}
+
+void SimGameScript::StartWalk(int32_t handle, uint16_t task, SimPoint to, int32_t toChar, float stop, int32_t ms) {
+  // Whoever was walking gets as far as the time so far took them first.
+  Advance();
+  const uint64_t now = game_.Clock().Ticks();
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (SimScriptChar& c : chars_) {
+    if (c.handle != handle) continue;
+    c.task = task;
+    c.walking = true;
+    c.walkTo = to;
+    c.walkToChar = toChar;
+    c.walkStop = stop;
+    c.walkUntil = now + static_cast<uint32_t>(std::max(ms, 0));
+  }
 }
 
 void SimGameScript::Advance() {
@@ -425,10 +420,11 @@ void SimGameScript::SetCarsDrive(bool drive) {
 }
 
 int SimGameScript::AddFire(float x, float y, float z) {
+  SimPoint burning;
   for (uint32_t i = 0; i < HostOffset::FireCount; ++i) {
+    if (BurningFireAt(i, burning)) continue;
     const HostAddr fire = FireEntry(i);
     const uint8_t flags = game_.Peek8(fire + HostOffset::FireFlags);
-    if (flags & HostOffset::FireBurningBit) continue;
     game_.PokeFloat(fire + HostOffset::FirePosX, x);
     game_.PokeFloat(fire + HostOffset::FirePosY, y);
     game_.PokeFloat(fire + HostOffset::FirePosZ, z);
@@ -443,13 +439,19 @@ void SimGameScript::AddUnlistedFire(float x, float y, float z) {
   unlistedFires_.push_back({x, y, z});
 }
 
+bool SimGameScript::BurningFireAt(uint32_t index, SimPoint& at) {
+  const HostAddr fire = FireEntry(index);
+  if (!(game_.Peek8(fire + HostOffset::FireFlags) & HostOffset::FireBurningBit)) return false;
+  at = {game_.PeekFloat(fire + HostOffset::FirePosX), game_.PeekFloat(fire + HostOffset::FirePosY),
+        game_.PeekFloat(fire + HostOffset::FirePosZ)};
+  return true;
+}
+
 std::vector<SimPoint> SimGameScript::BurningFires() {
   std::vector<SimPoint> out;
+  SimPoint at;
   for (uint32_t i = 0; i < HostOffset::FireCount; ++i) {
-    const HostAddr fire = FireEntry(i);
-    if (!(game_.Peek8(fire + HostOffset::FireFlags) & HostOffset::FireBurningBit)) continue;
-    out.push_back({game_.PeekFloat(fire + HostOffset::FirePosX), game_.PeekFloat(fire + HostOffset::FirePosY),
-                   game_.PeekFloat(fire + HostOffset::FirePosZ)});
+    if (BurningFireAt(i, at)) out.push_back(at);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   out.insert(out.end(), unlistedFires_.begin(), unlistedFires_.end());

@@ -125,6 +125,11 @@ class SimGameScript {
 
  private:
   void InstallCrews();
+  // A walk to the point, or to the character toChar when not 0, ending stop short of it or
+  // after ms.
+  void StartWalk(int32_t handle, uint16_t task, SimPoint to, int32_t toChar, float stop, int32_t ms);
+  // The fire of the game's fire array at index, when it burns.
+  bool BurningFireAt(uint32_t index, SimPoint& at);
   SimPoint VehiclePoint(int32_t handle);
   SimPoint CharPoint(const SimScriptChar& c);
 

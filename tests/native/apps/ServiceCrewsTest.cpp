@@ -8,6 +8,7 @@
 //   [SECTION] Fire
 //   [SECTION] Paramedic
 //   [SECTION] Whole scenes
+//   [SECTION] A frame's cost
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "host/HostTable.h"
 #include "phone/apps/ServiceDispatcher.h"
 #include "tests/native/GameFixtures.h"
@@ -60,6 +62,15 @@ struct Scene : CheckedGame {
     return out;
   }
   float Health() { return game.PeekFloat(game.World().PlayerPed() + HostOffset::PedHealth); }
+  // Frames of at most a second up to the tick until, each after before(), the unit at work
+  // all along.
+  void AtWorkUntil(uint64_t until, void (*before)(Scene&)) {
+    while (Now() < until) {
+      before(*this);
+      Frame(static_cast<uint32_t>(std::min<uint64_t>(1000, until - Now())));
+      ASSERT_EQ(Unit().stage, 2);
+    }
+  }
   bool Logged(const std::string& line) {
     const std::vector<std::string> lines = Lines();
     return std::count(lines.begin(), lines.end(), line) > 0;
@@ -358,12 +369,10 @@ TEST(FireCrew, GivesUpAfter150sWithFiresStillBurning) {
     Scene s;
     s.world.AddFire(kGrove.x + 12.0f, kGrove.y, kGrove.z);
     s.AtWork(1);
-    const uint64_t started = s.Unit().stageTick;
-    while (s.Now() < started + 150000) {
-      if (s.world.BurningFires().empty()) s.world.AddFire(kGrove.x + 12.0f, kGrove.y, kGrove.z);
-      s.Frame(static_cast<uint32_t>(std::min<uint64_t>(1000, started + 150000 - s.Now())));
-      ASSERT_EQ(s.Unit().stage, 2);
-    }
+    // Whenever it is put out, it flares up again.
+    s.AtWorkUntil(s.Unit().stageTick + 150000, [](Scene& w) {
+      if (w.world.BurningFires().empty()) w.world.AddFire(kGrove.x + 12.0f, kGrove.y, kGrove.z);
+    });
     s.Frame(1);
     EXPECT_EQ(s.Unit().stage, 3);
     EXPECT_FALSE(s.Logged("services: no fires left near the scene"));
@@ -517,12 +526,10 @@ TEST(Paramedic, LeavesAfter120sWithoutReachingCj) {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
-    const uint64_t started = s.Unit().stageTick;
-    while (s.Now() < started + 120000) {
-      s.game.World().SetPlayerPosition(s.world.Chars()[0].position.x - 50.0f, kGrove.y, kGrove.z);
-      s.Frame(static_cast<uint32_t>(std::min<uint64_t>(2000, started + 120000 - s.Now())));
-      ASSERT_EQ(s.Unit().stage, 2);
-    }
+    // CJ keeps out of reach.
+    s.AtWorkUntil(s.Unit().stageTick + 120000, [](Scene& w) {
+      w.game.World().SetPlayerPosition(w.world.Chars()[0].position.x - 50.0f, kGrove.y, kGrove.z);
+    });
     s.Frame(1);
     EXPECT_EQ(s.Unit().stage, 3);
   });
@@ -603,6 +610,36 @@ TEST(WholeScenes, AParamedicTreatsCjAndTheyDriveOff) {
            "services: vehicle 416 arrived after", "services: the paramedic is treating CJ (40 of 100)",
            "services: CJ treated", "services: vehicle 416 left the scene after"});
     EXPECT_FLOAT_EQ(s.Health(), 100.0f);
+  });
+}
+
+// [SECTION] A frame's cost
+
+// Officers guarding, firefighters walking to a fire and a paramedic treating CJ: once the
+// scene runs, a frame of the units allocates nothing. The simulated game keeps no records of
+// the commands meanwhile: keeping them is the test's cost, not the plug-in's.
+TEST(CrewFrames, AllocateNothing) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    Scene s;
+    s.game.World().SetPlayerHealth(20);
+    s.world.AddFire(kGrove.x + 40.0f, kGrove.y, kGrove.z);
+    for (int32_t kind : {0, 1, 2}) ASSERT_TRUE(ServiceDispatcher::Dispatch(kind, ServiceDispatcher::CrewFor(kind, 596), kGrove, nullptr));
+    for (size_t i = 0; i < 3; ++i) s.world.MoveVehicle(s.Unit(i).vehicle, kGrove.x + 5.0f, kGrove.y, kGrove.z);
+    s.Frame();
+    s.Frame();
+    s.world.MoveChar(s.Unit(2).driver, kGrove.x + 1.0f, kGrove.y, kGrove.z);
+    s.Frame();
+    ASSERT_EQ(s.Unit(1).firefighters[0].phase, 1);
+    ASSERT_EQ(s.Unit(2).busy, 1);
+    s.game.Script().KeepRecords(false);
+    for (int i = 0; i < 3; ++i) s.Frame();
+    const uint64_t before = AllocationCounter::Count();
+    for (int i = 0; i < 20; ++i) s.Frame();
+    EXPECT_EQ(AllocationCounter::Count() - before, 0u);
+    s.game.Script().KeepRecords(true);
+    EXPECT_EQ(s.Unit(1).firefighters[0].phase, 1) << "still walking";
+    EXPECT_EQ(s.Unit(2).busy, 1) << "still treating";
+    EXPECT_GT(s.Health(), 20.0f);
   });
 }
 
