@@ -365,6 +365,15 @@ void SimGameScript::StartWalk(int32_t handle, uint16_t task, SimPoint to, int32_
 
 void SimGameScript::Advance() {
   const uint64_t now = game_.Clock().Ticks();
+  {
+    // Nothing under way: the world is left unread (a game without a player has none to read).
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool walks = std::any_of(chars_.begin(), chars_.end(), [](const SimScriptChar& c) { return c.walking; });
+    if (!walks && !(carsDrive_ && !drives_.empty())) {
+      advancedTo_ = std::max(advancedTo_, now);
+      return;
+    }
+  }
   SimPoint player;
   game_.World().EntityPosition(game_.World().PlayerPed(), player.x, player.y, player.z);
   std::vector<Drive> drives;

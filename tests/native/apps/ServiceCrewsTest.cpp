@@ -102,7 +102,7 @@ TEST(PoliceGuard, OfficersJoinCjsGroupAndLeaveItWhenTheyGo) {
 struct GuardCase {
   const char* name;
   void (*set)(Scene&, ServiceUnit&);
-  uint32_t firstMs, secondMs;  // the two calls, after the guard began
+  uint32_t firstMs, secondMs;  // the calls after the guard began (the second while guarding)
   const char* reason;          // null: still guarding
 };
 
@@ -132,9 +132,10 @@ const GuardCase kGuards[] = {
     {"drove_off_before_left_behind",
      [](Scene& s, ServiceUnit& u) {
        CjInACar(s, u);
+       u.playerInCarTick = u.stageTick - 4001;  // seen in his car before
        OfficersAt(s, u, 200.0f);
      },
-     0, 4001, "CJ drove off"},
+     0, 1, "CJ drove off"},
     {"no_officer_within_120", [](Scene& s, ServiceUnit& u) { OfficersAt(s, u, 120.5f); }, 0, 1, "CJ left them behind"},
     {"an_officer_at_120_keeps_guarding", [](Scene& s, ServiceUnit& u) { OfficersAt(s, u, 120.0f); }, 0, 1, nullptr},
     {"the_near_one_dead_the_far_one_too_far",
@@ -155,7 +156,7 @@ TEST_P(GuardDecisions, InTheirOrder) {
     ServiceUnit u = s.Unit();
     c.set(s, u);
     ServiceDispatcher::PoliceGuard(u, kGrove, u.stageTick + c.firstMs);
-    ServiceDispatcher::PoliceGuard(u, kGrove, u.stageTick + c.secondMs);
+    if (u.stage == 2) ServiceDispatcher::PoliceGuard(u, kGrove, u.stageTick + c.secondMs);
     if (c.reason) {
       EXPECT_EQ(u.stage, 3);
       EXPECT_EQ(s.Lines().back(), std::string("services: the officers stop guarding CJ - ") + c.reason);
