@@ -131,7 +131,8 @@ HostAddr MakeClump(HostAddr record) {
 
 void Tick() {
   if (!TrainerMenu::IsOpen()) g.requestedId = -1;
-  if (g.builtId != g.requestedId || g.retry) {
+  // The same id of the other kind is another model: a ped's scene is no vehicle's.
+  if (g.builtId != g.requestedId || g.builtIsVehicle != g.isVehicle || g.retry) {
     ReleaseScene();
     ResetState();
     g.retry = false;
@@ -164,6 +165,7 @@ void Tick() {
   Host::ModelAddRef(record);
   g.modelInfo = record;
   g.builtId = g.requestedId;
+  g.builtIsVehicle = g.isVehicle;
   if (slot >= 0) {
     TextureStore::PushCurrent();
     TextureStore::SetCurrent(slot);

@@ -22,6 +22,7 @@ struct ModelPreviewState {
   HostAddr modelInfo = 0;    // the record of builtId, one reference taken on it
   HostAddr clump = 0;        // the scene's clump: an instance, or the portrait rig's clone
   bool isVehicle = false;
+  bool builtIsVehicle = false;  // the kind the held scene was built for
   bool panelShown = false;   // a page drew the panel in this frame
   bool built = false;        // the scene's batches are current
   bool failed = false;       // the request gave up; status says why

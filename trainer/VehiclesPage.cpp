@@ -95,13 +95,15 @@ void DrawCurrentVehicle(HostAddr ped) {
     return;
   }
   const float health = HostMem::ReadFloat(vehicle + HostOffset::VehicleHealth);
-  ImGui::Text("Vehicle condition: %.0f%%", std::clamp(health / 10.0f, 0.0f, 100.0f));
+  ImGui::Text("Vehicle condition: %.0f%%", VehicleCondition(health));
   if (TrainerUi::Button("Repair")) QuickTools::Run("Repair");
   TrainerUi::SameLineIfRoom(180);
   if (TrainerUi::Button("Flip Upright")) QuickTools::Run("Flip Upright");
 }
 
 }  // namespace
+
+float VehicleCondition(float health) { return std::clamp(health / 10.0f, 0.0f, 100.0f); }
 
 // [SECTION] The page
 

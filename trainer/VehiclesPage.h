@@ -19,4 +19,7 @@ extern const VehicleRoutineButton kSpecialVehicles[18];
 constexpr int kSpecialBeforeStockCars = 14;
 extern const VehicleRoutineButton kTrafficEffects[6];
 
+// The condition the page shows, in percent, of a vehicle's health (1000 is sound).
+float VehicleCondition(float health);
+
 }  // namespace Menu
