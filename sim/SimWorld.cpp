@@ -79,9 +79,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
         std::lock_guard<std::mutex> lock(mutex_);
         requestedModels_.push_back(a.Int(0));
         unloaded_.push_back(a.Int(0));
-        const bool waiting = std::any_of(streamingModels_.begin(), streamingModels_.end(),
-                                         [&](const auto& entry) { return entry.first == a.Int(0); });
-        if (streamingOn_ && !waiting) streamingModels_.emplace_back(a.Int(0), game_.Clock().Ticks());
+        StartStreaming(streamingModels_, a.Int(0));
         return CallResult{};
       },
       "CStreaming::RequestModel");
@@ -636,9 +634,7 @@ void SimWorld::DefineInstanceRoutines() {
         LogModelCall("RequestTxd " + std::to_string(a.Int(0)) + " " + std::to_string(a.Int(1)));
         std::lock_guard<std::mutex> lock(mutex_);
         requestedTxds_.push_back(a.Int(0));
-        const bool waiting = std::any_of(streamingTxds_.begin(), streamingTxds_.end(),
-                                         [&](const auto& entry) { return entry.first == a.Int(0); });
-        if (streamingOn_ && !waiting) streamingTxds_.emplace_back(a.Int(0), game_.Clock().Ticks());
+        StartStreaming(streamingTxds_, a.Int(0));
         return CallResult{};
       },
       "CStreaming::RequestTxd");
@@ -733,6 +729,11 @@ void SimWorld::DefineInstanceRoutines() {
         return CallResult{};
       },
       "CVehicle::SetDriver");
+}
+
+void SimWorld::StartStreaming(std::vector<std::pair<int32_t, uint64_t>>& waiting, int32_t id) {
+  const bool already = std::any_of(waiting.begin(), waiting.end(), [id](const auto& entry) { return entry.first == id; });
+  if (streamingOn_ && !already) waiting.emplace_back(id, game_.Clock().Ticks());
 }
 
 void SimWorld::SetStreamingDelay(uint32_t modelDelayMs, uint32_t txdDelayMs) {

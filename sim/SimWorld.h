@@ -236,6 +236,8 @@ class SimWorld {
   void DefineModelRoutines();
   void DefineInstanceRoutines();
   HostAddr ModelRecord(int32_t id);
+  // Streaming by itself takes the request, timed from the first; mutex_ held.
+  void StartStreaming(std::vector<std::pair<int32_t, uint64_t>>& waiting, int32_t id);
   void LogModelCall(std::string call);
   // Where the entity's position is kept: in its matrix, or in its placement without one.
   HostAddr PositionOf(HostAddr entity);
