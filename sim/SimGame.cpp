@@ -1005,6 +1005,7 @@ void SimGame::RunFrame() {
   if (!Peek8(HostAddress::PausedByUser) && !Peek8(HostAddress::PausedByGame)) {
     Poke32(HostAddress::GameTimerMs, Peek32(HostAddress::GameTimerMs) + frameMs_);
   }
+  world_.StreamStep();
   draw_.BeginFrame();
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
