@@ -55,6 +55,8 @@ struct ArcadeBench {
       PhoneDraw::FlushText();
       return on;
     };
+    // The simulated device's notes of the calls (a game's clips) would grow with every frame.
+    game->Device().Render().KeepRecords(false);
     for (int i = 0; i < 50; ++i) frame();
     uint64_t frames = 0, allocations = 0;
     for (auto _ : state) {

@@ -487,7 +487,7 @@ TEST(SpaceMonkey, TheCameraFollowsSeventyBehindEasingAndStopsAtItsLimits) {
     SpaceMonkey& game = InPlay(h);
     SpaceMonkeyState& s = game.state;
     float& camera = games::SpaceMonkeyCamera();
-    EXPECT_FLOAT_EQ(camera, 0.0f);
+    camera = 0.0f;  // it eased towards the ship in the menu too
     s.shipX = 270.0f;
     ASSERT_TRUE(h.Step());
     EXPECT_NEAR(camera, (1.0f - std::exp(-20.0f / 160.0f)) * 200.0f, 1e-3f);
@@ -581,6 +581,8 @@ TEST(SpaceMonkey, GameOverShowsFiveSecondsAndBackspaceCannotSkipIt) {
     ASSERT_TRUE(h.Wait(248));
     EXPECT_EQ(game.state.scoreMode, SpaceMonkeyState::GameOver);
     EXPECT_TRUE(Printed(h.Last(), "GAME OVER!"));
+    ASSERT_TRUE(h.Wait(1));
+    EXPECT_EQ(game.state.scoreMode, SpaceMonkeyState::GameOver) << "5000 ms is not yet past 5000";
     ASSERT_TRUE(h.Wait(2));
     EXPECT_EQ(game.state.scoreMode, SpaceMonkeyState::Table) << "100 equals the tenth entry: the table, no entry";
     EXPECT_EQ(game.state.entry.editRow, -1);
