@@ -69,6 +69,21 @@ float PolarY(float angle, float radius) { return kCentreY + radius * Sin(angle);
 bool Before(uint32_t now, uint32_t deadline) { return Passed(deadline, now); }
 bool Pressed(bool now, bool before) { return now && !before; }
 
+// An alpha swinging between 0 and 255: past the top it turns to fall by down, past the
+// bottom to rise by up. Whether it hit the bottom.
+bool Swing(int32_t& alpha, int32_t& delta, int32_t down, int32_t up) {
+  alpha += delta;
+  if (alpha > 255) {
+    alpha = 255;
+    delta = down;
+  } else if (alpha < 0) {
+    alpha = 0;
+    delta = up;
+    return true;
+  }
+  return false;
+}
+
 uint32_t Alpha(int32_t alpha, uint32_t rgb) { return static_cast<uint32_t>(alpha) << 24 | (rgb & 0x00FFFFFF); }
 
 // The blast picture "explmNN", 1 to 12.
@@ -220,18 +235,8 @@ void Uranus::Play(const GameInput& input) {
         s.shipRadius = kRing;
       }
       const float x = kCentreX + c * s.shipRadius, y = kCentreY + sn * s.shipRadius;
-      if (Before(s.now, s.invulnerableUntil)) {
-        s.shipAlpha += s.alphaDelta;
-        if (s.shipAlpha > 255) {
-          s.shipAlpha = 255;
-          s.alphaDelta = -50;
-        } else if (s.shipAlpha < 0) {
-          s.shipAlpha = 0;
-          s.alphaDelta = 50;
-        }
-      } else {
-        s.shipAlpha = 255;
-      }
+      if (Before(s.now, s.invulnerableUntil)) Swing(s.shipAlpha, s.alphaDelta, -50, 50);
+      else s.shipAlpha = 255;
       const float d = s.shipRadius / 5.9375f;
       DrawSpriteRotated(s.warp < UranusState::Diving ? t.shpnorm : t.shpwarp, x, y, 2.0f * d, d, s.shipAngle + 90.0f - 180.0f,
                         Alpha(s.shipAlpha, kTint));
@@ -396,15 +401,7 @@ void Uranus::Play(const GameInput& input) {
       --s.flashCount;
       s.flashDelta = 100;
     }
-    s.flashAlpha += s.flashDelta;
-    if (s.flashAlpha > 255) {
-      s.flashAlpha = 255;
-      s.flashDelta = -20;
-    } else if (s.flashAlpha < 0) {
-      s.flashAlpha = 0;
-      s.flashDelta = 100;
-      s.flashCount = 0;
-    }
+    if (Swing(s.flashAlpha, s.flashDelta, -20, 100)) s.flashCount = 0;
     DrawSpriteRotated(t.force, s.shipX, s.shipY, 64, 32, s.shipAngle + 90.0f - 180.0f, Alpha(s.flashAlpha, kTint));
   }
 
@@ -531,12 +528,7 @@ void Uranus::HighScores(const GameInput& input) {
     const float y = 200.9168f + 28.5713f * static_cast<float>(i);
     GameTextStyle style = kTableStyle;
     if (static_cast<int32_t>(i) == s.entry.editRow) style.colour = kEditColour;
-    const std::array<char, 3> name = HighScores::ShownName(s.table[i]);
-    for (size_t j = 0; j < name.size(); ++j) {
-      // The narrow characters sit in the middle of their place.
-      const float narrow = name[j] == '1' || name[j] == 'I' ? 8.0f : 0.0f;
-      DrawText(105.225f + 29.78f * static_cast<float>(j) + narrow, y, std::string_view(&name[j], 1), style);
-    }
+    HighScores::DrawName(s.table[i], 105.225f, 29.78f, y, style);
     char score[16];
     const int length = std::snprintf(score, sizeof score, "%d", static_cast<int>(s.table[i].score));
     style.align = 2;
