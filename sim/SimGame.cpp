@@ -247,6 +247,7 @@ void SimGame::DefineGameFunctions() {
                  "the ambience manager's radio stop");
 
   script_.Install();
+  gameScript_.Install();
 
   // The game's own calls at the sites the plug-in redirects.
   WriteCall(HostAddress::CallSiteGameProcess, HostAddress::GameProcess);
