@@ -122,7 +122,7 @@ Uranus::Uranus() {
   s.sprites = {find("ship"), find("ship2"), find("ship3"),   find("shoot"),   find("light"),
                find("force"), find("warp"), find("shpnorm"), find("shpwarp"), find("title"), {}};
   for (size_t i = 0; i < s.sprites.blast.size(); ++i) {
-    char name[16];
+    char name[32];  // room for any int: the sanitizer build's truncation check cannot see i's range
     std::snprintf(name, sizeof name, "explm%02d", static_cast<int>(i + 1));
     s.sprites.blast[i] = find(name);
   }

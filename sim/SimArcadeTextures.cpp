@@ -553,7 +553,7 @@ bool Write(const std::string& gameDir, std::string& error) {
                    Drawn("shpwarp", 64, 32, [](float x, float y) { return RingShip(x, y, true); }),
                    Drawn("title", 256, 128, UranusTitle)};
   for (int i = 1; i <= 12; ++i) {
-    char name[16];
+    char name[32];  // room for any int: the sanitizer build's warning cannot see i's range
     std::snprintf(name, sizeof name, "explm%02d", i);
     ring.textures.push_back(Blast(name, 3.0f * static_cast<float>(i - 1) / 11.0f));
   }
