@@ -141,6 +141,30 @@ constexpr HostAddr ClothesRebuildPlayer = 0x5A82C0;
 // CClothes::GetDefaultPlayerMotionGroup, cdecl () -> int: the walk style CJ's stats give him.
 constexpr HostAddr ClothesDefaultMotionGroup = 0x5A81B0;
 constexpr int32_t ModelCellphone = 330;                // the game's cellphone model, CJ's phone in his hand
+// CBaseModelInfo::AddRef and RemoveRef, thiscall (record): a reference held keeps streaming
+// from dropping the model while the preview shows it.
+constexpr HostAddr ModelInfoAddRef = 0x4C4BA0;
+constexpr HostAddr ModelInfoRemoveRef = 0x4C4BB0;
+constexpr int32_t StreamingFlagsNone = 0;  // RequestModel flags: streamed in its turn, kept as streaming sees fit
+// CStreaming::RequestTxd, cdecl (int slot, int flags): streams a texture dictionary in.
+constexpr HostAddr StreamingRequestTxd = 0x407100;
+// The current texture dictionary, what new materials take their textures from: pushed,
+// set to a slot's, popped (cdecl; CTxdStore::PushCurrentTxd, SetCurrentTxd (int slot),
+// PopCurrentTxd).
+constexpr HostAddr TxdPushCurrent = 0x7316A0;
+constexpr HostAddr TxdSetCurrent = 0x7319C0;
+constexpr HostAddr TxdPopCurrent = 0x7316B0;
+// RenderWare's destroyers, cdecl (object) -> bool: a clump with its frames and atomics, and
+// a lone atomic.
+constexpr HostAddr ClumpDestroy = 0x74A310;       // RpClumpDestroy
+constexpr HostAddr AtomicDestroy = 0x749DC0;      // RpAtomicDestroy
+// float (CTimer::ms_fTimeStep): the game's last frame step in 1/50-second units.
+constexpr HostAddr TimeStep = 0xB7CB5C;
+// The game's own vehicle maker behind its vehicle cheats, cdecl (int model) -> CVehicle*,
+// null when it refuses; the game places it in front of the player.
+constexpr HostAddr VehicleCheatCreate = 0x43A0B0;
+// CVehicle::SetDriver, thiscall (CVehicle*, CPed*): the ped becomes the driver.
+constexpr HostAddr VehicleSetDriver = 0x6D16A0;
 
 // [SECTION] The game's radio
 // The audio engine object (CAudioEngine) and the methods the phone calls on it (thiscall).
@@ -394,12 +418,25 @@ constexpr uint32_t PlayerInfoFireProof = 0x14E; // byte: non-zero makes the play
 // clump once streaming has loaded it.
 constexpr uint32_t ModelInfoVtableType = 4;  // thiscall (CBaseModelInfo*) -> uint8 type
 constexpr uint32_t ModelInfoClump = 0x1C;    // RpClump*, null until loaded
+// Not stated by the game's sources we rely on (an in-game check, README): the record's
+// texture dictionary slot, its reference count and its instance maker.
+constexpr uint32_t ModelInfoTxdSlot = 0x0A;      // int16: the model's dictionary slot, below 0 for none
+constexpr uint32_t ModelInfoReferences = 0x08;   // uint16: references held on the model
+constexpr uint32_t ModelInfoVtableCreateInstance = 11;  // thiscall (record) -> RwObject*, a new instance or null
+// RwObject: its first byte is the object's type.
+constexpr uint32_t RwObjectType = 0x00;
+constexpr uint8_t RwObjectTypeAtomic = 1;
+constexpr uint8_t RwObjectTypeClump = 2;
 
 // CVehicle.
 constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
 constexpr uint32_t VehicleMoveSpeed = PhysicalMoveSpeed;
 constexpr uint32_t VehicleFlags = 0x428;      // byte of the vehicle's flags
 constexpr uint8_t VehicleEngineOnBit = 0x10;  // in VehicleFlags: the engine is running
+// Not stated by the game's sources we rely on (an in-game check, README): the byte of
+// the vehicle's creation flags, and the bit that marks it as the player's own.
+constexpr uint32_t VehicleCreatedFlags = 0x42A;
+constexpr uint8_t VehicleCreatedByPlayerBit = 0x02;
 constexpr uint32_t VehicleFlags42D = 0x42D;   // byte of flags; bit 1 is reported, its meaning not known to us
 constexpr uint8_t VehicleFlag42DBit = 0x02;
 constexpr uint32_t VehicleWord430 = 0x430;    // 32-bit word reported as is; its meaning not known to us
@@ -461,6 +498,10 @@ constexpr uint32_t TxdPoolSlots = 0x00;      // the array of slot records
 constexpr uint32_t TxdPoolSize = 0x08;       // int32: how many slot records there are
 constexpr uint32_t TxdSlotSize = 12;
 constexpr uint32_t TxdSlotDictionary = 0x00; // RwTexDictionary*, null for an empty slot
+// Not stated by the game's sources we rely on (an in-game check, README): the pool's byte
+// map of slot flags, one byte a slot, the high bit set for a free slot.
+constexpr uint32_t TxdPoolFlags = 0x04;
+constexpr uint8_t TxdPoolFreeBit = 0x80;
 // RwTexture and RwRaster.
 constexpr uint32_t TextureRaster = 0x00;           // RwRaster*
 constexpr uint32_t TextureName = 0x10;             // char[32]

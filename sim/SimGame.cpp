@@ -1006,6 +1006,7 @@ void SimGame::RunFrame() {
   if (!Peek8(HostAddress::PausedByUser) && !Peek8(HostAddress::PausedByGame)) {
     Poke32(HostAddress::GameTimerMs, Peek32(HostAddress::GameTimerMs) + frameMs_);
   }
+  world_.StreamStep();
   draw_.BeginFrame();
   // The crews' world moves on with the clock even in a frame that asks it nothing.
   gameScript_.Advance();

@@ -144,6 +144,11 @@ constexpr HostAddr PedDeleteRwObjectFunction = 0x534030;
 // points at the one of its type.
 constexpr HostAddr ModelTypeFunctions = 0x857E00;
 constexpr uint32_t ModelRecordSize = 0x44;
+constexpr uint32_t ModelVtableEntries = 16;
+// Every simulated record's instance maker (its table's create-instance entry).
+constexpr HostAddr ModelCreateInstanceFunction = 0x857EC0;
+// What a bare atomic of the simulated game takes (a model whose instance is no clump).
+constexpr uint32_t AtomicSize = 0x40;
 constexpr uint32_t PlayerInfoSize = 0x190;
 constexpr uint32_t PlayerDataSize = 0x40;
 // A clump: the animation side keeps its clips by it, the model side swaps it.
