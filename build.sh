@@ -49,5 +49,8 @@ echo "---- the Text app (sim/scripts/messages.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/messages.script --frames 300 "${args[@]}"
 echo "---- the Contacts app (sim/scripts/contacts.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/contacts.script --frames 240 "${args[@]}"
+# A fire scene follows: a 911 call for the fire brigade, whose crew's work the log tells.
+echo "---- a fire scene (sim/scripts/fire-scene.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/fire-scene.script --scene fire --frames 900 "${args[@]}"
 echo "---- the Photos app (sim/scripts/photos.script) ----"
 exec build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"

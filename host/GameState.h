@@ -87,6 +87,9 @@ float PedMaxHealth(HostAddr ped);
 HostAddr VehicleAt(int32_t handle);
 bool VehiclePosition(int32_t handle, float& x, float& y, float& z);
 int32_t ZonePoliceCarModel();
+// Entry index (below HostOffset::FireCount) of the game's fire array: true, with where it
+// burns, only for a burning fire at a finite position.
+bool BurningFire(uint32_t index, float& x, float& y, float& z);
 
 // [SECTION] Navigation's reads, guarded the same way
 // Where the player is for navigation: the vehicle the player sits in (remote-controlled ones

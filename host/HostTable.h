@@ -330,6 +330,10 @@ constexpr HostAddr CallSiteAmbienceStop[3] = {0x4D71D2, 0x4D71FD, 0x4D7221};
 constexpr uint8_t OpcodeCallRel32 = 0xE8;
 constexpr uint32_t CallInstructionSize = 5;
 
+// [SECTION] The crews at the scene
+// CFireManager's fires: HostOffset::FireCount entries of HostOffset::FireSize bytes.
+constexpr HostAddr FireArray = 0xB71F80;
+
 }  // namespace HostAddress
 
 // The Lua HUD host plug-in (another module of the game process, not the game): one build of
@@ -526,6 +530,15 @@ constexpr uint32_t ScriptMissionCleanup = 0xC6;  // byte: what it creates is tid
 constexpr uint32_t ScriptNotFlag = 0xD2;         // byte: the command being run is negated
 constexpr uint32_t ScriptIsMission = 0xDC;       // byte: the script is a mission script
 
+// CFire, an entry of the game's fire array (HostAddress::FireArray).
+constexpr uint32_t FireCount = 60;
+constexpr uint32_t FireSize = 40;
+constexpr uint32_t FireFlags = 0x00;    // byte: bit 0 set while the fire burns
+constexpr uint8_t FireBurningBit = 0x01;
+constexpr uint32_t FirePosX = 0x04;     // float x, y, z of where it burns
+constexpr uint32_t FirePosY = 0x08;
+constexpr uint32_t FirePosZ = 0x0C;
+
 }  // namespace HostOffset
 
 // The game's cheat routines: functions without arguments (cdecl) that do what the cheat
@@ -707,4 +720,12 @@ constexpr uint16_t StoreScore = 0x010B;                // (player -> money)
 constexpr uint16_t AddScore = 0x0109;                  // (player, dollars, negative to take)
 constexpr uint16_t HasAnimationLoaded = 0x04EE;        // condition (library)
 constexpr uint16_t AddToFoodStat = 0x0A1F;             // (245, what the meal is worth as a float)
+// The crews at the scene.
+constexpr uint16_t SetGroupMember = 0x0631;            // (group, character): follows the group's leader
+constexpr uint16_t CountFiresNear = 0x06C3;            // (x, y, z, radius -> count): the game's fires within the radius
+constexpr uint16_t TaskGoStraightToCoord = 0x05D3;     // (character, x, y, z, move mode, ms)
+constexpr uint16_t TaskShootAtCoord = 0x0668;          // (character, x, y, z, ms): fires the weapon held at the point
+constexpr uint16_t ExtinguishFiresNear = 0x0980;       // (x, y, z, radius): puts out the fires within the radius
+constexpr uint16_t TaskLookAbout = 0x05C9;             // (character, ms)
+constexpr uint16_t TaskLookAtChar = 0x05BF;            // (character, target, ms)
 }  // namespace HostOpcode

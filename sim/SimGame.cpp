@@ -1008,6 +1008,8 @@ void SimGame::RunFrame() {
   }
   world_.StreamStep();
   draw_.BeginFrame();
+  // The crews' world moves on with the clock even in a frame that asks it nothing.
+  gameScript_.Advance();
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
