@@ -6,7 +6,7 @@
 namespace GameWeather {
 
 bool Read(GameWeatherState& out) {
-  if (!IsChecked()) return false;
+  if (!Host::IsChecked()) return false;
   out.forcedType = static_cast<int16_t>(HostMem::Read16(HostAddress::WeatherForcedType));
   out.region = static_cast<int16_t>(HostMem::Read16(HostAddress::WeatherRegion));
   out.oldType = static_cast<int16_t>(HostMem::Read16(HostAddress::WeatherOldType));
@@ -17,7 +17,7 @@ bool Read(GameWeatherState& out) {
 }
 
 HostAddr ListOf(int32_t region) {
-  if (!IsChecked()) return 0;
+  if (!Host::IsChecked()) return 0;
   // The routine knows only the player's region: it is lent the asked one for the call.
   const uint16_t saved = HostMem::Read16(HostAddress::WeatherRegion);
   HostMem::Write16(HostAddress::WeatherRegion, static_cast<uint16_t>(region));
@@ -31,7 +31,7 @@ int32_t ListEntry(HostAddr list, uint32_t index) {
 }
 
 bool DateBytes(uint8_t& day, uint8_t& month) {
-  if (!IsChecked()) return false;
+  if (!Host::IsChecked()) return false;
   day = HostMem::Read8(HostAddress::ClockDayOfMonth);
   month = HostMem::Read8(HostAddress::ClockMonth);
   return true;

@@ -73,7 +73,9 @@ TEST_P(Hit, StartsTheGameOnlyInsideTheCell) {
     g.Draw();
     g.Draw(testsupport::Tap(c.x, c.y));
     EXPECT_EQ(dynamic_cast<games::Zarozir*>(g_phone.overlay) != nullptr, c.starts);
-    if (!c.starts) EXPECT_EQ(g_phone.overlay, nullptr);
+    if (!c.starts) {
+      EXPECT_EQ(g_phone.overlay, nullptr);
+    }
   });
 }
 
