@@ -1,7 +1,6 @@
 // The Weather, Stocks, Trainer and Games screens one frame at a time in a simulated game:
-// the widget kit's fixture with the settings of a phone and the sprites those screens name,
-// and finders for what a frame drew. The phone's state is one global: run each test in a
-// game process of its own.
+// the calls' fixture with the sprites those screens name, and finders for what a frame
+// drew. The phone's state is one global: run each test in a game process of its own.
 #pragma once
 
 #include <algorithm>
@@ -9,37 +8,24 @@
 #include <string_view>
 #include <vector>
 
-#include "data/PhoneSettings.h"
-#include "data/PhoneStore.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/SpriteSlots.h"
-#include "tests/native/shell/WidgetFixtures.h"
+#include "tests/native/apps/CallFixtures.h"
 
 namespace testsupport {
 
-struct AppGame : WidgetGame {
-  size_t setupLines = 0;
-
-  // settings: "ostrelle-phone.ini" as the player wrote it.
-  explicit AppGame(const std::string& settings = {}) {
+// The calls' fixture (a phone's settings and store, the canvas one point to one pixel) with
+// the sprites these screens name.
+struct AppGame : CallGame {
+  // settings: more of "ostrelle-phone.ini".
+  explicit AppGame(const std::string& settings = {}) : CallGame(settings) {
     WriteDictionary(dir / "apps.txd",
                     {"white", "disc", "w_sun", "w_moon", "w_partly", "w_haze", "w_cloud", "w_rain", "w_fog", "w_storm",
                      "w_sand", "brand_ostrelle", "game_duality", "game_bumble", "game_uranus", "game_spacemonkey",
                      "wall_3", "g_back"});
     g_phone.phoneSlot = SpriteSlots::Load("ostrelle_apps", dir / "apps.txd");
     PhoneCanvas::SetTextureSlot(g_phone.phoneSlot);
-    if (!settings.empty()) WriteFile(dir / "ostrelle-phone.ini", settings);
-    PhoneSettings::Load(dir.Path());
-    PhoneStore::SetPath(dir / "ostrelle-phone.dat");
-    g_phone.out = g_phone.focused = true;
-    g_phone.raise = 1.0f;
     setupLines = LogMessages(dir / "ostrelle-phone.log").size();
-  }
-
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines = LogMessages(dir / "ostrelle-phone.log");
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(setupLines, lines.size())));
-    return lines;
   }
 
   // One frame of a screen.

@@ -6,14 +6,19 @@
 // the top page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host/InputCapture.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/TrainerApp.h"
+#include "phone/shell/ShellGlobals.h"
 #include "tests/native/apps/AppScreenFixtures.h"
+#include "tests/native/shell/PhoneSession.h"
 #include "trainer/TrainerExports.h"
 
 namespace {
@@ -270,6 +275,40 @@ TEST(TrainerApp, BackAndTheDialCodeReturnToTheTopPage) {
     CallsApp::StartCall(PhoneSettings::Get().trainerCode);
     EXPECT_EQ(g_phone.trainerGroup, "");
     EXPECT_EQ(g_phone.trainerList, -1);
+  });
+}
+
+// [SECTION] A session
+
+// The pointer on a point of the phone's screen.
+std::function<void(sim::SimGame&)> PointAt(float x, float y) {
+  return [x, y](sim::SimGame&) {
+    const float scale = PhoneCanvas::Scale();
+    InputCapture::SetCursor(Shell().canvasOriginX + x * scale, Shell().canvasOriginY + y * scale);
+  };
+}
+
+TEST(TrainerSession, TheCodeOnTheKeypadAGroupAndAnAction) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    testsupport::PhoneSession s({}, [](sim::SimGame& game) {
+      game.Process().LoadModule(TrainerApp::kTrainerModule, FakeExports());
+    });
+    std::string error;
+    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n12 type *#31590#\n14 press Enter\n31 click left\n"
+                                          "46 click left\n",
+                                          error))
+        << error;
+    const auto keypad = [](sim::SimGame&) { g_phone.screen = ScreenId::Keypad; };
+    // Player, the first group: below the three lists, 80 + 98 + 3 x 44 + 22 from the top.
+    s.PlayTo(40, {{10, keypad}, {30, PointAt(160, 354)}});
+    EXPECT_EQ(g_phone.screen, ScreenId::Trainer);
+    EXPECT_EQ(g_phone.trainerGroup, "Player");
+    s.PlayTo(50, {{45, PointAt(160, 102)}});  // its first row, God Mode
+    EXPECT_EQ(g_calls.runs, std::vector<int32_t>{0});
+    EXPECT_EQ(testsupport::LinesBeginning(s.Log(), "phone: trainer - God Mode"), 1);
+    s.PlayTo(52);
+    const std::vector<std::string> texts = testsupport::Texts(s.game.Draw().List());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "On"), 2) << "God Mode joins Never Wanted";
   });
 }
 
