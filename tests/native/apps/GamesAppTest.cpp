@@ -92,7 +92,9 @@ TEST(GamesScreen, ATapDestroysTheGameStillHeldBeforeStoringTheNew) {
     EXPECT_NE(dynamic_cast<games::Bumble*>(g_phone.overlay), nullptr);
     EXPECT_EQ(g_phone.overlayLastTick, 0u);
     EXPECT_NE(FindText(tapped, "Space Monkey"), nullptr) << "the cells after it are still drawn";
-    EXPECT_EQ(g.Lines(), std::vector<std::string>{"phone: playing Red'e Dad Ivude De Rirori"});
+    std::vector<std::string> lines = g.Lines();
+    std::erase_if(lines, [](const std::string& line) { return line.rfind("phone: ", 0) != 0; });
+    EXPECT_EQ(lines, std::vector<std::string>{"phone: playing Red'e Dad Ivude De Rirori"});
   });
 }
 
@@ -118,11 +120,6 @@ TEST(GamesScreen, DoesNotScroll) {
 
 // [SECTION] A session
 
-void OnCell(sim::SimGame&) {
-  const float scale = PhoneCanvas::Scale();
-  InputCapture::SetCursor(Shell().canvasOriginX + 40 * scale, Shell().canvasOriginY + 100 * scale);
-}
-
 // The pointer on the handset's home button (its place on the flat handset's picture).
 void OnHome(sim::SimGame&) {
   const float w = PhoneCanvas::Scale() * 320 / 0.8372f;
@@ -142,7 +139,7 @@ TEST(GamesSession, AGameTappedAndPlayedEndsByTheHomeButtonAndTheGridIsBack) {
                                           error))
         << error;
     const auto games = [](sim::SimGame&) { g_phone.screen = ScreenId::Games; };
-    s.PlayTo(45, {{15, games}, {20, OnCell}});
+    s.PlayTo(45, {{15, games}, {20, testsupport::CursorAt(40, 100)}});  // Zarozir's cell
     ASSERT_NE(dynamic_cast<games::Zarozir*>(g_phone.overlay), nullptr);
     EXPECT_EQ(testsupport::LinesBeginning(s.Log(), "phone: playing Zarozir"), 1);
     EXPECT_EQ(FindText(s.game.Draw().List(), "Games"), nullptr) << "the game covers the screen";

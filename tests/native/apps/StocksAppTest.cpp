@@ -148,6 +148,7 @@ float ChartEnd(const sim::DisplayList& list) {
 }
 
 sim::DisplayList DrawAt(AppGame& g, uint8_t day, uint8_t weekday, uint8_t hour, const testsupport::Pointer& p = {}) {
+  g_phone.screen = ScreenId::Stocks;
   g.game.Weather().SetDate(day, 1);
   g.game.World().SetGameClock(weekday, hour, 0);
   return g.Draw(StocksApp::Screen, p);

@@ -8,15 +8,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "host/InputCapture.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/TrainerApp.h"
-#include "phone/shell/ShellGlobals.h"
 #include "tests/native/apps/AppScreenFixtures.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "trainer/TrainerExports.h"
@@ -162,6 +159,9 @@ TEST(TrainerApp, TheTopPageListsThePickListsThenEachGroupOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
     TrainerGame g;
     g.Draw();
+    // Scrolled to its end (48: the page is 464 high in a band of 416), the lists and the
+    // groups all lie in the band.
+    g_phone.scrollOffset[ScreenId::Trainer] = 48;
     const int groupCalls = g_calls.group;
     const sim::DisplayList list = g.Draw();
     EXPECT_EQ(g_calls.group - groupCalls, kActions) << "one group asked per action and frame";
@@ -169,8 +169,9 @@ TEST(TrainerApp, TheTopPageListsThePickListsThenEachGroupOnce) {
                                "Animations", "Nameless", ""}),
               (std::vector<std::string>{"Spawn a Vehicle", "Get a Weapon", "Change Character", "Player", "Vehicles",
                                         "Travel", "Animations"}));
-    // The groups start 22 points below the three lists: 80 + 98 + 3 x 44 + 22.
-    EXPECT_NEAR(FindText(list, "Player")->y[0], 80 + 98 + 132 + 22 + 13, 1e-3);
+    // The groups start 22 points below the three lists: 80 - 48 + 98 + 3 x 44 + 22, the
+    // title 13 into its row.
+    EXPECT_NEAR(FindText(list, "Player")->y[0], 80 - 48 + 98 + 132 + 22 + 13, 1e-3);
   });
 }
 
@@ -280,33 +281,26 @@ TEST(TrainerApp, BackAndTheDialCodeReturnToTheTopPage) {
 
 // [SECTION] A session
 
-// The pointer on a point of the phone's screen.
-std::function<void(sim::SimGame&)> PointAt(float x, float y) {
-  return [x, y](sim::SimGame&) {
-    const float scale = PhoneCanvas::Scale();
-    InputCapture::SetCursor(Shell().canvasOriginX + x * scale, Shell().canvasOriginY + y * scale);
-  };
-}
-
 TEST(TrainerSession, TheCodeOnTheKeypadAGroupAndAnAction) {
   EXPECT_IN_FRESH_PROCESS([] {
     testsupport::PhoneSession s({}, [](sim::SimGame& game) {
       game.Process().LoadModule(TrainerApp::kTrainerModule, FakeExports());
     });
     std::string error;
-    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n12 type *#31590#\n14 press Enter\n31 click left\n"
-                                          "46 click left\n",
+    // A script's "#" starts a comment: the two "#" are tapped on the keypad.
+    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n35 type *\n37 click left\n40 type 31590\n43 click left\n"
+                                          "46 press Enter\n61 click left\n76 click left\n",
                                           error))
         << error;
     const auto keypad = [](sim::SimGame&) { g_phone.screen = ScreenId::Keypad; };
     // Player, the first group: below the three lists, 80 + 98 + 3 x 44 + 22 from the top.
-    s.PlayTo(40, {{10, keypad}, {30, PointAt(160, 354)}});
+    s.PlayTo(70, {{30, keypad}, {36, testsupport::CursorOnKey('#')}, {60, testsupport::CursorAt(160, 354)}});
     EXPECT_EQ(g_phone.screen, ScreenId::Trainer);
     EXPECT_EQ(g_phone.trainerGroup, "Player");
-    s.PlayTo(50, {{45, PointAt(160, 102)}});  // its first row, God Mode
+    s.PlayTo(80, {{75, testsupport::CursorAt(160, 102)}});  // its first row, God Mode
     EXPECT_EQ(g_calls.runs, std::vector<int32_t>{0});
     EXPECT_EQ(testsupport::LinesBeginning(s.Log(), "phone: trainer - God Mode"), 1);
-    s.PlayTo(52);
+    s.PlayTo(82);
     const std::vector<std::string> texts = testsupport::Texts(s.game.Draw().List());
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "On"), 2) << "God Mode joins Never Wanted";
   });

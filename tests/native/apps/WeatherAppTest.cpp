@@ -113,6 +113,7 @@ TEST(Conditions, NameTheTypeWithDayAndNightIcons) {
 // [SECTION] The screen
 
 sim::DisplayList DrawAt(AppGame& g, uint8_t hour, uint8_t minute = 0) {
+  g_phone.screen = ScreenId::Weather;  // whose scroll offset the list takes
   g.game.World().SetGameClock(3, hour, minute);
   return g.Draw(WeatherApp::Screen);
 }
@@ -156,8 +157,13 @@ TEST(WeatherScreen, ListsTheOtherRegionsFromLosSantosRound) {
     EXPECT_IN_FRESH_PROCESS([c] {
       AppGame g;
       g.game.Weather().SetRegion(c.region);
+      const std::vector<std::string> top = testsupport::Texts(DrawAt(g, 12));
+      EXPECT_TRUE(testsupport::Has(top, c.cards.front())) << "the current card";
+      // Scrolled to the end (148 points: the list is 564 high in a band of 416), the other
+      // four cards lie in the band and the current card's name above it.
+      g_phone.scrollOffset[ScreenId::Weather] = 148;
       const sim::DisplayList list = DrawAt(g, 12);
-      std::vector<std::string> names;
+      std::vector<std::string> names = {c.cards.front()};
       for (const std::string& text : testsupport::Texts(list)) {
         for (int r = 0; r < WeatherApp::kRegionCount; ++r) {
           if (text == WeatherApp::RegionName(r)) names.push_back(text);
@@ -190,14 +196,23 @@ TEST(WeatherScreen, AForcedTypeHoldsEverywhereWithItsCaption) {
     g.game.Weather().SetForced(19);
     const sim::DisplayList list = DrawAt(g, 12);
     EXPECT_NE(testsupport::FindText(list, "Unusual conditions - the forecast holds for now"), nullptr);
-    int sandstorms = 0;
-    for (const std::string& name : testsupport::Sprites(list)) {
-      EXPECT_NE(name, "w_rain");
-      sandstorms += name == "w_sand";
-    }
-    EXPECT_EQ(sandstorms, 1 + 6 + 4);  // the current card, six hours, four regions
     // Sandstorm's +2 over Los Santos all day: the high and low are the curve's alone.
     EXPECT_NE(testsupport::FindText(list, "High 82  Low 64"), nullptr);
+    EXPECT_NE(testsupport::FindSprite(list, "w_sand", 162, 80, 64, 64), nullptr) << "the current card";
+    for (int i = 1; i <= 6; ++i) {
+      const float x = (static_cast<float>(i) - 0.5f) * 47.333332f + 18;
+      EXPECT_NE(testsupport::FindSprite(list, "w_sand", x - 18, 64 + 132, 36, 36), nullptr) << "hour " << i;
+    }
+    // The other regions' cards, scrolled into the band (to its end, 148).
+    g_phone.scrollOffset[ScreenId::Weather] = 148;
+    const sim::DisplayList cards = DrawAt(g, 12);
+    for (int k = 0; k < 4; ++k) {
+      const float y = 64 - 148 + 246 + 72 * static_cast<float>(k);
+      EXPECT_NE(testsupport::FindSprite(cards, "w_sand", 184, y + 12, 40, 40), nullptr) << "card " << k;
+    }
+    for (const sim::DisplayList* drawn : {&list, &cards}) {
+      for (const std::string& name : testsupport::Sprites(*drawn)) EXPECT_NE(name, "w_rain");
+    }
   });
 }
 
