@@ -27,10 +27,10 @@ case " $* " in
   *" --script "*) exec build/native/bin/ostrelle-sim "${args[@]}" ;;
   *" --frames "*) exec build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script "${args[@]}" ;;
 esac
-# Then each arcade game's session (sim/scripts/arcade-*.script) plays first, in folders of
-# its own, for the pictures of the games' screens; each runs ten frames past its script's
-# last line.
-for script in sim/scripts/arcade-*.script; do
+# Then each arcade game's session (sim/scripts/arcade-*.script) and each app's
+# (sim/scripts/apps-*.script) plays first, in folders of its own, for the pictures of their
+# screens; each runs ten frames past its script's last line.
+for script in sim/scripts/arcade-*.script sim/scripts/apps-*.script; do
   [ -f "$script" ] || continue
   name=$(basename "$script" .script)
   last=$(grep -o '^[0-9]\+' "$script" | sort -n | tail -1)

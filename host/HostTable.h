@@ -99,6 +99,20 @@ constexpr HostAddr UserFilesFolder = 0x744FB0;  // cdecl (): C string, the folde
 // no world to play in yet.
 constexpr HostAddr GameStarting = 0xBA6831;
 constexpr HostAddr CutsceneRunning = 0xB5F851;  // byte (CCutsceneMgr::ms_running): a cut-scene plays
+// The game's calendar beside its clock.
+constexpr HostAddr ClockDayOfMonth = 0xB70154;  // byte: day of the month, 1 to 31
+constexpr HostAddr ClockMonth = 0xB70155;       // byte: month, 1 to 12
+// The weather (CWeather): the types are the game's weather numbers, 0 to 19 in its lists.
+constexpr HostAddr WeatherForcedType = 0xC81318;  // int16: the type a script or cheat forces; negative for none
+constexpr HostAddr WeatherRegion = 0xC81314;      // int16: the player's weather region, 0 to 4 as the game counts them
+constexpr HostAddr WeatherOldType = 0xC81320;     // int16: the type the current blend comes from
+constexpr HostAddr WeatherNewType = 0xC8131C;     // int16: the type the current blend goes to
+constexpr HostAddr WeatherBlend = 0xC8130C;       // float: how far the blend is, 0 (old) to 1 (new)
+constexpr HostAddr WeatherListPosition = 0xC81310;  // int32: where the region's list stands, one step a game hour
+// cdecl () -> int16*: the 64-entry list of weather types of the region WeatherRegion names
+// at the moment of the call, or null.
+constexpr HostAddr WeatherTypesList = 0x72A520;
+constexpr uint32_t WeatherListLength = 64;
 
 // [SECTION] Light and the game's camera
 // The time cycle's sun: a table of 16 direction vectors (three floats each, pointing towards

@@ -50,6 +50,7 @@
 #include "sim/SimDevice.h"
 #include "sim/SimDraw.h"
 #include "sim/SimGameAnimation.h"
+#include "sim/SimGameWeather.h"
 #include "sim/SimInput.h"
 #include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
@@ -268,6 +269,8 @@ class SimGame {
   SimTextures& Textures() { return textures_; }
   SimGameAnimation& Animation() { return animation_; }
   SimUser32& User32() { return user32_; }
+  // The weather globals and lists, and the calendar bytes.
+  SimGameWeather& Weather() { return weather_; }
 
   // [SECTION] Frames
   // One pass of the game's main loop: the display list starts anew, then the mouse read, the
@@ -422,6 +425,7 @@ class SimGame {
   SimTextures textures_{this};
   SimUser32 user32_{*this};
   SimGameAnimation animation_{*this};
+  SimGameWeather weather_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 

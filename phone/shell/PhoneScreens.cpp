@@ -8,8 +8,12 @@
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/ContactsApp.h"
+#include "phone/apps/GamesApp.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/StocksApp.h"
+#include "phone/apps/TrainerApp.h"
+#include "phone/apps/WeatherApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -55,14 +59,14 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::Alarm, "Alarm", DrawPlaceholder},
     {ScreenId::Stopwatch, "Stopwatch", DrawPlaceholder},
     {ScreenId::Timer, "Timer", DrawPlaceholder},
-    {ScreenId::Games, "Games", DrawPlaceholder},
+    {ScreenId::Games, "Games", GamesApp::Launcher},
     {ScreenId::BrowserPage, "Internet", DrawPlaceholder},
     {ScreenId::BrowserSites, "Sites", DrawPlaceholder},
     {ScreenId::Calculator, "Calculator", DrawPlaceholder},
     {ScreenId::Notes, "Notes", DrawPlaceholder},
     {ScreenId::NoteEditor, "Note", DrawPlaceholder},
-    {ScreenId::Weather, "Weather", DrawPlaceholder},
-    {ScreenId::Stocks, "Stocks", DrawPlaceholder},
+    {ScreenId::Weather, "Weather", WeatherApp::Screen},
+    {ScreenId::Stocks, "Stocks", StocksApp::Screen},
     {ScreenId::Radio, "Radio", DrawPlaceholder},
     {ScreenId::Calendar, "Calendar", DrawPlaceholder},
     {ScreenId::CalendarEvent, "Event", DrawPlaceholder},
@@ -71,7 +75,7 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::About, "About", DrawPlaceholder},
     {ScreenId::Sounds, "Sounds", DrawPlaceholder},
     {ScreenId::SaveGame, "Save Game", DrawPlaceholder},
-    {ScreenId::Trainer, "Trainer", DrawPlaceholder},
+    {ScreenId::Trainer, "Trainer", TrainerApp::Screen},
 };
 
 constexpr bool InOrder() {
