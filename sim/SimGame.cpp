@@ -146,6 +146,7 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
   animation_.Install(pad_);
   user32_.Install();
   if (options_.device) device_.Create();
+  renderWare_.Install();
 }
 
 SimGame::~SimGame() {

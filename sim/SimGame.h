@@ -53,6 +53,7 @@
 #include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
 #include "sim/SimProcess.h"
+#include "sim/SimRenderWare.h"
 #include "sim/SimScript.h"
 #include "sim/SimStack.h"
 #include "sim/SimTextures.h"
@@ -261,6 +262,8 @@ class SimGame {
   SimScript& Script() { return script_; }
   SimTextures& Textures() { return textures_; }
   SimGameAnimation& Animation() { return animation_; }
+  // RenderWare's clumps, geometry, skins and images, for the model preview (SimRenderWare).
+  SimRenderWare& RenderWare() { return renderWare_; }
   SimUser32& User32() { return user32_; }
 
   // [SECTION] Frames
@@ -410,6 +413,7 @@ class SimGame {
   SimTextures textures_{this};
   SimUser32 user32_{*this};
   SimGameAnimation animation_{*this};
+  SimRenderWare renderWare_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 
