@@ -141,7 +141,7 @@ float Noise(float x, float y) {
 
 }  // namespace
 
-float InkAlpha(float (*sceneAlpha)(void* context, int x, int y), void* context, int x, int y, float time) {
+float TapDistance(SceneAlpha sceneAlpha, void* context, int x, int y) {
   float taps[kTaps][4];
   TapTable(taps);
   float distance = 1e6f;
@@ -151,13 +151,24 @@ float InkAlpha(float (*sceneAlpha)(void* context, int x, int y), void* context, 
     if (px < 0 || py < 0 || px >= static_cast<int>(kSide) || py >= static_cast<int>(kSide)) continue;
     if (sceneAlpha(context, px, py) > 0.5f) distance = std::min(distance, tap[2]);
   }
+  return distance;
+}
+
+float Breathe(int x, int y, float time) {
+  const float u = x + 0.5f, v = y + 0.5f;
+  return Noise(u / 55.0f + time * 0.62f, (kSide - v) / 55.0f - time * 0.37f);
+}
+
+float Ink(float distance, float breathe) {
   if (distance > 99999.0f) return 0.0f;
-  const float u = (x + 0.5f), v = (y + 0.5f);
-  const float breathe = Noise(u / 55.0f + time * 0.62f, (kSide - v) / 55.0f - time * 0.37f);
   const float edge = 5.4f * (0.68f + 1.35f * breathe);
   const float t = std::clamp((distance - (edge - 0.9f)) / 1.8f, 0.0f, 1.0f);
   const float ink = 1 - t * t * (3 - 2 * t);
   return ink >= 0.02f ? ink : 0.0f;
+}
+
+float InkAlpha(SceneAlpha sceneAlpha, void* context, int x, int y, float time) {
+  return Ink(TapDistance(sceneAlpha, context, x, y), Breathe(x, y, time));
 }
 
 // [SECTION] The scene pass

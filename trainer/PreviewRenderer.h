@@ -46,9 +46,14 @@ void TapTable(float out[kTaps][4]);
 render::Matrix WorldMatrix(const preview::Vec3& centre);
 render::Matrix ViewMatrix(float yaw, float pitch, float distance);
 render::Matrix ProjectionMatrix(float radius);
-// The shader's text, and its arithmetic for one pixel of a 512 x 512 scene (alpha read
-// through sceneAlpha): the straight colour of a covered pixel, else the ink's alpha.
+// The shader's text, and its arithmetic for an uncovered pixel (x, y) of the 512 x 512 scene,
+// whose alpha is read through sceneAlpha: the distance the nearest covered tap stands for
+// (above 99999 when none), the breathing noise (0 to 1), and the ink's alpha they give.
 extern const char* const kSilhouetteSource;
-float InkAlpha(float (*sceneAlpha)(void* context, int x, int y), void* context, int x, int y, float time);
+using SceneAlpha = float (*)(void* context, int x, int y);
+float TapDistance(SceneAlpha sceneAlpha, void* context, int x, int y);
+float Breathe(int x, int y, float time);
+float Ink(float distance, float breathe);
+float InkAlpha(SceneAlpha sceneAlpha, void* context, int x, int y, float time);
 
 }  // namespace PreviewRenderer
