@@ -580,16 +580,10 @@ void SimRenderWare::Install() {
     game_.World().AdoptClump(clone);
     return CallResult::Word(clone);
   });
-  define(HostAddress::ClumpHierarchy, "GetAnimHierarchyFromClump", [this](const CallArgs& a) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = clumpHierarchies_.find(a.Addr(0));
-    return CallResult::Word(found == clumpHierarchies_.end() ? 0 : found->second);
-  });
-  define(HostAddress::ClumpSourceHierarchy, "GetAnimHierarchyFromSkinClump", [this](const CallArgs& a) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = clumpHierarchies_.find(a.Addr(0));
-    return CallResult::Word(found == clumpHierarchies_.end() ? 0 : found->second);
-  });
+  // Both of the game's queries answer the clump's own skeleton here.
+  const auto hierarchyOf = [this](const CallArgs& a) { return CallResult::Word(Hierarchy(a.Addr(0))); };
+  define(HostAddress::ClumpHierarchy, "GetAnimHierarchyFromClump", hierarchyOf);
+  define(HostAddress::ClumpSourceHierarchy, "GetAnimHierarchyFromSkinClump", hierarchyOf);
   define(HostAddress::HierarchyCreateAnimation, "CreateAnimationForHierarchy", [this](const CallArgs&) {
     if (std::exchange(failCreateAnimation_, false)) return CallResult::Word(0);
     const HostAddr animation = game_.AllocHeap(0x20);

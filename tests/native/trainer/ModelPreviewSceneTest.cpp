@@ -181,7 +181,7 @@ TEST(ModelPreviewScene, APedIsSkinnedLitWithGeneratedNormalsTurnedUprightAndAnim
     EXPECT_EQ(Batches().batches[0].vertices.data(), storage);  // rebuilt in place
     const std::vector<std::string> calls = page.game.RenderWare().AnimationCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "BlendAnimation 0 3"), 1);
-    EXPECT_EQ(Count(page.NewLines(), "Preview ready"), 0);  // one set of lines per scene
+    EXPECT_EQ(Count(page.NewLines(), "Preview ready"), 1);  // one set of lines per scene
     ExpectNoFaults(page, "ped");
   });
 }
