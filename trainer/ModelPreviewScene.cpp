@@ -379,8 +379,9 @@ bool Build(ModelPreviewState& p) {
   p.radius = radius;
   p.status = p.isVehicle ? "Original game paint" : "Idle stance";
   if (!g.logged) {
-    Log::Print("Preview ready: %s %d, %zu material batches%s%s", p.isVehicle ? "vehicle" : "ped", p.builtId,
-               static_cast<size_t>(g.scene.batchCount), g.scene.cpuSkinned ? ", CPU skinning" : "",
+    // %u: the Windows runtime's printf knows no %zu.
+    Log::Print("Preview ready: %s %d, %u material batches%s%s", p.isVehicle ? "vehicle" : "ped", p.builtId,
+               static_cast<unsigned>(g.scene.batchCount), g.scene.cpuSkinned ? ", CPU skinning" : "",
                g.basis.valid ? ", bone orientation" : "");
     InstrumentBlock::SetNumber("preview model", p.builtId);
     g.logged = true;

@@ -238,9 +238,11 @@ TEST(ModelPreviewScene, AFailedCopyIsLoggedOnceAndKeptButAMissingImageIsTriedAga
 
 // [SECTION] The portrait rig
 
-// CJ (model 0) is the player; his clump is the skinned ped.
+// CJ (model 0) is the player; his clump is the skinned ped. The Skin page starts on a model
+// that does not exist, so that nothing is built before the test asks for CJ.
 std::function<void(sim::SimGame&)> WithCj(const std::function<void(sim::SimGame&, sim::SimModel&)>& change = {}) {
   return Models([change](sim::SimGame& g) {
+    PageSelections::Get().selectedSkinId = 999;
     sim::SimModel cj = sim::SimModel::SkinnedPed();
     if (change) change(g, cj);
     g.World().AddModel(0, HostAddress::ModelTypePed, true);
@@ -253,7 +255,7 @@ TEST(ModelPreviewScene, CjIsShownThroughAClonePosedByThePreviewAlone) {
     PageGame page("Skin", WithCj());
     const HostAddr player = page.game.World().PlayerClump();
     const HostAddr playerSkeleton = page.game.RenderWare().Hierarchy(player);
-    const int clumps = page.game.World().LiveClumps();
+    const int clumps = 0;  // the world's instances and clones
     Show(page, 0, false);
     ASSERT_TRUE(Preview().portraitRig);
     ASSERT_NE(Preview().clump, 0u);
@@ -293,7 +295,7 @@ TEST(ModelPreviewScene, ARigFailingAtAnyStepKeepsItsCloneUntilReleasedAndShowsNo
   for (const Case& c : cases) {
     EXPECT_IN_FRESH_PROCESS([&c] {
       PageGame page("Skin", WithCj());
-      const int clumps = page.game.World().LiveClumps();
+      const int clumps = 0;
       c.fail(page.game.RenderWare());
       Show(page, 0, false);
       EXPECT_STREQ(Preview().status, "Model cannot create a preview clump") << c.name;
