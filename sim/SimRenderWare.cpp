@@ -259,7 +259,15 @@ HostAddr SimRenderWare::BuildAtomic(HostAddr clump, const SimAtomic& a, const Si
 
   const HostAddr geometry = game_.AllocHeap(kGeometrySize);
   game_.Poke32(geometry + HostOffset::GeometryFlags, a.geometryFlags);
-  game_.Poke32(geometry + HostOffset::GeometryTriangleCount, static_cast<uint32_t>(a.triangles.size()));
+  // The geometry counts its triangles whether it keeps them as an array or only in meshes.
+  uint32_t triangleCount = static_cast<uint32_t>(a.triangles.size());
+  if (a.triangles.empty()) {
+    for (const SimMesh& mesh : a.meshes) {
+      const auto n = static_cast<uint32_t>(mesh.indices.size());
+      triangleCount += a.strips ? (n > 2 ? n - 2 : 0) : n / 3;
+    }
+  }
+  game_.Poke32(geometry + HostOffset::GeometryTriangleCount, triangleCount);
   game_.Poke32(geometry + HostOffset::GeometryVertexCount, vertexCount);
   game_.Poke32(geometry + HostOffset::GeometryTexCoordSets, a.uvs.empty() ? 0 : 1);
   game_.Poke32(geometry + HostOffset::GeometryMaterials, Array(materials.data(), static_cast<uint32_t>(materials.size() * 4)));

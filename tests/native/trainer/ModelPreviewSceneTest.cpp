@@ -280,17 +280,17 @@ TEST(ModelPreviewScene, ARigFailingAtAnyStepKeepsItsCloneUntilReleasedAndShowsNo
   struct Case {
     const char* name;
     std::function<void(sim::SimRenderWare&)> fail;
-    bool cloned;
     bool attached;
+    int animations;  // the animation the hierarchy's interpolator took stays (README)
   };
   const Case cases[] = {
-      {"no clone", [](sim::SimRenderWare& rw) { rw.FailClone(); }, false, false},
-      {"the source's skeleton", [](sim::SimRenderWare& rw) { rw.CloneSharesHierarchy(); }, true, false},
-      {"no animation", [](sim::SimRenderWare& rw) { rw.FailCreateAnimation(); }, true, false},
-      {"the animation not taken", [](sim::SimRenderWare& rw) { rw.FailSetAnimation(); }, true, false},
-      {"a bone fewer", [](sim::SimRenderWare& rw) { rw.CloneDropsBone(); }, true, true},
-      {"a bone id missing", [](sim::SimRenderWare& rw) { rw.CloneRenamesBone(22); }, true, true},
-      {"no idle stance", [](sim::SimRenderWare& rw) { rw.FailBlend(); }, true, true},
+      {"no clone", [](sim::SimRenderWare& rw) { rw.FailClone(); }, false, 0},
+      {"the source's skeleton", [](sim::SimRenderWare& rw) { rw.CloneSharesHierarchy(); }, false, 0},
+      {"no animation", [](sim::SimRenderWare& rw) { rw.FailCreateAnimation(); }, false, 0},
+      {"the animation not taken", [](sim::SimRenderWare& rw) { rw.FailSetAnimation(); }, false, 0},
+      {"a bone fewer", [](sim::SimRenderWare& rw) { rw.CloneDropsBone(); }, true, 1},
+      {"a bone id missing", [](sim::SimRenderWare& rw) { rw.CloneRenamesBone(22); }, true, 1},
+      {"no idle stance", [](sim::SimRenderWare& rw) { rw.FailBlend(); }, true, 1},
   };
   for (const Case& c : cases) {
     EXPECT_IN_FRESH_PROCESS([&c] {
@@ -300,9 +300,10 @@ TEST(ModelPreviewScene, ARigFailingAtAnyStepKeepsItsCloneUntilReleasedAndShowsNo
       Show(page, 0, false);
       EXPECT_STREQ(Preview().status, "Model cannot create a preview clump") << c.name;
       EXPECT_TRUE(Preview().failed) << c.name;
-      // The failure released the rig at once: the clone is gone, no animation is left over.
+      // The failure released the rig at once: the clone is gone; an animation the rig could
+      // not hand over is destroyed.
       EXPECT_EQ(page.game.World().LiveClumps(), clumps) << c.name;
-      EXPECT_EQ(page.game.RenderWare().LiveAnimations(), 0) << c.name;
+      EXPECT_EQ(page.game.RenderWare().LiveAnimations(), c.animations) << c.name;
       const std::vector<std::string> calls = page.game.RenderWare().AnimationCalls();
       EXPECT_EQ(std::count(calls.begin(), calls.end(), "ResetHierarchy"), c.attached ? 1 : 0) << c.name;
       ExpectNoFaults(page, c.name);

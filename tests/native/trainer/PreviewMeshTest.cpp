@@ -65,15 +65,16 @@ TEST(PreviewMesh, ForEachTriangleRefusesMoreIndicesThanTheLimit) {
 }
 
 TEST(PreviewMesh, GeneratedNormalsAreTheNormalisedSumOfTheFaces) {
-  // Two faces folded at the shared edge 1-2: one facing +z, one facing +x.
+  // Two faces folded at the shared edge 1-2: one facing +z, one facing (1, 1, 1); a third
+  // with an index past the vertices adds nothing.
   const Vec3 p[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, -1}};
   const MeshTriangle t[] = {{0, 1, 2, 0}, {1, 3, 2, 0}, {0, 1, 9, 0}};
   std::vector<Vec3> n;
   GenerateNormals(p, 4, t, 3, n);
   ASSERT_EQ(n.size(), 4u);
   EXPECT_NEAR(n[0].z, 1.0f, 1e-5f);
-  EXPECT_NEAR(n[3].x, std::sqrt(0.5f), 1e-5f);
-  EXPECT_NEAR(n[3].z, std::sqrt(0.5f), 1e-5f);
+  EXPECT_NEAR(n[0].x, 0.0f, 1e-5f);
+  for (const float c : {n[3].x, n[3].y, n[3].z}) EXPECT_NEAR(c, 1 / std::sqrt(3.0f), 1e-5f);
   // The shared vertex takes both faces.
   EXPECT_NEAR(std::sqrt(Dot(n[1], n[1])), 1.0f, 1e-5f);
   EXPECT_GT(n[1].x, 0.1f);
