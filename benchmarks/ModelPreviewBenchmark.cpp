@@ -95,8 +95,7 @@ struct BigPed {
       BasisFromBones(ids.data(), matrixIndices.data(), kBones, hierarchy.data(), kBones, false, Identity(), basis);
     }
     BeginBuild(scene);
-    AddMesh(scene, View(), {false, 7, false}, {});
-    Orient(scene, basis);
+    AddMesh(scene, View(), {false, 7, false, &basis}, {});
   }
 };
 

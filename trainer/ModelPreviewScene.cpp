@@ -348,7 +348,7 @@ bool ExtractAtomic(HostAddr atomic, bool vehicle, int32_t model) {
   view.materials = s.materials.data();
   view.materialCount = static_cast<uint32_t>(s.materials.size());
   const preview::TextureSource textures{TextureForBatch, nullptr};
-  return preview::AddMesh(g.scene, view, {vehicle, model, !g.logged}, textures);
+  return preview::AddMesh(g.scene, view, {vehicle, model, !g.logged, vehicle ? nullptr : &g.basis}, textures);
 }
 
 // [SECTION] Building and rendering
@@ -363,7 +363,6 @@ bool Build(ModelPreviewState& p) {
     ForEachAtomic(p.clump, [](HostAddr atomic) { return !FindBasis(atomic); });
   }
   ForEachAtomic(p.clump, [&](HostAddr atomic) { return ExtractAtomic(atomic, p.isVehicle, p.builtId); });
-  if (!p.isVehicle) preview::Orient(g.scene, g.basis);
   p.built = true;
   if (p.failed || g.scene.failed || g.scene.batchCount == 0) {
     p.failed = true;

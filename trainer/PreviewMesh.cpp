@@ -253,10 +253,13 @@ bool AddMesh(Scene& scene, const MeshView& mesh, const SceneOptions& options, co
     return false;
   }
   // Every vertex into world units first: skinned where the skin says so, then through the
-  // frame unless the skin already gave world-space positions.
+  // frame unless the skin already gave world-space positions; a ped then into its basis.
+  // Done once a vertex, not once a corner: a ped is rebuilt every tick.
   const bool skinned = mesh.weights && mesh.boneIndices && mesh.boneMatrices && mesh.boneCount > 0;
+  const Basis* basis = options.basis && options.basis->valid ? options.basis : nullptr;
   scene.positions.resize(mesh.vertexCount);
   scene.normals.resize(mesh.vertexCount);
+  scene.used.assign(mesh.vertexCount, 0);
   for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
     Vec3 p = mesh.positions[i];
     Vec3 n = mesh.normals ? mesh.normals[i] : Vec3{0, 0, 0};
@@ -266,55 +269,59 @@ bool AddMesh(Scene& scene, const MeshView& mesh, const SceneOptions& options, co
       p = TransformPoint(mesh.frame, p);
       n = TransformDirection(mesh.frame, n);
     }
+    if (basis) {
+      p = {Dot(p, basis->side), Dot(p, basis->forward), Dot(p, basis->up)};
+      n = {Dot(n, basis->side), Dot(n, basis->forward), Dot(n, basis->up)};
+    }
+    const float length = std::sqrt(Dot(n, n));
+    if (length > 0.00001f) n = Scale(n, 1.0f / length);
     scene.positions[i] = p;
     scene.normals[i] = n;
   }
 
+  uint16_t lastMaterial = 0xFFFF;
+  PreviewBatch* batch = nullptr;
+  uint32_t colour = 0;
   for (uint32_t t = 0; t < mesh.triangleCount; ++t) {
     const MeshTriangle& tri = mesh.triangles[t];
     if (tri.material >= mesh.materialCount) continue;
     if (tri.a >= mesh.vertexCount || tri.b >= mesh.vertexCount || tri.c >= mesh.vertexCount) continue;
     const MeshMaterial& material = mesh.materials[tri.material];
     if (!material.handle) continue;
-    PreviewBatch* batch = BatchOf(scene, material, mesh, options, textures);
-    if (!batch) {
-      scene.failed = true;
-      return false;
+    if (tri.material != lastMaterial) {
+      batch = BatchOf(scene, material, mesh, options, textures);
+      if (!batch) {
+        scene.failed = true;
+        return false;
+      }
+      lastMaterial = tri.material;
+      colour = VertexColour(material, mesh, options);
     }
     const uint16_t corners[3] = {tri.a, tri.b, tri.c};
-    const Vec3& p0 = scene.positions[tri.a];
-    const Vec3 face = Cross(Sub(scene.positions[tri.b], p0), Sub(scene.positions[tri.c], p0));
-    const uint32_t colour = VertexColour(material, mesh, options);
+    Vec3 face{0, 0, 0};
+    if (!mesh.normals) {
+      const Vec3& p0 = scene.positions[tri.a];
+      face = Cross(Sub(scene.positions[tri.b], p0), Sub(scene.positions[tri.c], p0));
+      const float length = std::sqrt(Dot(face, face));
+      if (length > 0.00001f) face = Scale(face, 1.0f / length);
+    }
     for (uint16_t index : corners) {
       const Vec3& p = scene.positions[index];
-      Vec3 n = mesh.normals ? scene.normals[index] : face;
-      const float length = std::sqrt(Dot(n, n));
-      if (length > 0.00001f) n = Scale(n, 1.0f / length);
-      PreviewVertex v{};
+      const Vec3& n = mesh.normals ? scene.normals[index] : face;
+      PreviewVertex v;
       v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
       v.normal[0] = n.x, v.normal[1] = n.y, v.normal[2] = n.z;
       v.colour = colour;
-      if (mesh.uvs) v.u = mesh.uvs[2 * index], v.v = mesh.uvs[2 * index + 1];
+      v.u = mesh.uvs ? mesh.uvs[2 * index] : 0.0f;
+      v.v = mesh.uvs ? mesh.uvs[2 * index + 1] : 0.0f;
       batch->vertices.push_back(v);
-      Grow(scene, p);
+      if (!scene.used[index]) {
+        scene.used[index] = 1;
+        Grow(scene, p);
+      }
     }
   }
   return true;
-}
-
-void Orient(Scene& scene, const Basis& basis) {
-  if (!basis.valid) return;
-  ResetBounds(scene);
-  for (uint32_t b = 0; b < scene.batchCount; ++b) {
-    for (PreviewVertex& v : scene.batches[b].vertices) {
-      const Vec3 p{v.position[0], v.position[1], v.position[2]};
-      const Vec3 n{v.normal[0], v.normal[1], v.normal[2]};
-      const Vec3 q{Dot(p, basis.side), Dot(p, basis.forward), Dot(p, basis.up)};
-      v.position[0] = q.x, v.position[1] = q.y, v.position[2] = q.z;
-      v.normal[0] = Dot(n, basis.side), v.normal[1] = Dot(n, basis.forward), v.normal[2] = Dot(n, basis.up);
-      Grow(scene, q);
-    }
-  }
 }
 
 bool Bounds(const Scene& scene, Vec3& centre, float& radius) {

@@ -152,10 +152,12 @@ int32_t NextVariation(std::map<int32_t, int32_t>& cursor, int32_t model, uint32_
 uint32_t Argb(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
 
 // [SECTION] The scene
+struct Basis;
 struct SceneOptions {
   bool vehicle = false;
   int32_t model = -1;
   bool logMaterials = false;  // the scene's material lines are still to be written
+  const Basis* basis = nullptr;  // a ped's: its vertices are turned into it (side, forward, up)
 };
 
 // What a new batch asks of its maker: the material texture's copy and its name for the log.
@@ -172,15 +174,15 @@ struct Scene {
   bool cpuSkinned = false;
   // Scratch of one atomic, kept for the next.
   std::vector<Vec3> positions, normals;
+  std::vector<uint8_t> used;  // a vertex a triangle used: it bounds the scene
 };
 
 // Empties the batches (keeping their storage) and resets the bounds.
 void BeginBuild(Scene& scene);
 // Appends one atomic's triangles; false when the scene fails and the walk stops (a geometry
-// beyond the limits, or one batch more than kMaxBatches).
+// beyond the limits, or one batch more than kMaxBatches). With a valid basis every vertex
+// is given in it: (p . side, p . forward, p . up), and so are the bounds.
 bool AddMesh(Scene& scene, const MeshView& mesh, const SceneOptions& options, const TextureSource& textures);
-// Turns every vertex into the basis (side, forward, up) and bounds the result again.
-void Orient(Scene& scene, const Basis& basis);
 // The box's middle and half diagonal (at least 0.01); false when that is not finite.
 bool Bounds(const Scene& scene, Vec3& centre, float& radius);
 

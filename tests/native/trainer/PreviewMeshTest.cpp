@@ -357,16 +357,16 @@ TEST(PreviewMesh, The513thBatchFailsTheScene) {
   EXPECT_EQ(scene.batchCount, kMaxBatches);
 }
 
-TEST(PreviewMesh, OrientTurnsTheSceneIntoTheBasisAndBoundsItAgain) {
+TEST(PreviewMesh, APedsVerticesAreGivenInItsBasisAndBoundedThere) {
   Quad q(Material(1, 1, 1, 1));
   Scene scene;
   BeginBuild(scene);
-  ASSERT_TRUE(AddMesh(scene, q.View(), {}, {}));
-  Basis b{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, true};
-  Orient(scene, b);
+  const Basis b{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, true};
+  ASSERT_TRUE(AddMesh(scene, q.View(), {false, 1, false, &b}, {}));
   const PreviewVertex& v = scene.batches[0].vertices[1];  // (1, 0, 0) lies on up
   EXPECT_EQ(v.position[2], 1.0f);
   EXPECT_EQ(v.position[0], 0.0f);
+  EXPECT_EQ(v.normal[1], 1.0f);  // the face's +z is forward
   EXPECT_EQ(scene.boundsMax.z, 1.0f);
   EXPECT_EQ(scene.boundsMax.x, 1.0f);  // from (0, 1, 0) on side
   EXPECT_EQ(scene.boundsMin.y, 0.0f);
