@@ -4,7 +4,11 @@
 # --script FILE --pictures DIR. Without a --script of its own the run plays
 # sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
 # screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
-# build/native/pictures unless said otherwise, and the run's last lines name them.
+# build/native/pictures unless said otherwise, and the run's last lines name them. Without
+# --script or --frames four more runs follow: sim/scripts/phone-calls.script, in which he
+# makes calls, sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script,
+# in which he looks through his contacts, and sim/scripts/photos.script
+# over five photos in the gallery.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -16,14 +20,34 @@ cp build/win32/bin/ostrelle-phone.asi dist/
 echo "build: dist/ostrelle-phone.asi ($(stat -c %s dist/ostrelle-phone.asi) bytes)"
 args=("$@")
 case " $* " in
-  *" --script "*) ;;
-  *" --frames "*) args=(--script sim/scripts/phone-out-and-away.script "${args[@]}") ;;
-  # The sample session lasts 980 frames (33 s): the phone boots once in it, and the test
-  # game plays a round.
-  *) args=(--script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}") ;;
-esac
-case " $* " in
   *" --pictures "*) ;;
   *) args+=(--pictures build/native/pictures) ;;
 esac
-exec build/native/bin/ostrelle-sim "${args[@]}"
+case " $* " in
+  *" --script "*) exec build/native/bin/ostrelle-sim "${args[@]}" ;;
+  *" --frames "*) exec build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script "${args[@]}" ;;
+esac
+# Then each arcade game's session (sim/scripts/arcade-*.script) plays first, in folders of
+# its own, for the pictures of the games' screens; each runs ten frames past its script's
+# last line.
+for script in sim/scripts/arcade-*.script; do
+  [ -f "$script" ] || continue
+  name=$(basename "$script" .script)
+  last=$(grep -o '^[0-9]\+' "$script" | sort -n | tail -1)
+  rm -rf "build/native/runs/$name"
+  build/native/bin/ostrelle-sim --game-dir "build/native/runs/$name/game" --user-dir "build/native/runs/$name/user" \
+    --script "$script" --frames $((last + 10)) --pictures build/native/pictures | grep 'ostrelle-sim: picture ' || true
+done
+# The sample session lasts 980 frames (33 s): the phone boots once in it and the test game
+# plays a round. The calls session follows it in a game of its own (720 frames, 24 s), then
+# the Text app (300 frames), the Contacts app (240 frames) and the Photos app over five made-up photos (240 frames), their
+# pictures beside the sample's.
+build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}"
+echo "---- phone calls (sim/scripts/phone-calls.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
+echo "---- the Text app (sim/scripts/messages.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/messages.script --frames 300 "${args[@]}"
+echo "---- the Contacts app (sim/scripts/contacts.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/contacts.script --frames 240 "${args[@]}"
+echo "---- the Photos app (sim/scripts/photos.script) ----"
+exec build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"

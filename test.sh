@@ -1,15 +1,47 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the three worlds and runs every test suite.
+# Installs what is missing, builds every world and runs every test suite:
+#   ./test.sh                 the native, win32 and win64 suites, the native suite again under
+#                             AddressSanitizer and UBSan, and each fuzz target for 5 seconds
+#   ./test.sh --fuzz MINUTES  only the fuzz targets, each for MINUTES minutes (JOBS at a time)
+# Exits non-zero on any failure; a fuzz target's failing input stays in build/fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")"
+fuzz_minutes=""
+if [ $# -gt 0 ]; then
+  if [ "$1" != "--fuzz" ] || [ $# -ne 2 ] || ! [[ $2 =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: ./test.sh [--fuzz MINUTES]" >&2
+    exit 2
+  fi
+  fuzz_minutes=$2
+fi
 ./tools/setup.sh
 source tools/builds.sh
-for world in native win32 win64; do build_world "$world"; done
+
+# Runs a world's suites with ctest (further arguments go to ctest) and says how long they took.
 status=0
-for world in native win32 win64; do
+run_suites() {
+  local world=$1 start=$SECONDS
+  shift
   echo "test: $world"
-  (cd "build/$world" && ctest --output-on-failure -j"$JOBS") || status=1
+  (cd "build/$world" && ctest --output-on-failure -j"$JOBS" "$@") || status=1
+  echo "test: $world took $((SECONDS - start)) s"
+}
+
+if [ -n "$fuzz_minutes" ]; then
+  build_world fuzz
+  # ctest's own time limit must not end a long run before the fuzzers' does.
+  export OSTRELLE_FUZZ_SECONDS=$((fuzz_minutes * 60))
+  run_suites fuzz --timeout $((OSTRELLE_FUZZ_SECONDS + 300))
+  exit $status
+fi
+
+worlds=(native win32 win64 native-asan fuzz)
+for world in "${worlds[@]}"; do
+  start=$SECONDS
+  build_world "$world"
+  echo "build: $world took $((SECONDS - start)) s"
 done
+for world in "${worlds[@]}"; do run_suites "$world"; done
 # The pictures the tests kept for people to look at (the win64 drawing tests' among them).
 for pictures in build/*/pictures; do
   [ -d "$pictures" ] && echo "test: pictures in $(pwd)/$pictures ($(ls "$pictures" | wc -l) files)"

@@ -18,9 +18,20 @@ void* Allocate(std::size_t size) {
 
 uint64_t AllocationCounter::Count() { return g_count.load(std::memory_order_relaxed); }
 
+// Every form that pairs with the deletes below is ours, the nothrow ones too (std::stable_sort
+// takes its buffer that way): a form left to the runtime would hand memory that is not
+// malloc's to free, which AddressSanitizer stops as a mismatch. The aligned forms keep the
+// runtime's pairs.
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  g_count.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return operator new(size, nothrow); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }

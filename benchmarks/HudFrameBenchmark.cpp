@@ -6,7 +6,12 @@
 //     50 us a frame;
 //   HudFrame/busiest - the busiest screen there is, the widget kit's (fifty rows of every
 //     kind under the navigation, tab and status bars): under 150 us a frame.
-// Both must allocate nothing once warm. The recording device keeps no records here (it would
+// And the home screen on the 3D handset (its model and textures in the game folder, its
+// screen, glass and bend targets, the model pass and the outline):
+//   HudFrame/3d - the 3D handset is set up once a run, so its world is made for it alone:
+//     run it on its own (--benchmark_filter=HudFrame/3d); beside the flat cases it reports
+//     that instead of a figure.
+// All must allocate nothing once warm. The recording device keeps no records here (it would
 // grow with every frame, which the game's device does not); what it still costs - a state
 // block's capture is a copy of every state it keeps - is in the figures.
 #include <benchmark/benchmark.h>
@@ -18,6 +23,9 @@
 #include "benchmarks/AllocationCounter.h"
 #include "data/PhoneStore.h"
 #include "host/ExecutableCheck.h"
+#include "host/GameState.h"
+#include "phone/shell/Handset.h"
+#include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
 #include "phone/shell/PhoneScreens.h"
@@ -39,12 +47,18 @@ constexpr uint32_t kFrameMs = 33;
 struct HudWorld {
   sim::SimGame* game = nullptr;
   bool ready = false;
+  bool handset3D = false;
 
-  HudWorld() {
+  explicit HudWorld(bool with3D) : handset3D(with3D) {
     const fs::path folder = fs::temp_directory_path() / ("ostrelle-hud-benchmark-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "user");
     fs::copy_file(OSTRELLE_ASSET_DIR "/ostrelle-phone.txd", folder / "ostrelle-phone.txd");
+    if (with3D) {
+      for (const char* file : {"ostrelle-phone-model.dff", "ostrelle-phone-model.txd"}) {
+        fs::copy_file(fs::path(OSTRELLE_ASSET_DIR) / file, folder / file);
+      }
+    }
     sim::Options options;
     options.gameDir = folder.string() + "/";
     game = new sim::SimGame(options);
@@ -72,13 +86,18 @@ struct HudWorld {
   }
 };
 
-HudWorld& World() {
-  static HudWorld& world = *new HudWorld;
+// The first case run decides which handset the run's world has.
+HudWorld& World(bool with3D) {
+  static HudWorld& world = *new HudWorld(with3D);
   return world;
 }
 
-void HudFrame(benchmark::State& state, ScreenId screen) {
-  HudWorld& world = World();
+void HudFrame(benchmark::State& state, ScreenId screen, bool with3D = false) {
+  HudWorld& world = World(with3D);
+  if (world.handset3D != with3D) {
+    return state.SkipWithError(with3D ? "the flat handset's run: run HudFrame/3d on its own"
+                                      : "the 3D handset's run: run the flat cases without HudFrame/3d");
+  }
   if (!world.ready) return state.SkipWithError("the phone did not come out");
   g_phone.screen = screen;
   // A few frames first: the screen's lists and buffers grow to their size.
@@ -104,5 +123,14 @@ void HudFrameBusiest(benchmark::State& state) {
   HudFrame(state, ScreenId::Settings);
 }
 BENCHMARK(HudFrameBusiest)->Name("HudFrame/busiest")->Unit(benchmark::kMicrosecond);
+
+void HudFrame3D(benchmark::State& state) {
+  HudFrame(state, ScreenId::Home, true);
+  float corners[6];
+  if (!Handset::Load3D(Host::GameDevice()) || !Phone3DRenderer::ScreenCorners(corners)) {
+    state.SkipWithError("the 3D handset was not drawn");
+  }
+}
+BENCHMARK(HudFrame3D)->Name("HudFrame/3d")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

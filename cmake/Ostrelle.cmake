@@ -48,3 +48,24 @@ function(ostrelle_about_logos out_dir out_var)
   add_custom_target(ostrelle_about_logos ALL DEPENDS ${logos})
   set(${out_var} ${logos} PARENT_SCOPE)
 endfunction()
+
+# Two more native builds prove the readers against bad input, each in a folder of its own:
+#   OSTRELLE_SANITIZE=ON  the native world under AddressSanitizer and UndefinedBehaviorSanitizer
+#                         (build/native-asan), its suites run as usual;
+#   OSTRELLE_FUZZ=ON      the plug-in's code under the same sanitizers with clang's coverage for
+#                         libFuzzer, and the fuzz targets of fuzz/ (build/fuzz).
+# A finding stops the program at once (nothing recovers), so it fails whatever ran it.
+# GCC leaves float-to-integer overflow out of "undefined"; clang has it in already. -O1 with
+# line tables only: reports name file and line, and the build takes a third of the time -O2
+# with full debug information takes.
+option(OSTRELLE_SANITIZE "Build the native world under AddressSanitizer and UBSan" OFF)
+option(OSTRELLE_FUZZ "Build the fuzz targets with clang's libFuzzer" OFF)
+set(OSTRELLE_SANITIZERS address,undefined,float-cast-overflow)
+function(ostrelle_use_sanitizers)
+  set(compile ${OSTRELLE_SANITIZERS})
+  if(OSTRELLE_FUZZ)
+    string(APPEND compile ",fuzzer-no-link")  # libFuzzer's coverage everywhere; its main only in the targets
+  endif()
+  add_compile_options(-fsanitize=${compile} -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1)
+  add_link_options(-fsanitize=${OSTRELLE_SANITIZERS})
+endfunction()

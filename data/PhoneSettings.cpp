@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "data/AssetBundle.h"
 #include "data/Ini.h"
@@ -250,8 +251,9 @@ std::vector<StockEntry> ReadStocks(const std::string& path) {
     const size_t second = first == std::string::npos ? std::string::npos : value.find(',', first + 1);
     if (second == std::string::npos) continue;
     const double price = Ini::ToDouble(value.substr(first + 1, second - first - 1).c_str());
-    // An infinite price is as unusable as a negative one.
-    if (!(price > 0.0) || !std::isfinite(price)) continue;
+    // An infinite price is as unusable as a negative one, and so is one past what the float
+    // it is kept in holds (it would turn infinite there).
+    if (!(price > 0.0) || !(price <= std::numeric_limits<float>::max())) continue;
     double drift = Ini::ToDouble(value.substr(second + 1).c_str());
     if (!std::isfinite(drift)) drift = 0.0;
     stocks.push_back({ticker, std::string(Text::Trim(std::string_view(value).substr(0, first))),

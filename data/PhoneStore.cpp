@@ -110,11 +110,20 @@ void AddFields(std::string& out, std::initializer_list<std::string_view> fields)
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
 
+// The reader takes a carriage return before a line's end for half of a Windows line end: a
+// line whose last field ends in one gets an empty field after it (extra fields are ignored),
+// so that the field reads back whole.
+void EndLine(std::string& out) {
+  if (!out.empty() && out.back() == '\r') out += '\t';
+  out += '\n';
+}
+
 std::string FileText(const PhoneStore& store) {
   std::string out;
   out += "number";
   AddFields(out, {store.number});
-  out += "\nwallpaper\t" + std::to_string(store.wallpaper);
+  EndLine(out);
+  out += "wallpaper\t" + std::to_string(store.wallpaper);
   out += "\nunlock\t" + Flag(store.unlock);
   out += "\npower\t" + Flag(store.power);
   out += "\nvolume\t" + std::to_string(store.volume);
@@ -123,19 +132,19 @@ std::string FileText(const PhoneStore& store) {
   for (const Contact& contact : store.contacts) {
     out += "contact";
     AddFields(out, {contact.name, contact.number, contact.picture});
-    out += '\n';
+    EndLine(out);
   }
   for (const TextMessage& message : store.messages) {
     out += "message";
     AddFields(out, {message.number, Flag(message.outgoing), Flag(message.delivered), Flag(message.read)});
     out += '\t' + PhoneStore::FormatStamp(message.stamp);
     AddFields(out, {message.text});
-    out += '\n';
+    EndLine(out);
   }
   for (const auto& [key, value] : store.values) {
     out += "store";
     AddFields(out, {key, value});
-    out += '\n';
+    EndLine(out);
   }
   for (const RecentCall& call : store.recentCalls) {
     out += "recent";

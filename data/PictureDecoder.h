@@ -1,7 +1,14 @@
-// Pictures (PNG and whatever else the system decodes) into 32-bit pixels: GDI+ over a
-// memory stream or a file in the Windows builds (data/PictureDecoder_win32.cpp), stb_image
-// natively (data/PictureDecoder_stb.cpp). Nothing logs: the caller decides what a picture
-// that will not decode means.
+// Pictures (PNG, JPEG and whatever else the system decodes) into 32-bit pixels, and the
+// photo cropper's JPEG writer. In the Windows builds GDI+ decodes bytes and files whole
+// (data/PictureDecoder_win32.cpp) and the Windows Imaging Component decodes photos straight
+// to a square and writes crops (data/PictureDecoder_wic.cpp); natively stb_image decodes
+// (data/PictureDecoder_stb.cpp) and the simulated system plays the imaging component with
+// stb's scaler and JPEG writer (sim/SimImaging.cpp). Nothing logs: the caller decides what a
+// picture that will not decode means.
+//
+// Index
+//   [SECTION] Whole pictures
+//   [SECTION] The imaging component: squares and crops
 #pragma once
 
 #include <cstdint>
@@ -9,6 +16,8 @@
 #include <vector>
 
 namespace PictureDecoder {
+
+// [SECTION] Whole pictures
 
 struct Picture {
   uint32_t width = 0;
@@ -28,5 +37,30 @@ void End();
 bool DecodeMemory(const void* bytes, uint32_t size, uint32_t maxSide, Picture& out);
 // path in the system's ANSI code page.
 bool DecodeFile(const std::string& path, uint32_t maxSide, Picture& out);
+
+// [SECTION] The imaging component: squares and crops
+// The game thread's imaging: its COM apartment (single-threaded) and one imaging factory kept
+// for the run, made on the first call. False when no factory can be made; the first answer
+// stands for the run. Game's main thread only.
+bool OpenImaging();
+// The picture file at path (ANSI code page) scaled in one pass to side x side pixels
+// (Fant's filter, the proportions not kept) into out.pixels, with the picture's own width
+// and height. False when it cannot be read or decoded, or when OpenImaging has no factory.
+// Game's main thread only.
+bool DecodeSquare(const std::string& path, uint32_t side, Picture& out);
+
+enum class CropResult {
+  Written,       // the crop is in tmpPath
+  NothingToCut,  // the picture is no wider than the proportions want: nothing written
+  Failed,        // something failed; tmpPath may hold a part of a file
+};
+// On a thread of the caller's own, which this enters into COM's multi-threaded apartment for
+// the call: the picture at path cut to aspect (width / height) around its centre - the new
+// width is the integer part of height x aspect + 0.5, taken from x = (width - new width) / 2 -
+// and written to tmpPath as a JPEG of quality 0.92. A new width below 1 cuts nothing. The
+// picture's file is read whole before tmpPath is written and is never written itself.
+CropResult WriteCrop(const std::string& path, const std::string& tmpPath, float aspect);
+// The width a crop keeps, or 0 when it keeps the whole picture (the rule above).
+int32_t CropWidth(int32_t width, int32_t height, float aspect);
 
 }  // namespace PictureDecoder

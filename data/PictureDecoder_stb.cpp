@@ -1,4 +1,5 @@
-// The native decoder: stb_image from Debian's libstb-dev, over bytes or a file's bytes.
+// The native decoder: stb_image from Debian's libstb-dev (PNG and JPEG), over bytes or a
+// file's bytes.
 #include <cstdio>
 
 #include "data/PictureDecoder.h"
@@ -7,6 +8,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 

@@ -35,6 +35,8 @@ constexpr CodeAnchor CodeAnchors[4] = {
 constexpr HostAddr FindPlayerPed = 0x56E210;      // cdecl (int player = -1): the player's CPlayerPed, or null
 constexpr HostAddr FindPlayerVehicle = 0x56E0D0;  // cdecl (int player = -1, bool includeRemote): the player's vehicle, or null on foot
 constexpr HostAddr FindPlayerCoors = 0x56E010;    // cdecl (CVector* out, int player = -1): the player's world position
+constexpr HostAddr VehiclePoolGetAt = 0x54FFF0;   // cdecl (int handle): CPools::GetVehicle, the CVehicle* of a script handle or null
+constexpr HostAddr ZonePoliceCarModel = 0x421980; // cdecl (int 0): the police car model the game uses where the player is
 // thiscall (CPedIntelligence*): a task the ped is busy with that leaves no hand for a
 // phone, or null. Which tasks count is the game's business; only null means free.
 constexpr HostAddr PedIntelligenceBusyTask = 0x601070;
@@ -372,6 +374,25 @@ constexpr uint32_t CallInstructionSize = 5;
 
 }  // namespace HostAddress
 
+// The Lua HUD host plug-in (another module of the game process, not the game): one build of
+// it is known, and these are offsets from where that build is loaded.
+namespace HostLuaHud {
+constexpr const char* Module = "CorvellLuaHudSA.asi";
+// Its one call that loads Lua files, a 5-byte relative call (E8 rel32) to FileLoader.
+constexpr uint32_t LoadCallSite = 0x893E0;
+// cdecl (lua_State*, const char* file, const char* mode) -> status: luaL_loadfilex.
+constexpr uint32_t FileLoader = 0x88710;
+// cdecl (lua_State*, reader, void* data, const char* chunkName, const char* mode) -> status:
+// lua_load with a reader callback.
+constexpr uint32_t ChunkLoader = 0x88EB0;
+// Two 32-bit words of its data that the bridge sets to 0; what the build keeps there is not
+// known to us.
+constexpr uint32_t CompanionWords[2] = {0x1F2120, 0x1F2124};
+// The bytes of its call at LoadCallSite: E8, then FileLoader - (LoadCallSite + 5) as a
+// little-endian 32-bit word (a relative call reads the same wherever the module is loaded).
+constexpr uint8_t LoadCallBytes[5] = {0xE8, 0x2B, 0xF3, 0xFF, 0xFF};
+}  // namespace HostLuaHud
+
 // Offsets inside the game's objects.
 namespace HostOffset {
 
@@ -415,6 +436,7 @@ constexpr uint32_t PedPlayerData = 0x480;    // CPlayerPedData* of the player pe
 constexpr uint32_t PlayerDataClothes = 0x04; // in it: CPedClothesDesc*, CJ's clothes; may be null
 constexpr uint32_t PedMotionGroup = 0x4D4;   // int32: the animation group the ped walks with
 constexpr uint32_t PedHealth = 0x540;        // float: 0 or less is dead
+constexpr uint32_t PedMaxHealth = 0x544;     // float: what health is restored to
 constexpr uint32_t PedArmour = 0x548;        // float: 0 to 100 as the game hands it out
 constexpr uint32_t PedVehicle = 0x58C;       // CVehicle* the ped sits in (or last sat in), or null
 // The ped's weapons: 13 slots of 28 bytes, one per kind of weapon, in the game's slot order.
@@ -736,4 +758,51 @@ constexpr uint16_t TaskUseMobilePhone = 0x0729;    // (ped handle, 1 to put the 
 constexpr uint16_t RequestAnimation = 0x04ED;      // (library): the game streams the library in
 constexpr uint16_t RemoveAnimation = 0x04EF;       // (library): the request is given back
 constexpr uint16_t IsCharInAir = 0x0818;           // condition (ped handle)
+// The city services' and the food deliveries' commands. A result comes back in the local
+// variables named, numbered from 0 in the order the command writes them.
+constexpr uint16_t RequestModel = 0x0247;              // (model)
+constexpr uint16_t LoadAllModelsNow = 0x038B;          // (): streams every requested model at once
+constexpr uint16_t HasModelLoaded = 0x0248;            // condition (model)
+constexpr uint16_t MarkModelAsNoLongerNeeded = 0x0249; // (model)
+constexpr uint16_t GetClosestCarNode = 0x02C1;         // (x, y, z -> x, y, z): the road node nearest a point
+constexpr uint16_t IsPointOnScreen = 0x00C2;           // condition (x, y, z, radius)
+constexpr uint16_t CreateCar = 0x00A5;                 // (model, x, y, z -> vehicle)
+constexpr uint16_t SetCarHeading = 0x0175;             // (vehicle, degrees)
+constexpr uint16_t CreateCharInsideCar = 0x0129;       // (vehicle, ped type, model -> driver)
+constexpr uint16_t CreateCharAsPassenger = 0x01C8;     // (vehicle, ped type, model, seat -> passenger)
+constexpr uint16_t SwitchCarSiren = 0x0397;            // (vehicle, 1 on / 0 off)
+constexpr uint16_t SetCarDrivingStyle = 0x00AE;        // (vehicle, style)
+constexpr uint16_t SetCarCruiseSpeed = 0x00AD;         // (vehicle, speed)
+constexpr uint16_t CarGotoCoordinates = 0x00A7;        // (vehicle, x, y, z)
+constexpr uint16_t AddBlipForCar = 0x0186;             // (vehicle -> blip)
+constexpr uint16_t AddBlipForChar = 0x0187;            // (character -> blip)
+constexpr uint16_t ChangeBlipColour = 0x0165;          // (blip, colour)
+constexpr uint16_t RemoveBlip = 0x0164;                // (blip)
+constexpr uint16_t TaskLeaveAnyCar = 0x0633;           // (character)
+constexpr uint16_t IsCharOnFoot = 0x044B;              // condition (character)
+constexpr uint16_t IsCharInAnyCar = 0x00DF;            // condition (character)
+constexpr uint16_t IsCharInCar = 0x00DB;               // condition (character, vehicle)
+constexpr uint16_t StoreWantedLevel = 0x01C0;          // (player -> level)
+constexpr uint16_t GetPlayerGroup = 0x07AF;            // (player -> group)
+constexpr uint16_t RemoveCharFromGroup = 0x06C9;       // (character)
+constexpr uint16_t GiveWeaponToChar = 0x01B2;          // (character, weapon type, rounds)
+constexpr uint16_t SetCurrentCharWeapon = 0x01B9;      // (character, weapon type)
+constexpr uint16_t TaskGotoChar = 0x05D9;              // (character, target, ms, stop radius)
+constexpr uint16_t TaskTurnCharToFaceChar = 0x0639;    // (character, target)
+constexpr uint16_t TaskPlayAnim = 0x0605;              // (character, animation, file, blend, loop, 0, 0, 0, ms or -1)
+constexpr uint16_t ClearCharTasks = 0x0687;            // (character)
+constexpr uint16_t TaskEnterCarAsDriver = 0x05CB;      // (character, vehicle, ms)
+constexpr uint16_t TaskEnterCarAsPassenger = 0x05CA;   // (character, vehicle, ms, seat)
+constexpr uint16_t CarWanderRandomly = 0x00A8;         // (vehicle)
+constexpr uint16_t TaskCarDriveWander = 0x05D2;        // (driver, vehicle, speed, style)
+constexpr uint16_t KeepTask = 0x0961;                  // (character, 1): the task outlives the script that gave it
+constexpr uint16_t MarkCharAsNoLongerNeeded = 0x01C2;  // (character)
+constexpr uint16_t MarkCarAsNoLongerNeeded = 0x01C3;   // (vehicle)
+constexpr uint16_t DoesCharExist = 0x056D;             // condition (character)
+constexpr uint16_t IsCharDead = 0x0118;                // condition (character)
+constexpr uint16_t GetCharCoordinates = 0x00A0;        // (character -> x, y, z)
+constexpr uint16_t StoreScore = 0x010B;                // (player -> money)
+constexpr uint16_t AddScore = 0x0109;                  // (player, dollars, negative to take)
+constexpr uint16_t HasAnimationLoaded = 0x04EE;        // condition (library)
+constexpr uint16_t AddToFoodStat = 0x0A1F;             // (245, what the meal is worth as a float)
 }  // namespace HostOpcode

@@ -81,11 +81,29 @@ bool WriteNewFile(const std::string& path, const void* bytes, uint32_t size);
 // folder is missing. Callers filter by name themselves: a Windows pattern such as "*.wav"
 // would also match a long name through its 8.3 short name ("a.wave" is "A~1.WAV").
 std::vector<std::string> ListFiles(const std::string& folder);
+// What FindFirstFileA and FindNextFileA give for a pattern such as "C:\Folder\*.jpg" ("*" and
+// "?" in the last part only, matched without regard to case): each entry's name, whether it
+// is a folder, and its last-write time in the system's own units (later is larger). "." and
+// ".." are left out; empty when nothing matches or the folder is missing.
+struct FoundFile {
+  std::string name;
+  bool folder = false;
+  uint64_t writeTime = 0;
+};
+std::vector<FoundFile> FindFiles(const std::string& pattern);
+// SHFileOperationA deleting one file with these FOF_ flags (with FOF_ALLOWUNDO the file goes
+// to the Recycle Bin): the call's result, 0 when it succeeded.
+int32_t MoveToRecycleBin(const std::string& path, uint32_t flags);
 
 // [SECTION] Modules
 // GetModuleHandleA / GetProcAddress: modules loaded into the game process.
 bool IsModuleLoaded(const char* moduleName);
 void* FindModuleExport(const char* moduleName, const char* exportName);
+// GetModuleHandleA: where a loaded module is mapped in the process; 0 when it is not loaded.
+uintptr_t ModuleBase(const char* moduleName);
+// GetModuleFileNameA of a loaded module (at most 260 characters); empty when it is not
+// loaded or the name cannot be read.
+std::string ModulePath(const char* moduleName);
 // The full path of the module this code is linked into (the plug-in, not the game):
 // GetModuleHandleExA from one of its own addresses, without adding a reference, and
 // GetModuleFileNameA. Empty when it cannot be read.
@@ -94,6 +112,9 @@ std::string OwnModulePath();
 // [SECTION] Threads
 // CreateThread and CloseHandle: the thread runs on its own; false when it could not start.
 bool RunThread(uint32_t (*procedure)());
+// The same with one argument handed to the thread; when it cannot start, the argument is
+// still the caller's.
+bool RunThread(uint32_t (*procedure)(void*), void* argument);
 
 // A CRITICAL_SECTION: made ready once by the DLL entry, before any thread of the program
 // runs, and never deleted. The storage holds the system's record on either backend.

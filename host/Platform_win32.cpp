@@ -134,11 +134,51 @@ std::vector<std::string> ListFiles(const std::string& folder) {
   return names;
 }
 
+std::vector<FoundFile> FindFiles(const std::string& pattern) {
+  std::vector<FoundFile> files;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    const std::string_view name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    const uint64_t written = (uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime;
+    files.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, written});
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return files;
+}
+
+int32_t MoveToRecycleBin(const std::string& path, uint32_t flags) {
+  // The shell reads a list of paths, each ended by a zero and the list by another.
+  std::string from = path;
+  from.push_back('\0');
+  SHFILEOPSTRUCTA operation{};
+  operation.wFunc = FO_DELETE;
+  operation.pFrom = from.c_str();
+  operation.fFlags = static_cast<FILEOP_FLAGS>(flags);
+  return SHFileOperationA(&operation);
+}
+
 bool IsModuleLoaded(const char* moduleName) { return GetModuleHandleA(moduleName) != nullptr; }
 
 void* FindModuleExport(const char* moduleName, const char* exportName) {
   HMODULE module = GetModuleHandleA(moduleName);
   return module ? reinterpret_cast<void*>(GetProcAddress(module, exportName)) : nullptr;
+}
+
+uintptr_t ModuleBase(const char* moduleName) {
+  return moduleName ? reinterpret_cast<uintptr_t>(GetModuleHandleA(moduleName)) : 0;
+}
+
+std::string ModulePath(const char* moduleName) {
+  HMODULE module = moduleName ? GetModuleHandleA(moduleName) : nullptr;
+  if (!module) return std::string();
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
+  // A name cut off at the buffer's end is no path to open.
+  if (length == 0 || length >= MAX_PATH) return std::string();
+  return std::string(path, length);
 }
 
 std::string OwnModulePath() {
@@ -162,6 +202,30 @@ DWORD WINAPI ThreadEntry(LPVOID procedure) {
 bool RunThread(uint32_t (*procedure)()) {
   HANDLE thread = CreateThread(nullptr, 0, ThreadEntry, reinterpret_cast<LPVOID>(procedure), 0, nullptr);
   if (!thread) return false;
+  CloseHandle(thread);
+  return true;
+}
+
+namespace {
+struct ThreadStart {
+  uint32_t (*procedure)(void*);
+  void* argument;
+};
+DWORD WINAPI ThreadEntryWith(LPVOID start) {
+  const ThreadStart s = *static_cast<ThreadStart*>(start);
+  delete static_cast<ThreadStart*>(start);
+  return s.procedure(s.argument);
+}
+}  // namespace
+
+bool RunThread(uint32_t (*procedure)(void*), void* argument) {
+  auto* start = new (std::nothrow) ThreadStart{procedure, argument};
+  if (!start) return false;
+  HANDLE thread = CreateThread(nullptr, 0, ThreadEntryWith, start, 0, nullptr);
+  if (!thread) {
+    delete start;
+    return false;
+  }
   CloseHandle(thread);
   return true;
 }

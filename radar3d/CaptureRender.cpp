@@ -14,6 +14,7 @@
 #include "radar3d/CaptureState.h"
 #include "radar3d/IsolatedRenderer.h"
 #include "radar3d/Navigation.h"
+#include "radar3d/PanelProjection.h"
 #include "radar3d/RadarConfig.h"
 #include "radar3d/RibbonDraw.h"
 #include "radar3d/RouteProgress.h"
@@ -338,6 +339,7 @@ bool Render(Device& game, const ViewSample& v, uint8_t hour, uint8_t minute) {
   if (route) DrawRibbon(route.get(), v.x, v.y, v.z, v.heading);
   if (translucent) draws += DrawTranslucent(pass, range, sky, settings.NavigationGrade, renderer.caps.blendFactor);
   s.last.view = {camera, v.z, true};
+  ProjectMarkers(camera, v.z);
 
   const bool ended = Render::EndScene(d);
   s.last.tileCount = tiles;

@@ -3,7 +3,8 @@
 // colour that follows the game's hour. The camera pulls in when map geometry stands between
 // the player and the camera; the one group flagged as allowed to fade that hides the player
 // fades to 12 % and back. The route ribbon is drawn between the opaque and the translucent
-// geometry. The picture ends in the renderer's read-back surface for the step
+// geometry; the destination markers are projected through the same camera
+// (radar3d/PanelProjection.h). The picture ends in the renderer's read-back surface for the step
 // (radar3d/Capture.h) to judge; the camera and tile range stay in CaptureState.
 //
 // Threads: the game's render thread only.

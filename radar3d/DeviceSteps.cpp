@@ -2,9 +2,13 @@
 
 #include "host/DeviceHooks.h"
 #include "radar3d/CaptureState.h"
+#include "radar3d/Composite.h"
+#include "radar3d/HudBridge.h"
 #include "radar3d/IsolatedRenderer.h"
 #include "radar3d/MapsSetup.h"
+#include "radar3d/Navigation.h"
 #include "render/GameDevice.h"
+#include "render/RenderDevice.h"
 
 namespace radar3d {
 
@@ -15,10 +19,24 @@ bool InstallDeviceHooks() {
 }
 
 void PresentHook(HostWord device) {
-  if (PhoneMapOnly()) IsolatedRenderer::Ensure(GameDevice::Bind(device));
+  if (PhoneMapOnly()) {
+    IsolatedRenderer::Ensure(GameDevice::Bind(device));
+    return;
+  }
+  HudBridge::Install();
+  render::Device& game = GameDevice::Bind(device);
+  IsolatedRenderer::Ensure(game);
+  TakePendingRoutes();
+  TrackMapMarker();
+  float x = 0, y = 0;
+  if (PlayerPosition(x, y)) ArrivalTick(x, y);
+  // This frame's judgement of the game's device, made at its end of scene: a lost device
+  // must not keep the backdrop, which lives in its default pool.
+  if (!RenderDevice::CanDraw(game)) ReleaseBackdrop();
 }
 
 void ResetHook(HostWord) {
+  ReleaseBackdrop();
   IsolatedRenderer::Release();
   IsolatedRenderer::ForgetFailures();
   // No panel from a picture older than the reset.

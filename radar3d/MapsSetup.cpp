@@ -52,6 +52,8 @@ const std::string& TileFolder() { return g_tileFolder; }
 
 bool PhoneMapOnly() { return g_phoneMapOnly.load(); }
 
+void SetPhoneMapOnly(bool phoneMapOnly) { g_phoneMapOnly.store(phoneMapOnly); }
+
 void InitNavigationLock() { Platform::InitCriticalSection(g_navigationLock); }
 
 Platform::CriticalSection& NavigationLock() { return g_navigationLock; }

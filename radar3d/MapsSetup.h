@@ -19,8 +19,11 @@ bool MapAvailable();
 // registers the radar's device steps when it is a folder.
 bool FindTileFolder();
 const std::string& TileFolder();
-// The radar runs only for the phone's map in this program: no radar panel of its own.
+// The radar runs only for the phone's map in this program: no radar panel of its own. The
+// tile folder sets it; only the tests clear it again, to reach the radar mode of the
+// device steps.
 bool PhoneMapOnly();
+void SetPhoneMapOnly(bool phoneMapOnly);
 
 // The lock of the radar's navigation state, made ready by the DLL entry.
 void InitNavigationLock();

@@ -120,6 +120,8 @@ void BuildStrip(const std::vector<Point3>& p, float w, uint32_t colour, std::vec
 
 }  // namespace
 
+void SetNextSerial(uint32_t serial) { g_nextSerial.store(serial); }
+
 // [SECTION] Resampling
 
 std::vector<Point3> ResamplePolyline(const std::vector<Point3>& q, float spacing) {

@@ -69,7 +69,12 @@ RouteGeometryRef BuildRouteGeometry(const std::vector<float>& path, float destX,
 RouteGeometryRef BuildRouteGeometry(const std::vector<float>& path, float destX, float destY, int32_t kind,
                                     const RibbonStyle& style);
 
+// The serial the next built geometry takes (0 is skipped when it comes round): lets a test
+// start the count near its top.
+void SetNextSerial(uint32_t serial);
+
 // Points every `spacing` units of 2D length along the polyline, its first and last points kept.
+// A spacing that is not above 0 gives the polyline back as it is.
 std::vector<Point3> ResamplePolyline(const std::vector<Point3>& polyline, float spacing);
 
 // The first index i with arc[i] >= s; arc.size() when s is beyond them all.

@@ -53,6 +53,23 @@ bool CompileQuietly(const char* text, const char* sourceName, const char* profil
   return true;
 }
 
+bool AssembleQuietly(const char* text, const char* sourceName, std::vector<uint8_t>& code, std::string& reason) {
+  code.clear();
+  reason.clear();
+  if (!Available() || !text) return false;
+  if (!Render::HasAssembler()) {
+    reason = "no assembler";
+    return false;
+  }
+  std::string message;
+  if (!Render::RunAssembler(text, std::strlen(text), sourceName, code, message) || code.empty()) {
+    code.clear();
+    reason = FirstLine(message);
+    return false;
+  }
+  return true;
+}
+
 bool Compile(const char* text, const char* sourceName, const char* profile, uint32_t flags,
              std::vector<uint8_t>& code) {
   std::string reason;
@@ -73,6 +90,20 @@ Shader* CompileAndCreate(render::Device& device, Shader* (*create)(render::Devic
   return shader;
 }
 
+template <class Shader>
+Shader* AssembleAndCreate(render::Device& device, Shader* (*create)(render::Device&, const void*), const char* text,
+                          const char* sourceName) {
+  std::vector<uint8_t> code;
+  std::string reason;
+  if (!AssembleQuietly(text, sourceName, code, reason)) {
+    if (!reason.empty()) Log::Print("render: shader \"%s\" did not assemble: %s", sourceName, reason.c_str());
+    return nullptr;
+  }
+  Shader* shader = create(device, code.data());
+  if (!shader) Log::Print("render: the device would not take assembled shader \"%s\"", sourceName);
+  return shader;
+}
+
 }  // namespace
 
 render::PixelShader* CreatePixel(render::Device& device, const char* text, const char* sourceName,
@@ -83,6 +114,14 @@ render::PixelShader* CreatePixel(render::Device& device, const char* text, const
 render::VertexShader* CreateVertex(render::Device& device, const char* text, const char* sourceName,
                                    const char* profile, uint32_t flags) {
   return CompileAndCreate(device, &Render::CreateVertexShader, text, sourceName, profile, flags);
+}
+
+render::PixelShader* AssemblePixel(render::Device& device, const char* text, const char* sourceName) {
+  return AssembleAndCreate(device, &Render::CreatePixelShader, text, sourceName);
+}
+
+render::VertexShader* AssembleVertex(render::Device& device, const char* text, const char* sourceName) {
+  return AssembleAndCreate(device, &Render::CreateVertexShader, text, sourceName);
 }
 
 }  // namespace ShaderCompiler

@@ -32,11 +32,21 @@ bool Compile(const char* text, const char* sourceName, const char* profile, uint
 bool CompileQuietly(const char* text, const char* sourceName, const char* profile, uint32_t flags,
                     std::vector<uint8_t>& code, std::string& reason);
 
+// Shader assembly (the device's own instructions as text, its first line the profile) through
+// D3DAssemble of the same library: the second try of a drawing whose HLSL the compiler at
+// hand cannot make (Wine 8's has no tex2D, for one), and test programs that any compiler
+// takes. False with the reason as for CompileQuietly; "no assembler" when the library has
+// none.
+bool AssembleQuietly(const char* text, const char* sourceName, std::vector<uint8_t>& code, std::string& reason);
+
 // Compiled and created on the device; null (one log line) on any failure.
 render::PixelShader* CreatePixel(render::Device& device, const char* text, const char* sourceName,
                                  const char* profile, uint32_t flags);
 render::VertexShader* CreateVertex(render::Device& device, const char* text, const char* sourceName,
                                    const char* profile, uint32_t flags);
+// Assembled and created on the device; null (one log line) on any failure.
+render::PixelShader* AssemblePixel(render::Device& device, const char* text, const char* sourceName);
+render::VertexShader* AssembleVertex(render::Device& device, const char* text, const char* sourceName);
 
 }  // namespace ShaderCompiler
 
@@ -44,11 +54,17 @@ render::VertexShader* CreateVertex(render::Device& device, const char* text, con
 namespace Render {
 
 enum class CompilerFound { Ready, NoLibrary, NoFunction };
-// LoadLibraryA("d3dcompiler_47.dll") and GetProcAddress("D3DCompile").
+// LoadLibraryA("d3dcompiler_47.dll") and GetProcAddress("D3DCompile"), and of "D3DAssemble"
+// (which may be missing).
 CompilerFound LoadCompiler();
 // D3DCompile: source name, entry "main", no macros, no include handler. On failure the
 // compiler's message, when it gave one.
 bool RunCompiler(const char* text, size_t length, const char* sourceName, const char* profile, uint32_t flags,
                  std::vector<uint8_t>& code, std::string& message);
+// Whether the loaded library has D3DAssemble, and the call: source name, no macros, no
+// include handler, no flags.
+bool HasAssembler();
+bool RunAssembler(const char* text, size_t length, const char* sourceName, std::vector<uint8_t>& code,
+                  std::string& message);
 
 }  // namespace Render

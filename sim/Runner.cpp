@@ -5,7 +5,8 @@
 //
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
-//                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]
+//                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]
+//                [--photos N]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
@@ -19,13 +20,20 @@
 // "models\txd\" holds the simulated game's stand-ins for the game's arcade dictionaries
 // (sim/SimArcadeTextures.h). A script's "launch" lines start mini-games as the Games screen
 // does, the native build's test game ("Test Game") among them.
+// --photos N lays N made-up photos in the user folder's "Gallery" (gallery_1.jpg newest
+// last, as the game numbers them), keeping any of those names already there.
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
+// The recording device draws nothing of the 3D handset (its model is drawn by shaders, which
+// only a real device runs; its pictures come from the Windows tests), so the runner plays a
+// player who chose the flat handset: a game folder without a settings file gets one saying
+// [Phone] Model3D=0, which the plug-in completes. --handset 3d leaves the folder alone.
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +46,7 @@
 
 #include "sim/SimArcadeTextures.h"
 #include "sim/SimGame.h"
+#include "sim/SimImaging.h"
 #include "sim/SimPicture.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +65,8 @@ struct RunnerOptions {
   std::string pictures;
   bool tiles = true;
   bool phoneMap = true;
+  bool flatHandset = true;
+  int photos = 0;
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -63,7 +74,7 @@ struct RunnerOptions {
                "ostrelle-sim: %s\n"
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
                "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
-               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map]\n",
+               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n",
                problem);
   std::exit(2);
 }
@@ -102,6 +113,15 @@ RunnerOptions Parse(int argc, char** argv) {
     else if (arg == "--pictures") options.pictures = value();
     else if (arg == "--no-tiles") options.tiles = false;
     else if (arg == "--no-phone-map") options.phoneMap = false;
+    else if (arg == "--handset") {
+      const std::string handset = value();
+      if (handset != "flat" && handset != "3d") Usage("--handset takes flat or 3d");
+      options.flatHandset = handset == "flat";
+    }
+    else if (arg == "--photos") {
+      options.photos = std::atoi(value().c_str());
+      if (options.photos < 0 || options.photos > 100) Usage("--photos takes a count up to 100");
+    }
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -123,6 +143,25 @@ fs::path PrepareFolder(const std::string& given, const fs::path& fallback) {
   fs::remove_all(fallback);
   fs::create_directories(fallback);
   return fallback;
+}
+
+// The photos the camera would have taken, a second apart: portraits as the phone's crop
+// leaves them, every third one as wide as the game's screen.
+void LayPhotos(const fs::path& gallery, int count) {
+  if (count == 0) return;
+  fs::create_directories(gallery);
+  const auto first = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (int i = 1; i <= count; ++i) {
+    const fs::path path = gallery / ("gallery_" + std::to_string(i) + ".jpg");
+    if (fs::exists(path)) continue;
+    const bool wide = i % 3 == 0;
+    const int width = wide ? 960 : 405, height = 540;
+    if (!sim::WriteJpeg(path.string(), width, height, sim::MakePhoto(width, height, static_cast<uint32_t>(i)))) {
+      std::fprintf(stderr, "ostrelle-sim: cannot write %s\n", path.c_str());
+      continue;
+    }
+    fs::last_write_time(path, first + std::chrono::seconds(i));
+  }
 }
 
 // NAME or NAME:EXPORT,EXPORT: the exports are there to be found, not to be called.
@@ -224,6 +263,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ostrelle-sim: no arcade dictionaries beside the game: %s\n", error.c_str());
     }
   }
+
+  if (options.flatHandset && !fs::exists(gameDir / "ostrelle-phone.ini")) {
+    std::ofstream(gameDir / "ostrelle-phone.ini") << "[Phone]\nModel3D=0\n";
+  }
+
+  LayPhotos(userDir / "Gallery", options.photos);
 
   sim::Options simOptions;
   simOptions.build = options.build;

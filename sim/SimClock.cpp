@@ -108,15 +108,23 @@ void SimClock::WaitUntilThreadsAsleep() {
 // [SECTION] The plug-in's threads
 
 bool SimClock::RunThread(uint32_t (*procedure)()) {
+  return Start([procedure] { procedure(); });
+}
+
+bool SimClock::RunThread(uint32_t (*procedure)(void*), void* argument) {
+  return Start([procedure, argument] { procedure(argument); });
+}
+
+bool SimClock::Start(std::function<void()> body) {
   {
     // Working from now, so that a frame run straight after this waits for the thread.
     std::lock_guard<std::mutex> lock(clockMutex_);
     ++working_;
   }
   std::lock_guard<std::mutex> lock(threadsMutex_);
-  threads_.emplace_back([this, procedure] {
+  threads_.emplace_back([this, body = std::move(body)] {
     t_pluginThread = true;
-    procedure();
+    body();
     {
       std::lock_guard<std::mutex> clock(clockMutex_);
       --working_;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -52,6 +53,7 @@ class SimClock {
 
   // [SECTION] The plug-in's threads
   bool RunThread(uint32_t (*procedure)());
+  bool RunThread(uint32_t (*procedure)(void*), void* argument);
   void JoinThreads();
   // From now on waits end at once (the clock jumps); then every thread is joined.
   void Shutdown();
@@ -62,6 +64,7 @@ class SimClock {
     bool woken;
     bool pluginThread;
   };
+  bool Start(std::function<void()> body);
   void WakeDueLocked();
   void JumpIfAllAsleepLocked();
 

@@ -248,6 +248,7 @@ void SimGame::DefineGameFunctions() {
                  "the ambience manager's radio stop");
 
   script_.Install();
+  gameScript_.Install();
 
   // The game's own calls at the sites the plug-in redirects.
   WriteCall(HostAddress::CallSiteGameProcess, HostAddress::GameProcess);
@@ -964,6 +965,28 @@ HostAddr SimGame::HookSiteAsModule(HostAddr site, const std::string& module) {
   return trampoline;
 }
 
+HostAddr SimGame::MapModuleImage(const std::string& name, const std::string& file, uint32_t size, uint32_t codeSize) {
+  HostAddr base = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Images lie 64 KiB apart, as the system's allocation granularity places them.
+    const uint32_t span = (size + 0xFFFF) & ~0xFFFFu;
+    if (Layout::ImagesEnd - nextImage_ >= span) {
+      base = nextImage_;
+      nextImage_ += span;
+      memory_.Commit(base, codeSize, HostMem::PageExecuteRead);
+      if (size > codeSize) memory_.Commit(base + codeSize, size - codeSize, HostMem::PageReadWrite);
+    }
+  }
+  if (!base) {
+    Fault("no room for the image of %s", name.c_str());
+    return 0;
+  }
+  process_.LoadModule(name);
+  process_.SetModuleImage(name, {base, file});
+  return base;
+}
+
 void SimGame::RefuseProtect(HostAddr address) {
   std::lock_guard<std::mutex> lock(mutex_);
   refusedPages_.push_back(address / SimMemory::kPageSize);
@@ -1059,7 +1082,17 @@ void SimGame::Fault(const char* format, ...) {
   char line[256];
   va_list args;
   va_start(args, format);
+  // GCC 12 at -O2 under -fsanitize=nonnull-attribute takes the sanitizer's own branch for a
+  // null argument as a call with a null format, and warns; every caller passes a literal,
+  // which the format attribute checks. Clang has no such warning to silence.
+#ifndef __clang__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
   std::vsnprintf(line, sizeof line, format, args);
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif
   va_end(args);
   RaiseFault(Layout::AccessViolation, Layout::OurInstruction, line);
 }

@@ -15,6 +15,7 @@
 //   Draw()     the screen and the frame's display list: rectangles, sprites, text (SimDraw)
 //   Device()   the game's Direct3D 9 device (SimDevice)
 //   Script()   the game's script interpreter (SimScript)
+//   GameScript() the cars, characters and blips script commands make (SimGameScript)
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
 //   Animation() animation blocks, tasks, clips and the pads' walk reads (SimGameAnimation)
 //   User32()   user32.dll's cursor functions (SimUser32)
@@ -55,6 +56,7 @@
 #include "sim/SimProcess.h"
 #include "sim/SimRenderWare.h"
 #include "sim/SimScript.h"
+#include "sim/SimGameScript.h"
 #include "sim/SimStack.h"
 #include "sim/SimTextures.h"
 #include "sim/SimUser32.h"
@@ -96,6 +98,8 @@ constexpr HostAddr HeapBegin = 0x20000000;     // the game's heap: peds, vehicle
 constexpr HostAddr HeapEnd = 0x24000000;
 constexpr HostAddr ModulesBegin = 0x38000000;  // other plug-ins' images: their hook trampolines
 constexpr HostAddr ModulesEnd = 0x38100000;
+constexpr HostAddr ImagesBegin = 0x30000000;  // other modules mapped whole (MapModuleImage)
+constexpr HostAddr ImagesEnd = 0x38000000;
 constexpr HostAddr CodeHeapBegin = 0x3A000000;  // executable memory handed out (AllocateCode)
 constexpr HostAddr CodeHeapEnd = 0x3A400000;
 // A game function that writes through a null pointer, for tests of what a fault does: the
@@ -260,6 +264,8 @@ class SimGame {
   SimDevice& Device() { return device_; }
   // The game's script interpreter: what the plug-in ran through it, and its answers.
   SimScript& Script() { return script_; }
+  // The small world the city services' script commands make and read (SimGameScript).
+  SimGameScript& GameScript() { return gameScript_; }
   SimTextures& Textures() { return textures_; }
   SimGameAnimation& Animation() { return animation_; }
   // RenderWare's clumps, geometry, skins and images, for the model preview (SimRenderWare).
@@ -295,6 +301,11 @@ class SimGame {
   // calls its trampoline, which notes module in the call trace and calls whatever the site
   // called before. Returns the trampoline's address (executable, in that module's image).
   HostAddr HookSiteAsModule(HostAddr site, const std::string& module);
+  // Another module loaded with an image of its own: size bytes from a fresh base, the first
+  // codeSize of them code (execute-read), the rest data (read-write), all zeros; file is
+  // the file it was loaded from. The test writes its code bytes (Memory().Poke) and
+  // defines its functions at base + offset. Returns the base.
+  HostAddr MapModuleImage(const std::string& name, const std::string& file, uint32_t size, uint32_t codeSize);
   // VirtualProtect of the page holding address fails from now on (a page the system or
   // another program keeps locked), or again succeeds.
   void RefuseProtect(HostAddr address);
@@ -410,6 +421,7 @@ class SimGame {
   SimDraw draw_{*this};
   SimDevice device_{*this};
   SimScript script_{*this};
+  SimGameScript gameScript_{*this};
   SimTextures textures_{this};
   SimUser32 user32_{*this};
   SimGameAnimation animation_{*this};
@@ -429,6 +441,7 @@ class SimGame {
   std::vector<CodeFlush> flushes_;
   std::vector<uint32_t> refusedPages_;
   HostAddr nextModuleCode_ = Layout::ModulesBegin;
+  HostAddr nextImage_ = Layout::ImagesBegin;
 };
 
 const char* ConvName(CallConv conv);

@@ -11,11 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -38,9 +40,9 @@ uint64_t MonotonicMs() {
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool IsHeld(const std::string& nativePath) {
+bool IsHeld(const std::string& nativePath, bool reading = false) {
   sim::SimGame* game = sim::SimGame::Current();
-  return game && game->Process().IsFileHeld(nativePath);
+  return game && game->Process().IsFileHeld(nativePath, reading);
 }
 
 // A file on a disk that fills up: the stream writes into the real file until the room is
@@ -124,7 +126,7 @@ void SleepMs(uint32_t milliseconds) {
 
 FILE* OpenFile(const std::string& path, const char* mode, bool /*denyWrite*/) {
   const std::string native = NativePath(path);
-  if (IsHeld(native)) {
+  if (IsHeld(native, mode[0] == 'r' && !std::strchr(mode, '+'))) {
     errno = EBUSY;
     return nullptr;
   }
@@ -139,7 +141,7 @@ FILE* OpenFile(const std::string& path, const char* mode, bool /*denyWrite*/) {
 OpenResult OpenForReading(const std::string& path, FILE*& file) {
   const std::string native = NativePath(path);
   file = nullptr;
-  if (IsHeld(native)) {
+  if (IsHeld(native, true)) {
     errno = EBUSY;
     return OpenResult::Failed;
   }
@@ -195,6 +197,51 @@ std::vector<std::string> ListFiles(const std::string& folder) {
   return names;
 }
 
+namespace {
+
+// FindFirstFileA's matching of one name against the pattern's last part: "*" any run of
+// characters, "?" any one, letters without regard to case.
+bool MatchesPattern(const char* pattern, const char* name) {
+  if (*pattern == '\0') return *name == '\0';
+  if (*pattern == '*') return MatchesPattern(pattern + 1, name) || (*name && MatchesPattern(pattern, name + 1));
+  if (*name == '\0') return false;
+  const bool same = *pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==
+                                           std::tolower(static_cast<unsigned char>(*name));
+  return same && MatchesPattern(pattern + 1, name + 1);
+}
+
+}  // namespace
+
+std::vector<FoundFile> FindFiles(const std::string& pattern) {
+  std::vector<FoundFile> files;
+  const std::string native = NativePath(pattern);
+  const size_t slash = native.find_last_of('/');
+  const std::string base = slash == std::string::npos ? "./" : native.substr(0, slash + 1);
+  const std::string part = slash == std::string::npos ? native : native.substr(slash + 1);
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return files;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !MatchesPattern(part.c_str(), entry->d_name)) continue;
+    struct stat info {};
+    if (stat((base + entry->d_name).c_str(), &info) != 0) continue;
+    const uint64_t written =
+        static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
+    files.push_back({entry->d_name, S_ISDIR(info.st_mode), written});
+  }
+  closedir(dir);
+  return files;
+}
+
+// The simulated shell: the process's Recycle Bin takes the file, unless it was told to refuse.
+int32_t MoveToRecycleBin(const std::string& path, uint32_t flags) {
+  sim::SimGame* game = sim::SimGame::Current();
+  if (!game) return ENOSYS;
+  const std::string native = NativePath(path);
+  if (IsHeld(native)) return EBUSY;
+  return game->Process().Recycle(native, flags);
+}
+
 bool FileSize(const std::string& path, uint64_t& size) {
   struct stat info {};
   if (stat(NativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -228,6 +275,16 @@ void* FindModuleExport(const char* moduleName, const char* exportName) {
   return game && moduleName && exportName ? game->Process().FindExport(moduleName, exportName) : nullptr;
 }
 
+uintptr_t ModuleBase(const char* moduleName) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && moduleName ? game->Process().ModuleImage(moduleName).base : 0;
+}
+
+std::string ModulePath(const char* moduleName) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && moduleName ? game->Process().ModuleImage(moduleName).file : std::string();
+}
+
 // Outside a simulated process the plug-in is not loaded as a module of anything.
 std::string OwnModulePath() {
   sim::SimGame* game = sim::SimGame::Current();
@@ -254,6 +311,12 @@ void LeaveCriticalSection(CriticalSection& section) {
 bool RunThread(uint32_t (*procedure)()) {
   if (sim::SimGame* game = sim::SimGame::Current()) return game->Clock().RunThread(procedure);
   std::thread([procedure] { procedure(); }).detach();
+  return true;
+}
+
+bool RunThread(uint32_t (*procedure)(void*), void* argument) {
+  if (sim::SimGame* game = sim::SimGame::Current()) return game->Clock().RunThread(procedure, argument);
+  std::thread([procedure, argument] { procedure(argument); }).detach();
   return true;
 }
 

@@ -2,7 +2,12 @@
 //   [SECTION] Folders
 //   [SECTION] Modules and the plug-in's resources
 //   [SECTION] The process's files
+//   [SECTION] The Recycle Bin and the imaging component
 #include "sim/SimProcess.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "host/Text.h"
 
@@ -75,6 +80,19 @@ void* SimProcess::FindExport(const std::string& module, const std::string& name)
   return entry == it->second.end() ? nullptr : entry->second;
 }
 
+void SimProcess::SetModuleImage(const std::string& name, Image image) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  images_[ModuleKey(name)] = std::move(image);
+}
+
+SimProcess::Image SimProcess::ModuleImage(const std::string& name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string key = ModuleKey(name);
+  if (!modules_.count(key)) return {};
+  const auto found = images_.find(key);
+  return found == images_.end() ? Image{1, {}} : found->second;
+}
+
 void SimProcess::SetPluginResource(uint16_t id, std::vector<uint8_t> bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
   pluginResources_[id] = std::move(bytes);
@@ -91,6 +109,13 @@ const std::vector<uint8_t>* SimProcess::PluginResource(uint16_t id) const {
 void SimProcess::HoldFile(const std::string& path, bool held) {
   std::lock_guard<std::mutex> lock(mutex_);
   heldFiles_[FileKey(path)] = held;
+  readableHeldFiles_[FileKey(path)] = false;
+}
+
+void SimProcess::HoldFileSharingReads(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  heldFiles_[FileKey(path)] = true;
+  readableHeldFiles_[FileKey(path)] = true;
 }
 
 void SimProcess::FillDiskWhileWriting(const std::string& path, uint64_t room) {
@@ -98,10 +123,13 @@ void SimProcess::FillDiskWhileWriting(const std::string& path, uint64_t room) {
   diskRoom_[FileKey(path)] = room;
 }
 
-bool SimProcess::IsFileHeld(const std::string& path) const {
+bool SimProcess::IsFileHeld(const std::string& path, bool reading) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = heldFiles_.find(FileKey(path));
-  return it != heldFiles_.end() && it->second;
+  const std::string key = FileKey(path);
+  auto it = heldFiles_.find(key);
+  if (it == heldFiles_.end() || !it->second) return false;
+  auto readable = readableHeldFiles_.find(key);
+  return !(reading && readable != readableHeldFiles_.end() && readable->second);
 }
 
 std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {
@@ -109,6 +137,40 @@ std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {
   auto it = diskRoom_.find(FileKey(path));
   if (it == diskRoom_.end()) return std::nullopt;
   return it->second;
+}
+
+// [SECTION] The Recycle Bin and the imaging component
+
+void SimProcess::RefuseRecycling(int32_t code) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  recycleRefusal_ = code;
+}
+
+int32_t SimProcess::Recycle(const std::string& path, uint32_t flags) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (recycleRefusal_ != 0) return recycleRefusal_;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 2;  // ERROR_FILE_NOT_FOUND
+  Recycled recycled{path, flags, std::string(std::istreambuf_iterator<char>(in), {})};
+  in.close();
+  if (std::remove(path.c_str()) != 0) return 5;  // ERROR_ACCESS_DENIED
+  recycleBin_.push_back(std::move(recycled));
+  return 0;
+}
+
+std::vector<SimProcess::Recycled> SimProcess::RecycleBin() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return recycleBin_;
+}
+
+void SimProcess::SetImagingAvailable(bool available) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  imagingAvailable_ = available;
+}
+
+bool SimProcess::ImagingAvailable() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return imagingAvailable_;
 }
 
 void SimProcess::SetPowerStatus(std::optional<Platform::PowerStatus> status) {

@@ -6,6 +6,7 @@
 //   [SECTION] Folders
 //   [SECTION] Modules and the plug-in's resources
 //   [SECTION] The process's files: other programs and a full disk
+//   [SECTION] The Recycle Bin and the imaging component
 //   [SECTION] The machine's power
 #pragma once
 
@@ -46,6 +47,16 @@ class SimProcess {
   void LoadModule(const std::string& name, std::map<std::string, void*> exports = {});
   bool IsModuleLoaded(const std::string& name) const;
   void* FindExport(const std::string& module, const std::string& name) const;
+  // Where a module's image lies in the game's memory and the file it was loaded from, as
+  // GetModuleHandleA and GetModuleFileNameA tell them: base 0 for a module not loaded; a
+  // loaded module without an image of its own (SimGame::MapModuleImage) is at base 1, so
+  // that it is found, and names no file.
+  struct Image {
+    uintptr_t base = 0;
+    std::string file;
+  };
+  void SetModuleImage(const std::string& name, Image image);
+  Image ModuleImage(const std::string& name) const;
   // The plug-in's RT_RCDATA resources (LoadModuleResource); null when it has no such id.
   void SetPluginResource(uint16_t id, std::vector<uint8_t> bytes);
   const std::vector<uint8_t>* PluginResource(uint16_t id) const;
@@ -56,11 +67,34 @@ class SimProcess {
   // Another program (a backup or antivirus tool) holds the file open without sharing:
   // opening it fails, and nothing can replace or delete it. held = false lets it go.
   void HoldFile(const std::string& path, bool held = true);
+  // Another program (a picture viewer) has the file open and lets others read it: reading
+  // works, but nothing can replace or delete it until HoldFile(path, false).
+  void HoldFileSharingReads(const std::string& path);
   // The disk fills up while this file is written: the first room bytes reach it, the
   // writes after them fail with "no space".
   void FillDiskWhileWriting(const std::string& path, uint64_t room);
-  bool IsFileHeld(const std::string& path) const;
+  // reading: the file is only to be read, which a hold that shares reads allows.
+  bool IsFileHeld(const std::string& path, bool reading = false) const;
   std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
+
+  // [SECTION] The Recycle Bin and the imaging component
+  // A file the shell moved to the Recycle Bin: where it was, the FOF_ flags it was asked
+  // with, and its bytes.
+  struct Recycled {
+    std::string path;
+    uint32_t flags = 0;
+    std::string bytes;
+  };
+  // From now on the shell answers every deletion with this code and leaves the file where it
+  // is; 0 lets it take files again.
+  void RefuseRecycling(int32_t code);
+  // SHFileOperationA's deletion: 0 with the file in the bin, 2 when there is no such file,
+  // else the refusal's code.
+  int32_t Recycle(const std::string& path, uint32_t flags);
+  std::vector<Recycled> RecycleBin() const;
+  // The system's imaging component (WIC): without it no imaging factory can be made.
+  void SetImagingAvailable(bool available);
+  bool ImagingAvailable() const;
 
   // [SECTION] The machine's power
   // What GetSystemPowerStatus answers; a desktop on mains power without a battery unless
@@ -76,9 +110,14 @@ class SimProcess {
   std::optional<std::string> pluginPath_;
   std::optional<std::string> windowsDir_;
   std::map<std::string, std::map<std::string, void*>> modules_;
+  std::map<std::string, Image> images_;
   std::map<uint16_t, std::vector<uint8_t>> pluginResources_;
   std::map<std::string, bool> heldFiles_;
+  std::map<std::string, bool> readableHeldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
+  int32_t recycleRefusal_ = 0;
+  std::vector<Recycled> recycleBin_;
+  bool imagingAvailable_ = true;
   std::optional<Platform::PowerStatus> powerStatus_ = Platform::PowerStatus{1, 128, 255};
   int powerStatusReads_ = 0;
 };

@@ -1146,6 +1146,8 @@ struct Compiler {
   std::string failure;
   std::map<std::string, std::string> profileFailures;
   std::vector<std::string> sources;
+  bool assembler = true;
+  std::string assembleFailure;
 };
 
 Compiler& TheCompiler() {
@@ -1162,8 +1164,24 @@ CompilerFound LoadCompiler() {
   return compiler.found;
 }
 
+namespace {
+
 // The "byte code": a version token, the text packed into words (so a test can tell what
 // was compiled) and the end token.
+void FakeCode(const char* text, size_t length, bool pixel, std::vector<uint8_t>& code) {
+  std::vector<uint32_t> words{pixel ? 0xFFFF0300u : 0xFFFE0300u};
+  for (size_t i = 0; i < length; i += 4) {
+    uint32_t word = 0;
+    std::memcpy(&word, text + i, std::min<size_t>(4, length - i));
+    words.push_back(word);
+  }
+  words.push_back(0x0000FFFF);
+  code.resize(words.size() * 4);
+  std::memcpy(code.data(), words.data(), code.size());
+}
+
+}  // namespace
+
 bool RunCompiler(const char* text, size_t length, const char* sourceName, const char* profile, uint32_t,
                  std::vector<uint8_t>& code, std::string& message) {
   Compiler& compiler = TheCompiler();
@@ -1177,16 +1195,35 @@ bool RunCompiler(const char* text, size_t length, const char* sourceName, const 
     message = refused->second;
     return false;
   }
-  const bool pixel = profile[0] == 'p';
-  std::vector<uint32_t> words{pixel ? 0xFFFF0300u : 0xFFFE0300u};
-  for (size_t i = 0; i < length; i += 4) {
-    uint32_t word = 0;
-    std::memcpy(&word, text + i, std::min<size_t>(4, length - i));
-    words.push_back(word);
+  FakeCode(text, length, profile[0] == 'p', code);
+  return true;
+}
+
+bool HasAssembler() {
+  Compiler& compiler = TheCompiler();
+  std::lock_guard<std::mutex> lock(compiler.mutex);
+  return compiler.assembler;
+}
+
+// The profile is the text's first word, as the assembler reads it.
+bool RunAssembler(const char* text, size_t length, const char* sourceName, std::vector<uint8_t>& code,
+                  std::string& message) {
+  Compiler& compiler = TheCompiler();
+  std::lock_guard<std::mutex> lock(compiler.mutex);
+  const std::string_view whole(text, length);
+  const size_t start = whole.find_first_not_of(" \t\r\n");
+  const std::string_view profile =
+      start == std::string_view::npos ? std::string_view{} : whole.substr(start, whole.find_first_of(" \t\r\n", start) - start);
+  compiler.sources.push_back(std::string(sourceName) + " " + std::string(profile) + " assembly");
+  if (!compiler.assembleFailure.empty()) {
+    message = compiler.assembleFailure;
+    return false;
   }
-  words.push_back(0x0000FFFF);
-  code.resize(words.size() * 4);
-  std::memcpy(code.data(), words.data(), code.size());
+  if (profile.size() < 2 || (profile.substr(0, 2) != "ps" && profile.substr(0, 2) != "vs")) {
+    message = std::string(sourceName) + "(1,1): error X5300: no shader version";
+    return false;
+  }
+  FakeCode(text, length, profile[0] == 'p', code);
   return true;
 }
 
@@ -1213,6 +1250,16 @@ void SimRender::FailCompilesFor(const std::string& profile, const std::string& m
   std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
   if (message.empty()) Render::TheCompiler().profileFailures.erase(profile);
   else Render::TheCompiler().profileFailures[profile] = message;
+}
+
+void SimRender::SetAssembler(bool present) {
+  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
+  Render::TheCompiler().assembler = present;
+}
+
+void SimRender::FailAssembles(const std::string& message) {
+  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
+  Render::TheCompiler().assembleFailure = message;
 }
 
 const std::vector<std::string>& SimRender::CompiledSources() { return Render::TheCompiler().sources; }

@@ -229,6 +229,11 @@ class SimRender {
   // Compiles for this profile fail from now on with this message (empty: they succeed again),
   // as a compiler does for a shader too long for the profile.
   static void FailCompilesFor(const std::string& profile, const std::string& message);
+  // Whether the library has D3DAssemble (it has unless told otherwise), and assembles failing
+  // from now on with this message (empty: they succeed again).
+  static void SetAssembler(bool present);
+  static void FailAssembles(const std::string& message);
+  // "name profile" per compile, "name profile assembly" per assembly, in order.
   static const std::vector<std::string>& CompiledSources();
 
   // [SECTION] The adapter and devices of our own

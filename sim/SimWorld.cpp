@@ -134,6 +134,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   intelligence_ = game_.AllocHeap(Layout::PedIntelligenceSize);
   game_.Poke32(playerPed_ + HostOffset::PedIntelligence, intelligence_);
   SetPlayerHealth(100.0f);
+  SetPlayerMaxHealth(100.0f);
   SetPlayerPedState(kPedIdle);
   SetPlayerPosition(2495.0f, -1687.0f, 13.5f);  // Grove Street
   game_.Poke32(playerPed_ + HostOffset::EntityVtable, Layout::PedVtable);
@@ -362,6 +363,15 @@ HostAddr SimWorld::PositionOf(HostAddr entity) {
   return matrix ? matrix + HostOffset::MatrixPosX : entity + HostOffset::EntityPlacementX;
 }
 
+void SimWorld::EntityPosition(HostAddr entity, float& x, float& y, float& z) {
+  const HostAddr position = PositionOf(entity);
+  x = game_.PeekFloat(position);
+  y = game_.PeekFloat(position + 4);
+  z = game_.PeekFloat(position + 8);
+}
+
+bool SimWorld::PlayerSeated() { return (game_.Peek8(playerPed_ + HostOffset::PedStateFlags) & HostOffset::PedInVehicleBit) != 0; }
+
 void SimWorld::SetEntityPosition(HostAddr entity, float x, float y, float z) {
   const HostAddr position = PositionOf(entity);
   game_.PokeFloat(position, x);
@@ -417,6 +427,8 @@ HostAddr SimWorld::ReplacePlayerPed() {
 }
 
 void SimWorld::SetPlayerHealth(float health) { game_.PokeFloat(playerPed_ + HostOffset::PedHealth, health); }
+
+void SimWorld::SetPlayerMaxHealth(float health) { game_.PokeFloat(playerPed_ + HostOffset::PedMaxHealth, health); }
 
 void SimWorld::SetPlayerPedState(int32_t state) {
   game_.Poke32(playerPed_ + HostOffset::PedState, static_cast<uint32_t>(state));

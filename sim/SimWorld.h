@@ -78,6 +78,8 @@ class SimWorld {
   // new one. The old one is gone.
   HostAddr ReplacePlayerPed();
   void SetPlayerHealth(float health);
+  // What the game restores his health to (100 at first).
+  void SetPlayerMaxHealth(float health);
   void SetPlayerPedState(int32_t state);
   // The player is busy with a task that leaves no hand free (what the game's intelligence
   // reports as a busy task).
@@ -101,6 +103,10 @@ class SimWorld {
   void SetRemoteVehicle(HostAddr vehicle) { remoteVehicle_ = vehicle; }
   // Into the entity's matrix, or into its placement when it has none.
   void SetEntityPosition(HostAddr entity, float x, float y, float z);
+  // Where the entity is now, from its matrix or its placement.
+  void EntityPosition(HostAddr entity, float& x, float& y, float& z);
+  // The player's in-vehicle bit.
+  bool PlayerSeated();
   // The game keeps some entities without a matrix (null at the matrix offset): their
   // position lives in their placement. The entity keeps where it was, from now on there.
   void RemoveEntityMatrix(HostAddr entity);

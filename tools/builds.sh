@@ -3,9 +3,13 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # JOBS from the caller wins: several checkouts building side by side share the cores.
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+# native-asan is the native world under the sanitizers; fuzz builds the fuzz targets with
+# clang, which alone has libFuzzer.
 toolchain_of() {
   case $1 in
     native) echo "" ;;
+    native-asan) echo "-DOSTRELLE_SANITIZE=ON" ;;
+    fuzz) echo "-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DOSTRELLE_FUZZ=ON" ;;
     win32) echo "-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-i686-mingw.cmake" ;;
     win64) echo "-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-x86_64-mingw.cmake" ;;
   esac

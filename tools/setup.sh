@@ -7,7 +7,10 @@
 # The hooks decode x86 with Zydis 4.0, built from Debian's source package (apt-get source,
 # unpacked by dpkg-dev) into .cache/ of the checkout, which git ignores; Zycore's headers
 # come from libzycore-dev. The trainer's menu is Dear ImGui 1.86, fetched the same way; its
-# title face is DejaVu Sans Condensed Bold from fonts-dejavu-extra.
+# title face is DejaVu Sans Condensed Bold from fonts-dejavu-extra. The Lua HUD adapter's test
+# runs under luajit.
+# The fuzz targets are built with clang 14 (clang-14); libFuzzer and clang's sanitizer
+# runtimes are in libclang-rt-14-dev. GCC's sanitizer runtimes come with g++.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -17,7 +20,8 @@ want() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 for p in cmake g++ make googletest libgtest-dev libbenchmark-dev libstb-dev \
          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
          wine64 xvfb xauth icoutils libgl1 libglx-mesa0 libgl1-mesa-dri \
-         librsvg2-bin fonts-dejavu-core fonts-dejavu-extra dpkg-dev libzycore-dev; do
+         librsvg2-bin fonts-dejavu-core fonts-dejavu-extra dpkg-dev libzycore-dev luajit \
+         clang-14 libclang-rt-14-dev; do
   want "$p"
 done
 

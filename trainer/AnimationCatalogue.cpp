@@ -62,16 +62,24 @@ ArchiveCount ReadArchive(const std::string& path, std::vector<AnimationEntry>& c
   FILE* file = Platform::OpenFile(path, "rb");
   if (!file) return count;
   count.opened = true;
+  const std::vector<ImgDirectoryEntry> directory = ImgDirectory::Read(file);
+  // Taken after the directory, which is read from the stream's start. While it is unknown,
+  // no member can be shown to lie inside the archive.
+  uint64_t archiveSize = 0;
+  Platform::FileSize(file, archiveSize);
   std::vector<uint8_t> bytes;
-  for (const ImgDirectoryEntry& entry : ImgDirectory::Read(file)) {
+  for (const ImgDirectoryEntry& entry : directory) {
     if (!Text::EndsWithNoCase(entry.name, ".ifp")) continue;
     ++count.members;
     const std::string library = entry.name.substr(0, entry.name.size() - kExtensionLength);
     const uint64_t size = entry.size * ImgDirectory::SectorSize;
-    if (size == 0 || size > MaxFileBytes) continue;
+    const uint64_t offset = entry.offset * ImgDirectory::SectorSize;
+    // A member must lie inside the archive before its buffer is made: a damaged directory
+    // of a few kilobytes could otherwise have 64 MiB zeroed for each of its entries.
+    if (size == 0 || size > MaxFileBytes || offset + size > archiveSize) continue;
     // One member at a time, its buffer released before the next one.
     bytes.assign(static_cast<size_t>(size), 0);
-    if (Platform::ReadAt(file, entry.offset * ImgDirectory::SectorSize, bytes.data(), bytes.size()) &&
+    if (Platform::ReadAt(file, offset, bytes.data(), bytes.size()) &&
         IfpReader::ReadNames(bytes.data(), bytes.size(), library, catalogue)) {
       ++count.accepted;
     }

@@ -1,17 +1,40 @@
 #include "phone/apps/Pictures.h"
 
+#include "data/PictureDecoder.h"
 #include "host/Log.h"
 #include "phone/shell/PhoneDraw.h"
 
 namespace Pictures {
+namespace {
 
-// Waiting for the picture code's own issue: there is no decoder yet, so every picture reads
-// as missing and its callers draw their placeholders. Said once, as a missing decoder is.
-PictureTexture LoadSquareTexture(const std::string&, int32_t) {
-  static bool said = false;
-  if (!said) Log::Print("picture: no image decoder");
-  said = true;
-  return {};
+// The largest texture a caller asks for is the viewer's 1024.
+constexpr int32_t kLargestSide = 4096;
+
+// The imaging component is looked for once: a machine without it stays without it.
+bool ImagingReady() {
+  static const bool ready = [] {
+    const bool opened = PictureDecoder::OpenImaging();
+    if (!opened) Log::Print("picture: no image decoder");
+    return opened;
+  }();
+  return ready;
+}
+
+}  // namespace
+
+PictureTexture LoadSquareTexture(const std::string& path, int32_t size) {
+  if (!ImagingReady() || size < 1 || size > kLargestSide) return {};
+  PictureDecoder::Picture picture;
+  const auto side = static_cast<uint32_t>(size);
+  if (!PictureDecoder::DecodeSquare(path, side, picture) || picture.pixels.size() != size_t{side} * side * 4) {
+    Log::Print("picture: could not read %s", path.c_str());
+    return {};
+  }
+  // Blue, green, red, alpha in memory: the texture's own 8888 words on a little-endian machine.
+  const auto* pixels = reinterpret_cast<const uint32_t*>(picture.pixels.data());
+  const HostAddr texture = PhoneDraw::TextureFromPixels(side, side, pixels, side);
+  if (!texture) return {};
+  return {texture, static_cast<int32_t>(picture.width), static_cast<int32_t>(picture.height)};
 }
 
 void ReleaseTexture(PictureTexture& picture) {

@@ -1,6 +1,7 @@
-// Pictures as textures of the game. The decoding and the photo cropper arrive with the
-// picture code; the record is here already because the phone's state keeps a few of them,
-// and the widget kit's icons ask for contact pictures through LoadSquareTexture.
+// Picture files as square textures of the game for the phone's screens (the Camera Roll,
+// the viewer, contact pictures, the camera's thumbnail), each with the picture's real size
+// so that callers keep its proportions when they draw it. The imaging component decodes and
+// scales in one pass (data/PictureDecoder). Game's main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,9 @@ struct PictureTexture {
 
 namespace Pictures {
 
-// The picture file at path scaled into a size x size texture, with the picture's own width
-// and height; the empty record when it cannot be read. Game's main thread.
+// The picture file at path (ANSI code page) scaled into a size x size texture, with the
+// picture's own width and height. The empty record when it cannot be read ("picture: could
+// not read %s", every time) or when the system has no image decoder (said once for the run).
 PictureTexture LoadSquareTexture(const std::string& path, int32_t size);
 // Destroys the picture's texture and empties the record.
 void ReleaseTexture(PictureTexture& picture);

@@ -1,11 +1,19 @@
 #include "phone/shell/Handset.h"
 
+#include <string>
+
+#include "data/AssetBundle.h"
+#include "data/PhoneSettings.h"
+#include "host/DeviceHooks.h"
 #include "host/Draw2D.h"
 #include "host/GameState.h"
+#include "host/Log.h"
 #include "phone/apps/Viewfinder.h"
+#include "phone/shell/CameraSnapshot.h"
 #include "phone/shell/PhoneLightShader.h"
 #include "phone/shell/RasterTexture.h"
 #include "phone/shell/ShellGlobals.h"
+#include "phone/shell/SpriteSlots.h"
 #include "render/GameDevice.h"
 
 namespace Handset {
@@ -28,10 +36,71 @@ Shader& TheShader() {
   return shader;
 }
 
+// The 3D handset of the run: not tried, failed for the run, or ready; and its textures.
+enum class Outcome : uint8_t { NotTried, Failed, Ready };
+struct Handset3D {
+  Outcome outcome = Outcome::NotTried;
+  Phone3DRenderer::SlotTextures textures = {};
+};
+
+Handset3D& The3D() {
+  static Handset3D& handset = *new Handset3D;
+  return handset;
+}
+
+// The asset bundle's copy of a file, else the game folder's.
+std::string Resolve(const std::string& name) {
+  const std::string bundled = AssetBundle::ResolveFile(name);
+  return bundled.empty() ? GameFolder() + name : bundled;
+}
+
+bool Set3DUp(HostWord native) {
+  if (!PhoneSettings::Get().model3D) return false;
+  render::Device& device = GameDevice::Bind(native);
+  std::string reason;
+  if (!Phone3DRenderer::LoadModel(device, Resolve(std::string(k3DModelFile)), reason)) {
+    Log::Print("phone: the 3D phone could not be loaded - the flat one is drawn (%s)", reason.c_str());
+    return false;
+  }
+  const int32_t slot = SpriteSlots::Load(std::string(k3DSlot), Resolve(std::string(k3DTextureFile)));
+  Handset3D& handset = The3D();
+  for (uint32_t index = 0; index < Phone3DRenderer::kSlotCount; ++index) {
+    if (index == Phone3DRenderer::kScreen) continue;
+    const std::string_view name = Phone3DRenderer::kSlotTextures[index];
+    const HostAddr texture = slot >= 0 ? SpriteSlots::FindTexture(slot, name) : 0;
+    handset.textures[index] = texture ? RasterTexture::ForTexture(texture, "3d:" + std::string(name)) : nullptr;
+    if (!handset.textures[index]) {
+      Log::Print("phone: the 3D phone has no %.*s - the flat one is drawn", static_cast<int>(name.size()), name.data());
+      return false;
+    }
+  }
+  // What the 3D phone holds in the default pool goes before the game's device resets; the
+  // device's hooks call it there, so the device's table is patched in one place only.
+  if (!DeviceHooks::Add(DeviceHooks::Moment::Lost, OnDeviceReset)) return false;
+  Log::Print("phone: the 3D phone is ready");
+  return true;
+}
+
 }  // namespace
 
-// Waiting for the 3D handset's own issue: the flat handset is drawn meanwhile.
-bool Load3D(HostWord) { return false; }
+bool Load3D(HostWord device) {
+  Handset3D& handset = The3D();
+  // Without a device nothing is tried yet: the game makes its device after our start.
+  if (handset.outcome == Outcome::NotTried && device) {
+    handset.outcome = Outcome::Failed;
+    if (Set3DUp(device)) handset.outcome = Outcome::Ready;
+  }
+  if (handset.outcome != Outcome::Ready || !device) return false;
+  return Render::TestCooperativeLevel(GameDevice::Bind(device)) == render::DeviceState::Usable;
+}
+
+const Phone3DRenderer::SlotTextures& Textures3D() { return The3D().textures; }
+
+void OnDeviceReset(HostWord) {
+  Phone3DRenderer::ReleaseTargets();
+  CameraSnapshot::Release();
+  Shell().snapshotValid = false;
+}
 
 render::Com<render::Texture> GameTextureOf(render::Device& device, HostAddr texture) {
   render::Com<render::Texture> found;

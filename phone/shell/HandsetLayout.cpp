@@ -6,7 +6,7 @@
 namespace HandsetLayout {
 namespace {
 
-constexpr float kCanvasWidth = 320.0f, kCanvasHeight = 480.0f;
+constexpr float kCanvasWidth = 320.0f;
 
 // Slightly underdamped (a damping ratio of 0.8): a step of the target overshoots by about
 // 1.5 % before it settles.

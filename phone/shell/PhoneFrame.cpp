@@ -113,6 +113,9 @@ std::mt19937& HandOffsetDice() {
 // 24 bits of the generator as a number in [0, 1).
 float Uniform01(std::mt19937& dice) { return static_cast<float>(dice() >> 8) * (1.0f / 16777216.0f); }
 
+float CallFailureUniform() { return Uniform01(CallFailureDice()); }
+CallFailureDraw g_callFailureDraw = CallFailureUniform;
+
 // Milliseconds from tick to now; 0 for a tick that is not yet now (another thread's stamp
 // taken after this frame's clock was read).
 uint64_t Since(uint64_t now, uint64_t tick) { return tick < now ? now - tick : 0; }
@@ -258,6 +261,8 @@ bool PedHasBlockingTask() {
   const HostAddr ped = Host::PlayerPed();
   return ped && Host::PedBusyTask(ped) != 0;
 }
+
+void SetCallFailureDraw(CallFailureDraw draw) { g_callFailureDraw = draw ? draw : CallFailureUniform; }
 
 // [SECTION] Out, focused, away
 
@@ -448,7 +453,7 @@ void CallTiming(uint64_t now) {
       const uint64_t wait = kRingMs + static_cast<uint64_t>((1.0f - quality) * kWeakSignalRingMs);
       if (Since(now, p.callStateTick) <= wait) return;
       const bool failed = !SignalModel::HasSignal() ||
-                          (quality < kWeakQuality && Uniform01(CallFailureDice()) < kWeakSignalFailChance);
+                          (quality < kWeakQuality && g_callFailureDraw() < kWeakSignalFailChance);
       if (!failed) {
         CallsApp::Connect();
         return;

@@ -29,4 +29,9 @@ bool CanUseNow();
 // CJ is busy with a task that leaves no hand for the phone.
 bool PedHasBlockingTask();
 
+// Where a dial on a weak signal draws its chance of failing: a number in [0, 1) from the
+// frame update's own generator, unless a test hands in its own (null puts it back).
+using CallFailureDraw = float (*)();
+void SetCallFailureDraw(CallFailureDraw draw);
+
 }  // namespace PhoneFrame

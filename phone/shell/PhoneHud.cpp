@@ -22,6 +22,8 @@
 #include "host/Platform.h"
 #include "phone/apps/PagePack.h"
 #include "phone/apps/PhonePose.h"
+#include "phone/apps/PhotoCropper.h"
+#include "phone/apps/PhotosApp.h"
 #include "phone/apps/Pictures.h"
 #include "phone/apps/Viewfinder.h"
 #include "phone/shell/AutoLock.h"
@@ -182,6 +184,9 @@ void AutoLockAndDim(PhoneState& p, uint64_t now) {
 // Pictures only the screens showing them keep: the page's picture on the browser's page, the
 // thumbnails and the viewed photo in the camera roll and the viewer.
 void ReleaseHiddenTextures(PhoneState& p) {
+  // A photo whose crop has ended is read again wherever it shows.
+  static std::string cropped;
+  while (PhotoCropper::TakeEnded(cropped)) PhotosApp::ForgetPhoto(cropped);
   if (p.screen != ScreenId::BrowserPage || p.inCall || p.overlay) PagePack::ReleaseImage();
   if (p.screen == ScreenId::CameraRoll || p.screen == ScreenId::PhotoViewer) return;
   for (auto& [path, picture] : p.rollThumbnails) Pictures::ReleaseTexture(picture);
@@ -341,7 +346,8 @@ void Compose3D(render::Device& device, PhoneState& p, const Placement& at, float
     PhoneDraw::FlushText();
   }
   const float inkScale = settings.outline ? Host::ScreenSize().height / 1080.0f * settings.inkWidth : 0.0f;
-  if (!Phone3DRenderer::Draw(device, pose, light3, environment, inkScale, static_cast<float>(now) / 1000.0f)) {
+  if (!Phone3DRenderer::Draw(device, pose, light3, Handset::Textures3D(), environment, inkScale,
+                             static_cast<float>(now) / 1000.0f)) {
     if (!Handset::DrawLit(false, at.x, at.y, at.width, at.body, light)) {
       PhoneDraw::TexturedRect(SpriteCache::Get("body"), at.x, at.y, at.x + at.width, at.y + at.body, kWhite);
     }

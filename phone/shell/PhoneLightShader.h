@@ -31,9 +31,13 @@ constexpr const char* kProfiles[] = {"ps_2_0", "ps_2_a", "ps_2_b"};
 // canvas is laid on the same window.
 constexpr float kDisplayWindow[4] = {0.0814f, 0.12791f, 0.9186f, 0.75581f};
 
-// Compiled with the first profile that compiles and made on the device, with one log line
-// for what happened; null when there is no compiler, no profile compiles or the device
-// refuses it.
+// The same formula in the device's instructions (ps_3_0 assembly), assembled when no profile
+// compiles.
+extern const char* const kAssembly;
+
+// Compiled with the first profile that compiles, else assembled from kAssembly, and made on
+// the device, with one log line for what happened; null when there is no compiler, neither
+// way makes it or the device refuses it.
 render::PixelShader* Create(render::Device& device);
 
 struct Textures {

@@ -7,6 +7,9 @@
 
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/ContactsApp.h"
+#include "phone/apps/MessagesApp.h"
+#include "phone/apps/PhotosApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -18,7 +21,6 @@ namespace PhoneScreens {
 namespace {
 
 void DrawPlaceholder() { Placeholder(g_phone.screen); }
-void InCallPlaceholder();
 void RingingPlaceholder();
 
 // [SECTION] The table
@@ -34,19 +36,19 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::LockAlt, "Lock", LockScreen::Draw},
     {ScreenId::Lock, "Lock", LockScreen::Draw},
     {ScreenId::Home, "Home", HomeScreen::Draw},
-    {ScreenId::Keypad, "Keypad", DrawPlaceholder},
-    {ScreenId::Recents, "Recents", DrawPlaceholder},
-    {ScreenId::Contacts, "Contacts", DrawPlaceholder},
-    {ScreenId::ContactCard, "Contact", DrawPlaceholder},
-    {ScreenId::ContactEditor, "Edit Contact", DrawPlaceholder},
-    {ScreenId::ContactPicture, "Contact Picture", DrawPlaceholder},
-    {ScreenId::Messages, "Messages", DrawPlaceholder},
-    {ScreenId::Conversation, "Conversation", DrawPlaceholder},
-    {ScreenId::NewMessage, "New Message", DrawPlaceholder},
-    {ScreenId::Albums, "Photos", DrawPlaceholder},
-    {ScreenId::SetWallpaper, "Wallpaper", DrawPlaceholder},
-    {ScreenId::CameraRoll, "Camera Roll", DrawPlaceholder},
-    {ScreenId::PhotoViewer, "Photo", DrawPlaceholder},
+    {ScreenId::Keypad, "Keypad", CallsApp::Keypad},
+    {ScreenId::Recents, "Recents", CallsApp::Recents},
+    {ScreenId::Contacts, "Contacts", ContactsApp::List},
+    {ScreenId::ContactCard, "Contact", ContactsApp::Card},
+    {ScreenId::ContactEditor, "Edit Contact", ContactsApp::Editor},
+    {ScreenId::ContactPicture, "Contact Picture", ContactsApp::PicturePicker},
+    {ScreenId::Messages, "Messages", MessagesApp::List},
+    {ScreenId::Conversation, "Conversation", MessagesApp::Conversation},
+    {ScreenId::NewMessage, "New Message", MessagesApp::NewMessage},
+    {ScreenId::Albums, "Photos", PhotosApp::Albums},
+    {ScreenId::SetWallpaper, "Wallpaper", PhotosApp::SetWallpaper},
+    {ScreenId::CameraRoll, "Camera Roll", PhotosApp::CameraRoll},
+    {ScreenId::PhotoViewer, "Photo", PhotosApp::Viewer},
     {ScreenId::Camera, "Camera", DrawPlaceholder},
     {ScreenId::Maps, "Maps", DrawPlaceholder},
     {ScreenId::WorldClock, "World Clock", DrawPlaceholder},
@@ -80,7 +82,7 @@ constexpr bool InOrder() {
 }
 static_assert(InOrder(), "the screen table has one row per ScreenId, in order");
 
-constexpr ScreenFunction kInCall = InCallPlaceholder;
+constexpr ScreenFunction kInCall = CallsApp::InCallScreen;
 constexpr ScreenFunction kRinging = RingingPlaceholder;
 
 // What tests put in place of the table's.
@@ -131,19 +133,6 @@ TextStyle Centred(float size, uint32_t colour) {
 void Label(std::string_view name, std::string_view line) {
   PhoneCanvas::Text(160, 190, name, Centred(30, kWhite));
   PhoneCanvas::Text(160, 232, line, Centred(15, Shell().theme.grey));
-}
-
-void InCallPlaceholder() {
-  const PhoneState& p = g_phone;
-  PhoneUi::DimScreen();
-  Label(p.callNumber, p.callStatus);
-  if (PhoneUi::PushButton(60, 380, 200, 48, Shell().theme.red, "End Call", 19)) {
-    CallsApp::EndCall();
-    return;
-  }
-  PhoneCanvas::FlushText();
-  PhoneUi::StatusBar();
-  PhoneUi::NavBar("Call", nullptr, nullptr);
 }
 
 void RingingPlaceholder() {

@@ -81,6 +81,19 @@ enum class CallState : int32_t {
   Ending = 5,
 };
 
+// Who answered the call: decided once, when it is answered, from the number. None while
+// it still rings.
+enum class CallKind : int32_t {
+  None = 0,
+  Emergency = 1,     // [Services] Emergency
+  NonEmergency = 2,  // [Services] NonEmergency
+  Hotline = 3,       // the news desk
+  Hotel = 4,
+  Restaurant = 5,    // callRestaurant says which
+  Contact = 6,       // a config contact, who isn't answering
+  Unknown = 7,       // any other number: it can't be reached
+};
+
 // A text field that takes typed keys while it is drawn; a screen registers it each frame.
 struct KeyboardTarget {
   std::string* text = nullptr;  // null: no field has the keyboard
@@ -151,6 +164,8 @@ struct PhoneState {
   int32_t callOption = 0;        // the department or menu item last chosen
   std::string callReply;         // what CJ types to say
   std::string callStatus;        // the in-call screen's status line
+  CallKind callKind = CallKind::None;
+  int32_t callRestaurant = -1;   // 0 to 2 on a restaurant's call
   bool callMute = false;
   bool callKeypad = false;
   bool speakerOn = false;  // on the speaker the phone is not held to the ear

@@ -484,23 +484,14 @@ constexpr int32_t kIconPictureSize = 128;
 
 PictureLoader g_pictureLoader = Pictures::LoadSquareTexture;
 
-// A picture covering the square, its proportions kept, cut to the square by the device.
-void DrawPicture(const PictureTexture& picture, float x, float y, float size, uint32_t colour) {
-  const float r = picture.width < 1 ? 1.0f : static_cast<float>(picture.height) / static_cast<float>(picture.width);
-  const float w = r < 1 ? size / r : size, h = r < 1 ? size : r * size;
-  const float cx = x + size / 2, cy = y + size / 2;
-  PhoneCanvas::FlushText();
-  PhoneDraw::PushClip(PhoneCanvas::ToScreenX(x), PhoneCanvas::ToScreenY(y), PhoneCanvas::ToScreenX(x + size),
-                      PhoneCanvas::ToScreenY(y + size));
-  PhoneDraw::TexturedRect(picture.texture, PhoneCanvas::ToScreenX(cx - w / 2), PhoneCanvas::ToScreenY(cy - h / 2),
-                          PhoneCanvas::ToScreenX(cx + w / 2), PhoneCanvas::ToScreenY(cy + h / 2), colour);
-  PhoneCanvas::FlushText();
-  PhoneDraw::PopClip();
+std::map<std::string, PictureTexture, std::less<>>& IconPictures() {
+  static std::map<std::string, PictureTexture, std::less<>> pictures;
+  return pictures;
 }
 
 // The picture of that name, loaded on first use and kept for the run, failures too.
 const PictureTexture& PictureFor(std::string_view name) {
-  static std::map<std::string, PictureTexture, std::less<>> pictures;
+  auto& pictures = IconPictures();
   const auto found = pictures.find(name);
   if (found != pictures.end()) return found->second;
   const std::string path = name.find(':') != std::string_view::npos ? std::string(name) : GameFolder() + std::string(name);
@@ -516,7 +507,7 @@ void Icon(std::string_view name, float x, float y, float size, uint32_t colour) 
   } else if (name.find('.') != std::string_view::npos) {
     const PictureTexture& picture = PictureFor(name);
     if (picture.texture) {
-      DrawPicture(picture, x, y, size, colour);
+      CoverPicture(picture, x, y, size, y, colour);
       drawn = true;
     }
   } else if (SpriteCache::Get(name)) {
@@ -526,6 +517,31 @@ void Icon(std::string_view name, float x, float y, float size, uint32_t colour) 
   if (drawn) return;
   PhoneCanvas::FillRect(x, y, size, size, 0xFF3A3A3E);
   PhoneCanvas::OutlineRect(x, y, size, size, 2, kBlack);
+}
+
+void CoverPicture(const PictureTexture& picture, float x, float y, float size, float clipTop, uint32_t colour) {
+  const float top = std::max(y, clipTop);
+  if (top >= y + size) return;
+  // A picture of unknown proportions is taken for a square (a texture always comes with its
+  // picture's size).
+  const float r = picture.width < 1 ? 1.0f : static_cast<float>(picture.height) / static_cast<float>(picture.width);
+  const float w = r < 1 ? size / r : size, h = r < 1 ? size : r * size;
+  const float cx = x + size / 2, cy = y + size / 2;
+  PhoneCanvas::FlushText();
+  PhoneDraw::PushClip(PhoneCanvas::ToScreenX(x), PhoneCanvas::ToScreenY(top), PhoneCanvas::ToScreenX(x + size),
+                      PhoneCanvas::ToScreenY(y + size));
+  PhoneDraw::TexturedRect(picture.texture, PhoneCanvas::ToScreenX(cx - w / 2), PhoneCanvas::ToScreenY(cy - h / 2),
+                          PhoneCanvas::ToScreenX(cx + w / 2), PhoneCanvas::ToScreenY(cy + h / 2), colour);
+  PhoneCanvas::FlushText();
+  PhoneDraw::PopClip();
+}
+
+void ForgetPicture(std::string_view name) {
+  auto& pictures = IconPictures();
+  const auto found = pictures.find(name);
+  if (found == pictures.end()) return;
+  Pictures::ReleaseTexture(found->second);
+  pictures.erase(found);
 }
 
 void SetPictureLoader(PictureLoader loader) { g_pictureLoader = loader ? loader : Pictures::LoadSquareTexture; }

@@ -107,6 +107,12 @@ void FadingCaption(float x, float y, std::string_view text, float size, uint32_t
 // game folder), loaded once and kept, covering the square; any other name a sprite of the
 // phone's dictionary. A grey placeholder when there is nothing to draw.
 void Icon(std::string_view name, float x, float y, float size, uint32_t colour);
+// A picture covering the size x size square with its proportions kept, cut to the square
+// and to rows from clipTop down; nothing when no row of the square is left.
+void CoverPicture(const PictureTexture& picture, float x, float y, float size, float clipTop, uint32_t colour);
+// Lets go of the picture Icon keeps under that name (a photo that changed or went), so the
+// next Icon reads the file again.
+void ForgetPicture(std::string_view name);
 // Where Icon loads picture files: Pictures::LoadSquareTexture unless a test hands in its own.
 using PictureLoader = PictureTexture (*)(const std::string& path, int32_t size);
 void SetPictureLoader(PictureLoader loader);

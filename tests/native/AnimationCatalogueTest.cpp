@@ -234,6 +234,20 @@ TEST(AnimationCatalogue, AMemberOf64MiBIsReadOneSectorMoreIsSkipped) {
   EXPECT_EQ(Names(AnimationCatalogue::Build(game.dir.Path())), std::vector<std::string>{"edge/huge"});
 }
 
+// A damaged directory of a few kilobytes whose entries claim 64 MiB each past the archive's
+// end costs no buffer: with little more memory than the process holds, the members that
+// are there are still read.
+TEST(AnimationCatalogue, AMemberClaimingMoreThanTheArchiveHoldsTakesNoMemory) {
+  if (testsupport::kOutOfMemoryStops) GTEST_SKIP() << "the sanitizer's allocator stops the program instead of throwing";
+  EXPECT_IN_FRESH_PROCESS([] {
+    GameFolder game;
+    game.Archive({{"bar.ifp", IfpFile({{"drink"}})}, {"far.ifp", {}, 1, 32768}, {"farther.ifp", {}, 4096, 32768}});
+    std::vector<AnimationEntry> catalogue;
+    testsupport::WithLittleMemory(16u << 20, [&] { catalogue = AnimationCatalogue::Build(game.dir.Path()); });
+    EXPECT_EQ(Names(catalogue), std::vector<std::string>{"bar/drink"});
+  });
+}
+
 TEST(AnimationCatalogue, IsBuiltOnceFromTheGameFolderAndSaysWhatItRead) {
   EXPECT_IN_FRESH_PROCESS([] {
     GameFolder files;

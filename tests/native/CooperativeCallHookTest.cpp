@@ -381,6 +381,57 @@ TEST(CooperativeHooks, TwoOfOurThreadsInstallingAtOnceHookTheSiteOnce) {
   });
 }
 
+// Two installers of one site, threads of the plug-in, each with callbacks of its own.
+CooperativeCallHook::Site g_racedSite{kFrameSite, "Local\\HOLTMERE.FrameHook", "the raced site"};
+std::atomic<int> g_oldStatus{-1};
+std::atomic<int> g_newStatus{-1};
+
+void RacedTrampoline() { CooperativeCallHook::RunChain(g_racedSite); }
+
+int InstallRaced(HookCallback before, HookCallback after) {
+  return static_cast<int>(
+      CooperativeCallHook::Install(g_racedSite, HostMem::CodeAddress(RacedTrampoline), before, after).status);
+}
+
+uint32_t InstallOld() {
+  g_oldStatus = InstallRaced(Before, After);
+  return 0;
+}
+
+uint32_t InstallNew() {
+  g_newStatus = InstallRaced(NewBefore, NewAfter);
+  return 0;
+}
+
+TEST(CooperativeHooks, OfTwoThreadsInstallingAtOnceTheLaterCallbacksWin) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    g.game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
+    g.game.Kernel().HoldMutexAsModule(g_racedSite.mutexName);
+    ASSERT_TRUE(Platform::RunThread(InstallOld));
+    ASSERT_TRUE(Platform::RunThread(InstallNew));
+    // Both have found the site not installed yet and wait for the sibling's mutex.
+    g.game.Clock().WaitUntilThreadsAsleep();
+    g.game.Kernel().ReleaseModuleHold(g_racedSite.mutexName);
+    while (g_oldStatus < 0 || g_newStatus < 0) g.game.RunFrame();
+    g.game.Clock().JoinThreads();
+
+    // Whichever took the mutex second found the first one's trampoline in place: its
+    // callbacks replace the first one's, the site stays hooked once.
+    using CooperativeCallHook::Status;
+    const int installed = static_cast<int>(Status::Installed), swapped = static_cast<int>(Status::CallbacksSwapped);
+    ASSERT_TRUE((g_oldStatus == installed && g_newStatus == swapped) ||
+                (g_oldStatus == swapped && g_newStatus == installed))
+        << "old " << g_oldStatus << ", new " << g_newStatus;
+    const Trace later = g_newStatus == swapped
+                            ? Trace{"CPad::UpdateMouse", "new before", "CGame::Process", "new after", "CFont::DrawFonts"}
+                            : Trace{"CPad::UpdateMouse", "before", "CGame::Process", "after", "CFont::DrawFonts"};
+    EXPECT_EQ(g.Frames(1), later);
+    EXPECT_EQ(g_racedSite.previous.load(), HostAddress::GameProcess);
+    EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
 TEST(NamedMutexLock, WaitsAsLongAsItIsToldAndLetsGoWhenItEnds) {
   struct Case {
     const char* name;

@@ -359,6 +359,23 @@ TEST(DefaultSettingsFile, AnEmptySectionIsFilledNotCopied) {
   });
 }
 
+TEST(DefaultSettingsFile, AFileThatCannotBeReadIsLeftUntouched) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    const std::string mine = Without(ShippedFile(), "Stocks", "Radio");
+    TempDir dir;
+    sim::SimGame game(InFolder(dir));
+    Log::Open("ostrelle-phone.log", "Ostrelle phone");
+    const std::string path = dir / "ostrelle-phone.ini";
+    WriteFile(path, mine);
+    // Another program holds it: it is there, but would read as empty.
+    game.Process().HoldFile(path);
+    PhoneSettings::WriteDefaultFile(path);
+    game.Process().HoldFile(path, false);
+    EXPECT_EQ(ReadFile(path), mine);
+    EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"), std::vector<std::string>{"config: could not read " + path});
+  });
+}
+
 TEST(DefaultSettingsFile, AFailedWriteIsReportedAsSuch) {
   EXPECT_IN_FRESH_PROCESS([] {
     const std::string shipped = ShippedFile();

@@ -1,5 +1,6 @@
 // Small game files written by the tests themselves: ANP3 animation files and version-2 IMG
-// archives, each only as large as the case it shows.
+// archives, each only as large as the case it shows, and the text files of a small game.
+// The fuzz targets' seed corpora are made from them too.
 #pragma once
 
 #include <cstdint>
@@ -102,5 +103,15 @@ inline std::string ImgFile(const std::vector<ImgMember>& members) {
 }
 
 inline std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The text files of a small installed game: its peds, its paints, and a gta.dat naming two
+// zone files (a city and two boxes of one district).
+inline const char* const kPedsIde = "peds\n7, male01\n8, two words\nx, refused\nend\n";
+inline const char* const kCarcolsDat = "col\n0,0,0\n245,245,245\nend\ncar\nlandstal, 1,0\nend\n";
+inline const char* const kGtaDat = "IPL data\\map.zon\nIPL data\\info.zon\n";
+inline const char* const kMapZon = "LA, 3, 0, 0, -100, 4000, 4000, 900, 1, LA\n";
+inline const char* const kInfoZon =
+    "GAN1, 0, 2400, 2400, 0, 2600, 2600, 200, 1, GAN\n"
+    "GAN2, 0, 2400, 2600, 0, 2500, 2700, 200, 1, GAN\n";
 
 }  // namespace fixtures

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/ExecutableCheck.h"
@@ -37,6 +38,26 @@ struct CheckedGame {
     return lines;
   }
 };
+
+// The game's font setters replaced by ones that only note their names ("style", "scale",
+// "proportional", "background", "justify", "orientation", "shadow", "edge", "drop colour",
+// "colour", "wrap", "centre size", "right wrap") in order, when they are called.
+inline void NoteFontSetters(sim::SimGame& game, std::vector<std::string>& order) {
+  const std::pair<HostAddr, const char*> setters[] = {
+      {HostAddress::FontSetStyle, "style"},         {HostAddress::FontSetScale, "scale"},
+      {HostAddress::FontSetProportional, "proportional"}, {HostAddress::FontSetBackground, "background"},
+      {HostAddress::FontSetJustify, "justify"},     {HostAddress::FontSetOrientation, "orientation"},
+      {HostAddress::FontSetDropShadow, "shadow"},   {HostAddress::FontSetEdge, "edge"},
+      {HostAddress::FontSetDropColour, "drop colour"}, {HostAddress::FontSetColour, "colour"},
+      {HostAddress::FontSetWrapx, "wrap"},          {HostAddress::FontSetCentreSize, "centre size"},
+      {HostAddress::FontSetRightWrap, "right wrap"}};
+  for (const auto& [address, name] : setters) {
+    game.DefineFunction(address, sim::CallConv::Cdecl, [&order, name = name](const sim::CallArgs&) {
+      order.push_back(name);
+      return sim::CallResult{};
+    });
+  }
+}
 
 // The instrument block's record of the hook at site, or null.
 inline const InstrumentBlock::HookRecord* RecordOf(HostAddr site) {

@@ -271,6 +271,10 @@ TEST(MemoryEquals, ComparesWhatIsReadable) {
   EXPECT_TRUE(game.Faults().empty());
 }
 
+// Windows' modifier bits of a page protection, which the game's own pages never carry.
+constexpr uint32_t kPageNoCache = 0x200;
+constexpr uint32_t kPageWriteCombine = 0x400;
+
 struct ChainCase {
   const char* name;
   uint32_t protect;  // 0: leave the page as the game has it
@@ -292,6 +296,10 @@ TEST(IsSafeChainTarget, AcceptsOnlyCommittedExecutableNonGuardPages) {
       {"read-only", HostMem::PageReadOnly, page, false},
       {"no access", HostMem::PageNoAccess, page, false},
       {"guarded code", HostMem::PageExecuteRead | HostMem::PageGuard, page, false},
+      // The modifier bits above the low byte say nothing about execution.
+      {"read-write, no-cache", HostMem::PageReadWrite | kPageNoCache, page, false},
+      {"read-write, write-combine", HostMem::PageReadWrite | kPageWriteCombine, page, false},
+      {"execute-read, no-cache", HostMem::PageExecuteRead | kPageNoCache, page, true},
   };
   for (const ChainCase& c : cases) {
     sim::SimGame game;

@@ -86,20 +86,28 @@ TEST(InstrumentRecords, The65thRegistrationFindsNoSlot) {
 }
 
 TEST(InstrumentRecords, CountsOnlyInsideTheHookRecords) {
-  auto block = FreshBlock();
-  InstrumentBlock::Adopt(*block, true);
-  InstrumentBlock::Register(*block, "m", "hook", 1, 2);
-  InstrumentBlock::Publish(*block, "m", "key", "value");
-  InstrumentBlock::Count(*block, 0);
-  InstrumentBlock::Count(*block, 0);
-  EXPECT_EQ(block->hooks[0].calls, 2u);
+  // The block with memory of other modules on either side: slot -1's counter would land in
+  // the four bytes just before the block, slot 64's in the first value record.
+  struct Framed {
+    uint8_t before[256];
+    Block block;
+    uint8_t after[256];
+  };
+  auto framed = std::make_unique<Framed>();
+  std::memset(framed.get(), 0, sizeof(Framed));
+  Block& block = framed->block;
+  InstrumentBlock::Adopt(block, true);
+  InstrumentBlock::Register(block, "m", "hook", 1, 2);
+  InstrumentBlock::Publish(block, "m", "key", "value");
+  InstrumentBlock::Count(block, 0);
+  InstrumentBlock::Count(block, 0);
+  EXPECT_EQ(block.hooks[0].calls, 2u);
 
-  // -1 would reach the header's version, 64 the first value record's key.
-  const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(block.get()),
-                                    reinterpret_cast<uint8_t*>(block.get()) + sizeof(Block));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(framed.get());
+  const std::vector<uint8_t> before(bytes, bytes + sizeof(Framed));
   for (int slot : {-1, -2, 64, 65, INT_MIN, INT_MAX}) {
-    InstrumentBlock::Count(*block, slot);
-    EXPECT_EQ(std::memcmp(block.get(), before.data(), sizeof(Block)), 0) << "slot " << slot;
+    InstrumentBlock::Count(block, slot);
+    EXPECT_EQ(std::memcmp(bytes, before.data(), sizeof(Framed)), 0) << "slot " << slot;
   }
 }
 
@@ -249,7 +257,11 @@ TEST(InstrumentBlockShared, ModulesAttachingInTurnShareOneBlock) {
     EXPECT_EQ(InstrumentBlock::RegisterHook("the frame (CGame::Process)", 0x53E981, 0x10000010), 1);
     InstrumentBlock::CountCall(1);
     InstrumentBlock::CountCall(1);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sibling);
+    const std::vector<uint8_t> counted(bytes, bytes + sizeof(Block));
     InstrumentBlock::CountCall(-1);
+    InstrumentBlock::CountCall(InstrumentBlock::kHookSlots);
+    EXPECT_EQ(std::memcmp(bytes, counted.data(), sizeof(Block)), 0) << "slots -1 and 64 are no records";
     InstrumentBlock::SetText("preview", "on");
     InstrumentBlock::SetNumber("fps", 59.996);
 

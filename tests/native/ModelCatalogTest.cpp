@@ -5,6 +5,7 @@
 
 #include "host/Log.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFileFixtures.h"
 #include "tests/native/TestSupport.h"
 #include "trainer/ModelCatalog.h"
 
@@ -31,9 +32,25 @@ std::vector<Row> Rows(const std::vector<ModelEntry>& entries) {
 struct IdeCase {
   const char* name;
   ModelKind kind;
-  const char* file;
+  std::string file;
   std::vector<Row> expected;
 };
+
+// Forty vehicles of one name, their ids out of order: more than the sixteen rows an
+// insertion sort handles, so a sort that left equal names as they fell would show it.
+constexpr int kOneNameCount = 40;
+
+std::string OneNameFile() {
+  std::string file = "cars\n";
+  for (int i = 0; i < kOneNameCount; ++i) file += std::to_string(400 + (i * 17) % kOneNameCount) + ", twin\n";
+  return file + "end\n";
+}
+
+std::vector<Row> OneNameRows() {
+  std::vector<Row> rows;
+  for (int i = 0; i < kOneNameCount; ++i) rows.push_back({400 + i, "twin"});
+  return rows;
+}
 
 const IdeCase kIdeCases[] = {
     {"the file's player line adds nothing, CJ comes from the catalogue", ModelKind::Peds,
@@ -62,6 +79,7 @@ const IdeCase kIdeCases[] = {
     {"equal names sort by id, then stay in file order", ModelKind::Vehicles,
      "cars\n5, twin\n3, solo\n2, twin\n5, twin\nend\n", {{3, "solo"}, {2, "twin"}, {5, "twin"}, {5, "twin"}}},
     {"a file without the section gives nothing", ModelKind::Vehicles, "peds\n7, male01\nend\n", {}},
+    {"a long list of one name comes in id order", ModelKind::Vehicles, OneNameFile(), OneNameRows()},
 };
 
 void PrintTo(const IdeCase& c, std::ostream* out) { *out << c.name; }
@@ -87,7 +105,7 @@ TEST(ModelCatalog, ReadsTheGamesFilesOnceAndSaysHowManyModels) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     std::filesystem::create_directory(dir / "data");
-    WriteFile(dir / "data/peds.ide", "peds\n7, male01\n8, two words\nx, refused\nend\n");
+    WriteFile(dir / "data/peds.ide", fixtures::kPedsIde);
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
 

@@ -8,6 +8,7 @@
 #include "host/Log.h"
 #include "sim/SimCarColours.h"
 #include "sim/SimGame.h"
+#include "tests/native/GameFileFixtures.h"
 #include "tests/native/TestSupport.h"
 #include "trainer/PaintCatalog.h"
 
@@ -150,7 +151,7 @@ TEST(PaintCatalog, ReadsTheGamesFileOnceAndSaysWhatItFound) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     std::filesystem::create_directory(dir / "data");
-    WriteFile(dir / "data/carcols.dat", "col\n0,0,0\n245,245,245\nend\ncar\nlandstal, 1,0\nend\n");
+    WriteFile(dir / "data/carcols.dat", fixtures::kCarcolsDat);
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
 

@@ -240,6 +240,12 @@ const KeyCase kKeyCases[] = {
        ASSERT_EQ(s.stocks.size(), 1u);
        EXPECT_EQ(s.stocks[0].ticker + "|" + s.stocks[0].name, "CLKB|Cluckin' Bell");
      }},
+    {"a price too large for the phone's numbers is refused", "[Stocks]\r\nBIG=Big, 1e300, 0.1\r\nOK=Ok, 3.4e38, 0\r\n",
+     [](const PhoneSettings& s) {
+       ASSERT_EQ(s.stocks.size(), 1u);
+       EXPECT_EQ(s.stocks[0].ticker, "OK");
+       EXPECT_TRUE(std::isfinite(s.stocks[0].price));
+     }},
     {"Dock keeps its first four", "[Apps]\r\nDock=Phone,Text,Internet,Games,Camera\r\n",
      [](const PhoneSettings& s) { EXPECT_EQ(Names(s.dock), (std::vector<std::string>{"Phone", "Text", "Internet", "Games"})); }},
     {"Dock=Phone,Phone keeps one", "[Apps]\r\nDock=Phone,Phone\r\n",

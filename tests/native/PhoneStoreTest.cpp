@@ -160,18 +160,23 @@ TEST(PhoneStore, EveryRecordSurvivesASaveAndALoad) {
   EXPECT_IN_FRESH_PROCESS([] {
     StoreWorld world;
     const std::string awkward = "back\\slash\ttab\nnewline\\";
+    // A carriage return that ends a line's last field is no part of its line end.
+    const std::string carriage = "carriage\r";
     PhoneStore& store = PhoneStore::Get();
-    store.number = "555\\0100";
+    store.number = "555\\0100\r";
     store.wallpaper = 26;
     store.unlock = false;
     store.power = false;
     store.volume = 0;
     store.silent = true;
-    store.contacts = {{"Big " + awkward, "555-" + awkward, "pic\\" + awkward}, {"Cesar", "5550101", ""}};
+    store.contacts = {{"Big " + awkward, "555-" + awkward, "pic\\" + awkward},
+                      {"Carl", "5550102", carriage},
+                      {"Cesar", "5550101", ""}};
     store.messages = {{"5550101", awkward, false, true, false, {7, 23, 59}},
-                      {awkward, "hi", true, false, true, {1, 0, 0}}};
+                      {awkward, "hi", true, false, true, {1, 0, 0}},
+                      {"5550102", carriage + carriage, true, true, true, {2, 3, 4}}};
     store.recentCalls = {{"911", true, {4, 12, 30}}, {awkward, false, {7, 23, 59}}};
-    store.values = {{"note.0", awkward}, {awkward, "value"}, {"empty", ""}};
+    store.values = {{"note.0", awkward}, {awkward, "value"}, {"empty", ""}, {"cr", carriage}};
     store.configContacts = {{"Sweet", "5550102", ""}};
     ASSERT_TRUE(PhoneStore::Save());
 
@@ -185,14 +190,14 @@ TEST(PhoneStore, EveryRecordSurvivesASaveAndALoad) {
     EXPECT_FALSE(store.power);
     EXPECT_EQ(store.volume, 0);
     EXPECT_TRUE(store.silent);
-    ASSERT_EQ(store.contacts.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(store.contacts.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(store.contacts[i].name, saved.contacts[i].name);
       EXPECT_EQ(store.contacts[i].number, saved.contacts[i].number);
       EXPECT_EQ(store.contacts[i].picture, saved.contacts[i].picture);
     }
-    ASSERT_EQ(store.messages.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(store.messages.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
       const TextMessage& got = store.messages[i];
       const TextMessage& want = saved.messages[i];
       EXPECT_EQ(got.number, want.number);

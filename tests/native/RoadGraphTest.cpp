@@ -168,15 +168,30 @@ TEST(RoadGraph, LinksOutsideTheGraphAreSkipped) {
 }
 
 TEST(RoadGraph, RefusesANetworkItCannotIndex) {
-  RoadGraph graph;
-  EXPECT_FALSE(graph.Fill({At(0, 0), At(std::nanf(""), 0)}, {}));
-  EXPECT_FALSE(graph.IsReady());
-  EXPECT_TRUE(graph.loadFailed);
-  EXPECT_FALSE(graph.Fill({At(0, 0), At(1, 0)}, {}, {0}));
-  EXPECT_FALSE(graph.IsReady());
-  EXPECT_TRUE(graph.Fill({At(0, 0), At(1, 0)}, {}, {0, 0}));
-  EXPECT_TRUE(graph.IsReady());
-  EXPECT_FALSE(graph.loadFailed);
+  struct Case {
+    const char* name;
+    std::vector<RoadNode> nodes;
+    std::vector<int32_t> components;
+  };
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  const Case cases[] = {
+      {"x not a number", {At(0, 0), At(nan, 0)}, {}},
+      {"y not a number", {At(0, 0), At(0, nan)}, {}},
+      {"z not a number", {At(0, 0), At(0, 0, nan)}, {}},
+      {"y infinite", {At(0, -inf)}, {}},
+      {"z infinite", {At(0, 0), At(1, 0, inf)}, {}},
+      {"a component list of the wrong length", {At(0, 0), At(1, 0)}, {0}},
+  };
+  for (const Case& c : cases) {
+    RoadGraph graph;
+    EXPECT_FALSE(graph.Fill(c.nodes, {}, c.components)) << c.name;
+    EXPECT_FALSE(graph.IsReady()) << c.name;
+    EXPECT_TRUE(graph.loadFailed) << c.name;
+    EXPECT_TRUE(graph.Fill({At(0, 0), At(1, 0)}, {}, {0, 0})) << c.name;
+    EXPECT_TRUE(graph.IsReady()) << c.name;
+    EXPECT_FALSE(graph.loadFailed) << c.name;
+  }
 }
 
 TEST(RoadGraph, PathKeepsToItsLane) {

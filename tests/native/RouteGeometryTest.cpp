@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "radar3d/RadarConfig.h"
 
@@ -73,6 +74,14 @@ TEST(RouteGeometry, SerialsAreUniqueAndNeverZero) {
   ASSERT_TRUE(a && b);
   EXPECT_NE(a->serial, 0u);
   EXPECT_EQ(b->serial, a->serial + 1);
+
+  // Coming round, the count skips 0.
+  radar3d::SetNextSerial(UINT32_MAX);
+  const RouteGeometryRef last = Build({0, 0, 0, 10, 0, 0});
+  const RouteGeometryRef wrapped = Build({0, 0, 0, 10, 0, 0});
+  ASSERT_TRUE(last && wrapped);
+  EXPECT_EQ(last->serial, UINT32_MAX);
+  EXPECT_EQ(wrapped->serial, 1u);
 }
 
 TEST(RouteGeometry, NoGeometryForTooFewPointsOrNoLength) {
@@ -139,9 +148,12 @@ TEST(ResamplePolyline, CarriesTheSpacingAcrossSegmentsAndKeepsTheEnds) {
     const char* name;
     std::vector<Point3> in;
     std::vector<Point3> out;
+    float spacing = 0.5f;
   };
   const std::vector<Case> cases = {
       {"one point", {{1, 2, 3}}, {{1, 2, 3}}},
+      {"a spacing of 0 gives the polyline back", {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}, 0.0f},
+      {"a spacing below 0 gives the polyline back", {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}, -0.5f},
       {"carried over a short segment", {{0, 0, 0}, {0.3f, 0, 0}, {1, 0, 1.4f}},
        {{0, 0, 0}, {0.5f, 0, 0.4f}, {1, 0, 1.4f}}},
       {"doubled point skipped", {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}}},
@@ -149,7 +161,7 @@ TEST(ResamplePolyline, CarriesTheSpacingAcrossSegmentsAndKeepsTheEnds) {
       {"near end snapped", {{0, 0, 0}, {1.005f, 0, 2}}, {{0, 0, 0}, {0.5f, 0, 0.995f}, {1.005f, 0, 2}}},
   };
   for (const Case& c : cases) {
-    const std::vector<Point3> out = radar3d::ResamplePolyline(c.in, 0.5f);
+    const std::vector<Point3> out = radar3d::ResamplePolyline(c.in, c.spacing);
     ASSERT_EQ(out.size(), c.out.size()) << c.name;
     for (size_t i = 0; i < out.size(); ++i) {
       EXPECT_NEAR(out[i].x, c.out[i].x, 1e-3f) << c.name << " point " << i;

@@ -142,26 +142,52 @@ TEST(ScriptCommand, RefusesALocalVariableOutsideTheRecord) {
   });
 }
 
-TEST(ScriptCommand, ACommandFillsAtMostTheFixedByteCodeBuffer) {
-  EXPECT_IN_FRESH_PROCESS([] {
-    TempDir dir;
-    sim::SimGame game(testsupport::InFolder(dir));
-    Log::Open("ostrelle-phone.log", "Ostrelle phone");
-    // Three texts of 255 bytes and 50 integers: 2 + 3 x 257 + 50 x 5 + 1 = 1024 bytes.
-    const std::string text(255, 't');
-    std::vector<ScriptArg> args(3, ScriptArg::Text(text.c_str()));
-    args.resize(53, ScriptArg::Int(7));
-    ScriptCommand::Run(0x0AAA, args.data(), args.data() + args.size());
-    ASSERT_EQ(game.Script().Calls().size(), 1u);
-    EXPECT_EQ(game.Script().Last()->bytes.size(), ScriptCommand::kCodeCapacity);
+// Arguments that bring a command to or past the byte-code buffer's 1024 bytes. A refused
+// command writes nothing past the buffer either: the sanitizer build holds the encoder to that.
+struct CapacityCase {
+  const char* name;
+  std::vector<ScriptArg> tail;  // after three texts of 255 bytes and 49 integers: 2 + 771 + 245 = 1018 bytes
+  bool runs;
+};
 
-    args.push_back(ScriptArg::Int(8));
-    EXPECT_FALSE(ScriptCommand::Run(0x0AAA, args.data(), args.data() + args.size()));
-    EXPECT_EQ(game.Script().Calls().size(), 1u);
-    EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
-              std::vector<std::string>{"script: command 0AAA needs more than 1024 bytes of byte code - not run"});
-    EXPECT_TRUE(game.Faults().empty());
-  });
+const std::string kFullText(255, 't');
+
+std::vector<ScriptArg> NearlyFull(const std::vector<ScriptArg>& tail) {
+  std::vector<ScriptArg> args(3, ScriptArg::Text(kFullText.c_str()));
+  args.resize(52, ScriptArg::Int(7));
+  args.insert(args.end(), tail.begin(), tail.end());
+  return args;
+}
+
+const CapacityCase kCapacityCases[] = {
+    {"an integer more ends at the buffer's last byte", {ScriptArg::Int(7)}, true},
+    {"two integers more leave no room", {ScriptArg::Int(7), ScriptArg::Int(8)}, false},
+    {"arguments to the last byte leave no room for the end", {ScriptArg::Text("abcd")}, false},
+    {"a last text that would not fit", {ScriptArg::Text("abcde")}, false},
+    {"a last local variable that would not fit", {ScriptArg::Text("ab"), ScriptArg::Local(0)}, false},
+};
+
+TEST(ScriptCommand, ACommandFillsAtMostTheFixedByteCodeBuffer) {
+  for (const CapacityCase& c : kCapacityCases) {
+    EXPECT_IN_FRESH_PROCESS([&c] {
+      TempDir dir;
+      sim::SimGame game(testsupport::InFolder(dir));
+      Log::Open("ostrelle-phone.log", "Ostrelle phone");
+      const std::vector<ScriptArg> args = NearlyFull(c.tail);
+      ScriptCommand::Run(0x0AAA, args.data(), args.data() + args.size());
+      if (c.runs) {
+        ASSERT_EQ(game.Script().Calls().size(), 1u) << c.name;
+        EXPECT_EQ(game.Script().Last()->bytes.size(), ScriptCommand::kCodeCapacity) << c.name;
+        EXPECT_TRUE(LogMessages(dir / "ostrelle-phone.log").empty()) << c.name;
+      } else {
+        EXPECT_TRUE(game.Script().Calls().empty()) << c.name;
+        EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
+                  std::vector<std::string>{"script: command 0AAA needs more than 1024 bytes of byte code - not run"})
+            << c.name;
+      }
+      EXPECT_TRUE(game.Faults().empty()) << c.name;
+    });
+  }
 }
 
 TEST(ScriptCommand, TheRecordIsInitialisedByTheGameBeforeItsOneStep) {

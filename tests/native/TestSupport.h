@@ -2,6 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,38 @@
 #include "host/HostTable.h"
 
 namespace testsupport {
+
+// AddressSanitizer's operator new cannot throw std::bad_alloc: out of memory, it reports
+// and stops the program. What a test shows about running out of memory is shown by the
+// plain build; the sanitizer build skips it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kOutOfMemoryStops = true;
+#else
+inline constexpr bool kOutOfMemoryStops = false;
+#endif
+
+// Runs body with no more address space than the process uses now and headroom bytes: an
+// allocation beyond that fails. Free memory the process holds already (a forked one
+// inherits its parent's) could serve one without new address space, so it is taken first,
+// in blocks the heap serves rather than mappings of their own. For a fresh process only.
+template <class Body>
+void WithLittleMemory(size_t headroom, Body body) {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  malloc_trim(0);
+  std::vector<void*> taken;
+  while (mallinfo2().fordblks > (1u << 20) && taken.size() < 8192) taken.push_back(std::malloc(64 << 10));
+  rlimit original{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &original), 0);
+  std::ifstream status("/proc/self/statm");
+  size_t pages = 0;
+  status >> pages;
+  rlimit narrow = original;
+  narrow.rlim_cur = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + headroom;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &narrow), 0);
+  body();
+  setrlimit(RLIMIT_AS, &original);
+  for (void* block : taken) std::free(block);
+}
 
 // A folder of its own for one test, removed afterwards.
 class TempDir {

@@ -3,14 +3,11 @@
 // until they go, eviction with and without the phone map's protection, a tile the process
 // has no room for, and the set the build made (its conventions and its bytes).
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "radar3d/IsolatedRenderer.h"
 #include "radar3d/MapsSetup.h"
@@ -247,6 +244,7 @@ TEST(TileCacheEntries, ReleasingTheDeviceEmptiesTheCacheAndLeavesNothingAlive) {
 // A well-formed tile within our bound that the process cannot hold: absent, and the game
 // goes on. The address space is narrowed for the read only.
 TEST(TileCacheEntries, ATileWithoutRoomInMemoryIsAbsent) {
+  if (testsupport::kOutOfMemoryStops) GTEST_SKIP() << "the sanitizer's allocator stops the program instead of throwing";
   EXPECT_IN_FRESH_PROCESS([] {
     TileGame g(false);
     std::vector<uint8_t> mesh(12 + 1'300'000 * 24 + 12, 0);
@@ -257,24 +255,8 @@ TEST(TileCacheEntries, ATileWithoutRoomInMemoryIsAbsent) {
     g.Write("0_0.r3a", TileWriter::TextureFile({1, 1, {0xFF00FF00}}));
     mesh = {};
 
-    // Free memory this forked process inherited could hold the tile without new address
-    // space: it is taken first (in blocks the heap serves, not mappings of their own), so
-    // the tile needs room the narrowed limit does not give.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    malloc_trim(0);
-    std::vector<void*> taken;
-    while (mallinfo2().fordblks > (1u << 20) && taken.size() < 8192) taken.push_back(std::malloc(64 << 10));
-    rlimit original{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &original), 0);
-    std::ifstream status("/proc/self/statm");
-    size_t pages = 0;
-    status >> pages;
-    rlimit narrow = original;
-    narrow.rlim_cur = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + (16u << 20);
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &narrow), 0);
-    const radar3d::TileMesh* tile = radar3d::TileCache::Get(0, 0);
-    setrlimit(RLIMIT_AS, &original);
-    for (void* block : taken) std::free(block);
+    const radar3d::TileMesh* tile = nullptr;
+    testsupport::WithLittleMemory(16u << 20, [&] { tile = radar3d::TileCache::Get(0, 0); });
     EXPECT_EQ(tile, nullptr);
     EXPECT_TRUE(radar3d::TileCache::Holds(0, 0));
 

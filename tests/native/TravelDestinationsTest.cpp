@@ -14,6 +14,7 @@
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "sim/SimText.h"
+#include "tests/native/GameFileFixtures.h"
 #include "tests/native/TestSupport.h"
 #include "trainer/TravelDestinations.h"
 #include "trainer/ZoneFiles.h"
@@ -291,15 +292,33 @@ TEST_F(Destinations, SortByTheWholeNameByteByByte) {
                                              "Twin@TWIN2_zone", "Twin@TWIN1_zone", "Zed@HIGH_zone", "alpha@LOW_zone"}));
 }
 
+TEST_F(Destinations, EqualNamesKeepTheZonesOrderInALongList) {
+  // Forty districts the game names alike, around one of another name: more than the
+  // sixteen an insertion sort handles, so an unstable sort would show.
+  std::map<std::string, std::string> texts = {{"LOW", "alpha"}};
+  std::vector<ZoneRecord> zones = {Zone("LOW", 0, 100, 10, 110)};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string label = "T" + std::to_string(i);
+    texts[label] = "Twin";
+    zones.push_back(Zone(label, 100.0f * i, 0, 100.0f * i + 10, 10));
+    expected.push_back(label);
+  }
+  sim::SetGameTexts(game_, texts);
+  std::vector<std::string> twins;
+  for (const TravelDestination& d : TravelDestinations::FromZones(zones)) {
+    if (d.name == "Twin") twins.push_back(d.zone.label);
+  }
+  EXPECT_EQ(twins, expected);
+}
+
 TEST(TravelDestinationsBuild, OnceFromTheGamesFilesWithOneLogLine) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     std::filesystem::create_directory(dir / "data");
-    WriteFile(dir / "data/gta.dat", "IPL data\\map.zon\nIPL data\\info.zon\n");
-    WriteFile(dir / "data/map.zon", "LA, 3, 0, 0, -100, 4000, 4000, 900, 1, LA\n");
-    WriteFile(dir / "data/info.zon",
-              "GAN1, 0, 2400, 2400, 0, 2600, 2600, 200, 1, GAN\n"
-              "GAN2, 0, 2400, 2600, 0, 2500, 2700, 200, 1, GAN\n");
+    WriteFile(dir / "data/gta.dat", fixtures::kGtaDat);
+    WriteFile(dir / "data/map.zon", fixtures::kMapZon);
+    WriteFile(dir / "data/info.zon", fixtures::kInfoZon);
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     sim::SetGameTexts(game, {{"GAN", "Ganton"}});
     Log::Open("ostrelle-phone.log", "Ostrelle phone");

@@ -1,18 +1,18 @@
 // The flat handset on a real Direct3D 9 device (wine's, on Xvfb and Mesa): its lighting
-// shader compiled through the seam's compiler and run, the passes drawn into a render target
-// of a device of our own and read back. The pass's quad, blending and states are checked with
-// a shader that paints its texture coordinate; where the compiler makes the lighting shader,
-// a handset of a roof-shaped normal map shows the light's side and the real handset (its four
-// pictures rendered by the texture-set generator) is kept as pictures for people, lit from
-// either side, with a painted screen under the display pass. The body plainly tinted as the
-// game draws it without the shader; the frozen camera picture's copy and its texture drawn
-// back over the screen, under a real reset too.
+// shader made through the seam (compiled, or where the compiler cannot make it, as under
+// Wine 8, assembled from its instructions) and run, the passes drawn into a render target of
+// a device of our own and read back. The pass's quad, blending and states are checked with a
+// shader that paints its texture coordinate; a handset of a roof-shaped normal map shows the
+// light's side and the formula's diffuse light, and the real handset (its four pictures
+// rendered by the texture-set generator) is kept as pictures for people, lit from either
+// side, with a painted screen under the display pass. The body plainly tinted as the game
+// draws it without the shader; the frozen camera picture's copy and its texture drawn back
+// over the screen, under a real reset too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,11 +21,9 @@
 #include "phone/shell/PhoneHud.h"
 #include "phone/shell/PhoneLightShader.h"
 #include "render/DefaultPool.h"
-#include "render/PixelLock.h"
 #include "render/RenderDevice.h"
 #include "render/ShaderCompiler.h"
 #include "tests/win/Pictures.h"
-#include "tools/txd/TxdReader.h"
 
 namespace {
 
@@ -38,10 +36,6 @@ constexpr uint32_t kWidth = 288, kHeight = 560;
 constexpr PhoneLightShader::Rect kHandset{16, 24, 256, 512};
 constexpr uint32_t kBackdrop = 0xFF3B4252;  // the simulated game's world behind the HUD
 
-struct ColourVertex {  // XyzRhw | Diffuse
-  float x, y, z, rhw;
-  uint32_t colour;
-};
 struct TexturedVertex {  // XyzRhw | Diffuse | Tex1
   float x, y, z, rhw;
   uint32_t colour;
@@ -67,6 +61,23 @@ PhoneHud::LightRecord LightFrom(float side) {
   return light;
 }
 
+// The colour the formula gives a material without gloss, metal or mirror: no shine, and
+// (1 - 0.06) of the albedo lit by the ambient and the sun as the normal faces it.
+uint32_t Diffuse(uint32_t albedo, uint32_t normal, const PhoneHud::LightRecord& light) {
+  const float nx = Channel(normal, 16) / 255.0f * 2 - 1, ny = Channel(normal, 8) / 255.0f * 2 - 1;
+  const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+  const float* d = light.direction;
+  const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const float ndl = std::clamp((nx * d[0] + ny * d[1] + nz * d[2]) / length, 0.0f, 1.0f);
+  uint32_t out = 0xFF000000;
+  for (int k = 0; k < 3; ++k) {
+    const int shift = 16 - 8 * k;
+    const float value = 0.94f * Channel(albedo, shift) / 255 * (light.ambient[k] + light.sun[k] * light.sun[3] * ndl);
+    out |= static_cast<uint32_t>(std::clamp(std::lround(value * 255), 0L, 255L)) << shift;
+  }
+  return out;
+}
+
 class HandsetOnWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,40 +101,21 @@ class HandsetOnWindows : public ::testing::Test {
     RenderDevice::DestroyOwn(device_);
   }
 
-  // A managed texture of the levels given (each a level of the chain, packed rows).
-  Texture* Upload(const Txd::Texture& picture) {
-    Com<Texture> texture(Render::CreateTexture(device_, picture.width, picture.height,
-                                               static_cast<uint32_t>(picture.levels.size()), Usage::None,
-                                               Format::A8R8G8B8, Pool::Managed));
+  // A texture of the test's, held until the test ends.
+  Texture* Keep(Com<Texture> texture) {
     if (!texture) return nullptr;
-    for (uint32_t level = 0; level < picture.levels.size(); ++level) {
-      PixelLock lock;
-      if (!lock.Level(texture.Get(), level, Format::A8R8G8B8, LockFlag::None) ||
-          !lock.CopyIn(picture.levels[level].data(), lock.Width() * 4)) {
-        return nullptr;
-      }
-    }
     textures_.push_back(std::move(texture));
     return textures_.back().Get();
   }
+  Texture* Upload(const Txd::Texture& picture) { return Keep(wintest::Upload(device_, picture)); }
   Texture* Plain(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
-    Txd::Texture picture;
-    picture.width = static_cast<uint16_t>(width);
-    picture.height = static_cast<uint16_t>(height);
-    picture.levels = {pixels};
-    return Upload(picture);
+    return Keep(wintest::Upload(device_, width, height, pixels));
   }
 
   // The real handset's four pictures, from the dictionary the build rendered for this test.
   bool LoadHandset(PhoneLightShader::Textures& out) {
-    std::ifstream in(OSTRELLE_HANDSET_TXD, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     Txd::Dictionary dictionary;
-    std::string error;
-    if (!TxdReader::Read(bytes.data(), bytes.size(), dictionary, error)) {
-      ADD_FAILURE() << OSTRELLE_HANDSET_TXD << ": " << error;
-      return false;
-    }
+    if (!wintest::ReadDictionary(OSTRELLE_HANDSET_TXD, dictionary)) return false;
     for (const Txd::Texture& picture : dictionary.textures) {
       Texture* texture = Upload(picture);
       if (picture.name == "body") out.albedo = texture;
@@ -142,21 +134,11 @@ class HandsetOnWindows : public ::testing::Test {
   }
 
   void Fill(float left, float top, float right, float bottom, uint32_t topColour, uint32_t bottomColour) {
-    const ColourVertex quad[4] = {{left, top, 0, 1, topColour},
-                                  {right, top, 0, 1, topColour},
-                                  {left, bottom, 0, 1, bottomColour},
-                                  {right, bottom, 0, 1, bottomColour}};
     Render::BeginScene(device_);
-    Render::SetFvf(device_, Fvf::XyzRhw | Fvf::Diffuse);
-    Render::SetTexture(device_, 0, nullptr);
-    Render::SetStageState(device_, 0, StageState::ColorOp, StageOp::SelectArg1);
-    Render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Diffuse);
-    Render::SetStageState(device_, 0, StageState::AlphaOp, StageOp::SelectArg1);
-    Render::SetStageState(device_, 0, StageState::AlphaArg1, StageArg::Diffuse);
     Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
     Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
     Render::SetRenderState(device_, RenderState::Lighting, 0);
-    EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(ColourVertex)));
+    wintest::ColourQuad(device_, left, top, right, bottom, topColour, bottomColour);
     Render::EndScene(device_);
   }
 
@@ -225,9 +207,9 @@ class HandsetOnWindows : public ::testing::Test {
 };
 
 // The handset makes its shader through the seam's compiler with the first profile that
-// compiles, or keeps none; the compiler's reason then names the shader's source. (Wine 8's
-// compiler has no tex2D and writes no texture reads for the 2.0 and 3.0 profiles at all, so
-// there the handset is lit plainly and the pixel checks of the lit passes below skip.)
+// compiles; where none does, the compiler's reason names the shader's source and the shader
+// is assembled from its instructions instead (Wine 8's compiler has no tex2D, so there the
+// lit passes below run the assembled shader).
 TEST_F(HandsetOnWindows, TheShaderIsMadeOrTheCompilerSaysWhyNot) {
   std::vector<uint8_t> code;
   std::string reason;
@@ -242,7 +224,11 @@ TEST_F(HandsetOnWindows, TheShaderIsMadeOrTheCompilerSaysWhyNot) {
     EXPECT_NE(reason.find(PhoneLightShader::kSourceName), std::string::npos) << reason;
   }
   if (!taken) {
-    EXPECT_FALSE(MakeShader()) << "no profile compiles: no shader";
+    ASSERT_TRUE(ShaderCompiler::AssembleQuietly(PhoneLightShader::kAssembly, PhoneLightShader::kSourceName, code,
+                                                reason))
+        << reason;
+    EXPECT_TRUE(MakeShader()) << "no profile compiles: the assembled shader";
+    std::printf("no profile compiles the lighting shader: it is assembled\n");
     return;
   }
   std::printf("the lighting shader compiles for %s\n", taken);
@@ -297,7 +283,7 @@ TEST_F(HandsetOnWindows, ThePassCoversTheHandsetsRectangleAndPutsTheStatesBack) 
 // is the brighter one, on either side, and the shine-free material leaves just the diffuse
 // light, within a few levels of what the formula gives.
 TEST_F(HandsetOnWindows, TheHalfFacingTheSunIsTheBrighterOne) {
-  if (!MakeShader()) GTEST_SKIP() << "no lighting shader from this compiler";
+  ASSERT_TRUE(MakeShader()) << "compiled or assembled";
   std::vector<uint32_t> normals(16 * 8);
   for (uint32_t i = 0; i < normals.size(); ++i) normals[i] = i % 16 < 8 ? 0xFF2E8000 : 0xFFD28000;  // x -0.64 / +0.65
   PhoneLightShader::Textures textures;
@@ -314,6 +300,8 @@ TEST_F(HandsetOnWindows, TheHalfFacingTheSunIsTheBrighterOne) {
     ASSERT_EQ(pixels.size(), kWidth * kHeight);
     const int left = Luminance(AtHandset(pixels, 0.25f, 0.5f)), right = Luminance(AtHandset(pixels, 0.75f, 0.5f));
     brighter[side > 0] = right - left;
+    EXPECT_TRUE(NearColour(AtHandset(pixels, 0.25f, 0.5f), Diffuse(0xFF808080, 0xFF2E8000, LightFrom(side)), 3));
+    EXPECT_TRUE(NearColour(AtHandset(pixels, 0.75f, 0.5f), Diffuse(0xFF808080, 0xFFD28000, LightFrom(side)), 3));
     // Outside the handset's picture nothing changed.
     EXPECT_TRUE(NearColour(At(pixels, 4, 4), kBackdrop, 0));
   }
@@ -324,7 +312,7 @@ TEST_F(HandsetOnWindows, TheHalfFacingTheSunIsTheBrighterOne) {
 // The real handset lit from the left and from the right: its left rim shines in the first
 // picture and its right rim in the second, and the corners of its picture stay clear.
 TEST_F(HandsetOnWindows, TheRealHandsetCatchesTheLightOnTheRimFacingIt) {
-  if (!MakeShader()) GTEST_SKIP() << "no lighting shader from this compiler";
+  ASSERT_TRUE(MakeShader()) << "compiled or assembled";
   PhoneLightShader::Textures textures;
   ASSERT_TRUE(LoadHandset(textures));
   long rims[2][2] = {};
@@ -345,7 +333,7 @@ TEST_F(HandsetOnWindows, TheRealHandsetCatchesTheLightOnTheRimFacingIt) {
 // Inside the display the painted screen shows, darkened only at the print's edge; outside
 // it the body is untouched by the pass.
 TEST_F(HandsetOnWindows, TheDisplayPassDarkensThePrintsEdgeAndLeavesTheBodyAlone) {
-  if (!MakeShader()) GTEST_SKIP() << "no lighting shader from this compiler";
+  ASSERT_TRUE(MakeShader()) << "compiled or assembled";
   PhoneLightShader::Textures textures;
   ASSERT_TRUE(LoadHandset(textures));
   const PhoneHud::LightRecord light = LightFrom(-0.5f);

@@ -4,13 +4,69 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include "render/PixelLock.h"
+#include "tools/txd/TxdReader.h"
 
 namespace wintest {
+
+render::Com<render::Texture> Upload(render::Device& device, const Txd::Texture& picture) {
+  using namespace render;
+  Com<Texture> texture(Render::CreateTexture(device, picture.width, picture.height,
+                                             static_cast<uint32_t>(picture.levels.size()), Usage::None,
+                                             Format::A8R8G8B8, Pool::Managed));
+  for (uint32_t level = 0; texture && level < picture.levels.size(); ++level) {
+    PixelLock lock;
+    if (!lock.Level(texture.Get(), level, Format::A8R8G8B8, LockFlag::None) ||
+        !lock.CopyIn(picture.levels[level].data(), lock.Width() * 4)) {
+      texture.Reset();
+    }
+  }
+  return texture;
+}
+
+render::Com<render::Texture> Upload(render::Device& device, uint32_t width, uint32_t height,
+                                    const std::vector<uint32_t>& pixels) {
+  Txd::Texture picture;
+  picture.width = static_cast<uint16_t>(width);
+  picture.height = static_cast<uint16_t>(height);
+  picture.levels = {pixels};
+  return Upload(device, picture);
+}
+
+bool ReadDictionary(const char* path, Txd::Dictionary& dictionary) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::string error;
+  if (TxdReader::Read(bytes.data(), bytes.size(), dictionary, error)) return true;
+  ADD_FAILURE() << path << ": " << error;
+  return false;
+}
+
+void ColourQuad(render::Device& device, float left, float top, float right, float bottom, uint32_t topColour,
+                uint32_t bottomColour) {
+  using namespace render;
+  struct Vertex {  // XyzRhw | Diffuse
+    float x, y, z, rhw;
+    uint32_t colour;
+  };
+  const Vertex quad[4] = {{left, top, 0, 1, topColour},
+                         {right, top, 0, 1, topColour},
+                         {left, bottom, 0, 1, bottomColour},
+                         {right, bottom, 0, 1, bottomColour}};
+  Render::SetFvf(device, Fvf::XyzRhw | Fvf::Diffuse);
+  Render::SetTexture(device, 0, nullptr);
+  Render::SetStageState(device, 0, StageState::ColorOp, StageOp::SelectArg1);
+  Render::SetStageState(device, 0, StageState::ColorArg1, StageArg::Diffuse);
+  Render::SetStageState(device, 0, StageState::AlphaOp, StageOp::SelectArg1);
+  Render::SetStageState(device, 0, StageState::AlphaArg1, StageArg::Diffuse);
+  EXPECT_TRUE(Render::DrawUp(device, Primitive::TriangleStrip, 2, quad, sizeof(Vertex)));
+}
 
 bool SavePicture(const std::string& name, uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
   if (argb.size() != static_cast<size_t>(width) * height) return false;

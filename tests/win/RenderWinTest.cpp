@@ -21,11 +21,6 @@ using namespace render;
 
 constexpr uint32_t kSize = 64;
 
-struct ColourVertex {  // XyzRhw | Diffuse
-  float x, y, z, rhw;
-  uint32_t colour;
-};
-
 struct TexturedVertex {  // XyzRhw | Tex1
   float x, y, z, rhw;
   float u, v;
@@ -75,17 +70,7 @@ class RenderOnWindows : public ::testing::Test {
   static uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) { return pixels[y * kSize + x]; }
 
   void FillQuad(float left, float top, float right, float bottom, uint32_t colour) {
-    const ColourVertex quad[4] = {{left, top, 0, 1, colour},
-                                  {right, top, 0, 1, colour},
-                                  {left, bottom, 0, 1, colour},
-                                  {right, bottom, 0, 1, colour}};
-    Render::SetFvf(device_, Fvf::XyzRhw | Fvf::Diffuse);
-    Render::SetTexture(device_, 0, nullptr);
-    Render::SetStageState(device_, 0, StageState::ColorOp, StageOp::SelectArg1);
-    Render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Diffuse);
-    Render::SetStageState(device_, 0, StageState::AlphaOp, StageOp::SelectArg1);
-    Render::SetStageState(device_, 0, StageState::AlphaArg1, StageArg::Diffuse);
-    EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(ColourVertex)));
+    wintest::ColourQuad(device_, left, top, right, bottom, colour, colour);
   }
 
   Device device_;

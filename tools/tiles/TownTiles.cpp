@@ -396,7 +396,12 @@ uint32_t Paint(const Town& town, const std::vector<const Building*>& buildings, 
     if (d <= landmark.radius) return d <= landmark.radius - 2 ? kLandmark : kLandmarkRing;
   }
   for (const Building* b : buildings) {
-    if (InRect(*b, p)) return kRoofs[Hash(static_cast<uint32_t>(b->x0), static_cast<uint32_t>(b->y0), 3) % 5];
+    if (InRect(*b, p)) {
+      // Through a signed integer: a corner west or south of the origin is no unsigned number.
+      const auto x0 = static_cast<uint32_t>(static_cast<int32_t>(b->x0));
+      const auto y0 = static_cast<uint32_t>(static_cast<int32_t>(b->y0));
+      return kRoofs[Hash(x0, y0, 3) % 5];
+    }
   }
   for (const Street& street : town.streets) {
     for (size_t i = 0; i + 1 < street.points.size(); ++i) {

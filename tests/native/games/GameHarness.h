@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "data/PhoneStore.h"
 #include "games/Game.h"
 #include "host/Platform.h"
@@ -86,6 +88,35 @@ struct GameHarness : CheckedGame {
   }
   const sim::DisplayList& Last() const { return lists.back(); }
 };
+
+// Whether a text of the list reads so.
+inline bool Printed(const sim::DisplayList& list, std::string_view text) {
+  for (const sim::DrawItem& item : list.items) {
+    if (item.op == sim::DrawOp::Text && list.Text(item) == text) return true;
+  }
+  return false;
+}
+
+// Steps the game on its own, as the harness steps it but keeping no list, and gives what
+// each step allocated (the kit's and the phone's text queue included). The simulated
+// device's own notes of the calls (a game's clips) are not kept meanwhile: they are the
+// simulation's, not the game's.
+inline std::vector<uint64_t> AllocationsOfSteps(GameHarness& h, games::Game& game, int steps) {
+  std::vector<uint64_t> allocations;
+  allocations.reserve(static_cast<size_t>(steps));
+  h.game.Device().Render().KeepRecords(false);
+  for (int i = 0; i < steps; ++i) {
+    h.game.Clock().AdvanceClock(kGameStepMs);
+    h.game.Draw().BeginFrame();
+    const uint64_t before = AllocationCounter::Count();
+    const bool on = game.Frame(h.held, Platform::TickCount(), static_cast<float>(kGameStepMs));
+    PhoneDraw::FlushText();
+    allocations.push_back(AllocationCounter::Count() - before);
+    if (!on) break;
+  }
+  h.game.Device().Render().KeepRecords(true);
+  return allocations;
+}
 
 // Playfield units to the harness's screen pixels and back.
 inline float ScreenX(float x) { return games::ToScreenX(x); }

@@ -347,10 +347,10 @@ TEST(GameKit, ADictionaryLoadsOnceFromTheGamesModelsFolder) {
 TEST(GameKit, AFailedLoadIsKeptAndNotTriedAgain) {
   EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
-    EXPECT_EQ(games::LoadGameTextures("LD_SPAC"), -1);
-    std::filesystem::copy_file(h.dir / "models/txd/arcade_test.txd", h.dir / "models/txd/LD_SPAC.txd");
-    EXPECT_EQ(games::LoadGameTextures("LD_SPAC"), -1);
-    EXPECT_EQ(h.Lines(), (std::vector<std::string>{"sprite: " + h.dir.Path() + "models\\txd\\LD_SPAC.txd is not there"}));
+    EXPECT_EQ(games::LoadGameTextures("no_such_game"), -1);
+    std::filesystem::copy_file(h.dir / "models/txd/arcade_test.txd", h.dir / "models/txd/no_such_game.txd");
+    EXPECT_EQ(games::LoadGameTextures("no_such_game"), -1);
+    EXPECT_EQ(h.Lines(), (std::vector<std::string>{"sprite: " + h.dir.Path() + "models\\txd\\no_such_game.txd is not there"}));
   });
 }
 
@@ -460,14 +460,17 @@ TEST(GameTable, AGameNotOnThePhoneYetStartsNothing) {
     ASSERT_TRUE(GamesApp::Launch(games::kTestGameEntry));
     games::Game* running = g_phone.overlay;
     g_phone.overlayLastTick = 5;
-    EXPECT_FALSE(GamesApp::Launch(games::GameTable[0]));
+    // A row whose game has not joined the phone: its factory is null (every row of the
+    // table may have its game by now).
+    const games::GameEntry notYet{"Not Yet", "Not Yet", "app_games", nullptr};
+    EXPECT_FALSE(GamesApp::Launch(notYet));
     EXPECT_EQ(g_phone.overlay, running) << "the running game goes on";
     EXPECT_EQ(g_phone.overlayLastTick, 5u);
     EXPECT_EQ(games::TestGame::Counts().destroyed, 0);
     const std::vector<std::string> lines = h.Lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "phone: playing Test Game");
-    EXPECT_EQ(lines.back(), "phone: Zarozir cannot be played on this phone yet");
+    EXPECT_EQ(lines.back(), "phone: Not Yet cannot be played on this phone yet");
   });
 }
 

@@ -175,14 +175,7 @@ TEST(TestGame, ASteadyFrameAllocatesNothing) {
     ASSERT_TRUE(h.Wait(40));  // through a coin: its score's text grows to two digits
     ASSERT_EQ(game.state.score, 10);
     h.Hold(&GameInput::left);
-    for (int i = 0; i < 20; ++i) {
-      h.game.Clock().AdvanceClock(testsupport::kGameStepMs);
-      h.game.Draw().BeginFrame();
-      const uint64_t before = AllocationCounter::Count();
-      ASSERT_TRUE(game.Frame(h.held, Platform::TickCount(), 20));
-      PhoneDraw::FlushText();
-      EXPECT_EQ(AllocationCounter::Count() - before, 0u) << "step " << i;
-    }
+    EXPECT_EQ(testsupport::AllocationsOfSteps(h, game, 20), std::vector<uint64_t>(20, 0));
   });
 }
 

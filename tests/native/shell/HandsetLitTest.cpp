@@ -132,36 +132,57 @@ TEST(LitHandset, TheDisplayPassAddsItsGlintAndDarkensWhatIsUnderneathByItsAlpha)
 struct ShaderStory {
   const char* name;
   Render::CompilerFound found;
-  const char* refusedProfile;  // nullptr: every profile compiles
+  const char* refusedProfile;  // nullptr: every profile compiles ("*": none does)
   bool deviceRefuses;
   std::vector<std::string> lines;
   bool lit;
+  size_t compiles;  // compiles and assemblies asked for
+  bool assembler = true;
 };
+
+constexpr const char* kNoTex2D = "phone-light:24:17: E5005: Function \"tex2D\" is not defined.";
 
 TEST(LitHandset, TheShaderIsMadeOnceForTheRunWithTheFirstProfileThatCompiles) {
   const ShaderStory stories[] = {
       {"ps_2_0 compiles", Render::CompilerFound::Ready, nullptr, false,
        {"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
         "phone: handset lighting shader ready (ps_2_0)"},
-       true},
+       true, 1},
       {"too long for ps_2_0", Render::CompilerFound::Ready, "ps_2_0", false,
        {"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
         "phone: the lighting shader did not compile for ps_2_0: phone-light(90,5): error X5608: too many instructions",
         "phone: handset lighting shader ready (ps_2_a)"},
-       true},
+       true, 2},
+      {"no profile compiles: assembled", Render::CompilerFound::Ready, "*", false,
+       {"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
+        std::string("phone: the lighting shader did not compile for ps_2_0: ") + kNoTex2D,
+        std::string("phone: the lighting shader did not compile for ps_2_a: ") + kNoTex2D,
+        std::string("phone: the lighting shader did not compile for ps_2_b: ") + kNoTex2D,
+        "phone: handset lighting shader ready (assembled ps_3_0)"},
+       true, 4},
+      {"no profile compiles and no assembler", Render::CompilerFound::Ready, "*", false,
+       {"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
+        std::string("phone: the lighting shader did not compile for ps_2_0: ") + kNoTex2D,
+        std::string("phone: the lighting shader did not compile for ps_2_a: ") + kNoTex2D,
+        std::string("phone: the lighting shader did not compile for ps_2_b: ") + kNoTex2D,
+        "phone: the lighting shader did not assemble: no assembler"},
+       false, 3, false},
       {"no compiler", Render::CompilerFound::NoLibrary, nullptr, false,
        {"render: no shader compiler (d3dcompiler_47.dll not found) - drawing without shaders",
         "phone: no shader compiler - the handset is lit plainly"},
-       false},
+       false, 0},
       {"the device refuses it", Render::CompilerFound::Ready, nullptr, true,
        {"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
         "phone: the device would not take the lighting shader as ps_2_0"},
-       false},
+       false, 1},
   };
   for (const ShaderStory& story : stories) {
     EXPECT_IN_FRESH_PROCESS([&story] {
       SimRender::SetCompiler(story.found);
-      if (story.refusedProfile) {
+      SimRender::SetAssembler(story.assembler);
+      if (story.refusedProfile && std::string(story.refusedProfile) == "*") {
+        SimRender::FailCompiles(std::string(kNoTex2D) + "\nmore of it");
+      } else if (story.refusedProfile) {
         SimRender::FailCompilesFor(story.refusedProfile,
                                    "phone-light(90,5): error X5608: too many instructions\nmore of it");
       }
@@ -175,9 +196,10 @@ TEST(LitHandset, TheShaderIsMadeOnceForTheRunWithTheFirstProfileThatCompiles) {
       }
       EXPECT_EQ(lit.Lines(), story.lines) << story.name;
       EXPECT_EQ(lit.Recorder().Draws().size(), story.lit ? 3u : 0u) << story.name;
-      const size_t compiles = SimRender::CompiledSources().size();
-      EXPECT_EQ(compiles, story.found != Render::CompilerFound::Ready ? 0u : story.refusedProfile ? 2u : 1u)
-          << story.name;
+      EXPECT_EQ(SimRender::CompiledSources().size(), story.compiles) << story.name;
+      if (story.lit && story.compiles == 4) {
+        EXPECT_EQ(SimRender::CompiledSources().back(), "phone-light ps_3_0 assembly");
+      }
     });
   }
 }

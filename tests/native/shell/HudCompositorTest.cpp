@@ -114,7 +114,8 @@ TEST(HudCompositor, WithoutTheShaderThePlainBodyIsTintedByTheLight) {
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));
     s.PlayTo(60);
-    const sim::DrawItem* day = Sprite(s.game.Draw().List(), "body");
+    const sim::DisplayList dayList = s.game.Draw().List();  // the sprites found point into it
+    const sim::DrawItem* day = Sprite(dayList, "body");
     ASSERT_NE(day, nullptr);
     const uint32_t dayTint = day->colour;
     EXPECT_EQ(dayTint >> 24, 0xFFu);
@@ -123,7 +124,8 @@ TEST(HudCompositor, WithoutTheShaderThePlainBodyIsTintedByTheLight) {
       g.World().SetSunVector(0, 0.0f, 0.3f, -0.95f);
     };
     s.PlayTo(120, {{61, night}});
-    const sim::DrawItem* dark = Sprite(s.game.Draw().List(), "body");
+    const sim::DisplayList nightList = s.game.Draw().List();
+    const sim::DrawItem* dark = Sprite(nightList, "body");
     ASSERT_NE(dark, nullptr);
     for (int shift : {0, 8, 16}) EXPECT_LT((dark->colour >> shift) & 0xFF, ((dayTint >> shift) & 0xFF) * 3 / 4);
     EXPECT_GT(dark->colour & 0xFF, (dark->colour >> 16) & 0xFF) << "the night's blue kept";

@@ -255,20 +255,7 @@ TEST(FontStyle, EverySetterInTheGamesOrderWithTheStylesValues) {
 
   // The order, with the game's setters replaced by ones that only say who they are.
   std::vector<std::string> order;
-  const std::pair<HostAddr, const char*> setters[] = {
-      {HostAddress::FontSetStyle, "style"},         {HostAddress::FontSetScale, "scale"},
-      {HostAddress::FontSetProportional, "proportional"}, {HostAddress::FontSetBackground, "background"},
-      {HostAddress::FontSetJustify, "justify"},     {HostAddress::FontSetOrientation, "orientation"},
-      {HostAddress::FontSetDropShadow, "shadow"},   {HostAddress::FontSetEdge, "edge"},
-      {HostAddress::FontSetDropColour, "drop colour"}, {HostAddress::FontSetColour, "colour"},
-      {HostAddress::FontSetWrapx, "wrap"},          {HostAddress::FontSetCentreSize, "centre size"},
-      {HostAddress::FontSetRightWrap, "right wrap"}};
-  for (const auto& [address, name] : setters) {
-    game.DefineFunction(address, sim::CallConv::Cdecl, [&order, name = name](const sim::CallArgs&) {
-      order.push_back(name);
-      return sim::CallResult{};
-    });
-  }
+  testsupport::NoteFontSetters(game, order);
   PhoneDraw::ApplyFontStyle(style);
   EXPECT_EQ(order, (std::vector<std::string>{"style", "scale", "proportional", "background", "justify",
                                              "orientation", "shadow", "edge", "drop colour", "colour", "wrap",

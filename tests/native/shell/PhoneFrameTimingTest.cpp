@@ -12,7 +12,6 @@
 #include "phone/apps/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/shell/PhoneSession.h"
-#include "tools/signal/SignalMap.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -20,6 +19,7 @@ using testsupport::At;
 using testsupport::LinesBeginning;
 using testsupport::LogHasInOrder;
 using testsupport::PhoneSession;
+using testsupport::PhoneSubtitles;
 using testsupport::WriteFile;
 namespace world = testsupport::world;
 
@@ -37,15 +37,7 @@ struct Timing {
 
 // [SECTION] What the rows do
 
-// The subtitles the phone showed: the trainer, started in the same process, says its
-// welcome through the same game routine.
-std::vector<std::string> PhoneSubtitles(sim::SimGame& game) {
-  std::vector<std::string> subtitles = game.Draw().Subtitles();
-  std::erase_if(subtitles, [](const std::string& text) { return text.rfind("Ostrelle Trainer", 0) == 0; });
-  return subtitles;
-}
-
-// A call in state, dialled to 555 just now (the calls app's own dialling comes later).
+// A call in state, dialled to 555 just now.
 std::function<void(sim::SimGame&)> Call(CallState state) {
   return [state](sim::SimGame&) {
     g_phone.inCall = true;
@@ -58,19 +50,6 @@ std::function<void(sim::SimGame&)> Call(CallState state) {
 // The game's own word that no signal reaches CJ (a value it keeps above 0 then).
 std::function<void(sim::SimGame&)> NoSignal(bool none) {
   return [none](sim::SimGame& g) { g.World().SetNoSignalAmount(none ? 1.0f : 0.0f); };
-}
-
-// A grid of the best signal over the whole map, 3 by 3 cells of 6000 units.
-std::string MastsEverywhere() {
-  SignalMap::Map map;
-  map.west = -9000;
-  map.north = 9000;
-  map.cell = 6000;
-  map.columns = 3;
-  map.rows = 3;
-  map.grids.push_back({"stock", std::vector<uint8_t>(9, 0)});
-  const std::vector<uint8_t> bytes = SignalMap::FileBytes(map);
-  return std::string(bytes.begin(), bytes.end());
 }
 
 std::function<void(sim::SimGame&)> HangUp() {
@@ -177,11 +156,15 @@ const Timing kTimings[] = {
            EXPECT_EQ(g_phone.callStatus, "Call Failed");
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: call to 555 - unreachable"), 1);
          }},
-    {.name = "a dial with full signal has not failed by then",
+    {.name = "a dial with full signal is answered instead",
      .masts = true,
      .at = {{5, Call(CallState::Dialing)}},
      .frames = 200,
-     .check = [](PhoneSession&) { EXPECT_EQ(g_phone.callStatus, ""); }},
+     .check =
+         [](PhoneSession&) {
+           EXPECT_NE(g_phone.callStatus, "Call Failed");
+           EXPECT_NE(g_phone.callConnectTick, 0u);
+         }},
     {.name = "an answered call without service is kept for 3 s",
      .masts = true,
      .at = {{0, NoSignal(true)}, {5, Call(CallState::Connected)}},
@@ -425,7 +408,9 @@ TEST_P(FrameTiming, PlaysOut) {
     const Timing& timing = GetParam();
     PhoneSession session(timing.settings, [&](sim::SimGame& g) {
       if (!timing.store.empty()) WriteFile(g.Process().UserDir() + "/ostrelle-phone.dat", timing.store);
-      if (timing.masts) WriteFile(g.Process().GameDir() + "ostrelle-signal.bin", MastsEverywhere());
+      if (timing.masts) {
+        WriteFile(g.Process().GameDir() + "ostrelle-signal.bin", testsupport::SignalGridOfLevel(0));
+      }
     });
     session.PlayTo(timing.frames, timing.at);
     timing.check(session);

@@ -18,6 +18,7 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
+#include "tools/signal/SignalMap.h"
 #include "tools/txd/TxdWriter.h"
 
 namespace testsupport {
@@ -93,6 +94,28 @@ struct PhoneSession {
 
   std::vector<std::string> Log() const { return LogMessages(dir / "ostrelle-phone.log"); }
 };
+
+// A signal grid of one level over the whole map (3 by 3 cells of 6000 units), as the file
+// "ostrelle-signal.bin" holds it: 0 the best signal, 255 none.
+inline std::string SignalGridOfLevel(uint8_t level) {
+  SignalMap::Map map;
+  map.west = -9000;
+  map.north = 9000;
+  map.cell = 6000;
+  map.columns = 3;
+  map.rows = 3;
+  map.grids.push_back({"stock", std::vector<uint8_t>(9, level)});
+  const std::vector<uint8_t> bytes = SignalMap::FileBytes(map);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The subtitles the phone showed: the trainer, started in the same process, says its
+// welcome through the same game routine.
+inline std::vector<std::string> PhoneSubtitles(sim::SimGame& game) {
+  std::vector<std::string> subtitles = game.Draw().Subtitles();
+  std::erase_if(subtitles, [](const std::string& text) { return text.rfind("Ostrelle Trainer", 0) == 0; });
+  return subtitles;
+}
 
 inline int LinesBeginning(const std::vector<std::string>& log, const std::string& beginning) {
   return static_cast<int>(

@@ -385,7 +385,8 @@ TEST(AlertBox, RisesIntoPlaceWhenFirstShownAndAgainAfterAPause) {
     EXPECT_NEAR(AlertFrame(w.List())->y[0], rest, 1e-3);
     EXPECT_NEAR(buttons, rest + 143 - 56, 1e-3);
     EXPECT_EQ(FindRect(w.List(), 0, 0, 320, 480)->colour, 0x80000000u);
-    const sim::DrawItem* title = FindText(w.List(), "Delete Photo");
+    const sim::DisplayList shown = w.List();  // the items found below point into it
+    const sim::DrawItem* title = FindText(shown, "Delete Photo");
     ASSERT_NE(title, nullptr);
     EXPECT_NEAR(title->y[0], rest + 16, 1e-3);
     ASSERT_NE(FindText(w.List(), "Gone for good."), nullptr);
@@ -587,7 +588,8 @@ TEST(TextField, ShowsThePlaceholderOnlyEmptyAndUnfocused) {
     std::string& text = g_phone.composeText;
     w.Frame();
     PhoneUi::TextField(20, 100, 280, 36, text, "Text message", false, 128, false, nullptr);
-    const sim::DrawItem* placeholder = FindText(w.List(), "Text message");
+    const sim::DisplayList drawn = w.List();  // the placeholder found below points into it
+    const sim::DrawItem* placeholder = FindText(drawn, "Text message");
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->font.colour, Shell().theme.dimGrey);
     EXPECT_FLOAT_EQ(placeholder->x[0], 30);
@@ -904,6 +906,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IconSources, ::testing::ValuesIn(kIconCases), te
 TEST(Icon, WithoutTheDecoderAPictureIsThePlaceholderAndTheLogSaysSoOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
     WidgetGame w;
+    w.game.Process().SetImagingAvailable(false);
     for (const char* name : {"a.jpg", "b.jpg", "a.jpg"}) {
       w.Frame();
       PhoneUi::Icon(name, 0, 0, 32, 0xFFFFFFFF);

@@ -1,0 +1,268 @@
+// Writes every fuzz target's seed corpus, a folder each under the folder given, from the
+// writers the tests use: the ini cases and the round trip's random files, the settings' key
+// tables, the store's own save, the pack, ANP3, IMG, wave, signal grid, texture dictionary
+// and tile writers, the default settings file, the small game's text files and the
+// trainer's own files. Run at build time, so no seed file is kept in the source tree.
+//   ostrelle-fuzz-seeds <folder>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/PhoneSettings.h"
+#include "data/PhoneStore.h"
+#include "radar3d/RadarConfig.h"
+#include "tests/native/GameFileFixtures.h"
+#include "tests/native/PackFixture.h"
+#include "tests/shared/IniCases.h"
+#include "tests/shared/IniRoundTrip.h"
+#include "trainer/KeyBindings.h"
+#include "trainer/QuickState.h"
+#include "tools/signal/SignalMap.h"
+#include "tools/tiles/TileWriter.h"
+#include "tools/tones/ToneFiles.h"
+#include "tools/txd/TxdWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_out;
+
+std::string Folder(const std::string& target) {
+  const std::string folder = g_out + "/" + target + "/";
+  fs::create_directories(folder);
+  return folder;
+}
+
+bool Put(const std::string& target, const std::string& name, const std::string& bytes) {
+  const std::string path = Folder(target) + name;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = file && std::fclose(file) == 0;
+  if (!written || !closed) std::fprintf(stderr, "fuzz seeds: cannot write %s\n", path.c_str());
+  return written && closed;
+}
+
+template <class Bytes>
+std::string Text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool IniSeeds() {
+  std::set<std::string> files;
+  for (const auto& c : inicases::kReadCases) files.insert(c.file);
+  for (const auto& c : inicases::kSectionCases) files.insert(c.file);
+  for (const auto& c : inicases::kNamesCases) files.insert(c.file);
+  for (const auto& c : inicases::kWriteCases) files.insert({c.before, c.after});
+  files.insert(inicases::kUtf8MarkCase.file);
+  files.erase(inicases::kNoFile);
+  bool ok = true;
+  int n = 0;
+  for (const std::string& file : files) ok = Put("ini", "case" + std::to_string(n++) + ".ini", file) && ok;
+  // The file a first start writes, every section and note of it.
+  const std::string defaults = Folder("ini") + "ostrelle-phone.ini";
+  fs::remove(defaults);
+  PhoneSettings::WriteDefaultFile(defaults);
+  return ok && fs::exists(defaults);
+}
+
+// The write cases, and random files of the round-trip test each with a write into one of
+// its own sections and keys, as the ini-write target reads them: section, key and value a
+// line each, then the file.
+bool IniWriteSeeds() {
+  const auto put = [](int n, const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& file) {
+    if (!inicases::Writable(section, key, value)) return true;
+    return Put("ini-write", "write" + std::to_string(n) + ".txt", section + "\n" + key + "\n" + value + "\n" + file);
+  };
+  bool ok = true;
+  int n = 0;
+  for (const auto& c : inicases::kWriteCases) {
+    ok = put(n++, c.section, c.key, c.value, c.before == inicases::kNoFile ? "" : c.before) && ok;
+  }
+  const std::string folder = Folder("ini-write");
+  std::mt19937 random(20261214);
+  for (int i = 0; i < 16; ++i) {
+    const std::string file = inicases::RandomFile(random);
+    const std::string path = folder + "random.ini";
+    if (!Put("ini-write", "random.ini", file)) return false;
+    const std::vector<std::string> sections = Ini::SectionNames(path);
+    const std::string section = sections.empty() ? "A" : sections[random() % sections.size()];
+    const Ini::Pairs pairs = Ini::ReadSection(path, section);
+    const std::string key = pairs.empty() ? "x" : pairs[random() % pairs.size()].first;
+    ok = put(n++, section, key, "v", file) && ok;
+  }
+  fs::remove(folder + "random.ini");
+  return ok;
+}
+
+// The phone's default file, and two radar files of every key: one with the lower end of
+// each range, a colour and the words "off" and "km", one with the upper end and the other
+// words.
+bool SettingsSeeds() {
+  using Kind = SettingKeys::Kind;
+  const std::string defaults = Folder("settings") + PhoneSettings::kFileName;
+  fs::remove(defaults);
+  PhoneSettings::WriteDefaultFile(defaults);
+  std::string files[2];
+  std::string section;
+  for (const SettingKeys::Key<RadarSettings>& k : RadarConfig::Keys()) {
+    for (int high = 0; high < 2; ++high) {
+      std::string& file = files[high];
+      if (section != k.section) file += std::string("[") + k.section + "]\n";
+      std::string value = std::to_string(high ? k.hi : k.lo);
+      if (k.kind == Kind::StrictColour) value = high ? "FF00FF00" : "80123456";
+      if (k.kind == Kind::WordFlag) value = high ? "on" : "off";
+      if (k.kind == Kind::Units) value = high ? "miles" : "km";
+      file += std::string(k.key) + "=" + value + "\n";
+    }
+    section = k.section;
+  }
+  return fs::exists(defaults) && Put("settings", "radar-low.ini", files[0]) &&
+         Put("settings", "radar-high.ini", files[1]);
+}
+
+bool PhoneStoreSeeds() {
+  PhoneStore& store = PhoneStore::Get();
+  const std::string awkward = "back\\slash\ttab\nnewline\\";
+  store.number = "165555";
+  store.wallpaper = 26;
+  store.unlock = false;
+  store.volume = 0;
+  store.silent = true;
+  store.contacts = {{"Big " + awkward, "555-" + awkward, "pic\\" + awkward}, {"Cesar", "5550101", ""}};
+  store.messages = {{"5550101", awkward, false, true, false, {7, 23, 59}}, {awkward, "hi", true, false, true, {1, 0, 0}}};
+  store.recentCalls = {{"911", true, {4, 12, 30}}, {awkward, false, {7, 23, 59}}};
+  store.values = {{"note.0", awkward}, {awkward, "value"}, {"empty", ""}};
+  store.path = Folder("phone-store") + "every-record.dat";
+  return PhoneStore::Save();
+}
+
+bool AssetBundleSeeds() {
+  const std::vector<testsupport::PackEntry> entries = {
+      {"ostrelle-phone.txd", "texture dictionary"},
+      {"ostrelle-phone-tones\\ringtones\\Grove Beat.wav", "RIFF....WAVE"},
+      {"ostrelle-web.dat", ""},
+  };
+  return Put("asset-bundle", "three.opak", Text(testsupport::OpakBytes(entries))) &&
+         Put("asset-bundle", "empty.opak", Text(testsupport::OpakBytes({})));
+}
+
+bool WavSeeds() {
+  // The start of a real tone: a whole one would make every input of the run that long.
+  const std::vector<int16_t> tone = ToneFiles::Render(ToneFiles::Catalogue().back().entry);
+  const std::vector<int16_t> start(tone.begin(), tone.begin() + std::min<size_t>(tone.size(), 256));
+  return Put("wav", "tone.wav", Text(ToneFiles::WaveFile(start))) &&
+         Put("wav", "silence.wav", Text(ToneFiles::WaveFile({})));
+}
+
+bool AnimationSeeds() {
+  using fixtures::IfpFile;
+  const fixtures::Bytes walk = IfpFile({{"walk"}, {"run", {{4, 2}, {3, 0}}}});
+  // A directory of members the archive does not hold, each claiming 64 MiB: read in no
+  // time, or the run's time-out catches it.
+  std::vector<fixtures::ImgMember> claims;
+  for (int i = 0; i < 64; ++i) claims.push_back({"far" + std::to_string(i) + ".ifp", {}, 1, 32768});
+  return Put("ifp", "walk.ifp", Text(walk)) && Put("ifp", "empty.ifp", Text(IfpFile({}))) &&
+         Put("img", "anim.img",
+             fixtures::ImgFile({{"ped.ifp", walk}, {"other.txd", {1, 2, 3}}, {"EMPTY.IFP", IfpFile({})}})) &&
+         Put("img", "claims.img", fixtures::ImgFile(claims));
+}
+
+bool SignalGridSeeds() {
+  SignalMap::Map map;
+  map.west = -100;
+  map.north = 200;
+  map.cell = 50;
+  map.columns = 3;
+  map.rows = 2;
+  map.grids = {{"stock", {10, 20, 30, 40, 50, 60}}, {"kestmoor", {1, 2, 3, 4, 5, 255}}};
+  return Put("signal-grid", "two-grids.bin", Text(SignalMap::FileBytes(map)));
+}
+
+bool TxdSeeds() {
+  // A texture with alpha and its smaller levels, an opaque one of one level and a wallpaper
+  // stored as DXT1.
+  Txd::Texture drop;
+  drop.name = "g_drop";
+  drop.mask = "g_dropa";
+  drop.width = 4;
+  drop.height = 2;
+  drop.alpha = true;
+  drop.levels = {std::vector<uint32_t>(8, 0x80FF0000), std::vector<uint32_t>(2, 0x40123456), {0x20000000}};
+  Txd::Texture wall;
+  wall.name = "wall";
+  wall.width = 2;
+  wall.height = 2;
+  wall.levels = {std::vector<uint32_t>(4, 0xFF2A3A6A)};
+  Txd::Texture paper;
+  paper.name = "paper";
+  paper.width = 8;
+  paper.height = 4;
+  paper.storage = Txd::Storage::Dxt1;
+  paper.levels = {std::vector<uint32_t>(32, 0xFF336699)};
+  Txd::Dictionary dictionary;
+  dictionary.textures = {drop, wall, paper};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!TxdWriter::Write(dictionary, bytes, error)) {
+    std::fprintf(stderr, "fuzz seeds: %s\n", error.c_str());
+    return false;
+  }
+  return Put("txd", "three-textures.txd", Text(bytes));
+}
+
+bool TileSeeds() {
+  // A square of ground in two triangles, one group fading, and a texture of 2 x 2.
+  TileWriter::Mesh mesh;
+  mesh.vertices = {{0, 0, 1, 0xFF808080, 0, 1}, {512, 0, 1, 0xFF808080, 1, 1}, {512, 512, 2, 0xFF808080, 1, 0},
+                   {0, 512, 2, 0xFF808080, 0, 0}};
+  mesh.groups = {{{0, 0, 1, 512, 512, 2}, 0, {0, 1, 2}}, {{0, 0, 1, 512, 512, 2}, 1, {0, 2, 3}}};
+  TileWriter::Texture texture{2, 2, {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC}};
+  return Put("tile-mesh", "groups.r3g", Text(TileWriter::GroupsFile(mesh))) &&
+         Put("tile-mesh", "single-list.r3g", Text(TileWriter::SingleListFile(mesh))) &&
+         Put("tile-texture", "ground.r3a", Text(TileWriter::TextureFile(texture)));
+}
+
+bool TextSeeds() {
+  return Put("ide", "peds.ide", fixtures::kPedsIde) && Put("carcols", "carcols.dat", fixtures::kCarcolsDat) &&
+         Put("gta-dat", "gta.dat", fixtures::kGtaDat) && Put("zone", "map.zon", fixtures::kMapZon) &&
+         Put("zone", "info.zon", fixtures::kInfoZon);
+}
+
+// The trainer's own files, as its writers write them: bindings with quoted labels, escapes
+// and every modifier, and a quick state with a location, a ride and a loadout.
+bool TrainerFileSeeds() {
+  KeyBindings::Load("\"God Mode\" 71 1\r\n\"Say \\\"hi\\\"\" 72 3\r\n\"C:\\\\path\" 112 4\r\nPlain 65 0\r\n");
+  const std::string bindings = KeyBindings::Save();
+  KeyBindings::Load("");
+  QuickState state;
+  state.location = {true, {2488.56201f, -1666.8645f, 13.34375f}, 3};
+  state.rideModel = 411;
+  state.loadoutSaved = true;
+  state.loadout = {{22, 120}, {31, 999999}, {46, 1}};
+  QuickState empty;
+  return !bindings.empty() && Put("key-bindings", "four.cfg", bindings) &&
+         Put("quick-state", "everything.cfg", QuickState::Format(state)) &&
+         Put("quick-state", "nothing.cfg", QuickState::Format(empty));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: ostrelle-fuzz-seeds <folder>\n");
+    return 2;
+  }
+  g_out = argv[1];
+  const bool ok = IniSeeds() && IniWriteSeeds() && SettingsSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() &&
+                  WavSeeds() && AnimationSeeds() && SignalGridSeeds() && TxdSeeds() && TileSeeds() && TextSeeds() &&
+                  TrainerFileSeeds();
+  if (!ok) std::fprintf(stderr, "fuzz seeds: not every corpus could be written in %s\n", g_out.c_str());
+  return ok ? 0 : 1;
+}
