@@ -125,6 +125,97 @@ float4 main(float2 uv : TEXCOORD0) : COLOR0 {
 }
 )";
 
+// The same shader as the device's own instructions, for a compiler that refuses the text
+// (Wine 8's has no tex2Dlod, no sin and no loop attribute): assembled by the library the
+// compiler comes in. The early return becomes a branch, the tap test a chain of selections,
+// the loop a fixed repeat stepping the tap texture's coordinate; sin's argument is first
+// brought into -pi..pi, which the instruction requires. c1 to c8 are its own numbers: the
+// guards, the taps' first coordinate and step, the noise's scale and drift, the hash, the
+// turn, the ink's edge, the usual small numbers and the hash's corner offsets.
+const char* const kSilhouetteAssembly = R"asm(ps_3_0
+def c1, 0.0001, 0.5001, 1000000.0, 99999.0
+def c2, 0.0052083335, 0.5, 0.0, 0.0
+def c3, 0.010416667, 0.018181818, 0.62, -0.37
+def c4, 127.1, 311.7, 43758.5453123, 0.0
+def c5, 0.15915494, 0.5, 6.2831853, -3.1415927
+def c6, 7.29, 2.772, 0.5555556, 0.02
+def c7, 1.0, 0.0, 3.0, -2.0
+def c8, 0.0, 127.1, 311.7, 438.8
+defi i0, 96, 0, 0, 0
+dcl_texcoord0 v0.xy
+dcl_2d s0
+dcl_2d s1
+mov r0.xy, v0
+mov r0.zw, c7.y
+texldl r1, r0, s0
+if_gt r1.w, c7.y
+  max r2.x, r1.w, c1.x
+  rcp r2.x, r2.x
+  mul r17.xyz, r1, r2.x
+  mov r17.w, r1.w
+else
+  mov r2.x, c1.z
+  mov r3, c2
+  rep i0
+    texldl r4, r3, s1
+    add r5.xy, v0, r4
+    mov r5.zw, c7.y
+    texldl r6, r5, s0
+    add r6.x, r6.w, -c1.y
+    min r7.x, r2.x, r4.z
+    cmp r7.x, r6.x, r7.x, r2.x
+    cmp r7.x, r5.x, r7.x, r2.x
+    cmp r7.x, r5.y, r7.x, r2.x
+    add r8.xy, c7.x, -r5
+    cmp r7.x, r8.x, r7.x, r2.x
+    cmp r2.x, r8.y, r7.x, r2.x
+    add r3.x, r3.x, c3.x
+  endrep
+  mov r9.zw, c0
+  mul r9.xy, v0, c0
+  add r9.y, r9.w, -r9.y
+  mul r9.xy, r9, c3.y
+  mad r9.xy, r9.z, c3.zwzw, r9
+  frc r10.xy, r9
+  add r10.zw, r9.xyxy, -r10.xyxy
+  mad r11.xy, r10, c7.w, c7.z
+  mul r11.xy, r11, r10
+  mul r11.xy, r11, r10
+  mul r12.x, r10.z, c4.x
+  mad r12.x, r10.w, c4.y, r12.x
+  add r12, r12.x, c8
+  mad r12, r12, c5.x, c5.y
+  frc r12, r12
+  mad r12, r12, c5.z, c5.w
+  sincos r14.y, r12.x
+  mov r15.x, r14.y
+  sincos r14.y, r12.y
+  mov r15.y, r14.y
+  sincos r14.y, r12.z
+  mov r15.z, r14.y
+  sincos r14.y, r12.w
+  mov r15.w, r14.y
+  mul r15, r15, c4.z
+  frc r15, r15
+  add r16.xy, r15.ywww, -r15.xzzz
+  mad r16.xy, r16, r11.x, r15.xzzz
+  add r16.z, r16.y, -r16.x
+  mad r16.x, r16.z, r11.y, r16.x
+  mad r13.x, r16.x, c6.x, c6.y
+  add r13.x, r2.x, -r13.x
+  mul_sat r13.x, r13.x, c6.z
+  mul r13.y, r13.x, r13.x
+  mad r13.z, r13.x, c7.w, c7.z
+  mad r13.w, -r13.y, r13.z, c7.x
+  add r13.z, r13.w, -c6.w
+  cmp r17.w, r13.z, r13.w, c7.y
+  add r13.x, c1.w, -r2.x
+  cmp r17.w, r13.x, r17.w, c7.y
+  mov r17.xyz, c7.y
+endif
+mov oC0, r17
+)asm";
+
 namespace {
 
 float Fraction(float v) { return v - std::floor(v); }
@@ -305,8 +396,8 @@ bool ScenePass(Device& device, const preview::PreviewBatch* batches, uint32_t co
 
 // [SECTION] The silhouette pass
 
-// The compiled shader; false with the compiler's messages on the debugger output and the
-// standard error stream when it refused (the next frame compiles again).
+// The compiled shader, else the assembled one; false with the messages on the standard error
+// stream when both were refused (the next frame tries again).
 bool EnsureShader(Device& device) {
   if (g.silhouette) return true;
   std::vector<uint8_t> code;
@@ -314,7 +405,10 @@ bool EnsureShader(Device& device) {
   if (!ShaderCompiler::CompileQuietly(kSilhouetteSource, "Atmosphere silhouette", "ps_3_0",
                                       ShaderCompiler::kOptimisationLevel3, code, reason)) {
     if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
-    return false;
+    if (!ShaderCompiler::AssembleQuietly(kSilhouetteAssembly, "Atmosphere silhouette", code, reason)) {
+      if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
+      return false;
+    }
   }
   g.silhouette.Reset(Render::CreatePixelShader(device, code.data()));
   return static_cast<bool>(g.silhouette);

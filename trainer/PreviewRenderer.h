@@ -5,7 +5,8 @@
 // state is kept around it (trainer/DeviceStateGuard.h).
 //
 // Without the run-time compiler (no d3dcompiler_47.dll, said once in the log by
-// ShaderCompiler) the panel shows the scene itself, without the outline.
+// ShaderCompiler) the panel shows the scene itself, without the outline. Where the compiler
+// refuses the shader's text (Wine 8's), its ps_3_0 instructions are assembled instead.
 //
 // Threads: the game's main thread, inside the end-of-scene hook.
 #pragma once
@@ -50,6 +51,8 @@ render::Matrix ProjectionMatrix(float radius);
 // whose alpha is read through sceneAlpha: the distance the nearest covered tap stands for
 // (above 99999 when none), the breathing noise (0 to 1), and the ink's alpha they give.
 extern const char* const kSilhouetteSource;
+// The same shader in ps_3_0 instructions, for where the compiler refuses the text.
+extern const char* const kSilhouetteAssembly;
 using SceneAlpha = float (*)(void* context, int x, int y);
 float TapDistance(SceneAlpha sceneAlpha, void* context, int x, int y);
 float Breathe(int x, int y, float time);

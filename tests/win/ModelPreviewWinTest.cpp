@@ -109,14 +109,27 @@ class ModelPreviewOnWindows : public ::testing::Test {
   render::Device device_;
 };
 
-// The compiler of the machine takes the shader as written, within ps_3_0.
-TEST_F(ModelPreviewOnWindows, TheSilhouetteShaderCompiles) {
+// The compiler of the machine takes the shader as written, within ps_3_0, or says why not
+// (Wine 8's has no tex2Dlod); the instructions the renderer falls back to assemble wherever,
+// and the device takes what either gives.
+TEST_F(ModelPreviewOnWindows, TheSilhouetteShaderIsMadeOrTheCompilerSaysWhyNot) {
   std::vector<uint8_t> code;
   std::string reason;
-  EXPECT_TRUE(ShaderCompiler::CompileQuietly(PreviewRenderer::kSilhouetteSource, "Atmosphere silhouette", "ps_3_0",
-                                             ShaderCompiler::kOptimisationLevel3, code, reason))
+  if (ShaderCompiler::CompileQuietly(PreviewRenderer::kSilhouetteSource, "Atmosphere silhouette", "ps_3_0",
+                                     ShaderCompiler::kOptimisationLevel3, code, reason)) {
+    std::printf("the silhouette shader compiles\n");
+    render::Com<render::PixelShader> compiled(Render::CreatePixelShader(device_, code.data()));
+    EXPECT_TRUE(compiled) << "the device takes the compiled shader";
+  } else {
+    std::printf("the silhouette shader does not compile: %s\n", reason.c_str());
+    EXPECT_NE(reason.find("Atmosphere silhouette"), std::string::npos) << reason;
+  }
+  code.clear();
+  ASSERT_TRUE(ShaderCompiler::AssembleQuietly(PreviewRenderer::kSilhouetteAssembly, "Atmosphere silhouette", code,
+                                              reason))
       << reason;
-  EXPECT_FALSE(code.empty());
+  render::Com<render::PixelShader> assembled(Render::CreatePixelShader(device_, code.data()));
+  EXPECT_TRUE(assembled) << "the device takes the assembled shader";
 }
 
 struct Coverage {

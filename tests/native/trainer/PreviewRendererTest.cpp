@@ -204,12 +204,17 @@ TEST_F(PreviewRendererState, EveryWayOutGivesTheDeviceBackAsItWas) {
   }
   failures.push_back({"lock", [this] { device.FailLocks(1); }});
   failures.push_back({"compile", [] { SimRender::FailCompiles("error X3000: no"); }});
+  failures.push_back({"compile and assembly", [] {
+                        SimRender::FailCompiles("error X3000: no");
+                        SimRender::FailAssembles("error X5300: no");
+                      }});
   failures.push_back({"none", [] {}});
   for (const auto& [name, fail] : failures) {
     PreviewRenderer::ReleaseDeviceObjects();
     fail();
     Render({Batch(3, false)});
     SimRender::FailCompiles("");
+    SimRender::FailAssembles("");
     device.FailCreationAfter(-1);
     EXPECT_EQ(device.Target(0), target) << name;
     EXPECT_EQ(device.DepthStencil(), nullptr) << name;
@@ -246,13 +251,32 @@ TEST_F(PreviewRendererState, AllTargetsTheDeviceHasAreKept) {
   EXPECT_LT(last("SetRenderTarget(2, 1)"), last("StateBlock::Apply()"));
 }
 
-TEST_F(PreviewRendererState, ACompileFailureIsTriedAgainNextFrame) {
+TEST_F(PreviewRendererState, ARefusedCompileFallsBackToTheAssembledShaderOnce) {
   SimRender::FailCompiles("error X3000: syntax error");
+  const size_t before = SimRender::CompiledSources().size();
+  EXPECT_TRUE(Render({Batch(3, false)}));
+  EXPECT_TRUE(Render({Batch(3, false)}));
+  SimRender::FailCompiles("");
+  const std::vector<std::string> tried(SimRender::CompiledSources().begin() + before,
+                                       SimRender::CompiledSources().end());
+  EXPECT_EQ(tried, (std::vector<std::string>{"Atmosphere silhouette ps_3_0", "Atmosphere silhouette ps_3_0 assembly"}));
+  // The outline pass ran with it into the panel's texture.
+  ASSERT_FALSE(device.Draws().empty());
+  const sim::RecordedDraw& pass = device.Draws().back();
+  EXPECT_NE(pass.state.pixelShader, nullptr);
+  ASSERT_NE(PreviewRenderer::OutputTexture(), nullptr);
+  EXPECT_EQ(pass.target, PreviewRenderer::OutputTexture()->levels[0].get());
+}
+
+TEST_F(PreviewRendererState, AShaderRefusedBothWaysIsTriedAgainNextFrame) {
+  SimRender::FailCompiles("error X3000: syntax error");
+  SimRender::FailAssembles("error X5300: no");
   const size_t before = SimRender::CompiledSources().size();
   EXPECT_FALSE(Render({Batch(3, false)}));
   EXPECT_FALSE(Render({Batch(3, false)}));
-  EXPECT_EQ(SimRender::CompiledSources().size(), before + 2);
+  EXPECT_EQ(SimRender::CompiledSources().size(), before + 4);
   SimRender::FailCompiles("");
+  SimRender::FailAssembles("");
   EXPECT_TRUE(Render({Batch(3, false)}));
 }
 
