@@ -24,7 +24,7 @@ using wintest::Channel;
 
 constexpr uint32_t kSide = PreviewRenderer::kSide;
 
-// Boxes as a mesh view's storage: each box one material.
+// Boxes and panes as a mesh view's storage: each one material.
 struct Boxes {
   std::vector<Vec3> positions;
   std::vector<MeshTriangle> triangles;
@@ -36,10 +36,23 @@ struct Boxes {
     }
     const uint16_t faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
                                    {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    Faces(base, faces, 12, argb);
+  }
+  // A pane: one face, upright across x at c.y (a closed box would lay two layers of glass).
+  void AddPane(Vec3 c, float halfWidth, float halfHeight, uint32_t argb) {
+    const auto base = static_cast<uint16_t>(positions.size());
+    for (int i = 0; i < 4; ++i) {
+      positions.push_back({c.x + (i & 1 ? halfWidth : -halfWidth), c.y, c.z + (i & 2 ? halfHeight : -halfHeight)});
+    }
+    const uint16_t faces[2][3] = {{0, 1, 2}, {1, 3, 2}};
+    Faces(base, faces, 2, argb);
+  }
+  // The faces' triangles from base on, in one material of the colour argb.
+  void Faces(uint16_t base, const uint16_t (*faces)[3], size_t count, uint32_t argb) {
     const auto material = static_cast<uint16_t>(materials.size());
-    for (const auto& f : faces) {
-      triangles.push_back({static_cast<uint16_t>(base + f[0]), static_cast<uint16_t>(base + f[1]),
-                           static_cast<uint16_t>(base + f[2]), material});
+    for (size_t i = 0; i < count; ++i) {
+      triangles.push_back({static_cast<uint16_t>(base + faces[i][0]), static_cast<uint16_t>(base + faces[i][1]),
+                           static_cast<uint16_t>(base + faces[i][2]), material});
     }
     MeshMaterial m;
     m.handle = materials.size() + 1;
@@ -72,7 +85,7 @@ Boxes Car(uint8_t glassAlpha) {
   car.Add({0, 0, 1.2f}, {0.8f, 1.0f, 0.2f}, 0xFF1E1EC8);
   car.Add({0, 0.2f, 1.05f}, {0.81f, 0.3f, 0.05f}, 0xFFC8C81E);
   // High above the rest, so that it stands against the clear background.
-  car.Add({0, 1.6f, 2.0f}, {0.7f, 0.02f, 0.3f}, static_cast<uint32_t>(glassAlpha) << 24 | 0x78A0C8);
+  car.AddPane({0, 1.6f, 2.0f}, 0.7f, 0.3f, static_cast<uint32_t>(glassAlpha) << 24 | 0x78A0C8);
   return car;
 }
 
