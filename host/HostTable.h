@@ -326,6 +326,48 @@ constexpr HostAddr PadGet = 0x53FB70;
 constexpr HostAddr PadWalkLeftRight = 0x53FC90;
 constexpr HostAddr PadWalkUpDown = 0x53FD30;
 
+// [SECTION] The model preview's RenderWare
+// Frames, geometry and skins, all cdecl.
+constexpr HostAddr FrameNodeName = 0x72FB30;         // GetFrameNodeName (RwFrame*) -> char*: the frame's name
+constexpr HostAddr FrameGetLtm = 0x7F0990;           // RwFrameGetLTM (RwFrame*) -> RwMatrix*: model to world
+constexpr HostAddr FrameTransform = 0x7F0F70;        // RwFrameTransform (RwFrame*, const RwMatrix*, int combine) -> RwFrame*
+constexpr int32_t FrameCombineReplace = 0;           // rwCOMBINEREPLACE
+constexpr HostAddr SkinGeometryGetSkin = 0x7C7550;   // RpSkinGeometryGetSkin (RpGeometry*) -> RpSkin*, or null
+constexpr HostAddr SkinAtomicSetHierarchy = 0x7C7520;  // RpSkinAtomicSetHAnimHierarchy (RpAtomic*, RpHAnimHierarchy*)
+constexpr HostAddr SkinAtomicGetHierarchy = 0x7C7540;  // RpSkinAtomicGetHAnimHierarchy (RpAtomic*) -> hierarchy, or null
+constexpr HostAddr SkinBoneCount = 0x7C77E0;         // RpSkinGetNumBones (RpSkin*) -> int
+constexpr HostAddr SkinWeights = 0x7C77F0;           // RpSkinGetVertexBoneWeights (RpSkin*) -> 4 floats a vertex
+constexpr HostAddr SkinBoneIndices = 0x7C7800;       // RpSkinGetVertexBoneIndices (RpSkin*) -> uint32 a vertex, 4 x 8 bits
+constexpr HostAddr SkinToBoneMatrices = 0x7C7810;    // RpSkinGetSkinToBoneMatrices (RpSkin*) -> RwMatrix*
+constexpr HostAddr HierarchyMatrices = 0x7C5120;     // RpHAnimHierarchyGetMatrixArray (hierarchy) -> RwMatrix*
+constexpr HostAddr HierarchyUpdateMatrices = 0x7C51D0;  // RpHAnimHierarchyUpdateMatrices (hierarchy) -> bool
+constexpr HostAddr HierarchyIdIndex = 0x7C51A0;      // RpHAnimIDGetIndex (hierarchy, int bone id) -> index, or -1
+// Images: a raster's pixels read back as 32-bit RGBA.
+constexpr HostAddr ImageCreate = 0x8026E0;           // RwImageCreate (int w, int h, int depth) -> RwImage*, or null
+constexpr HostAddr ImageAllocatePixels = 0x8027A0;   // RwImageAllocatePixels (RwImage*) -> RwImage*, or null
+constexpr HostAddr ImageSetFromRaster = 0x804250;    // RwImageSetFromRaster (RwImage*, RwRaster*) -> RwImage*, or null
+constexpr HostAddr ImageDestroy = 0x802740;          // RwImageDestroy (RwImage*) -> bool
+// The ped's animations, cdecl unless said.
+constexpr HostAddr ClumpClone = 0x749F70;            // RpClumpClone (RpClump*) -> RpClump*, or null
+constexpr HostAddr ClumpForAllAtomics = 0x749B70;    // RpClumpForAllAtomics (RpClump*, callback (RpAtomic*, void*) -> RpAtomic*, data)
+constexpr HostAddr ClumpHierarchy = 0x734B10;        // the clump's animation hierarchy (RpClump*) -> hierarchy, or null
+constexpr HostAddr ClumpSourceHierarchy = 0x734A40;  // the same query as the game's ped code reads its own (RpClump*)
+constexpr HostAddr AtomicResetHierarchy = 0x734B90;  // atomic callback (RpAtomic*, void*) -> RpAtomic*: gives the skin its own hierarchy back
+constexpr HostAddr HierarchyCreateAnimation = 0x4D60E0;  // (hierarchy) -> RtAnimAnimation* for it, or null
+constexpr HostAddr InterpolatorSetAnimation = 0x7CD5A0;  // RtAnimInterpolatorSetCurrentAnim (interpolator, animation) -> bool
+constexpr HostAddr AnimationDestroy = 0x7CCF10;      // RtAnimAnimationDestroy (animation) -> bool
+constexpr HostAddr ClumpBlendDataInit = 0x4D6720;    // RpAnimBlendClumpInit (RpClump*)
+constexpr HostAddr ClumpBlendDataReady = 0x4D6760;   // RpAnimBlendClumpIsInitialized (RpClump*) -> bool
+constexpr HostAddr ClumpRemoveAnimations = 0x4D6C00; // RpAnimBlendClumpRemoveAllAssociations (RpClump*)
+constexpr HostAddr ClumpBlendAnimation = 0x4D4610;   // CAnimManager::BlendAnimation (RpClump*, int group, int anim, float delta) -> association, or null
+constexpr HostAddr ClumpUpdateAnimations = 0x4D34F0; // RpAnimBlendClumpUpdateAnimations (RpClump*, float seconds, bool onScreen)
+constexpr HostAddr ShoulderCorrection = 0x5DF560;    // the game's shoulder-bone correction (RpClump*)
+// int: the plugin offset at which a clump keeps its blend data (a pointer to it).
+constexpr HostAddr ClumpBlendDataOffset = 0xB5F878;
+constexpr int32_t DefaultAnimationGroup = 0;
+constexpr int32_t IdleStanceAnimation = 3;
+constexpr float BlendAtOnce = 1000.0f;
+
 // [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
 constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
 constexpr HostAddr CallSiteDrawFonts = 0x53EBB1;    // the HUD text flush calling CFont::DrawFonts
@@ -552,6 +594,61 @@ constexpr uint8_t FireBurningBit = 0x01;
 constexpr uint32_t FirePosX = 0x04;     // float x, y, z of where it burns
 constexpr uint32_t FirePosY = 0x08;
 constexpr uint32_t FirePosZ = 0x0C;
+// The model preview's RenderWare records (RenderWare 3.6 as the game links it). Not stated by
+// the game's sources we rely on (README): read only through the safe read, so a wrong layout
+// fails the preview's scene, not the trainer.
+constexpr uint32_t RwObjectFlags = 0x02;         // uint8: an atomic's flags
+constexpr uint8_t AtomicRenderBit = 0x04;        // rpATOMICRENDER
+constexpr uint32_t RwObjectParent = 0x04;        // an atomic's RwFrame*, a clump's root frame
+constexpr uint32_t ClumpAtomicList = 0x08;       // RwLLLink head of the clump's atomics
+constexpr uint32_t AtomicGeometry = 0x18;        // RpGeometry*
+constexpr uint32_t AtomicInClumpLink = 0x40;     // the atomic's RwLLLink in its clump's list
+constexpr uint32_t AtomicInterpolator = 0x4C;    // RpInterpolator (the hierarchy's, for the rig: its animation interpolator)
+constexpr uint32_t GeometryFlags = 0x08;         // uint32
+constexpr uint32_t GeometryTriangleCount = 0x10; // int32
+constexpr uint32_t GeometryVertexCount = 0x14;   // int32
+constexpr uint32_t GeometryTexCoordSets = 0x1C;  // int32
+constexpr uint32_t GeometryMaterials = 0x20;     // RpMaterial**
+constexpr uint32_t GeometryMaterialCount = 0x24; // int32
+constexpr uint32_t GeometryTriangles = 0x2C;     // RpTriangle*, 8 bytes each
+constexpr uint32_t GeometryTexCoords = 0x34;     // RwTexCoords* of the first set (u, v floats)
+constexpr uint32_t GeometryMeshHeader = 0x54;    // RpMeshHeader*
+constexpr uint32_t GeometryMorphTarget = 0x5C;   // RpMorphTarget*, the first
+constexpr uint32_t MorphTargetVertices = 0x14;   // RwV3d*
+constexpr uint32_t MorphTargetNormals = 0x18;    // RwV3d*, null without normals
+constexpr uint32_t MeshHeaderFlags = 0x00;       // uint32: 0 triangle lists, 1 strips
+constexpr uint32_t MeshHeaderCount = 0x04;       // uint16
+constexpr uint32_t MeshHeaderFirstOffset = 0x0C; // uint32: from the end of the header to the first mesh
+constexpr uint32_t MeshHeaderSize = 0x10;
+constexpr uint32_t MeshIndices = 0x00;           // uint16*
+constexpr uint32_t MeshIndexCount = 0x04;        // uint32
+constexpr uint32_t MeshMaterial = 0x08;          // RpMaterial*
+constexpr uint32_t MeshSize = 12;
+constexpr uint32_t MaterialTexture = 0x00;       // RwTexture*
+constexpr uint32_t MaterialColour = 0x04;        // red, green, blue, alpha bytes
+constexpr uint32_t RasterParent = 0x00;          // RwRaster*: itself, or the raster a sub-raster lies in
+constexpr uint32_t RasterFormat = 0x23;          // uint8: the raster's format byte (cFormat)
+constexpr uint32_t ImageDepth = 0x0C;            // int32
+constexpr uint32_t ImageStride = 0x10;           // int32
+constexpr uint32_t ImagePixels = 0x14;           // uint8*
+// RpHAnimHierarchy and its 16-byte node records.
+constexpr uint32_t HierarchyFlags = 0x00;        // int32
+constexpr uint32_t HierarchyBoneCount = 0x04;    // int32
+constexpr uint32_t HierarchyNodes = 0x10;        // RpHAnimNodeInfo*
+constexpr uint32_t HierarchyFrame = 0x14;        // RwFrame*: the frame it hangs under
+constexpr uint32_t HierarchyInterpolator = 0x20; // RtAnimInterpolator*
+constexpr uint32_t NodeId = 0x00;                // int32: the bone's id
+constexpr uint32_t NodeIndex = 0x04;             // int32: the bone's matrix index
+constexpr uint32_t NodeSize = 16;
+constexpr uint32_t HierarchyRigFlags = 0x3000;   // the rig's hierarchy: no parent's matrices, updated by us
+// The blend plugin's clump data and its bones (the game's own records, unstated).
+constexpr uint32_t BlendDataBones = 0x10;        // bone records
+constexpr uint32_t BlendDataBoneCount = 0x14;    // int32
+constexpr uint32_t BlendBoneSize = 0x18;
+constexpr uint32_t BlendBoneId = 0x04;           // int32 (the bone's id)
+constexpr uint32_t BlendBoneRestOffset = 0x08;   // 12 bytes: the bone's rest offset
+// CPedModelInfo: the model's own animation group.
+constexpr uint32_t PedModelAnimGroup = 0x24;     // int32
 
 }  // namespace HostOffset
 

@@ -440,6 +440,13 @@ Texture* GetPlainTexture(Device& device, uint32_t stage) {
   return Ours_<Texture>(static_cast<IDirect3DTexture9*>(bound));
 }
 
+Texture* AdoptGameTexture(Device& device, HostWord texture) {
+  if (!D(device) || !texture) return nullptr;
+  auto* game = reinterpret_cast<IDirect3DTexture9*>(texture);
+  game->AddRef();
+  return Ours_<Texture>(game);
+}
+
 bool SetFvf(Device& device, uint32_t fvf) { return D(device) && SUCCEEDED(D(device)->SetFVF(fvf)); }
 
 bool SetVertexDecl(Device& device, VertexDecl* declaration) {

@@ -147,6 +147,7 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
   user32_.Install();
   weather_.Install();
   if (options_.device) device_.Create();
+  renderWare_.Install();
 }
 
 SimGame::~SimGame() {

@@ -55,6 +55,7 @@
 #include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
 #include "sim/SimProcess.h"
+#include "sim/SimRenderWare.h"
 #include "sim/SimScript.h"
 #include "sim/SimGameScript.h"
 #include "sim/SimStack.h"
@@ -268,6 +269,8 @@ class SimGame {
   SimGameScript& GameScript() { return gameScript_; }
   SimTextures& Textures() { return textures_; }
   SimGameAnimation& Animation() { return animation_; }
+  // RenderWare's clumps, geometry, skins and images, for the model preview (SimRenderWare).
+  SimRenderWare& RenderWare() { return renderWare_; }
   SimUser32& User32() { return user32_; }
   // The weather globals and lists, and the calendar bytes.
   SimGameWeather& Weather() { return weather_; }
@@ -426,6 +429,7 @@ class SimGame {
   SimUser32 user32_{*this};
   SimGameAnimation animation_{*this};
   SimGameWeather weather_{*this};
+  SimRenderWare renderWare_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 

@@ -696,6 +696,7 @@ void SimWorld::DefineInstanceRoutines() {
         const HostAddr object = kind == Instance::Clump ? game_.Animation().NewClump() : game_.AllocHeap(Layout::AtomicSize);
         game_.Poke8(object + HostOffset::RwObjectType,
                     kind == Instance::Clump ? HostOffset::RwObjectTypeClump : HostOffset::RwObjectTypeAtomic);
+        if (kind == Instance::Clump) game_.RenderWare().Dress(a.self, object);
         std::lock_guard<std::mutex> lock(mutex_);
         (kind == Instance::Clump ? liveClumps_ : liveAtomics_).push_back(object);
         return CallResult::Word(object);
@@ -797,6 +798,11 @@ std::vector<int32_t> SimWorld::RequestedTxds() const {
 int SimWorld::LiveClumps() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(liveClumps_.size());
+}
+
+void SimWorld::AdoptClump(HostAddr clump) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  liveClumps_.push_back(clump);
 }
 
 int SimWorld::LiveAtomics() const {

@@ -201,6 +201,8 @@ class SimWorld {
   // Instances made by records' create-instance and not yet destroyed, clumps and atomics;
   // destroying one that is not live, or the other kind's destroyer, is a fault.
   int LiveClumps() const;
+  // A clump made by another of the game's routines (a clone), destroyed like an instance.
+  void AdoptClump(HostAddr clump);
   int LiveAtomics() const;
 
   // [SECTION] Vehicles made by the game
