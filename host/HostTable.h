@@ -286,6 +286,32 @@ constexpr HostAddr PadGet = 0x53FB70;
 constexpr HostAddr PadWalkLeftRight = 0x53FC90;
 constexpr HostAddr PadWalkUpDown = 0x53FD30;
 
+// [SECTION] Light effects (the phone's flashlight)
+// CShadows::StoreShadowToBeRendered, cdecl (uint8 type, RwTexture*, const CVector* centre,
+// float frontX, float frontY, float sideX, float sideY, int16 intensity, uint8 red, uint8
+// green, uint8 blue, float zDistance, bool drawOnWater, float scale, CRealTimeShadow*, bool
+// drawOnBuildings): a texture projected on the ground for this frame.
+constexpr HostAddr ShadowStore = 0x707390;
+constexpr uint8_t ShadowAdditive = 2;
+// CPointLights::AddLight, cdecl (uint8 type, CVector position, CVector direction (by value,
+// three floats each), float radius, float red, float green, float blue, uint8 fogType, bool
+// extraShadows, CEntity* affected): a light for this frame.
+constexpr HostAddr PointLightAdd = 0x7000E0;
+constexpr uint8_t PointLightPoint = 0;
+// CCoronas::RegisterCorona, cdecl (uint32 id, CEntity*, uint8 red, green, blue, alpha, const
+// CVector& position, float size, float farClip, uint8 coronaType, uint8 flareType, bool
+// reflection, bool checkObstacles, int unused, float angle, bool longDistance, float
+// nearClip, uint8 fadeState, float fadeSpeed, bool onlyFromBelow, bool reflectionDelay).
+constexpr HostAddr CoronaRegister = 0x6FC580;
+// RwFrameGetLTM, cdecl (RwFrame*) -> RwMatrix*: the frame's world matrix (HostOffset::RwMatrix*).
+constexpr HostAddr FrameGetLTM = 0x7F0990;
+// CPed::GetBonePosition, thiscall (CPed*, RwV3d* out, uint32 bone, bool updateSkin).
+constexpr HostAddr PedGetBonePosition = 0x5E4280;
+constexpr uint32_t PedBoneRightHand = 25;
+constexpr uint32_t PedBoneLeftHand = 35;
+// RwTexture*: the pool of light the game's headlights throw on the road; null until loaded.
+constexpr HostAddr LightPoolTexture = 0xC403FC;
+
 // [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
 constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
 constexpr HostAddr CallSiteDrawFonts = 0x53EBB1;    // the HUD text flush calling CFont::DrawFonts
@@ -378,6 +404,15 @@ constexpr uint32_t WeaponSlotType = 0x00;       // uint32 weapon type; 0 when th
 constexpr uint32_t WeaponSlotTotalAmmo = 0x0C;  // uint32: every round the ped carries of it
 constexpr uint32_t WeaponSlotClipAmmo = 0x08;   // uint32: rounds in the clip, part of the total
 constexpr uint32_t PedActiveWeaponSlot = 0x718; // byte: the slot the ped holds now
+// RpAtomic* (a RenderWare object) of the weapon model in the ped's hand; null when none.
+constexpr uint32_t PedWeaponObject = 0x4F4;
+// A RenderWare object's parent frame (RwObject::parent), an RwFrame*.
+constexpr uint32_t RwObjectParent = 0x04;
+// RwMatrix: right, up, at and position rows, each three floats and a pad word.
+constexpr uint32_t RwMatrixRight = 0x00;
+constexpr uint32_t RwMatrixUp = 0x10;
+constexpr uint32_t RwMatrixAt = 0x20;
+constexpr uint32_t RwMatrixPos = 0x30;
 
 // CPlayerInfo.
 constexpr uint32_t PlayerInfoMoney = 0xB8;      // int32: the money the HUD shows

@@ -7,7 +7,10 @@
 
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/FlashlightApp.h"
+#include "phone/apps/MapsApp.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/RadioApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -48,7 +51,7 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::CameraRoll, "Camera Roll", PhotosApp::CameraRoll},
     {ScreenId::PhotoViewer, "Photo", PhotosApp::Viewer},
     {ScreenId::Camera, "Camera", DrawPlaceholder},
-    {ScreenId::Maps, "Maps", DrawPlaceholder},
+    {ScreenId::Maps, "Maps", MapsApp::Screen},
     {ScreenId::WorldClock, "World Clock", DrawPlaceholder},
     {ScreenId::Alarm, "Alarm", DrawPlaceholder},
     {ScreenId::Stopwatch, "Stopwatch", DrawPlaceholder},
@@ -61,10 +64,10 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::NoteEditor, "Note", DrawPlaceholder},
     {ScreenId::Weather, "Weather", DrawPlaceholder},
     {ScreenId::Stocks, "Stocks", DrawPlaceholder},
-    {ScreenId::Radio, "Radio", DrawPlaceholder},
+    {ScreenId::Radio, "Radio", RadioApp::Screen},
     {ScreenId::Calendar, "Calendar", DrawPlaceholder},
     {ScreenId::CalendarEvent, "Event", DrawPlaceholder},
-    {ScreenId::Flashlight, "Flashlight", DrawPlaceholder},
+    {ScreenId::Flashlight, "Flashlight", FlashlightApp::Screen},
     {ScreenId::Settings, "Settings", DrawPlaceholder},
     {ScreenId::About, "About", DrawPlaceholder},
     {ScreenId::Sounds, "Sounds", DrawPlaceholder},
