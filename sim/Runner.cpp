@@ -47,6 +47,7 @@
 #include "sim/SimArcadeTextures.h"
 #include "sim/SimGame.h"
 #include "sim/SimImaging.h"
+#include "sim/SimFrontendTextures.h"
 #include "sim/SimPicture.h"
 
 namespace fs = std::filesystem;
@@ -261,6 +262,9 @@ int main(int argc, char** argv) {
     std::string error;
     if (!sim::SimArcadeTextures::Write(gameDir.string(), error)) {
       std::fprintf(stderr, "ostrelle-sim: no arcade dictionaries beside the game: %s\n", error.c_str());
+    }
+    if (!sim::SimFrontendTextures::Write(gameDir.string(), error)) {
+      std::fprintf(stderr, "ostrelle-sim: no models\\fronten1.txd beside the game: %s\n", error.c_str());
     }
   }
 
