@@ -33,7 +33,7 @@ void* PhoneMap(const float* request, int32_t width, int32_t height) {
   s.requests.push_back({request[0], request[1], request[2], request[3], request[4], request[5], width, height});
   if (s.answersNull || width < 16 || height < 16) return nullptr;
   render::Device device;
-  device.native = render::NativeFromHost(s.game->Device().Address());
+  device.native = Render::NativeFromHost(s.game->Device().Address());
   if (!device.native) return nullptr;
   const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
   if (!s.texture || s.width != w || s.height != h) {
@@ -46,7 +46,7 @@ void* PhoneMap(const float* request, int32_t width, int32_t height) {
   }
   if (s.hasPicture && std::memcmp(s.last, request, sizeof s.last) == 0) return s.texture.Get();
   const std::vector<uint32_t> pixels = MapPicture(request[0], request[1], request[5], w, h);
-  render::LockedRect locked;
+  Render::LockedRect locked;
   if (!Render::LockRawLevel(s.texture.Get(), 0, 0, locked)) return nullptr;
   for (uint32_t row = 0; row < h; ++row) std::memcpy(locked.bits + row * locked.pitch, &pixels[row * w], w * 4);
   Render::UnlockLevel(s.texture.Get(), 0);

@@ -25,9 +25,8 @@ TEST(MapsOnWindows, TheProvidersTextureFillsTheMapRectanglePixelForPixel) {
   Device device;
   ASSERT_TRUE(RenderDevice::CreateOwn(device, kWidth, kHeight)) << "no Direct3D 9 device: is a display there?";
   {
-    Com<Texture> target;
-    target.Adopt(device, Render::CreateTexture(device, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
-                                               Pool::Default));
+    Com<Texture> target(Render::CreateTexture(device, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
+                                              Pool::Default));
     Com<Surface> surface(Render::SurfaceLevel(target.Get(), 0));
     ASSERT_TRUE(surface && Render::SetRenderTarget(device, 0, surface.Get()));
     const std::vector<uint32_t> map = sim::MapPicture(1000, -500, 360, kWidth, kMapHeight);

@@ -12,6 +12,7 @@
 #include "phone/apps/RadioApp.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
+#include "phone/shell/ShellGlobals.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
@@ -119,7 +120,9 @@ TEST_P(PauseCheck, AnswersOrChainsWithTheSameObject) {
     EXPECT_EQ((result.eax & 0xFF) != 0, c.answer);
     const std::vector<sim::SimGame::GameCall> calls = session.game.RedirectedCalls();
     ASSERT_EQ(calls.size(), c.chained ? 1u : 0u);
-    if (c.chained) EXPECT_EQ(calls[0].self, kObject);
+    if (c.chained) {
+      EXPECT_EQ(calls[0].self, kObject);
+    }
     EXPECT_TRUE(session.game.Faults().empty()) << session.game.Faults().front();
   });
 }
@@ -204,7 +207,7 @@ TEST(PhoneRadio, ACallPausesItItsEndRestartsItAndAStopByTheGameIsSeenAfterFiveSe
 struct RadioScreen : testsupport::WidgetGame {
   explicit RadioScreen(const char* stations) {
     std::filesystem::create_directory(dir / "models");
-    testsupport::WriteDictionary(dir / "models" / "fronten1.txd", {"radio_KDST", "radio_RLS"});
+    testsupport::WriteDictionary(dir / "models/fronten1.txd", {"radio_KDST", "radio_RLS"});
     testsupport::WriteFile(dir / "ostrelle-phone.ini", std::string("[Radio]\r\nStations=") + stations + "\r\n");
     PhoneSettings::Load(Platform::FolderOf(Platform::ExecutablePath()));
     Shell().gameFolder = Platform::FolderOf(Platform::ExecutablePath());
