@@ -5,8 +5,10 @@
 # sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
 # screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
 # build/native/pictures unless said otherwise, and the run's last lines name them. Without
-# --script or --frames two more runs follow: sim/scripts/phone-calls.script, in which he
-# makes calls, and sim/scripts/photos.script over five photos in the gallery.
+# --script or --frames four more runs follow: sim/scripts/phone-calls.script, in which he
+# makes calls, sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script,
+# in which he looks through his contacts, and sim/scripts/photos.script
+# over five photos in the gallery.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -38,7 +40,8 @@ for script in sim/scripts/arcade-*.script; do
 done
 # The sample session lasts 980 frames (33 s): the phone boots once in it and the test game
 # plays a round. The calls session follows it in a game of its own (720 frames, 24 s), then
-# the Photos app over five made-up photos (240 frames), their pictures beside the sample's.
+# the Text app (300 frames), the Contacts app (240 frames) and the Photos app over five made-up photos (240 frames), their
+# pictures beside the sample's.
 build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}"
 echo "---- phone calls (sim/scripts/phone-calls.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
@@ -46,5 +49,9 @@ echo "---- Maps, Radio and Flashlight (sim/scripts/maps-radio-flashlight.script)
 build/native/bin/ostrelle-sim --script sim/scripts/maps-radio-flashlight.script --frames 550 "${args[@]}"
 echo "---- Maps without tiles (sim/scripts/maps-unavailable.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/maps-unavailable.script --no-tiles --frames 115 "${args[@]}"
+echo "---- the Text app (sim/scripts/messages.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/messages.script --frames 300 "${args[@]}"
+echo "---- the Contacts app (sim/scripts/contacts.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/contacts.script --frames 240 "${args[@]}"
 echo "---- the Photos app (sim/scripts/photos.script) ----"
 exec build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"
