@@ -12,6 +12,7 @@
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
 #include "radar3d/MapsSetup.h"
+#include "render/GameDevice.h"
 #include "sim/SimRadarPlugin.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
@@ -34,6 +35,9 @@ struct MapsGame : testsupport::WidgetGame {
     game.World().SetEntityForward(game.World().PlayerPed(), 1, 0);
     Shell().gameFolder = Platform::FolderOf(Platform::ExecutablePath());
     g_phone.screen = ScreenId::Maps;
+    // The frame's device step, as the device hooks run it at an end of scene: the game's
+    // device is bound and judged, and only then may the HUD draw on it.
+    GameDevice::OnEndScene(game.Device().Address());
   }
   sim::DisplayList Show(const testsupport::Pointer& pointer = {}, uint32_t ms = 33) {
     Frame(pointer, ms);
