@@ -48,7 +48,7 @@ build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --f
 echo "---- phone calls (sim/scripts/phone-calls.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
 echo "---- Maps, Radio and Flashlight (sim/scripts/maps-radio-flashlight.script) ----"
-build/native/bin/ostrelle-sim --script sim/scripts/maps-radio-flashlight.script --frames 550 "${args[@]}"
+build/native/bin/ostrelle-sim --script sim/scripts/maps-radio-flashlight.script --radar-plugin --frames 490 "${args[@]}"
 echo "---- Maps without tiles (sim/scripts/maps-unavailable.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/maps-unavailable.script --no-tiles --frames 115 "${args[@]}"
 echo "---- the Text app (sim/scripts/messages.script) ----"

@@ -6,7 +6,7 @@
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
 //                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]
-//                [--photos N]
+//                [--photos N] [--radar-plugin]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
@@ -22,6 +22,9 @@
 // does, the native build's test game ("Test Game") among them.
 // --photos N lays N made-up photos in the user folder's "Gallery" (gallery_1.jpg newest
 // last, as the game numbers them), keeping any of those names already there.
+// --radar-plugin loads the simulated standalone radar plug-in "ostrelle-radar.asi"
+// (sim/SimRadarPlugin.h), whose map comes 4 s into the run: its texture holds a picture,
+// where the built-in radar's, drawn by the recording device, stays blank.
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
@@ -46,6 +49,7 @@
 
 #include "sim/SimArcadeTextures.h"
 #include "sim/SimGame.h"
+#include "sim/SimRadarPlugin.h"
 #include "sim/SimImaging.h"
 #include "sim/SimFrontendTextures.h"
 #include "sim/SimPicture.h"
@@ -68,6 +72,7 @@ struct RunnerOptions {
   bool phoneMap = true;
   bool flatHandset = true;
   int photos = 0;
+  bool radarPlugin = false;
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -75,7 +80,8 @@ struct RunnerOptions {
                "ostrelle-sim: %s\n"
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
                "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
-               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n",
+               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n"
+               "                    [--photos N] [--radar-plugin]\n",
                problem);
   std::exit(2);
 }
@@ -123,6 +129,7 @@ RunnerOptions Parse(int argc, char** argv) {
       options.photos = std::atoi(value().c_str());
       if (options.photos < 0 || options.photos > 100) Usage("--photos takes a count up to 100");
     }
+    else if (arg == "--radar-plugin") options.radarPlugin = true;
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -281,6 +288,7 @@ int main(int argc, char** argv) {
   sim::SimGame game(simOptions);
   game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
   for (const std::string& module : options.modules) LoadModule(game, module);
+  if (options.radarPlugin) sim::SimRadarPlugin::Load(game, sim::SimRadarPlugin::Exports::Both, 4000);
   if (!options.script.empty()) {
     std::ifstream script(options.script, std::ios::binary);
     std::string error;

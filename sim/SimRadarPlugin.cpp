@@ -19,6 +19,7 @@ struct State {
   SimGame* game = nullptr;
   std::vector<Request> requests;
   bool answersNull = false;
+  uint64_t readyAt = 0;  // the game clock's tick its set-up ends at
   int renders = 0;
   render::Com<render::Texture> texture;
   uint32_t width = 0, height = 0;
@@ -31,7 +32,7 @@ void* PhoneMap(const float* request, int32_t width, int32_t height) {
   State& s = g_state;
   if (!request || !s.game) return nullptr;
   s.requests.push_back({request[0], request[1], request[2], request[3], request[4], request[5], width, height});
-  if (s.answersNull || width < 16 || height < 16) return nullptr;
+  if (s.answersNull || s.game->Clock().Ticks() < s.readyAt || width < 16 || height < 16) return nullptr;
   render::Device device;
   device.native = Render::NativeFromHost(s.game->Device().Address());
   if (!device.native) return nullptr;
@@ -67,9 +68,10 @@ int32_t PhoneMapProject(const float* xyz, float* uv) {
 
 }  // namespace
 
-void Load(SimGame& game, Exports exports) {
+void Load(SimGame& game, Exports exports, uint32_t setupMs) {
   g_state = {};
   g_state.game = &game;
+  g_state.readyAt = game.Clock().Ticks() + setupMs;
   std::map<std::string, void*> table;
   if (exports != Exports::None) table["OstrelleRadarPhoneMap"] = reinterpret_cast<void*>(&PhoneMap);
   if (exports == Exports::Both) table["OstrelleRadarPhoneMapProject"] = reinterpret_cast<void*>(&PhoneMapProject);
