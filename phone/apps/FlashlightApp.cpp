@@ -35,12 +35,7 @@ constexpr float kChestHeight = 0.4f;
 constexpr float kLensRight = 0.054f, kLensUp = 0.016f, kLensAt = 0.064f;
 
 TextStyle Style(float size, uint32_t colour) {
-  TextStyle style;
-  style.size = size;
-  style.colour = colour;
-  style.align = 0;
-  style.edge = 1;
-  return style;
+  return TextStyle{.size = size, .colour = colour, .align = 0, .edge = 1};
 }
 
 }  // namespace

@@ -71,12 +71,7 @@ enum class Tiles { Unknown, Present, Absent };
 Tiles g_tiles = Tiles::Unknown;
 
 TextStyle Style(float size, uint32_t colour, uint16_t edge) {
-  TextStyle style;
-  style.size = size;
-  style.colour = colour;
-  style.align = kCentre;
-  style.edge = edge;
-  return style;
+  return TextStyle{.size = size, .colour = colour, .align = kCentre, .edge = edge};
 }
 
 // [SECTION] The provider

@@ -66,12 +66,7 @@ int32_t g_logoSlot = kSlotNotLoaded;
 uint64_t g_ambienceLogTick[3] = {};
 
 TextStyle Style(float size, uint32_t colour, uint8_t align, uint16_t edge) {
-  TextStyle style;
-  style.size = size;
-  style.colour = colour;
-  style.align = align;
-  style.edge = edge;
-  return style;
+  return TextStyle{.size = size, .colour = colour, .align = align, .edge = edge};
 }
 
 bool OnFoot() {
