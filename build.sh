@@ -5,8 +5,10 @@
 # sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
 # screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
 # build/native/pictures unless said otherwise, and the run's last lines name them. Without
-# --script or --frames four more runs follow: sim/scripts/phone-calls.script, in which he
-# makes calls, sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script,
+# --script or --frames more runs follow: sim/scripts/phone-calls.script, in which he
+# makes calls, sim/scripts/maps-radio-flashlight.script, in which he opens Maps, the Radio
+# and the Flashlight, sim/scripts/maps-unavailable.script, Maps without the radar's tiles,
+# sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script,
 # in which he looks through his contacts, and sim/scripts/photos.script
 # over five photos in the gallery.
 set -euo pipefail
@@ -45,6 +47,10 @@ done
 build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}"
 echo "---- phone calls (sim/scripts/phone-calls.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
+echo "---- Maps, Radio and Flashlight (sim/scripts/maps-radio-flashlight.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/maps-radio-flashlight.script --radar-plugin --frames 490 "${args[@]}"
+echo "---- Maps without tiles (sim/scripts/maps-unavailable.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/maps-unavailable.script --no-tiles --frames 115 "${args[@]}"
 echo "---- the Text app (sim/scripts/messages.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/messages.script --frames 300 "${args[@]}"
 echo "---- the Contacts app (sim/scripts/contacts.script) ----"

@@ -367,6 +367,31 @@ constexpr HostAddr ClumpBlendDataOffset = 0xB5F878;
 constexpr int32_t DefaultAnimationGroup = 0;
 constexpr int32_t IdleStanceAnimation = 3;
 constexpr float BlendAtOnce = 1000.0f;
+// [SECTION] Light effects (the phone's flashlight)
+// CShadows::StoreShadowToBeRendered, cdecl (uint8 type, RwTexture*, const CVector* centre,
+// float frontX, float frontY, float sideX, float sideY, int16 intensity, uint8 red, uint8
+// green, uint8 blue, float zDistance, bool drawOnWater, float scale, CRealTimeShadow*, bool
+// drawOnBuildings): a texture projected on the ground for this frame.
+constexpr HostAddr ShadowStore = 0x707390;
+constexpr uint8_t ShadowAdditive = 2;
+// CPointLights::AddLight, cdecl (uint8 type, CVector position, CVector direction (by value,
+// three floats each), float radius, float red, float green, float blue, uint8 fogType, bool
+// extraShadows, CEntity* affected): a light for this frame.
+constexpr HostAddr PointLightAdd = 0x7000E0;
+constexpr uint8_t PointLightPoint = 0;
+// CCoronas::RegisterCorona, cdecl (uint32 id, CEntity*, uint8 red, green, blue, alpha, const
+// CVector& position, float size, float farClip, uint8 coronaType, uint8 flareType, bool
+// reflection, bool checkObstacles, int unused, float angle, bool longDistance, float
+// nearClip, uint8 fadeState, float fadeSpeed, bool onlyFromBelow, bool reflectionDelay).
+constexpr HostAddr CoronaRegister = 0x6FC580;
+// RwFrameGetLTM, cdecl (RwFrame*) -> RwMatrix*: the frame's world matrix (HostOffset::RwMatrix*).
+constexpr HostAddr FrameGetLTM = 0x7F0990;
+// CPed::GetBonePosition, thiscall (CPed*, RwV3d* out, uint32 bone, bool updateSkin).
+constexpr HostAddr PedGetBonePosition = 0x5E4280;
+constexpr uint32_t PedBoneRightHand = 25;
+constexpr uint32_t PedBoneLeftHand = 35;
+// RwTexture*: the pool of light the game's headlights throw on the road; null until loaded.
+constexpr HostAddr LightPoolTexture = 0xC403FC;
 
 // [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
 constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
@@ -465,6 +490,16 @@ constexpr uint32_t WeaponSlotType = 0x00;       // uint32 weapon type; 0 when th
 constexpr uint32_t WeaponSlotTotalAmmo = 0x0C;  // uint32: every round the ped carries of it
 constexpr uint32_t WeaponSlotClipAmmo = 0x08;   // uint32: rounds in the clip, part of the total
 constexpr uint32_t PedActiveWeaponSlot = 0x718; // byte: the slot the ped holds now
+// RpAtomic* (a RenderWare object) of the weapon model in the ped's hand; null when none.
+constexpr uint32_t PedWeaponObject = 0x4F4;
+// A RenderWare object's parent frame (RwObject::parent), an RwFrame*: an atomic's frame, a
+// clump's root frame.
+constexpr uint32_t RwObjectParent = 0x04;
+// RwMatrix: right, up, at and position rows, each three floats and a pad word.
+constexpr uint32_t RwMatrixRight = 0x00;
+constexpr uint32_t RwMatrixUp = 0x10;
+constexpr uint32_t RwMatrixAt = 0x20;
+constexpr uint32_t RwMatrixPos = 0x30;
 
 // CPlayerInfo.
 constexpr uint32_t PlayerInfoMoney = 0xB8;      // int32: the money the HUD shows
@@ -599,7 +634,6 @@ constexpr uint32_t FirePosZ = 0x0C;
 // fails the preview's scene, not the trainer.
 constexpr uint32_t RwObjectFlags = 0x02;         // uint8: an atomic's flags
 constexpr uint8_t AtomicRenderBit = 0x04;        // rpATOMICRENDER
-constexpr uint32_t RwObjectParent = 0x04;        // an atomic's RwFrame*, a clump's root frame
 constexpr uint32_t ClumpAtomicList = 0x08;       // RwLLLink head of the clump's atomics
 constexpr uint32_t AtomicGeometry = 0x18;        // RpGeometry*
 constexpr uint32_t AtomicInClumpLink = 0x40;     // the atomic's RwLLLink in its clump's list

@@ -6,7 +6,7 @@
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
 //                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]
-//                [--photos N] [--scene fire]
+//                [--photos N] [--scene fire] [--radar-plugin]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
@@ -25,6 +25,9 @@
 // --scene fire sets a scene for the city services: a road 200 units east of the player, a
 // fire burning a few steps from him, and cars that drive where they are sent; the crews'
 // work shows only in the log.
+// --radar-plugin loads the simulated standalone radar plug-in "ostrelle-radar.asi"
+// (sim/SimRadarPlugin.h), whose map comes 4 s into the run: its texture holds a picture,
+// where the built-in radar's, drawn by the recording device, stays blank.
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
@@ -49,7 +52,9 @@
 
 #include "sim/SimArcadeTextures.h"
 #include "sim/SimGame.h"
+#include "sim/SimRadarPlugin.h"
 #include "sim/SimImaging.h"
+#include "sim/SimFrontendTextures.h"
 #include "sim/SimPicture.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +76,7 @@ struct RunnerOptions {
   bool flatHandset = true;
   int photos = 0;
   bool fireScene = false;
+  bool radarPlugin = false;
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -79,7 +85,7 @@ struct RunnerOptions {
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
                "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
                "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n"
-               "                    [--photos N] [--scene fire]\n",
+               "                    [--photos N] [--scene fire] [--radar-plugin]\n",
                problem);
   std::exit(2);
 }
@@ -130,6 +136,7 @@ RunnerOptions Parse(int argc, char** argv) {
       options.photos = std::atoi(value().c_str());
       if (options.photos < 0 || options.photos > 100) Usage("--photos takes a count up to 100");
     }
+    else if (arg == "--radar-plugin") options.radarPlugin = true;
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -270,6 +277,9 @@ int main(int argc, char** argv) {
     if (!sim::SimArcadeTextures::Write(gameDir.string(), error)) {
       std::fprintf(stderr, "ostrelle-sim: no arcade dictionaries beside the game: %s\n", error.c_str());
     }
+    if (!sim::SimFrontendTextures::Write(gameDir.string(), error)) {
+      std::fprintf(stderr, "ostrelle-sim: no models\\fronten1.txd beside the game: %s\n", error.c_str());
+    }
   }
 
   if (options.flatHandset && !fs::exists(gameDir / "ostrelle-phone.ini")) {
@@ -292,6 +302,7 @@ int main(int argc, char** argv) {
     game.GameScript().AddFire(x + 10.0f, y + 6.0f, z);
     game.GameScript().SetCarsDrive(true);
   }
+  if (options.radarPlugin) sim::SimRadarPlugin::Load(game, sim::SimRadarPlugin::Exports::Both, 4000);
   if (!options.script.empty()) {
     std::ifstream script(options.script, std::ios::binary);
     std::string error;

@@ -53,6 +53,7 @@
 #include "sim/SimGameWeather.h"
 #include "sim/SimInput.h"
 #include "sim/SimKernel.h"
+#include "sim/SimLights.h"
 #include "sim/SimMemory.h"
 #include "sim/SimProcess.h"
 #include "sim/SimRenderWare.h"
@@ -123,6 +124,11 @@ constexpr uint32_t UnknownEntryWord = 0x90909090;
 constexpr HostAddr WeaponIconFunction = 0x58D7D0;
 constexpr HostAddr RadioMayPlayFunction = 0x4E8A10;
 constexpr HostAddr AmbienceStopRadioFunction = 0x4D7560;
+// The objects the game's audio step passes at those calls (its radio track manager and its
+// ambience manager), and the two stack words of an ambience stop.
+constexpr HostAddr RadioTrackObject = 0x8CB6F8;
+constexpr HostAddr AmbienceObject = 0x8CB8A0;
+constexpr uint32_t AmbienceStopWords[2] = {1, 0};
 // Every simulated vehicle's virtual table (in the game's data) and the one entry of it that
 // the game answers: the repair.
 constexpr HostAddr VehicleVtable = 0x871120;
@@ -274,6 +280,8 @@ class SimGame {
   SimUser32& User32() { return user32_; }
   // The weather globals and lists, and the calendar bytes.
   SimGameWeather& Weather() { return weather_; }
+  // The shadow, point-light and corona routines, frames' matrices and peds' bones.
+  SimLights& Lights() { return lights_; }
 
   // [SECTION] Frames
   // One pass of the game's main loop: the display list starts anew, then the mouse read, the
@@ -300,6 +308,10 @@ class SimGame {
   std::vector<GameCall> RedirectedCalls();
   // The answer of the audio code's may-the-radio-play check.
   void SetRadioMayPlay(bool mayPlay) { radioMayPlay_ = mayPlay; }
+  // The game's audio step of a frame, after the world update: while its radio plays with CJ
+  // on foot it asks its pause check (the radio stops on a no) and lets the ambience manager
+  // stop the radio at its three places, each through its call site.
+  void RunAudioStep();
   // Another plug-in of the family patched site before us, the cooperative way: the site now
   // calls its trampoline, which notes module in the call trace and calls whatever the site
   // called before. Returns the trampoline's address (executable, in that module's image).
@@ -430,6 +442,7 @@ class SimGame {
   SimGameAnimation animation_{*this};
   SimGameWeather weather_{*this};
   SimRenderWare renderWare_{*this};
+  SimLights lights_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 

@@ -8,9 +8,12 @@
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/ContactsApp.h"
+#include "phone/apps/FlashlightApp.h"
 #include "phone/apps/GamesApp.h"
+#include "phone/apps/MapsApp.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/RadioApp.h"
 #include "phone/apps/StocksApp.h"
 #include "phone/apps/TrainerApp.h"
 #include "phone/apps/WeatherApp.h"
@@ -54,7 +57,7 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::CameraRoll, "Camera Roll", PhotosApp::CameraRoll},
     {ScreenId::PhotoViewer, "Photo", PhotosApp::Viewer},
     {ScreenId::Camera, "Camera", DrawPlaceholder},
-    {ScreenId::Maps, "Maps", DrawPlaceholder},
+    {ScreenId::Maps, "Maps", MapsApp::Screen},
     {ScreenId::WorldClock, "World Clock", DrawPlaceholder},
     {ScreenId::Alarm, "Alarm", DrawPlaceholder},
     {ScreenId::Stopwatch, "Stopwatch", DrawPlaceholder},
@@ -67,10 +70,10 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::NoteEditor, "Note", DrawPlaceholder},
     {ScreenId::Weather, "Weather", WeatherApp::Screen},
     {ScreenId::Stocks, "Stocks", StocksApp::Screen},
-    {ScreenId::Radio, "Radio", DrawPlaceholder},
+    {ScreenId::Radio, "Radio", RadioApp::Screen},
     {ScreenId::Calendar, "Calendar", DrawPlaceholder},
     {ScreenId::CalendarEvent, "Event", DrawPlaceholder},
-    {ScreenId::Flashlight, "Flashlight", DrawPlaceholder},
+    {ScreenId::Flashlight, "Flashlight", FlashlightApp::Screen},
     {ScreenId::Settings, "Settings", DrawPlaceholder},
     {ScreenId::About, "About", DrawPlaceholder},
     {ScreenId::Sounds, "Sounds", DrawPlaceholder},
