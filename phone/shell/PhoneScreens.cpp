@@ -7,6 +7,7 @@
 
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/CameraApp.h"
 #include "phone/apps/PhotosApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
@@ -47,7 +48,7 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::SetWallpaper, "Wallpaper", PhotosApp::SetWallpaper},
     {ScreenId::CameraRoll, "Camera Roll", PhotosApp::CameraRoll},
     {ScreenId::PhotoViewer, "Photo", PhotosApp::Viewer},
-    {ScreenId::Camera, "Camera", DrawPlaceholder},
+    {ScreenId::Camera, "Camera", CameraApp::ViewfinderScreen},
     {ScreenId::Maps, "Maps", DrawPlaceholder},
     {ScreenId::WorldClock, "World Clock", DrawPlaceholder},
     {ScreenId::Alarm, "Alarm", DrawPlaceholder},
