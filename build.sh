@@ -42,5 +42,10 @@ done
 build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}"
 echo "---- phone calls (sim/scripts/phone-calls.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
+# The camera over two made-up photos, in a game of its own (the photo it takes stays there).
+echo "---- the camera (sim/scripts/camera.script) ----"
+rm -rf build/native/runs/camera
+build/native/bin/ostrelle-sim --game-dir build/native/runs/camera/game --user-dir build/native/runs/camera/user \
+  --script sim/scripts/camera.script --photos 2 --frames 215 "${args[@]}"
 echo "---- the Photos app (sim/scripts/photos.script) ----"
 exec build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"

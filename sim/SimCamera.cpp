@@ -16,7 +16,7 @@ const std::vector<uint8_t> kSetupPrologue = {0x83, 0xEC, 0x40, 0x53, 0x56};  // 
 const std::vector<uint8_t> kShortPrologue = {0x83, 0xEC, 0x10};              // sub esp, 10h
 
 constexpr uint32_t kSceneCameraSize = 0x100;
-constexpr float kSceneNear = 0.1f;
+constexpr float kSceneNear = 0.3f;
 constexpr float kSceneFar = 800.0f;
 
 }  // namespace

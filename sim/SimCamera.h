@@ -44,7 +44,7 @@ class SimCamera {
   SimCamera(const SimCamera&) = delete;
   SimCamera& operator=(const SimCamera&) = delete;
 
-  // Defines the routines, places the pass's scene call, the scene camera (near 0.1, far 800,
+  // Defines the routines, places the pass's scene call, the scene camera (near 0.3, far 800,
   // a 16:9 view window) and the game camera's matrix, and answers the camera's commands.
   void Install();
   // The game renders this frame (SimGame::RunFrame): the frame counter, the photograph, the
