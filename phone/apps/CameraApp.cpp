@@ -497,21 +497,13 @@ void Curtains(const PhoneState& p, HostAddr frame, uint64_t now) {
   if (k > 0.95f) PhoneCanvas::FillRect(0, 212.5f, 320, 2, kCurtainSeam);
 }
 
+// The newest photo covering its square; a texture always comes with its picture's size.
 void Thumbnail(const PhoneState& p) {
   constexpr float x = 14, y = 434.5f, size = 38;
-  const PictureTexture& picture = p.thumbnail;
-  if (!picture.texture) {
-    PhoneCanvas::FillRect(x, y, size, size, kCurtain);
+  if (p.thumbnail.texture) {
+    PhoneUi::CoverPicture(p.thumbnail, x, y, size, y, kWhite);
   } else {
-    const float r = picture.width <= 0 ? 0.75f : static_cast<float>(picture.height) / static_cast<float>(picture.width);
-    const float w = r < 1 ? size / r : size, h = r < 1 ? size : size * r;
-    const float cx = x + size / 2, cy = y + size / 2;
-    PhoneCanvas::FlushText();
-    PhoneDraw::PushClip(PhoneCanvas::ToScreenX(x), PhoneCanvas::ToScreenY(y), PhoneCanvas::ToScreenX(x + size),
-                        PhoneCanvas::ToScreenY(y + size));
-    PhoneDraw::TexturedRect(picture.texture, PhoneCanvas::ToScreenX(cx - w / 2), PhoneCanvas::ToScreenY(cy - h / 2),
-                            PhoneCanvas::ToScreenX(cx + w / 2), PhoneCanvas::ToScreenY(cy + h / 2), kWhite);
-    PhoneDraw::PopClip();
+    PhoneCanvas::FillRect(x, y, size, size, kCurtain);
   }
   PhoneCanvas::OutlineRect(12, 432.5f, 42, 42, 2, kBlack);
 }

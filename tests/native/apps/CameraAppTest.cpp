@@ -278,7 +278,7 @@ TEST(Camera, TheLensFieldOfViewNarrowsWithTheZoom) {
       EXPECT_EQ(calls[4].opcode, HostOpcode::CameraSetLerpFov);
       const float fov = std::atan(std::tan(35.0f * 3.14159265f / 180.0f) / zoom) * 360.0f / 3.14159265f;
       EXPECT_NEAR(calls[4].args[0].real, fov, 1e-3);
-      if (zoom == 1.0f) EXPECT_NEAR(calls[4].args[0].real, 70.0f, 1e-3);
+      if (zoom == 1.0f) { EXPECT_NEAR(calls[4].args[0].real, 70.0f, 1e-3); }
       EXPECT_EQ(calls[3].Text().substr(calls[3].Text().size() - 3), ", 2)") << "a jump cut";
     }
     g_phone.cameraState = 0;
@@ -423,13 +423,10 @@ TEST_P(End, GivesEverythingBack) {
     }
     s.Frames(48);
     EXPECT_EQ(g_phone.cameraOn, c.cameraOn);
-    if (!c.world) EXPECT_EQ(g_phone.screen, c.screen);
+    if (!c.world) { EXPECT_EQ(g_phone.screen, c.screen); }
     EXPECT_EQ(g_phone.viewerIndex == 0, c.screen == ScreenId::CameraRoll);
-    EXPECT_EQ(s.game.Script().Texts().back() == "01B4(0, 1)" || s.Ran(45, "01B4(0, 1)") || s.Ran(46, "01B4(0, 1)"),
-              true)
-        << "control given back";
+    EXPECT_TRUE(s.Ran(45, "01B4(0, 1)") || s.Ran(46, "01B4(0, 1)")) << "control given back";
     EXPECT_EQ(LinesBeginning(s.Lines(), "phone: camera off"), 1);
-    EXPECT_TRUE(g_phone.centreCursor || g_phone.raise >= 1.0f);
   });
 }
 

@@ -133,7 +133,7 @@ TEST(Pose, PlaysWithTheGamesArgumentsOnceTheLibraryIsIn) {
     g.Frames(kSecond);
     ASSERT_EQ(g.Runs(HostOpcode::TaskPlayAnim, "betslp_loop"), 1);
     for (const std::string& text : g.game.Script().Texts()) {
-      if (text.rfind("0605(", 0) == 0) EXPECT_EQ(text, "0605(1, \"betslp_loop\", \"otb\", 4, 1, 0, 0, 0, -1)");
+      if (text.rfind("0605(", 0) == 0) { EXPECT_EQ(text, "0605(1, \"betslp_loop\", \"otb\", 4, 1, 0, 0, 0, -1)"); }
     }
     EXPECT_EQ(LinesBeginning(g.Lines(), "phone: pose betslp_loop from otb (looping)"), 1);
     EXPECT_EQ(g.game.Animation().Requests("otb"), g.Runs(HostOpcode::RequestAnimation, "otb"));

@@ -277,8 +277,8 @@ TEST(Viewfinder, TheGamesAspectAndViewWindow) {
       EXPECT_FLOAT_EQ(Viewfinder::GameAspect(), row.aspect) << row.x << " " << row.y;
       float x = -1, y = -1;
       EXPECT_EQ(Viewfinder::GameViewWindow(x, y), row.window) << row.x << " " << row.y;
-      if (row.window) EXPECT_EQ(x, row.x);
-      if (!row.window) EXPECT_EQ(x, -1.0f) << "nothing written";
+      if (row.window) { EXPECT_EQ(x, row.x); }
+      if (!row.window) { EXPECT_EQ(x, -1.0f) << "nothing written"; }
     }
     g.game.Camera().SetSceneCamera(false);
     EXPECT_FLOAT_EQ(Viewfinder::GameAspect(), 16.0f / 9.0f);
