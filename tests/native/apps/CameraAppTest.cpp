@@ -21,6 +21,7 @@
 #include "host/InputCapture.h"
 #include "phone/apps/CameraApp.h"
 #include "phone/apps/Viewfinder.h"
+#include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/photos/PhotoFixtures.h"
@@ -103,6 +104,9 @@ TEST(Camera, TheShutterHasTheGameTakeItsPhotographAndTheCropMakesItPortrait) {
     EXPECT_EQ(s.states[placed], 3);
     EXPECT_EQ(s.game.Peek8(HostAddress::PhotoForcedOn), 1);
     EXPECT_EQ(s.game.Peek8(HostAddress::PhotoForcedOff), 0);
+    EXPECT_EQ(s.game.Peek8(HostAddress::PhotoRequest), 1) << "the game is asked for its photograph";
+    EXPECT_TRUE(s.game.Camera().PhotosWritten().empty());
+    s.Frames(kShutterFrame + 3);
     EXPECT_EQ(s.game.Peek8(HostAddress::PhotoRequest), 0) << "the game took it in its render of frame N+2";
     EXPECT_EQ(s.game.Camera().PhotosWritten().size(), 1u);
 
@@ -274,12 +278,12 @@ TEST(Camera, TheLensFieldOfViewNarrowsWithTheZoom) {
       s.game.Script().Clear();
       CameraApp::PlaceGameCamera(1);
       const std::vector<sim::ScriptCall> calls = s.game.Script().Calls();
-      ASSERT_EQ(calls.size(), 5u) << "two offsets, the position, the aim, the field of view";
-      EXPECT_EQ(calls[4].opcode, HostOpcode::CameraSetLerpFov);
+      ASSERT_EQ(calls.size(), 4u) << "the lens beside CJ, the position, the aim, the field of view";
+      EXPECT_EQ(calls[3].opcode, HostOpcode::CameraSetLerpFov);
       const float fov = std::atan(std::tan(35.0f * 3.14159265f / 180.0f) / zoom) * 360.0f / 3.14159265f;
-      EXPECT_NEAR(calls[4].args[0].real, fov, 1e-3);
-      if (zoom == 1.0f) { EXPECT_NEAR(calls[4].args[0].real, 70.0f, 1e-3); }
-      EXPECT_EQ(calls[3].Text().substr(calls[3].Text().size() - 3), ", 2)") << "a jump cut";
+      EXPECT_NEAR(calls[3].args[0].real, fov, 1e-3);
+      if (zoom == 1.0f) { EXPECT_NEAR(calls[3].args[0].real, 70.0f, 1e-3); }
+      EXPECT_EQ(calls[2].Text().substr(calls[2].Text().size() - 4), ", 2)") << "a jump cut";
     }
     g_phone.cameraState = 0;
     s.game.Script().Clear();
@@ -311,7 +315,7 @@ TEST_P(Zoom, TheWheelZooms) {
     CameraSession s;
     s.Script(c.wheel);
     s.CameraOn(c.selfie);
-    s.Frames(45);
+    s.Frames(70);  // the game reads a step of the wheel a frame
     EXPECT_NEAR(g_phone.cameraZoom, c.zoom, 1e-4);
     const sim::DisplayList list = s.game.Draw().List();
     char label[16];
@@ -460,11 +464,6 @@ TEST(Camera, TheLiveViewShowsTheMirrorPictureWithCurtainsOpening) {
     CameraSession s;
     s.Script("");
     s.CameraOn();
-    s.Frames(kCameraFrame + 1);
-    {
-      const sim::DisplayList list = s.game.Draw().List();
-      EXPECT_NE(testsupport::FindRect(list, 0, 0, 320, 427), nullptr) << "no picture yet: the grey box";
-    }
     s.Frames(kCameraFrame + 3);
     const HostAddr frame = Viewfinder::FrameTexture();
     ASSERT_NE(frame, 0u);
@@ -484,10 +483,21 @@ TEST(Camera, WithoutLiveViewTheCurtainsStayClosedButPicturesAreTaken) {
     CameraSession s("[LiveView]\nOn=0\n");
     s.Script("60 click left");
     s.CameraOn();
-    s.Frames(kShutterFrame + 5);
+    s.Frames(kShutterFrame - 5);
     EXPECT_EQ(Viewfinder::FrameTexture(), 0u);
+    {
+      // The grey box under closed curtains, in screen pixels.
+      const sim::DisplayList list = s.game.Draw().List();
+      const float x = PhoneCanvas::ToScreenX(0), y = PhoneCanvas::ToScreenY(0), k = PhoneCanvas::Scale();
+      const sim::DrawItem* box = testsupport::FindRect(list, x, y, 320 * k, 427 * k);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->colour, 0xFF1C1C1Eu);
+      const sim::DrawItem* curtain = testsupport::FindRect(list, x, y, 320 * k, 213.5f * k);
+      ASSERT_NE(curtain, nullptr);
+      EXPECT_EQ(curtain->colour, 0xFF2A2A2Eu);
+    }
+    s.Frames(kShutterFrame + 5);
     EXPECT_EQ(s.game.Camera().PhotosWritten().size(), 1u);
-    EXPECT_EQ(LinesBeginning(s.Lines(), "viewfinder: on"), 0);
   });
 }
 

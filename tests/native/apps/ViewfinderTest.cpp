@@ -13,6 +13,7 @@
 #include "host/HostMemory.h"
 #include "phone/apps/Viewfinder.h"
 #include "render/GameDevice.h"
+#include "render/RenderDevice.h"
 #include "sim/SimRender.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/shell/PhoneSession.h"
@@ -26,6 +27,9 @@ constexpr HostAddr kSites[3] = {HostAddress::MirrorCameraSetup, HostAddress::Mir
 
 struct MirrorGame : testsupport::CheckedGame {
   std::vector<uint8_t> original = CodeBytes();
+
+  // The game's device judged usable, as the device step does at each end of scene.
+  MirrorGame() { RenderDevice::Judge(GameDevice::Bind(game.Device().Address())); }
 
   // The patched places of the game's code: five bytes at each routine and the scene call.
   std::vector<uint8_t> CodeBytes() {
