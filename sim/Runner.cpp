@@ -6,7 +6,7 @@
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
 //                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]
-//                [--photos N]
+//                [--photos N] [--scene fire]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
@@ -22,6 +22,9 @@
 // does, the native build's test game ("Test Game") among them.
 // --photos N lays N made-up photos in the user folder's "Gallery" (gallery_1.jpg newest
 // last, as the game numbers them), keeping any of those names already there.
+// --scene fire sets a scene for the city services: a road 200 units east of the player, a
+// fire burning a few steps from him, and cars that drive where they are sent; the crews'
+// work shows only in the log.
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
@@ -67,6 +70,7 @@ struct RunnerOptions {
   bool phoneMap = true;
   bool flatHandset = true;
   int photos = 0;
+  bool fireScene = false;
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -74,7 +78,8 @@ struct RunnerOptions {
                "ostrelle-sim: %s\n"
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
                "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
-               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n",
+               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n"
+               "                    [--photos N] [--scene fire]\n",
                problem);
   std::exit(2);
 }
@@ -118,7 +123,10 @@ RunnerOptions Parse(int argc, char** argv) {
       if (handset != "flat" && handset != "3d") Usage("--handset takes flat or 3d");
       options.flatHandset = handset == "flat";
     }
-    else if (arg == "--photos") {
+    else if (arg == "--scene") {
+      if (value() != "fire") Usage("--scene takes fire");
+      options.fireScene = true;
+    } else if (arg == "--photos") {
       options.photos = std::atoi(value().c_str());
       if (options.photos < 0 || options.photos > 100) Usage("--photos takes a count up to 100");
     }
@@ -277,6 +285,13 @@ int main(int argc, char** argv) {
   sim::SimGame game(simOptions);
   game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
   for (const std::string& module : options.modules) LoadModule(game, module);
+  if (options.fireScene) {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    game.World().EntityPosition(game.World().PlayerPed(), x, y, z);
+    game.GameScript().SetRoadNodes({{x + 200.0f, y, z}});
+    game.GameScript().AddFire(x + 10.0f, y + 6.0f, z);
+    game.GameScript().SetCarsDrive(true);
+  }
   if (!options.script.empty()) {
     std::ifstream script(options.script, std::ios::binary);
     std::string error;

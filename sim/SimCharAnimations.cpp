@@ -15,23 +15,6 @@ int32_t IntArg(const ScriptCall& call, size_t i) { return i < call.args.size() ?
 
 void SimCharAnimations::Install() {
   SimScript& script = game_.Script();
-  script.Answer(HostOpcode::HasAnimationLoaded, [this](const ScriptCall& call) {
-    return ScriptReply{}.Condition(game_.Animation().Loaded(TextArg(call, 0)));
-  });
-  script.Answer(HostOpcode::TaskPlayAnim, [this](const ScriptCall& call) {
-    const std::string name = TextArg(call, 1);
-    std::lock_guard<std::mutex> lock(mutex_);
-    const int asked = ++requests_[name];
-    const auto found = playsAfter_.find(name);
-    const int needed = found == playsAfter_.end() ? 1 : found->second;
-    if (needed > 0 && asked >= needed) {
-      playing_ = name;
-      looping_ = IntArg(call, 4) != 0;
-      time_ = 0.0f;
-      frozen_ = false;
-    }
-    return ScriptReply{};
-  });
   script.Answer(HostOpcode::IsCharPlayingAnim, [this](const ScriptCall& call) {
     std::lock_guard<std::mutex> lock(mutex_);
     return ScriptReply{}.Condition(!playing_.empty() && playing_ == TextArg(call, 1));
@@ -45,10 +28,19 @@ void SimCharAnimations::Install() {
     if (playing_ == TextArg(call, 1)) frozen_ = IntArg(call, 2) != 0;
     return ScriptReply{};
   });
-  script.Answer(HostOpcode::ClearCharTasks, [this](const ScriptCall&) {
-    Stop();
-    return ScriptReply{};
-  });
+}
+
+void SimCharAnimations::Play(const std::string& name, bool looping) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int asked = ++requests_[name];
+  const auto found = playsAfter_.find(name);
+  const int needed = found == playsAfter_.end() ? 1 : found->second;
+  if (needed > 0 && asked >= needed) {
+    playing_ = name;
+    looping_ = looping;
+    time_ = 0.0f;
+    frozen_ = false;
+  }
 }
 
 void SimCharAnimations::Frame(uint32_t ms) {

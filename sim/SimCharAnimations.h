@@ -2,8 +2,8 @@
 // model of one animation at a time. TASK_PLAY_ANIM asks for it; it starts once it has been
 // asked for a set number of times (once by default, or never), runs at one second a play
 // (a looping one wraps, a held one stops at its end), freezes on its playing flag, stops
-// when the game knocks CJ out of it or his tasks are cleared. HAS_ANIMATION_LOADED answers
-// from the libraries of the animation side (SimGameAnimation).
+// when the game knocks CJ out of it or his tasks are cleared. TASK_PLAY_ANIM and
+// CLEAR_CHAR_TASKS reach it through SimGameScript, which answers them for its own characters.
 //
 //   game.CharAnimations().SetPlaysAfter("picstnd_in", 0);  // never plays
 #pragma once
@@ -29,7 +29,9 @@ class SimCharAnimations {
 
   // The animation starts on its requests-th request; 0: it never plays.
   void SetPlaysAfter(const std::string& name, int requests);
-  // Something knocks CJ out of his animation.
+  // TASK_PLAY_ANIM on CJ.
+  void Play(const std::string& name, bool looping);
+  // Something knocks CJ out of his animation (or his tasks are cleared).
   void Stop();
   // An animation the game plays on CJ of its own (left over from the phone at the ear).
   void SetPlaying(const std::string& name);

@@ -147,6 +147,7 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
   user32_.Install();
   camera_.Install();
   charAnimations_.Install();
+  weather_.Install();
   if (options_.device) device_.Create();
 }
 
@@ -249,6 +250,7 @@ void SimGame::DefineGameFunctions() {
                  "the ambience manager's radio stop");
 
   script_.Install();
+  gameScript_.Install();
 
   // The game's own calls at the sites the plug-in redirects.
   WriteCall(HostAddress::CallSiteGameProcess, HostAddress::GameProcess);
@@ -1007,7 +1009,10 @@ void SimGame::RunFrame() {
   if (!Peek8(HostAddress::PausedByUser) && !Peek8(HostAddress::PausedByGame)) {
     Poke32(HostAddress::GameTimerMs, Peek32(HostAddress::GameTimerMs) + frameMs_);
   }
+  world_.StreamStep();
   draw_.BeginFrame();
+  // The crews' world moves on with the clock even in a frame that asks it nothing.
+  gameScript_.Advance();
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);

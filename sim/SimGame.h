@@ -15,6 +15,7 @@
 //   Draw()     the screen and the frame's display list: rectangles, sprites, text (SimDraw)
 //   Device()   the game's Direct3D 9 device (SimDevice)
 //   Script()   the game's script interpreter (SimScript)
+//   GameScript() the cars, characters and blips script commands make (SimGameScript)
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
 //   Animation() animation blocks, tasks, clips and the pads' walk reads (SimGameAnimation)
 //   User32()   user32.dll's cursor functions (SimUser32)
@@ -53,11 +54,13 @@
 #include "sim/SimDevice.h"
 #include "sim/SimDraw.h"
 #include "sim/SimGameAnimation.h"
+#include "sim/SimGameWeather.h"
 #include "sim/SimInput.h"
 #include "sim/SimKernel.h"
 #include "sim/SimMemory.h"
 #include "sim/SimProcess.h"
 #include "sim/SimScript.h"
+#include "sim/SimGameScript.h"
 #include "sim/SimStack.h"
 #include "sim/SimTextures.h"
 #include "sim/SimUser32.h"
@@ -146,6 +149,11 @@ constexpr HostAddr PedDeleteRwObjectFunction = 0x534030;
 // points at the one of its type.
 constexpr HostAddr ModelTypeFunctions = 0x857E00;
 constexpr uint32_t ModelRecordSize = 0x44;
+constexpr uint32_t ModelVtableEntries = 16;
+// Every simulated record's instance maker (its table's create-instance entry).
+constexpr HostAddr ModelCreateInstanceFunction = 0x857EC0;
+// What a bare atomic of the simulated game takes (a model whose instance is no clump).
+constexpr uint32_t AtomicSize = 0x40;
 constexpr uint32_t PlayerInfoSize = 0x190;
 constexpr uint32_t PlayerDataSize = 0x40;
 // A clump: the animation side keeps its clips by it, the model side swaps it.
@@ -260,6 +268,8 @@ class SimGame {
   SimDevice& Device() { return device_; }
   // The game's script interpreter: what the plug-in ran through it, and its answers.
   SimScript& Script() { return script_; }
+  // The small world the city services' script commands make and read (SimGameScript).
+  SimGameScript& GameScript() { return gameScript_; }
   SimTextures& Textures() { return textures_; }
   SimGameAnimation& Animation() { return animation_; }
   SimUser32& User32() { return user32_; }
@@ -267,6 +277,8 @@ class SimGame {
   // script (SimCharAnimations).
   SimCamera& Camera() { return camera_; }
   SimCharAnimations& CharAnimations() { return charAnimations_; }
+  // The weather globals and lists, and the calendar bytes.
+  SimGameWeather& Weather() { return weather_; }
 
   // [SECTION] Frames
   // One pass of the game's main loop: the display list starts anew, then the mouse read, the
@@ -417,11 +429,13 @@ class SimGame {
   SimDraw draw_{*this};
   SimDevice device_{*this};
   SimScript script_{*this};
+  SimGameScript gameScript_{*this};
   SimTextures textures_{this};
   SimUser32 user32_{*this};
   SimGameAnimation animation_{*this};
   SimCamera camera_{*this};
   SimCharAnimations charAnimations_{*this};
+  SimGameWeather weather_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 

@@ -395,6 +395,19 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       event.kind = InputEvent::Kind::Picture;
       event.text = args.empty() ? "frame-" + std::to_string(frame) : args[0];
       events.push_back(event);
+    } else if (verb == "clock" || verb == "date" || verb == "weather") {
+      // Not the player: the world as the game keeps it, from this frame on.
+      const size_t wanted = verb == "clock" ? 3 : verb == "date" ? 2 : 1;
+      for (const std::string& arg : args) {
+        long long value = 0;
+        if (!ReadInt(arg, value) || value < -1 || value > 255) return fail(verb + " takes small whole numbers");
+        event.values.push_back(static_cast<int>(value));
+      }
+      if (args.size() != wanted) return fail(verb + " takes " + std::to_string(wanted) + " numbers");
+      event.kind = verb == "clock" ? InputEvent::Kind::Clock
+                   : verb == "date" ? InputEvent::Kind::Date
+                                    : InputEvent::Kind::Weather;
+      events.push_back(event);
     } else {
       return fail("unknown event " + verb);
     }
@@ -480,6 +493,16 @@ void SimInput::PlayFrame(uint64_t frame) {
         launches_.push_back(event.text);
         break;
       }
+      case InputEvent::Kind::Clock:
+        game_.World().SetGameClock(static_cast<uint8_t>(event.values[0]), static_cast<uint8_t>(event.values[1]),
+                                   static_cast<uint8_t>(event.values[2]));
+        break;
+      case InputEvent::Kind::Date:
+        game_.Weather().SetDate(static_cast<uint8_t>(event.values[0]), static_cast<uint8_t>(event.values[1]));
+        break;
+      case InputEvent::Kind::Weather:
+        game_.Weather().SetForced(static_cast<int16_t>(event.values[0]));
+        break;
     }
   }
 }

@@ -8,7 +8,13 @@
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/CameraApp.h"
+#include "phone/apps/ContactsApp.h"
+#include "phone/apps/GamesApp.h"
+#include "phone/apps/MessagesApp.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/StocksApp.h"
+#include "phone/apps/TrainerApp.h"
+#include "phone/apps/WeatherApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -37,13 +43,13 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::Home, "Home", HomeScreen::Draw},
     {ScreenId::Keypad, "Keypad", CallsApp::Keypad},
     {ScreenId::Recents, "Recents", CallsApp::Recents},
-    {ScreenId::Contacts, "Contacts", DrawPlaceholder},
-    {ScreenId::ContactCard, "Contact", DrawPlaceholder},
-    {ScreenId::ContactEditor, "Edit Contact", DrawPlaceholder},
-    {ScreenId::ContactPicture, "Contact Picture", DrawPlaceholder},
-    {ScreenId::Messages, "Messages", DrawPlaceholder},
-    {ScreenId::Conversation, "Conversation", DrawPlaceholder},
-    {ScreenId::NewMessage, "New Message", DrawPlaceholder},
+    {ScreenId::Contacts, "Contacts", ContactsApp::List},
+    {ScreenId::ContactCard, "Contact", ContactsApp::Card},
+    {ScreenId::ContactEditor, "Edit Contact", ContactsApp::Editor},
+    {ScreenId::ContactPicture, "Contact Picture", ContactsApp::PicturePicker},
+    {ScreenId::Messages, "Messages", MessagesApp::List},
+    {ScreenId::Conversation, "Conversation", MessagesApp::Conversation},
+    {ScreenId::NewMessage, "New Message", MessagesApp::NewMessage},
     {ScreenId::Albums, "Photos", PhotosApp::Albums},
     {ScreenId::SetWallpaper, "Wallpaper", PhotosApp::SetWallpaper},
     {ScreenId::CameraRoll, "Camera Roll", PhotosApp::CameraRoll},
@@ -54,14 +60,14 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::Alarm, "Alarm", DrawPlaceholder},
     {ScreenId::Stopwatch, "Stopwatch", DrawPlaceholder},
     {ScreenId::Timer, "Timer", DrawPlaceholder},
-    {ScreenId::Games, "Games", DrawPlaceholder},
+    {ScreenId::Games, "Games", GamesApp::Launcher},
     {ScreenId::BrowserPage, "Internet", DrawPlaceholder},
     {ScreenId::BrowserSites, "Sites", DrawPlaceholder},
     {ScreenId::Calculator, "Calculator", DrawPlaceholder},
     {ScreenId::Notes, "Notes", DrawPlaceholder},
     {ScreenId::NoteEditor, "Note", DrawPlaceholder},
-    {ScreenId::Weather, "Weather", DrawPlaceholder},
-    {ScreenId::Stocks, "Stocks", DrawPlaceholder},
+    {ScreenId::Weather, "Weather", WeatherApp::Screen},
+    {ScreenId::Stocks, "Stocks", StocksApp::Screen},
     {ScreenId::Radio, "Radio", DrawPlaceholder},
     {ScreenId::Calendar, "Calendar", DrawPlaceholder},
     {ScreenId::CalendarEvent, "Event", DrawPlaceholder},
@@ -70,7 +76,7 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::About, "About", DrawPlaceholder},
     {ScreenId::Sounds, "Sounds", DrawPlaceholder},
     {ScreenId::SaveGame, "Save Game", DrawPlaceholder},
-    {ScreenId::Trainer, "Trainer", DrawPlaceholder},
+    {ScreenId::Trainer, "Trainer", TrainerApp::Screen},
 };
 
 constexpr bool InOrder() {
