@@ -51,6 +51,11 @@ echo "---- Maps, Radio and Flashlight (sim/scripts/maps-radio-flashlight.script)
 build/native/bin/ostrelle-sim --script sim/scripts/maps-radio-flashlight.script --radar-plugin --frames 490 "${args[@]}"
 echo "---- Maps without tiles (sim/scripts/maps-unavailable.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/maps-unavailable.script --no-tiles --frames 115 "${args[@]}"
+# The camera over two made-up photos, in a game of its own (the photo it takes stays there).
+echo "---- the camera (sim/scripts/camera.script) ----"
+rm -rf build/native/runs/camera
+build/native/bin/ostrelle-sim --game-dir build/native/runs/camera/game --user-dir build/native/runs/camera/user \
+  --script sim/scripts/camera.script --photos 2 --frames 215 "${args[@]}"
 echo "---- the Text app (sim/scripts/messages.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/messages.script --frames 300 "${args[@]}"
 echo "---- the Contacts app (sim/scripts/contacts.script) ----"

@@ -411,6 +411,44 @@ constexpr HostAddr CallSiteAmbienceStop[3] = {0x4D71D2, 0x4D71FD, 0x4D7221};
 constexpr uint8_t OpcodeCallRel32 = 0xE8;
 constexpr uint32_t CallInstructionSize = 5;
 
+// [SECTION] The camera: the game's photograph and its mirror pass
+// Bytes of the game's own photograph (the camera weapon's picture): the request that the
+// game clears once it has written the JPEG into its gallery folder, and two menu bytes that
+// the capture forces to 1 and 0 for its duration; what they control is the game's business.
+constexpr HostAddr PhotoRequest = 0xC8A7C1;
+constexpr HostAddr PhotoForcedOn = 0xBA6830;
+constexpr HostAddr PhotoForcedOff = 0xBA67A7;
+// The game camera's position (TheCamera's matrix), three floats.
+constexpr HostAddr CameraPosition = 0xB6F9CC;
+// The game camera object (CCamera) and its matrix pointer (RwMatrix*, 64 bytes, or null).
+constexpr HostAddr TheCamera = 0xB6F028;
+constexpr HostAddr CameraMatrixPtr = 0xB6F03C;
+// The mirror machinery. The set-up of the mirror's camera: a method of TheCamera (thiscall)
+// taking six 32-bit stack arguments, which it removes.
+constexpr HostAddr MirrorCameraSetup = 0x50B510;
+constexpr uint32_t MirrorCameraSetupArgs = 6;
+constexpr HostAddr MirrorDrawIntoWorld = 0x726090;  // cdecl (): draws the mirror buffer into the world
+constexpr HostAddr MirrorShutdown = 0x723050;       // cdecl (): releases the mirror buffer
+constexpr HostAddr MirrorBufferCreate = 0x7230A0;   // cdecl (): makes the mirror buffer and its depth raster
+// The mirror pass, which calls the scene renderer once from somewhere in this range.
+constexpr HostAddr MirrorPassBegin = 0x727140;
+constexpr HostAddr MirrorPassEnd = 0x72727F;
+constexpr HostAddr SceneRender = 0x53DF40;      // cdecl (): the world's scene
+constexpr HostAddr SkyRender = 0x714650;        // cdecl (): the sky
+constexpr HostAddr AfterSkyRender = 0x734650;   // cdecl (): called after the sky, before the scene
+constexpr HostAddr MirrorBufferRaster = 0xC7C71C;  // RwRaster*: the mirror's picture, or null
+constexpr HostAddr MirrorDepthRaster = 0xC7C720;   // RwRaster*: its depth, or null
+constexpr HostAddr MirrorRendering = 0xC7C724;     // byte: a reflection is being rendered
+constexpr HostAddr MirrorFlagC7C618 = 0xC7C618;    // byte the mirror set-up clears
+constexpr HostAddr DeviceRestored = 0xC7C729;      // byte: the game's device was restored
+constexpr HostAddr MirrorActive = 0xB6F998;        // byte: TheCamera + CameraMirrorActive
+constexpr HostAddr SceneCamera = 0xC1703C;         // RwCamera* of the scene, or null
+// RwCameraSetNearClipPlane and RwCameraSetFarClipPlane, cdecl (RwCamera*, float).
+constexpr HostAddr CameraSetNearClip = 0x7EE1D0;
+constexpr HostAddr CameraSetFarClip = 0x7EE2A0;
+constexpr HostAddr FrameCounter = 0xB7CB4C;  // uint32: the game's frame counter
+constexpr uint8_t OpcodeJmpRel32 = 0xE9;
+constexpr uint8_t OpcodeRet = 0xC3;
 // [SECTION] The crews at the scene
 // CFireManager's fires: HostOffset::FireCount entries of HostOffset::FireSize bytes.
 constexpr HostAddr FireArray = 0xB71F80;
@@ -621,6 +659,15 @@ constexpr uint32_t ScriptMissionCleanup = 0xC6;  // byte: what it creates is tid
 constexpr uint32_t ScriptNotFlag = 0xD2;         // byte: the command being run is negated
 constexpr uint32_t ScriptIsMission = 0xDC;       // byte: the script is a mission script
 
+// The camera's objects (the camera and its mirror).
+constexpr uint32_t CameraMirrorActive = 0x970;   // in CCamera: byte, the mirror pass is on
+constexpr uint32_t CameraMirrorView = 0xA94;     // in CCamera: the mirror's view matrix
+constexpr uint32_t CameraMirrorMatrix = 0xADC;   // in CCamera: the mirror's camera matrix
+constexpr uint32_t RwMatrixSize = 64;            // right, up, at, position: three floats and a pad word each
+constexpr uint32_t RwCameraViewWindowX = 0x68;   // float
+constexpr uint32_t RwCameraViewWindowY = 0x6C;   // float
+constexpr uint32_t RwCameraNearClip = 0x80;      // float
+constexpr uint32_t RwCameraFarClip = 0x84;       // float
 // CFire, an entry of the game's fire array (HostAddress::FireArray).
 constexpr uint32_t FireCount = 60;
 constexpr uint32_t FireSize = 40;
@@ -818,6 +865,19 @@ constexpr uint16_t TaskUseMobilePhone = 0x0729;    // (ped handle, 1 to put the 
 constexpr uint16_t RequestAnimation = 0x04ED;      // (library): the game streams the library in
 constexpr uint16_t RemoveAnimation = 0x04EF;       // (library): the request is given back
 constexpr uint16_t IsCharInAir = 0x0818;           // condition (ped handle)
+// The camera and the phone pose.
+constexpr uint16_t GetCharHeading = 0x0172;        // (ped handle, local): degrees
+constexpr uint16_t SetCharHeading = 0x0173;        // (ped handle, float degrees)
+constexpr uint16_t SetPlayerControl = 0x01B4;      // (player 0, 0 or 1)
+constexpr uint16_t DisplayHud = 0x0826;            // (0 or 1)
+constexpr uint16_t DisplayRadar = 0x0581;          // (0 or 1)
+constexpr uint16_t SetFixedCameraPosition = 0x015F;  // (x, y, z, rotation x, y, z floats)
+constexpr uint16_t PointCameraAtPoint = 0x0160;    // (x, y, z floats, switch style; 2 a jump cut)
+constexpr uint16_t CameraSetLerpFov = 0x0922;      // (from, to floats, time, ease)
+constexpr uint16_t RestoreCameraJumpcut = 0x02EB;  // (): the game camera back behind the player
+constexpr uint16_t GetOffsetFromCharInWorld = 0x04C4;  // (ped handle, right, forward, up floats, locals x, y, z)
+constexpr uint16_t SetCharAnimPlayingFlag = 0x0612;  // (ped, name, flag): the pose sets 1 to freeze a held one, 0 to let go
+constexpr uint16_t GetCharAnimCurrentTime = 0x0613;  // (ped, name, local): 0 to 1
 // The city services' and the food deliveries' commands. A result comes back in the local
 // variables named, numbered from 0 in the order the command writes them.
 constexpr uint16_t RequestModel = 0x0247;              // (model)

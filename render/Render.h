@@ -280,6 +280,7 @@ struct SurfaceDesc {
   Pool pool = Pool::Default;
   uint32_t usage = 0;
   uint32_t multiSample = 0;
+  uint32_t multiSampleQuality = 0;
 };
 
 // What the plug-in reads of a device's capabilities.

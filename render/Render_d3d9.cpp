@@ -321,6 +321,7 @@ void FromDesc(const D3DSURFACE_DESC& desc, SurfaceDesc& out) {
   out.pool = static_cast<Pool>(desc.Pool);
   out.usage = desc.Usage;
   out.multiSample = desc.MultiSampleType;
+  out.multiSampleQuality = desc.MultiSampleQuality;
 }
 }  // namespace
 

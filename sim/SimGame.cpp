@@ -146,6 +146,8 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
   world_.Install(process_.UserDir());
   animation_.Install(pad_);
   user32_.Install();
+  camera_.Install();
+  charAnimations_.Install();
   weather_.Install();
   if (options_.device) device_.Create();
   renderWare_.Install();
@@ -1021,6 +1023,10 @@ void SimGame::RunFrame() {
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
   RunAudioStep();
+  // The world is rendered: the animations played on CJ move on, the photograph and the
+  // mirror pass run.
+  charAnimations_.Frame(frameMs_);
+  camera_.Frame();
   if (hudFlushed_) {
     ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
     draw_.ShowMessages();

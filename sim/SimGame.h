@@ -19,6 +19,8 @@
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
 //   Animation() animation blocks, tasks, clips and the pads' walk reads (SimGameAnimation)
 //   User32()   user32.dll's cursor functions (SimUser32)
+//   Camera()   the game's photograph and mirror pass (SimCamera)
+//   CharAnimations() the animations script commands play on CJ (SimCharAnimations)
 //
 // Functions that a hook may patch have code bytes of their own, a made-up prologue: a call
 // finds them as they are now. An intact prologue runs the function; a jump (what an inline
@@ -46,6 +48,8 @@
 
 #include "host/HostMemory.h"
 #include "sim/SimAudio.h"
+#include "sim/SimCamera.h"
+#include "sim/SimCharAnimations.h"
 #include "sim/SimClock.h"
 #include "sim/SimDevice.h"
 #include "sim/SimDraw.h"
@@ -278,6 +282,10 @@ class SimGame {
   // RenderWare's clumps, geometry, skins and images, for the model preview (SimRenderWare).
   SimRenderWare& RenderWare() { return renderWare_; }
   SimUser32& User32() { return user32_; }
+  // The game's photograph and its mirror pass (SimCamera); the animations played on CJ by
+  // script (SimCharAnimations).
+  SimCamera& Camera() { return camera_; }
+  SimCharAnimations& CharAnimations() { return charAnimations_; }
   // The weather globals and lists, and the calendar bytes.
   SimGameWeather& Weather() { return weather_; }
   // The shadow, point-light and corona routines, frames' matrices and peds' bones.
@@ -440,6 +448,8 @@ class SimGame {
   SimTextures textures_{this};
   SimUser32 user32_{*this};
   SimGameAnimation animation_{*this};
+  SimCamera camera_{*this};
+  SimCharAnimations charAnimations_{*this};
   SimGameWeather weather_{*this};
   SimRenderWare renderWare_{*this};
   SimLights lights_{*this};

@@ -256,9 +256,13 @@ void SimGameScript::Install() {
     money_ += IntArg(call, 1);
     return ScriptReply{};
   });
+  // A library the animation side keeps streams in on request; any other is there unless a
+  // test took it away.
   script.Answer(HostOpcode::HasAnimationLoaded, [this](const ScriptCall& call) {
+    const std::string name = TextArg(call, 0);
+    if (game_.Animation().Known(name) && !game_.Animation().Loaded(name)) return Condition(false);
     std::lock_guard<std::mutex> lock(mutex_);
-    return Condition(!missingAnimations_.count(TextArg(call, 0)));
+    return Condition(!missingAnimations_.count(name));
   });
   InstallCrews();
   script.Answer(HostOpcode::MarkCharAsNoLongerNeeded, [this](const ScriptCall& call) {
@@ -275,13 +279,20 @@ void SimGameScript::Install() {
 void SimGameScript::InstallCrews() {
   SimScript& script = game_.Script();
   // Any task replaces the one before, a walk included.
+  // An animation or a cleared task on CJ (no character of ours) is the animation model's.
   auto task = [this](const ScriptCall& call) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (SimScriptChar& c : chars_) {
-      if (c.handle != IntArg(call, 0)) continue;
-      c.task = call.opcode == HostOpcode::ClearCharTasks ? 0 : call.opcode;
-      c.walking = false;
+    bool ours = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (SimScriptChar& c : chars_) {
+        if (c.handle != IntArg(call, 0)) continue;
+        c.task = call.opcode == HostOpcode::ClearCharTasks ? 0 : call.opcode;
+        c.walking = false;
+        ours = true;
+      }
     }
+    if (!ours && call.opcode == HostOpcode::TaskPlayAnim) game_.CharAnimations().Play(TextArg(call, 1), IntArg(call, 4) != 0);
+    if (!ours && call.opcode == HostOpcode::ClearCharTasks) game_.CharAnimations().Stop();
     return ScriptReply{};
   };
   for (uint16_t opcode : {HostOpcode::TaskShootAtCoord, HostOpcode::TaskLookAbout, HostOpcode::TaskLookAtChar,

@@ -7,6 +7,7 @@
 
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/CameraApp.h"
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/FlashlightApp.h"
 #include "phone/apps/GamesApp.h"
@@ -56,7 +57,7 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::SetWallpaper, "Wallpaper", PhotosApp::SetWallpaper},
     {ScreenId::CameraRoll, "Camera Roll", PhotosApp::CameraRoll},
     {ScreenId::PhotoViewer, "Photo", PhotosApp::Viewer},
-    {ScreenId::Camera, "Camera", DrawPlaceholder},
+    {ScreenId::Camera, "Camera", CameraApp::ViewfinderScreen},
     {ScreenId::Maps, "Maps", MapsApp::Screen},
     {ScreenId::WorldClock, "World Clock", DrawPlaceholder},
     {ScreenId::Alarm, "Alarm", DrawPlaceholder},
