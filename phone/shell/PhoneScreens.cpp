@@ -8,6 +8,8 @@
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/SaveGameApp.h"
+#include "phone/apps/SettingsApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -65,10 +67,10 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::Calendar, "Calendar", DrawPlaceholder},
     {ScreenId::CalendarEvent, "Event", DrawPlaceholder},
     {ScreenId::Flashlight, "Flashlight", DrawPlaceholder},
-    {ScreenId::Settings, "Settings", DrawPlaceholder},
-    {ScreenId::About, "About", DrawPlaceholder},
-    {ScreenId::Sounds, "Sounds", DrawPlaceholder},
-    {ScreenId::SaveGame, "Save Game", DrawPlaceholder},
+    {ScreenId::Settings, "Settings", SettingsApp::Screen},
+    {ScreenId::About, "About", SettingsApp::AboutScreen},
+    {ScreenId::Sounds, "Sounds", SettingsApp::TonePicker},
+    {ScreenId::SaveGame, "Save Game", SaveGameApp::Screen},
     {ScreenId::Trainer, "Trainer", DrawPlaceholder},
 };
 
