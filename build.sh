@@ -5,8 +5,9 @@
 # sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
 # screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
 # build/native/pictures unless said otherwise, and the run's last lines name them. Without
-# --script or --frames two more runs follow: sim/scripts/phone-calls.script, in which he
-# makes calls, and sim/scripts/photos.script over five photos in the gallery.
+# --script or --frames more runs follow: sim/scripts/phone-calls.script, in which he makes
+# calls, sim/scripts/settings.script and sim/scripts/save-game.script through Settings,
+# About and the save alerts, and sim/scripts/photos.script over five photos in the gallery.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -42,5 +43,9 @@ done
 build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}"
 echo "---- phone calls (sim/scripts/phone-calls.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
+echo "---- Settings (sim/scripts/settings.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/settings.script --frames 240 "${args[@]}"
+echo "---- saving from the phone (sim/scripts/save-game.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/save-game.script --frames 300 "${args[@]}"
 echo "---- the Photos app (sim/scripts/photos.script) ----"
 exec build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"
