@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/GameState.h"
 #include "phone/apps/SaveGameApp.h"
 #include "tests/native/apps/CallFixtures.h"
 
@@ -128,9 +129,11 @@ TEST_P(SaveAlert, AnswersItsButtonAndEnter) {
     EXPECT_EQ(g_phone.dialled, c.saves ? "" : "100");
     EXPECT_EQ(g_phone.savePending, c.saves);
     EXPECT_EQ(g_phone.out, !c.saves);
-    EXPECT_EQ(g.Lines(), c.saves ? std::vector<std::string>{"phone: put away", "phone: saving where CJ stands"}
-                                 : std::vector<std::string>{});
-    if (c.button && std::string(c.button) == "Cancel") EXPECT_EQ(FindText(list, "Save"), nullptr);
+    const std::vector<std::string> saved = {"phone: put away", "phone: saving where CJ stands"};
+    EXPECT_EQ(g.Lines(), c.saves ? saved : std::vector<std::string>{});
+    if (c.button && std::string(c.button) == "Cancel") {
+      EXPECT_EQ(FindText(list, "Save"), nullptr) << "Save not drawn after Cancel";
+    }
     EXPECT_TRUE(g.game.Script().Texts().empty()) << "the save menu waits for the frame update";
   });
 }

@@ -10,6 +10,7 @@
 //   [SECTION] The Settings rows
 //   [SECTION] The tone picker
 //   [SECTION] About
+//   [SECTION] Frames
 //   [SECTION] Sessions
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
 #include "data/TonePlayer.h"
@@ -52,7 +54,7 @@ struct SettingsGame : WidgetGame {
   // dataPath (in the game's folder when empty).
   explicit SettingsGame(const std::string& settings = {}, const std::string& data = kPhoneData,
                         const std::string& dataPath = {}) {
-    WriteDictionary(dir / "settings.txd", {"white", "wall_3", "g_wallpaper", "g_sounds", "g_lock", "g_keypad",
+    testsupport::WriteDictionary(dir / "settings.txd", {"white", "wall_3", "g_wallpaper", "g_sounds", "g_lock", "g_keypad",
                                            "g_alarm", "g_speaker", "g_world", "g_timer", "g_about", "g_back",
                                            "brand_ostrelle", "brand_a", "brand_b", "brand_c", "brand_d"});
     g_phone.phoneSlot = SpriteSlots::Load("ostrelle_settings", dir / "settings.txd");
@@ -299,7 +301,9 @@ TEST_P(SettingsLeaving, GoesAtOnceAndDrawsNothingMoreThatFrame) {
     EXPECT_EQ(g_phone.screen, c.screen);
     EXPECT_EQ(FindText(list, "Settings"), nullptr) << "no navigation bar";
     EXPECT_EQ(FindText(list, "Hold the button on the right side"), nullptr) << "no footer";
-    if (c.rowY < 554) EXPECT_EQ(FindText(list, "About"), nullptr) << "no row after it";
+    if (c.rowY < 554) {
+      EXPECT_EQ(FindText(list, "About"), nullptr) << "no row after it";
+    }
     EXPECT_EQ(g_phone.toneCategory, c.category < 0 ? 7 : c.category);
     EXPECT_EQ(g_phone.toneReturnScreen, c.category < 0 ? ScreenId::Home : ScreenId::Settings);
   });
@@ -577,6 +581,42 @@ TEST(AboutScreen, ThePhonesOwnContentOpensNothingItHasNoAddressFor) {
     EXPECT_TRUE(g.game.User32().OpenedLinks().empty());
   });
 }
+
+// [SECTION] Frames
+
+struct ScreenCase {
+  const char* name;
+  ScreenId screen;
+  ScreenFunction draw;
+};
+
+const ScreenCase kScreens[] = {
+    {"settings", ScreenId::Settings, SettingsApp::Screen},
+    {"the tone picker", ScreenId::Sounds, SettingsApp::TonePicker},
+    {"about", ScreenId::About, SettingsApp::AboutScreen},
+};
+
+class SettingsFrames : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(SettingsFrames, AllocateNothingOnceWarm) {
+  const ScreenCase c = GetParam();
+  EXPECT_IN_FRESH_PROCESS([c] {
+    SettingsGame g(kToneSettings);
+    g_phone.screen = c.screen;
+    for (int frame = 0; frame < 6; ++frame) {
+      g.Frame();
+      const uint64_t before = AllocationCounter::Count();
+      c.draw();
+      PhoneCanvas::FlushText();
+      const uint64_t allocations = AllocationCounter::Count() - before;
+      if (frame >= 3) {
+        EXPECT_EQ(allocations, 0u) << "frame " << frame;
+      }
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsFrames, ::testing::ValuesIn(kScreens), testsupport::RowName<ScreenCase>);
 
 // [SECTION] Sessions
 
