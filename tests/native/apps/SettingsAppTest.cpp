@@ -180,11 +180,12 @@ TEST(SettingsVolume, StepsUpToTenThenWrapsToOffAndOne) {
     SettingsGame g({}, std::string(kPhoneData) + "volume\t9\n");
     const float top = ScrollTo(336);
     EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), top), "9 / 10");
+    // A click at every step; at volume 0 it is silent.
     const struct {
       const char* shown;
       const char* written;
-    } steps[] = {{"10 / 10", "volume\t10"}, {"Off", "volume\t0"}, {"1 / 10", "volume\t1"}};
-    size_t clicks = 0;
+      size_t clicks;
+    } steps[] = {{"10 / 10", "volume\t10", 1}, {"Off", "volume\t0", 1}, {"1 / 10", "volume\t1", 2}};
     for (const auto& step : steps) {
       g_phone.ringerTick = 0;
       g.Draw(SettingsApp::Screen, Tap(160, top + 22));
@@ -195,7 +196,7 @@ TEST(SettingsVolume, StepsUpToTenThenWrapsToOffAndOne) {
       EXPECT_EQ(g_phone.ringerKind, 0);
       EXPECT_NE(g_phone.ringerTick, 0u);
       EXPECT_FLOAT_EQ(TonePlayer::Volume(), static_cast<float>(PhoneStore::Get().volume) / 10.0f);
-      EXPECT_EQ(g.game.Audio().WaveOutPlays().size(), ++clicks);
+      EXPECT_EQ(g.game.Audio().WaveOutPlays().size(), step.clicks);
     }
   });
 }
