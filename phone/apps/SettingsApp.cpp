@@ -48,7 +48,7 @@ const char* OnOff(bool on) { return on ? "On" : "Off"; }
 // [SECTION] Stored choices
 
 void SetStoreFlag(const char* key, bool on) {
-  PhoneStore::Get().values[key] = on ? "1" : "0";
+  PhoneStore::Get().values[key] = std::string(1, on ? '1' : '0');
   PhoneStore::Save();
 }
 
@@ -149,7 +149,7 @@ bool Act(Row row) {
     case Row::AutoLock: {
       char text[12];
       std::snprintf(text, sizeof text, "%d", static_cast<int>(NextAutoLock(PhoneShell::AutoLockMinutes())));
-      store.values["autolock"] = text;
+      store.values["autolock"] = std::string(text);
       PhoneStore::Save();
       return false;
     }
