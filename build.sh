@@ -6,8 +6,10 @@
 # screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
 # build/native/pictures unless said otherwise, and the run's last lines name them. Without
 # --script or --frames more runs follow: sim/scripts/phone-calls.script, in which he makes
-# calls, sim/scripts/settings.script and sim/scripts/save-game.script through Settings,
-# About and the save alerts, and sim/scripts/photos.script over five photos in the gallery.
+# calls, sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script, in which
+# he looks through his contacts, sim/scripts/settings.script and sim/scripts/save-game.script
+# through Settings, About and the save alerts, and sim/scripts/photos.script over five photos
+# in the gallery.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -39,10 +41,15 @@ for script in sim/scripts/arcade-*.script; do
 done
 # The sample session lasts 980 frames (33 s): the phone boots once in it and the test game
 # plays a round. The calls session follows it in a game of its own (720 frames, 24 s), then
-# the Photos app over five made-up photos (240 frames), their pictures beside the sample's.
+# the Text app (300 frames), the Contacts app (240 frames) and the Photos app over five made-up photos (240 frames), their
+# pictures beside the sample's.
 build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}"
 echo "---- phone calls (sim/scripts/phone-calls.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
+echo "---- the Text app (sim/scripts/messages.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/messages.script --frames 300 "${args[@]}"
+echo "---- the Contacts app (sim/scripts/contacts.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/contacts.script --frames 240 "${args[@]}"
 echo "---- Settings (sim/scripts/settings.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/settings.script --frames 240 "${args[@]}"
 echo "---- saving from the phone (sim/scripts/save-game.script) ----"

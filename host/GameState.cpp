@@ -163,6 +163,31 @@ HostAddr PedBusyTask(HostAddr ped) {
   return HostCall::Thiscall<HostAddr>(HostAddress::PedIntelligenceBusyTask, intelligence);
 }
 
+float PedMaxHealth(HostAddr ped) {
+  return IsChecked() && ped ? HostMem::ReadFloat(ped + HostOffset::PedMaxHealth) : 0.0f;
+}
+
+HostAddr VehicleAt(int32_t handle) {
+  if (!IsChecked() || handle == 0) return 0;
+  return HostCall::Cdecl<HostAddr>(HostAddress::VehiclePoolGetAt, handle);
+}
+
+bool VehiclePosition(int32_t handle, float& x, float& y, float& z) {
+  const HostAddr vehicle = VehicleAt(handle);
+  if (!vehicle) return false;
+  const HostAddr matrix = HostMem::EntityMatrix(vehicle);
+  const float px = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosX : vehicle + HostOffset::EntityPlacementX);
+  const float py = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosY : vehicle + HostOffset::EntityPlacementY);
+  const float pz = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosZ : vehicle + HostOffset::EntityPlacementZ);
+  if (!IsFiniteFloat(px) || !IsFiniteFloat(py) || !IsFiniteFloat(pz)) return false;
+  x = px;
+  y = py;
+  z = pz;
+  return true;
+}
+
+int32_t ZonePoliceCarModel() { return IsChecked() ? HostCall::Cdecl<int32_t>(HostAddress::ZonePoliceCarModel, 0) : 0; }
+
 // [SECTION] Navigation's reads, guarded the same way
 
 bool PlayerEntityXY(float& x, float& y) {

@@ -83,6 +83,14 @@ int32_t PedState(HostAddr ped);
 // A task the ped is busy with that leaves no hand for a phone; 0 when none, or when the
 // ped has no intelligence to ask.
 HostAddr PedBusyTask(HostAddr ped);
+float PedMaxHealth(HostAddr ped);
+// The city services' reads: the vehicle a script handle names in the game's vehicle pool
+// (0 when there is none now) and where it is, from its matrix or, without one, its
+// placement (false when there is no such vehicle or the position is not finite); the police
+// car model the game uses where the player is.
+HostAddr VehicleAt(int32_t handle);
+bool VehiclePosition(int32_t handle, float& x, float& y, float& z);
+int32_t ZonePoliceCarModel();
 
 // [SECTION] Navigation's reads, guarded the same way
 // Where the player is for navigation: the vehicle the player sits in (remote-controlled ones

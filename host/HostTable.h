@@ -35,6 +35,8 @@ constexpr CodeAnchor CodeAnchors[4] = {
 constexpr HostAddr FindPlayerPed = 0x56E210;      // cdecl (int player = -1): the player's CPlayerPed, or null
 constexpr HostAddr FindPlayerVehicle = 0x56E0D0;  // cdecl (int player = -1, bool includeRemote): the player's vehicle, or null on foot
 constexpr HostAddr FindPlayerCoors = 0x56E010;    // cdecl (CVector* out, int player = -1): the player's world position
+constexpr HostAddr VehiclePoolGetAt = 0x54FFF0;   // cdecl (int handle): CPools::GetVehicle, the CVehicle* of a script handle or null
+constexpr HostAddr ZonePoliceCarModel = 0x421980; // cdecl (int 0): the police car model the game uses where the player is
 // thiscall (CPedIntelligence*): a task the ped is busy with that leaves no hand for a
 // phone, or null. Which tasks count is the game's business; only null means free.
 constexpr HostAddr PedIntelligenceBusyTask = 0x601070;
@@ -144,6 +146,30 @@ constexpr HostAddr ClothesRebuildPlayer = 0x5A82C0;
 // CClothes::GetDefaultPlayerMotionGroup, cdecl () -> int: the walk style CJ's stats give him.
 constexpr HostAddr ClothesDefaultMotionGroup = 0x5A81B0;
 constexpr int32_t ModelCellphone = 330;                // the game's cellphone model, CJ's phone in his hand
+// CBaseModelInfo::AddRef and RemoveRef, thiscall (record): a reference held keeps streaming
+// from dropping the model while the preview shows it.
+constexpr HostAddr ModelInfoAddRef = 0x4C4BA0;
+constexpr HostAddr ModelInfoRemoveRef = 0x4C4BB0;
+constexpr int32_t StreamingFlagsNone = 0;  // RequestModel flags: streamed in its turn, kept as streaming sees fit
+// CStreaming::RequestTxd, cdecl (int slot, int flags): streams a texture dictionary in.
+constexpr HostAddr StreamingRequestTxd = 0x407100;
+// The current texture dictionary, what new materials take their textures from: pushed,
+// set to a slot's, popped (cdecl; CTxdStore::PushCurrentTxd, SetCurrentTxd (int slot),
+// PopCurrentTxd).
+constexpr HostAddr TxdPushCurrent = 0x7316A0;
+constexpr HostAddr TxdSetCurrent = 0x7319C0;
+constexpr HostAddr TxdPopCurrent = 0x7316B0;
+// RenderWare's destroyers, cdecl (object) -> bool: a clump with its frames and atomics, and
+// a lone atomic.
+constexpr HostAddr ClumpDestroy = 0x74A310;       // RpClumpDestroy
+constexpr HostAddr AtomicDestroy = 0x749DC0;      // RpAtomicDestroy
+// float (CTimer::ms_fTimeStep): the game's last frame step in 1/50-second units.
+constexpr HostAddr TimeStep = 0xB7CB5C;
+// The game's own vehicle maker behind its vehicle cheats, cdecl (int model) -> CVehicle*,
+// null when it refuses; the game places it in front of the player.
+constexpr HostAddr VehicleCheatCreate = 0x43A0B0;
+// CVehicle::SetDriver, thiscall (CVehicle*, CPed*): the ped becomes the driver.
+constexpr HostAddr VehicleSetDriver = 0x6D16A0;
 
 // [SECTION] The game's radio
 // The audio engine object (CAudioEngine) and the methods the phone calls on it (thiscall).
@@ -373,6 +399,7 @@ constexpr uint32_t PedPlayerData = 0x480;    // CPlayerPedData* of the player pe
 constexpr uint32_t PlayerDataClothes = 0x04; // in it: CPedClothesDesc*, CJ's clothes; may be null
 constexpr uint32_t PedMotionGroup = 0x4D4;   // int32: the animation group the ped walks with
 constexpr uint32_t PedHealth = 0x540;        // float: 0 or less is dead
+constexpr uint32_t PedMaxHealth = 0x544;     // float: what health is restored to
 constexpr uint32_t PedArmour = 0x548;        // float: 0 to 100 as the game hands it out
 constexpr uint32_t PedVehicle = 0x58C;       // CVehicle* the ped sits in (or last sat in), or null
 // The ped's weapons: 13 slots of 28 bytes, one per kind of weapon, in the game's slot order.
@@ -392,12 +419,25 @@ constexpr uint32_t PlayerInfoFireProof = 0x14E; // byte: non-zero makes the play
 // clump once streaming has loaded it.
 constexpr uint32_t ModelInfoVtableType = 4;  // thiscall (CBaseModelInfo*) -> uint8 type
 constexpr uint32_t ModelInfoClump = 0x1C;    // RpClump*, null until loaded
+// Not stated by the game's sources we rely on (an in-game check, README): the record's
+// texture dictionary slot, its reference count and its instance maker.
+constexpr uint32_t ModelInfoTxdSlot = 0x0A;      // int16: the model's dictionary slot, below 0 for none
+constexpr uint32_t ModelInfoReferences = 0x08;   // uint16: references held on the model
+constexpr uint32_t ModelInfoVtableCreateInstance = 11;  // thiscall (record) -> RwObject*, a new instance or null
+// RwObject: its first byte is the object's type.
+constexpr uint32_t RwObjectType = 0x00;
+constexpr uint8_t RwObjectTypeAtomic = 1;
+constexpr uint8_t RwObjectTypeClump = 2;
 
 // CVehicle.
 constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
 constexpr uint32_t VehicleMoveSpeed = PhysicalMoveSpeed;
 constexpr uint32_t VehicleFlags = 0x428;      // byte of the vehicle's flags
 constexpr uint8_t VehicleEngineOnBit = 0x10;  // in VehicleFlags: the engine is running
+// Not stated by the game's sources we rely on (an in-game check, README): the byte of
+// the vehicle's creation flags, and the bit that marks it as the player's own.
+constexpr uint32_t VehicleCreatedFlags = 0x42A;
+constexpr uint8_t VehicleCreatedByPlayerBit = 0x02;
 constexpr uint32_t VehicleFlags42D = 0x42D;   // byte of flags; bit 1 is reported, its meaning not known to us
 constexpr uint8_t VehicleFlag42DBit = 0x02;
 constexpr uint32_t VehicleWord430 = 0x430;    // 32-bit word reported as is; its meaning not known to us
@@ -459,6 +499,10 @@ constexpr uint32_t TxdPoolSlots = 0x00;      // the array of slot records
 constexpr uint32_t TxdPoolSize = 0x08;       // int32: how many slot records there are
 constexpr uint32_t TxdSlotSize = 12;
 constexpr uint32_t TxdSlotDictionary = 0x00; // RwTexDictionary*, null for an empty slot
+// Not stated by the game's sources we rely on (an in-game check, README): the pool's byte
+// map of slot flags, one byte a slot, the high bit set for a free slot.
+constexpr uint32_t TxdPoolFlags = 0x04;
+constexpr uint8_t TxdPoolFreeBit = 0x80;
 // RwTexture and RwRaster.
 constexpr uint32_t TextureRaster = 0x00;           // RwRaster*
 constexpr uint32_t TextureName = 0x10;             // char[32]
@@ -621,4 +665,51 @@ constexpr uint16_t TaskUseMobilePhone = 0x0729;    // (ped handle, 1 to put the 
 constexpr uint16_t RequestAnimation = 0x04ED;      // (library): the game streams the library in
 constexpr uint16_t RemoveAnimation = 0x04EF;       // (library): the request is given back
 constexpr uint16_t IsCharInAir = 0x0818;           // condition (ped handle)
+// The city services' and the food deliveries' commands. A result comes back in the local
+// variables named, numbered from 0 in the order the command writes them.
+constexpr uint16_t RequestModel = 0x0247;              // (model)
+constexpr uint16_t LoadAllModelsNow = 0x038B;          // (): streams every requested model at once
+constexpr uint16_t HasModelLoaded = 0x0248;            // condition (model)
+constexpr uint16_t MarkModelAsNoLongerNeeded = 0x0249; // (model)
+constexpr uint16_t GetClosestCarNode = 0x02C1;         // (x, y, z -> x, y, z): the road node nearest a point
+constexpr uint16_t IsPointOnScreen = 0x00C2;           // condition (x, y, z, radius)
+constexpr uint16_t CreateCar = 0x00A5;                 // (model, x, y, z -> vehicle)
+constexpr uint16_t SetCarHeading = 0x0175;             // (vehicle, degrees)
+constexpr uint16_t CreateCharInsideCar = 0x0129;       // (vehicle, ped type, model -> driver)
+constexpr uint16_t CreateCharAsPassenger = 0x01C8;     // (vehicle, ped type, model, seat -> passenger)
+constexpr uint16_t SwitchCarSiren = 0x0397;            // (vehicle, 1 on / 0 off)
+constexpr uint16_t SetCarDrivingStyle = 0x00AE;        // (vehicle, style)
+constexpr uint16_t SetCarCruiseSpeed = 0x00AD;         // (vehicle, speed)
+constexpr uint16_t CarGotoCoordinates = 0x00A7;        // (vehicle, x, y, z)
+constexpr uint16_t AddBlipForCar = 0x0186;             // (vehicle -> blip)
+constexpr uint16_t AddBlipForChar = 0x0187;            // (character -> blip)
+constexpr uint16_t ChangeBlipColour = 0x0165;          // (blip, colour)
+constexpr uint16_t RemoveBlip = 0x0164;                // (blip)
+constexpr uint16_t TaskLeaveAnyCar = 0x0633;           // (character)
+constexpr uint16_t IsCharOnFoot = 0x044B;              // condition (character)
+constexpr uint16_t IsCharInAnyCar = 0x00DF;            // condition (character)
+constexpr uint16_t IsCharInCar = 0x00DB;               // condition (character, vehicle)
+constexpr uint16_t StoreWantedLevel = 0x01C0;          // (player -> level)
+constexpr uint16_t GetPlayerGroup = 0x07AF;            // (player -> group)
+constexpr uint16_t RemoveCharFromGroup = 0x06C9;       // (character)
+constexpr uint16_t GiveWeaponToChar = 0x01B2;          // (character, weapon type, rounds)
+constexpr uint16_t SetCurrentCharWeapon = 0x01B9;      // (character, weapon type)
+constexpr uint16_t TaskGotoChar = 0x05D9;              // (character, target, ms, stop radius)
+constexpr uint16_t TaskTurnCharToFaceChar = 0x0639;    // (character, target)
+constexpr uint16_t TaskPlayAnim = 0x0605;              // (character, animation, file, blend, loop, 0, 0, 0, ms or -1)
+constexpr uint16_t ClearCharTasks = 0x0687;            // (character)
+constexpr uint16_t TaskEnterCarAsDriver = 0x05CB;      // (character, vehicle, ms)
+constexpr uint16_t TaskEnterCarAsPassenger = 0x05CA;   // (character, vehicle, ms, seat)
+constexpr uint16_t CarWanderRandomly = 0x00A8;         // (vehicle)
+constexpr uint16_t TaskCarDriveWander = 0x05D2;        // (driver, vehicle, speed, style)
+constexpr uint16_t KeepTask = 0x0961;                  // (character, 1): the task outlives the script that gave it
+constexpr uint16_t MarkCharAsNoLongerNeeded = 0x01C2;  // (character)
+constexpr uint16_t MarkCarAsNoLongerNeeded = 0x01C3;   // (vehicle)
+constexpr uint16_t DoesCharExist = 0x056D;             // condition (character)
+constexpr uint16_t IsCharDead = 0x0118;                // condition (character)
+constexpr uint16_t GetCharCoordinates = 0x00A0;        // (character -> x, y, z)
+constexpr uint16_t StoreScore = 0x010B;                // (player -> money)
+constexpr uint16_t AddScore = 0x0109;                  // (player, dollars, negative to take)
+constexpr uint16_t HasAnimationLoaded = 0x04EE;        // condition (library)
+constexpr uint16_t AddToFoodStat = 0x0A1F;             // (245, what the meal is worth as a float)
 }  // namespace HostOpcode

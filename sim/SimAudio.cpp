@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/LittleEndian.h"
 #include "sim/SimGame.h"
 
 namespace sim {
 namespace {
 
-uint32_t Le32(const uint8_t* bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
+using LittleEndian::U32;
 
 enum class ImageRead { Playable, NotPlayable, ReadsPastTheEnd };
 
@@ -24,11 +23,11 @@ enum class ImageRead { Playable, NotPlayable, ReadsPastTheEnd };
 ImageRead ReadAsPlaySound(const uint8_t* image, uint32_t size) {
   if (size < 12) return ImageRead::ReadsPastTheEnd;
   if (std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0) return ImageRead::NotPlayable;
-  const uint64_t riffEnd = 8 + uint64_t(Le32(image + 4));
+  const uint64_t riffEnd = 8 + uint64_t(U32(image + 4));
   bool fmtFound = false;
   for (uint64_t at = 12; at + 8 <= riffEnd;) {
     if (at + 8 > size) return ImageRead::ReadsPastTheEnd;
-    const uint64_t length = Le32(image + at + 4);
+    const uint64_t length = U32(image + at + 4);
     const uint64_t end = at + 8 + length;
     if (!fmtFound && std::memcmp(image + at, "fmt ", 4) == 0) {
       if (length < 16) return ImageRead::NotPlayable;

@@ -247,6 +247,7 @@ void SimGame::DefineGameFunctions() {
                  "the ambience manager's radio stop");
 
   script_.Install();
+  gameScript_.Install();
 
   // The game's own calls at the sites the plug-in redirects.
   WriteCall(HostAddress::CallSiteGameProcess, HostAddress::GameProcess);
@@ -1005,6 +1006,7 @@ void SimGame::RunFrame() {
   if (!Peek8(HostAddress::PausedByUser) && !Peek8(HostAddress::PausedByGame)) {
     Poke32(HostAddress::GameTimerMs, Peek32(HostAddress::GameTimerMs) + frameMs_);
   }
+  world_.StreamStep();
   draw_.BeginFrame();
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);

@@ -15,6 +15,7 @@
 //   Draw()     the screen and the frame's display list: rectangles, sprites, text (SimDraw)
 //   Device()   the game's Direct3D 9 device (SimDevice)
 //   Script()   the game's script interpreter (SimScript)
+//   GameScript() the cars, characters and blips script commands make (SimGameScript)
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
 //   Animation() animation blocks, tasks, clips and the pads' walk reads (SimGameAnimation)
 //   User32()   user32.dll's cursor functions (SimUser32)
@@ -54,6 +55,7 @@
 #include "sim/SimMemory.h"
 #include "sim/SimProcess.h"
 #include "sim/SimScript.h"
+#include "sim/SimGameScript.h"
 #include "sim/SimStack.h"
 #include "sim/SimTextures.h"
 #include "sim/SimUser32.h"
@@ -142,6 +144,11 @@ constexpr HostAddr PedDeleteRwObjectFunction = 0x534030;
 // points at the one of its type.
 constexpr HostAddr ModelTypeFunctions = 0x857E00;
 constexpr uint32_t ModelRecordSize = 0x44;
+constexpr uint32_t ModelVtableEntries = 16;
+// Every simulated record's instance maker (its table's create-instance entry).
+constexpr HostAddr ModelCreateInstanceFunction = 0x857EC0;
+// What a bare atomic of the simulated game takes (a model whose instance is no clump).
+constexpr uint32_t AtomicSize = 0x40;
 constexpr uint32_t PlayerInfoSize = 0x190;
 constexpr uint32_t PlayerDataSize = 0x40;
 // A clump: the animation side keeps its clips by it, the model side swaps it.
@@ -256,6 +263,8 @@ class SimGame {
   SimDevice& Device() { return device_; }
   // The game's script interpreter: what the plug-in ran through it, and its answers.
   SimScript& Script() { return script_; }
+  // The small world the city services' script commands make and read (SimGameScript).
+  SimGameScript& GameScript() { return gameScript_; }
   SimTextures& Textures() { return textures_; }
   SimGameAnimation& Animation() { return animation_; }
   SimUser32& User32() { return user32_; }
@@ -409,6 +418,7 @@ class SimGame {
   SimDraw draw_{*this};
   SimDevice device_{*this};
   SimScript script_{*this};
+  SimGameScript gameScript_{*this};
   SimTextures textures_{this};
   SimUser32 user32_{*this};
   SimGameAnimation animation_{*this};

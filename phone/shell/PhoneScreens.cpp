@@ -7,6 +7,8 @@
 
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/ContactsApp.h"
+#include "phone/apps/MessagesApp.h"
 #include "phone/apps/PhotosApp.h"
 #include "phone/apps/SaveGameApp.h"
 #include "phone/apps/SettingsApp.h"
@@ -38,13 +40,13 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::Home, "Home", HomeScreen::Draw},
     {ScreenId::Keypad, "Keypad", CallsApp::Keypad},
     {ScreenId::Recents, "Recents", CallsApp::Recents},
-    {ScreenId::Contacts, "Contacts", DrawPlaceholder},
-    {ScreenId::ContactCard, "Contact", DrawPlaceholder},
-    {ScreenId::ContactEditor, "Edit Contact", DrawPlaceholder},
-    {ScreenId::ContactPicture, "Contact Picture", DrawPlaceholder},
-    {ScreenId::Messages, "Messages", DrawPlaceholder},
-    {ScreenId::Conversation, "Conversation", DrawPlaceholder},
-    {ScreenId::NewMessage, "New Message", DrawPlaceholder},
+    {ScreenId::Contacts, "Contacts", ContactsApp::List},
+    {ScreenId::ContactCard, "Contact", ContactsApp::Card},
+    {ScreenId::ContactEditor, "Edit Contact", ContactsApp::Editor},
+    {ScreenId::ContactPicture, "Contact Picture", ContactsApp::PicturePicker},
+    {ScreenId::Messages, "Messages", MessagesApp::List},
+    {ScreenId::Conversation, "Conversation", MessagesApp::Conversation},
+    {ScreenId::NewMessage, "New Message", MessagesApp::NewMessage},
     {ScreenId::Albums, "Photos", PhotosApp::Albums},
     {ScreenId::SetWallpaper, "Wallpaper", PhotosApp::SetWallpaper},
     {ScreenId::CameraRoll, "Camera Roll", PhotosApp::CameraRoll},
