@@ -169,12 +169,14 @@ TEST(SaveWhileDriving, DiallingTheSaveNumberSaysWhyNot) {
 struct SessionCase {
   const char* name;
   const char* button;
-  int menus;  // the game's save menus opened
+  const char* after;  // script lines once the button is clicked
+  int menus;          // the game's save menus opened
 };
 
 const SessionCase kSessions[] = {
-    {"Save puts the phone away and opens the save menu once it is down", "Save", 1},
-    {"Cancel never opens it", "Cancel", 0},
+    {"Save puts the phone away and opens the save menu once it is down", "Save", "", 1},
+    // Cancel leaves the phone out: the player puts it away with P.
+    {"Cancel never opens it", "Cancel", "90 press P\n", 0},
 };
 
 class SaveSession : public ::testing::TestWithParam<SessionCase> {};
@@ -184,8 +186,8 @@ TEST_P(SaveSession, OnFoot) {
   EXPECT_IN_FRESH_PROCESS([c] {
     PhoneSession s;
     std::string error;
-    // The button clicked once the alert is up; after Cancel the phone is put away with P.
-    ASSERT_TRUE(s.game.Input().LoadScript(std::string(kDialSave) + "76 click left\n90 press P\n", error)) << error;
+    // The button clicked once the alert is up.
+    ASSERT_TRUE(s.game.Input().LoadScript(std::string(kDialSave) + "76 click left\n" + c.after, error)) << error;
     std::vector<At> at = kToTheKeypad;
     at.push_back({75, CursorOnText(c.button)});
     s.PlayTo(78, at);
