@@ -35,10 +35,6 @@ constexpr float kListBottom = 480.0f;
 constexpr float kRowHeight = 44.0f;
 constexpr int32_t kMaxVolume = 10;
 
-TextStyle Style(float size, uint32_t colour, uint8_t align, uint16_t edge) {
-  return TextStyle{.size = size, .colour = colour, .align = align, .edge = edge};
-}
-
 const ThemeColours& Theme() { return Shell().theme; }
 
 const char* OnOff(bool on) { return on ? "On" : "Off"; }
@@ -182,7 +178,7 @@ void Screen() {
       return;
     }
   }
-  const TextStyle footer = Style(14, Theme().grey, kCentre, 0);
+  const TextStyle footer{.size = 14, .colour = Theme().grey, .align = kCentre};
   PhoneCanvas::Text(160, y0 + kFooterY, "Hold the button on the right side", footer);
   PhoneCanvas::Text(160, y0 + kFooterY + 18, "to turn the phone off.", footer);
   PhoneUi::ScrollArea(kListTop, kListBottom, kContentHeight);
@@ -222,7 +218,7 @@ void TonePicker() {
 
   PhoneUi::DimScreen();
   const float top = PhoneUi::KineticScroll(kListTop, kListBottom) + 14;
-  const TextStyle name = Style(17, kWhite, kLeft, 1);
+  const TextStyle name{.size = 17, .colour = kWhite, .align = kLeft, .edge = 1};
   static std::string shown;
   for (size_t i = 0; i < list.size(); ++i) {
     const ToneEntry& tone = list[i];
@@ -239,7 +235,8 @@ void TonePicker() {
     if (isChosen) style.colour = theme.accent;
     PhoneCanvas::Ellipsize(tone.name, kNameRoom, style, shown);
     PhoneCanvas::Text(row.x + 14, y + 12, shown, style);
-    if (isChosen) PhoneCanvas::Text(row.x + 274, y + 10, "v", Style(20, theme.accent, kCentre, 1));
+    const TextStyle check{.size = 20, .colour = theme.accent, .align = kCentre, .edge = 1};
+    if (isChosen) PhoneCanvas::Text(row.x + 274, y + 10, "v", check);
     if (PhoneCanvas::Clicked(row)) {
       PhoneStore::Get().values[key] = tone.name;
       PhoneStore::Save();
@@ -317,10 +314,11 @@ void AboutScreen() {
   PhoneUi::DimScreen();
   const float y0 = PhoneUi::KineticScroll(kListTop, kListBottom) + 16;
   PhoneCanvas::Sprite(kOwnBrand, 128, y0, 64, 64, kWhite);
-  PhoneCanvas::Text(160, y0 + 70, "Ostrelle OS", Style(24, kWhite, kCentre, 1));
+  const TextStyle brand{.size = 24, .colour = kWhite, .align = kCentre, .edge = 1};
+  PhoneCanvas::Text(160, y0 + 70, "Ostrelle OS", brand);
   char version[32];
   std::snprintf(version, sizeof version, "version %s", kPhoneVersion);
-  PhoneCanvas::Text(160, y0 + 98, version, Style(13, theme.grey, kCentre, 0));
+  PhoneCanvas::Text(160, y0 + 98, version, TextStyle{.size = 13, .colour = theme.grey, .align = kCentre});
 
   char osVersion[32];
   std::snprintf(osVersion, sizeof osVersion, "Ostrelle OS %s", kPhoneVersion);

@@ -505,35 +505,49 @@ TEST(AboutScreen, ListsExactlyTheFourRelatedProjects) {
   });
 }
 
-TEST(AboutScreen, AnUnlinkedTileNeitherShowsPressedNorOpens) {
-  EXPECT_IN_FRESH_PROCESS([] {
-    AboutGame g;
-    const float top = RowOf(g.AtTheEnd(), "Beta");
-    const sim::DisplayList pressed = g.Draw(SettingsApp::AboutScreen, Press(160, top + 22));
-    const sim::DrawItem* row = testsupport::FindRect(pressed, 10, top, 300, 44);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->colour, 0xC8101012u) << "as when not pressed";
-    g.Draw(SettingsApp::AboutScreen, testsupport::Release(160, top + 22));
-    g.Draw(SettingsApp::AboutScreen, Tap(160, top + 22));
-    EXPECT_TRUE(g.game.User32().OpenedLinks().empty());
-    EXPECT_TRUE(g.Lines().empty());
-  });
-}
+struct TileCase {
+  const char* name;
+  const char* label;
+  const char* address;  // "" for none
+};
 
-TEST(AboutScreen, ALinkedTileLogsThenOpensItsAddress) {
-  EXPECT_IN_FRESH_PROCESS([] {
+const TileCase kTileTaps[] = {
+    {"an unlinked tile neither shows pressed nor opens", "Beta", ""},
+    {"a linked tile logs then opens its address", "Gamma", "https://gamma.test/"},
+};
+
+class AboutTile : public ::testing::TestWithParam<TileCase> {};
+
+// Pressed, released (the tap), then pressed and released in one frame.
+TEST_P(AboutTile, Tapped) {
+  const TileCase c = GetParam();
+  EXPECT_IN_FRESH_PROCESS([c] {
     AboutGame g;
-    const float top = RowOf(g.AtTheEnd(), "Gamma");
+    const float top = RowOf(g.AtTheEnd(), c.label);
     const sim::DisplayList pressed = g.Draw(SettingsApp::AboutScreen, Press(160, top + 22));
     const sim::DrawItem* row = testsupport::FindRect(pressed, 10, top, 300, 44);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->colour, Shell().theme.accentBar);
+    const bool linked = c.address[0] != 0;
+    EXPECT_EQ(row->colour, linked ? Shell().theme.accentBar : 0xC8101012u) << "pressed look only with a link";
+    std::vector<std::string> opened, lines;
+    const auto tapped = [&] {
+      if (!linked) return;
+      opened.push_back(c.address);
+      lines.push_back(std::string("phone: opening ") + c.address);
+    };
     g.Draw(SettingsApp::AboutScreen, testsupport::Release(160, top + 22));
-    EXPECT_EQ(g.game.User32().OpenedLinks(), std::vector<std::string>{"https://gamma.test/"});
-    EXPECT_EQ(g.Lines(), std::vector<std::string>{"phone: opening https://gamma.test/"});
+    tapped();
+    EXPECT_EQ(g.game.User32().OpenedLinks(), opened);
+    EXPECT_EQ(g.Lines(), lines);
+    g.Draw(SettingsApp::AboutScreen, Tap(160, top + 22));
+    tapped();
+    EXPECT_EQ(g.game.User32().OpenedLinks(), opened);
+    EXPECT_EQ(g.Lines(), lines);
     EXPECT_EQ(g_phone.screen, ScreenId::About);
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, AboutTile, ::testing::ValuesIn(kTileTaps), testsupport::RowName<TileCase>);
 
 TEST(AboutScreen, TheSupportRowOpensTheMakersPage) {
   EXPECT_IN_FRESH_PROCESS([] {
