@@ -8,9 +8,10 @@
 # --script or --frames more runs follow: sim/scripts/phone-calls.script, in which he
 # makes calls, sim/scripts/maps-radio-flashlight.script, in which he opens Maps, the Radio
 # and the Flashlight, sim/scripts/maps-unavailable.script, Maps without the radar's tiles,
-# sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script,
-# in which he looks through his contacts, and sim/scripts/photos.script
-# over five photos in the gallery.
+# sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script, in which he
+# looks through his contacts, sim/scripts/settings.script and sim/scripts/save-game.script
+# through Settings, About and the save alerts, and sim/scripts/photos.script over five
+# photos in the gallery.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -63,5 +64,9 @@ build/native/bin/ostrelle-sim --script sim/scripts/contacts.script --frames 240 
 # A fire scene follows: a 911 call for the fire brigade, whose crew's work the log tells.
 echo "---- a fire scene (sim/scripts/fire-scene.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/fire-scene.script --scene fire --frames 900 "${args[@]}"
+echo "---- Settings (sim/scripts/settings.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/settings.script --frames 240 "${args[@]}"
+echo "---- saving from the phone (sim/scripts/save-game.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/save-game.script --frames 300 "${args[@]}"
 echo "---- the Photos app (sim/scripts/photos.script) ----"
 exec build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"

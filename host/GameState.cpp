@@ -118,6 +118,13 @@ bool IsGameStarting() { return IsChecked() && HostMem::Read8(HostAddress::GameSt
 
 bool IsCutsceneRunning() { return IsChecked() && HostMem::Read8(HostAddress::CutsceneRunning) != 0; }
 
+bool OnMission() {
+  if (!IsChecked()) return false;
+  const uint32_t offset = HostMem::Read32(HostAddress::OnMissionOffset);
+  if (offset < 1 || offset > HostAddress::OnMissionOffsetMax) return false;
+  return HostMem::Read32(HostAddress::ScriptSpace + offset) == 1;
+}
+
 HostWord GameDevice() { return IsChecked() ? HostMem::Read32(HostAddress::D3DDevicePtr) : 0; }
 
 namespace {

@@ -63,6 +63,10 @@ std::string UserFilesFolder();
 // The game is starting or loading a game: there is no world to play in yet.
 bool IsGameStarting();
 bool IsCutsceneRunning();
+// The main script's on-mission variable is 1. Its offset is honoured only from 1 to
+// OnMissionOffsetMax: before the main script has set it, or with a value no script would
+// set, nothing is read and the answer is no mission.
+bool OnMission();
 // RenderWare's Direct3D 9 device, as the game keeps it (a pointer of the game's process, as
 // the device hooks hand it over); 0 until it exists.
 HostWord GameDevice();

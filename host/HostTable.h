@@ -113,6 +113,11 @@ constexpr HostAddr WeatherListPosition = 0xC81310;  // int32: where the region's
 // at the moment of the call, or null.
 constexpr HostAddr WeatherTypesList = 0x72A520;
 constexpr uint32_t WeatherListLength = 64;
+// The main script's on-mission variable: the game keeps its offset into the script space
+// (int32, set when the main script starts), and the variable there is 1 during a mission.
+constexpr HostAddr OnMissionOffset = 0xA476AC;  // int32: offset of the variable in ScriptSpace
+constexpr HostAddr ScriptSpace = 0xA49960;      // the scripts' global variables, 4 bytes each
+constexpr uint32_t OnMissionOffsetMax = 0x40000;  // past this an offset is not one the main script set
 
 // [SECTION] Light and the game's camera
 // The time cycle's sun: a table of 16 direction vectors (three floats each, pointing towards

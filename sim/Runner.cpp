@@ -19,7 +19,8 @@
 // the plug-in carries the build's weapon icons as its resource 102, as the DLL does;
 // "models\txd\" holds the simulated game's stand-ins for the game's arcade dictionaries
 // (sim/SimArcadeTextures.h). A script's "launch" lines start mini-games as the Games screen
-// does, the native build's test game ("Test Game") among them.
+// does, the native build's test game ("Test Game") among them; its "world" lines seat the
+// player in a car or on foot and start or end a mission.
 // --photos N lays N made-up photos in the user folder's "Gallery" (gallery_1.jpg newest
 // last, as the game numbers them), keeping any of those names already there.
 // --scene fire sets a scene for the city services: a road 200 units east of the player, a
@@ -247,6 +248,14 @@ class PhoneMapAsker {
   const char* quiet_ = "";
 };
 
+// A script's "world" line, as its frame ends (the script format checked the change). The
+// car is a Sabre at Grove Street.
+void ChangeWorld(sim::SimGame& game, const std::string& change) {
+  if (change == "vehicle") game.World().SeatPlayer(game.World().SpawnVehicle(475, 2495.0f, -1665.0f, 13.3f));
+  else if (change == "foot") game.World().SeatPlayer(0);
+  else game.World().SetOnMission(change == "mission on");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -347,6 +356,7 @@ int main(int argc, char** argv) {
     for (const std::string& name : game.Input().TakeLaunches()) {
       if (!launch || !launch(name.c_str())) std::printf("ostrelle-sim: frame %d: no game %s to launch\n", frame, name.c_str());
     }
+    for (const std::string& change : game.Input().TakeWorldChanges()) ChangeWorld(game, change);
     for (const std::string& name : game.Input().TakePictures()) {
       if (options.pictures.empty()) {
         ++picturesSkipped;

@@ -332,7 +332,7 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
     InputEvent event;
     event.frame = static_cast<uint64_t>(frame);
     std::vector<std::string> args;
-    if (verb == "type" || verb == "launch") {
+    if (verb == "type" || verb == "launch" || verb == "world") {
       std::string rest;
       std::getline(words, rest);
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
@@ -340,8 +340,16 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
         while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
         if (rest.empty()) return fail("launch needs a game's title or short name");
       }
+      if (verb == "world") {
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+        if (rest != "vehicle" && rest != "foot" && rest != "mission on" && rest != "mission off") {
+          return fail("world needs vehicle, foot, mission on or mission off");
+        }
+      }
       if (rest.empty()) return fail("type needs the text to type");
-      event.kind = verb == "type" ? InputEvent::Kind::Type : InputEvent::Kind::Launch;
+      event.kind = verb == "type"     ? InputEvent::Kind::Type
+                   : verb == "launch" ? InputEvent::Kind::Launch
+                                      : InputEvent::Kind::World;
       event.text = rest;
       events.push_back(event);
       continue;
@@ -430,6 +438,11 @@ std::vector<std::string> SimInput::TakeLaunches() {
   return std::exchange(launches_, {});
 }
 
+std::vector<std::string> SimInput::TakeWorldChanges() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(worldChanges_, {});
+}
+
 std::vector<InputEvent> SimInput::ScriptEvents() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return script_;
@@ -503,6 +516,11 @@ void SimInput::PlayFrame(uint64_t frame) {
       case InputEvent::Kind::Weather:
         game_.Weather().SetForced(static_cast<int16_t>(event.values[0]));
         break;
+      case InputEvent::Kind::World: {
+        std::lock_guard<std::mutex> lock(mutex_);
+        worldChanges_.push_back(event.text);
+        break;
+      }
     }
   }
 }

@@ -303,6 +303,17 @@ void SimWorld::SetGameStarting(bool starting) { game_.Poke8(HostAddress::GameSta
 
 void SimWorld::SetCutscene(bool running) { game_.Poke8(HostAddress::CutsceneRunning, running ? 1 : 0); }
 
+void SimWorld::SetOnMissionOffset(uint32_t offset) { game_.Poke32(HostAddress::OnMissionOffset, offset); }
+
+void SimWorld::SetScriptVariable(uint32_t offset, uint32_t value) {
+  game_.Poke32(HostAddress::ScriptSpace + offset, value);
+}
+
+void SimWorld::SetOnMission(bool onMission) {
+  SetOnMissionOffset(kOnMissionVariable);
+  SetScriptVariable(kOnMissionVariable, onMission ? 1 : 0);
+}
+
 void SimWorld::SetArea(int32_t area) { game_.Poke32(HostAddress::CurrentArea, static_cast<uint32_t>(area)); }
 
 void SimWorld::SetNoSignalAmount(float amount) { game_.PokeFloat(HostAddress::NoSignalAmount, amount); }

@@ -52,6 +52,14 @@ class SimWorld {
   // A game being started or loaded: no world to play in yet.
   void SetGameStarting(bool starting);
   void SetCutscene(bool running);
+  // The main script's on-mission variable: where the game keeps its offset into the script
+  // space (0 until the main script sets it), and a variable of the script space.
+  void SetOnMissionOffset(uint32_t offset);
+  void SetScriptVariable(uint32_t offset, uint32_t value);
+  // Both at once, as the main script leaves them: its variable at kOnMissionVariable set to
+  // 1 on a mission, 0 off it.
+  static constexpr uint32_t kOnMissionVariable = 0x664;
+  void SetOnMission(bool onMission);
   void SetArea(int32_t area);
   // The float the game keeps above 0 where no signal reaches the player.
   void SetNoSignalAmount(float amount);

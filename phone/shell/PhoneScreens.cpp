@@ -15,6 +15,8 @@
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/PhotosApp.h"
 #include "phone/apps/RadioApp.h"
+#include "phone/apps/SaveGameApp.h"
+#include "phone/apps/SettingsApp.h"
 #include "phone/apps/StocksApp.h"
 #include "phone/apps/TrainerApp.h"
 #include "phone/apps/WeatherApp.h"
@@ -75,10 +77,10 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::Calendar, "Calendar", DrawPlaceholder},
     {ScreenId::CalendarEvent, "Event", DrawPlaceholder},
     {ScreenId::Flashlight, "Flashlight", FlashlightApp::Screen},
-    {ScreenId::Settings, "Settings", DrawPlaceholder},
-    {ScreenId::About, "About", DrawPlaceholder},
-    {ScreenId::Sounds, "Sounds", DrawPlaceholder},
-    {ScreenId::SaveGame, "Save Game", DrawPlaceholder},
+    {ScreenId::Settings, "Settings", SettingsApp::Screen},
+    {ScreenId::About, "About", SettingsApp::AboutScreen},
+    {ScreenId::Sounds, "Sounds", SettingsApp::TonePicker},
+    {ScreenId::SaveGame, "Save Game", SaveGameApp::Screen},
     {ScreenId::Trainer, "Trainer", TrainerApp::Screen},
 };
 

@@ -61,6 +61,11 @@ const Parsed kParsed[] = {
      {Key(4, Kind::ButtonDown, 2), Key(5, Kind::ButtonUp, 2), Key(9, Kind::ButtonDown, 1), Key(9, Kind::ButtonUp, 1)}},
     {"events are played in frame order", "20 press P\n3 press Q",
      {Key(3, Kind::KeyDown, 'Q'), Key(4, Kind::KeyUp, 'Q'), Key(20, Kind::KeyDown, 'P'), Key(21, Kind::KeyUp, 'P')}},
+    {"a change of the world", "8 world mission on  ", {[] {
+       sim::InputEvent e = Event(8, Kind::World);
+       e.text = "mission on";
+       return e;
+     }()}},
 };
 
 class ScriptLines : public ::testing::TestWithParam<Parsed> {};
@@ -94,6 +99,7 @@ const Refused kRefused[] = {
     {"5 wheel up", "line 1: wheel takes a count of steps, up positive"},
     {"5 type", "line 1: type needs the text to type"},
     {"\n\n5 jump", "line 3: unknown event jump"},
+    {"5 world rain", "line 1: world needs vehicle, foot, mission on or mission off"},
 };
 
 class ScriptRefusal : public ::testing::TestWithParam<Refused> {};
