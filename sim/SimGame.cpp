@@ -145,6 +145,8 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
   world_.Install(process_.UserDir());
   animation_.Install(pad_);
   user32_.Install();
+  travel_.Install();
+  clothes_.Install();
   if (options_.device) device_.Create();
 }
 

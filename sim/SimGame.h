@@ -19,6 +19,8 @@
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
 //   Animation() animation blocks, tasks, clips and the pads' walk reads (SimGameAnimation)
 //   User32()   user32.dll's cursor functions (SimUser32)
+//   Travel()   scene loads, ground, water, collision models, teleports, blips (SimGameTravel)
+//   Clothes()  the setters of CJ's clothes description (SimGameClothes)
 //
 // Functions that a hook may patch have code bytes of their own, a made-up prologue: a call
 // finds them as they are now. An intact prologue runs the function; a jump (what an inline
@@ -56,6 +58,8 @@
 #include "sim/SimProcess.h"
 #include "sim/SimScript.h"
 #include "sim/SimGameScript.h"
+#include "sim/SimGameClothes.h"
+#include "sim/SimGameTravel.h"
 #include "sim/SimStack.h"
 #include "sim/SimTextures.h"
 #include "sim/SimUser32.h"
@@ -268,6 +272,8 @@ class SimGame {
   SimTextures& Textures() { return textures_; }
   SimGameAnimation& Animation() { return animation_; }
   SimUser32& User32() { return user32_; }
+  SimGameTravel& Travel() { return travel_; }
+  SimGameClothes& Clothes() { return clothes_; }
 
   // [SECTION] Frames
   // One pass of the game's main loop: the display list starts anew, then the mouse read, the
@@ -422,6 +428,8 @@ class SimGame {
   SimTextures textures_{this};
   SimUser32 user32_{*this};
   SimGameAnimation animation_{*this};
+  SimGameTravel travel_{*this};
+  SimGameClothes clothes_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 
