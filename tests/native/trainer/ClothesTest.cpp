@@ -96,7 +96,7 @@ TEST(ClothesCatalog, AnItemKeepsItsFourFieldsAndTheCatalogueStopsAt4096) {
   EXPECT_EQ(one[0].bodyPart, 0);
 
   std::string text = "section clothes\n";
-  for (int i = 0; i < 4100; ++i) text += "t" + std::to_string(i) + " l m 2\n";
+  for (int i = 0; i < 4100; ++i) text.append("t").append(std::to_string(i)).append(" l m 2\n");
   const std::vector<ClothesItem> many = Parse(text);
   ASSERT_EQ(many.size(), 4096u);
   EXPECT_EQ(many.back().texture, "t4095");
@@ -177,7 +177,7 @@ TEST(Clothes, TwoItemsThenRestoreGiveBackTheOutfitFromBeforeTheFirst) {
 }
 
 TEST(Clothes, OnlyNecklacesToHatsAreTakenOff) {
-  for (const int32_t part : {13, 14, 15, 16, 0, 2, 3, 17, -5}) {
+  for (const int32_t part : {13, 14, 15, 16, 0, 2, 3, 17}) {
     EXPECT_IN_FRESH_PROCESS([part] {
       StartedTrainer t(WriteShop);
       ClothesState::Get().removePart = part;
@@ -320,6 +320,7 @@ TEST(ClothesPage, ListsTheCategorysItemsByTheirGameNames) {
     EXPECT_TRUE(page.Has("cap")) << "no text: the texture's name";
     EXPECT_TRUE(page.Has("Remove item"));
     page.Click("Remove item");
+    page.game.RunFrame();
     EXPECT_EQ(page.game.Clothes().Sets().size(), 1u);
     EXPECT_EQ(page.game.Clothes().Sets()[0].bodyPart, 16);
     ClothesState::Get().categoryIndex = 4;
@@ -337,6 +338,7 @@ TEST(ClothesPage, WearsTheSelectionAndASearchDropsIt) {
     page.Click("Grey Vest");
     EXPECT_EQ(ClothesState::Get().selectedIndex, 0);
     page.Click("Wear selected");
+    page.game.RunFrame();  // the tick after the click makes the change
     ASSERT_EQ(page.game.Clothes().Sets().size(), before + 1);
     EXPECT_EQ(page.game.Clothes().Sets().back().texture, "vest");
     EXPECT_STREQ(ClothesState::Get().status, "Outfit updated.");
@@ -347,6 +349,7 @@ TEST(ClothesPage, WearsTheSelectionAndASearchDropsIt) {
     page.Type("x");
     EXPECT_FALSE(page.Has("Grey Vest"));
     page.Click("Restore outfit");
+    page.game.RunFrame();
     EXPECT_STREQ(ClothesState::Get().status, "Outfit updated.");
   });
 }

@@ -96,6 +96,7 @@ TEST(TeleportPage, GoBackIsOfferedOnlyInTheInteriorWhereTheTripStarted) {
     for (const std::string& shown : page.game.Draw().Subtitles()) EXPECT_NE(shown, "No return location in this interior");
     world.SetPlayerInterior(4);
     page.Click("Go Back");
+    page.game.RunFrame();  // the tick after the click travels
     float bx, by, bz;
     world.EntityPosition(world.PlayerPed(), bx, by, bz);
     EXPECT_EQ(bx, x);
@@ -108,6 +109,7 @@ TEST(TeleportPage, CustomCoordinatesGoFromAboveOntoTheGroundOrExactly) {
   EXPECT_IN_FRESH_PROCESS([] {
     TeleportGame page;
     page.Click("Custom coordinates");
+    page.Scroll(-10);
     PageSelections& selections = PageSelections::Get();
     selections.customX = 100.0f;
     selections.customY = -200.0f;

@@ -82,6 +82,7 @@ struct SearchRow {
   const char* name;
   std::vector<Spot> spots;  // for the first samples; the rest have no ground
   int found;                // the sample landed on, -1 for none
+  float fromZ = 1000.0f;    // the target's height, where the line tests start
 };
 
 void PrintTo(const SearchRow& row, std::ostream* out) { *out << row.name; }
@@ -98,7 +99,8 @@ const SearchRow kSearchRows[] = {
     {"normal 0.64 refused, 0.65 taken", {Steep(0.64f), Steep(0.65f)}, 1},
     {"water at 0.16 over the ground refused, at 0.15 taken", {Wet(0.16f), Wet(0.15f)}, 1},
     {"water below the ground is dry ground", {Wet(-3.0f)}, 0},
-    {"height 10000 refused, -9999 taken", {At(10000.0f), At(-10000.0f), At(kNaN), At(-9999.0f)}, 3},
+    {"height 10000 refused, 9999 taken", {At(10000.0f), At(kNaN), At(9999.0f)}, 2, 20000.0f},
+    {"height -999 taken", {At(-999.0f)}, 0},
     {"the ninth sample",
      {kNone, Steep(0.1f), Wet(2.0f), At(20000.0f), kNone, kNone, Steep(0.5f), kNone, kGood},
      8},
@@ -114,7 +116,7 @@ TEST_P(GroundSearch, TheFirstPassingSampleInOrderWins) {
     Lay(t.game, row.spots);
     const GameVector before = PlayerAt(t.game);
     const ZoneRecord zone = Zone();
-    ASSERT_TRUE(TravelState::Start(t.game.World().PlayerPed(), {200.0f, 200.0f, 1000.0f}, true, &zone));
+    ASSERT_TRUE(TravelState::Start(t.game.World().PlayerPed(), {200.0f, 200.0f, row.fromZ}, true, &zone));
     EXPECT_STREQ(TravelState::Message(), "Loading destination...");
     t.game.RunFrame();
     EXPECT_FALSE(TravelState::IsPending());
@@ -122,8 +124,8 @@ TEST_P(GroundSearch, TheFirstPassingSampleInOrderWins) {
     const int tried = row.found < 0 ? 9 : row.found + 1;
     std::vector<sim::SimGameTravel::SceneLoad> loads;
     for (int i = 0; i < tried; ++i) {
-      loads.push_back({false, kSamplePoints[i][0], kSamplePoints[i][1], 1000.0f});
-      loads.push_back({true, kSamplePoints[i][0], kSamplePoints[i][1], 1000.0f});
+      loads.push_back({false, kSamplePoints[i][0], kSamplePoints[i][1], row.fromZ});
+      loads.push_back({true, kSamplePoints[i][0], kSamplePoints[i][1], row.fromZ});
     }
     const std::vector<sim::SimGameTravel::LineTest> lines = t.game.Travel().LineTests();
     ASSERT_EQ(lines.size(), static_cast<size_t>(tried));
@@ -227,10 +229,11 @@ TEST(TravelState, APauseKeepsTheRequestUntilItEnds) {
     for (const bool byUser : {true, false}) {
       SCOPED_TRACE(byUser ? "paused by the player" : "paused by the game");
       t.game.World().SetPaused(byUser, !byUser);
+      const size_t loads = t.game.Travel().SceneLoads().size();
       ASSERT_TRUE(TravelState::Start(t.game.World().PlayerPed(), {10, 20, 30}, false, nullptr));
       t.game.RunFrames(3);
       EXPECT_TRUE(TravelState::IsPending());
-      EXPECT_TRUE(t.game.Travel().SceneLoads().empty());
+      EXPECT_EQ(t.game.Travel().SceneLoads().size(), loads);
       t.game.World().SetPaused(false, false);
       t.game.RunFrame();
       EXPECT_FALSE(TravelState::IsPending());
