@@ -18,6 +18,7 @@
 
 #include "host/GameOperations.h"
 #include "host/HostTable.h"
+#include "tests/native/GameFileFixtures.h"
 #include "tests/native/trainer/AnimationGame.h"
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
@@ -106,9 +107,7 @@ TEST(ClothesCatalog, AnItemKeepsItsFourFieldsAndTheCatalogueStopsAt4096) {
 void WriteShop(sim::SimGame& game) {
   const std::string folder = game.Process().GameDir();
   std::filesystem::create_directories(folder + "data");
-  testsupport::WriteFile(folder + "data/shopping.dat",
-                         "section clothes\nvest vestlbl vestmdl 0\njeans jeanslbl jeansmdl 2\n"
-                         "cap caplbl capmdl 16\nwatch watchlbl watchmdl 14\nend\n");
+  testsupport::WriteFile(folder + "data/shopping.dat", fixtures::kShoppingDat);
   sim::SetGameTexts(game, {{"vestlbl", "Grey Vest"}, {"jeanslbl", "Denim Jeans"}, {"watchlbl", ""}});
 }
 
@@ -362,6 +361,17 @@ TEST(ClothesPage, OnlyCjOnFootIsOffered) {
     page.game.RunFrame();
     EXPECT_FALSE(page.Has("Wear selected"));
     EXPECT_FALSE(page.Has("Grey Vest"));
+  });
+}
+
+TEST(ClothesPage, ASteadyFrameWithASearchAllocatesNothing) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    testsupport::CountImGuiAllocations();
+    ClothesPageGame page;
+    page.Click("##clothes-search");
+    page.Type("e");
+    EXPECT_TRUE(page.Has("Grey Vest"));
+    EXPECT_EQ(testsupport::SteadyFrameAllocations(page.game.Device().Address()), std::make_pair(uint64_t{0}, size_t{0}));
   });
 }
 

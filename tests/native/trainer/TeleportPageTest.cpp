@@ -148,4 +148,15 @@ TEST(TeleportPage, WithoutAPlayerOnlyTheNoteIsShown) {
   });
 }
 
+TEST(TeleportPage, ASteadyFrameWithASearchAllocatesNothing) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    testsupport::CountImGuiAllocations();
+    TeleportGame page;
+    page.Click("##location-search");
+    page.Type("an");
+    page.Click("Custom coordinates");
+    EXPECT_EQ(testsupport::SteadyFrameAllocations(page.game.Device().Address()), std::make_pair(uint64_t{0}, size_t{0}));
+  });
+}
+
 }  // namespace
