@@ -1,6 +1,6 @@
 // What the trainer calls of its parts that are still to come: each does nothing until its
-// part lands and takes its place (README). The pages draw nothing below their tab's title
-// until then; the model preview has no picture, so its panel shows its status.
+// part lands and takes its place (README). The model preview has no picture until then, so
+// its panel shows its status.
 #include "trainer/ModelPreviewScene.h"
 
 bool ModelPreview::RenderFrame(HostAddr) { return false; }
