@@ -458,6 +458,44 @@ constexpr uint8_t OpcodeRet = 0xC3;
 // CFireManager's fires: HostOffset::FireCount entries of HostOffset::FireSize bytes.
 constexpr HostAddr FireArray = 0xB71F80;
 
+// [SECTION] Travel: the world around a point
+// The game's scene loading for a point, both cdecl (const CVector*), both synchronous: the
+// models around the point, then the collision around it. Called one after the other, the
+// world there is ready to stand on when they return.
+constexpr HostAddr StreamingLoadScene = 0x40ED80;
+constexpr HostAddr StreamingLoadSceneCollision = 0x40EB70;
+// CWorld::ProcessVerticalLine, cdecl (const CVector* from, float toZ, CColPoint* out,
+// CEntity** outEntity, bool buildings, bool vehicles, bool peds, bool objects, bool dummies,
+// bool seeThroughCheck, void* storedPoly = null) -> bool: the first surface below from.
+constexpr HostAddr WorldProcessVerticalLine = 0x5674E0;
+// CWaterLevel's level without waves, cdecl (float x, float y, float z, float* level,
+// float* unused, float* unused) -> bool: there is water at x, y, its level written.
+constexpr HostAddr WaterLevelNoWaves = 0x6E8580;
+// CEntity::GetColModel, thiscall (CEntity*) -> CColModel*, or null when it has none.
+constexpr HostAddr EntityColModel = 0x535300;
+// The game's own check of a blip handle, 27 bytes of code whose operands name the radar's
+// blip table: lea edx,[eax+eax*4]; shl edx,3; shr ecx,16; cmp cx,[edx+counters];
+// test byte [edx+flags],2. Read with a read that fails instead of faulting: another layout
+// gives a refusal.
+constexpr HostAddr WaypointBlipCheck = 0x582880;
+constexpr uint32_t WaypointBlipCheckSize = 27;
+constexpr uint8_t WaypointBlipCheckHead[12] = {0x8D, 0x14, 0x80, 0xC1, 0xE2, 0x03, 0xC1, 0xE9, 0x10, 0x66, 0x3B, 0x8A};
+constexpr uint32_t WaypointBlipCheckCounters = 12;  // 32-bit operand: the first blip's counter
+constexpr uint32_t WaypointBlipCheckTestAt = 18;    // F6 82: test byte [edx + flags operand], imm8
+constexpr uint8_t WaypointBlipCheckTest[2] = {0xF6, 0x82};
+constexpr uint32_t WaypointBlipCheckFlags = 20;     // 32-bit operand: the first blip's flags byte
+constexpr uint32_t WaypointBlipCheckMaskAt = 24;    // the tested bit
+constexpr uint8_t WaypointBlipCheckMask = 0x02;
+constexpr uint32_t WaypointBlipLowestTable = 0x10000;  // a counter operand below this names no table
+constexpr uint8_t WaypointBlipSprite = 41;            // the radar sprite of the player's waypoint
+
+// [SECTION] CJ's clothes
+// CPedClothesDesc's setters of one body part, thiscall (description, ..., int bodyPart): by
+// the texture's and model's names (const char*), and by their hashes (uint32; 0 and 0 clear
+// the part). The description changes; the player's look only with a rebuild.
+constexpr HostAddr ClothesSetByNames = 0x5A8080;
+constexpr HostAddr ClothesSetByHashes = 0x5A8050;
+
 }  // namespace HostAddress
 
 // The Lua HUD host plug-in (another module of the game process, not the game): one build of
@@ -735,6 +773,25 @@ constexpr uint32_t BlendBoneId = 0x04;           // int32 (the bone's id)
 constexpr uint32_t BlendBoneRestOffset = 0x08;   // 12 bytes: the bone's rest offset
 // CPedModelInfo: the model's own animation group.
 constexpr uint32_t PedModelAnimGroup = 0x24;     // int32
+
+// Travel: what the game's line test, collision model, teleport and blip table hold.
+// CColPoint, what the vertical line test fills: the hit point, then the surface's normal.
+constexpr uint32_t ColPointPosition = 0x00;  // three floats
+constexpr uint32_t ColPointNormal = 0x10;    // three floats, unit length
+constexpr uint32_t ColPointSize = 0x2C;
+constexpr uint32_t ColModelMinZ = 0x08;      // float: the lowest z of the model's bounding box
+// Entry of an entity's virtual table: thiscall (CEntity*, float x, float y, float z, bool
+// resetRotation), the entity's own teleport, which moves a ped or a vehicle whole.
+constexpr uint32_t EntityVtableTeleport = 14;
+// A blip of the radar's table, 40 bytes; the check's operands point into the first one.
+constexpr uint32_t BlipEntrySize = 40;
+constexpr uint32_t BlipX = 8;          // float: world position
+constexpr uint32_t BlipY = 12;         // float
+constexpr uint32_t BlipCounter = 20;   // uint16: compared with a handle's high 16 bits
+constexpr uint32_t BlipSprite = 36;    // byte
+constexpr uint32_t BlipFlags = 37;     // byte: WaypointBlipCheckMask set while the blip is in use
+// CJ's clothes description (CPedClothesDesc), copied whole as opaque bytes.
+constexpr uint32_t ClothesDescriptionSize = 120;
 
 }  // namespace HostOffset
 

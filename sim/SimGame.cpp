@@ -149,6 +149,8 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
   camera_.Install();
   charAnimations_.Install();
   weather_.Install();
+  travel_.Install();
+  clothes_.Install();
   if (options_.device) device_.Create();
   renderWare_.Install();
 }

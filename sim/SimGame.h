@@ -21,6 +21,8 @@
 //   User32()   user32.dll's cursor functions (SimUser32)
 //   Camera()   the game's photograph and mirror pass (SimCamera)
 //   CharAnimations() the animations script commands play on CJ (SimCharAnimations)
+//   Travel()   scene loads, ground, water, collision models, teleports, blips (SimGameTravel)
+//   Clothes()  the setters of CJ's clothes description (SimGameClothes)
 //
 // Functions that a hook may patch have code bytes of their own, a made-up prologue: a call
 // finds them as they are now. An intact prologue runs the function; a jump (what an inline
@@ -63,6 +65,8 @@
 #include "sim/SimRenderWare.h"
 #include "sim/SimScript.h"
 #include "sim/SimGameScript.h"
+#include "sim/SimGameClothes.h"
+#include "sim/SimGameTravel.h"
 #include "sim/SimStack.h"
 #include "sim/SimTextures.h"
 #include "sim/SimUser32.h"
@@ -290,6 +294,8 @@ class SimGame {
   SimGameWeather& Weather() { return weather_; }
   // The shadow, point-light and corona routines, frames' matrices and peds' bones.
   SimLights& Lights() { return lights_; }
+  SimGameTravel& Travel() { return travel_; }
+  SimGameClothes& Clothes() { return clothes_; }
 
   // [SECTION] Frames
   // One pass of the game's main loop: the display list starts anew, then the mouse read, the
@@ -453,6 +459,8 @@ class SimGame {
   SimGameWeather weather_{*this};
   SimRenderWare renderWare_{*this};
   SimLights lights_{*this};
+  SimGameTravel travel_{*this};
+  SimGameClothes clothes_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 
