@@ -286,6 +286,44 @@ constexpr HostAddr PadGet = 0x53FB70;
 constexpr HostAddr PadWalkLeftRight = 0x53FC90;
 constexpr HostAddr PadWalkUpDown = 0x53FD30;
 
+// [SECTION] The phone in CJ's hand and on its glass
+// Weather: float, how hard it rains now (0 none, 1 a downpour).
+constexpr HostAddr RainAmount = 0xC81324;
+// cdecl () -> bool: the camera, and the player, stand where the game lets no rain fall.
+constexpr HostAddr NoRainZoneCamera = 0x72DDB0;
+constexpr HostAddr NoRainZonePlayer = 0x72DDC0;
+// Pointer to the game's ped pool record (HostOffset::Pool*).
+constexpr HostAddr PedPool = 0xB74490;
+// The vehicles in which rain reaches the player: bikes, quads, boats and open cars.
+constexpr int32_t OpenVehicleModels[24] = {448, 461, 462, 463, 468, 471, 481, 509, 510, 521, 522, 523,
+                                           581, 586, 430, 446, 452, 453, 454, 472, 473, 484, 493, 595};
+// CWeaponInfo::GetWeaponInfo, cdecl (int type, int skill) -> CWeaponInfo*, or null.
+constexpr HostAddr WeaponInfoGet = 0x743C60;
+constexpr int32_t WeaponSkillPoor = 1;  // the skill the phone asks weapon info with
+// The game's own weapon records: 80 of them (the 47 weapon types, then the firearms' other
+// skills), in the executable's data. Types past them read whatever lies behind the table,
+// unless a setup that adds weapons moved the table out of the executable for a bigger one.
+constexpr int32_t WeaponInfoCount = 80;
+constexpr HostAddr ImageEnd = 0x1200000;  // the executable's image ends below this
+// The highest weapon type a setup's bigger table is searched to.
+constexpr int32_t WeaponTypeSearchLast = 511;
+// The weapon model a game setup gives its phone weapon.
+constexpr int32_t PhoneWeaponModel = 199500;
+// The weapon slot that holds the phone weapon (the game's gifts and special items).
+constexpr uint32_t PhoneWeaponSlot = 12;
+// thiscall (CPed*, int slot): the ped holds the weapon of that slot.
+constexpr HostAddr PedSetCurrentWeapon = 0x5E61F0;
+// Byte: non-zero while the game renders its mirror view.
+constexpr HostAddr MirrorRendering = 0xC7C728;
+// The game's weapon pass (the weapons in peds' hands), cdecl (), called from its render
+// loop somewhere in the code between these addresses.
+constexpr HostAddr WeaponPassRoutine = 0x732F30;
+constexpr HostAddr WeaponPassCallsBegin = 0x53DF40;
+constexpr HostAddr WeaponPassCallsEnd = 0x53F000;
+// Pointer to the model-info table (an array of CBaseModelInfo* by model id) as the
+// streaming code names it.
+constexpr HostAddr ModelInfoTablePtr = 0x5E5F0A;
+
 // [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
 constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
 constexpr HostAddr CallSiteDrawFonts = 0x53EBB1;    // the HUD text flush calling CFont::DrawFonts
@@ -378,6 +416,19 @@ constexpr uint32_t WeaponSlotType = 0x00;       // uint32 weapon type; 0 when th
 constexpr uint32_t WeaponSlotTotalAmmo = 0x0C;  // uint32: every round the ped carries of it
 constexpr uint32_t WeaponSlotClipAmmo = 0x08;   // uint32: rounds in the clip, part of the total
 constexpr uint32_t PedActiveWeaponSlot = 0x718; // byte: the slot the ped holds now
+
+// CPed, for the blood on the phone.
+constexpr uint32_t PedLastDamageWeapon = 0x760;  // int32: the weapon of the last damage it took
+constexpr uint32_t PedLastDamageEntity = 0x764;  // CEntity* that last damaged it, or null
+// The game's pools (CPool): objects, their byte map (top bit set: a free slot), their count.
+constexpr uint32_t PoolObjects = 0x00;
+constexpr uint32_t PoolByteMap = 0x04;
+constexpr uint32_t PoolSize = 0x08;
+constexpr uint8_t PoolFreeBit = 0x80;
+constexpr uint32_t PedPoolStride = 0x7C4;  // bytes from one ped of the pool to the next
+constexpr uint32_t PedPoolLimit = 100000;  // a bigger count is no ped pool
+// CWeaponInfo.
+constexpr uint32_t WeaponInfoModel = 0x0C;  // int32: the weapon's first model
 
 // CPlayerInfo.
 constexpr uint32_t PlayerInfoMoney = 0xB8;      // int32: the money the HUD shows

@@ -13,8 +13,4 @@ void Update() {}
 
 bool PedStateBusy(HostAddr) { return false; }
 
-void HoldAsWeapon() {}
-
-int32_t FindPhoneWeaponType() { return -1; }
-
 }  // namespace PhonePose

@@ -3,6 +3,7 @@
 //
 // Index
 //   [SECTION] The hand-held model
+//   [SECTION] The weapon pass
 //   [SECTION] The weapon icon
 #pragma once
 
@@ -24,11 +25,29 @@ void SwapIntoModel330(bool on);
 void RequestDraw(bool on, const SettingsVector& turn, const SettingsVector& offset, bool flip);
 // The hand-held model drawn at the ped's hand over this frame (the HUD draw asks while CJ
 // holds the phone and the game has no phone weapon of its own to show it).
-void DrawOverFrame(HostAddr ped, const SettingsVector& turn, const SettingsVector& offset, bool flip);
+bool DrawOverFrame(HostAddr ped, const SettingsVector& turn, const SettingsVector& offset, bool flip);
+// The copy drawn at the ped's hand now; false when nothing could be drawn.
+bool DrawInHand(HostAddr ped, const SettingsVector& turn, const SettingsVector& offset, bool flip);
+// The drawing copy goes and no draw is asked for any more.
+void DropCopy();
+
+// [SECTION] The weapon pass
+// Every call of the game's weapon-pass routine in its render loop pointed at the hook;
+// how many were.
+int PatchWeaponPassCalls(HostAddr begin, HostAddr end, HostAddr routine, HostAddr hook);
+// Where the redirected calls land: the game's pass, then the phone in CJ's hand.
+void HOST_CDECL WeaponPassHook();
+
+// [SECTION] The weapon icon
+// The HUD's weapon icon box for an icon at (x, y) on a screen of that size: the phone's
+// square icon centred in it.
+struct IconSquare {
+  float left, top, size;
+};
+IconSquare IconBox(float screenWidth, float screenHeight, int32_t x, int32_t y);
 
 }  // namespace PhoneModel
 
-// [SECTION] The weapon icon
 // What the game's two weapon-icon calls reach once the frame update has redirected them
 // (CallSiteWeaponIcon[site]): the game's arguments, and the result of the call they stand
 // for.
