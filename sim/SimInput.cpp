@@ -395,6 +395,12 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       event.kind = InputEvent::Kind::Picture;
       event.text = args.empty() ? "frame-" + std::to_string(frame) : args[0];
       events.push_back(event);
+    } else if (verb == "rain") {
+      if (args.size() != 1 || !ReadFloat(args[0], event.dx) || !(event.dx >= 0.0f && event.dx <= 10.0f)) {
+        return fail("rain takes an amount from 0 to 10");
+      }
+      event.kind = InputEvent::Kind::Rain;
+      events.push_back(event);
     } else {
       return fail("unknown event " + verb);
     }
@@ -480,6 +486,9 @@ void SimInput::PlayFrame(uint64_t frame) {
         launches_.push_back(event.text);
         break;
       }
+      case InputEvent::Kind::Rain:
+        game_.World().SetRain(event.dx);
+        break;
     }
   }
 }

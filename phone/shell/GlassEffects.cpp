@@ -331,7 +331,7 @@ void DrawBendMarks() {
     const float sx = Running(drop) ? 0.85f : 1.0f, sy = Running(drop) ? 1.3f : 1.0f;
     const float w = 2.0f * drop.radius * sx, h = 2.0f * drop.radius * sy;
     PhoneCanvas::Sprite("bend_drop", drop.x - w * 0.5f, drop.y - h * 0.5f, w, h,
-                        WithAlpha(0xFFFFFFFF, 235.0f / 255.0f * DropFade(drop, now)));
+                        static_cast<uint32_t>(235.0f * DropFade(drop, now)) << 24 | 0xFFFFFFu);
   }
   BendCracks(record, now);
   for (const BloodMark& mark : record.blood) {

@@ -52,6 +52,31 @@ bool DrawInHand(HostAddr, const SettingsVector&, const SettingsVector&, bool) { 
 
 void DropCopy() { g_model.request.requested = false; }
 
+int LongestAxis(const float extents[3]) {
+  if (extents[0] >= extents[1] && extents[0] >= extents[2]) return 0;
+  return extents[1] >= extents[2] ? 1 : 2;
+}
+
+int HandMatrixSteps(const SettingsVector& turn, const SettingsVector& offset, bool flip, int longestAxis,
+                    const float centre[3], MatrixStep out[kMaxMatrixSteps]) {
+  int count = 0;
+  out[count++] = {false, {offset[0], offset[1], offset[2]}, 0.0f};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (turn[axis] == 0.0f) continue;
+    MatrixStep step{true, {0, 0, 0}, turn[axis]};
+    step.v[axis] = 1.0f;
+    out[count++] = step;
+  }
+  if (flip) {
+    out[count++] = {false, {centre[0], centre[1], centre[2]}, 0.0f};
+    MatrixStep half{true, {0, 0, 0}, 180.0f};
+    half.v[std::clamp(longestAxis, 0, 2)] = 1.0f;
+    out[count++] = half;
+    out[count++] = {false, {-centre[0], -centre[1], -centre[2]}, 0.0f};
+  }
+  return count;
+}
+
 bool DrawOverFrame(HostAddr ped, const SettingsVector& turn, const SettingsVector& offset, bool flip) {
   // The hooked weapon pass draws it inside the game's own rendering.
   if (g_model.weaponPassHooked > 0) return true;

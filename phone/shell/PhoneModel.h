@@ -31,6 +31,22 @@ bool DrawInHand(HostAddr ped, const SettingsVector& turn, const SettingsVector& 
 // The drawing copy goes and no draw is asked for any more.
 void DropCopy();
 
+// The hand's matrix is the hand bone's with these steps put before it, in order (each
+// pre-concatenated, as RenderWare's translate and rotate do with their pre-concatenating
+// combine): the offset, the turns about x, y and z (those not zero), and with the flip a half
+// turn about the model's longest axis through its centre.
+struct MatrixStep {
+  bool rotate;      // else a translation by v
+  float v[3];       // the translation, or the rotation's axis
+  float degrees;    // the rotation's angle
+};
+constexpr int kMaxMatrixSteps = 7;
+int HandMatrixSteps(const SettingsVector& turn, const SettingsVector& offset, bool flip, int longestAxis,
+                    const float centre[3], MatrixStep out[kMaxMatrixSteps]);
+// 0 for x, 1 for y, 2 for z: x when its extent is at least both others, else y when at
+// least z's, else z.
+int LongestAxis(const float extents[3]);
+
 // [SECTION] The weapon pass
 // Every call of the game's weapon-pass routine in its render loop pointed at the hook;
 // how many were.

@@ -5,10 +5,13 @@
 // Index
 //   [SECTION] The phone weapon's type
 //   [SECTION] Holding
+//   [SECTION] The hand's matrix
 //   [SECTION] The weapon pass
 //   [SECTION] The weapon icon
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,6 +158,63 @@ TEST(PhoneWeapon, IsGivenOnceWithOneRoundAfterItsModelLoads) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "RequestModel 199500 8"), calls.end());
     EXPECT_EQ(SlotOf(session.game, 12), (sim::SimWorld::Weapon{47, 1}));
   });
+}
+
+// [SECTION] The hand's matrix
+
+// Where a point of the model lands in the hand bone's space: the pre-concatenated steps act
+// on the point last first, as a row vector through their product.
+std::array<float, 3> Place(const PhoneModel::MatrixStep* steps, int count, std::array<float, 3> p) {
+  for (int i = count - 1; i >= 0; --i) {
+    const PhoneModel::MatrixStep& step = steps[i];
+    if (!step.rotate) {
+      for (int k = 0; k < 3; ++k) p[k] += step.v[k];
+      continue;
+    }
+    // Right-handed, counter-clockwise looking down the axis (Rodrigues).
+    const float a = step.degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+    const float* k = step.v;
+    const float dot = k[0] * p[0] + k[1] * p[1] + k[2] * p[2];
+    const std::array<float, 3> cross{k[1] * p[2] - k[2] * p[1], k[2] * p[0] - k[0] * p[2], k[0] * p[1] - k[1] * p[0]};
+    for (int j = 0; j < 3; ++j) p[j] = p[j] * c + cross[j] * s + k[j] * dot * (1 - c);
+  }
+  return p;
+}
+
+TEST(HandMatrix, OffsetThenTurnsThenAHalfTurnAboutTheLongAxisThroughItsCentre) {
+  struct Case {
+    const char* name;
+    SettingsVector turn;
+    bool flip;
+    std::array<float, 3> point, expected;
+    int steps;
+  };
+  const Case cases[] = {
+      // Flipped about y through (0, 0.5, 0): (0.1, 0.5, 0) to (-0.1, 0.5, 0); a quarter turn
+      // about x takes y to z: (-0.1, 0, 0.5); the offset: (0.9, 2, 3.5).
+      {"flipped, a quarter turn about x", {90, 0, 0}, true, {0.1f, 0.5f, 0}, {0.9f, 2, 3.5f}, 5},
+      // Turns act z first, then y, then x: (1, 0, 0) by z to (0, 1, 0), which y leaves where
+      // it is and x takes to (0, 0, 1).
+      {"three turns, z first", {90, 90, 90}, false, {1, 0, 0}, {1, 2, 4}, 4},
+      {"no turn, no flip: the offset alone", {0, 0, 0}, false, {0, 0, 0}, {1, 2, 3}, 1},
+  };
+  const float centre[3] = {0, 0.5f, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhoneModel::MatrixStep steps[PhoneModel::kMaxMatrixSteps];
+    const int count = PhoneModel::HandMatrixSteps(c.turn, {1, 2, 3}, c.flip, 1, centre, steps);
+    ASSERT_EQ(count, c.steps);
+    const std::array<float, 3> placed = Place(steps, count, c.point);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(placed[k], c.expected[k], 1e-5f) << k;
+  }
+}
+
+TEST(HandMatrix, TheLongestAxisPrefersXThenY) {
+  const float equal[3] = {1, 1, 1}, yz[3] = {1, 2, 2}, z[3] = {1, 1, 2}, y[3] = {0.5f, 3, 1};
+  EXPECT_EQ(PhoneModel::LongestAxis(equal), 0);
+  EXPECT_EQ(PhoneModel::LongestAxis(yz), 1);
+  EXPECT_EQ(PhoneModel::LongestAxis(z), 2);
+  EXPECT_EQ(PhoneModel::LongestAxis(y), 1);
 }
 
 // [SECTION] The weapon pass
