@@ -641,20 +641,15 @@ uint32_t SimWorld::PlayerClipAmmo(uint32_t slot) {
 // [SECTION] Rain, the ped pool and the weapons of the phone
 
 void SimWorld::DefinePhoneRoutines() {
-  game_.DefineFunction(
-      HostAddress::NoRainZoneCamera, CallConv::Cdecl,
-      [this](const CallArgs&) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return CallResult::Word(noRainCamera_ ? 1 : 0);
-      },
-      "the camera's no-rain test");
-  game_.DefineFunction(
-      HostAddress::NoRainZonePlayer, CallConv::Cdecl,
-      [this](const CallArgs&) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return CallResult::Word(noRainPlayer_ ? 1 : 0);
-      },
-      "the player's no-rain test");
+  for (const bool camera : {true, false}) {
+    game_.DefineFunction(
+        camera ? HostAddress::NoRainZoneCamera : HostAddress::NoRainZonePlayer, CallConv::Cdecl,
+        [this, camera](const CallArgs&) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          return CallResult::Word((camera ? noRainCamera_ : noRainPlayer_) ? 1 : 0);
+        },
+        camera ? "the camera's no-rain test" : "the player's no-rain test");
+  }
   weaponTable_ = kWeaponInfoTable;
   game_.DefineFunction(
       HostAddress::WeaponInfoGet, CallConv::Cdecl,

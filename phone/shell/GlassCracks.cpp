@@ -75,6 +75,7 @@ void TapAt(GlassRecord& record, float x, float y, uint64_t now, int32_t crackTap
 }
 
 void CrackFromBlow(GlassRecord& record, uint64_t now, const float glass[4]) {
+  if (!PhoneSettings::Get().cracks) return;
   GlassRandom& random = record.blowRandom;
   ++record.blows;
   if (record.blows < kSureBlow && !(random.Next() <= kBlowChance)) return;

@@ -105,9 +105,18 @@ TEST(GlassRain, EachReasonForNoRainKeepsTheGlassDry) {
 
 // [SECTION] Drops
 
-TEST(GlassDrops, RainSpawnsEighteenDropsASecondOverTheWholeGlass) {
+// The drops on a glass of that size after frames of a quarter second in that rain.
+GlassRecord Rained(float rain, int frames, float right = 320, float bottom = 480) {
   GlassRecord record = Pinned();
-  for (int frame = 0; frame < 10; ++frame) GlassEffects::StepDrops(record, Frame(1.0f, kNow + frame * 100), 0.1f);
+  GlassFrame frame = Frame(rain);
+  frame.right = right;
+  frame.bottom = bottom;
+  for (int i = 0; i < frames; ++i) GlassEffects::StepDrops(record, frame, 0.25f);
+  return record;
+}
+
+TEST(GlassDrops, RainSpawnsEighteenDropsASecondOverTheWholeGlass) {
+  const GlassRecord record = Rained(1.0f, 4);
   EXPECT_EQ(record.drops.size(), 18u);
   for (const GlassDrop& drop : record.drops) {
     EXPECT_GE(drop.x, 6.0f);
@@ -116,11 +125,7 @@ TEST(GlassDrops, RainSpawnsEighteenDropsASecondOverTheWholeGlass) {
     EXPECT_LE(drop.radius, 5.0f);
   }
   // Half the glass gets half the rain.
-  GlassRecord half = Pinned();
-  GlassFrame frame = Frame(1.0f);
-  frame.bottom = 240;
-  for (int i = 0; i < 10; ++i) GlassEffects::StepDrops(half, frame, 0.1f);
-  EXPECT_EQ(half.drops.size(), 9u);
+  EXPECT_EQ(Rained(1.0f, 4, 320, 240).drops.size(), 9u);
 }
 
 TEST(GlassDrops, AFullGlassTakesNoMoreAndOwesNothing) {
@@ -130,11 +135,7 @@ TEST(GlassDrops, AFullGlassTakesNoMoreAndOwesNothing) {
   EXPECT_EQ(record.drops.size(), 140u);
   EXPECT_EQ(record.spawnOwed, 0.0f);
   // Half the glass holds half as many.
-  GlassRecord half = Pinned();
-  GlassFrame frame = Frame(4.0f);
-  frame.right = 160;
-  for (int i = 0; i < 10; ++i) GlassEffects::StepDrops(half, frame, 0.1f);
-  EXPECT_EQ(half.drops.size(), 70u);
+  EXPECT_EQ(Rained(4.0f, 10, 160).drops.size(), 70u);
 }
 
 TEST(GlassDrops, WithoutRainEveryDropDriesWithinItsTime) {
