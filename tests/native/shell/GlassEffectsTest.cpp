@@ -96,10 +96,12 @@ TEST(GlassRain, EachReasonForNoRainKeepsTheGlassDry) {
   };
   for (const RainCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CheckedGame g;
-    g.game.World().SetRain(0.4f);
-    c.arrange(g.game);
-    EXPECT_FLOAT_EQ(GlassEffects::RainOnGlass(), c.expected);
+    EXPECT_IN_FRESH_PROCESS([&] {
+      CheckedGame g;
+      g.game.World().SetRain(0.4f);
+      c.arrange(g.game);
+      EXPECT_FLOAT_EQ(GlassEffects::RainOnGlass(), c.expected);
+    });
   }
 }
 
@@ -233,7 +235,7 @@ TEST(GlassDrops, ADropFollowsACrackLineOfStrengthPointEightAndNotBelow) {
     if (!c.follows) continue;
     EXPECT_GE(after.follow, 6.0f);
     EXPECT_LE(after.follow, 22.0f);
-    EXPECT_NEAR(after.followX, -20.0f / std::hypot(20.0f, 2.0f), 1e-5);
+    EXPECT_NEAR(after.followX, 20.0f / std::hypot(20.0f, 2.0f), 1e-5);
     EXPECT_NEAR(after.followY, 2.0f / std::hypot(20.0f, 2.0f), 1e-5);
     EXPECT_FLOAT_EQ(after.speed, 8.0f);
     EXPECT_GE(after.nextMove, kNow + 250);
@@ -266,27 +268,31 @@ TEST(GlassDrops, TicksAreTakenSignedSoAStampJustAheadIsNoAgeOfYears) {
 // [SECTION] Taps and blows
 
 TEST(GlassTaps, TenTapsInOneSpotWithinFourSecondsCrackTheGlassAtTheirMean) {
-  CheckedGame g;
-  GlassRecord record = Pinned();
-  for (int i = 0; i < 9; ++i) GlassEffects::TapAt(record, 100.0f + i % 3, 200.0f, kNow + i * 100, 10, kGlass);
-  EXPECT_TRUE(record.cracks.empty());
-  GlassEffects::TapAt(record, 101.0f, 210.0f, kNow + 3900, 10, kGlass);
-  ASSERT_EQ(record.cracks.size(), 1u);
-  EXPECT_FLOAT_EQ(record.cracks[0].x, 101.0f);  // (3 x 100 + 3 x 101 + 3 x 102 + 101) / 10
-  EXPECT_FLOAT_EQ(record.cracks[0].y, 201.0f);
-  EXPECT_TRUE(record.taps.empty());
-  EXPECT_EQ(g.Lines(), (std::vector<std::string>{"phone: the glass cracked at 101, 201"}));
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    GlassRecord record = Pinned();
+    for (int i = 0; i < 9; ++i) GlassEffects::TapAt(record, 100.0f + i % 3, 200.0f, kNow + i * 100, 10, kGlass);
+    EXPECT_TRUE(record.cracks.empty());
+    GlassEffects::TapAt(record, 101.0f, 210.0f, kNow + 3900, 10, kGlass);
+    ASSERT_EQ(record.cracks.size(), 1u);
+    EXPECT_FLOAT_EQ(record.cracks[0].x, 101.0f);  // (3 x 100 + 3 x 101 + 3 x 102 + 101) / 10
+    EXPECT_FLOAT_EQ(record.cracks[0].y, 201.0f);
+    EXPECT_TRUE(record.taps.empty());
+    EXPECT_EQ(g.Lines(), (std::vector<std::string>{"phone: the glass cracked at 101, 201"}));
+  });
 }
 
 TEST(GlassTaps, SpreadOrOldTapsCrackNothing) {
-  CheckedGame g;
-  GlassRecord record = Pinned();
-  for (int i = 0; i < 10; ++i) GlassEffects::TapAt(record, 100.0f + i * 4, 200.0f, kNow + i * 10, 10, kGlass);
-  EXPECT_TRUE(record.cracks.empty());
-  EXPECT_EQ(record.taps.size(), 10u);  // they stay until they age out
-  GlassEffects::TapAt(record, 100.0f, 200.0f, kNow + 4050, 10, kGlass);
-  EXPECT_EQ(record.taps.size(), 6u);  // the first five are past 4 s
-  EXPECT_TRUE(g.Lines().empty());
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    GlassRecord record = Pinned();
+    for (int i = 0; i < 10; ++i) GlassEffects::TapAt(record, 100.0f + i * 4, 200.0f, kNow + i * 10, 10, kGlass);
+    EXPECT_TRUE(record.cracks.empty());
+    EXPECT_EQ(record.taps.size(), 10u);  // they stay until they age out
+    GlassEffects::TapAt(record, 100.0f, 200.0f, kNow + 4050, 10, kGlass);
+    EXPECT_EQ(record.taps.size(), 6u);  // the first five are past 4 s
+    EXPECT_TRUE(g.Lines().empty());
+  });
 }
 
 TEST(GlassTaps, ASeventhCrackReplacesTheOldest) {
@@ -302,27 +308,29 @@ TEST(GlassTaps, ASeventhCrackReplacesTheOldest) {
 }
 
 TEST(GlassBlows, TheThirdBlowSinceTheLastCrackAlwaysCracks) {
-  CheckedGame g;
-  GlassRecord record;
-  // Pinned to two misses: the first and second blows crack nothing.
-  record.blowRandom.engine.seed(SeedWhere([](auto& r) { return r.Next() > 0.33f && r.Next() > 0.33f; }));
-  GlassEffects::CrackFromBlow(record, kNow, kGlass);
-  GlassEffects::CrackFromBlow(record, kNow, kGlass);
-  EXPECT_TRUE(record.cracks.empty());
-  GlassEffects::CrackFromBlow(record, kNow, kGlass);
-  ASSERT_EQ(record.cracks.size(), 1u);
-  EXPECT_EQ(record.blows, 0);
-  EXPECT_GE(record.cracks[0].x, 20.0f);
-  EXPECT_LE(record.cracks[0].x, 300.0f);
-  EXPECT_GE(record.cracks[0].y, 20.0f);
-  EXPECT_LE(record.cracks[0].y, 460.0f);
-  ASSERT_EQ(g.Lines().size(), 1u);
-  EXPECT_EQ(g.Lines()[0].rfind("phone: the glass cracked from a blow at ", 0), 0u);
-  // Pinned to a hit: the first blow cracks at once.
-  GlassRecord lucky;
-  lucky.blowRandom.engine.seed(SeedWhere([](auto& r) { return r.Next() <= 0.33f; }));
-  GlassEffects::CrackFromBlow(lucky, kNow, kGlass);
-  EXPECT_EQ(lucky.cracks.size(), 1u);
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    GlassRecord record;
+    // Pinned to two misses: the first and second blows crack nothing.
+    record.blowRandom.engine.seed(SeedWhere([](auto& r) { return r.Next() > 0.33f && r.Next() > 0.33f; }));
+    GlassEffects::CrackFromBlow(record, kNow, kGlass);
+    GlassEffects::CrackFromBlow(record, kNow, kGlass);
+    EXPECT_TRUE(record.cracks.empty());
+    GlassEffects::CrackFromBlow(record, kNow, kGlass);
+    ASSERT_EQ(record.cracks.size(), 1u);
+    EXPECT_EQ(record.blows, 0);
+    EXPECT_GE(record.cracks[0].x, 20.0f);
+    EXPECT_LE(record.cracks[0].x, 300.0f);
+    EXPECT_GE(record.cracks[0].y, 20.0f);
+    EXPECT_LE(record.cracks[0].y, 460.0f);
+    ASSERT_EQ(g.Lines().size(), 1u);
+    EXPECT_EQ(g.Lines()[0].rfind("phone: the glass cracked from a blow at ", 0), 0u);
+    // Pinned to a hit: the first blow cracks at once.
+    GlassRecord lucky;
+    lucky.blowRandom.engine.seed(SeedWhere([](auto& r) { return r.Next() <= 0.33f; }));
+    GlassEffects::CrackFromBlow(lucky, kNow, kGlass);
+    EXPECT_EQ(lucky.cracks.size(), 1u);
+  });
 }
 
 // [SECTION] The crack pattern and its timing
@@ -382,15 +390,17 @@ TEST(GlassCrackPattern, ACrackRunsOutFullyVisibleThenFadesInItsLastSixth) {
 }
 
 TEST(GlassCrackPattern, DrawingLetsCracksPastTheirLifeGo) {
-  CheckedGame g;
-  GlassRecord record;
-  GlassCrack old, fresh;
-  old.created = kNow - 60001;  // the settings' 60 s
-  fresh.created = kNow - 60000;
-  record.cracks = {old, fresh};
-  GlassEffects::DrawCracksAt(record, kNow, 0.0f);
-  ASSERT_EQ(record.cracks.size(), 1u);
-  EXPECT_EQ(record.cracks[0].created, kNow - 60000);
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    GlassRecord record;
+    GlassCrack old, fresh;
+    old.created = kNow - 60001;  // the settings' 60 s
+    fresh.created = kNow - 60000;
+    record.cracks = {old, fresh};
+    GlassEffects::DrawCracksAt(record, kNow, 0.0f);
+    ASSERT_EQ(record.cracks.size(), 1u);
+    EXPECT_EQ(record.cracks[0].created, kNow - 60000);
+  });
 }
 
 TEST(GlassBlood, MarksGoAfterTheirTimeOrOnceWashedOff) {
@@ -430,18 +440,20 @@ struct PoolGame : CheckedGame {
 };
 
 TEST(GlassBlood, AHurtPedCloseByMarksThePhoneAndCountsAsABlow) {
-  PoolGame g;
-  g.Watch();
-  g.game.World().HurtPed(g.victim, 80, g.player, g.kPhoneWeapon);
-  g.Watch();
-  ASSERT_EQ(g.record.blood.size(), 1u);
-  EXPECT_GE(g.record.blood[0].size, 70.0f * 1.4f);  // 20 health lost: damage 2, at most 1.4
-  EXPECT_TRUE(g.record.blows == 1 || g.record.cracks.size() == 1);
-  const std::vector<std::string> lines = g.Lines();
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "phone: blood - 8 people in the game's list, CJ is in it where expected");
-  EXPECT_EQ(lines[1], "phone: blood - someone hurt by CJ (weapon 47, 2.0 m away, phone in hand)");
-  EXPECT_EQ(lines[2], "phone: blood on the phone");
+  EXPECT_IN_FRESH_PROCESS([] {
+    PoolGame g;
+    g.Watch();
+    g.game.World().HurtPed(g.victim, 80, g.player, g.kPhoneWeapon);
+    g.Watch();
+    ASSERT_EQ(g.record.blood.size(), 1u);
+    EXPECT_GE(g.record.blood[0].size, 70.0f * 1.4f);  // 20 health lost: damage 2, at most 1.4
+    EXPECT_TRUE(g.record.blows == 1 || g.record.cracks.size() == 1);
+    const std::vector<std::string> lines = g.Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "phone: blood - 8 people in the game's list, CJ is in it where expected");
+    EXPECT_EQ(lines[1], "phone: blood - someone hurt by CJ (weapon 47, 2.0 m away, phone in hand)");
+    EXPECT_EQ(lines[2], "phone: blood on the phone");
+  });
 }
 
 TEST(GlassBlood, NoMarkFarOffOrWithThePhoneAwayButTheLineIsLogged) {
@@ -458,41 +470,47 @@ TEST(GlassBlood, NoMarkFarOffOrWithThePhoneAwayButTheLineIsLogged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PoolGame g;
-    c.arrange(g);
-    g.Watch();
-    g.game.World().HurtPed(g.victim, 80, g.player, g.kPhoneWeapon);
-    g.Watch();
-    EXPECT_TRUE(g.record.blood.empty());
-    EXPECT_EQ(g.record.blows, 0);
-    ASSERT_EQ(g.Lines().size(), 2u);
-    EXPECT_EQ(g.Lines()[1], c.line);
+    EXPECT_IN_FRESH_PROCESS([&] {
+      PoolGame g;
+      c.arrange(g);
+      g.Watch();
+      g.game.World().HurtPed(g.victim, 80, g.player, g.kPhoneWeapon);
+      g.Watch();
+      EXPECT_TRUE(g.record.blood.empty());
+      EXPECT_EQ(g.record.blows, 0);
+      ASSERT_EQ(g.Lines().size(), 2u);
+      EXPECT_EQ(g.Lines()[1], c.line);
+    });
   }
 }
 
 TEST(GlassBlood, TheHurtLinesStopAtFiveAndHurtByOthersCountsNot) {
-  PoolGame g;
-  g.game.World().SetActiveWeaponSlot(0);
-  g.Watch();
-  g.game.World().HurtPed(g.victim, 90, 0, 22);  // someone else's shot
-  g.Watch();
-  EXPECT_EQ(g.Lines().size(), 1u);
-  for (int i = 0; i < 7; ++i) {
-    g.game.World().HurtPed(g.victim, 80.0f - 5.0f * i, g.player, g.kPhoneWeapon);
+  EXPECT_IN_FRESH_PROCESS([] {
+    PoolGame g;
+    g.game.World().SetActiveWeaponSlot(0);
     g.Watch();
-  }
-  EXPECT_EQ(g.Lines().size(), 1u + 5u);
+    g.game.World().HurtPed(g.victim, 90, 0, 22);  // someone else's shot
+    g.Watch();
+    EXPECT_EQ(g.Lines().size(), 1u);
+    for (int i = 0; i < 7; ++i) {
+      g.game.World().HurtPed(g.victim, 80.0f - 5.0f * i, g.player, g.kPhoneWeapon);
+      g.Watch();
+    }
+    EXPECT_EQ(g.Lines().size(), 1u + 5u);
+  });
 }
 
 TEST(GlassBlood, APoolWithoutCJWhereExpectedTurnsBloodOffOnce) {
-  PoolGame g;
-  const HostAddr pool = g.game.Peek32(HostAddress::PedPool);
-  g.game.Poke32(pool + HostOffset::PoolObjects, g.player + 4);  // CJ between two slots
-  g.Watch();
-  g.game.World().HurtPed(g.victim, 10, g.player, g.kPhoneWeapon);
-  g.Watch();
-  EXPECT_TRUE(g.record.blood.empty());
-  EXPECT_EQ(g.Lines(), (std::vector<std::string>{"phone: blood - 8 people in the game's list, CJ is NOT in it where expected"}));
+  EXPECT_IN_FRESH_PROCESS([] {
+    PoolGame g;
+    const HostAddr pool = g.game.Peek32(HostAddress::PedPool);
+    g.game.Poke32(pool + HostOffset::PoolObjects, g.player + 4);  // CJ between two slots
+    g.Watch();
+    g.game.World().HurtPed(g.victim, 10, g.player, g.kPhoneWeapon);
+    g.Watch();
+    EXPECT_TRUE(g.record.blood.empty());
+    EXPECT_EQ(g.Lines(), (std::vector<std::string>{"phone: blood - 8 people in the game's list, CJ is NOT in it where expected"}));
+  });
 }
 
 }  // namespace

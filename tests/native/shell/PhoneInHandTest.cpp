@@ -55,10 +55,12 @@ TEST(PhoneWeapon, TheSearchStopsAtTheGameTablesEndUnlessABiggerOneIsInPlace) {
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CheckedGame g;
-    c.arrange(g.game.World());
-    EXPECT_EQ(PhoneInHand::SearchWeaponTypes(), c.expected);
-    EXPECT_EQ(g.Lines(), (std::vector<std::string>{c.line}));
+    EXPECT_IN_FRESH_PROCESS([&] {
+      CheckedGame g;
+      c.arrange(g.game.World());
+      EXPECT_EQ(PhoneInHand::SearchWeaponTypes(), c.expected);
+      EXPECT_EQ(g.Lines(), (std::vector<std::string>{c.line}));
+    });
   }
 }
 
@@ -220,22 +222,24 @@ TEST(HandMatrix, TheLongestAxisPrefersXThenY) {
 // [SECTION] The weapon pass
 
 TEST(WeaponPass, EveryCallOfThePassInTheRenderLoopIsRedirectedAndNoOther) {
-  CheckedGame g;
-  constexpr HostAddr kHook = 0x10000040;
-  const HostAddr inside[3] = {0x53DF40, 0x53E200, 0x53EFFB};
-  for (const HostAddr site : inside) g.game.WriteCall(site, HostAddress::WeaponPassRoutine);
-  g.game.WriteCall(0x53E300, 0x732F40);  // another routine
-  g.game.WriteCall(0x53F000, HostAddress::WeaponPassRoutine);  // past the loop
-  EXPECT_EQ(PhoneModel::PatchWeaponPassCalls(HostAddress::WeaponPassCallsBegin, HostAddress::WeaponPassCallsEnd,
-                                             HostAddress::WeaponPassRoutine, kHook),
-            3);
-  for (const HostAddr site : inside) EXPECT_EQ(g.game.CallTarget(site), kHook);
-  EXPECT_EQ(g.game.CallTarget(0x53E300), 0x732F40u);
-  EXPECT_EQ(g.game.CallTarget(0x53F000), HostAddress::WeaponPassRoutine);
-  // The code is as protected as before.
-  HostMem::Region region{};
-  ASSERT_TRUE(HostMem::Query(0x53E200, region));
-  EXPECT_EQ(region.protect, HostMem::PageExecuteRead);
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    constexpr HostAddr kHook = 0x10000040;
+    const HostAddr inside[3] = {0x53DF40, 0x53E200, 0x53EFFB};
+    for (const HostAddr site : inside) g.game.WriteCall(site, HostAddress::WeaponPassRoutine);
+    g.game.WriteCall(0x53E300, 0x732F40);  // another routine
+    g.game.WriteCall(0x53F000, HostAddress::WeaponPassRoutine);  // past the loop
+    EXPECT_EQ(PhoneModel::PatchWeaponPassCalls(HostAddress::WeaponPassCallsBegin, HostAddress::WeaponPassCallsEnd,
+                                               HostAddress::WeaponPassRoutine, kHook),
+              3);
+    for (const HostAddr site : inside) EXPECT_EQ(g.game.CallTarget(site), kHook);
+    EXPECT_EQ(g.game.CallTarget(0x53E300), 0x732F40u);
+    EXPECT_EQ(g.game.CallTarget(0x53F000), HostAddress::WeaponPassRoutine);
+    // The code is as protected as before.
+    HostMem::Region region{};
+    ASSERT_TRUE(HostMem::Query(0x53E200, region));
+    EXPECT_EQ(region.protect, HostMem::PageExecuteRead);
+  });
 }
 
 // [SECTION] The weapon icon
