@@ -119,7 +119,7 @@ void HOST_CDECL WeaponPassHook() {
   HostCall::Cdecl<void>(HostAddress::WeaponPassRoutine);
   const DrawRequest& request = g_model.request;
   // The mirror's view of the world has no phone in it.
-  if (!request.requested || HostMem::Read8(HostAddress::MirrorRendering)) return;
+  if (!request.requested || HostMem::Read8(HostAddress::MirrorViewRendering)) return;
   DrawInHand(Host::PlayerPed(), request.turn, request.offset, request.flip);
 }
 
