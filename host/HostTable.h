@@ -435,6 +435,44 @@ constexpr HostAddr WeaponPassCallsEnd = 0x53F000;
 // Pointer to the model-info table (an array of CBaseModelInfo* by model id) as the
 // streaming code names it.
 constexpr HostAddr ModelInfoTablePtr = 0x5E5F0A;
+// The game's cellphone model, which the hand-held model is swapped into.
+constexpr int32_t CellphoneModel = 330;
+// CClumpModelInfo::CreateInstance: a cellphone record's virtual table holds it
+// (HostOffset::ModelInfoVtableCreateInstance) when the record is the clump class expected.
+constexpr HostAddr ClumpModelCreateInstance = 0x4C5140;
+// The skeleton's bone the phone is held at (the left hand's).
+constexpr int32_t HandBoneId = 34;
+// Reading a model file, cdecl: RwStreamFindChunk (RwStream*, uint32 type, uint32* length,
+// uint32* version) -> bool; RpClumpStreamRead (RwStream*) -> RpClump*, or null.
+constexpr HostAddr StreamFindChunk = 0x7ED2D0;
+constexpr HostAddr ClumpStreamRead = 0x74B420;
+constexpr int32_t StreamFileName = 2;     // RwStreamOpen type: data is a file name
+constexpr uint32_t ClumpChunk = 0x10;     // rwID_CLUMP
+// Drawing the copy, cdecl: RpClumpRender (RpClump*) -> RpClump*; RwFrameUpdateObjects
+// (RwFrame*) -> RwFrame*.
+constexpr HostAddr ClumpRender = 0x749B20;
+constexpr HostAddr FrameUpdateObjects = 0x7F0910;
+// RwMatrixTranslate (RwMatrix*, const RwV3d*, int combine) and RwMatrixRotate (RwMatrix*,
+// const RwV3d* axis, float degrees, int combine), cdecl -> RwMatrix*.
+constexpr HostAddr MatrixTranslate = 0x7F2450;
+constexpr HostAddr MatrixRotate = 0x7F1FD0;
+constexpr int32_t CombinePreConcat = 1;  // rwCOMBINEPRECONCAT: the new step acts first
+// Material effects, cdecl: RpMatFXAtomicEnableEffects (RpAtomic*); RpGeometryForAllMaterials
+// (RpGeometry*, callback (RpMaterial*, void*) -> RpMaterial*, data); RpMatFXMaterialSetEffects
+// (RpMaterial*, int effect); RpMatFXMaterialSetupEnvMap (RpMaterial*, RwTexture*, RwFrame*,
+// bool frameBufferAlpha, float coefficient).
+constexpr HostAddr MatFXAtomicEnable = 0x811C00;
+constexpr HostAddr GeometryForAllMaterials = 0x74C790;
+constexpr HostAddr MatFXMaterialSetEffects = 0x811C80;
+constexpr HostAddr MatFXMaterialSetupEnvMap = 0x811ED0;
+constexpr int32_t MatFXEnvironmentMap = 2;  // rpMATFXEFFECTENVMAP
+// Pointer to RenderWare's engine instance (HostOffset::Engine*).
+constexpr HostAddr RwEngineInstance = 0xC97B24;
+// Render states (RwRenderState) the copy is drawn with, and their values.
+constexpr int32_t RenderStateZTest = 6;
+constexpr int32_t RenderStateZWrite = 8;
+constexpr int32_t RenderStateCullMode = 20;
+constexpr uint32_t CullNone = 1;
 
 // [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
 constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
@@ -632,6 +670,17 @@ constexpr uint32_t PedPoolStride = 0x7C4;  // bytes from one ped of the pool to 
 constexpr uint32_t PedPoolLimit = 100000;  // a bigger count is no ped pool
 // CWeaponInfo.
 constexpr uint32_t WeaponInfoModel = 0x0C;  // int32: the weapon's first model
+// RenderWare's engine instance: the current camera first, then the device's render-state
+// set and get, cdecl (int state, void* value) -> bool (get: value points at the answer).
+constexpr uint32_t EngineCurrentCamera = 0x00;
+constexpr uint32_t EngineRenderStateSet = 0x20;
+constexpr uint32_t EngineRenderStateGet = 0x24;
+// Model records: entry of the virtual table that takes a clump, thiscall (record, RpClump*).
+constexpr uint32_t ModelInfoVtableSetClump = 16;
+// Entries of an entity's virtual table: thiscall (CEntity*) -> bool, the entity's lighting
+// set up; thiscall (CEntity*, bool) takes it away again given what the set-up answered.
+constexpr uint32_t EntityVtableSetupLighting = 19;
+constexpr uint32_t EntityVtableRemoveLighting = 20;
 
 // CPlayerInfo.
 constexpr uint32_t PlayerInfoMoney = 0xB8;      // int32: the money the HUD shows

@@ -148,6 +148,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   clothesDescription_ = game_.AllocHeap(0x100);
   SetPlayerClothes(true, true);
   AddModel(0, HostAddress::ModelTypePed, true);
+  AddCellphone();
   SetRadar(2495.0f, -1687.0f, 0.0f, 180.0f);
 }
 
@@ -293,6 +294,32 @@ void SimWorld::DefineModelRoutines() {
         return CallResult::Word(static_cast<uint32_t>(Layout::DefaultMotionGroup));
       },
       "CClothes::GetDefaultPlayerMotionGroup");
+}
+
+// The game's cellphone (model 330), loaded: a clump model whose virtual table has the clump
+// class's create-instance and a set-up entry that takes a clump.
+void SimWorld::AddCellphone() {
+  constexpr uint8_t kModelTypeClump = 5;
+  constexpr uint32_t kEntries = 24;
+  constexpr HostAddr kSetClumpFunction = 0x4C4F70;  // CClumpModelInfo::SetClump
+  const HostAddr record = AddModel(HostAddress::CellphoneModel, kModelTypeClump, true);
+  const HostAddr table = game_.AllocHeap(4 * kEntries);
+  for (uint32_t i = 0; i < Layout::ModelVtableEntries; ++i) game_.Poke32(table + 4 * i, game_.Peek32(game_.Peek32(record) + 4 * i));
+  game_.Poke32(table + HostOffset::ModelInfoVtableCreateInstance * 4, HostAddress::ClumpModelCreateInstance);
+  game_.Poke32(table + HostOffset::ModelInfoVtableSetClump * 4, kSetClumpFunction);
+  game_.Poke32(record, table);
+  game_.DefineFunction(
+      HostAddress::ClumpModelCreateInstance, CallConv::Thiscall,
+      [this](const CallArgs& a) { return game_.Invoke(Layout::ModelCreateInstanceFunction, CallConv::Thiscall, a.self); },
+      "CClumpModelInfo::CreateInstance");
+  game_.DefineFunction(
+      kSetClumpFunction, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        LogModelCall("SetClump");
+        game_.Poke32(a.self + HostOffset::ModelInfoClump, a.Word(0));
+        return CallResult{};
+      },
+      "CClumpModelInfo::SetClump");
 }
 
 void SimWorld::LogModelCall(std::string call) {

@@ -274,6 +274,7 @@ class SimWorld {
   HostAddr NewEntity(uint32_t size);
   void DefineEntityRoutines();
   void DefineModelRoutines();
+  void AddCellphone();
   void DefineInstanceRoutines();
   HostAddr ModelRecord(int32_t id);
   // Streaming by itself takes the request, timed from the first; mutex_ held.

@@ -1,4 +1,7 @@
 // Index
+//   [SECTION] Reading the model
+//   [SECTION] Reflections
+//   [SECTION] Measuring the copy
 //   [SECTION] The hand-held model
 //   [SECTION] The weapon pass
 //   [SECTION] The weapon icon
@@ -9,11 +12,14 @@
 #include "host/Draw2D.h"
 #include "host/GameState.h"
 #include "host/Log.h"
+#include "host/Platform.h"
+#include "host/Text.h"
 #include "phone/apps/PhonePose.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SpriteCache.h"
+#include "phone/shell/SpriteSlots.h"
 
 namespace PhoneModel {
 namespace {
@@ -28,29 +34,300 @@ struct DrawRequest {
 struct ModelRecord {
   DrawRequest request;
   int weaponPassHooked = -1;  // -1 not tried, else whether a call was redirected
+  HostAddr loaded = 0;        // the hand-held model's clump
+  bool swapped = false;
+  HostAddr before = 0;        // model 330's clump before the swap
+  HostAddr copy = 0;          // the drawing copy, and the clump it was cloned from
+  HostAddr copiedFrom = 0;
+  int longestAxis = 1;
+  float centre[3] = {};
 };
 
 ModelRecord g_model;
 
+constexpr const char* kTextureSlot = "ostrelle_phone_model";
+constexpr uint32_t kPathBytes = 1024;
+constexpr uint32_t kMatrixBytes = 64;
+constexpr int32_t kMaxVertices = 200000;
+
+HostAddr ReadAddr(HostAddr at) {
+  HostAddr value = 0;
+  return at && HostMem::SafeRead(at, &value, 4) == 4 ? value : 0;
+}
+
+HostAddr CellphoneRecord() {
+  const HostAddr table = ReadAddr(HostAddress::ModelInfoTablePtr);
+  return table ? ReadAddr(table + 4 * static_cast<uint32_t>(HostAddress::CellphoneModel)) : 0;
+}
+
+HostAddr ClumpOf(HostAddr record) { return ReadAddr(record + HostOffset::ModelInfoClump); }
+
+HostAddr VirtualEntry(HostAddr object, uint32_t entry) { return ReadAddr(ReadAddr(object) + 4 * entry); }
+
+HostAddr Engine() { return ReadAddr(HostAddress::RwEngineInstance); }
+
+// [SECTION] Reading the model
+
+// Reads the clump chunk of a model file with the slot's textures current; 0 when the file
+// holds none.
+HostAddr ReadClump(const std::string& path, int32_t slot) {
+  HostMem::HostBlock<kPathBytes> name;
+  char text[kPathBytes] = {};
+  path.copy(text, kPathBytes - 1);
+  HostMem::WriteBytes(name.Addr(), text, kPathBytes);
+  HostCall::Cdecl<void>(HostAddress::TxdPushCurrent);
+  HostCall::Cdecl<void>(HostAddress::TxdSetCurrent, slot);
+  HostAddr clump = 0;
+  const HostAddr stream =
+      HostCall::Cdecl<HostAddr>(HostAddress::StreamOpen, HostAddress::StreamFileName, HostAddress::StreamRead, name.Addr());
+  if (stream) {
+    if (HostCall::Cdecl<bool>(HostAddress::StreamFindChunk, stream, HostAddress::ClumpChunk, HostAddr{0}, HostAddr{0})) {
+      clump = HostCall::Cdecl<HostAddr>(HostAddress::ClumpStreamRead, stream);
+    }
+    HostCall::Cdecl<bool>(HostAddress::StreamClose, stream, HostAddr{0});
+  }
+  HostCall::Cdecl<void>(HostAddress::TxdPopCurrent);
+  return clump;
+}
+
+// [SECTION] Reflections
+
+float g_strength = 1.0f;
+HostAddr g_environment = 0;
+HostAddr g_cameraFrame = 0;
+int g_reflecting = 0;
+
+float Coefficient(HostAddr material) {
+  struct Shine {
+    const char* texture;
+    float coefficient;
+  };
+  static constexpr Shine kShines[] = {{"op_chrome", 1.0f}, {"op_lens", 0.8f},   {"op_front", 0.45f},
+                                      {"op_back", 0.3f},   {"op_screen", 0.15f}, {"op_black", 0.08f}};
+  char name[33] = {};
+  const HostAddr texture = ReadAddr(material + HostOffset::MaterialTexture);
+  if (!texture || HostMem::SafeRead(texture + HostOffset::TextureName, name, 32) != 32) return 1.0f;
+  for (const Shine& shine : kShines) {
+    if (Text::EqualsNoCase(name, shine.texture)) return shine.coefficient;
+  }
+  return 1.0f;
+}
+
+HostAddr HOST_CDECL ReflectMaterial(HostAddr material, HostAddr) {
+  HostCall::Cdecl<HostAddr>(HostAddress::MatFXMaterialSetEffects, material, HostAddress::MatFXEnvironmentMap);
+  HostCall::Cdecl<HostAddr>(HostAddress::MatFXMaterialSetupEnvMap, material, g_environment, g_cameraFrame, false,
+                            Coefficient(material) * g_strength);
+  ++g_reflecting;
+  return material;
+}
+
+HostAddr HOST_CDECL ReflectAtomic(HostAddr atomic, HostAddr) {
+  HostCall::Cdecl<HostAddr>(HostAddress::MatFXAtomicEnable, atomic);
+  HostCall::Cdecl<HostAddr>(HostAddress::GeometryForAllMaterials, ReadAddr(atomic + HostOffset::AtomicGeometry),
+                            HostMem::CodeAddress(ReflectMaterial), HostAddr{0});
+  return atomic;
+}
+
+// [SECTION] Measuring the copy
+
+struct Bounds {
+  float low[3] = {1e30f, 1e30f, 1e30f};
+  float high[3] = {-1e30f, -1e30f, -1e30f};
+  bool any = false;
+};
+
+// The callback has no pointer of ours to carry (the game's data word is 32 bits): the box
+// being measured lies here.
+Bounds g_bounds;
+
+HostAddr HOST_CDECL MeasureAtomic(HostAddr atomic, HostAddr) {
+  Bounds& bounds = g_bounds;
+  const HostAddr geometry = ReadAddr(atomic + HostOffset::AtomicGeometry);
+  int32_t count = 0;
+  if (!geometry || HostMem::SafeRead(geometry + HostOffset::GeometryVertexCount, &count, 4) != 4 || count < 1 ||
+      count > kMaxVertices) {
+    return atomic;
+  }
+  const HostAddr vertices = ReadAddr(ReadAddr(geometry + HostOffset::GeometryMorphTarget) + HostOffset::MorphTargetVertices);
+  float v[3];
+  for (int32_t i = 0; vertices && i < count; ++i) {
+    if (HostMem::SafeRead(vertices + 12u * static_cast<uint32_t>(i), v, sizeof v) != sizeof v) break;
+    for (int k = 0; k < 3; ++k) {
+      bounds.low[k] = std::min(bounds.low[k], v[k]);
+      bounds.high[k] = std::max(bounds.high[k], v[k]);
+    }
+    bounds.any = true;
+  }
+  return atomic;
+}
+
+void Measure(HostAddr clump) {
+  g_bounds = Bounds{};
+  HostCall::Cdecl<HostAddr>(HostAddress::ClumpForAllAtomics, clump, HostMem::CodeAddress(MeasureAtomic), HostAddr{0});
+  const Bounds& bounds = g_bounds;
+  g_model.longestAxis = 1;
+  if (!bounds.any) {
+    Log::Print("phone model: its vertices could not be read - turned about y");
+    return;
+  }
+  float extents[3];
+  for (int k = 0; k < 3; ++k) {
+    extents[k] = bounds.high[k] - bounds.low[k];
+    g_model.centre[k] = (bounds.high[k] + bounds.low[k]) / 2.0f;
+  }
+  g_model.longestAxis = LongestAxis(extents);
+  Log::Print("phone model: %.3f x %.3f x %.3f, longest along %c", extents[0], extents[1], extents[2],
+             "xyz"[g_model.longestAxis]);
+}
+
+void DestroyCopy() {
+  if (g_model.copy) HostCall::Cdecl<bool>(HostAddress::ClumpDestroy, g_model.copy);
+  g_model.copy = g_model.copiedFrom = 0;
+  g_model.request.requested = false;
+}
+
+int32_t RenderState(HostAddr engine, int32_t state) {
+  HostMem::HostBlock<4> value;
+  HostMem::Write32(value.Addr(), 0);
+  HostCall::Cdecl<bool>(ReadAddr(engine + HostOffset::EngineRenderStateGet), state, value.Addr());
+  return static_cast<int32_t>(HostMem::Read32(value.Addr()));
+}
+
+void SetRenderState(HostAddr engine, int32_t state, uint32_t value) {
+  HostCall::Cdecl<bool>(ReadAddr(engine + HostOffset::EngineRenderStateSet), state, value);
+}
+
 }  // namespace
 
 // [SECTION] The hand-held model
-// The model's load, swap and drawing in the hand wait for the RenderWare side of the
-// simulated game: until then the game's own phone is drawn.
 
-bool Load(const std::string&, const std::string&) { return false; }
+bool Load(const std::string& modelPath, const std::string& texturePath) {
+  if (!Platform::FileExists(modelPath) || !Platform::FileExists(texturePath)) {
+    Log::Print("phone model: no %s - the game's phone is used", modelPath.c_str());
+    return false;
+  }
+  const HostAddr record = CellphoneRecord();
+  const int32_t slot = SpriteSlots::Load(kTextureSlot, texturePath);
+  if (slot < 0 || !record) {
+    Log::Print("phone model: could not load %s", texturePath.c_str());
+    return false;
+  }
+  const HostAddr clump = ReadClump(modelPath, slot);
+  if (!clump) {
+    Log::Print("phone model: %s is not a model the game can read", modelPath.c_str());
+    return false;
+  }
+  if (VirtualEntry(record, HostOffset::ModelInfoVtableCreateInstance) != HostAddress::ClumpModelCreateInstance) {
+    Log::Print("phone model: model 330 is not the cellphone this expects (vtable %08X) - the game's phone is used",
+               ReadAddr(record));
+    HostCall::Cdecl<bool>(HostAddress::ClumpDestroy, clump);
+    return false;
+  }
+  // The record's own set-up readies the clump for the game; the game's phone stays until the swap.
+  const HostAddr previous = ClumpOf(record);
+  HostCall::Thiscall<void>(VirtualEntry(record, HostOffset::ModelInfoVtableSetClump), record, clump);
+  HostMem::Write32(record + HostOffset::ModelInfoClump, previous);
+  g_model.loaded = clump;
+  Log::Print("phone model: loaded %s", modelPath.c_str());
+  return true;
+}
 
-void MakeReflective(HostAddr, float) {}
+void MakeReflective(HostAddr texture, float strength) {
+  if (!g_model.loaded || !texture) return;
+  const HostAddr camera = ReadAddr(HostAddress::SceneCamera);
+  if (!camera) {
+    Log::Print("phone model: no camera to reflect from yet");
+    return;
+  }
+  g_environment = texture;
+  g_strength = strength;
+  g_cameraFrame = ReadAddr(camera + HostOffset::RwObjectParent);
+  g_reflecting = 0;
+  HostCall::Cdecl<HostAddr>(HostAddress::ClumpForAllAtomics, g_model.loaded, HostMem::CodeAddress(ReflectAtomic),
+                            HostAddr{0});
+  Log::Print("phone model: %d materials reflect (%.2f)", g_reflecting, strength);
+}
 
-void SwapIntoModel330(bool) {}
+void SwapIntoModel330(bool on) {
+  if (!g_model.loaded || on == g_model.swapped) return;
+  const HostAddr record = CellphoneRecord();
+  if (!record) return;
+  if (on) {
+    g_model.before = ClumpOf(record);
+    HostMem::Write32(record + HostOffset::ModelInfoClump, g_model.loaded);
+  } else {
+    if (ClumpOf(record) == g_model.loaded) HostMem::Write32(record + HostOffset::ModelInfoClump, g_model.before);
+    g_model.before = 0;
+  }
+  g_model.swapped = on;
+}
 
 void RequestDraw(bool on, const SettingsVector& turn, const SettingsVector& offset, bool flip) {
   g_model.request = {on, turn, offset, flip};
 }
 
-bool DrawInHand(HostAddr, const SettingsVector&, const SettingsVector&, bool) { return false; }
+bool HandMatrix(HostAddr ped, const SettingsVector& turn, const SettingsVector& offset, bool flip, int longestAxis,
+                const float centre[3], HostAddr out) {
+  const HostAddr clump = ReadAddr(ped + HostOffset::EntityRwObject);
+  const HostAddr hierarchy = clump ? HostCall::Cdecl<HostAddr>(HostAddress::ClumpSourceHierarchy, clump) : 0;
+  if (!hierarchy) return false;
+  const int32_t index = HostCall::Cdecl<int32_t>(HostAddress::HierarchyIdIndex, hierarchy, HostAddress::HandBoneId);
+  const HostAddr matrices = HostCall::Cdecl<HostAddr>(HostAddress::HierarchyMatrices, hierarchy);
+  uint8_t bone[kMatrixBytes];
+  if (index < 0 || !matrices ||
+      HostMem::SafeRead(matrices + kMatrixBytes * static_cast<uint32_t>(index), bone, kMatrixBytes) != kMatrixBytes) {
+    return false;
+  }
+  HostMem::WriteBytes(out, bone, kMatrixBytes);
+  MatrixStep steps[kMaxMatrixSteps];
+  const int count = HandMatrixSteps(turn, offset, flip, longestAxis, centre, steps);
+  HostMem::HostBlock<12> vector;
+  for (int i = 0; i < count; ++i) {
+    HostMem::WriteBytes(vector.Addr(), steps[i].v, 12);
+    if (steps[i].rotate) {
+      HostCall::Cdecl<HostAddr>(HostAddress::MatrixRotate, out, vector.Addr(), steps[i].degrees,
+                                HostAddress::CombinePreConcat);
+    } else {
+      HostCall::Cdecl<HostAddr>(HostAddress::MatrixTranslate, out, vector.Addr(), HostAddress::CombinePreConcat);
+    }
+  }
+  return true;
+}
 
-void DropCopy() { g_model.request.requested = false; }
+bool DrawInHand(HostAddr ped, const SettingsVector& turn, const SettingsVector& offset, bool flip) {
+  const HostAddr engine = Engine();
+  const HostAddr record = CellphoneRecord();
+  const HostAddr clump = ClumpOf(record);
+  if (!engine || !ReadAddr(engine + HostOffset::EngineCurrentCamera) || !ped || !clump) return false;
+  if (!g_model.copy || g_model.copiedFrom != clump) {
+    DestroyCopy();
+    g_model.copy = HostCall::Cdecl<HostAddr>(HostAddress::ClumpClone, clump);
+    if (!g_model.copy) return false;
+    g_model.copiedFrom = clump;
+    Measure(g_model.copy);
+  }
+  HostMem::HostBlock<kMatrixBytes> matrix;
+  if (!HandMatrix(ped, turn, offset, flip, g_model.longestAxis, g_model.centre, matrix.Addr())) return false;
+  const HostAddr frame = ReadAddr(g_model.copy + HostOffset::RwObjectParent);
+  HostCall::Cdecl<HostAddr>(HostAddress::FrameTransform, frame, matrix.Addr(), HostAddress::FrameCombineReplace);
+  HostCall::Cdecl<HostAddr>(HostAddress::FrameUpdateObjects, frame);
+
+  const int32_t kept[3] = {RenderState(engine, HostAddress::RenderStateZTest),
+                           RenderState(engine, HostAddress::RenderStateZWrite),
+                           RenderState(engine, HostAddress::RenderStateCullMode)};
+  SetRenderState(engine, HostAddress::RenderStateZTest, 1);
+  SetRenderState(engine, HostAddress::RenderStateZWrite, 1);
+  SetRenderState(engine, HostAddress::RenderStateCullMode, HostAddress::CullNone);
+  const bool lit = HostCall::Thiscall<bool>(VirtualEntry(ped, HostOffset::EntityVtableSetupLighting), ped);
+  HostCall::Cdecl<HostAddr>(HostAddress::ClumpRender, g_model.copy);
+  HostCall::Thiscall<void>(VirtualEntry(ped, HostOffset::EntityVtableRemoveLighting), ped, lit);
+  SetRenderState(engine, HostAddress::RenderStateZTest, static_cast<uint32_t>(kept[0]));
+  SetRenderState(engine, HostAddress::RenderStateZWrite, static_cast<uint32_t>(kept[1]));
+  SetRenderState(engine, HostAddress::RenderStateCullMode, static_cast<uint32_t>(kept[2]));
+  return true;
+}
+
+void DropCopy() { DestroyCopy(); }
 
 int LongestAxis(const float extents[3]) {
   if (extents[0] >= extents[1] && extents[0] >= extents[2]) return 0;
@@ -134,8 +411,8 @@ IconSquare IconBox(float screenWidth, float screenHeight, int32_t x, int32_t y) 
 
 }  // namespace PhoneModel
 
-// Until the hand-held model's issue draws the phone's icon here, the game's own icon is
-// drawn: the call goes on to whatever the site reached before.
+// The phone's icon while CJ holds the phone himself; otherwise the call goes on to whatever
+// the site reached before.
 template <int Site>
 uint32_t HOST_CDECL WeaponIconDetour(HostAddr ped, int32_t x, int32_t y, float alpha) {
   const PhoneState& p = g_phone;

@@ -43,6 +43,10 @@ struct MatrixStep {
 constexpr int kMaxMatrixSteps = 7;
 int HandMatrixSteps(const SettingsVector& turn, const SettingsVector& offset, bool flip, int longestAxis,
                     const float centre[3], MatrixStep out[kMaxMatrixSteps]);
+// The hand's matrix into out (an RwMatrix of the game's memory): the ped's hand bone's with
+// the steps run through RenderWare's translate and rotate; false without the bone.
+bool HandMatrix(HostAddr ped, const SettingsVector& turn, const SettingsVector& offset, bool flip, int longestAxis,
+                const float centre[3], HostAddr out);
 // 0 for x, 1 for y, 2 for z: x when its extent is at least both others, else y when at
 // least z's, else z.
 int LongestAxis(const float extents[3]);

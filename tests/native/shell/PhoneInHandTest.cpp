@@ -1,11 +1,13 @@
 // The phone in CJ's hand: the search for the game's phone weapon, holding it (or the phone
-// holding itself) as the phone comes and goes, the redirection of the game's weapon-pass
+// holding itself) as the phone comes and goes, the hand-held model (loaded, swapped into the
+// game's cellphone, reflective, drawn at the hand), the redirection of the game's weapon-pass
 // calls, and the phone's icon in the HUD's weapon box.
 //
 // Index
 //   [SECTION] The phone weapon's type
 //   [SECTION] Holding
 //   [SECTION] The hand's matrix
+//   [SECTION] The hand-held model
 //   [SECTION] The weapon pass
 //   [SECTION] The weapon icon
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "phone/shell/PhoneState.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/shell/PhoneSession.h"
+#include "tests/native/shell/WidgetFixtures.h"
 
 using testsupport::At;
 using testsupport::CheckedGame;
@@ -219,6 +222,236 @@ TEST(HandMatrix, TheLongestAxisPrefersXThenY) {
   EXPECT_EQ(PhoneModel::LongestAxis(y), 1);
 }
 
+// A 4 x 4 matrix as RenderWare keeps one, rows right, up, at and position (a point is a row
+// vector on the left).
+using Matrix4 = std::array<std::array<double, 4>, 4>;
+
+Matrix4 Product(const Matrix4& a, const Matrix4& b) {
+  Matrix4 out{};
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      for (int k = 0; k < 4; ++k) out[i][j] += a[i][k] * b[k][j];
+    }
+  }
+  return out;
+}
+
+Matrix4 Translation(double x, double y, double z) { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}}; }
+
+// Counter-clockwise looking down the axis at the origin.
+Matrix4 Turn(int axis, double degrees) {
+  const double a = degrees * 3.14159265358979 / 180.0, c = std::cos(a), s = std::sin(a);
+  const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+  Matrix4 m = Translation(0, 0, 0);
+  m[u][u] = c, m[u][v] = s, m[v][u] = -s, m[v][v] = c;
+  return m;
+}
+
+// The hand bone (id 34) on CJ's skeleton, turned a quarter about z and standing at
+// (1, 2, 3); nothing else of the ped matters here.
+void GiveCjAHand(sim::SimGame& game, bool withHand = true) {
+  sim::SimModel ped = sim::SimModel::SkinnedPed();
+  if (withHand) {
+    ped.boneIds.push_back(HostAddress::HandBoneId);
+    ped.bones.push_back({1, 2, 3});
+  }
+  const HostAddr clump = game.World().PlayerClump();
+  game.RenderWare().Build(clump, ped);
+  const HostAddr hierarchy = game.RenderWare().Hierarchy(clump);
+  const HostAddr matrices = game.Invoke(HostAddress::HierarchyMatrices, sim::CallConv::Cdecl, 0, {hierarchy}).eax;
+  const float hand[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 0};
+  if (withHand) game.PokeBytes(matrices + 64 * static_cast<uint32_t>(ped.boneIds.size() - 1), hand, sizeof hand);
+}
+
+TEST(HandMatrix, RenderWaresStepsGiveTheProductOfTheHandsSteps) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    GiveCjAHand(g.game);
+    const float centre[3] = {0.01f, 0.06f, 0.0f};
+    const HostAddr out = g.game.AllocHeap(64);
+    ASSERT_TRUE(PhoneModel::HandMatrix(g.game.World().PlayerPed(), {30, 0, 45}, {0.04f, 0.05f, 0}, true, 1, centre, out));
+    // Points go through the flip about the long axis (y) through the centre, the turn about
+    // z, then x (y has none), the offset and last the hand bone.
+    const Matrix4 bone = {{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}}};
+    Matrix4 expected = Product(Translation(-0.01, -0.06, 0), Product(Turn(1, 180), Translation(0.01, 0.06, 0)));
+    expected = Product(expected, Turn(2, 45));
+    expected = Product(expected, Turn(0, 30));
+    expected = Product(expected, Translation(0.04, 0.05, 0));
+    expected = Product(expected, bone);
+    float got[16];
+    g.game.PeekBytes(out, got, sizeof got);
+    for (int row = 0; row < 4; ++row) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[4 * row + k], expected[row][k], 1e-5) << row << " " << k;
+    }
+    for (const std::string& call : g.game.RenderWare().RenderCalls()) {
+      EXPECT_EQ(call.back(), '1') << call;  // pre-concatenated, every one
+    }
+    EXPECT_EQ(g.game.RenderWare().RenderCalls().size(), 6u);
+  });
+}
+
+TEST(HandMatrix, NoHandBoneNoMatrix) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    GiveCjAHand(g.game, false);
+    const float centre[3] = {};
+    EXPECT_FALSE(PhoneModel::HandMatrix(g.game.World().PlayerPed(), {}, {}, false, 1, centre, g.game.AllocHeap(64)));
+    EXPECT_TRUE(g.game.RenderWare().RenderCalls().empty());
+  });
+}
+
+// [SECTION] The hand-held model
+
+// A model file whose first chunk is a clump (the simulated game reads a phone from it) or
+// something else, and a dictionary for its textures.
+struct ModelFiles {
+  std::string model, textures;
+};
+
+ModelFiles WriteModel(const std::string& dir, uint32_t firstChunk = HostAddress::ClumpChunk) {
+  const uint32_t header[3] = {firstChunk, 0, 0x1803FFFF};
+  testsupport::WriteFile(dir + "hand.dff", std::string(reinterpret_cast<const char*>(header), sizeof header));
+  testsupport::WriteDictionary(dir + "hand.txd", {"op_front", "op_back"});
+  return {dir + "hand.dff", dir + "hand.txd"};
+}
+
+HostAddr CellphoneClump(sim::SimGame& game) {
+  const HostAddr table = game.Peek32(HostAddress::ModelInfoTablePtr);
+  return game.Peek32(game.Peek32(table + 4 * HostAddress::CellphoneModel) + HostOffset::ModelInfoClump);
+}
+
+TEST(HandHeldModel, LoadsWithoutTakingTheGamesPhoneUntilTheSwap) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    const ModelFiles files = WriteModel(g.dir.Path());
+    const HostAddr gamesPhone = CellphoneClump(g.game);
+    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures));
+    EXPECT_EQ(g.Lines(), (std::vector<std::string>{"phone model: loaded " + files.model}));
+    const std::vector<std::string> calls = g.game.World().ModelCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetClump"), calls.end());
+    EXPECT_EQ(CellphoneClump(g.game), gamesPhone);
+    EXPECT_EQ(g.game.Textures().OpenStreams(), 0);
+
+    PhoneModel::SwapIntoModel330(true);
+    const HostAddr hand = CellphoneClump(g.game);
+    EXPECT_NE(hand, gamesPhone);
+    EXPECT_EQ(g.game.RenderWare().Textures(hand).size(), 3u);  // the phone's three materials
+    PhoneModel::SwapIntoModel330(false);
+    EXPECT_EQ(CellphoneClump(g.game), gamesPhone);
+  });
+}
+
+TEST(HandHeldModel, WhatIsWrongWithTheFilesOrTheGameKeepsTheGamesPhone) {
+  struct Case {
+    const char* name;
+    std::function<ModelFiles(CheckedGame&)> arrange;
+    std::string line;  // after the folder
+  };
+  const Case cases[] = {
+      {"no model file", [](CheckedGame& g) { return ModelFiles{g.dir / "none.dff", WriteModel(g.dir.Path()).textures}; },
+       "phone model: no {dir}none.dff - the game's phone is used"},
+      {"not a model", [](CheckedGame& g) { return WriteModel(g.dir.Path(), 0x16); },
+       "phone model: {dir}hand.dff is not a model the game can read"},
+      {"model 330 of another class",
+       [](CheckedGame& g) {
+         const HostAddr table = g.game.Peek32(HostAddress::ModelInfoTablePtr);
+         const HostAddr record = g.game.Peek32(table + 4 * HostAddress::CellphoneModel);
+         g.game.Poke32(g.game.Peek32(record) + 4 * HostOffset::ModelInfoVtableCreateInstance, 0x4C5150);
+         return WriteModel(g.dir.Path());
+       },
+       "phone model: model 330 is not the cellphone this expects (vtable {vtable}) - the game's phone is used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_IN_FRESH_PROCESS([&] {
+      CheckedGame g;
+      const ModelFiles files = c.arrange(g);
+      const HostAddr gamesPhone = CellphoneClump(g.game);
+      EXPECT_FALSE(PhoneModel::Load(files.model, files.textures));
+      std::string line = c.line;
+      if (const size_t at = line.find("{dir}"); at != std::string::npos) line.replace(at, 5, g.dir.Path());
+      if (const size_t at = line.find("{vtable}"); at != std::string::npos) {
+        char vtable[16];
+        const HostAddr table = g.game.Peek32(HostAddress::ModelInfoTablePtr);
+        std::snprintf(vtable, sizeof vtable, "%08X", g.game.Peek32(g.game.Peek32(table + 4 * HostAddress::CellphoneModel)));
+        line.replace(at, 8, vtable);
+      }
+      EXPECT_EQ(g.Lines(), (std::vector<std::string>{line}));
+      PhoneModel::SwapIntoModel330(true);
+      EXPECT_EQ(CellphoneClump(g.game), gamesPhone);
+      EXPECT_EQ(g.game.Textures().OpenStreams(), 0);
+    });
+  }
+}
+
+TEST(HandHeldModel, EachMaterialReflectsAsItsTextureSaysTimesTheStrength) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    const ModelFiles files = WriteModel(g.dir.Path());
+    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures));
+    PhoneModel::MakeReflective(g.game.AllocHeap(0x58), 0.5f);
+    // "op_front", "op_back", and "op_Chrome" matched ignoring case.
+    EXPECT_EQ(g.game.RenderWare().RenderCalls(),
+              (std::vector<std::string>{"EnableEffects", "EnvMap 0.225", "EnvMap 0.15", "EnvMap 0.5"}));
+    EXPECT_EQ(g.Lines().back(), "phone model: 3 materials reflect (0.50)");
+  });
+}
+
+TEST(HandHeldModel, NoCameraNoReflections) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    const ModelFiles files = WriteModel(g.dir.Path());
+    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures));
+    g.game.Camera().SetSceneCamera(false);
+    PhoneModel::MakeReflective(g.game.AllocHeap(0x58), 1.0f);
+    EXPECT_TRUE(g.game.RenderWare().RenderCalls().empty());
+    EXPECT_EQ(g.Lines().back(), "phone model: no camera to reflect from yet");
+  });
+}
+
+std::vector<std::string> Without(std::vector<std::string> calls, const char* prefix) {
+  std::erase_if(calls, [prefix](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+  return calls;
+}
+
+TEST(HandHeldModel, ACopyIsMeasuredOnceAndDrawnAtTheHandInTheStatesItNeeds) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CheckedGame g;
+    GiveCjAHand(g.game);
+    const ModelFiles files = WriteModel(g.dir.Path());
+    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures));
+    PhoneModel::SwapIntoModel330(true);
+    const HostAddr ped = g.game.World().PlayerPed();
+    ASSERT_TRUE(PhoneModel::DrawInHand(ped, {0, 0, 0}, {0, 0, 0}, false));
+    const std::vector<std::string> drawn = {"Translate 0 0 0 1", "UpdateObjects", "RenderState 6 1", "RenderState 8 1",
+                                            "RenderState 20 1", "Lighting on", "Render", "Lighting off 1",
+                                            "RenderState 6 0", "RenderState 8 0", "RenderState 20 0"};
+    EXPECT_EQ(g.game.RenderWare().RenderCalls(), drawn);
+    ASSERT_TRUE(PhoneModel::DrawInHand(ped, {0, 0, 0}, {0, 0, 0}, false));
+    EXPECT_EQ(g.Lines(), (std::vector<std::string>{"phone model: loaded " + files.model,
+                                                   "phone model: 0.060 x 0.120 x 0.012, longest along y"}));
+    EXPECT_EQ(g.game.RenderWare().RenderCalls().size(), 2 * drawn.size());
+    // Model 330's clump changes: a new copy, measured again.
+    PhoneModel::SwapIntoModel330(false);
+    ASSERT_TRUE(PhoneModel::DrawInHand(ped, {0, 0, 0}, {0, 0, 0}, false));
+    EXPECT_EQ(g.Lines().back(), "phone model: its vertices could not be read - turned about y");
+    EXPECT_EQ(g.game.World().LiveClumps(), 2);  // the loaded model and one copy
+  });
+}
+
+TEST(HandHeldModel, NothingIsDrawnWithoutTheEnginesCameraOrTheHandBone) {
+  for (const bool camera : {false, true}) {
+    SCOPED_TRACE(camera ? "no hand bone" : "no camera");
+    EXPECT_IN_FRESH_PROCESS([camera] {
+      CheckedGame g;
+      GiveCjAHand(g.game, !camera);
+      if (!camera) g.game.RenderWare().SetEngineCamera(0);
+      EXPECT_FALSE(PhoneModel::DrawInHand(g.game.World().PlayerPed(), {}, {}, false));
+      EXPECT_TRUE(Without(g.game.RenderWare().RenderCalls(), "Translate").empty());
+    });
+  }
+}
+
 // [SECTION] The weapon pass
 
 TEST(WeaponPass, EveryCallOfThePassInTheRenderLoopIsRedirectedAndNoOther) {
@@ -239,6 +472,61 @@ TEST(WeaponPass, EveryCallOfThePassInTheRenderLoopIsRedirectedAndNoOther) {
     HostMem::Region region{};
     ASSERT_TRUE(HostMem::Query(0x53E200, region));
     EXPECT_EQ(region.protect, HostMem::PageExecuteRead);
+  });
+}
+
+// The game's pass counted; the draw asked for.
+struct PassFixture {
+  CheckedGame g;
+  int passes = 0;
+  PassFixture() {
+    GiveCjAHand(g.game);
+    g.game.DefineFunction(
+        HostAddress::WeaponPassRoutine, sim::CallConv::Cdecl,
+        [this](const sim::CallArgs&) {
+          ++passes;
+          return sim::CallResult{};
+        },
+        "CVisibilityPlugins::RenderWeaponPedsForPC");
+    PhoneModel::RequestDraw(true, {}, {}, false);
+  }
+  int Renders() {
+    const std::vector<std::string> calls = g.game.RenderWare().RenderCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "Render"));
+  }
+};
+
+TEST(WeaponPass, WithoutACallOfThePassThePhoneIsDrawnOverTheFrame) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    PassFixture f;
+    EXPECT_FALSE(PhoneModel::PatchWeaponPass());
+    EXPECT_EQ(f.g.Lines().back(), "phone model: the weapon pass was not found - drawn over the frame instead");
+    EXPECT_TRUE(PhoneModel::DrawOverFrame(f.g.game.World().PlayerPed(), {}, {}, false));
+    EXPECT_EQ(f.Renders(), 1);
+  });
+}
+
+TEST(WeaponPass, AHookedPassDrawsThePhoneAfterTheGamesWeaponsAndNotInTheMirror) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    PassFixture f;
+    constexpr HostAddr kSite = 0x53E200;
+    f.g.game.WriteCall(kSite, HostAddress::WeaponPassRoutine);
+    EXPECT_TRUE(PhoneModel::PatchWeaponPass());
+    EXPECT_EQ(f.g.Lines().back(), "phone model: drawn in the game's weapon pass");
+    // The frame's draw leaves it to the pass.
+    EXPECT_TRUE(PhoneModel::DrawOverFrame(f.g.game.World().PlayerPed(), {}, {}, false));
+    EXPECT_EQ(f.Renders(), 0);
+    f.g.game.ExecuteCallSite(kSite, sim::CallConv::Cdecl);
+    EXPECT_EQ(f.passes, 1);
+    EXPECT_EQ(f.Renders(), 1);
+    f.g.game.Poke8(HostAddress::MirrorViewRendering, 1);
+    f.g.game.ExecuteCallSite(kSite, sim::CallConv::Cdecl);
+    EXPECT_EQ(f.passes, 2);
+    EXPECT_EQ(f.Renders(), 1);
+    f.g.game.Poke8(HostAddress::MirrorViewRendering, 0);
+    PhoneModel::DropCopy();
+    f.g.game.ExecuteCallSite(kSite, sim::CallConv::Cdecl);
+    EXPECT_EQ(f.Renders(), 1);
   });
 }
 
