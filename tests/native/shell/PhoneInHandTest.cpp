@@ -12,12 +12,15 @@
 //   [SECTION] The weapon icon
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "host/Draw2D.h"
 #include "host/HostMemory.h"
 #include "phone/apps/PhonePose.h"
 #include "phone/shell/PhoneInHand.h"
@@ -550,6 +553,36 @@ TEST(WeaponIcon, ThePhonesSquareIconIsCentredInTheHudsBox) {
     EXPECT_FLOAT_EQ(box.top, c.expected.top);
     EXPECT_FLOAT_EQ(box.size, c.expected.size);
   }
+}
+
+TEST(WeaponIcon, WhileCjHoldsThePhoneHisIconIsThePhonesAndAnotherPedsStaysTheGames) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    PhoneSession session({}, Shotgun);
+    sim::SimGame& game = session.game;
+    std::string error;
+    ASSERT_TRUE(game.Input().LoadScript("5 press P", error)) << error;
+    session.PlayTo(10);
+    ASSERT_TRUE(g_phone.heldAsWeapon);
+    const uint32_t alpha = std::bit_cast<uint32_t>(300.0f);  // past the top: drawn opaque
+    const HostAddr ped = game.World().PlayerPed();
+    game.ExecuteCallSite(HostAddress::CallSiteWeaponIcon[1], sim::CallConv::Cdecl, 0, {ped, 24, 36, alpha});
+    EXPECT_TRUE(game.RedirectedCalls().empty());
+    const Host::ScreenDims screen = Host::ScreenSize();
+    const PhoneModel::IconSquare box = PhoneModel::IconBox(screen.width, screen.height, 24, 36);
+    const sim::DisplayList list = game.Draw().List();
+    const auto icon = std::find_if(list.items.begin(), list.items.end(), [&](const sim::DrawItem& item) {
+      return item.texture && item.x[0] == box.left && item.y[0] == box.top;
+    });
+    ASSERT_NE(icon, list.items.end());
+    EXPECT_FLOAT_EQ(icon->x[1] - icon->x[0], box.size);
+    EXPECT_EQ(icon->colour, 0xFFFFFFFFu);
+
+    constexpr HostAddr kOtherPed = 0x20003000;
+    game.ExecuteCallSite(HostAddress::CallSiteWeaponIcon[0], sim::CallConv::Cdecl, 0, {kOtherPed, 24, 36, alpha});
+    const std::vector<sim::SimGame::GameCall> calls = game.RedirectedCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].words, (std::vector<uint32_t>{kOtherPed, 24, 36, alpha}));
+  });
 }
 
 }  // namespace
