@@ -228,6 +228,7 @@ void SimWorld::DefineModelRoutines() {
   const uint32_t count = static_cast<uint32_t>(HostAddress::ModelInfoCount);
   game_.PokeBytes(HostAddress::ModelCountOperand, &count, 4);
   game_.PokeBytes(HostAddress::ModelTableOperand, &modelTable_, 4);
+  game_.PokeBytes(HostAddress::ModelInfoTablePtr, &modelTable_, 4);  // the streaming code's operand too
   for (uint8_t type = 0; type < 16; ++type) {
     game_.DefineFunction(
         Layout::ModelTypeFunctions + 8u * type, CallConv::Thiscall, [type](const CallArgs&) { return CallResult::Word(type); },

@@ -104,7 +104,9 @@ uint8_t ActiveSlot(sim::SimGame& game) {
   return game.Peek8(game.World().PlayerPed() + HostOffset::PedActiveWeaponSlot);
 }
 
+// CJ with a shotgun in hand, and the game's library of the phone's pose.
 void Shotgun(sim::SimGame& game) {
+  game.Animation().AddLibrary("otb", {{"betslp_loop", 2.0f}}, false, 3);
   game.World().SetPlayerWeapon(3, 25, 10);
   game.World().SetActiveWeaponSlot(3);
 }
@@ -318,6 +320,13 @@ ModelFiles WriteModel(const std::string& dir, uint32_t firstChunk = HostAddress:
   return {dir + "hand.dff", dir + "hand.txd"};
 }
 
+// The model's own log lines (the texture slot's load has its own).
+std::vector<std::string> ModelLines(const CheckedGame& g) {
+  std::vector<std::string> lines = g.Lines();
+  std::erase_if(lines, [](const std::string& line) { return line.rfind("phone model: ", 0) != 0; });
+  return lines;
+}
+
 HostAddr CellphoneClump(sim::SimGame& game) {
   const HostAddr table = game.Peek32(HostAddress::ModelInfoTablePtr);
   return game.Peek32(game.Peek32(table + 4 * HostAddress::CellphoneModel) + HostOffset::ModelInfoClump);
@@ -328,8 +337,8 @@ TEST(HandHeldModel, LoadsWithoutTakingTheGamesPhoneUntilTheSwap) {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
     const HostAddr gamesPhone = CellphoneClump(g.game);
-    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures));
-    EXPECT_EQ(g.Lines(), (std::vector<std::string>{"phone model: loaded " + files.model}));
+    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures)) << ::testing::PrintToString(g.Lines());
+    EXPECT_EQ(ModelLines(g), (std::vector<std::string>{"phone model: loaded " + files.model}));
     const std::vector<std::string> calls = g.game.World().ModelCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetClump"), calls.end());
     EXPECT_EQ(CellphoneClump(g.game), gamesPhone);
@@ -379,7 +388,7 @@ TEST(HandHeldModel, WhatIsWrongWithTheFilesOrTheGameKeepsTheGamesPhone) {
         std::snprintf(vtable, sizeof vtable, "%08X", g.game.Peek32(g.game.Peek32(table + 4 * HostAddress::CellphoneModel)));
         line.replace(at, 8, vtable);
       }
-      EXPECT_EQ(g.Lines(), (std::vector<std::string>{line}));
+      EXPECT_EQ(ModelLines(g), (std::vector<std::string>{line}));
       PhoneModel::SwapIntoModel330(true);
       EXPECT_EQ(CellphoneClump(g.game), gamesPhone);
       EXPECT_EQ(g.game.Textures().OpenStreams(), 0);
@@ -391,7 +400,7 @@ TEST(HandHeldModel, EachMaterialReflectsAsItsTextureSaysTimesTheStrength) {
   EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
-    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures));
+    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures)) << ::testing::PrintToString(g.Lines());
     PhoneModel::MakeReflective(g.game.AllocHeap(0x58), 0.5f);
     // "op_front", "op_back", and "op_Chrome" matched ignoring case.
     EXPECT_EQ(g.game.RenderWare().RenderCalls(),
@@ -404,7 +413,7 @@ TEST(HandHeldModel, NoCameraNoReflections) {
   EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
-    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures));
+    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures)) << ::testing::PrintToString(g.Lines());
     g.game.Camera().SetSceneCamera(false);
     PhoneModel::MakeReflective(g.game.AllocHeap(0x58), 1.0f);
     EXPECT_TRUE(g.game.RenderWare().RenderCalls().empty());
@@ -422,7 +431,7 @@ TEST(HandHeldModel, ACopyIsMeasuredOnceAndDrawnAtTheHandInTheStatesItNeeds) {
     CheckedGame g;
     GiveCjAHand(g.game);
     const ModelFiles files = WriteModel(g.dir.Path());
-    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures));
+    ASSERT_TRUE(PhoneModel::Load(files.model, files.textures)) << ::testing::PrintToString(g.Lines());
     PhoneModel::SwapIntoModel330(true);
     const HostAddr ped = g.game.World().PlayerPed();
     ASSERT_TRUE(PhoneModel::DrawInHand(ped, {0, 0, 0}, {0, 0, 0}, false));
@@ -431,7 +440,7 @@ TEST(HandHeldModel, ACopyIsMeasuredOnceAndDrawnAtTheHandInTheStatesItNeeds) {
                                             "RenderState 6 0", "RenderState 8 0", "RenderState 20 0"};
     EXPECT_EQ(g.game.RenderWare().RenderCalls(), drawn);
     ASSERT_TRUE(PhoneModel::DrawInHand(ped, {0, 0, 0}, {0, 0, 0}, false));
-    EXPECT_EQ(g.Lines(), (std::vector<std::string>{"phone model: loaded " + files.model,
+    EXPECT_EQ(ModelLines(g), (std::vector<std::string>{"phone model: loaded " + files.model,
                                                    "phone model: 0.060 x 0.120 x 0.012, longest along y"}));
     EXPECT_EQ(g.game.RenderWare().RenderCalls().size(), 2 * drawn.size());
     // Model 330's clump changes: a new copy, measured again.
@@ -558,6 +567,8 @@ TEST(WeaponIcon, ThePhonesSquareIconIsCentredInTheHudsBox) {
 TEST(WeaponIcon, WhileCjHoldsThePhoneHisIconIsThePhonesAndAnotherPedsStaysTheGames) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session({}, Shotgun);
+    // The phone's sprites with its app icon, which the HUD's box shows.
+    testsupport::WriteDictionary(session.dir / "ostrelle-phone.txd", {"white", "body", "glow", "cursor", "app_phone"});
     sim::SimGame& game = session.game;
     std::string error;
     ASSERT_TRUE(game.Input().LoadScript("5 press P", error)) << error;
