@@ -415,6 +415,7 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       event.kind = verb == "clock" ? InputEvent::Kind::Clock
                    : verb == "date" ? InputEvent::Kind::Date
                                     : InputEvent::Kind::Weather;
+      events.push_back(event);
     } else if (verb == "rain") {
       if (args.size() != 1 || !ReadFloat(args[0], event.dx) || !(event.dx >= 0.0f && event.dx <= 10.0f)) {
         return fail("rain takes an amount from 0 to 10");

@@ -5,7 +5,8 @@
 namespace sim {
 namespace {
 
-// RwFrame keeps its world matrix (the LTM) behind its modelling matrix.
+// RwFrame keeps its world matrix (the LTM) behind its modelling matrix, where SimRenderWare's
+// RwFrameGetLTM finds it.
 constexpr uint32_t kFrameSize = 0xA0;
 constexpr uint32_t kFrameLtm = 0x50;
 constexpr uint32_t kAtomicSize = 0x70;
@@ -32,13 +33,6 @@ void SimLights::Install() {
   game_.DefineFunction(HostAddress::PointLightAdd, CallConv::Cdecl, record("AddLight", -1), "CPointLights::AddLight");
   game_.DefineFunction(HostAddress::CoronaRegister, CallConv::Cdecl, record("RegisterCorona", 6),
                        "CCoronas::RegisterCorona");
-  game_.DefineFunction(
-      HostAddress::FrameGetLTM, CallConv::Cdecl,
-      [this](const CallArgs& a) {
-        if (!a.Addr(0) || a.Addr(0) != weaponFrame_) game_.Fault("RwFrameGetLTM of %08X, which is no frame", a.Addr(0));
-        return CallResult::Word(a.Addr(0) ? a.Addr(0) + kFrameLtm : 0);
-      },
-      "RwFrameGetLTM");
   game_.DefineFunction(
       HostAddress::PedGetBonePosition, CallConv::Thiscall,
       [this](const CallArgs& a) {

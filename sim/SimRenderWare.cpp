@@ -22,8 +22,10 @@ namespace {
 // [SECTION] Layout of the simulated records
 // Where the preview reads RenderWare's records the offsets are the host table's; the rest
 // is the simulated game's own.
-constexpr uint32_t kFrameSize = 0x60;
-constexpr uint32_t kFrameLtm = 0x10;  // the world matrix RwFrameGetLTM hands out
+// RenderWare's frame: the world matrix RwFrameGetLTM hands out lies where the game's does,
+// after the object, the dirty-list link and the modelling matrix.
+constexpr uint32_t kFrameSize = 0xA0;
+constexpr uint32_t kFrameLtm = 0x50;
 constexpr uint32_t kAtomicSize = 0x70;
 constexpr uint32_t kGeometrySize = 0x60;
 constexpr uint32_t kMorphTargetSize = 0x1C;
