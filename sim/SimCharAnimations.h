@@ -4,6 +4,9 @@
 // (a looping one wraps, a held one stops at its end), freezes on its playing flag, stops
 // when the game knocks CJ out of it or his tasks are cleared. TASK_PLAY_ANIM and
 // CLEAR_CHAR_TASKS reach it through SimGameScript, which answers them for its own characters.
+// TASK_USE_MOBILE_PHONE on CJ is answered here as the game plays it: with 1 he raises the
+// phone ("phone_in" held for its play, then "phone_talk" looping until something knocks him
+// out of it); with 0 he puts it away ("phone_out" once, then nothing) if he was in either.
 //
 //   game.CharAnimations().SetPlaysAfter("picstnd_in", 0);  // never plays
 #pragma once
@@ -33,6 +36,8 @@ class SimCharAnimations {
   void Play(const std::string& name, bool looping);
   // Something knocks CJ out of his animation (or his tasks are cleared).
   void Stop();
+  // TASK_USE_MOBILE_PHONE on CJ: to the ear (phone_in, then phone_talk) or away (phone_out).
+  void UsePhone(bool toEar);
   // An animation the game plays on CJ of its own (left over from the phone at the ear).
   void SetPlaying(const std::string& name);
   std::string Playing() const;
@@ -49,6 +54,11 @@ class SimCharAnimations {
   bool looping_ = false;
   float time_ = 0.0f;
   bool frozen_ = false;
+  // What a held animation gives way to at its end: followedBy_ looping, or nothing if empty.
+  bool hasFollower_ = false;
+  std::string followedBy_;
+
+  void StartLocked(const std::string& name, bool looping);
 };
 
 }  // namespace sim

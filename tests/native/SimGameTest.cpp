@@ -7,6 +7,7 @@
 
 #include "host/HostMemory.h"
 #include "host/Platform.h"
+#include "host/ScriptCommand.h"
 #include "sim/SimGame.h"
 #include "tests/native/TestSupport.h"
 
@@ -225,6 +226,50 @@ TEST(SimWorld, AVehiclesTableHoldsItsRepair) {
   EXPECT_EQ(game.World().Repairs(), std::vector<HostAddr>{car});
   HostCall::Thiscall<void>(game.Peek32(table + (HostOffset::VehicleVtableFix - 1) * 4), car);
   EXPECT_EQ(game.Faults().size(), 1u);
+}
+
+// The game's phone task plays the phone animations on CJ: raised (phone_in for its play,
+// then phone_talk looping), put away (phone_out once, then nothing); on another ped it plays
+// nothing on CJ, and a knock out of the animation ends the talk.
+TEST(SimCharAnimations, ThePhoneTaskPlaysThePhoneAnimationsOnCj) {
+  sim::SimGame game;
+  sim::SimCharAnimations& anims = game.CharAnimations();
+  const int32_t cj = ScriptCommand::PedHandle(game.World().PlayerPed());
+  const HostAddr other = game.AllocHeap(sim::Layout::PedSize);
+  const auto task = [](int32_t handle, int32_t toEar) {
+    ScriptCommand::Run(HostOpcode::TaskUseMobilePhone, {ScriptArg::Int(handle), ScriptArg::Int(toEar)});
+  };
+  const auto playing = [cj](const char* name) {
+    return ScriptCommand::Run(HostOpcode::IsCharPlayingAnim, {ScriptArg::Int(cj), ScriptArg::Text(name)});
+  };
+  task(ScriptCommand::PedHandle(other), 1);
+  EXPECT_EQ(anims.Playing(), "") << "another ped's phone is not CJ's";
+  task(cj, 1);
+  EXPECT_TRUE(playing("phone_in"));
+  anims.Frame(900);
+  EXPECT_EQ(anims.Playing(), "phone_in");
+  anims.Frame(200);
+  EXPECT_TRUE(playing("phone_talk"));
+  EXPECT_FALSE(playing("phone_in"));
+  anims.Frame(5000);
+  EXPECT_EQ(anims.Playing(), "phone_talk") << "the talk loops for the whole call";
+  task(cj, 1);
+  EXPECT_EQ(anims.Playing(), "phone_talk") << "asked again mid-talk, he does not raise it again";
+  EXPECT_EQ(anims.PlayRequests("phone_in"), 1);
+  task(cj, 0);
+  EXPECT_EQ(anims.Playing(), "phone_out");
+  anims.Frame(1000);
+  EXPECT_EQ(anims.Playing(), "") << "phone_out plays once";
+  task(cj, 0);
+  EXPECT_EQ(anims.PlayRequests("phone_out"), 1) << "away again with no phone up plays nothing";
+  anims.Play("gym_tread", true);
+  task(cj, 0);
+  EXPECT_EQ(anims.Playing(), "gym_tread") << "away leaves an animation that is not the phone's";
+  task(cj, 1);
+  anims.Stop();
+  anims.Frame(2000);
+  EXPECT_EQ(anims.Playing(), "") << "knocked out of phone_in, he does not go on to talk";
+  EXPECT_TRUE(game.Faults().empty());
 }
 
 }  // namespace

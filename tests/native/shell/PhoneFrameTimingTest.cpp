@@ -91,6 +91,12 @@ std::function<void(sim::SimGame&)> IntoACar() {
   return [](sim::SimGame& g) { g.World().SeatPlayer(g.World().SpawnVehicle(411, 2490, -1680, 13)); };
 }
 
+// Something knocks CJ out of his phone animation mid-call (the game plays it while the phone
+// is at his ear).
+std::function<void(sim::SimGame&)> KnockedOutOfThePhone() {
+  return [](sim::SimGame& g) { g.CharAnimations().Stop(); };
+}
+
 int Count(const std::vector<std::string>& texts, const std::string& text) {
   return static_cast<int>(std::count(texts.begin(), texts.end(), text));
 }
@@ -228,22 +234,56 @@ const Timing kTimings[] = {
            EXPECT_EQ(pose.dropTick, Platform::TickCount64() + 5500);
            EXPECT_FALSE(pose.checked);
          }},
-    {.name = "the phone lost from the ear is put back after 1.2 s",
+    {.name = "a whole call keeps the phone at the ear without a loss",
      .at = {{5, Call(CallState::Connected)}},
-     .frames = 43,
+     .frames = 300,
+     .check =
+         [](PhoneSession& s) {
+           EXPECT_TRUE(g_phone.atEar);
+           EXPECT_EQ(s.game.CharAnimations().Playing(), "phone_talk");
+           EXPECT_EQ(Count(s.game.Script().Texts(), "0729(1, 1)"), 1);
+           EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone"), 0);
+         }},
+    {.name = "the phone lost from the ear is put back after 1.2 s",
+     .at = {{5, Call(CallState::Connected)}, {20, KnockedOutOfThePhone()}},
+     .frames = 58,
      .check =
          [](PhoneSession& s) {
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone from his ear mid-call - putting it back"), 1);
            EXPECT_EQ(Count(s.game.Script().Texts(), "0729(1, 1)"), 2);
+           EXPECT_EQ(s.game.CharAnimations().Playing(), "phone_in") << "the game raises the phone again";
          }},
     {.name = "the phone lost from the ear is not put back before 1.2 s",
-     .at = {{5, Call(CallState::Connected)}},
-     .frames = 42,
-     .check = [](PhoneSession& s) { EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone"), 0); }},
+     .at = {{5, Call(CallState::Connected)}, {20, KnockedOutOfThePhone()}},
+     .frames = 57,
+     .check =
+         [](PhoneSession& s) {
+           EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone"), 0);
+           EXPECT_EQ(Count(s.game.Script().Texts(), "0729(1, 1)"), 1);
+         }},
     {.name = "in the air CJ is not given the phone back",
-     .at = {{5, Call(CallState::Connected)}, {5, Answer(HostOpcode::IsCharInAir, true)}},
+     .at = {{5, Call(CallState::Connected)}, {5, Answer(HostOpcode::IsCharInAir, true)}, {20, KnockedOutOfThePhone()}},
+     .frames = 200,
+     .check =
+         [](PhoneSession& s) {
+           EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone"), 0);
+           EXPECT_EQ(s.game.CharAnimations().Playing(), "") << "the phone stays lost while he is in the air";
+         }},
+    {.name = "in the water CJ is not given the phone back",
+     .at = {{5, Call(CallState::Connected)}, {5, Answer(HostOpcode::IsCharInWater, true)}, {20, KnockedOutOfThePhone()}},
      .frames = 200,
      .check = [](PhoneSession& s) { EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone"), 0); }},
+    {.name = "back on the ground after the air, the lost phone is put back",
+     .at = {{5, Call(CallState::Connected)},
+            {5, Answer(HostOpcode::IsCharInAir, true)},
+            {20, KnockedOutOfThePhone()},
+            {100, Answer(HostOpcode::IsCharInAir, false)}},
+     .frames = 200,
+     .check =
+         [](PhoneSession& s) {
+           EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone from his ear mid-call - putting it back"), 1);
+           EXPECT_EQ(s.game.CharAnimations().Playing(), "phone_talk");
+         }},
 
     // The phone radio on foot.
     {.name = "the radio's start is watched twice a second for 6 s",
