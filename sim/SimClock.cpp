@@ -2,6 +2,7 @@
 //   [SECTION] The clock
 //   [SECTION] Sleeping
 //   [SECTION] The plug-in's threads
+//   [SECTION] Wake-ups
 #include "sim/SimClock.h"
 
 #include <algorithm>
@@ -157,6 +158,61 @@ void SimClock::Shutdown() {
   }
   clockChanged_.notify_all();
   JoinThreads();
+}
+
+// [SECTION] Wake-ups
+
+Platform::WakeUp SimClock::OpenWakeUp() {
+  std::lock_guard<std::mutex> lock(clockMutex_);
+  wakeUps_.push_back(false);
+  return &wakeUps_.back();
+}
+
+void SimClock::Signal(Platform::WakeUp wakeUp) {
+  if (!wakeUp) return;
+  {
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    bool* flag = static_cast<bool*>(wakeUp);
+    *flag = true;
+    for (Sleeper* sleeper : sleepers_) {
+      if (sleeper->signal == flag && !sleeper->woken) {
+        sleeper->woken = true;
+        ++working_;
+        break;
+      }
+    }
+  }
+  clockChanged_.notify_all();
+}
+
+bool SimClock::WaitForSignal(Platform::WakeUp wakeUp) {
+  if (!wakeUp) return false;
+  bool* flag = static_cast<bool*>(wakeUp);
+  std::unique_lock<std::mutex> lock(clockMutex_);
+  if (stopping_) return false;
+  if (*flag) {
+    *flag = false;
+    return true;
+  }
+  Sleeper me{UINT64_MAX, false, t_pluginThread, flag};
+  sleepers_.push_back(&me);
+  if (me.pluginThread) --working_;
+  JumpIfAllAsleepLocked();
+  clockChanged_.notify_all();
+  clockChanged_.wait(lock, [&] { return me.woken || stopping_; });
+  sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &me));
+  if (!me.woken) {  // the shut-down
+    if (me.pluginThread) ++working_;
+    return false;
+  }
+  if (!me.pluginThread) {
+    --working_;
+    JumpIfAllAsleepLocked();
+  }
+  *flag = false;
+  lock.unlock();
+  clockChanged_.notify_all();
+  return true;
 }
 
 }  // namespace sim

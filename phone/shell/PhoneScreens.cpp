@@ -7,6 +7,7 @@
 
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/InternetApp.h"
 #include "phone/apps/PhotosApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
@@ -54,8 +55,8 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::Stopwatch, "Stopwatch", DrawPlaceholder},
     {ScreenId::Timer, "Timer", DrawPlaceholder},
     {ScreenId::Games, "Games", DrawPlaceholder},
-    {ScreenId::BrowserPage, "Internet", DrawPlaceholder},
-    {ScreenId::BrowserSites, "Sites", DrawPlaceholder},
+    {ScreenId::BrowserPage, "Internet", InternetApp::PageScreen},
+    {ScreenId::BrowserSites, "Sites", InternetApp::SitesList},
     {ScreenId::Calculator, "Calculator", DrawPlaceholder},
     {ScreenId::Notes, "Notes", DrawPlaceholder},
     {ScreenId::NoteEditor, "Note", DrawPlaceholder},
