@@ -16,6 +16,8 @@ struct Link {
   uint16_t x = 0, y = 0, width = 0, height = 0;
   std::string address;
 };
+constexpr int32_t kDead = -1;
+constexpr int32_t kBack = -2;
 constexpr int32_t kExternal = -3;
 
 struct Page {

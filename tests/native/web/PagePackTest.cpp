@@ -112,7 +112,9 @@ TEST(PagePackReading, DamagedPacksAreRefusedWithOneLine) {
       ASSERT_TRUE(webpack::WriteFile(g.pack, bytes));
       EXPECT_EQ(PagePack::Load(g.pack), c.loads);
       EXPECT_EQ(PagePack::HasPages(), c.loads);
-      if (!c.loads) EXPECT_EQ(g.WebLines(), std::vector<std::string>{"web: " + g.pack + " is not a page pack"});
+      if (!c.loads) {
+        EXPECT_EQ(g.WebLines(), std::vector<std::string>{"web: " + g.pack + " is not a page pack"});
+      }
     });
   }
 }
