@@ -33,7 +33,7 @@ namespace {
 constexpr double kScale = 1.5;
 constexpr int kCssWidth = 320;
 // Bumped when the rendering changes in a way the sources do not show.
-constexpr const char* kRenderVersion = "ostrelle-web 1";
+constexpr const char* kRenderVersion = "ostrelle-web 2";
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

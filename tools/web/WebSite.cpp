@@ -101,9 +101,11 @@ int32_t Resolve(const std::string& file, const std::string& href, const std::vec
 std::string ReportScript() {
   // Written into the page's own document, so that the dumped document carries it out; the
   // height is taken before the report adds to the page.
-  return std::string(R"(<script>
+  return R"(<script>
 (function () {
-  var lines = ['H\t' + document.documentElement.scrollHeight, 'T\t' + document.title];
+  // The content's own height: the document's would be at least the window's.
+  var bottom = document.body.getBoundingClientRect().bottom + window.scrollY;
+  var lines = ['H\t' + Math.ceil(bottom), 'T\t' + document.title];
   var links = document.querySelectorAll('a[href]');
   for (var i = 0; i < links.length; ++i) {
     var boxes = links[i].getClientRects();
