@@ -16,6 +16,7 @@
 
 #include "host/Log.h"
 #include "phone/apps/PagePack.h"
+#include "tests/native/web/PngFixtures.h"
 #include "tests/native/web/WebFixtures.h"
 
 using testsupport::Png;
@@ -283,6 +284,18 @@ TEST(PagePackExchange, TheWorkerServesOnItsOwnThread) {
     g.game.Clock().WaitUntilThreadsAsleep();
     EXPECT_TRUE(PagePack::RequestImage(0));
   });
+}
+
+TEST(PagePackExchange, EachKindOfPngDecodesToItsPixels) {
+  // The same table decodes through WIC in the Windows tests.
+  for (const pngfixture::Fixture& f : pngfixture::Fixtures()) {
+    PictureDecoder::Picture picture;
+    ASSERT_TRUE(PictureDecoder::DecodeMemory(f.png.data(), static_cast<uint32_t>(f.png.size()), f.width, f.height,
+                                             picture))
+        << f.name;
+    EXPECT_EQ(picture.width, f.width) << f.name;
+    EXPECT_EQ(picture.pixels, f.bgra) << f.name;
+  }
 }
 
 // [SECTION] Tiles
