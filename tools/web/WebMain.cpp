@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
   }
   std::string styles;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(web)) {
-    if (entry.path().extension() == ".css") styles += entry.path().string() + Read(entry.path());
+    if (entry.path().extension() == ".css") styles += fs::relative(entry.path(), web).generic_string() + Read(entry.path());
   }
   const std::set<std::string> externals = website::ReadExternals((web / "external.txt").string());
 
