@@ -5,8 +5,9 @@
 # sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
 # screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
 # build/native/pictures unless said otherwise, and the run's last lines name them. Without
-# --script or --frames two more runs follow: sim/scripts/phone-calls.script, in which he
-# makes calls, and sim/scripts/photos.script over five photos in the gallery.
+# --script or --frames three more runs follow: sim/scripts/phone-calls.script, in which he
+# makes calls, sim/scripts/photos.script over five photos in the gallery, and
+# sim/scripts/browser.script in the Internet app.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -43,4 +44,6 @@ build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --f
 echo "---- phone calls (sim/scripts/phone-calls.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
 echo "---- the Photos app (sim/scripts/photos.script) ----"
-exec build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"
+build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"
+echo "---- the Internet app (sim/scripts/browser.script) ----"
+exec build/native/bin/ostrelle-sim --script sim/scripts/browser.script --frames 400 "${args[@]}"
