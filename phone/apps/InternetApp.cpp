@@ -140,14 +140,15 @@ void Navigate(int32_t page) {
   LoadPage(page);
 }
 
-void GoForward() {
-  PhoneState& p = g_phone;
-  if (p.forwardPages.empty()) return;
-  p.backPages.push_back(p.pageIndex);
-  const int32_t page = p.forwardPages.back();
-  p.forwardPages.pop_back();
+void Step(std::vector<int32_t>& from, std::vector<int32_t>& to) {
+  if (from.empty()) return;
+  to.push_back(g_phone.pageIndex);
+  const int32_t page = from.back();
+  from.pop_back();
   LoadPage(page);
 }
+
+void GoForward() { Step(g_phone.forwardPages, g_phone.backPages); }
 
 float LoadProgress() {
   const PhoneState& p = g_phone;
@@ -460,13 +461,6 @@ void BrowserAddress() {
 
 namespace Browser {
 
-void GoBack() {
-  PhoneState& p = g_phone;
-  if (p.backPages.empty()) return;
-  p.forwardPages.push_back(p.pageIndex);
-  const int32_t page = p.backPages.back();
-  p.backPages.pop_back();
-  InternetApp::LoadPage(page);
-}
+void GoBack() { InternetApp::Step(g_phone.backPages, g_phone.forwardPages); }
 
 }  // namespace Browser

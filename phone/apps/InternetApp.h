@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "phone/apps/PagePack.h"
 
@@ -33,6 +34,8 @@ bool ToolbarButton(float x, float width, const char* sprite, bool enabled);
 void LoadPage(int32_t page);
 void Navigate(int32_t page);
 void GoForward();
+// One step through the history: the last page of from is loaded, the current one goes to to.
+void Step(std::vector<int32_t>& from, std::vector<int32_t>& to);
 int32_t HomePage();
 // "" for -1, the site for its index page, else site "/" path ".html".
 std::string PageAddress(int32_t page);
