@@ -70,7 +70,7 @@ struct BrowserGame : WebGame {
                             {3, 100, 100, 100, 100, ""},
                             {webpack::kExternal, 200, 100, 100, 100, "file:///c:/windows/notepad.exe"}}),
                       page("www.ostrelle.sa/news/today", "Today", {{0, 0, 0, 320, 50, ""}}),
-                      page("kestle.sa/map", "", {}),
+                      page("harbour.sa/map", "", {}),
                       page("hidden/door", "Door", {}),
                       page("www.kestle.sa", "Kestle", {})}));
   }
@@ -329,7 +329,7 @@ TEST(InternetAddresses, TypedAddressesAreNormalised) {
                           Case{"HTTP://WWW.Ostrelle.SA/News/Today.HTM/ ", 1}, Case{"https://ostrelle.sa/index.html", 0},
                           Case{"http://https://ostrelle.sa", 0}, Case{" http://ostrelle.sa", -1},
                           Case{"ostrelle.sa/news/today.html", 1}, Case{"ostrelle.sa/nothing", -1},
-                          Case{"hidden/door", -1}, Case{"kestle.sa/map", 2}, Case{"kestle.sa", 4}, Case{"", -1}}) {
+                          Case{"hidden/door", -1}, Case{"harbour.sa/map", 2}, Case{"kestle.sa", 4}, Case{"", -1}}) {
       EXPECT_EQ(InternetApp::NormaliseAddress(c.typed), c.page) << c.typed;
     }
   });
@@ -350,19 +350,19 @@ TEST(InternetAddresses, TypingAnAddressGoesThereOrSaysItCannotBeFound) {
     EXPECT_EQ(g_phone.browserNotice, "Can't find the server \"Nowhere.sa\".");
     EXPECT_EQ(g_phone.addressText, "www.ostrelle.sa");
     g.Draw(Tap(160, 48));
-    g_phone.addressText = "kestle.sa/map.html";
+    g_phone.addressText = "harbour.sa/map.html";
     g_phone.enterPressed = true;
     g.Draw();
     EXPECT_EQ(g_phone.pageIndex, 2);
     // A page without a title shows its address on the title line.
     g_phone.enterPressed = false;
     g.Draw();
-    EXPECT_NE(FindText(g.Draw(), "kestle.sa/map.html"), nullptr);
+    EXPECT_NE(FindText(g.Draw(), "harbour.sa/map.html"), nullptr);
     // A tap on the page while typing ends the typing.
     g.Draw(Tap(160, 48));
     g.Draw(Tap(160, 300));
     EXPECT_FALSE(g_phone.addressEditing);
-    EXPECT_EQ(g_phone.addressText, "kestle.sa/map.html");
+    EXPECT_EQ(g_phone.addressText, "harbour.sa/map.html");
   });
 }
 
@@ -419,8 +419,8 @@ TEST(InternetSites, TheListShowsEachSiteAndOpensItsIndex) {
     g.Draw();
     g_phone.screen = ScreenId::BrowserSites;
     const sim::DisplayList list = g.Draw();
-    // kestle.sa (its only page untitled), www.kestle.sa, www.ostrelle.sa; never hidden.
-    EXPECT_NE(FindText(list, "kestle.sa"), nullptr);
+    // harbour.sa (its only page untitled), www.kestle.sa, www.ostrelle.sa; never hidden.
+    EXPECT_NE(FindText(list, "harbour.sa"), nullptr);
     EXPECT_NE(FindText(list, "Kestle"), nullptr);
     EXPECT_NE(FindText(list, "Ostrelle"), nullptr);
     EXPECT_EQ(FindText(list, "hidden"), nullptr);

@@ -9,6 +9,7 @@
 //   [SECTION] Tiles
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -258,9 +259,13 @@ TEST(PagePackExchange, PicturesThatFailAreShownWithoutTiles) {
       g.game.Clock().WaitUntilThreadsAsleep();
       EXPECT_TRUE(PagePack::RequestImage(0));
       EXPECT_EQ(PagePack::TileCount(), 0);
+      // The worker's lines and the load's may come in either order.
       std::vector<std::string> wanted = {"web: 1 pages on 1 sites", "web: could not read a.sa/deep/page"};
-      if (!c.imaging) wanted.insert(wanted.begin() + 1, "web: no image decoder");
-      EXPECT_EQ(g.WebLines(), wanted);
+      if (!c.imaging) wanted.push_back("web: no image decoder");
+      std::vector<std::string> lines = g.WebLines();
+      std::sort(wanted.begin(), wanted.end());
+      std::sort(lines.begin(), lines.end());
+      EXPECT_EQ(lines, wanted);
     });
   }
 }
