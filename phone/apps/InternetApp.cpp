@@ -60,11 +60,6 @@ bool Contains(const std::vector<int32_t>& pages, int32_t page) {
   return std::find(pages.begin(), pages.end(), page) != pages.end();
 }
 
-bool Shown() {
-  const PhoneState& p = g_phone;
-  return PagePack::RequestImage(p.pageIndex) && LoadProgress() >= 1.0f;
-}
-
 // The card of a page that cannot be shown, over the page area or the whole screen.
 void CannotOpen(float top, uint32_t titleColour, uint32_t lineColour, uint16_t titleEdge, float lineGap) {
   PhoneCanvas::Text(160, top, "Cannot Open Page", Style(20, titleColour, kCentre, titleEdge));
