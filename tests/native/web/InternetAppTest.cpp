@@ -43,7 +43,7 @@ constexpr uint32_t kSeed = 1234;
 // the pack (0..100, 100..200), to the hidden site (100..200, 100..200) and to a link that
 // is no web address (200..300, 100..200).
 struct BrowserGame : WebGame {
-  explicit BrowserGame(bool slowPages = true, bool pages = true) : WebGame(true) {
+  explicit BrowserGame(bool slowPages = true, bool pages = true, bool device = true) : WebGame(true, device) {
     testsupport::WriteDictionary(dir / "browser.txd", {"white", "g_back", "g_forward", "g_home", "g_book"});
     g_phone.phoneSlot = SpriteSlots::Load("ostrelle_browser", dir / "browser.txd");
     PhoneCanvas::SetTextureSlot(g_phone.phoneSlot);
@@ -400,7 +400,7 @@ TEST(InternetZoom, TheViewScrollsWithinThePicture) {
 
 TEST(InternetZoom, AShownPageDrawsWithoutAllocating) {
   EXPECT_IN_FRESH_PROCESS([] {
-    BrowserGame g(false);
+    BrowserGame g(false, true, false);
     g.Draw();
     g.Draw();
     g.Draw();

@@ -325,7 +325,9 @@ TEST(PagePackTiles, EdgesRepeatPastThePictureAndAlphaIsOpaque) {
     int width, height;
     int across, down;
   };
-  for (const Case& c : {Case{481, 3, 2, 1}, Case{512, 513, 1, 2}}) {
+  // 481 wide: one column, its last 31 pixels copies of the picture's last column; 513 tall:
+  // a second row made wholly of copies of the last row.
+  for (const Case& c : {Case{481, 3, 1, 1}, Case{512, 513, 1, 2}, Case{1025, 2, 3, 1}}) {
     SCOPED_TRACE(c.width);
     EXPECT_IN_FRESH_PROCESS([&] {
       WebGame g(true);

@@ -103,7 +103,8 @@ TEST(WebLinks, TheLintFindsWhatTheBrowserCouldNotUse) {
                                       "Caps.sa: an address with capitals", "lonely.sa: no index page",
                                       "lonely.sa/page: not reachable from a home site",
                                       "Caps.sa: not reachable from a home site"}));
-  EXPECT_EQ(website::Lint({page("home.sa", {})}, {}), std::vector<std::string>{"no home site"});
+  EXPECT_EQ(website::Lint({page("home.sa", {})}, {}),
+            (std::vector<std::string>{"no home site", "home.sa: not reachable from a home site"}));
 }
 
 // [SECTION] Rendering

@@ -51,7 +51,9 @@ inline bool HoldWorker(uint32_t (*)(void*), void*) { return true; }
 struct WebGame : WidgetGame {
   std::string pack = dir / "ostrelle-web.dat";
 
-  explicit WebGame(bool heldWorker) {
+  // Without a device the simulated game keeps no text of the device's calls (a frame's
+  // allocations are then the plug-in's alone) and has no scissor.
+  explicit WebGame(bool heldWorker, bool device = true) : WidgetGame(device) {
     if (heldWorker) PagePack::SetWorkerStarter(HoldWorker);
   }
   bool Load(const std::vector<webpack::Page>& pages, uint32_t version = 2) {
