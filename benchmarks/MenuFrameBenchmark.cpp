@@ -1,6 +1,7 @@
 // The trainer menu's frame at the game's end of scene, closed (an empty ImGui frame, as the
 // game pays every frame), open (the window, its tabs and the first page, Player), open on
-// the busiest pages: Controls listing 416 actions, Player and Weapons, and open on the
+// the busiest pages: Controls listing 416 actions, Player and Weapons, Vehicles and Skin with
+// the model preview, and open on the
 // Animations page over 20,000 animations (and its list filtered anew). Run per frame on the
 // game's thread, a steady frame must allocate nothing: neither through operator new nor
 // through ImGui's own allocator, whose buffers only grow in the first frames.
@@ -76,6 +77,12 @@ void MenuFramePlayer(benchmark::State& state) { MenuFrameOnTab(state, "Player", 
 void MenuFrameWeapons(benchmark::State& state) { MenuFrameOnTab(state, "Weapons", Menu::WeaponsPage); }
 BENCHMARK(MenuFramePlayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MenuFrameWeapons)->Unit(benchmark::kMicrosecond);
+
+// The Vehicles and Skin pages: their model lists and the model preview's panel.
+void MenuFrameVehicles(benchmark::State& state) { MenuFrameOnTab(state, "Vehicles", Menu::VehiclesPage); }
+void MenuFrameSkin(benchmark::State& state) { MenuFrameOnTab(state, "Skin", Menu::SkinPage); }
+BENCHMARK(MenuFrameVehicles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MenuFrameSkin)->Unit(benchmark::kMicrosecond);
 
 void MenuFrameAnimations(benchmark::State& state) { MenuFrameOnTab(state, "Animations", AnimationsPage::Draw); }
 BENCHMARK(MenuFrameAnimations)->Unit(benchmark::kMicrosecond);

@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/LittleEndian.h"
 #include "data/ModuleResource.h"
 #include "host/Log.h"
 #include "host/Platform.h"
 
 namespace AssetBundle {
 namespace {
+
+using LittleEndian::U16;
+using LittleEndian::U32;
 
 // Written once by the start thread before any hook exists; only read afterwards.
 std::string g_folder;
@@ -17,12 +21,6 @@ constexpr uint32_t kHeaderSize = 12;
 constexpr uint32_t kHashStride = 64;
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 constexpr uint32_t kFnvPrime = 16777619u;
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // The pack will be over 100 MB: one byte in 64 tells builds apart well enough, and the size
 // is mixed in below.
@@ -50,7 +48,7 @@ bool ExtractPack(const uint8_t* pack, uint32_t size) {
     Log::Print("bundle: this build carries nothing - reading the game folder");
     return false;
   }
-  const uint32_t version = Le32(pack + 4);
+  const uint32_t version = U32(pack + 4);
   if (version != kPackVersion) {
     Log::Print("bundle: version %u is not one this reads", version);
     return false;
@@ -62,18 +60,18 @@ bool ExtractPack(const uint8_t* pack, uint32_t size) {
   std::snprintf(name, sizeof name, "ostrelle-phone-%08x\\", (size ^ SampledHash(pack, size)) * kFnvPrime);
   const std::string folder = temp + name;
 
-  const uint32_t count = Le32(pack + 8);
+  const uint32_t count = U32(pack + 8);
   uint64_t at = kHeaderSize;
   int written = 0;
   for (uint32_t i = 0; i < count; ++i) {
     // Every length is checked against what remains before it is used.
     if (at + 2 > size) return false;
-    const uint32_t nameLength = Le16(pack + at);
+    const uint32_t nameLength = U16(pack + at);
     at += 2;
     if (at + nameLength + 4 > size) return false;
     const std::string entry(reinterpret_cast<const char*>(pack + at), nameLength);
     at += nameLength;
-    const uint32_t dataSize = Le32(pack + at);
+    const uint32_t dataSize = U32(pack + at);
     at += 4;
     if (at + dataSize > size) return false;
     const uint8_t* data = pack + at;

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "data/LittleEndian.h"
 #include "host/GameState.h"
 #include "host/HostTable.h"
 #include "host/Log.h"
@@ -19,6 +20,10 @@
 
 namespace TonePlayer {
 namespace {
+
+using LittleEndian::PutU32;
+using LittleEndian::U16;
+using LittleEndian::U32;
 
 // [SECTION] State
 
@@ -77,16 +82,6 @@ void LoadTrack() {
 
 // [SECTION] Reading .wav files
 
-uint32_t Le32(const uint8_t* bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-uint16_t Le16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
-
-void PutLe32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;  // the real format is the sub-format's first word
 constexpr uint32_t kWaveHeaderMin = 44;         // RIFF header, a 16-byte "fmt " chunk, a "data" header
@@ -95,7 +90,7 @@ constexpr uint32_t kWaveHeaderMin = 44;         // RIFF header, a 16-byte "fmt "
 void Scale16(uint8_t* data, uint64_t bytes, float volume) {
   const double factor = double(volume) * double(volume);
   for (uint64_t at = 0; at + 2 <= bytes; at += 2) {
-    const int16_t sample = static_cast<int16_t>(Le16(data + at));
+    const int16_t sample = static_cast<int16_t>(U16(data + at));
     const int16_t scaled = static_cast<int16_t>(std::lround(sample * factor));
     data[at] = static_cast<uint8_t>(scaled);
     data[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(scaled) >> 8);
@@ -112,27 +107,27 @@ const char* MakePlayable(std::vector<uint8_t>& image, float volume, char (&reaso
   if (size < kWaveHeaderMin) return "too short";
   if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return "no RIFF WAVE header";
   // PlaySound looks for its chunks within the size the header gives: never past the file.
-  if (8 + uint64_t(Le32(bytes + 4)) > size) PutLe32(bytes + 4, static_cast<uint32_t>(size - 8));
+  if (8 + uint64_t(U32(bytes + 4)) > size) PutU32(bytes + 4, static_cast<uint32_t>(size - 8));
 
   bool formatSeen = false, formatCut = false, pcm = false, pcm16 = false, data = false;
   uint16_t format = 0;
   for (uint64_t at = 12; at + 8 <= size;) {
     const uint8_t* id = bytes + at;
-    const uint32_t length = Le32(bytes + at + 4);
+    const uint32_t length = U32(bytes + at + 4);
     const uint64_t body = at + 8;
     uint64_t end = body + length;
     if (std::memcmp(id, "fmt ", 4) == 0) {
       formatSeen = true;
       const bool whole = length >= 16 && end <= size;
       formatCut = !whole;
-      format = whole ? Le16(bytes + body) : 0;
-      if (whole && format == kFormatExtensible && length >= 40) format = Le16(bytes + body + 24);
+      format = whole ? U16(bytes + body) : 0;
+      if (whole && format == kFormatExtensible && length >= 40) format = U16(bytes + body + 24);
       pcm = whole && format == kFormatPcm;
-      pcm16 = pcm && Le16(bytes + body + 14) == 16;
+      pcm16 = pcm && U16(bytes + body + 14) == 16;
     } else if (std::memcmp(id, "data", 4) == 0) {
       if (end > size) {
         end = size;
-        PutLe32(bytes + at + 4, static_cast<uint32_t>(size - body));
+        PutU32(bytes + at + 4, static_cast<uint32_t>(size - body));
       }
       data = data || pcm;
       if (pcm16) Scale16(bytes + body, end - body, volume);

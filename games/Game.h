@@ -29,7 +29,7 @@ class Game {
   virtual bool Frame(const GameInput& input, uint32_t nowMs, float elapsedMs) = 0;
 };
 
-// Makes a new game and hands it over; null while that game is not part of the phone yet.
+// Makes a new game and hands it over.
 using GameFactory = std::unique_ptr<Game> (*)();
 
 // One row of the game table.

@@ -168,6 +168,14 @@ std::array<char, 3> ShownName(const HighScoreEntry& entry) {
   return shown;
 }
 
+void DrawName(const HighScoreEntry& entry, float x, float spacing, float y, const GameTextStyle& style) {
+  const std::array<char, 3> name = ShownName(entry);
+  for (size_t j = 0; j < name.size(); ++j) {
+    const float narrow = name[j] == '1' || name[j] == 'I' ? 8.0f : 0.0f;
+    DrawText(x + spacing * static_cast<float>(j) + narrow, y, std::string_view(&name[j], 1), style);
+  }
+}
+
 // [SECTION] Entering a table
 
 bool Beats(const HighScoreRules& rules, int32_t score, int32_t other) {

@@ -103,6 +103,9 @@ void Save(const HighScoreRules& rules, const HighScoreTable& table);
 bool SaveIfAbsent(const HighScoreRules& rules, const HighScoreTable& table);
 // The three characters a screen shows of a name: "." past the end of a short one.
 std::array<char, 3> ShownName(const HighScoreEntry& entry);
+// The name's three characters each on its own at x, x + spacing and x + 2 spacing; the
+// narrow "1" and "I" 8 further right, in the middle of their place.
+void DrawName(const HighScoreEntry& entry, float x, float spacing, float y, const GameTextStyle& style);
 
 // [SECTION] Entering a table
 // Whether a score is strictly better than another by the table's order.

@@ -470,12 +470,7 @@ void Zarozir::HighScores(const GameInput& input) {
     const float y = 200.91681f + 28.5713f * static_cast<float>(i);
     GameTextStyle style{.font = 1, .width = 1.0f, .height = 3.0f, .colour = base, .align = 1, .edge = edge};
     if (static_cast<int32_t>(i) == s.entry.editRow) style.colour = kEditColour;
-    const std::array<char, 3> name = HighScores::ShownName(s.table[i]);
-    for (size_t j = 0; j < name.size(); ++j) {
-      // The narrow characters sit in the middle of their place.
-      const float narrow = name[j] == '1' || name[j] == 'I' ? 8.0f : 0.0f;
-      DrawText(105.225006f + 29.78f * static_cast<float>(j) + narrow, y, std::string_view(&name[j], 1), style);
-    }
+    HighScores::DrawName(s.table[i], 105.225006f, 29.78f, y, style);
     char score[16];
     const int length = Magnitude(score, sizeof score, s.table[i].score);
     style.align = 2;

@@ -167,4 +167,41 @@ void ResetPlayerMotionGroup(HostAddr playerPed) {
   HostMem::Write32(playerPed + HostOffset::PedMotionGroup, static_cast<uint32_t>(group));
 }
 
+// [SECTION] Model records, streaming and instances
+
+void RequestModel(int32_t model, int32_t flags) { HostCall::Cdecl<void>(HostAddress::StreamingRequestModel, model, flags); }
+
+void RequestTxd(int32_t slot, int32_t flags) { HostCall::Cdecl<void>(HostAddress::StreamingRequestTxd, slot, flags); }
+
+int32_t ModelTxdSlot(HostAddr modelInfo) {
+  return static_cast<int16_t>(HostMem::Read16(modelInfo + HostOffset::ModelInfoTxdSlot));
+}
+
+void ModelAddRef(HostAddr modelInfo) { HostCall::Thiscall<void>(HostAddress::ModelInfoAddRef, modelInfo); }
+
+void ModelRemoveRef(HostAddr modelInfo) { HostCall::Thiscall<void>(HostAddress::ModelInfoRemoveRef, modelInfo); }
+
+HostAddr CreateModelInstance(HostAddr modelInfo) {
+  const HostAddr table = HostMem::Read32(modelInfo);
+  return HostCall::Thiscall<HostAddr>(HostMem::Read32(table + HostOffset::ModelInfoVtableCreateInstance * 4), modelInfo);
+}
+
+uint8_t RwObjectType(HostAddr object) { return HostMem::Read8(object + HostOffset::RwObjectType); }
+
+void DestroyRwObject(HostAddr object) {
+  const uint8_t type = RwObjectType(object);
+  if (type == HostOffset::RwObjectTypeClump) HostCall::Cdecl<bool>(HostAddress::ClumpDestroy, object);
+  if (type == HostOffset::RwObjectTypeAtomic) HostCall::Cdecl<bool>(HostAddress::AtomicDestroy, object);
+}
+
+float TimeStep() { return HostMem::ReadFloat(HostAddress::TimeStep); }
+
+// [SECTION] Vehicles made for the player
+
+HostAddr CreateVehicle(int32_t model) { return HostCall::Cdecl<HostAddr>(HostAddress::VehicleCheatCreate, model); }
+
+void SetVehicleDriver(HostAddr vehicle, HostAddr ped) {
+  HostCall::Thiscall<void>(HostAddress::VehicleSetDriver, vehicle, ped);
+}
+
 }  // namespace Host

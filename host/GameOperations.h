@@ -11,6 +11,8 @@
 //   [SECTION] The player's ped and its weapons
 //   [SECTION] Vehicles
 //   [SECTION] Models and the player's model
+//   [SECTION] Model records, streaming and instances
+//   [SECTION] Vehicles made for the player
 #pragma once
 
 #include <cstdint>
@@ -103,5 +105,28 @@ HostAddr PlayerClothes(HostAddr playerPed);
 // CJ's body and clothes rebuilt from his clothes description, and the walk his stats give.
 void RebuildPlayerClothes(HostAddr playerPed);
 void ResetPlayerMotionGroup(HostAddr playerPed);
+
+// [SECTION] Model records, streaming and instances
+// Asks streaming for the model with flags (HostAddress::Streaming*), in its own time.
+void RequestModel(int32_t model, int32_t flags);
+void RequestTxd(int32_t slot, int32_t flags);
+// The record's texture dictionary slot, below 0 for none.
+int32_t ModelTxdSlot(HostAddr modelInfo);
+// A reference on the record keeps streaming from dropping the model.
+void ModelAddRef(HostAddr modelInfo);
+void ModelRemoveRef(HostAddr modelInfo);
+// A new instance of the loaded model (its create-instance): a clump, an atomic, or 0.
+HostAddr CreateModelInstance(HostAddr modelInfo);
+// A RenderWare object's type (HostOffset::RwObjectType*).
+uint8_t RwObjectType(HostAddr object);
+// Destroys a clump or an atomic with its own type's destroyer; any other type is left.
+void DestroyRwObject(HostAddr object);
+// The game's last frame step in 1/50-second units.
+float TimeStep();
+
+// [SECTION] Vehicles made for the player
+// The game's own vehicle maker: a vehicle of model before the player, or 0 when it refuses.
+HostAddr CreateVehicle(int32_t model);
+void SetVehicleDriver(HostAddr vehicle, HostAddr ped);
 
 }  // namespace Host

@@ -118,6 +118,13 @@ bool IsGameStarting() { return IsChecked() && HostMem::Read8(HostAddress::GameSt
 
 bool IsCutsceneRunning() { return IsChecked() && HostMem::Read8(HostAddress::CutsceneRunning) != 0; }
 
+bool OnMission() {
+  if (!IsChecked()) return false;
+  const uint32_t offset = HostMem::Read32(HostAddress::OnMissionOffset);
+  if (offset < 1 || offset > HostAddress::OnMissionOffsetMax) return false;
+  return HostMem::Read32(HostAddress::ScriptSpace + offset) == 1;
+}
+
 HostWord GameDevice() { return IsChecked() ? HostMem::Read32(HostAddress::D3DDevicePtr) : 0; }
 
 namespace {
@@ -154,6 +161,45 @@ HostAddr PedBusyTask(HostAddr ped) {
   const HostAddr intelligence = HostMem::Read32(ped + HostOffset::PedIntelligence);
   if (!intelligence) return 0;
   return HostCall::Thiscall<HostAddr>(HostAddress::PedIntelligenceBusyTask, intelligence);
+}
+
+float PedMaxHealth(HostAddr ped) {
+  return IsChecked() && ped ? HostMem::ReadFloat(ped + HostOffset::PedMaxHealth) : 0.0f;
+}
+
+HostAddr VehicleAt(int32_t handle) {
+  if (!IsChecked() || handle == 0) return 0;
+  return HostCall::Cdecl<HostAddr>(HostAddress::VehiclePoolGetAt, handle);
+}
+
+bool VehiclePosition(int32_t handle, float& x, float& y, float& z) {
+  const HostAddr vehicle = VehicleAt(handle);
+  if (!vehicle) return false;
+  const HostAddr matrix = HostMem::EntityMatrix(vehicle);
+  const float px = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosX : vehicle + HostOffset::EntityPlacementX);
+  const float py = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosY : vehicle + HostOffset::EntityPlacementY);
+  const float pz = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosZ : vehicle + HostOffset::EntityPlacementZ);
+  if (!IsFiniteFloat(px) || !IsFiniteFloat(py) || !IsFiniteFloat(pz)) return false;
+  x = px;
+  y = py;
+  z = pz;
+  return true;
+}
+
+int32_t ZonePoliceCarModel() { return IsChecked() ? HostCall::Cdecl<int32_t>(HostAddress::ZonePoliceCarModel, 0) : 0; }
+
+bool BurningFire(uint32_t index, float& x, float& y, float& z) {
+  if (!IsChecked() || index >= HostOffset::FireCount) return false;
+  const HostAddr fire = HostAddress::FireArray + index * HostOffset::FireSize;
+  if ((HostMem::Read8(fire + HostOffset::FireFlags) & HostOffset::FireBurningBit) == 0) return false;
+  const float fx = HostMem::ReadFloat(fire + HostOffset::FirePosX);
+  const float fy = HostMem::ReadFloat(fire + HostOffset::FirePosY);
+  const float fz = HostMem::ReadFloat(fire + HostOffset::FirePosZ);
+  if (!IsFiniteFloat(fx) || !IsFiniteFloat(fy) || !IsFiniteFloat(fz)) return false;
+  x = fx;
+  y = fy;
+  z = fz;
+  return true;
 }
 
 // [SECTION] Navigation's reads, guarded the same way

@@ -63,6 +63,10 @@ std::string UserFilesFolder();
 // The game is starting or loading a game: there is no world to play in yet.
 bool IsGameStarting();
 bool IsCutsceneRunning();
+// The main script's on-mission variable is 1. Its offset is honoured only from 1 to
+// OnMissionOffsetMax: before the main script has set it, or with a value no script would
+// set, nothing is read and the answer is no mission.
+bool OnMission();
 // RenderWare's Direct3D 9 device, as the game keeps it (a pointer of the game's process, as
 // the device hooks hand it over); 0 until it exists.
 HostWord GameDevice();
@@ -79,6 +83,17 @@ int32_t PedState(HostAddr ped);
 // A task the ped is busy with that leaves no hand for a phone; 0 when none, or when the
 // ped has no intelligence to ask.
 HostAddr PedBusyTask(HostAddr ped);
+float PedMaxHealth(HostAddr ped);
+// The city services' reads: the vehicle a script handle names in the game's vehicle pool
+// (0 when there is none now) and where it is, from its matrix or, without one, its
+// placement (false when there is no such vehicle or the position is not finite); the police
+// car model the game uses where the player is.
+HostAddr VehicleAt(int32_t handle);
+bool VehiclePosition(int32_t handle, float& x, float& y, float& z);
+int32_t ZonePoliceCarModel();
+// Entry index (below HostOffset::FireCount) of the game's fire array: true, with where it
+// burns, only for a burning fire at a finite position.
+bool BurningFire(uint32_t index, float& x, float& y, float& z);
 
 // [SECTION] Navigation's reads, guarded the same way
 // Where the player is for navigation: the vehicle the player sits in (remote-controlled ones

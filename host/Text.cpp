@@ -28,6 +28,13 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  for (size_t start = 0; start + part.size() <= text.size(); ++start) {
+    if (EqualsNoCase(text.substr(start, part.size()), part)) return true;
+  }
+  return false;
+}
+
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }

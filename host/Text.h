@@ -28,6 +28,8 @@ std::string_view Trim(std::string_view text, std::string_view drop = kWhiteSpace
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+// The part occurs somewhere in text, case folded; an empty part always does.
+bool ContainsNoCase(std::string_view text, std::string_view part);
 // Byte order with the ASCII letters folded: below 0 when a comes first, 0 when the two are
 // equal but for case.
 int CompareNoCase(std::string_view a, std::string_view b);

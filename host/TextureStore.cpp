@@ -31,13 +31,22 @@ bool LoadBytes(int32_t slot, const void* bytes, uint32_t size) {
 
 void AddRef(int32_t slot) { HostCall::Cdecl<void>(HostAddress::TxdAddRef, slot); }
 
+void PushCurrent() { HostCall::Cdecl<void>(HostAddress::TxdPushCurrent); }
+
+void SetCurrent(int32_t slot) { HostCall::Cdecl<void>(HostAddress::TxdSetCurrent, slot); }
+
+void PopCurrent() { HostCall::Cdecl<void>(HostAddress::TxdPopCurrent); }
+
 void RemoveSlot(int32_t slot) { HostCall::Cdecl<void>(HostAddress::TxdRemoveSlot, slot); }
 
 HostAddr Dictionary(int32_t slot) {
   const HostAddr pool = HostMem::Read32(HostAddress::TxdPool);
   if (slot < 0 || !pool || slot >= HostMem::ReadInt32(pool + HostOffset::TxdPoolSize)) return 0;
   const HostAddr slots = HostMem::Read32(pool + HostOffset::TxdPoolSlots);
-  if (!slots) return 0;
+  const HostAddr flags = HostMem::Read32(pool + HostOffset::TxdPoolFlags);
+  if (!slots || !flags) return 0;
+  // A free slot may still hold the pointer of the dictionary it had.
+  if (HostMem::Read8(flags + static_cast<uint32_t>(slot)) & HostOffset::TxdPoolFreeBit) return 0;
   return HostMem::Read32(slots + static_cast<uint32_t>(slot) * HostOffset::TxdSlotSize + HostOffset::TxdSlotDictionary);
 }
 

@@ -27,9 +27,14 @@ bool LoadFile(int32_t slot, const std::string& path);
 bool LoadBytes(int32_t slot, const void* bytes, uint32_t size);
 void AddRef(int32_t slot);
 void RemoveSlot(int32_t slot);
+// The current dictionary, where new materials find their textures: saved, set to a slot's
+// and put back. Every push is paired with a pop.
+void PushCurrent();
+void SetCurrent(int32_t slot);
+void PopCurrent();
 
-// The dictionary a slot holds; 0 for a negative slot, one past the store's end, an empty
-// slot, or no store.
+// The dictionary a slot holds; 0 for a negative slot, one past the store's end, a free or
+// empty slot, or no store.
 HostAddr Dictionary(int32_t slot);
 // A texture of a dictionary by name (owned by the dictionary); 0 when it lacks the name or
 // the name is longer than a texture's 31 characters.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr const char* kPhoneVersion = "0.2.0";
+#include "host/Version.h"  // kPhoneVersion
 
 // What DllMain does on process attach, apart from the Win32-only call that turns off
 // thread notifications: start the trainer (Main::Start), make the radar's navigation lock

@@ -2,23 +2,15 @@
 
 #include <cstring>
 
+#include "data/LittleEndian.h"
 #include "host/Platform.h"
 #include "render/PixelLock.h"
 
 namespace radar3d {
 namespace {
 
-uint32_t Word(const uint8_t* bytes) {
-  uint32_t value;
-  std::memcpy(&value, bytes, 4);
-  return value;
-}
-
-float Float(const uint8_t* bytes) {
-  float value;
-  std::memcpy(&value, bytes, 4);
-  return value;
-}
+using LittleEndian::F32;
+using LittleEndian::U32;
 
 bool Magic(const uint8_t* bytes, const char* magic) { return std::memcmp(bytes, magic, 4) == 0; }
 
@@ -84,8 +76,8 @@ TileRefusal ReadMesh(TileStream& stream, TileMeshData& out) {
   if (!StreamRead(stream, header, sizeof header)) return TileRefusal::MeshHeaderShort;
   const bool groups = Magic(header, "R3G2");
   if (!groups && !Magic(header, "R3G1")) return TileRefusal::MeshMagic;
-  const uint32_t vertexCount = Word(header + 4);
-  const uint32_t third = Word(header + 8);
+  const uint32_t vertexCount = U32(header + 4);
+  const uint32_t third = U32(header + 8);
   if (vertexCount == 0 || third == 0) return TileRefusal::MeshCountZero;
   if (vertexCount > kMaxTileVertices) return TileRefusal::TooManyVertices;
   if (third > kMaxTileIndices) return TileRefusal::CountTooLarge;
@@ -104,9 +96,9 @@ TileRefusal ReadMesh(TileStream& stream, TileMeshData& out) {
     for (TileGroupData& group : out.groups) {
       uint8_t head[kGroupHeaderBytes];
       if (!StreamRead(stream, head, sizeof head)) return TileRefusal::GroupHeaderShort;
-      group.bounds = {Float(head), Float(head + 4), Float(head + 8), Float(head + 12), Float(head + 16), Float(head + 20)};
-      group.flags = Word(head + 24);
-      const uint32_t count = Word(head + 28);
+      group.bounds = {F32(head), F32(head + 4), F32(head + 8), F32(head + 12), F32(head + 16), F32(head + 20)};
+      group.flags = U32(head + 24);
+      const uint32_t count = U32(head + 28);
       if (count == 0 || count % 3 != 0 || count > kMaxTileIndices) return TileRefusal::GroupIndexCount;
       const TileRefusal refusal = ReadIndices(stream, count, kGroupHeaderBytes, budget, group.indices);
       if (refusal != TileRefusal::None) return refusal;
@@ -130,8 +122,8 @@ TileRefusal ReadTexture(TileStream& stream, TileTextureData& out) {
   uint8_t header[12];
   if (!StreamRead(stream, header, sizeof header)) return TileRefusal::TextureHeaderShort;
   if (!Magic(header, "R3A1")) return TileRefusal::TextureMagic;
-  out.width = Word(header + 4);
-  out.height = Word(header + 8);
+  out.width = U32(header + 4);
+  out.height = U32(header + 8);
   if (out.width == 0 || out.height == 0 || out.width > kMaxTextureSide || out.height > kMaxTextureSide) {
     return TileRefusal::TextureSize;
   }

@@ -6,7 +6,7 @@
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
 //                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]
-//                [--photos N]
+//                [--photos N] [--scene fire] [--radar-plugin]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
@@ -19,9 +19,16 @@
 // the plug-in carries the build's weapon icons as its resource 102, as the DLL does;
 // "models\txd\" holds the simulated game's stand-ins for the game's arcade dictionaries
 // (sim/SimArcadeTextures.h). A script's "launch" lines start mini-games as the Games screen
-// does, the native build's test game ("Test Game") among them.
+// does, the native build's test game ("Test Game") among them; its "world" lines seat the
+// player in a car or on foot and start or end a mission.
 // --photos N lays N made-up photos in the user folder's "Gallery" (gallery_1.jpg newest
 // last, as the game numbers them), keeping any of those names already there.
+// --scene fire sets a scene for the city services: a road 200 units east of the player, a
+// fire burning a few steps from him, and cars that drive where they are sent; the crews'
+// work shows only in the log.
+// --radar-plugin loads the simulated standalone radar plug-in "ostrelle-radar.asi"
+// (sim/SimRadarPlugin.h), whose map comes 4 s into the run: its texture holds a picture,
+// where the built-in radar's, drawn by the recording device, stays blank.
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
@@ -46,7 +53,9 @@
 
 #include "sim/SimArcadeTextures.h"
 #include "sim/SimGame.h"
+#include "sim/SimRadarPlugin.h"
 #include "sim/SimImaging.h"
+#include "sim/SimFrontendTextures.h"
 #include "sim/SimPicture.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +76,8 @@ struct RunnerOptions {
   bool phoneMap = true;
   bool flatHandset = true;
   int photos = 0;
+  bool fireScene = false;
+  bool radarPlugin = false;
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -74,7 +85,8 @@ struct RunnerOptions {
                "ostrelle-sim: %s\n"
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
                "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
-               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n",
+               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n"
+               "                    [--photos N] [--scene fire] [--radar-plugin]\n",
                problem);
   std::exit(2);
 }
@@ -118,10 +130,14 @@ RunnerOptions Parse(int argc, char** argv) {
       if (handset != "flat" && handset != "3d") Usage("--handset takes flat or 3d");
       options.flatHandset = handset == "flat";
     }
-    else if (arg == "--photos") {
+    else if (arg == "--scene") {
+      if (value() != "fire") Usage("--scene takes fire");
+      options.fireScene = true;
+    } else if (arg == "--photos") {
       options.photos = std::atoi(value().c_str());
       if (options.photos < 0 || options.photos > 100) Usage("--photos takes a count up to 100");
     }
+    else if (arg == "--radar-plugin") options.radarPlugin = true;
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -232,6 +248,14 @@ class PhoneMapAsker {
   const char* quiet_ = "";
 };
 
+// A script's "world" line, as its frame ends (the script format checked the change). The
+// car is a Sabre at Grove Street.
+void ChangeWorld(sim::SimGame& game, const std::string& change) {
+  if (change == "vehicle") game.World().SeatPlayer(game.World().SpawnVehicle(475, 2495.0f, -1665.0f, 13.3f));
+  else if (change == "foot") game.World().SeatPlayer(0);
+  else game.World().SetOnMission(change == "mission on");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,6 +286,9 @@ int main(int argc, char** argv) {
     if (!sim::SimArcadeTextures::Write(gameDir.string(), error)) {
       std::fprintf(stderr, "ostrelle-sim: no arcade dictionaries beside the game: %s\n", error.c_str());
     }
+    if (!sim::SimFrontendTextures::Write(gameDir.string(), error)) {
+      std::fprintf(stderr, "ostrelle-sim: no models\\fronten1.txd beside the game: %s\n", error.c_str());
+    }
   }
 
   if (options.flatHandset && !fs::exists(gameDir / "ostrelle-phone.ini")) {
@@ -277,6 +304,14 @@ int main(int argc, char** argv) {
   sim::SimGame game(simOptions);
   game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
   for (const std::string& module : options.modules) LoadModule(game, module);
+  if (options.fireScene) {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    game.World().EntityPosition(game.World().PlayerPed(), x, y, z);
+    game.GameScript().SetRoadNodes({{x + 200.0f, y, z}});
+    game.GameScript().AddFire(x + 10.0f, y + 6.0f, z);
+    game.GameScript().SetCarsDrive(true);
+  }
+  if (options.radarPlugin) sim::SimRadarPlugin::Load(game, sim::SimRadarPlugin::Exports::Both, 4000);
   if (!options.script.empty()) {
     std::ifstream script(options.script, std::ios::binary);
     std::string error;
@@ -321,6 +356,7 @@ int main(int argc, char** argv) {
     for (const std::string& name : game.Input().TakeLaunches()) {
       if (!launch || !launch(name.c_str())) std::printf("ostrelle-sim: frame %d: no game %s to launch\n", frame, name.c_str());
     }
+    for (const std::string& change : game.Input().TakeWorldChanges()) ChangeWorld(game, change);
     for (const std::string& name : game.Input().TakePictures()) {
       if (options.pictures.empty()) {
         ++picturesSkipped;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -134,10 +135,13 @@ constexpr Glyph kGlyphs[] = {
     {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
     {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
     {'I', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
+    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
     {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
     {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#.#.#", "#..##", "#...#", "#...#"}},
     {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
     {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
     {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
     {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
     {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
@@ -145,6 +149,9 @@ constexpr Glyph kGlyphs[] = {
     {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
     {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
     {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+    {'3', {"####.", "....#", "....#", ".###.", "....#", "....#", "####."}},
     {'-', {".....", ".....", ".....", ".###.", ".....", ".....", "....."}},
 };
 
@@ -254,16 +261,16 @@ uint32_t Logo(float x, float y) {
   return 0;
 }
 
-// Four pictures of a blast: a fireball that grows and burns out to smoke.
-Txd::Texture Blast(const char* name, int stage) {
+// Pictures of a blast, stage 0 to 3: a fireball that grows and burns out to smoke.
+Txd::Texture Blast(const char* name, float stage) {
   return Drawn(name, 32, [stage](float x, float y) {
-    const float grown = 0.45f + 0.17f * static_cast<float>(stage);
+    const float grown = 0.45f + 0.17f * stage;
     const float r = std::hypot(x, y) / grown;
-    const float flicker = 0.08f * std::sin(7.0f * std::atan2(y, x) + static_cast<float>(stage));
+    const float flicker = 0.08f * std::sin(7.0f * std::atan2(y, x) + stage);
     if (r > 1.0f + flicker) return 0u;
-    const float heat = Clamp01(1.0f - r) * (1.0f - 0.22f * static_cast<float>(stage));
+    const float heat = Clamp01(1.0f - r) * (1.0f - 0.22f * stage);
     const uint32_t fire = Mix(Mix(kSteel, kRedBottom, heat * 2.0f), Mix(kAmberTop, kWhite, heat), heat);
-    return Fade(fire, 1.0f - 0.2f * static_cast<float>(stage));
+    return Fade(fire, 1.0f - 0.2f * stage);
   });
 }
 
@@ -379,6 +386,101 @@ Txd::Texture Button(const char* name, uint16_t width, const char* word, bool cho
   });
 }
 
+// [SECTION] LD_NONE: Uranus
+
+// The player's ship lying along the ring, nose up (towards the centre): a wide teal wing
+// with a mist canopy; warping, the same ship wrapped in an amber glow.
+uint32_t RingShip(float x, float y, bool warping) {
+  const float ax = std::fabs(x);
+  const bool wing = y > -0.2f && y < 0.7f && ax < 0.95f && y > ax * 0.9f - 0.45f;
+  const bool hull = ax < 0.18f && y > -0.95f && y < 0.75f;
+  if (hull && y < -0.2f) return kMist;
+  if (wing || hull) return warping ? Mix(Hue(kAmberTop, kAmberBottom, y), kWhite, 0.2f) : Hue(kTealTop, kTealBottom, y);
+  if (!warping) return 0;
+  const float glow = Clamp01(1.0f - std::hypot(x, y * 0.8f));
+  return glow > 0.0f ? Fade(kAmberTop, glow * 0.8f) : 0;
+}
+
+// An alien, nose up (the way it flies): a body of its hue with two claws and an ink eye.
+uint32_t Alien(float x, float y, uint32_t top, uint32_t bottom, float claws) {
+  const float ax = std::fabs(x);
+  const bool body = std::hypot(x / 0.55f, (y - 0.1f) / 0.75f) < 1.0f;
+  const bool claw = ax > 0.35f && ax < 0.35f + claws && y > -0.85f && y < 0.2f && ax - 0.35f < (0.2f - y) * 0.5f;
+  if (body && std::hypot(x, y + 0.15f) < 0.18f) return kInk;
+  if (body) return Hue(top, bottom, y);
+  return claw ? Mix(bottom, kInk, 0.3f) : 0;
+}
+
+// A round glow, white at its heart (the game tints it).
+uint32_t Glow(float x, float y) {
+  const float r = std::hypot(x, y);
+  return r > 1.0f ? 0 : Fade(Mix(kWhite, kMist, r), 1.0f - r * r);
+}
+
+// The shield: a pale arc over the ship's nose side, fading at its ends.
+uint32_t Shield(float x, float y) {
+  const float r = std::hypot(x, (y - 0.6f) * 0.62f);
+  if (std::fabs(r - 0.85f) > 0.12f || y > 0.5f) return 0;
+  return Fade(kWhite, 1.0f - std::fabs(r - 0.85f) / 0.12f);
+}
+
+// The warp token: a violet ring round a white spark.
+uint32_t WarpToken(float x, float y) {
+  const float r = std::hypot(x, y);
+  if (r < 0.3f) return Mix(kWhite, kVioletTop, r / 0.3f);
+  if (r > 0.65f && r < 0.95f) return Hue(kVioletTop, kVioletBottom, y);
+  return 0;
+}
+
+// The title: the short name in teal, edged in mist, over a faint ringed planet.
+uint32_t UranusTitle(float x, float y) {
+  static constexpr Lettering kName{"URANUS", 2.0f, 0.42f};
+  if (kName.Lit(x, y)) return Hue(kTealTop, kTealBottom, y * 2.5f);
+  if (kName.Lit(x, y, 0.45f)) return kMist;
+  const float ring = std::hypot(x, y * 4.0f);
+  if (ring > 0.88f && ring < 0.96f) return Fade(kMist, 0.6f);
+  return 0;
+}
+
+// [SECTION] ld_shtr: Space Monkey
+
+// Deep blue space with stars that wrap at the edges, so that the ground tiles.
+uint32_t StarGround(float x, float y) {
+  static const auto stars = Scatter<18>(211);
+  const float haze = 0.5f + 0.5f * std::sin(kPi * x) * std::cos(kPi * y);
+  const uint32_t ground = Mix(kInk, 0xFF1A2A52, haze * 0.7f);
+  return Mix(ground, kWhite, Starlight(stars, x, y, 0.03f));
+}
+
+// The title: both words in amber, edged in ink.
+uint32_t MonkeyTitle(float x, float y) {
+  static constexpr Lettering kTop{"SPACE", 2.0f, 0.36f};
+  static constexpr Lettering kBottom{"MONKEY", 2.0f, 0.36f};
+  const Lettering& word = y < 0.0f ? kTop : kBottom;
+  const float v = y < 0.0f ? y + 0.45f : y - 0.45f;
+  if (word.Lit(x, v)) return Hue(kAmberTop, kAmberBottom, v * 2.5f);
+  if (word.Lit(x, v, 0.45f)) return kInk;
+  return 0;
+}
+
+// A saucer: a steel disc with a sky dome and amber lights.
+uint32_t Saucer(float x, float y) {
+  if (std::hypot(x, (y + 0.15f) / 0.8f) < 0.42f && y < -0.05f) return Hue(kSkyTop, kSkyBottom, y * 2.0f);
+  if (std::hypot(x / 0.95f, (y - 0.1f) / 0.3f) < 1.0f) {
+    return std::fmod(x + 2.0f, 0.4f) < 0.12f && std::fabs(y - 0.1f) < 0.1f ? kAmberTop : Mix(kSteel, kMist, 0.4f - y);
+  }
+  return 0;
+}
+
+// A power-up: a badge with its letters.
+Txd::Texture PowerUp(const char* name, const char* word, uint32_t top, uint32_t bottom) {
+  const Lettering lettering{word, 1.0f, 0.5f, 0.6f};
+  return Drawn(name, 32, [lettering, top, bottom](float x, float y) {
+    if (std::hypot(x, y) <= 0.84f && lettering.Lit(x, y)) return kWhite;
+    return Badge(x, y, top, bottom);
+  });
+}
+
 bool WriteDictionary(const std::filesystem::path& path, const Txd::Dictionary& dictionary, std::string& error) {
   std::vector<uint8_t> bytes;
   if (!TxdWriter::Write(dictionary, bytes, error)) return false;
@@ -437,7 +539,50 @@ bool Write(const std::string& gameDir, std::string& error) {
                      Button("hiscorey", 128, "HI-SCORE", true),
                      Button("exitw", 64, "EXIT", false),
                      Button("exity", 64, "EXIT", true)};
-  return WriteDictionary(folder / "ld_grav.txd", garden, error);
+  if (!WriteDictionary(folder / "ld_grav.txd", garden, error)) return false;
+
+  Txd::Dictionary ring;
+  ring.textures = {Drawn("ship", 32, [](float x, float y) { return Alien(x, y, kRedTop, kRedBottom, 0.25f); }),
+                   Drawn("ship2", 32, [](float x, float y) { return Alien(x, y, kGreenTop, kGreenBottom, 0.4f); }),
+                   Drawn("ship3", 32, [](float x, float y) { return Alien(x, y, kVioletTop, kVioletBottom, 0.1f); }),
+                   Drawn("shoot", 16, Glow),
+                   Drawn("light", 16, Glow),
+                   Drawn("force", 64, 32, Shield),
+                   Drawn("warp", 32, WarpToken),
+                   Drawn("shpnorm", 64, 32, [](float x, float y) { return RingShip(x, y, false); }),
+                   Drawn("shpwarp", 64, 32, [](float x, float y) { return RingShip(x, y, true); }),
+                   Drawn("title", 256, 128, UranusTitle)};
+  for (int i = 1; i <= 12; ++i) {
+    char name[32];  // room for any int: the sanitizer build's warning cannot see i's range
+    std::snprintf(name, sizeof name, "explm%02d", i);
+    ring.textures.push_back(Blast(name, 3.0f * static_cast<float>(i - 1) / 11.0f));
+  }
+  if (!WriteDictionary(folder / "LD_NONE.txd", ring, error)) return false;
+
+  Txd::Dictionary shooter;
+  shooter.textures = {Drawn("splsh", 256, 128, MonkeyTitle),
+                      Drawn("bstars", 128, StarGround),
+                      Button("hi_a", 64, "PLAY", true),
+                      Button("hi_b", 128, "HI-SCORE", true),
+                      Button("hi_c", 64, "QUIT", true),
+                      Button("un_a", 64, "PLAY", false),
+                      Button("un_b", 128, "HI-SCORE", false),
+                      Button("un_c", 64, "QUIT", false),
+                      Drawn("ship", 32, [](float x, float y) { return RockShip(y, -x); }),
+                      Drawn("fire", 16, Shot),
+                      Drawn("ufo", 32, Saucer),
+                      Drawn("nmef", 16, [](float x, float y) { return (Glow(x, y) & 0xFF000000u) | (kRedTop & 0x00FFFFFFu); }),
+                      Blast("ex1", 0),
+                      Blast("ex2", 1),
+                      Blast("ex3", 2),
+                      Blast("ex4", 3),
+                      PowerUp("pa", "A", kRedTop, kRedBottom),
+                      PowerUp("pm2", "M2", kGreenTop, kGreenBottom),
+                      PowerUp("pm3", "M3", kGreenTop, kGreenBottom),
+                      PowerUp("ps1", "S1", kSkyTop, kSkyBottom),
+                      PowerUp("ps2", "S2", kSkyTop, kSkyBottom),
+                      PowerUp("ps3", "S3", kSkyTop, kSkyBottom)};
+  return WriteDictionary(folder / "ld_shtr.txd", shooter, error);
 }
 
 }  // namespace sim::SimArcadeTextures

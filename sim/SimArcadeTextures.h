@@ -5,7 +5,9 @@
 // game's only so that the games draw something in a session.
 //
 // Now: "arcade_test" for the native build's test game, a ship ("ship", 32 by 32) and a coin
-// with a notch that shows its turn ("coin", 16 by 16).
+// with a notch that shows its turn ("coin", 16 by 16); "LD_SPAC" (Zarozir), "ld_grav"
+// (Bumble), "LD_NONE" (Uranus) and "ld_shtr" (Space Monkey), with the sprite names those
+// games look up. "bstars" and the grounds of LD_SPAC and ld_grav tile seamlessly.
 #pragma once
 
 #include <string>

@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/LittleEndian.h"
 #include "sim/SimGame.h"
 
 namespace sim {
 namespace {
 
-uint32_t Le32(const uint8_t* bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
+using LittleEndian::U32;
 
 enum class ImageRead { Playable, NotPlayable, ReadsPastTheEnd };
 
@@ -24,11 +23,11 @@ enum class ImageRead { Playable, NotPlayable, ReadsPastTheEnd };
 ImageRead ReadAsPlaySound(const uint8_t* image, uint32_t size) {
   if (size < 12) return ImageRead::ReadsPastTheEnd;
   if (std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0) return ImageRead::NotPlayable;
-  const uint64_t riffEnd = 8 + uint64_t(Le32(image + 4));
+  const uint64_t riffEnd = 8 + uint64_t(U32(image + 4));
   bool fmtFound = false;
   for (uint64_t at = 12; at + 8 <= riffEnd;) {
     if (at + 8 > size) return ImageRead::ReadsPastTheEnd;
-    const uint64_t length = Le32(image + at + 4);
+    const uint64_t length = U32(image + at + 4);
     const uint64_t end = at + 8 + length;
     if (!fmtFound && std::memcmp(image + at, "fmt ", 4) == 0) {
       if (length < 16) return ImageRead::NotPlayable;
@@ -179,6 +178,7 @@ void SimAudio::Install() {
         onTheEngine(a);
         std::lock_guard<std::mutex> lock(mutex_);
         radioStation_ = static_cast<int8_t>(a.Word(0) & 0xFF);
+        radioRetunes_.push_back(radioStation_);
         return CallResult{};
       },
       "CAudioEngine::RetuneRadio");
@@ -228,6 +228,22 @@ std::vector<int32_t> SimAudio::RadioStarts() const {
 int SimAudio::RadioStops() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return radioStops_;
+}
+
+void SimAudio::StopRadioByGame() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (radioStation_ != 0) ++radioStopsByGame_;
+  radioStation_ = 0;
+}
+
+int SimAudio::RadioStopsByGame() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return radioStopsByGame_;
+}
+
+std::vector<int32_t> SimAudio::RadioRetunes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return radioRetunes_;
 }
 
 void SimAudio::Clear() {

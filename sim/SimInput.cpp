@@ -332,7 +332,7 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
     InputEvent event;
     event.frame = static_cast<uint64_t>(frame);
     std::vector<std::string> args;
-    if (verb == "type" || verb == "launch") {
+    if (verb == "type" || verb == "launch" || verb == "world") {
       std::string rest;
       std::getline(words, rest);
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
@@ -340,8 +340,16 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
         while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
         if (rest.empty()) return fail("launch needs a game's title or short name");
       }
+      if (verb == "world") {
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+        if (rest != "vehicle" && rest != "foot" && rest != "mission on" && rest != "mission off") {
+          return fail("world needs vehicle, foot, mission on or mission off");
+        }
+      }
       if (rest.empty()) return fail("type needs the text to type");
-      event.kind = verb == "type" ? InputEvent::Kind::Type : InputEvent::Kind::Launch;
+      event.kind = verb == "type"     ? InputEvent::Kind::Type
+                   : verb == "launch" ? InputEvent::Kind::Launch
+                                      : InputEvent::Kind::World;
       event.text = rest;
       events.push_back(event);
       continue;
@@ -395,6 +403,19 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       event.kind = InputEvent::Kind::Picture;
       event.text = args.empty() ? "frame-" + std::to_string(frame) : args[0];
       events.push_back(event);
+    } else if (verb == "clock" || verb == "date" || verb == "weather") {
+      // Not the player: the world as the game keeps it, from this frame on.
+      const size_t wanted = verb == "clock" ? 3 : verb == "date" ? 2 : 1;
+      for (const std::string& arg : args) {
+        long long value = 0;
+        if (!ReadInt(arg, value) || value < -1 || value > 255) return fail(verb + " takes small whole numbers");
+        event.values.push_back(static_cast<int>(value));
+      }
+      if (args.size() != wanted) return fail(verb + " takes " + std::to_string(wanted) + " numbers");
+      event.kind = verb == "clock" ? InputEvent::Kind::Clock
+                   : verb == "date" ? InputEvent::Kind::Date
+                                    : InputEvent::Kind::Weather;
+      events.push_back(event);
     } else {
       return fail("unknown event " + verb);
     }
@@ -415,6 +436,11 @@ std::vector<std::string> SimInput::TakePictures() {
 std::vector<std::string> SimInput::TakeLaunches() {
   std::lock_guard<std::mutex> lock(mutex_);
   return std::exchange(launches_, {});
+}
+
+std::vector<std::string> SimInput::TakeWorldChanges() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(worldChanges_, {});
 }
 
 std::vector<InputEvent> SimInput::ScriptEvents() const {
@@ -478,6 +504,21 @@ void SimInput::PlayFrame(uint64_t frame) {
       case InputEvent::Kind::Launch: {
         std::lock_guard<std::mutex> lock(mutex_);
         launches_.push_back(event.text);
+        break;
+      }
+      case InputEvent::Kind::Clock:
+        game_.World().SetGameClock(static_cast<uint8_t>(event.values[0]), static_cast<uint8_t>(event.values[1]),
+                                   static_cast<uint8_t>(event.values[2]));
+        break;
+      case InputEvent::Kind::Date:
+        game_.Weather().SetDate(static_cast<uint8_t>(event.values[0]), static_cast<uint8_t>(event.values[1]));
+        break;
+      case InputEvent::Kind::Weather:
+        game_.Weather().SetForced(static_cast<int16_t>(event.values[0]));
+        break;
+      case InputEvent::Kind::World: {
+        std::lock_guard<std::mutex> lock(mutex_);
+        worldChanges_.push_back(event.text);
         break;
       }
     }

@@ -24,6 +24,14 @@
 //   <frame> launch NAME         not the player's keys: a tap on the Games screen's game of that
 //                               title or short name (the rest of the line), as that frame ends;
 //                               the game steps from the next frame (the runner's launch)
+//   <frame> clock DAY HOUR MINUTE  not the player: the game's clock bytes (day of week 1
+//                               Sunday to 7) from that frame on
+//   <frame> date DAY MONTH      not the player: the game's calendar bytes
+//   <frame> weather TYPE        not the player: the game forces that weather type, -1 none
+//   <frame> world CHANGE        not the player's keys: the world changes as that frame ends
+//                               (the runner's): "vehicle" seats the player in a new car,
+//                               "foot" puts him on foot, "mission on" and "mission off" set the
+//                               main script's on-mission variable
 // KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,
 // Down, Delete, Home, End, PageUp, PageDown, Shift, Control, Alt (any case), or a virtual-key
 // code such as 0x50.
@@ -58,13 +66,14 @@ struct WindowMessage {
 
 // One event of a script.
 struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture, Launch };
+  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture, Launch, Clock, Date, Weather, World };
   uint64_t frame = 0;
   Kind kind = Kind::KeyDown;
   int key = 0;  // a virtual-key code; 1 and 2 for the left and right buttons
   float dx = 0.0f, dy = 0.0f;
   int steps = 0;
-  std::string text;  // what is typed; a picture's name; a game's name
+  std::vector<int> values;  // clock, date and weather: their numbers as written
+  std::string text;  // what is typed; a picture's name; a game's name; a world change
 };
 
 class SimInput {
@@ -145,6 +154,8 @@ class SimInput {
   std::vector<std::string> TakePictures();
   // The games the script launched in the frames played since the last call, in order.
   std::vector<std::string> TakeLaunches();
+  // The world changes the script made in the frames played since the last call, in order.
+  std::vector<std::string> TakeWorldChanges();
   // The events a script turned into, in the order they play.
   std::vector<InputEvent> ScriptEvents() const;
   // Virtual-key code of a key name of the script format; 0 when unknown.
@@ -176,6 +187,7 @@ class SimInput {
   size_t played_ = 0;
   std::vector<std::string> pictures_;
   std::vector<std::string> launches_;
+  std::vector<std::string> worldChanges_;
 };
 
 }  // namespace sim

@@ -66,6 +66,37 @@ void SimTextures::Install() {
   }
   game.Poke32(HostAddress::TxdPool, pool_);
   const auto word = [](auto value) { return CallResult::Word(static_cast<uint32_t>(value)); };
+  // The current dictionary: pushes and pops must pair, and only a slot in use may be made
+  // current.
+  game.DefineFunction(
+      HostAddress::TxdPushCurrent, CallConv::Cdecl,
+      [this](const CallArgs&) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++current_.pushes;
+        ++current_.depth;
+        return CallResult{};
+      },
+      "CTxdStore::PushCurrentTxd");
+  game.DefineFunction(
+      HostAddress::TxdSetCurrent, CallConv::Cdecl,
+      [this, &game](const CallArgs& a) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!At(a.Int(0))) game.Fault("dictionary slot %d made current, which is not in use", a.Int(0));
+        current_.slot = a.Int(0);
+        ++current_.sets;
+        return CallResult{};
+      },
+      "CTxdStore::SetCurrentTxd");
+  game.DefineFunction(
+      HostAddress::TxdPopCurrent, CallConv::Cdecl,
+      [this, &game](const CallArgs&) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (current_.depth == 0) game.Fault("a current dictionary popped that was never pushed");
+        else --current_.depth;
+        current_.slot = -1;
+        return CallResult{};
+      },
+      "CTxdStore::PopCurrentTxd");
   game.DefineFunction(
       HostAddress::TxdFindSlot, CallConv::Cdecl,
       [this, &game, word](const CallArgs& a) { return word(FindSlot(game.PeekString(a.Addr(0)))); },
@@ -171,6 +202,7 @@ int SimTextures::AddSlot(const std::string& name) {
     slots_[i] = Slot{};
     slots_[i].used = true;
     slots_[i].name = name;
+    PlaceSlotFlag(static_cast<int>(i));
     return static_cast<int>(i);
   }
   return -1;
@@ -253,6 +285,26 @@ void SimTextures::RemoveSlot(int slot) {
   ForgetDictionary(*target);
   *target = Slot{};
   if (game_ && pool_) game_->Poke32(game_->Peek32(pool_ + HostOffset::TxdPoolSlots) + slot * HostOffset::TxdSlotSize, 0);
+  PlaceSlotFlag(slot);
+}
+
+void SimTextures::StreamIn(int slot) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Slot* target = At(slot);
+  if (!target || target->dictionary) return;
+  target->dictionary = std::make_unique<Txd::Dictionary>();
+  PlaceDictionary(slot);
+}
+
+bool SimTextures::Loaded(int slot) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Slot* target = At(slot);
+  return target && target->dictionary;
+}
+
+SimTextures::CurrentStack SimTextures::Current() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return current_;
 }
 
 void SimTextures::AddRef(int slot) {
@@ -297,11 +349,20 @@ void SimTextures::PlaceSlots() {
   if (!game_ || !pool_) return;
   const uint32_t count = static_cast<uint32_t>(slots_.size());
   const HostAddr records = game_->AllocHeap(std::max<uint32_t>(count, 1) * HostOffset::TxdSlotSize);
+  const HostAddr flags = game_->AllocHeap(std::max<uint32_t>(count, 1));
   for (uint32_t i = 0; i < count; ++i) {
     game_->Poke32(records + i * HostOffset::TxdSlotSize + HostOffset::TxdSlotDictionary, slots_[i].record);
   }
   game_->Poke32(pool_ + HostOffset::TxdPoolSlots, records);
+  game_->Poke32(pool_ + HostOffset::TxdPoolFlags, flags);
   game_->Poke32(pool_ + HostOffset::TxdPoolSize, count);
+  for (uint32_t i = 0; i < count; ++i) PlaceSlotFlag(static_cast<int>(i));
+}
+
+void SimTextures::PlaceSlotFlag(int slot) {
+  if (!game_ || !pool_) return;
+  game_->Poke8(game_->Peek32(pool_ + HostOffset::TxdPoolFlags) + static_cast<uint32_t>(slot),
+               slots_[static_cast<size_t>(slot)].used ? 0 : HostOffset::TxdPoolFreeBit);
 }
 
 void SimTextures::PlaceDictionary(int slot) {
@@ -514,7 +575,14 @@ bool SimTextures::DestroyTexture(HostAddr texture) {
     game_->Fault("RwTextureDestroy of %08X, which is no texture of its own", texture);
     return false;
   }
-  rasters_.erase(found->second.raster);
+  // RenderWare destroys the raster the record points at: a caller that took the raster
+  // out of the record first (a texture wrapped around someone else's raster) keeps it.
+  const HostAddr raster = found->second.raster;
+  if (game_->Peek32(texture + HostOffset::TextureRaster) == raster) {
+    rasters_.erase(raster);
+  } else if (auto kept = rasters_.find(raster); kept != rasters_.end()) {
+    kept->second->owned = false;
+  }
   textures_.erase(found);
   return true;
 }

@@ -98,6 +98,19 @@ class SimTextures {
   // reference); null before it was first bound.
   render::Texture* DeviceTexture(HostAddr texture);
 
+  // Streaming brings the slot's dictionary in: an empty one, for a slot in use that has none.
+  void StreamIn(int slot);
+  bool Loaded(int slot);
+  // The current dictionary's stack: pushes made, pushes not yet popped, sets made and the
+  // slot set last (-1 after a pop).
+  struct CurrentStack {
+    int pushes = 0;
+    int depth = 0;
+    int sets = 0;
+    int slot = -1;
+  };
+  CurrentStack Current();
+
   // [SECTION] Making it fail
   void FailNextRasterCreate() { failRasterCreate_ = true; }
   void FailNextRasterLock() { failRasterLock_ = true; }
@@ -136,6 +149,7 @@ class SimTextures {
   };
   Slot* At(int slot);
   void PlaceSlots();  // the slot records in the game's memory, after the store changed size
+  void PlaceSlotFlag(int slot);  // the slot's byte in the pool's map: free or in use
   void PlaceDictionary(int slot);
   void ForgetDictionary(Slot& slot);
   HostAddr FindNamed(HostAddr dictionary, const char* name);
@@ -158,6 +172,7 @@ class SimTextures {
   std::vector<Slot> slots_ = std::vector<Slot>(kDefaultSize);
   std::vector<std::string> lines_;
   HostAddr pool_ = 0;
+  CurrentStack current_;
   std::unordered_map<HostAddr, TextureEntry> textures_;
   std::unordered_map<HostAddr, std::unique_ptr<Raster>> rasters_;
   std::unordered_map<HostAddr, DictionaryRaster> dictionaryRasters_;

@@ -79,6 +79,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
         std::lock_guard<std::mutex> lock(mutex_);
         requestedModels_.push_back(a.Int(0));
         unloaded_.push_back(a.Int(0));
+        StartStreaming(streamingModels_, a.Int(0));
         return CallResult{};
       },
       "CStreaming::RequestModel");
@@ -117,6 +118,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
 
   DefineEntityRoutines();
   DefineModelRoutines();
+  DefineInstanceRoutines();
 
   SetGameClock(1, 12, 0);
   // Midday: the sun high in the south-east, a grey ambient, the camera looking north.
@@ -132,6 +134,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   intelligence_ = game_.AllocHeap(Layout::PedIntelligenceSize);
   game_.Poke32(playerPed_ + HostOffset::PedIntelligence, intelligence_);
   SetPlayerHealth(100.0f);
+  SetPlayerMaxHealth(100.0f);
   SetPlayerPedState(kPedIdle);
   SetPlayerPosition(2495.0f, -1687.0f, 13.5f);  // Grove Street
   game_.Poke32(playerPed_ + HostOffset::EntityVtable, Layout::PedVtable);
@@ -300,6 +303,17 @@ void SimWorld::SetGameStarting(bool starting) { game_.Poke8(HostAddress::GameSta
 
 void SimWorld::SetCutscene(bool running) { game_.Poke8(HostAddress::CutsceneRunning, running ? 1 : 0); }
 
+void SimWorld::SetOnMissionOffset(uint32_t offset) { game_.Poke32(HostAddress::OnMissionOffset, offset); }
+
+void SimWorld::SetScriptVariable(uint32_t offset, uint32_t value) {
+  game_.Poke32(HostAddress::ScriptSpace + offset, value);
+}
+
+void SimWorld::SetOnMission(bool onMission) {
+  SetOnMissionOffset(kOnMissionVariable);
+  SetScriptVariable(kOnMissionVariable, onMission ? 1 : 0);
+}
+
 void SimWorld::SetArea(int32_t area) { game_.Poke32(HostAddress::CurrentArea, static_cast<uint32_t>(area)); }
 
 void SimWorld::SetNoSignalAmount(float amount) { game_.PokeFloat(HostAddress::NoSignalAmount, amount); }
@@ -360,6 +374,15 @@ HostAddr SimWorld::PositionOf(HostAddr entity) {
   return matrix ? matrix + HostOffset::MatrixPosX : entity + HostOffset::EntityPlacementX;
 }
 
+void SimWorld::EntityPosition(HostAddr entity, float& x, float& y, float& z) {
+  const HostAddr position = PositionOf(entity);
+  x = game_.PeekFloat(position);
+  y = game_.PeekFloat(position + 4);
+  z = game_.PeekFloat(position + 8);
+}
+
+bool SimWorld::PlayerSeated() { return (game_.Peek8(playerPed_ + HostOffset::PedStateFlags) & HostOffset::PedInVehicleBit) != 0; }
+
 void SimWorld::SetEntityPosition(HostAddr entity, float x, float y, float z) {
   const HostAddr position = PositionOf(entity);
   game_.PokeFloat(position, x);
@@ -415,6 +438,8 @@ HostAddr SimWorld::ReplacePlayerPed() {
 }
 
 void SimWorld::SetPlayerHealth(float health) { game_.PokeFloat(playerPed_ + HostOffset::PedHealth, health); }
+
+void SimWorld::SetPlayerMaxHealth(float health) { game_.PokeFloat(playerPed_ + HostOffset::PedMaxHealth, health); }
 
 void SimWorld::SetPlayerPedState(int32_t state) {
   game_.Poke32(playerPed_ + HostOffset::PedState, static_cast<uint32_t>(state));
@@ -586,9 +611,12 @@ std::vector<std::string> SimWorld::ModelCalls() const {
 
 HostAddr SimWorld::AddModel(int32_t id, uint8_t type, bool loaded) {
   const HostAddr record = game_.AllocHeap(Layout::ModelRecordSize);
-  const HostAddr table = game_.AllocHeap(4 * 8);
+  const HostAddr table = game_.AllocHeap(4 * Layout::ModelVtableEntries);
   game_.Poke32(table + HostOffset::ModelInfoVtableType * 4, Layout::ModelTypeFunctions + 8u * type);
+  game_.Poke32(table + HostOffset::ModelInfoVtableCreateInstance * 4, Layout::ModelCreateInstanceFunction);
   game_.Poke32(record, table);
+  const int16_t noTxd = -1;
+  game_.PokeBytes(record + HostOffset::ModelInfoTxdSlot, &noTxd, 2);
   if (loaded) game_.Poke32(record + HostOffset::ModelInfoClump, game_.Animation().NewClump());
   game_.Poke32(modelTable_ + 4 * static_cast<uint32_t>(id), record);
   return record;
@@ -598,6 +626,214 @@ void SimWorld::SetModelNeverLoads(int32_t id) {
   std::lock_guard<std::mutex> lock(mutex_);
   neverLoads_.push_back(id);
 }
+
+HostAddr SimWorld::ModelRecord(int32_t id) {
+  return id >= 0 && id < HostAddress::ModelInfoCount ? game_.Peek32(modelTable_ + 4 * static_cast<uint32_t>(id)) : 0;
+}
+
+void SimWorld::SetModelTxd(int32_t id, int16_t slot) {
+  if (const HostAddr record = ModelRecord(id)) game_.PokeBytes(record + HostOffset::ModelInfoTxdSlot, &slot, 2);
+}
+
+void SimWorld::SetModelInstance(int32_t id, Instance instance) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  instanceKinds_.emplace_back(id, instance);
+}
+
+int SimWorld::ModelReferences(int32_t id) {
+  const HostAddr record = ModelRecord(id);
+  uint16_t count = 0;
+  if (record) game_.PeekBytes(record + HostOffset::ModelInfoReferences, &count, 2);
+  return count;
+}
+
+// [SECTION] Streaming and instances
+
+void SimWorld::DefineInstanceRoutines() {
+  game_.PokeFloat(HostAddress::TimeStep, 1.0f);
+  game_.DefineFunction(
+      HostAddress::StreamingRequestTxd, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        LogModelCall("RequestTxd " + std::to_string(a.Int(0)) + " " + std::to_string(a.Int(1)));
+        std::lock_guard<std::mutex> lock(mutex_);
+        requestedTxds_.push_back(a.Int(0));
+        StartStreaming(streamingTxds_, a.Int(0));
+        return CallResult{};
+      },
+      "CStreaming::RequestTxd");
+  // A reference count the game keeps in 16 bits: one given back that was never taken is a
+  // fault of the caller's.
+  const auto changeReferences = [this](HostAddr record, int change) {
+    uint16_t count = 0;
+    game_.PeekBytes(record + HostOffset::ModelInfoReferences, &count, 2);
+    if (change < 0 && count == 0) {
+      game_.Fault("a reference given back on model record %08X, which holds none", record);
+      return;
+    }
+    count = static_cast<uint16_t>(count + change);
+    game_.PokeBytes(record + HostOffset::ModelInfoReferences, &count, 2);
+  };
+  game_.DefineFunction(
+      HostAddress::ModelInfoAddRef, CallConv::Thiscall,
+      [changeReferences](const CallArgs& a) {
+        changeReferences(a.self, 1);
+        return CallResult{};
+      },
+      "CBaseModelInfo::AddRef");
+  game_.DefineFunction(
+      HostAddress::ModelInfoRemoveRef, CallConv::Thiscall,
+      [changeReferences](const CallArgs& a) {
+        changeReferences(a.self, -1);
+        return CallResult{};
+      },
+      "CBaseModelInfo::RemoveRef");
+  // The instance is made from the loaded model: a record without its clump would read
+  // through null.
+  game_.DefineFunction(
+      Layout::ModelCreateInstanceFunction, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        if (!game_.Peek32(a.self + HostOffset::ModelInfoClump)) {
+          game_.Fault("an instance made of model record %08X, which is not loaded", a.self);
+          return CallResult{};
+        }
+        Instance kind = Instance::Clump;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          for (const auto& [id, instance] : instanceKinds_) {
+            if (ModelRecord(id) == a.self) kind = instance;
+          }
+        }
+        if (kind == Instance::None) return CallResult{};
+        const HostAddr object = kind == Instance::Clump ? game_.Animation().NewClump() : game_.AllocHeap(Layout::AtomicSize);
+        game_.Poke8(object + HostOffset::RwObjectType,
+                    kind == Instance::Clump ? HostOffset::RwObjectTypeClump : HostOffset::RwObjectTypeAtomic);
+        if (kind == Instance::Clump) game_.RenderWare().Dress(a.self, object);
+        std::lock_guard<std::mutex> lock(mutex_);
+        (kind == Instance::Clump ? liveClumps_ : liveAtomics_).push_back(object);
+        return CallResult::Word(object);
+      },
+      "CBaseModelInfo::CreateInstance");
+  const auto destroyer = [this](std::vector<HostAddr> SimWorld::*live, const char* what) {
+    return [this, live, what](const CallArgs& a) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      std::vector<HostAddr>& objects = this->*live;
+      const auto found = std::find(objects.begin(), objects.end(), a.Addr(0));
+      if (found == objects.end()) {
+        game_.Fault("%s %08X destroyed, which is none made and still live", what, a.Addr(0));
+        return CallResult::Word(0);
+      }
+      objects.erase(found);
+      return CallResult::Word(1);
+    };
+  };
+  game_.DefineFunction(HostAddress::ClumpDestroy, CallConv::Cdecl, destroyer(&SimWorld::liveClumps_, "clump"),
+                       "RpClumpDestroy");
+  game_.DefineFunction(HostAddress::AtomicDestroy, CallConv::Cdecl, destroyer(&SimWorld::liveAtomics_, "atomic"),
+                       "RpAtomicDestroy");
+
+  game_.DefineFunction(
+      HostAddress::VehicleCheatCreate, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        if (vehicleCreatorRefuses_) return CallResult::Word(0);
+        // In front of the player, as the game places it.
+        const HostAddr at = PositionOf(playerPed_);
+        const HostAddr vehicle = SpawnVehicle(static_cast<uint16_t>(a.Int(0)), game_.PeekFloat(at) + 5.0f,
+                                              game_.PeekFloat(at + 4), game_.PeekFloat(at + 8));
+        std::lock_guard<std::mutex> lock(mutex_);
+        createdVehicles_.push_back(vehicle);
+        return CallResult::Word(vehicle);
+      },
+      "the vehicle cheats' vehicle maker");
+  game_.DefineFunction(
+      HostAddress::VehicleSetDriver, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        game_.Poke32(a.self + HostOffset::VehicleDriver, a.Addr(0));
+        std::lock_guard<std::mutex> lock(mutex_);
+        driverSets_.push_back({a.self, a.Addr(0)});
+        return CallResult{};
+      },
+      "CVehicle::SetDriver");
+}
+
+void SimWorld::StartStreaming(std::vector<std::pair<int32_t, uint64_t>>& waiting, int32_t id) {
+  const bool already = std::any_of(waiting.begin(), waiting.end(), [id](const auto& entry) { return entry.first == id; });
+  if (streamingOn_ && !already) waiting.emplace_back(id, game_.Clock().Ticks());
+}
+
+void SimWorld::SetStreamingDelay(uint32_t modelDelayMs, uint32_t txdDelayMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  streamingOn_ = true;
+  modelDelayMs_ = modelDelayMs;
+  txdDelayMs_ = txdDelayMs;
+}
+
+void SimWorld::SetTxdNeverLoads(int32_t slot) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  txdNeverLoads_.push_back(slot);
+}
+
+void SimWorld::StreamStep() {
+  const uint64_t now = game_.Clock().Ticks();
+  std::vector<int32_t> models, txds;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto due = [now](std::vector<std::pair<int32_t, uint64_t>>& waiting, uint32_t delay,
+                           const std::vector<int32_t>& never, std::vector<int32_t>& out) {
+      for (auto it = waiting.begin(); it != waiting.end();) {
+        const bool neverLoads = std::find(never.begin(), never.end(), it->first) != never.end();
+        if (neverLoads || now < it->second + delay) {
+          ++it;
+          continue;
+        }
+        out.push_back(it->first);
+        it = waiting.erase(it);
+      }
+    };
+    due(streamingModels_, modelDelayMs_, neverLoads_, models);
+    due(streamingTxds_, txdDelayMs_, txdNeverLoads_, txds);
+  }
+  for (const int32_t id : models) {
+    const HostAddr record = ModelRecord(id);
+    if (record && !game_.Peek32(record + HostOffset::ModelInfoClump)) {
+      game_.Poke32(record + HostOffset::ModelInfoClump, game_.Animation().NewClump());
+    }
+  }
+  for (const int32_t slot : txds) game_.Textures().StreamIn(slot);
+}
+
+std::vector<int32_t> SimWorld::RequestedTxds() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requestedTxds_;
+}
+
+int SimWorld::LiveClumps() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(liveClumps_.size());
+}
+
+void SimWorld::AdoptClump(HostAddr clump) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  liveClumps_.push_back(clump);
+}
+
+int SimWorld::LiveAtomics() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(liveAtomics_.size());
+}
+
+// [SECTION] Vehicles made by the game
+
+std::vector<HostAddr> SimWorld::CreatedVehicles() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return createdVehicles_;
+}
+
+std::vector<SimWorld::DriverSet> SimWorld::DriverSets() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return driverSets_;
+}
+
+void SimWorld::SetTimeStep(float step) { game_.PokeFloat(HostAddress::TimeStep, step); }
 
 // [SECTION] The player's body: armour, info, clothes, model
 

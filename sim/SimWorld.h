@@ -20,6 +20,8 @@
 //   [SECTION] The game's radar
 //   [SECTION] The game's cheat routines
 //   [SECTION] Models
+//   [SECTION] Streaming and instances
+//   [SECTION] Vehicles made by the game
 //   [SECTION] The player's body: armour, info, clothes, model
 #pragma once
 
@@ -50,6 +52,14 @@ class SimWorld {
   // A game being started or loaded: no world to play in yet.
   void SetGameStarting(bool starting);
   void SetCutscene(bool running);
+  // The main script's on-mission variable: where the game keeps its offset into the script
+  // space (0 until the main script sets it), and a variable of the script space.
+  void SetOnMissionOffset(uint32_t offset);
+  void SetScriptVariable(uint32_t offset, uint32_t value);
+  // Both at once, as the main script leaves them: its variable at kOnMissionVariable set to
+  // 1 on a mission, 0 off it.
+  static constexpr uint32_t kOnMissionVariable = 0x664;
+  void SetOnMission(bool onMission);
   void SetArea(int32_t area);
   // The float the game keeps above 0 where no signal reaches the player.
   void SetNoSignalAmount(float amount);
@@ -76,6 +86,8 @@ class SimWorld {
   // new one. The old one is gone.
   HostAddr ReplacePlayerPed();
   void SetPlayerHealth(float health);
+  // What the game restores his health to (100 at first).
+  void SetPlayerMaxHealth(float health);
   void SetPlayerPedState(int32_t state);
   // The player is busy with a task that leaves no hand free (what the game's intelligence
   // reports as a busy task).
@@ -99,6 +111,10 @@ class SimWorld {
   void SetRemoteVehicle(HostAddr vehicle) { remoteVehicle_ = vehicle; }
   // Into the entity's matrix, or into its placement when it has none.
   void SetEntityPosition(HostAddr entity, float x, float y, float z);
+  // Where the entity is now, from its matrix or its placement.
+  void EntityPosition(HostAddr entity, float& x, float& y, float& z);
+  // The player's in-vehicle bit.
+  bool PlayerSeated();
   // The game keeps some entities without a matrix (null at the matrix offset): their
   // position lives in their placement. The entity keeps where it was, from now on there.
   void RemoveEntityMatrix(HostAddr entity);
@@ -170,6 +186,45 @@ class SimWorld {
   // never to load. Model 0 (CJ, a ped) is there from the start, loaded.
   HostAddr AddModel(int32_t id, uint8_t type, bool loaded = false);
   void SetModelNeverLoads(int32_t id);
+  // The record's texture dictionary slot (below 0: none; a new record has none).
+  void SetModelTxd(int32_t id, int16_t slot);
+  // What the record's create-instance answers: a bare clump (as a new record does), a lone
+  // atomic, or null.
+  enum class Instance { Clump, Atomic, None };
+  void SetModelInstance(int32_t id, Instance instance);
+  // References held on the record (its add- and remove-reference calls).
+  int ModelReferences(int32_t id);
+
+  // [SECTION] Streaming and instances
+  // Streaming by itself: a model asked for with RequestModel (with any flags) loads delayMs
+  // after its first request, a dictionary asked for with RequestTxd likewise after txdDelayMs,
+  // at the start of a frame; a model made never to load, or a dictionary slot set so, never
+  // does. Off until set: only LoadAllRequestedModels loads.
+  void SetStreamingDelay(uint32_t modelDelayMs, uint32_t txdDelayMs);
+  void SetTxdNeverLoads(int32_t slot);
+  // Called by the game's frame: what streaming finished by now.
+  void StreamStep();
+  // Dictionaries asked for ("RequestTxd 7 0" in ModelCalls too).
+  std::vector<int32_t> RequestedTxds() const;
+  // Instances made by records' create-instance and not yet destroyed, clumps and atomics;
+  // destroying one that is not live, or the other kind's destroyer, is a fault.
+  int LiveClumps() const;
+  // A clump made by another of the game's routines (a clone), destroyed like an instance.
+  void AdoptClump(HostAddr clump);
+  int LiveAtomics() const;
+
+  // [SECTION] Vehicles made by the game
+  // The game's vehicle maker refuses while this is set (as it does with no room for one).
+  void SetVehicleCreatorRefuses(bool refuses) { vehicleCreatorRefuses_ = refuses; }
+  // Vehicles the maker made, in order, and the set-driver calls ("vehicle ped" pairs).
+  std::vector<HostAddr> CreatedVehicles() const;
+  struct DriverSet {
+    HostAddr vehicle, ped;
+    bool operator==(const DriverSet&) const = default;
+  };
+  std::vector<DriverSet> DriverSets() const;
+  // The game's frame step in 1/50 s (1 at install).
+  void SetTimeStep(float step);
 
   // [SECTION] The player's body: armour, info, clothes, model
   float PlayerHealth();
@@ -195,6 +250,10 @@ class SimWorld {
   HostAddr NewEntity(uint32_t size);
   void DefineEntityRoutines();
   void DefineModelRoutines();
+  void DefineInstanceRoutines();
+  HostAddr ModelRecord(int32_t id);
+  // Streaming by itself takes the request, timed from the first; mutex_ held.
+  void StartStreaming(std::vector<std::pair<int32_t, uint64_t>>& waiting, int32_t id);
   void LogModelCall(std::string call);
   // Where the entity's position is kept: in its matrix, or in its placement without one.
   HostAddr PositionOf(HostAddr entity);
@@ -218,6 +277,19 @@ class SimWorld {
   std::vector<int32_t> neverLoads_;
   std::vector<int32_t> unloaded_;  // requested, waiting for a load
   HostAddr modelTable_ = 0;
+  bool streamingOn_ = false;
+  uint32_t modelDelayMs_ = 0;
+  uint32_t txdDelayMs_ = 0;
+  std::vector<std::pair<int32_t, uint64_t>> streamingModels_;  // id, first request
+  std::vector<std::pair<int32_t, uint64_t>> streamingTxds_;    // slot, first request
+  std::vector<int32_t> requestedTxds_;
+  std::vector<int32_t> txdNeverLoads_;
+  std::vector<std::pair<int32_t, Instance>> instanceKinds_;
+  std::vector<HostAddr> liveClumps_;
+  std::vector<HostAddr> liveAtomics_;
+  bool vehicleCreatorRefuses_ = false;
+  std::vector<HostAddr> createdVehicles_;
+  std::vector<DriverSet> driverSets_;
   HostAddr playerInfo_ = 0;
   bool playerInfoPresent_ = true;
   HostAddr playerData_ = 0;

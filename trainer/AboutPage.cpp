@@ -22,17 +22,16 @@ namespace {
 
 // The maker's handle as the page writes it.
 constexpr const char* kHandle = "ostrelle";
-// The maker's page is also where the support button leads. The addresses are placeholders
-// in a reserved domain until the project's own pages exist; they are only ever opened in the
-// user's browser, never fetched by the plug-in.
-constexpr const char* kSupportLink = "https://ostrelle.example/support";
-
+// The maker's tile (row 0) links to the maker's page, which is also where the support
+// button leads. None of the projects has a page of its own yet, so every address is empty:
+// the tiles are plain names and the About sub-page has no support button. An address would
+// only ever be opened in the user's browser, never fetched by the plug-in.
 LinkRow g_rows[kLinkCount] = {
-    {"Ostrelle", "ostrelle.png", kSupportLink, 22, 22, {}, {}},
-    {"Holtmere", "holtmere.png", "https://holtmere.example/", 58, 20, {}, {}},
-    {"Kestmoor", "kestmoor.png", "https://kestmoor.example/", 24, 24, {}, {}},
+    {"Ostrelle", "ostrelle.png", "", 22, 22, {}, {}},
+    {"Holtmere", "holtmere.png", "", 58, 20, {}, {}},
+    {"Kestmoor", "kestmoor.png", "", 24, 24, {}, {}},
     {"Dunraven Multiplayer", "drmp.png", "", 27, 24, {}, {}},
-    {"Fenwold", "fenwold.png", "https://fenwold.example/", 30, 27, {}, {}},
+    {"Fenwold", "fenwold.png", "", 30, 27, {}, {}},
 };
 
 // The licence nodes, resources 109 to 113 in this order after our credits (108): what the
@@ -136,12 +135,17 @@ void DrawAbout() {
   TrainerUi::BoldText(kHandle);
   ImGui::TextWrapped("i make tools and mods for san andreas. this is one of them.");
   ImGui::Spacing();
+  const char* support = g_rows[0].link;
+  if (!support[0]) {
+    ImGui::TextWrapped("the trainer is free and stays free.");
+    return;
+  }
   ImGui::TextWrapped(
       "the trainer is free and stays free. if it saved you some time or made you laugh, you can help me keep making "
       "tools like it on my support page.");
   ImGui::Spacing();
-  if (TrainerUi::PrimaryButton("Support my work")) OpenLink(kSupportLink);
-  ImGui::TextUnformatted(kSupportLink);
+  if (TrainerUi::PrimaryButton("Support my work")) OpenLink(support);
+  ImGui::TextUnformatted(support);
 }
 
 void DrawHowTo() {
@@ -222,6 +226,8 @@ void DrawCredits() {
 void ShowSubPage(int index) { g_subPage = std::clamp(index, 0, 2); }
 
 const LinkRow& Row(uint32_t index) { return g_rows[std::min(index, kLinkCount - 1)]; }
+
+void SetLink(uint32_t index, const char* link) { g_rows[std::min(index, kLinkCount - 1)].link = link ? link : ""; }
 
 void FitLogo(float boxWidth, float boxHeight, uint32_t imageWidth, uint32_t imageHeight, float& width, float& height) {
   width = height = 0;

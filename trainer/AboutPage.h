@@ -1,8 +1,9 @@
 // The menu's "Info" tab: what the trainer is, how to use it, and the credits with the
-// licence texts of what the DLL carries and five link tiles with logos. The logos are
-// decoded once (from the DLL's resources, else from the asset folder) and made into a
-// colour and a grey texture each on the game's device, kept until the device or the folder
-// changes. Game's main thread only, inside the menu's frame.
+// licence texts of what the DLL carries and five tiles with logos (a tile with an address
+// opens it in the user's browser; none has one yet). The logos are decoded once (from the
+// DLL's resources, else from the asset folder) and made into a colour and a grey texture
+// each on the game's device, kept until the device or the folder changes. Game's main
+// thread only, inside the menu's frame.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,9 @@ void ShowSubPage(int index);
 
 // The parts the tests look at.
 const LinkRow& Row(uint32_t index);
+// A tile's address (row 0's is also the support button's), for the tests: the page ships
+// none. The text must outlive its use; null means none.
+void SetLink(uint32_t index, const char* link);
 // The logo's drawn size: the picture scaled to fit the box, its sides in proportion.
 void FitLogo(float boxWidth, float boxHeight, uint32_t imageWidth, uint32_t imageHeight, float& width, float& height);
 // Blue, green, red of every pixel (B, G, R, A bytes) made the same grey; alpha stays.

@@ -10,6 +10,7 @@ struct PageSelections {
   int32_t weaponAmmo = 120;
   // Vehicles page and Skin page: model ids.
   int32_t selectedVehicleId = 400;
+  bool spawnInVehicle = true;  // a vehicle spawned gets the player in its driver's seat
   int32_t selectedSkinId = 0;
   // Teleport page: the destination (an index into TravelDestinations, -1 none) and the
   // typed coordinates.

@@ -135,6 +135,7 @@ void EndSceneFrame(HostWord device) {
   }
   ImGui::GetIO().MouseDrawCursor = g.open;
   MenuBackend::NewFrame();
+  ModelPreview::TakeWheel();
   ImGui::NewFrame();
   ModelPreview::BeginFrame();
   if (g.open) TrainerSectionTable().menuDraw();

@@ -5,10 +5,20 @@
 #include "host/Platform.h"
 
 namespace TrainerRandom {
+namespace {
 
-uint32_t Below(uint32_t count) {
+Source g_source = nullptr;
+
+}  // namespace
+
+uint32_t Next() {
+  if (g_source) return g_source();
   static std::mt19937 engine(static_cast<uint32_t>(Platform::TickCount64()));
-  return std::uniform_int_distribution<uint32_t>(0, count - 1)(engine);
+  return engine();
 }
+
+uint32_t Below(uint32_t count) { return Next() % count; }
+
+void SetSource(Source source) { g_source = source; }
 
 }  // namespace TrainerRandom

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+struct ServiceUnit;
+struct ServicePoint;
+
 // One line of a restaurant's menu.
 struct MenuItem {
   const char* name;
@@ -34,8 +37,15 @@ int32_t RestaurantForNumber(const std::string& number);
 const ::MenuItem& MenuItem(int32_t restaurant, int32_t item);
 // The restaurant's name, 0 to 2; it is also who speaks on its line.
 const char* RestaurantName(int32_t restaurant);
-// Orders the item for delivery to CJ and takes the money. Until the courier can be sent,
-// no restaurant can deliver.
+// Orders the item (clamped to the menu) for delivery to CJ: a courier is sent and the
+// price taken. Refused when CJ cannot be found (indoors) or no courier could be sent, when
+// he has less money than the price, or while the restaurant's last courier is still out.
 int32_t Place(int32_t restaurant, int32_t item);
+// The courier at the scene, each frame: walks up to CJ once he is on foot, hands over and,
+// 2500 ms later, the food has done its work and the courier leaves.
+void HandOver(ServiceUnit& unit, const ServicePoint& caller, uint64_t now);
+// A delivery taken off the road before the hand-over: CJ's money back and a text from the
+// restaurant saying so, with suffix after " to you". Once per order; nothing for other units.
+void RefundText(ServiceUnit& unit, const char* suffix);
 
 }  // namespace DeliveryOrder

@@ -1,8 +1,381 @@
+// Index
+//   [SECTION] Texts
+//   [SECTION] Screens
 #include "phone/apps/MessagesApp.h"
 
-namespace MessagesApp {
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
-// Waiting for the Text app's own issue: nothing sends the phone a text before it.
-void ReceiveText(const std::string&, const std::string&) {}
+#include "data/GameClock.h"
+#include "data/PhoneSettings.h"
+#include "data/PhoneStore.h"
+#include "data/TonePlayer.h"
+#include "host/Log.h"
+#include "host/Platform.h"
+#include "phone/apps/CallsApp.h"
+#include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneDraw.h"
+#include "phone/shell/PhoneShell.h"
+#include "phone/shell/PhoneState.h"
+#include "phone/shell/PhoneUi.h"
+#include "phone/shell/ShellGlobals.h"
+#include "phone/shell/SignalModel.h"
+
+namespace MessagesApp {
+namespace {
+
+constexpr uint64_t kHotlineWaitMs = 60000;
+constexpr uint64_t kReceivedBuzzMs = 300;
+constexpr uint64_t kSentBuzzMs = 200;
+
+// Over 128 the oldest goes.
+void Append(TextMessage message) {
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  messages.push_back(std::move(message));
+  if (messages.size() > kMaxMessages) messages.erase(messages.begin(), messages.end() - kMaxMessages);
+}
+
+}  // namespace
+
+// [SECTION] Texts
+
+void ReceiveText(const std::string& sender, const std::string& text) {
+  if (!SignalModel::HasSignal()) {
+    Shell().queuedTexts.push_back({sender, text});
+    return;
+  }
+  TextMessage message;
+  message.number = sender;
+  message.text = text;
+  message.outgoing = false;
+  message.delivered = true;
+  message.read = false;
+  message.stamp = GameClock::Now();
+  Append(std::move(message));
+  PhoneStore::Save();
+  const PhoneStore& store = PhoneStore::Get();
+  const PhoneSettings& settings = PhoneSettings::Get();
+  if (store.power) {
+    if (store.silent) {
+      if (settings.vibrate) g_phone.vibrateUntil = Platform::TickCount64() + kReceivedBuzzMs;
+    } else {
+      TonePlayer::Play(PhoneShell::ChosenTone(settings.textTones, "texttone").sound, false);
+    }
+  }
+  Log::Print("phone: a text from %s", sender.c_str());
+}
+
+bool Send(const std::string& number) {
+  PhoneState& p = g_phone;
+  const PhoneStore& store = PhoneStore::Get();
+  const PhoneSettings& settings = PhoneSettings::Get();
+  if (p.composeText.empty() || number.empty() || !store.power) return false;
+  const uint64_t now = Platform::TickCount64();
+  const bool hotline = number == settings.hotlineNumber;
+  if (hotline && p.lastHotlineTextTick != 0 && now - p.lastHotlineTextTick < kHotlineWaitMs) {
+    const uint64_t waited = (now - p.lastHotlineTextTick) / 1000;
+    char wait[96];
+    std::snprintf(wait, sizeof wait, "You must wait %llu seconds before sending another message to the hotline.",
+                  static_cast<unsigned long long>(60 - waited));
+    PhoneUi::ShowToast(wait);
+    return false;
+  }
+  const bool signal = SignalModel::HasSignal();
+  TextMessage message;
+  message.number = number;
+  message.text = p.composeText;
+  message.outgoing = true;
+  message.delivered = hotline && signal;
+  message.read = true;
+  message.stamp = GameClock::Now();
+  Append(std::move(message));
+  if (!signal) PhoneUi::ShowToast("Message Failed - No Service");
+  if (hotline) p.lastHotlineTextTick = now;
+  p.composeText.clear();
+  PhoneStore::Save();
+  if (!store.silent) {
+    if (!settings.sentSound.empty()) TonePlayer::Play(settings.sentSound, false);
+  } else if (settings.vibrate) {
+    p.vibrateUntil = now + kSentBuzzMs;
+  }
+  return true;
+}
+
+void MarkRead(const std::string& number) {
+  bool changed = false;
+  for (TextMessage& message : PhoneStore::Get().messages) {
+    if (message.number == number && !message.read) {
+      message.read = true;
+      changed = true;
+    }
+  }
+  if (changed) PhoneStore::Save();
+}
+
+// [SECTION] Screens
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kOutgoingBubble = 0xD01E4A18;
+constexpr uint32_t kPlusButton = 0xFF3A3A3E;
+constexpr uint64_t kToastShownMs = 4000;
+constexpr uint64_t kBubbleSlideMs = 260;
+constexpr size_t kMaxNumberLength = 12;
+constexpr float kRowHeight = 64.0f;
+
+TextStyle Style(float size, uint32_t colour, uint8_t align, uint16_t edge) {
+  return TextStyle{.size = size, .colour = colour, .align = align, .edge = edge};
+}
+constexpr uint8_t kCentre = 0, kLeft = 1, kRight = 2;
+
+const ThemeColours& Theme() { return Shell().theme; }
+
+void Background() {
+  PhoneUi::Wallpaper(0xFF6E6E6E);
+  PhoneCanvas::FillRect(0, 0, 320, 480, 0x96000000);
+}
+
+// Which conversation was drawn last and when its newest bubble came: the bubble slides in.
+struct ThreadAnimation {
+  std::string number;
+  uint32_t count = 0;
+  uint64_t tick = 0;
+};
+ThreadAnimation g_thread;
+
+bool ToastShowing(uint64_t now) {
+  return !g_phone.toastText.empty() && now - g_phone.toastTick < kToastShownMs;
+}
+
+// The list's conversations: each number once, the newest conversation first. Kept from
+// frame to frame so that drawing the list allocates nothing once it has grown.
+struct Conversations {
+  std::vector<std::string> numbers;
+  std::vector<size_t> newest;  // index of each one's newest message
+};
+
+void Gather(Conversations& out) {
+  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  size_t count = 0;
+  for (size_t i = messages.size(); i-- > 0;) {
+    bool seen = false;
+    for (size_t k = 0; k < count && !seen; ++k) seen = out.numbers[k] == messages[i].number;
+    if (seen) continue;
+    if (count == out.numbers.size()) {
+      out.numbers.emplace_back();
+      out.newest.emplace_back();
+    }
+    out.numbers[count] = messages[i].number;
+    out.newest[count] = i;
+    ++count;
+  }
+  out.numbers.resize(count);
+  out.newest.resize(count);
+}
+
+void DeleteConversation(const std::string& number) {
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  std::erase_if(messages, [&](const TextMessage& m) { return m.number == number; });
+  PhoneStore::Save();
+}
+
+void OpenConversation(const std::string& number) {
+  PhoneState& p = g_phone;
+  p.conversationNumber = number;
+  p.composeText.clear();
+  // Opening a conversation is reading it.
+  MarkRead(number);
+  PhoneShell::GoToScreen(ScreenId::Conversation);
+}
+
+}  // namespace
+
+bool ComposeBox(const std::string& number, bool focused) {
+  PhoneState& p = g_phone;
+  PhoneCanvas::FillRect(0, 434, 320, 46, Theme().panelDark);
+  PhoneCanvas::FillRect(0, 434, 320, 2, kBlack);
+  bool tapped = false;
+  PhoneUi::TextField(6, 441, 240, 32, p.composeText, "Text message", focused,
+                     static_cast<int32_t>(kMaxComposeLength), false, &tapped);
+  if (tapped) p.newMessageNumberFocused = false;
+  const bool send = PhoneUi::PushButton(252, 441, 62, 32, Theme().green, "Send", 15);
+  if (send || (focused && p.enterPressed)) {
+    if (!send) p.enterPressed = false;
+    return Send(number);
+  }
+  return false;
+}
+
+void DrawThread(float top, float bottom, const std::string& number) {
+  PhoneState& p = g_phone;
+  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  const uint64_t now = Platform::TickCount64();
+  const float start = PhoneUi::KineticScroll(top, bottom) + 10;
+  float y = start;
+  uint32_t count = 0;
+  for (const TextMessage& m : messages) count += m.number == number;
+  if (g_thread.number == number && count > g_thread.count) {
+    g_thread.tick = now;
+  } else if (g_thread.number != number) {
+    g_thread.number = number;
+    g_thread.tick = 0;
+  }
+  g_thread.count = count;
+
+  static std::vector<std::string> lines;  // keeps its room
+  const TextStyle text = Style(15, kWhite, kLeft, 0);
+  uint32_t drawn = 0;
+  for (const TextMessage& m : messages) {
+    if (m.number != number) continue;
+    ++drawn;
+    PhoneDraw::WrapLines(m.text, 200, text, lines);
+    float widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, PhoneCanvas::TextWidth(line, text));
+    const float w = std::max(widest + 24, 50.0f);
+    const float h = static_cast<float>(lines.size()) * 19 + 16;
+    float x = m.outgoing ? 320 - w - 10 : 10;
+    if (drawn == count && g_thread.tick != 0) {
+      const float t = std::clamp(static_cast<float>(now - g_thread.tick) / kBubbleSlideMs, 0.0f, 1.0f);
+      const float offset = (1 - t) * (1 - t) * (1 - t) * (w + 20);
+      x += m.outgoing ? offset : -offset;
+    }
+    PhoneCanvas::FillRect(x, y, w, h, m.outgoing ? kOutgoingBubble : Theme().panelDark);
+    PhoneCanvas::OutlineRect(x, y, w, h, 1.5f, kBlack);
+    for (size_t i = 0; i < lines.size(); ++i) PhoneCanvas::Text(x + 12, y + 8 + 19 * static_cast<float>(i), lines[i], text);
+    y += h + 4;
+    if (m.outgoing && !m.delivered) {
+      PhoneCanvas::Text(308, y, "Not Delivered", Style(12, Theme().red, kRight, 1));
+      y += 16;
+    }
+    y += 6;
+  }
+  const float content = y - start + 10;
+  // Scrolled to the end, the list stays at the end as the conversation grows.
+  float& offset = p.scrollOffset[p.screen];
+  const float limit = p.scrollLimit[p.screen];
+  const float newLimit = std::max(0.0f, content - (bottom - top));
+  if (offset >= limit - 1 && newLimit > limit) offset = newLimit;
+  PhoneUi::ScrollArea(top, bottom, content);
+}
+
+void List() {
+  PhoneState& p = g_phone;
+  static Conversations conversations;
+  Gather(conversations);
+  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  Background();
+  const float top = PhoneUi::KineticScroll(64, 480);
+  int tapped = -1;
+  int deleted = -1;
+  static std::string shortened;
+  for (size_t i = 0; i < conversations.numbers.size(); ++i) {
+    const float y = top + static_cast<float>(i) * kRowHeight;
+    if (y + kRowHeight < 64 || y > 480) continue;
+    const TextMessage& newest = messages[conversations.newest[i]];
+    const CanvasRect row{0, y, 320, kRowHeight};
+    if (!p.listEditMode && PhoneCanvas::IsPressed(row)) PhoneCanvas::FillRect(0, y, 320, kRowHeight, Theme().accentBar);
+    const TextStyle name = Style(18, kWhite, kLeft, 1);
+    PhoneCanvas::Ellipsize(PhoneStore::DisplayName(conversations.numbers[i]), 190, name, shortened);
+    PhoneCanvas::Text(14, y + 8, shortened, name);
+    if (!p.listEditMode) {
+      PhoneCanvas::Text(308, y + 10, GameClock::FormatTime(newest.stamp).c_str(), Style(13, Theme().accent, kRight, 1));
+    }
+    const TextStyle line = Style(14, Theme().grey, kLeft, 0);
+    PhoneCanvas::Ellipsize(newest.text, 290, line, shortened);
+    PhoneCanvas::Text(14, y + 36, shortened, line);
+    PhoneCanvas::FillRect(10, y + 63, 300, 1, Theme().separator);
+    if (p.listEditMode) {
+      if (PhoneUi::PushButton(236, y + 12, 72, 30, Theme().red, "Delete", 14)) deleted = static_cast<int>(i);
+    } else if (PhoneCanvas::Clicked(row)) {
+      tapped = static_cast<int>(i);
+    }
+  }
+  PhoneUi::ScrollArea(64, 480, static_cast<float>(conversations.numbers.size()) * kRowHeight);
+  const bool none = conversations.numbers.empty();
+  if (none) PhoneUi::EmptyLabel("No Messages");
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  const int bar = PhoneUi::NavBar("Text", none ? nullptr : p.listEditMode ? "Done" : "Edit",
+                                  p.listEditMode ? nullptr : "g_compose");
+  if (deleted >= 0) {
+    DeleteConversation(conversations.numbers[static_cast<size_t>(deleted)]);
+    if (conversations.numbers.size() == 1) p.listEditMode = false;
+  } else if (bar == -1) {
+    p.listEditMode = !p.listEditMode;
+  } else if (bar == 1) {
+    p.newMessageNumber.clear();
+    p.newMessageNumberFocused = true;
+    p.composeText.clear();
+    PhoneShell::GoToScreen(ScreenId::NewMessage);
+  } else if (tapped >= 0) {
+    OpenConversation(conversations.numbers[static_cast<size_t>(tapped)]);
+  }
+}
+
+void Conversation() {
+  PhoneState& p = g_phone;
+  const uint64_t now = Platform::TickCount64();
+  Background();
+  DrawThread(64, 434, p.conversationNumber);
+  if (ToastShowing(now)) {
+    static std::vector<std::string> lines;
+    const TextStyle style = Style(13, kWhite, kCentre, 0);
+    PhoneCanvas::FillRect(0, 396, 320, 38, Theme().panelDark);
+    PhoneDraw::WrapLines(p.toastText, 300, style, lines);
+    for (size_t i = 0; i < lines.size() && i < 2; ++i) PhoneCanvas::Text(160, 400 + 16 * static_cast<float>(i), lines[i], style);
+  }
+  PhoneCanvas::FlushText();
+  ComposeBox(p.conversationNumber, true);
+  // Texts that arrive while it is open are read as they come.
+  MarkRead(p.conversationNumber);
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  const int bar = PhoneUi::NavBar(PhoneStore::DisplayName(p.conversationNumber), "Text", "Call");
+  if (bar == -1) {
+    PhoneShell::GoToScreen(ScreenId::Messages);
+  } else if (bar == 1) {
+    const std::string number = p.conversationNumber;
+    CallsApp::StartCall(number);
+  }
+}
+
+void NewMessage() {
+  PhoneState& p = g_phone;
+  const uint64_t now = Platform::TickCount64();
+  Background();
+  PhoneCanvas::FillRect(0, 64, 320, 46, Theme().panel);
+  PhoneCanvas::Text(12, 78, "To:", Style(16, Theme().accent, kLeft, 1));
+  bool tapped = false;
+  PhoneUi::TextField(46, 70, 224, 34, p.newMessageNumber, "Number", p.newMessageNumberFocused,
+                     static_cast<int32_t>(kMaxNumberLength), true, &tapped);
+  if (tapped) p.newMessageNumberFocused = true;
+  if (PhoneUi::PushButton(276, 70, 38, 34, kPlusButton, "+", 20)) {
+    p.pickContact = true;
+    PhoneShell::GoToScreen(ScreenId::Contacts);
+    return;
+  }
+  if (!p.newMessageNumber.empty()) DrawThread(110, 434, p.newMessageNumber);
+  if (ToastShowing(now)) {
+    static std::string shortened;
+    const TextStyle style = Style(13, Theme().red, kCentre, 0);
+    PhoneCanvas::Ellipsize(p.toastText, 300, style, shortened);
+    PhoneCanvas::Text(160, 408, shortened, style);
+  }
+  PhoneCanvas::FlushText();
+  if (p.enterPressed && p.newMessageNumberFocused && !p.newMessageNumber.empty()) {
+    p.newMessageNumberFocused = false;
+    p.enterPressed = false;
+  }
+  if (ComposeBox(p.newMessageNumber, !p.newMessageNumberFocused)) {
+    p.conversationNumber = p.newMessageNumber;
+    PhoneShell::GoToScreen(ScreenId::Conversation);
+    return;
+  }
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  if (PhoneUi::NavBar("New Message", nullptr, "Cancel") == 1) PhoneShell::GoToScreen(ScreenId::Messages);
+}
 
 }  // namespace MessagesApp

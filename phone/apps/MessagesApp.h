@@ -1,11 +1,40 @@
-// The Text app: conversations, writing and the texts that arrive.
+// The Text app: the conversations (Messages), one conversation, a new message, the compose
+// bar they share, sending and the texts that arrive. Texts are the store's messages, at most
+// 128, oldest first; nobody answers a text, and only the news hotline takes delivery of one.
+// Game's main thread only.
+//
+// Index
+//   [SECTION] Texts
+//   [SECTION] Screens
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace MessagesApp {
 
-// A text arrives from sender; without signal it waits in the shell's queue.
+// [SECTION] Texts
+constexpr size_t kMaxMessages = 128;
+constexpr size_t kMaxComposeLength = 128;
+
+// A text arrives from sender; without signal it waits in the shell's queue and arrives with
+// the first frame that has some. Stored unread and saved; tone or vibration, and a log line.
 void ReceiveText(const std::string& sender, const std::string& text);
+// Sends the compose text to number. True when a text was stored (also one that was not
+// delivered for want of signal); false when nothing was sent: no text or number, the phone
+// off, or the hotline asked again within a minute (a toast says how long to wait).
+bool Send(const std::string& number);
+// Texts from number are read now; saved when one changed.
+void MarkRead(const std::string& number);
+
+// [SECTION] Screens
+// The bottom compose bar; while focused its field takes the keys and Enter sends. True when
+// it sent a text this frame.
+bool ComposeBox(const std::string& number, bool focused);
+// The bubbles of one conversation in a kinetic list between two heights.
+void DrawThread(float top, float bottom, const std::string& number);
+void List();          // Messages
+void Conversation();  // a conversation
+void NewMessage();    // New Message
 
 }  // namespace MessagesApp

@@ -12,29 +12,19 @@
 #include <limits>
 #include <utility>
 
+#include "data/LittleEndian.h"
 #include "host/Text.h"
 
 namespace Phone3DRenderer {
 namespace {
 
+using LittleEndian::F32;
+using LittleEndian::U16;
+using LittleEndian::U32;
+
 // [SECTION] Bounded reads
 // Offsets are 64-bit: a count from the file times a size never wraps round to something
 // small that would pass the check.
-uint32_t U32(const uint8_t* at) {
-  uint32_t value;
-  std::memcpy(&value, at, 4);
-  return value;
-}
-uint16_t U16(const uint8_t* at) {
-  uint16_t value;
-  std::memcpy(&value, at, 2);
-  return value;
-}
-float F32(const uint8_t* at) {
-  float value;
-  std::memcpy(&value, at, 4);
-  return value;
-}
 
 struct Chunk {
   uint32_t type = 0;

@@ -7,8 +7,20 @@
 
 #include "data/TonePlayer.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/CameraApp.h"
+#include "phone/apps/ContactsApp.h"
+#include "phone/apps/FlashlightApp.h"
+#include "phone/apps/GamesApp.h"
 #include "phone/apps/InternetApp.h"
+#include "phone/apps/MapsApp.h"
+#include "phone/apps/MessagesApp.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/RadioApp.h"
+#include "phone/apps/SaveGameApp.h"
+#include "phone/apps/SettingsApp.h"
+#include "phone/apps/StocksApp.h"
+#include "phone/apps/TrainerApp.h"
+#include "phone/apps/WeatherApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -37,40 +49,40 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::Home, "Home", HomeScreen::Draw},
     {ScreenId::Keypad, "Keypad", CallsApp::Keypad},
     {ScreenId::Recents, "Recents", CallsApp::Recents},
-    {ScreenId::Contacts, "Contacts", DrawPlaceholder},
-    {ScreenId::ContactCard, "Contact", DrawPlaceholder},
-    {ScreenId::ContactEditor, "Edit Contact", DrawPlaceholder},
-    {ScreenId::ContactPicture, "Contact Picture", DrawPlaceholder},
-    {ScreenId::Messages, "Messages", DrawPlaceholder},
-    {ScreenId::Conversation, "Conversation", DrawPlaceholder},
-    {ScreenId::NewMessage, "New Message", DrawPlaceholder},
+    {ScreenId::Contacts, "Contacts", ContactsApp::List},
+    {ScreenId::ContactCard, "Contact", ContactsApp::Card},
+    {ScreenId::ContactEditor, "Edit Contact", ContactsApp::Editor},
+    {ScreenId::ContactPicture, "Contact Picture", ContactsApp::PicturePicker},
+    {ScreenId::Messages, "Messages", MessagesApp::List},
+    {ScreenId::Conversation, "Conversation", MessagesApp::Conversation},
+    {ScreenId::NewMessage, "New Message", MessagesApp::NewMessage},
     {ScreenId::Albums, "Photos", PhotosApp::Albums},
     {ScreenId::SetWallpaper, "Wallpaper", PhotosApp::SetWallpaper},
     {ScreenId::CameraRoll, "Camera Roll", PhotosApp::CameraRoll},
     {ScreenId::PhotoViewer, "Photo", PhotosApp::Viewer},
-    {ScreenId::Camera, "Camera", DrawPlaceholder},
-    {ScreenId::Maps, "Maps", DrawPlaceholder},
+    {ScreenId::Camera, "Camera", CameraApp::ViewfinderScreen},
+    {ScreenId::Maps, "Maps", MapsApp::Screen},
     {ScreenId::WorldClock, "World Clock", DrawPlaceholder},
     {ScreenId::Alarm, "Alarm", DrawPlaceholder},
     {ScreenId::Stopwatch, "Stopwatch", DrawPlaceholder},
     {ScreenId::Timer, "Timer", DrawPlaceholder},
-    {ScreenId::Games, "Games", DrawPlaceholder},
+    {ScreenId::Games, "Games", GamesApp::Launcher},
     {ScreenId::BrowserPage, "Internet", InternetApp::PageScreen},
     {ScreenId::BrowserSites, "Sites", InternetApp::SitesList},
     {ScreenId::Calculator, "Calculator", DrawPlaceholder},
     {ScreenId::Notes, "Notes", DrawPlaceholder},
     {ScreenId::NoteEditor, "Note", DrawPlaceholder},
-    {ScreenId::Weather, "Weather", DrawPlaceholder},
-    {ScreenId::Stocks, "Stocks", DrawPlaceholder},
-    {ScreenId::Radio, "Radio", DrawPlaceholder},
+    {ScreenId::Weather, "Weather", WeatherApp::Screen},
+    {ScreenId::Stocks, "Stocks", StocksApp::Screen},
+    {ScreenId::Radio, "Radio", RadioApp::Screen},
     {ScreenId::Calendar, "Calendar", DrawPlaceholder},
     {ScreenId::CalendarEvent, "Event", DrawPlaceholder},
-    {ScreenId::Flashlight, "Flashlight", DrawPlaceholder},
-    {ScreenId::Settings, "Settings", DrawPlaceholder},
-    {ScreenId::About, "About", DrawPlaceholder},
-    {ScreenId::Sounds, "Sounds", DrawPlaceholder},
-    {ScreenId::SaveGame, "Save Game", DrawPlaceholder},
-    {ScreenId::Trainer, "Trainer", DrawPlaceholder},
+    {ScreenId::Flashlight, "Flashlight", FlashlightApp::Screen},
+    {ScreenId::Settings, "Settings", SettingsApp::Screen},
+    {ScreenId::About, "About", SettingsApp::AboutScreen},
+    {ScreenId::Sounds, "Sounds", SettingsApp::TonePicker},
+    {ScreenId::SaveGame, "Save Game", SaveGameApp::Screen},
+    {ScreenId::Trainer, "Trainer", TrainerApp::Screen},
 };
 
 constexpr bool InOrder() {

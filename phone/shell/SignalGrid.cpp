@@ -9,17 +9,15 @@
 #include <cstring>
 #include <new>
 
+#include "data/LittleEndian.h"
 #include "host/Log.h"
 #include "host/Platform.h"
 
 namespace {
 
-SignalGrid g_grid;
+using LittleEndian::I32;
 
-int32_t Le32(const uint8_t* bytes) {
-  return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-}
+SignalGrid g_grid;
 
 // The header as the file gives it, or false when it is not one this reads. The file may be
 // a player's own beside the game, so every size is checked before it is used: a grid of no
@@ -31,11 +29,11 @@ struct Header {
 bool ReadHeader(FILE* file, uint64_t fileSize, Header& header) {
   uint8_t bytes[SignalGrid::kHeaderSize];
   if (fileSize < SignalGrid::kHeaderSize || !Platform::ReadAt(file, 0, bytes, sizeof bytes)) return false;
-  if (std::memcmp(bytes, "OSIG", 4) != 0 || static_cast<uint32_t>(Le32(bytes + 4)) != SignalGrid::kVersion) {
+  if (std::memcmp(bytes, "OSIG", 4) != 0 || static_cast<uint32_t>(I32(bytes + 4)) != SignalGrid::kVersion) {
     return false;
   }
-  header = {Le32(bytes + 8), Le32(bytes + 12), std::max(Le32(bytes + 16), 1), Le32(bytes + 20), Le32(bytes + 24),
-            Le32(bytes + 28)};
+  header = {I32(bytes + 8), I32(bytes + 12), std::max(I32(bytes + 16), 1), I32(bytes + 20), I32(bytes + 24),
+            I32(bytes + 28)};
   return header.width > 0 && header.height > 0 && header.gridCount >= 0;
 }
 

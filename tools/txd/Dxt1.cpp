@@ -10,7 +10,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "data/LittleEndian.h"
+
 namespace {
+
+using LittleEndian::U16;
 
 // [SECTION] Colours: R5G6B5, the palette of a block
 
@@ -291,8 +295,6 @@ Fit EncodeBlock(const Block& block) {
   return best;
 }
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 }  // namespace
 
 namespace Dxt1 {
@@ -331,8 +333,8 @@ void Decode(const uint8_t* blocks, uint32_t width, uint32_t height, uint32_t* pi
   for (uint32_t by = 0; by < down; ++by) {
     for (uint32_t bx = 0; bx < across; ++bx) {
       const uint8_t* block = blocks + (static_cast<size_t>(by) * across + bx) * kBlockBytes;
-      const std::array<uint32_t, 4> palette = Palette(Le16(block), Le16(block + 2));
-      const uint32_t indices = block[4] | block[5] << 8 | block[6] << 16 | static_cast<uint32_t>(block[7]) << 24;
+      const std::array<uint32_t, 4> palette = Palette(U16(block), U16(block + 2));
+      const uint32_t indices = LittleEndian::U32(block + 4);
       for (uint32_t y = 0; y < 4; ++y) {
         for (uint32_t x = 0; x < 4; ++x) {
           const uint32_t px = bx * 4 + x, py = by * 4 + y;

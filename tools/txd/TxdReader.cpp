@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/LittleEndian.h"
+
 namespace {
+
+using LittleEndian::U16;
+using LittleEndian::U32;
 
 // A stretch of the file: [at, end) in offsets from its first byte, so that every message
 // can say where in the file it is.
@@ -28,9 +33,6 @@ struct Failure {
     return false;
   }
 };
-
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // The library version a chunk stamp carries. Stamps before 3.1 held the version alone,
 // shifted down by 8; later ones pack it with a build number.
@@ -57,7 +59,7 @@ bool Chunk(Span& parent, uint32_t type, Span& body, Failure& fail) {
                 ChunkName(type), at, parent.Left());
   }
   const uint8_t* header = parent.bytes + at;
-  const uint32_t found = Le32(header), size = Le32(header + 4), stamp = Le32(header + 8);
+  const uint32_t found = U32(header), size = U32(header + 4), stamp = U32(header + 8);
   if (found != type) {
     return fail("expected a %s chunk (0x%02X) at %" PRIu64 ", found chunk type 0x%X", ChunkName(type), type, at, found);
   }
@@ -87,13 +89,13 @@ bool ReadRaster(Span raster, uint32_t index, Txd::Texture& texture, Failure& fai
                 raster.Left(), Txd::kRasterHeaderBytes);
   }
   const uint8_t* h = raster.bytes + raster.at;
-  const uint32_t platform = Le32(h);
-  texture.filterAndAddress = Le32(h + 4);
+  const uint32_t platform = U32(h);
+  texture.filterAndAddress = U32(h + 4);
   texture.name = NameAt(h + 8);
   texture.mask = NameAt(h + 40);
-  const uint32_t rasterFormat = Le32(h + 72), d3dFormat = Le32(h + 76);
-  texture.width = Le16(h + 80);
-  texture.height = Le16(h + 82);
+  const uint32_t rasterFormat = U32(h + 72), d3dFormat = U32(h + 76);
+  texture.width = U16(h + 80);
+  texture.height = U16(h + 82);
   const uint8_t depth = h[84], levels = h[85], flags = h[87];
   raster.at += Txd::kRasterHeaderBytes;
   const char* name = texture.name.c_str();
@@ -121,7 +123,7 @@ bool ReadRaster(Span raster, uint32_t index, Txd::Texture& texture, Failure& fai
   const bool dxt1 = texture.storage == Txd::Storage::Dxt1;
   for (uint32_t level = 0; level < levels; ++level) {
     if (raster.Left() < 4) return fail("level %u of \"%s\" at %" PRIu64 " is cut off before its size", level, name, raster.at);
-    const uint32_t size = Le32(raster.bytes + raster.at);
+    const uint32_t size = U32(raster.bytes + raster.at);
     raster.at += 4;
     const uint64_t pixels = Txd::LevelPixels(texture.width, texture.height, level);
     const uint64_t bytes = Txd::LevelBytes(texture.storage, texture.width, texture.height, level);
@@ -143,7 +145,7 @@ bool ReadRaster(Span raster, uint32_t index, Txd::Texture& texture, Failure& fai
       Dxt1::Decode(p, w, h, out.data());
     } else {
       for (uint32_t& pixel : out) {
-        pixel = Le32(p) | (x8 ? 0xFF000000u : 0);
+        pixel = U32(p) | (x8 ? 0xFF000000u : 0);
         p += 4;
       }
     }
@@ -163,9 +165,9 @@ bool Read(const uint8_t* bytes, size_t size, Txd::Dictionary& out, std::string& 
   Span root, info;
   if (!Chunk(file, Txd::kChunkTextureDictionary, root, fail) || !Chunk(root, Txd::kChunkStruct, info, fail)) return false;
   if (info.Left() < 4) return fail("the dictionary's struct at %" PRIu64 " holds %" PRIu64 " bytes, not 4", info.at, info.Left());
-  const uint32_t count = Le16(bytes + info.at);
+  const uint32_t count = U16(bytes + info.at);
   Txd::Dictionary dictionary;
-  dictionary.device = Le16(bytes + info.at + 2);
+  dictionary.device = U16(bytes + info.at + 2);
   for (uint32_t index = 0; index < count; ++index) {
     Span native, raster, extension;
     Txd::Texture texture;

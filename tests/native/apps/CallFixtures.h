@@ -94,4 +94,12 @@ inline std::function<void(sim::SimGame&)> CursorOnKey(char c) {
   return CursorAt(column * 102.666664f + 8 + 49, row * 56 + 92 + 26);
 }
 
+// A frame of one screen drawn on its own, ms after the previous one.
+inline sim::DisplayList DrawScreen(CallGame& g, void (*draw)(), const Pointer& pointer = {}, uint32_t ms = 33) {
+  g.Frame(pointer);
+  if (ms > 33) g.game.Clock().AdvanceClock(ms - 33);
+  draw();
+  return g.List();
+}
+
 }  // namespace testsupport

@@ -26,6 +26,7 @@
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::CallGame;
+using testsupport::DrawScreen;
 using testsupport::FindRect;
 using testsupport::FindText;
 using testsupport::Near;
@@ -37,13 +38,6 @@ using testsupport::Texts;
 
 namespace {
 
-// A frame of one screen drawn on its own.
-sim::DisplayList Screen(CallGame& g, void (*draw)(), const Pointer& pointer = {}, uint32_t ms = 33) {
-  g.Frame(pointer);
-  if (ms > 33) g.game.Clock().AdvanceClock(ms - 33);
-  draw();
-  return g.List();
-}
 
 bool Has(const sim::DisplayList& list, const std::string& text) { return FindText(list, text) != nullptr; }
 
@@ -80,7 +74,7 @@ TEST(Keypad, ALongNumbersEndShowsWithin290Units) {
     CallGame g;
     const std::string number = "5550101555010255501035550104";  // recalled: longer than the keypad types
     g_phone.dialled = number;
-    const sim::DisplayList list = Screen(g, CallsApp::Keypad);
+    const sim::DisplayList list = DrawScreen(g, CallsApp::Keypad);
     const std::string shown = DisplayText(list);
     ASSERT_FALSE(shown.empty());
     ASSERT_LT(shown.size(), number.size());
@@ -99,7 +93,7 @@ TEST(Keypad, AStarIsDrawnAsThreeBarsTwentyUnitsWide) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     g_phone.dialled = "1*2";
-    const sim::DisplayList list = Screen(g, CallsApp::Keypad);
+    const sim::DisplayList list = DrawScreen(g, CallsApp::Keypad);
     EXPECT_EQ(DisplayText(list), "12");
     const float left = 160 - (DigitWidth('1') + 20 + DigitWidth('2')) / 2;
     int bars = 0;
@@ -115,18 +109,18 @@ TEST(Keypad, KeysTypeUpToTwelveCharactersWithTheKeyTone) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g("[Sounds]\nKey=1054\n");
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
-    Screen(g, CallsApp::Keypad);
-    Screen(g, CallsApp::Keypad, Tap(57, 118));   // 1
-    Screen(g, CallsApp::Keypad, Tap(57, 286));   // *
-    Screen(g, CallsApp::Keypad, Tap(262, 286));  // #
+    DrawScreen(g, CallsApp::Keypad);
+    DrawScreen(g, CallsApp::Keypad, Tap(57, 118));   // 1
+    DrawScreen(g, CallsApp::Keypad, Tap(57, 286));   // *
+    DrawScreen(g, CallsApp::Keypad, Tap(262, 286));  // #
     EXPECT_EQ(g_phone.dialled, "1*#");
     EXPECT_EQ(g.game.Script().Texts().size(), 3u) << "a tone a key";
     g_phone.dialled = "123456789012";
-    Screen(g, CallsApp::Keypad, Tap(160, 286));  // 0
+    DrawScreen(g, CallsApp::Keypad, Tap(160, 286));  // 0
     EXPECT_EQ(g_phone.dialled, "123456789012") << "the thirteenth is ignored";
     PhoneStore::Get().silent = true;
     g_phone.dialled.clear();
-    Screen(g, CallsApp::Keypad, Tap(160, 174));  // 5
+    DrawScreen(g, CallsApp::Keypad, Tap(160, 174));  // 5
     EXPECT_EQ(g_phone.dialled, "5");
     EXPECT_EQ(g.game.Script().Texts().size(), 4u) << "silent";
     EXPECT_EQ(g_phone.keyboardTarget.text, &g_phone.dialled);
@@ -139,7 +133,7 @@ TEST(Keypad, WithoutAKeyToneATapCutsOffNoToneThatPlays) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     TonePlayer::Play("20600", false);  // a text tone, say
-    Screen(g, CallsApp::Keypad, Tap(57, 118));
+    DrawScreen(g, CallsApp::Keypad, Tap(57, 118));
     EXPECT_EQ(g_phone.dialled, "1");
     EXPECT_EQ(g.game.Script().Texts(), std::vector<std::string>{"03CF(4, 20600)"});
   });
@@ -149,10 +143,10 @@ TEST(Keypad, CallWithAnEmptyDisplayRecallsTheNewestNumberAndASecondCallDialsItAs
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     PhoneStore::Get().recentCalls = {{"5557492123456", true, {}}, {"311", true, {}}};
-    Screen(g, CallsApp::Keypad, Tap(kCallX, kButtonsY));
+    DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kButtonsY));
     EXPECT_EQ(g_phone.dialled, "5557492123456");
     EXPECT_FALSE(g_phone.inCall);
-    Screen(g, CallsApp::Keypad, Tap(kCallX, kButtonsY));
+    DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kButtonsY));
     EXPECT_TRUE(g_phone.inCall);
     EXPECT_EQ(g_phone.callNumber, "5557492123456");
     EXPECT_EQ(g_phone.dialled, "");
@@ -163,10 +157,10 @@ TEST(Keypad, EnterCallsAndBackspaceTakesTheLastCharacter) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     g_phone.dialled = "3112";
-    Screen(g, CallsApp::Keypad, Tap(262, kButtonsY));
+    DrawScreen(g, CallsApp::Keypad, Tap(262, kButtonsY));
     EXPECT_EQ(g_phone.dialled, "311");
     g_phone.enterPressed = true;
-    Screen(g, CallsApp::Keypad);
+    DrawScreen(g, CallsApp::Keypad);
     EXPECT_TRUE(g_phone.inCall);
     EXPECT_EQ(g_phone.callNumber, "311");
   });
@@ -176,12 +170,12 @@ TEST(Keypad, AddContactOpensTheEditorWithTheNumberAndNothingWithAnEmptyDisplay) 
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Keypad;
-    Screen(g, CallsApp::Keypad, Tap(57, kButtonsY));
+    DrawScreen(g, CallsApp::Keypad, Tap(57, kButtonsY));
     EXPECT_EQ(g_phone.screen, ScreenId::Keypad);
     g_phone.dialled = "5550199";
     g_phone.editName = "old";
     g_phone.contactIndex = 3;
-    Screen(g, CallsApp::Keypad, Tap(57, kButtonsY));
+    DrawScreen(g, CallsApp::Keypad, Tap(57, kButtonsY));
     EXPECT_EQ(g_phone.screen, ScreenId::ContactEditor);
     EXPECT_EQ(g_phone.editNumber, "5550199");
     EXPECT_EQ(g_phone.editName, "");
@@ -215,7 +209,7 @@ TEST_P(PhoneTab, BecomesThePhoneAppsPage) {
     CallGame g;
     g_phone.screen = g_phone.phonePage = c.on;
     g_phone.pickContact = true;
-    Screen(g, c.on == ScreenId::Keypad ? CallsApp::Keypad : CallsApp::Recents, Tap(c.x, 455));
+    DrawScreen(g, c.on == ScreenId::Keypad ? CallsApp::Keypad : CallsApp::Recents, Tap(c.x, 455));
     EXPECT_EQ(g_phone.screen, c.to);
     EXPECT_EQ(g_phone.phonePage, c.to);
     EXPECT_EQ(g_phone.pickContact, c.to == c.on);
@@ -230,7 +224,7 @@ TEST(Recents, WithoutCallsSaysSoAndOffersNoClear) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Recents;
-    const sim::DisplayList list = Screen(g, CallsApp::Recents);
+    const sim::DisplayList list = DrawScreen(g, CallsApp::Recents);
     EXPECT_TRUE(Has(list, "No Recents"));
     EXPECT_FALSE(Has(list, "Clear"));
     EXPECT_TRUE(Has(list, "Recents"));
@@ -243,7 +237,7 @@ TEST(Recents, ListsTheCallsNewestFirstByNameAndClearEmptiesTheFile) {
     g_phone.screen = ScreenId::Recents;
     PhoneStore::Get().recentCalls = {{"5550102", true, {3, 14, 25}}, {"911", true, {1, 0, 5}}};
     ASSERT_TRUE(PhoneStore::Save());
-    const sim::DisplayList list = Screen(g, CallsApp::Recents);
+    const sim::DisplayList list = DrawScreen(g, CallsApp::Recents);
     EXPECT_FALSE(Has(list, "No Recents"));
     const sim::DrawItem* kendl = FindText(list, "Kendl");
     const sim::DrawItem* nine = FindText(list, "911");
@@ -254,7 +248,7 @@ TEST(Recents, ListsTheCallsNewestFirstByNameAndClearEmptiesTheFile) {
     EXPECT_TRUE(Has(list, "Sunday 12:05 AM"));
     const sim::DrawItem* clear = FindText(list, "Clear");
     ASSERT_TRUE(clear);
-    Screen(g, CallsApp::Recents, Tap(clear->x[0], 42));
+    DrawScreen(g, CallsApp::Recents, Tap(clear->x[0], 42));
     EXPECT_TRUE(PhoneStore::Get().recentCalls.empty());
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
     EXPECT_TRUE(PhoneStore::Get().recentCalls.empty()) << "read back";
@@ -267,8 +261,8 @@ TEST(Recents, ATappedRowCallsItsNumber) {
     CallGame g;
     g_phone.screen = ScreenId::Recents;
     PhoneStore::Get().recentCalls = {{"5550102", true, {}}, {"666", true, {}}};
-    Screen(g, CallsApp::Recents);
-    Screen(g, CallsApp::Recents, Tap(160, 64 + 44 + 20));
+    DrawScreen(g, CallsApp::Recents);
+    DrawScreen(g, CallsApp::Recents, Tap(160, 64 + 44 + 20));
     EXPECT_TRUE(g_phone.inCall);
     EXPECT_EQ(g_phone.callNumber, "666");
     EXPECT_EQ(PhoneStore::Get().recentCalls.front().number, "666");
@@ -311,7 +305,7 @@ TEST_P(Status, SaysHowFarTheCallHasGot) {
     const uint64_t next = Platform::TickCount64() + 33;
     g.game.Clock().AdvanceClock(static_cast<uint32_t>((c.tickPhase + 1400 - next % 1400) % 1400));
     g_phone.callConnectTick = Platform::TickCount64() + 33 - c.sinceConnect;
-    const sim::DisplayList list = Screen(g, CallsApp::InCallScreen);
+    const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     const sim::DrawItem* status = FindText(list, c.shown);
     ASSERT_TRUE(status) << testing::PrintToString(Texts(list));
     EXPECT_TRUE(Near(status->y[0], 80));
@@ -336,13 +330,13 @@ TEST(InCall, TheOptionGridIsNeverAboveY190AndFollowsALongStatus) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("666");
-    // Each list is kept while an item found in it is looked at: Screen hands out a copy.
-    const sim::DisplayList bare = Screen(g, CallsApp::InCallScreen);
+    // Each list is kept while an item found in it is looked at: DrawScreen hands out a copy.
+    const sim::DisplayList bare = DrawScreen(g, CallsApp::InCallScreen);
     const sim::DrawItem* panel = GridPanel(bare);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Near(panel->y[0], 190)) << "no status";
     g_phone.callStatus = "Short.";
-    const sim::DisplayList shortStatus = Screen(g, CallsApp::InCallScreen);
+    const sim::DisplayList shortStatus = DrawScreen(g, CallsApp::InCallScreen);
     panel = GridPanel(shortStatus);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Near(panel->y[0], 190)) << "one line: 120 + 35 + 14 is above 190";
@@ -352,7 +346,7 @@ TEST(InCall, TheOptionGridIsNeverAboveY190AndFollowsALongStatus) {
     std::vector<std::string> lines;
     PhoneDraw::WrapLines(g_phone.callStatus, 272, TextStyle{.size = 15}, lines);
     ASSERT_GE(lines.size(), 4u);
-    const sim::DisplayList list = Screen(g, CallsApp::InCallScreen);
+    const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     panel = GridPanel(list);
     ASSERT_TRUE(panel);
     const float height = static_cast<float>(lines.size()) * 19 + 16;
@@ -368,11 +362,11 @@ TEST(InCall, TheGridIsHiddenWhileChoosingAndDescribing) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     testsupport::Answered("911");
-    sim::DisplayList list = Screen(g, CallsApp::InCallScreen);
+    sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     EXPECT_FALSE(GridPanel(list));
     EXPECT_TRUE(Has(list, "Police") && Has(list, "Fire") && Has(list, "Medical"));
     CallsApp::ServiceDialogue(1);
-    list = Screen(g, CallsApp::InCallScreen);
+    list = DrawScreen(g, CallsApp::InCallScreen);
     EXPECT_FALSE(GridPanel(list));
     EXPECT_TRUE(Has(list, "Speak"));
     EXPECT_TRUE(Has(list, "End Call"));
@@ -384,21 +378,21 @@ TEST(InCall, OnlyMuteKeypadSpeakerAndHoldLightUp) {
     CallGame g;
     CallsApp::StartCall("666");
     // Cells of 93.3 x 74 from (20, 190): mute, keypad, speaker; add call, hold, contacts.
-    Screen(g, CallsApp::InCallScreen, Tap(66, 227));
-    Screen(g, CallsApp::InCallScreen, Tap(253, 227));
-    Screen(g, CallsApp::InCallScreen, Tap(66, 301));   // add call
-    Screen(g, CallsApp::InCallScreen, Tap(253, 301));  // contacts
+    DrawScreen(g, CallsApp::InCallScreen, Tap(66, 227));
+    DrawScreen(g, CallsApp::InCallScreen, Tap(253, 227));
+    DrawScreen(g, CallsApp::InCallScreen, Tap(66, 301));   // add call
+    DrawScreen(g, CallsApp::InCallScreen, Tap(253, 301));  // contacts
     EXPECT_TRUE(g_phone.callMute);
     EXPECT_TRUE(g_phone.speakerOn);
     EXPECT_FALSE(g_phone.callKeypad || g_phone.callHold);
-    const sim::DisplayList list = Screen(g, CallsApp::InCallScreen, Tap(160, 301));  // hold
+    const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen, Tap(160, 301));  // hold
     EXPECT_TRUE(g_phone.callHold);
     EXPECT_TRUE(FindRect(list, 22, 192, 89.333336f, 70)) << "mute lit";
     const sim::DrawItem* add = FindText(list, "add call");
     ASSERT_TRUE(add);
     EXPECT_EQ(add->font.colour, Shell().theme.dimGrey);
     EXPECT_EQ(g_phone.screen, ScreenId::Settings) << "contacts goes nowhere";
-    Screen(g, CallsApp::InCallScreen, Tap(66, 227));
+    DrawScreen(g, CallsApp::InCallScreen, Tap(66, 227));
     EXPECT_FALSE(g_phone.callMute) << "toggled off";
   });
 }
@@ -424,7 +418,7 @@ TEST_P(ChooseRows, AreOfferedByWhoAnswered) {
   EXPECT_IN_FRESH_PROCESS([c] {
     CallGame g;
     testsupport::Answered(c.number);
-    const sim::DisplayList list = Screen(g, CallsApp::InCallScreen);
+    const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     for (const std::string& text : c.shown) EXPECT_TRUE(Has(list, text)) << text;
     for (const std::string& text : c.hidden) EXPECT_FALSE(Has(list, text)) << text;
   });
@@ -437,10 +431,10 @@ TEST(InCall, ARowTappedChoosesIt) {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     testsupport::Answered("5552582");
-    const sim::DisplayList list = Screen(g, CallsApp::InCallScreen);
+    const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     const sim::DrawItem* huge = FindText(list, "Cluckin' Huge Meal  $10");
     ASSERT_TRUE(huge);
-    Screen(g, CallsApp::InCallScreen, Tap(160, huge->y[0] + 5));
+    DrawScreen(g, CallsApp::InCallScreen, Tap(160, huge->y[0] + 5));
     EXPECT_EQ(g_phone.callOption, 2);
     EXPECT_EQ(g_phone.callState, CallState::Ending);
   });
@@ -469,7 +463,7 @@ TEST_P(ReadyPhrases, AreOfferedOnEmergencyCallsOnly) {
     CallGame g;
     testsupport::Answered(c.number);
     if (g_phone.callState == CallState::Choose) CallsApp::ServiceDialogue(c.option);
-    const sim::DisplayList list = Screen(g, CallsApp::InCallScreen);
+    const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     EXPECT_TRUE(Has(list, "Speak"));
     for (const std::string& phrase : c.phrases) EXPECT_TRUE(Has(list, phrase)) << phrase;
     if (c.phrases.empty()) {
@@ -491,10 +485,10 @@ TEST(InCall, AReadyPhraseIsSaidAsTheReply) {
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     testsupport::Answered("911");
     CallsApp::ServiceDialogue(2);
-    const sim::DisplayList list = Screen(g, CallsApp::InCallScreen);
+    const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     const sim::DrawItem* crash = FindText(list, "Car crash");
     ASSERT_TRUE(crash);
-    Screen(g, CallsApp::InCallScreen, Tap(160, crash->y[0] + 5));
+    DrawScreen(g, CallsApp::InCallScreen, Tap(160, crash->y[0] + 5));
     EXPECT_EQ(g_phone.callReply, "Car crash");
     EXPECT_EQ(g_phone.callState, CallState::Ending);
     ASSERT_EQ(ServiceDispatcher::PendingCount(), 1u);
@@ -506,7 +500,7 @@ TEST(InCall, EndCallEndsItWithItsLine) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("666");
-    Screen(g, CallsApp::InCallScreen, Tap(160, 436));
+    DrawScreen(g, CallsApp::InCallScreen, Tap(160, 436));
     EXPECT_FALSE(g_phone.inCall);
     EXPECT_TRUE(testsupport::LogHasInOrder(g.Lines(), {"phone: calling 666", "phone: call to 666 ended"}));
     EXPECT_EQ(g.game.Script().Last()->Text(), "040D(4)") << "the ringback stopped";

@@ -86,6 +86,7 @@ TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
     PhoneSession s(kSubtitlesOn);
     s.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     s.game.World().SetGameClock(6, 21, 40);
+    s.game.GameScript().SetRoadNodes({{2495.0f + 200.0f, -1687.0f, 13.0f}});
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kToTheKeypad) +
                                               "46 click left\n50 click left\n54 click left\n58 click left\n"
@@ -136,9 +137,21 @@ TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
     s.PlayTo(150, at);
     EXPECT_EQ(g_phone.callReply, "Shots fired");
     EXPECT_EQ(g_phone.callState, CallState::Ending);
-    ASSERT_EQ(ServiceDispatcher::PendingCount(), 1u);
-    EXPECT_EQ(ServiceDispatcher::PendingKind(0), ServiceDispatcher::kPolice);
     EXPECT_EQ(LinesBeginning(s.Log(), "services: police requested"), 1);
+    // The next frame's update sends the car: from the road search to its blip, in one frame.
+    EXPECT_EQ(ServiceDispatcher::PendingCount(), 0u);
+    ASSERT_EQ(ServiceDispatcher::Units().size(), 1u);
+    const std::vector<sim::ScriptCall> calls = s.game.Script().Calls();
+    const auto created = std::find_if(calls.begin(), calls.end(), [](const sim::ScriptCall& c) { return c.opcode == 0x00A5; });
+    ASSERT_NE(created, calls.end());
+    // The phone at CJ's ear runs its own commands earlier in the frame.
+    std::vector<std::string> dispatch = s.game.Script().TextsIn(created->frame);
+    dispatch.erase(dispatch.begin(), std::find_if(dispatch.begin(), dispatch.end(),
+                                                  [](const std::string& t) { return t.starts_with("02C1("); }));
+    ASSERT_EQ(dispatch.size(), 19u) << "the road search, the car and crew, the drive and the blip";
+    EXPECT_EQ(dispatch.back(), "0165(5000, 2)");
+    EXPECT_TRUE(LogHasInOrder(s.Log(), {"services: police requested",
+                                        "services: vehicle 596 with crew 280 sent from 2695, -1687, 13 - 200 from the caller"}));
     EXPECT_EQ(PhoneSubtitles(s.game).back(),
               "Line Operator says (phone): Thank you, the police have been notified of your location.");
     EXPECT_TRUE(LogHasInOrder(s.Log(), {"phone: call to 911 - choose", "phone: call to 911 - describe",

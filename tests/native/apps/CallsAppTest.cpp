@@ -268,9 +268,10 @@ TEST_P(Order, IsToldByTheRestaurantAndEndsTheCall) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Order, ::testing::ValuesIn(kOrders), testsupport::RowName<OrderCase>);
 
-TEST(Order, UntilTheCourierCanBeSentNoRestaurantCanDeliver) {
+TEST(Order, WithNoRoadForTheCourierTheRestaurantCannotDeliver) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
+    g.game.GameScript().SetMoney(20);  // the game has no road node near CJ
     Answered("5552874");
     CallsApp::ServiceDialogue(0);
     EXPECT_EQ(g.LastSubtitle(),

@@ -1,4 +1,4 @@
-// The simulated game's stand-ins for Zarozir's and Bumble's dictionaries, read back as the
+// The simulated game's stand-ins for the four arcade games' dictionaries, read back as the
 // game's texture store reads them: every sprite the game names is there, with pixels drawn,
 // and the grounds that are laid side by side tile without a seam (each edge continues into
 // the opposite one about as smoothly as neighbouring columns inside the picture do).
@@ -32,6 +32,14 @@ const std::vector<Dictionary> kDictionaries = {
      {"sky", "beea", "flwra", "ghost", "leaf", "flwr", "thorn", "bee1", "bee2", "hive", "timer", "bumble", "playw",
       "playy", "hiscorew", "hiscorey", "exitw", "exity"},
      {"sky"}},
+    {"LD_NONE",
+     {"ship", "ship2", "ship3", "shoot", "light", "force", "warp", "shpnorm", "shpwarp", "title", "explm01", "explm02",
+      "explm03", "explm04", "explm05", "explm06", "explm07", "explm08", "explm09", "explm10", "explm11", "explm12"},
+     {}},
+    {"ld_shtr",
+     {"splsh", "bstars", "hi_a", "hi_b", "hi_c", "un_a", "un_b", "un_c", "ship", "fire", "ufo", "nmef", "ex1", "ex2",
+      "ex3", "ex4", "pa", "pm2", "pm3", "ps1", "ps2", "ps3"},
+     {"bstars"}},
 };
 
 // The mean difference of two columns (or rows), channel by channel.

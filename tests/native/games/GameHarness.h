@@ -98,10 +98,13 @@ inline bool Printed(const sim::DisplayList& list, std::string_view text) {
 }
 
 // Steps the game on its own, as the harness steps it but keeping no list, and gives what
-// each step allocated (the kit's and the phone's text queue included).
+// each step allocated (the kit's and the phone's text queue included). The simulated
+// device's own notes of the calls (a game's clips) are not kept meanwhile: they are the
+// simulation's, not the game's.
 inline std::vector<uint64_t> AllocationsOfSteps(GameHarness& h, games::Game& game, int steps) {
   std::vector<uint64_t> allocations;
   allocations.reserve(static_cast<size_t>(steps));
+  h.game.Device().Render().KeepRecords(false);
   for (int i = 0; i < steps; ++i) {
     h.game.Clock().AdvanceClock(kGameStepMs);
     h.game.Draw().BeginFrame();
@@ -111,6 +114,7 @@ inline std::vector<uint64_t> AllocationsOfSteps(GameHarness& h, games::Game& gam
     allocations.push_back(AllocationCounter::Count() - before);
     if (!on) break;
   }
+  h.game.Device().Render().KeepRecords(true);
   return allocations;
 }
 

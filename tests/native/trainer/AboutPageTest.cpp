@@ -1,8 +1,9 @@
 // The Info tab's About page: the logo's fit in its box, the grey version's pixels, textures
 // filled row by row at the device's wider pitch, the logos loaded once (from the DLL's
 // resources, else from the asset folder; a failure not retried; loaded again after the
-// folder or the device changes), the tiles with and without a link, hover swapping the grey
-// logo for the colour one, the licence texts, and the 660-pixel wrap in a wide window.
+// folder or the device changes), the shipped tiles (no addresses: plain names, no support
+// button), a tile given a link opening it, hover swapping the grey logo for the colour one,
+// the licence texts, and the 660-pixel wrap in a wide window.
 //
 // Index
 //   [SECTION] Pictures
@@ -179,9 +180,32 @@ bool Drawn(const render::Com<render::Texture>& texture) {
   return std::find(drawn.begin(), drawn.end(), static_cast<ImTextureID>(texture.Get())) != drawn.end();
 }
 
+// The page as it ships: no project has an address, so no tile is a link and the About
+// sub-page offers no support button.
+TEST(AboutPage, TheShippedTilesArePlainNames) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    PageGame page("Info", [](sim::SimGame& game) { EmbedAll(game); });
+    page.Click("About");
+    EXPECT_TRUE(page.Has("Credits & links")) << "the sub-page buttons are found";
+    EXPECT_FALSE(page.Has("Support my work"));
+    page.Click("Credits & links");
+    page.Scroll(-20);
+    for (uint32_t i = 0; i < AboutPage::kLinkCount; ++i) {
+      sim::SimMenuItems::Item tile;
+      ASSERT_TRUE(sim::SimMenuItems::FindInId(static_cast<int>(4500 + i), "##project", tile)) << i;
+      page.MoveTo(tile.CentreX(), tile.CentreY());
+      page.game.RunFrame();
+      EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_Arrow) << AboutPage::Row(i).label;
+      page.ClickItem(tile);
+    }
+    EXPECT_TRUE(page.game.User32().OpenedLinks().empty());
+  });
+}
+
 TEST(AboutPage, TilesOpenTheirLinksAndShowColourWhileHovered) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Info", [](sim::SimGame& game) { EmbedAll(game); });
+    AboutPage::SetLink(0, "https://maker.test/support");
     page.Click("Credits & links");
     page.Scroll(-20);  // the tiles are at the page's end
     sim::SimMenuItems::Item tile;
@@ -202,12 +226,12 @@ TEST(AboutPage, TilesOpenTheirLinksAndShowColourWhileHovered) {
     EXPECT_TRUE(Drawn(AboutPage::Row(0).colour));
     EXPECT_FALSE(Drawn(AboutPage::Row(3).colour));
     page.ClickItem(tile);
-    EXPECT_EQ(page.game.User32().OpenedLinks(), std::vector<std::string>{AboutPage::Row(0).link});
+    EXPECT_EQ(page.game.User32().OpenedLinks(), std::vector<std::string>{"https://maker.test/support"});
     page.Scroll(20);
     page.Click("About");
     page.Click("Support my work");
     EXPECT_EQ(page.game.User32().OpenedLinks().size(), 2u);
-    EXPECT_EQ(page.game.User32().OpenedLinks().back(), AboutPage::Row(0).link) << "the maker's page";
+    EXPECT_EQ(page.game.User32().OpenedLinks().back(), "https://maker.test/support") << "the maker's page";
   });
 }
 

@@ -244,6 +244,13 @@ TEST(GameModels, TheRecordOnlyThroughReadableOperandsAndEntries) {
   const auto table = [](uint32_t value) {
     return [value](sim::SimGame& g) { g.PokeBytes(HostAddress::ModelTableOperand, &value, 4); };
   };
+  // The page of the game's code made no-access, as another modification might leave it.
+  const auto unreadable = [](HostAddr operand) {
+    return [operand](sim::SimGame& g) {
+      uint32_t old = 0;
+      g.SeamProtect(operand, 4, HostMem::PageNoAccess, old);
+    };
+  };
   const Case cases[] = {
       {"a record", 102, {}, true},
       {"a negative id", -1, {}, false},
@@ -253,6 +260,8 @@ TEST(GameModels, TheRecordOnlyThroughReadableOperandsAndEntries) {
       {"a null table", 102, table(0), false},
       {"a table nowhere mapped", 102, table(0x7FFF0000), false},
       {"a table at the top of the address space", 102, table(0xFFFFFF00), false},
+      {"an operand no longer readable", 102, unreadable(HostAddress::ModelCountOperand), false},
+      {"the table's operand no longer readable", 102, unreadable(HostAddress::ModelTableOperand), false},
   };
   for (const Case& c : cases) {
     sim::SimGame game;

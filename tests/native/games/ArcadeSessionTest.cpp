@@ -1,10 +1,11 @@
-// Zarozir and Bumble as a player meets them: launched from the game table in a session of
-// the simulated game and played with scripted keys, a game whose score makes a table takes
-// initials, the phone's data file holds the table's line, and the game launched again shows
-// it. Beside that, for both games in the harness: a stalled frame (elapsed 100) moves what
-// moves by the step five times as far as a 20 ms one, a steady play frame allocates nothing,
-// and each screen's display list has its layers in order, its texts in place and everything
-// clipped to the phone's screen.
+// The four arcade games as a player meets them: launched from the game table in a session
+// of the simulated game and played with scripted keys, a game whose score makes a table
+// takes initials, the phone's data file holds the table's line, and the game launched again
+// shows it. Beside that, for each game in the harness: a stalled frame (elapsed 100) moves
+// what moves by the step five times as far as a 20 ms one and what moves by the frame just
+// as far, a steady play frame allocates nothing, and each screen's display list has its
+// layers in order, its texts in place, everything clipped to the phone's screen and its
+// clips balanced.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "games/Bumble.h"
+#include "games/SpaceMonkey.h"
+#include "games/Uranus.h"
 #include "games/Zarozir.h"
 #include "phone/apps/GamesApp.h"
 #include "phone/shell/ShellGlobals.h"
@@ -24,6 +27,10 @@ namespace {
 
 using games::Bumble;
 using games::GameInput;
+using games::SpaceMonkey;
+using games::SpaceMonkeyState;
+using games::Uranus;
+using games::UranusState;
 using games::Zarozir;
 using testsupport::At;
 using testsupport::GameHarness;
@@ -76,6 +83,31 @@ const std::vector<Session> kSessions = {
      "store\tbumble\tOST:1000:10,",
      ":500:5,BAA:450:0,",
      {"HI-SCORE", "B", "450", "Backspace Back"}},
+    {"Uranus's table",
+     2,
+     // PLAY; Backspace at 1200 points; initials A, B (Up), B (the letter stays); back to the
+     // menu, and the table again from the menu (Down, Space).
+     "15 press Space\n25 press Backspace\n30 press Space\n33 press Up\n36 press Space\n39 press Space\n"
+     "48 press Down\n51 press Space\n",
+     {{25, [](sim::SimGame&) { static_cast<Uranus*>(g_phone.overlay)->state.score = 1200; }}},
+     45,
+     55,
+     "store\turanus\tTED:250000,UMA:100000,VIC:75000,WES:50000,XAV:25000,YAS:10000,ZED:7500,ACE:5000,BOO:2500,"
+     "ABB:1200\n",
+     "ABB:1200",
+     {"HI-SCORE", "A", "B", "1200"}},
+    {"Space Monkey's table",
+     3,
+     // PLAY; Backspace at 450 points; GAME OVER for five seconds (152 frames); initials B
+     // (Right), A, A (each confirm starts again at A); the table again from the menu.
+     "15 press Space\n25 press Backspace\n190 press Right\n195 press Space\n200 press Space\n205 press Space\n"
+     "220 press Down\n225 press Space\n",
+     {{25, [](sim::SimGame&) { static_cast<SpaceMonkey*>(g_phone.overlay)->state.score = 450; }}},
+     215,
+     230,
+     "store\tspacemonkey\tOST:1000,",
+     ":500,BAA:450,",
+     {"HI-SCORE", "B", "450", "Backspace Back"}},
 };
 
 class ArcadeSessions : public ::testing::TestWithParam<Session> {};
@@ -120,6 +152,7 @@ struct Stall {
   const char* name;
   // One step of the given length from the same state; what it moved.
   std::function<float(GameHarness&, float elapsed)> moved;
+  float factor = 5.0f;  // how much farther a stalled step moves it: 1 for what moves by the frame
 };
 void PrintTo(const Stall& c, std::ostream* os) { *os << c.name; }
 
@@ -149,18 +182,64 @@ const std::vector<Stall> kStalls = {
        EXPECT_TRUE(game.Frame(Right(), game.state.now + static_cast<uint32_t>(elapsed), elapsed));
        return game.state.vx;
      }},
+    {"Uranus's turn",
+     [](GameHarness& h, float elapsed) {
+       Uranus& game = h.Start<Uranus>();
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       const float before = game.state.shipAngle;
+       EXPECT_TRUE(game.Frame(Right(), game.state.now + static_cast<uint32_t>(elapsed), elapsed));
+       return before - game.state.shipAngle;
+     }},
+    {"Uranus's fragments",
+     [](GameHarness& h, float elapsed) {
+       Uranus& game = h.Start<Uranus>();
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       game.state.player = UranusState::Exploding;
+       game.state.fragments[0] = {1, 100.0f, 100.0f};
+       EXPECT_TRUE(game.Frame({}, game.state.now + static_cast<uint32_t>(elapsed), elapsed));
+       return game.state.fragments[0].y - 100.0f;
+     },
+     1.0f},
+    {"Uranus's stars on the high-score screen",
+     [](GameHarness& h, float elapsed) {
+       Uranus& game = h.Start<Uranus>();
+       game.state.screen = UranusState::HighScores;
+       game.state.stars[0] = {50.0f, 30.0f};
+       EXPECT_TRUE(game.Frame({}, game.state.now + static_cast<uint32_t>(elapsed), elapsed));
+       return game.state.stars[0].radius - 50.0f;
+     },
+     1.0f},
+    {"Space Monkey's ship",
+     [](GameHarness& h, float elapsed) {
+       SpaceMonkey& game = h.Start<SpaceMonkey>();
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       game.state.shipX = 200.0f;
+       EXPECT_TRUE(game.Frame(Right(), game.state.now + static_cast<uint32_t>(elapsed), elapsed));
+       return game.state.shipX - 200.0f;
+     }},
+    {"Space Monkey's power-up",
+     [](GameHarness& h, float elapsed) {
+       SpaceMonkey& game = h.Start<SpaceMonkey>();
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       game.state.powerUp = SpaceMonkeyState::OnScreen;
+       game.state.powerUpX = 300.0f;
+       game.state.powerUpY = 200.0f;
+       EXPECT_TRUE(game.Frame({}, game.state.now + static_cast<uint32_t>(elapsed), elapsed));
+       return 300.0f - game.state.powerUpX;
+     },
+     1.0f},
 };
 
 class ArcadeStalls : public ::testing::TestWithParam<Stall> {};
 
-TEST_P(ArcadeStalls, MoveFiveTimesAsFar) {
+TEST_P(ArcadeStalls, MoveFiveTimesAsFarByTheStepAndAsFarByTheFrame) {
   const Stall c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     const float normal = c.moved(h, 20.0f);
     const float stalled = c.moved(h, 100.0f);
     EXPECT_GT(normal, 0.0f);
-    EXPECT_NEAR(stalled, 5.0f * normal, 1e-4f * stalled);
+    EXPECT_NEAR(stalled, c.factor * normal, 1e-4f * stalled);
   });
 }
 
@@ -190,6 +269,26 @@ const std::vector<Steady> kSteady = {
        EXPECT_TRUE(h.Wait(51));
        h.Hold(&GameInput::fire);
        h.Hold(&GameInput::left);
+       EXPECT_TRUE(h.Wait(5));
+       return game;
+     }},
+    {"Uranus turning and firing with a wave out",
+     [](GameHarness& h) -> games::Game& {
+       Uranus& game = h.Start<Uranus>();
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       EXPECT_TRUE(h.Wait(60));
+       h.Hold(&GameInput::right);
+       h.Hold(&GameInput::click);
+       EXPECT_TRUE(h.Wait(5));
+       return game;
+     }},
+    {"Space Monkey flying and firing amid a wave",
+     [](GameHarness& h) -> games::Game& {
+       SpaceMonkey& game = h.Start<SpaceMonkey>();
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       EXPECT_TRUE(h.Wait(60));
+       h.Hold(&GameInput::fire);
+       h.Hold(&GameInput::up);
        EXPECT_TRUE(h.Wait(5));
        return game;
      }},
@@ -262,6 +361,52 @@ const std::vector<Screen> kScreens = {
        EXPECT_TRUE(h.Step());
      },
      {"sky"}, {{"HI-SCORE", 224, 176}, {"1000", 368, 208}, {"O", 80, 208}, {"Backspace Back", 40, 20}}},
+    {"Uranus's menu", [](GameHarness& h) {
+       h.Start<Uranus>();
+       EXPECT_TRUE(h.Step());
+     },
+     {"title"}, {{"PLAY", 224, 380}, {"HI-SCORE", 224, 430}, {"QUIT", 224, 480}}},
+    {"Uranus's play", [](GameHarness& h) {
+       Uranus& game = h.Start<Uranus>();
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       UranusState& s = game.state;
+       s.shots[0] = {true, 0.0f, 150.0f, -12.0f, 90.0f, 0, 0};
+       s.alienShots[0] = {true, 200.0f, 100.0f, 6.0f, 0, 0};
+       s.blasts[0] = {1, 100.0f, 300.0f};
+       s.tokenActive = true;
+       s.tokenAngle = 300.0f;
+       s.tokenRadius = 60.0f;
+       EXPECT_TRUE(h.Step());
+     },
+     {"shoot", "light", "explm02", "warp"},
+     {{"SCORE", 80, 45}, {"0", 80, 70}, {"x 3", 372.7283f, 70}, {"100%", 368, 597}, {"1", 80, 597},
+      {"Backspace Exit", 38.1753f, 54.4681f}}},
+    {"Uranus's table", [](GameHarness& h) {
+       Uranus& game = h.Start<Uranus>();
+       game.state.selection = 1;
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       EXPECT_TRUE(h.Step());
+     },
+     {}, {{"HI-SCORE", 240.4137f, 170.2432f}, {"250000", 365.225f, 200.9168f}, {"T", 105.225f, 200.9168f}}},
+    {"Space Monkey's menu", [](GameHarness& h) {
+       h.Start<SpaceMonkey>();
+       EXPECT_TRUE(h.Step());
+     },
+     {"bstars", "splsh", "hi_a", "un_b", "un_c"}, {}},
+    {"Space Monkey's play", [](GameHarness& h) {
+       h.Start<SpaceMonkey>();
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       EXPECT_TRUE(h.Step());
+     },
+     {"bstars", "ship"},
+     {{"LIVES 2", 432, 12}, {"1UP 0", 16, 12}, {"HI-SCORE 1000", 224, 12}, {"Backspace Exit", 38.1753f, 54.4681f}}},
+    {"Space Monkey's table", [](GameHarness& h) {
+       SpaceMonkey& game = h.Start<SpaceMonkey>();
+       game.state.screen = SpaceMonkeyState::MenuHighScore;
+       EXPECT_TRUE(h.Press(&GameInput::fire));
+       EXPECT_TRUE(h.Step());
+     },
+     {"bstars"}, {{"HI-SCORE", 224, 176}, {"1000", 368, 208}, {"O", 80, 208}, {"Backspace Back", 40, 20}}},
 };
 
 class ArcadeScreens : public ::testing::TestWithParam<Screen> {};
@@ -271,6 +416,7 @@ TEST_P(ArcadeScreens, DrawTheirLayersInOrderAndTheirTextsInPlaceInsideThePhonesS
   EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     c.reach(h);
+    EXPECT_EQ(PhoneDraw::ClipDepth(), 0u) << "every clip the step pushed is popped";
     const sim::DisplayList& list = h.Last();
     const auto first = [&list](const std::string& name) {
       for (size_t i = 0; i < list.items.size(); ++i) {

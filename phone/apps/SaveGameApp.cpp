@@ -1,0 +1,60 @@
+#include "phone/apps/SaveGameApp.h"
+
+#include "host/GameState.h"
+#include "host/Log.h"
+#include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneFrame.h"
+#include "phone/shell/PhoneShell.h"
+#include "phone/shell/PhoneState.h"
+#include "phone/shell/PhoneUi.h"
+#include "phone/shell/ShellGlobals.h"
+
+namespace SaveGameApp {
+namespace {
+
+constexpr uint32_t kButtonGrey = 0xFF3A3A3E;
+constexpr float kButtonText = 18.0f;
+
+// The phone goes away first: the game's save menu opens only once it is fully down (the
+// frame update), and the dialled number is spent.
+void Save(PhoneState& p) {
+  p.savePending = true;
+  p.dialled.clear();
+  PhoneShell::GoToScreen(p.phonePage);
+  PhoneFrame::PutAway();
+  Log::Print("phone: saving where CJ stands");
+}
+
+}  // namespace
+
+const char* Reason() {
+  if (Host::PlayerInVehicle()) return "Get out of the vehicle to save.";
+  if (Host::OnMission()) return "You can't save during a mission.";
+  return nullptr;
+}
+
+void Screen() {
+  PhoneState& p = g_phone;
+  PhoneUi::DimScreen();
+  PhoneUi::StatusBar();
+  PhoneUi::NavBar("Save Game", nullptr, nullptr);
+  PhoneCanvas::FlushText();  // the bars' texts under the alert's shade
+  if (const char* reason = Reason()) {
+    const float y = PhoneUi::AlertBox("Can't Save", reason);
+    if (PhoneUi::PushButton(40, y, 240, 42, kButtonGrey, "OK", kButtonText) || p.enterPressed) {
+      PhoneShell::GoToScreen(p.phonePage);
+    }
+    PhoneCanvas::FlushText();
+    return;
+  }
+  const float y = PhoneUi::AlertBox("Save Game",
+                                    "Save the game here, where you are standing? Loading it puts you back on this spot.");
+  if (PhoneUi::PushButton(40, y, 112, 42, kButtonGrey, "Cancel", kButtonText)) {
+    PhoneShell::GoToScreen(p.phonePage);
+  } else if (PhoneUi::PushButton(168, y, 112, 42, Shell().theme.green, "Save", kButtonText) || p.enterPressed) {
+    Save(p);
+  }
+  PhoneCanvas::FlushText();
+}
+
+}  // namespace SaveGameApp
