@@ -71,4 +71,4 @@ build/native/bin/ostrelle-sim --script sim/scripts/save-game.script --frames 300
 echo "---- the Photos app (sim/scripts/photos.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"
 echo "---- the Internet app (sim/scripts/browser.script) ----"
-exec build/native/bin/ostrelle-sim --script sim/scripts/browser.script --frames 400 "${args[@]}"
+exec build/native/bin/ostrelle-sim --script sim/scripts/browser.script --frames 760 "${args[@]}"

@@ -30,8 +30,9 @@
 //   <frame> weather TYPE        not the player: the game forces that weather type, -1 none
 //   <frame> world CHANGE        not the player's keys: the world changes as that frame ends
 //                               (the runner's): "vehicle" seats the player in a new car,
-//                               "foot" puts him on foot, "mission on" and "mission off" set the
-//                               main script's on-mission variable
+//                               "foot" puts him on foot, "place X Y Z" puts him there,
+//                               "mission on" and "mission off" set the main script's
+//                               on-mission variable
 // KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,
 // Down, Delete, Home, End, PageUp, PageDown, Shift, Control, Alt (any case), or a virtual-key
 // code such as 0x50.

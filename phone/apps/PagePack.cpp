@@ -27,15 +27,8 @@ constexpr uint32_t kEntrySize = 28;
 constexpr uint32_t kLinkSize = 12;
 constexpr int32_t kTile = 512;
 
-struct Tables {
-  std::vector<WebPage> pages;
-  std::vector<std::vector<WebLink>> links;
-  std::vector<WebSite> sites;
-  std::vector<char> strings;  // the string table and one NUL past it
-  std::string path;
-  uint64_t fileSize = 0;
-};
 Tables g_tables;
+std::string g_path;  // the loaded pack's, which the worker opens
 bool g_loaded = false;
 const WebPage kNoPage;
 const std::vector<WebLink> kNoLinks;
@@ -88,11 +81,17 @@ bool ReadRaw(FILE* file, RawPack& raw) {
   raw.fileSize = fileSize;
   if (kHeaderSize + pageCount * kEntrySize > fileSize || linkOffset + linkCount * kLinkSize > fileSize) return false;
   raw.entries.resize(static_cast<size_t>(pageCount * kEntrySize));
-  raw.links.resize(static_cast<size_t>(linkCount * kLinkSize));
-  if (!ReadAt(file, kHeaderSize, raw.entries.data(), raw.entries.size()) ||
-      !ReadAt(file, linkOffset, raw.links.data(), raw.links.size())) {
-    return false;
+  if (!ReadAt(file, kHeaderSize, raw.entries.data(), raw.entries.size())) return false;
+  // Pages whose link ranges overlap would multiply a small table into a huge one: together
+  // the pages may claim no more records than the table holds (once each, as packs are made).
+  uint64_t claimed = 0;
+  for (size_t e = 0; e < raw.entries.size(); e += kEntrySize) {
+    const uint64_t first = U32(raw.entries.data() + e + 20), count = U32(raw.entries.data() + e + 24);
+    claimed += first >= linkCount ? 0 : std::min(count, linkCount - first);
   }
+  if (claimed > linkCount) return false;
+  raw.links.resize(static_cast<size_t>(linkCount * kLinkSize));
+  if (!ReadAt(file, linkOffset, raw.links.data(), raw.links.size())) return false;
   // The string table ends where the first picture begins; a picture before it is a damaged pack.
   const uint64_t stringEnd = pageCount == 0 ? stringOffset : U32(raw.entries.data() + 12);
   if (stringEnd < stringOffset || stringEnd > fileSize) return false;
@@ -196,29 +195,33 @@ bool ReadAt(FILE* file, uint64_t offset, void* buffer, size_t count) {
   return count == 0 || std::fread(buffer, 1, count, file) == count;
 }
 
+bool ReadTables(FILE* file, Tables& tables) {
+  tables = Tables{};
+  try {
+    RawPack raw;
+    if (!ReadRaw(file, raw)) return false;
+    tables.strings = raw.strings;
+    tables.fileSize = raw.fileSize;
+    BuildTables(raw, tables);
+    return true;
+  } catch (const std::bad_alloc&) {
+    tables = Tables{};
+    return false;
+  }
+}
+
 bool Load(const std::string& path) {
   if (g_loaded) return false;
   FILE* file = nullptr;
   if (Platform::OpenForReading(path, file) != Platform::OpenResult::Opened) return false;
-  RawPack raw;
   Tables tables;
-  bool read = false;
-  try {
-    read = ReadRaw(file, raw);
-    if (read) {
-      tables.strings = raw.strings;
-      tables.fileSize = raw.fileSize;
-      BuildTables(raw, tables);
-    }
-  } catch (const std::bad_alloc&) {
-    read = false;
-  }
+  const bool read = ReadTables(file, tables);
   std::fclose(file);
   if (!read) {
     Log::Print("web: %s is not a page pack", path.c_str());
     return false;
   }
-  tables.path = path;
+  g_path = path;
   g_tables = std::move(tables);
   g_loaded = true;
   g_wakeUp = Platform::OpenWakeUp();
@@ -350,7 +353,7 @@ int32_t TilesAcross() { return g_across; }
 // [SECTION] The worker
 
 bool OpenWorker(Worker& worker) {
-  if (Platform::OpenForReading(g_tables.path, worker.pack) != Platform::OpenResult::Opened) worker.pack = nullptr;
+  if (Platform::OpenForReading(g_path, worker.pack) != Platform::OpenResult::Opened) worker.pack = nullptr;
   worker.imaging = PictureDecoder::OpenThreadImaging();
   if (worker.imaging) return true;
   Log::Print("web: no image decoder");

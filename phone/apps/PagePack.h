@@ -58,6 +58,16 @@ namespace PagePack {
 constexpr const char* kHiddenSite = "hidden";
 
 // [SECTION] The tables
+struct Tables {
+  std::vector<WebPage> pages;
+  std::vector<std::vector<WebLink>> links;  // parallel to pages
+  std::vector<WebSite> sites;
+  std::vector<char> strings;  // the string table and one NUL past it
+  uint64_t fileSize = 0;
+};
+// The tables of the pack open in file, from its start; false, with tables empty, for anything
+// that is no page pack. Sizes are weighed against the file's before anything is allocated.
+bool ReadTables(FILE* file, Tables& tables);
 // Reads the pack and starts the picture worker. True once the pack was read; a pack already
 // read stays, and any later call is false (the worker reads the tables without a lock, so
 // they never change once it runs). A missing file is false without a log line.

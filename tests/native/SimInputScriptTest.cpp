@@ -66,6 +66,11 @@ const Parsed kParsed[] = {
        e.text = "mission on";
        return e;
      }()}},
+    {"the player put somewhere", "9 world place -620 -2150.5 12", {[] {
+       sim::InputEvent e = Event(9, Kind::World);
+       e.text = "place -620 -2150.5 12";
+       return e;
+     }()}},
 };
 
 class ScriptLines : public ::testing::TestWithParam<Parsed> {};
@@ -99,7 +104,9 @@ const Refused kRefused[] = {
     {"5 wheel up", "line 1: wheel takes a count of steps, up positive"},
     {"5 type", "line 1: type needs the text to type"},
     {"\n\n5 jump", "line 3: unknown event jump"},
-    {"5 world rain", "line 1: world needs vehicle, foot, mission on or mission off"},
+    {"5 world rain", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off"},
+    {"5 world place 1 2", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off"},
+    {"5 world place 1 2 3 4", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off"},
 };
 
 class ScriptRefusal : public ::testing::TestWithParam<Refused> {};

@@ -8,7 +8,9 @@
 // a script at its end that reports its height, title and link boxes into the dumped document,
 // once as a screenshot 320 CSS pixels wide at scale 1.5 (480 pixels) and as tall as the page.
 // A page whose sources (its HTML and every stylesheet of the web) have not changed since the
-// last run is taken from the cache. Any broken link or lint finding fails the run.
+// last run is taken from the cache, so a build whose pages are all cached needs no Chromium;
+// one that must render without it stops, saying so. Any broken link or lint finding fails the
+// run.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -22,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tools/web/WebPackWriter.h"
 #include "tools/web/WebSite.h"
@@ -65,6 +69,9 @@ struct Renderer {
   std::string chromium = "chromium";
   fs::path cache;
 
+  // Whether the program can be started at all (a path, or a name on PATH).
+  bool Runs() const { return std::system(("command -v " + Quote(chromium) + " > /dev/null 2>&1").c_str()) == 0; }
+
   std::string Command(const fs::path& profile) const {
     return "timeout 300 " + Quote(chromium) +
            " --headless --no-sandbox --disable-gpu --hide-scrollbars --mute-audio --no-first-run"
@@ -75,9 +82,19 @@ struct Renderer {
   }
 
   // The report and the picture of the page at html (its folder holds what it links to).
+  // Its scratch folder (the reporting copy, the dump, Chromium's profile) is this process's
+  // own and goes once the page is done: builds of several worlds may render side by side.
   bool Render(const fs::path& html, const fs::path& png, const fs::path& reportOut, std::string& error) const {
-    const fs::path work = cache / "work" / Hash(html.string());
+    const fs::path work = cache / "work" / (Hash(html.string()) + "-" + std::to_string(getpid()));
     fs::create_directories(work);
+    const bool done = RenderIn(work, html, png, reportOut, error);
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return done;
+  }
+
+  bool RenderIn(const fs::path& work, const fs::path& html, const fs::path& png, const fs::path& reportOut,
+                std::string& error) const {
     // The reporting copy lives in the cache; a base element points its stylesheets and
     // pictures back at the page's own folder.
     std::string text = Read(html);
@@ -163,6 +180,10 @@ int main(int argc, char** argv) {
     if (positional.size() != 4) return Usage();
     renderer.cache = positional[3];
     std::string error;
+    if (!renderer.Runs()) {
+      std::cerr << "ostrelle-web: '" << renderer.chromium << "' cannot be run: tools/setup.sh installs Debian's chromium\n";
+      return 1;
+    }
     if (!renderer.Render(positional[0], positional[1], positional[2], error)) {
       std::cerr << "ostrelle-web: " << error << "\n";
       return 1;
@@ -183,20 +204,44 @@ int main(int argc, char** argv) {
   }
   const std::set<std::string> externals = website::ReadExternals((web / "external.txt").string());
 
-  // Render what changed, a few pages at a time.
+  // Render what changed, a few pages at a time. The cache alone builds the pack where
+  // Chromium is missing; a page to render then stops the build with the one remedy.
+  std::vector<size_t> stale;
+  std::vector<std::string> hashes(sources.size());
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const std::string base = (renderer.cache / "pages" / sources[i].file).string();
+    hashes[i] = Hash(kRenderVersion + Read(web / sources[i].file) + styles);
+    if (Read(base + ".hash") != hashes[i] || !fs::exists(base + ".png") || !fs::exists(base + ".report")) {
+      stale.push_back(i);
+    }
+  }
+  if (!stale.empty() && !renderer.Runs()) {
+    std::cerr << "ostrelle-web: " << stale.size() << " of " << sources.size() << " pages need rendering and '"
+              << renderer.chromium << "' cannot be run: tools/setup.sh installs Debian's chromium\n";
+    return 1;
+  }
   std::vector<std::string> errors(sources.size());
   std::atomic<size_t> next{0};
   std::atomic<int> rendered{0};
   auto work = [&] {
-    for (size_t i = next++; i < sources.size(); i = next++) {
-      const fs::path html = web / sources[i].file;
-      const fs::path base = renderer.cache / "pages" / sources[i].file;
-      const std::string hash = Hash(kRenderVersion + Read(html) + styles);
-      const fs::path stamp = base.string() + ".hash", png = base.string() + ".png", report = base.string() + ".report";
-      if (Read(stamp) == hash && fs::exists(png) && fs::exists(report)) continue;
-      fs::create_directories(base.parent_path());
-      if (!renderer.Render(html, png, report, errors[i])) continue;
-      Write(stamp, hash);
+    for (size_t k = next++; k < stale.size(); k = next++) {
+      const size_t i = stale[k];
+      // Written aside and moved into place whole, so another build never reads half a page.
+      const std::string base = (renderer.cache / "pages" / sources[i].file).string();
+      const std::string aside = "." + std::to_string(getpid());
+      fs::create_directories(fs::path(base).parent_path());
+      bool done = renderer.Render(web / sources[i].file, base + ".png" + aside, base + ".report" + aside, errors[i]) &&
+                  Write(base + ".hash" + aside, hashes[i]);
+      std::error_code failed;
+      for (const char* kind : {".png", ".report", ".hash"}) {
+        if (done) fs::rename(base + kind + aside, base + kind, failed);
+        done = done && !failed;
+        fs::remove(base + kind + aside, failed);
+      }
+      if (!done) {
+        if (errors[i].empty()) errors[i] = "cannot keep " + sources[i].file + " in " + renderer.cache.string();
+        continue;
+      }
       ++rendered;
     }
   };

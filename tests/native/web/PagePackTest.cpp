@@ -103,13 +103,16 @@ TEST(PagePackReading, DamagedPacksAreRefusedWithOneLine) {
       {"a link table past the end", [](auto& b, auto&) { Put32(b, 12, 0xFFFFFFFF); }, false},
       {"a first picture before the string table", [](auto& b, auto& l) { Put32(b, 24 + 12, l.stringTable - 1); }, false},
       {"a string table running past the end", [](auto& b, auto& l) { Put32(b, 24 + 12, l.firstPicture + 0x7FFFFFF); }, false},
+      {"pages sharing link records", [](auto& b, auto&) { Put32(b, 24 + 28 + 20, 0); Put32(b, 24 + 28 + 24, 2); }, false},
+      {"pages taking their records once each", [](auto& b, auto&) { Put32(b, 24 + 24, 0); Put32(b, 24 + 28 + 24, 2); }, true},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_IN_FRESH_PROCESS([&] {
       WebGame g(true);
       webpack::Layout layout;
-      std::vector<uint8_t> bytes = webpack::Write({WebPage("a.sa", "A", {{0, 1, 1, 1, 1, ""}})}, 2, &layout);
+      std::vector<uint8_t> bytes = webpack::Write(
+          {WebPage("a.sa", "A", {{0, 1, 1, 1, 1, ""}}), WebPage("a.sa/b", "B", {{0, 2, 2, 2, 2, ""}})}, 2, &layout);
       c.damage(bytes, layout);
       ASSERT_TRUE(webpack::WriteFile(g.pack, bytes));
       EXPECT_EQ(PagePack::Load(g.pack), c.loads);
@@ -135,14 +138,16 @@ TEST(PagePackReading, LinkRangesStringsAndVersionOneTargetsAreKeptInBounds) {
     webpack::Layout layout;
     std::vector<uint8_t> bytes = webpack::Write(
         {WebPage("a.sa", "A", {{-7, 1, 1, 1, 1, ""}, {0, 2, 2, 2, 2, ""}}), WebPage("a.sa/b", "B")}, 1, &layout);
-    // The second page's links run from the first's second record far past the table's end.
+    // The first page keeps its first record; the second's links run from the second record
+    // far past the table's end.
+    Put32(bytes, 24 + 24, 1);
     Put32(bytes, 24 + 28 + 20, 1);
     Put32(bytes, 24 + 28 + 24, 0xFFFFFFFF);
     // Its title at the string table's end reads empty.
     Put32(bytes, 24 + 28 + 4, layout.firstPicture - layout.stringTable);
     ASSERT_TRUE(webpack::WriteFile(g.pack, bytes));
     ASSERT_TRUE(PagePack::Load(g.pack));
-    ASSERT_EQ(PagePack::Links(0).size(), 2u);
+    ASSERT_EQ(PagePack::Links(0).size(), 1u);
     EXPECT_EQ(PagePack::Links(0)[0].target, -7);  // version 1: as read, no address
     EXPECT_TRUE(PagePack::Links(0)[0].address.empty());
     ASSERT_EQ(PagePack::Links(1).size(), 1u);
