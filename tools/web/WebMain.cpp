@@ -223,20 +223,22 @@ int main(int argc, char** argv) {
   std::vector<std::string> errors(sources.size());
   std::atomic<size_t> next{0};
   std::atomic<int> rendered{0};
+  char aside[24];
+  std::snprintf(aside, sizeof aside, ".%ld", static_cast<long>(getpid()));
   auto work = [&] {
     for (size_t k = next++; k < stale.size(); k = next++) {
       const size_t i = stale[k];
-      // Written aside and moved into place whole, so another build never reads half a page.
+      // Written aside and moved into place whole, so another build never reads half a page
+      // (Chromium wants its picture's name to end in .png).
       const std::string base = (renderer.cache / "pages" / sources[i].file).string();
-      const std::string aside = "." + std::to_string(getpid());
       fs::create_directories(fs::path(base).parent_path());
-      bool done = renderer.Render(web / sources[i].file, base + ".png" + aside, base + ".report" + aside, errors[i]) &&
-                  Write(base + ".hash" + aside, hashes[i]);
+      bool done = renderer.Render(web / sources[i].file, base + aside + ".png", base + aside + ".report", errors[i]) &&
+                  Write(base + aside + ".hash", hashes[i]);
       std::error_code failed;
       for (const char* kind : {".png", ".report", ".hash"}) {
-        if (done) fs::rename(base + kind + aside, base + kind, failed);
+        if (done) fs::rename(base + aside + kind, base + kind, failed);
         done = done && !failed;
-        fs::remove(base + kind + aside, failed);
+        fs::remove(base + aside + kind, failed);
       }
       if (!done) {
         if (errors[i].empty()) errors[i] = "cannot keep " + sources[i].file + " in " + renderer.cache.string();
