@@ -79,22 +79,27 @@ void SimClock::Sleep(uint32_t milliseconds) {
     return;
   }
   Sleeper me{ticks_ + milliseconds, false, t_pluginThread};
+  // Cut short by the shutdown, the clock still reaches the wake time.
+  if (!WaitLocked(lock, me) && ticks_ < me.until) ticks_ = me.until;
+  lock.unlock();
+  clockChanged_.notify_all();
+}
+
+bool SimClock::WaitLocked(std::unique_lock<std::mutex>& lock, Sleeper& me) {
   sleepers_.push_back(&me);
   if (me.pluginThread) --working_;
   JumpIfAllAsleepLocked();
   clockChanged_.notify_all();
   clockChanged_.wait(lock, [&] { return me.woken || stopping_; });
   sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &me));
-  if (!me.woken) {  // cut short by the shutdown
-    if (ticks_ < me.until) ticks_ = me.until;
+  if (!me.woken) {
     if (me.pluginThread) ++working_;
   } else if (!me.pluginThread) {
-    // A test's own thread is not watched once it has left its Sleep.
+    // A test's own thread is not watched once it has left its wait.
     --working_;
     JumpIfAllAsleepLocked();
   }
-  lock.unlock();
-  clockChanged_.notify_all();
+  return me.woken;
 }
 
 void SimClock::WaitUntilThreadsAsleep() {
@@ -195,20 +200,7 @@ bool SimClock::WaitForSignal(Platform::WakeUp wakeUp) {
     return true;
   }
   Sleeper me{UINT64_MAX, false, t_pluginThread, flag};
-  sleepers_.push_back(&me);
-  if (me.pluginThread) --working_;
-  JumpIfAllAsleepLocked();
-  clockChanged_.notify_all();
-  clockChanged_.wait(lock, [&] { return me.woken || stopping_; });
-  sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &me));
-  if (!me.woken) {  // the shut-down
-    if (me.pluginThread) ++working_;
-    return false;
-  }
-  if (!me.pluginThread) {
-    --working_;
-    JumpIfAllAsleepLocked();
-  }
+  if (!WaitLocked(lock, me)) return false;  // the shut-down
   *flag = false;
   lock.unlock();
   clockChanged_.notify_all();

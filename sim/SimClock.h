@@ -78,6 +78,9 @@ class SimClock {
   bool Start(std::function<void()> body);
   void WakeDueLocked();
   void JumpIfAllAsleepLocked();
+  // Sleeps until woken or the shut-down, keeping the count of working plug-in threads; true
+  // when woken.
+  bool WaitLocked(std::unique_lock<std::mutex>& lock, Sleeper& me);
 
   std::atomic<uint64_t> ticks_{1000000};
   std::condition_variable clockChanged_;
