@@ -10,8 +10,8 @@
 # and the Flashlight, sim/scripts/maps-unavailable.script, Maps without the radar's tiles,
 # sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script, in which he
 # looks through his contacts, sim/scripts/settings.script and sim/scripts/save-game.script
-# through Settings, About and the save alerts, and sim/scripts/photos.script over five
-# photos in the gallery.
+# through Settings, About and the save alerts, sim/scripts/photos.script over five
+# photos in the gallery, and sim/scripts/browser.script in the Internet app.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -71,4 +71,6 @@ build/native/bin/ostrelle-sim --script sim/scripts/save-game.script --frames 300
 echo "---- rain and a cracked glass (sim/scripts/glass.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/glass.script --frames 310 "${args[@]}"
 echo "---- the Photos app (sim/scripts/photos.script) ----"
-exec build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"
+build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"
+echo "---- the Internet app (sim/scripts/browser.script) ----"
+exec build/native/bin/ostrelle-sim --script sim/scripts/browser.script --frames 760 "${args[@]}"

@@ -14,7 +14,7 @@ else()
   include(ExternalProject)
   set(OSTRELLE_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
   set(OSTRELLE_HOST_TOOLS ostrelle-pack ostrelle-tones ostrelle-signal ostrelle-txd ostrelle-tiles
-      ostrelle-trainer-icons ostrelle-model ostrelle-embed)  # every program tools/ makes
+      ostrelle-trainer-icons ostrelle-model ostrelle-embed ostrelle-web)  # every program tools/ makes
   list(TRANSFORM OSTRELLE_HOST_TOOLS PREPEND ${OSTRELLE_HOST_TOOLS_DIR}/ OUTPUT_VARIABLE host_tool_files)
   ExternalProject_Add(ostrelle_host_tools
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools

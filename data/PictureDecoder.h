@@ -9,6 +9,7 @@
 // Index
 //   [SECTION] Whole pictures
 //   [SECTION] The imaging component: squares and crops
+//   [SECTION] A worker thread's imaging
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,8 @@ void End();
 // The picture's size once it decoded, and its pixels only when both sides are between 1 and
 // maxSide. False when the bytes or the file do not decode.
 bool DecodeMemory(const void* bytes, uint32_t size, uint32_t maxSide, Picture& out);
+// The same with a limit for each side.
+bool DecodeMemory(const void* bytes, uint32_t size, uint32_t maxWidth, uint32_t maxHeight, Picture& out);
 // path in the system's ANSI code page.
 bool DecodeFile(const std::string& path, uint32_t maxSide, Picture& out);
 
@@ -62,5 +65,20 @@ enum class CropResult {
 CropResult WriteCrop(const std::string& path, const std::string& tmpPath, float aspect);
 // The width a crop keeps, or 0 when it keeps the whole picture (the rule above).
 int32_t CropWidth(int32_t width, int32_t height, float aspect);
+
+// [SECTION] A worker thread's imaging
+// A long-lived thread of the plug-in (the browser's page worker) with a factory of its own:
+// the thread enters COM's multi-threaded apartment for as long as it keeps the imaging.
+struct ThreadImaging;
+// Null when no factory can be made (the apartment is left again then). Closed on the same
+// thread by CloseThreadImaging.
+ThreadImaging* OpenThreadImaging();
+void CloseThreadImaging(ThreadImaging* imaging);
+// A whole picture from encoded bytes into 32-bit pixels (blue, green, red, alpha). A picture
+// wider than maxWidth or taller than maxHeight is refused before its pixels are allocated;
+// so is one with a side of 0. False when it does not decode, is refused, or the pixels cannot
+// be allocated.
+bool DecodeBytes(ThreadImaging* imaging, const void* bytes, uint32_t size, uint32_t maxWidth, uint32_t maxHeight,
+                 Picture& out);
 
 }  // namespace PictureDecoder

@@ -19,6 +19,10 @@ bool Begin() { return true; }
 void End() {}
 
 bool DecodeMemory(const void* bytes, uint32_t size, uint32_t maxSide, Picture& out) {
+  return DecodeMemory(bytes, size, maxSide, maxSide, out);
+}
+
+bool DecodeMemory(const void* bytes, uint32_t size, uint32_t maxWidth, uint32_t maxHeight, Picture& out) {
   out = {};
   if (!bytes || size == 0 || size > INT32_MAX) return false;
   int width = 0, height = 0, channels = 0;
@@ -26,7 +30,7 @@ bool DecodeMemory(const void* bytes, uint32_t size, uint32_t maxSide, Picture& o
   if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) return false;
   out.width = static_cast<uint32_t>(width);
   out.height = static_cast<uint32_t>(height);
-  if (out.width < 1 || out.height < 1 || out.width > maxSide || out.height > maxSide) return true;
+  if (out.width < 1 || out.height < 1 || out.width > maxWidth || out.height > maxHeight) return true;
   stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
   if (!rgba) return false;
   out.pixels.resize(size_t{out.width} * out.height * 4);

@@ -6,6 +6,10 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <cstdint>
+#include <new>
+#include <vector>
+
 #include "data/PictureDecoder.h"
 #include "host/Platform.h"
 
@@ -138,6 +142,68 @@ CropResult WriteCrop(const std::string& path, const std::string& tmpPath, float 
   }
   return Encode(factory.object, clipper.object, Wide(tmpPath), static_cast<UINT>(kept), height) ? CropResult::Written
                                                                                                  : CropResult::Failed;
+}
+
+struct ThreadImaging {
+  bool entered = false;
+  IWICImagingFactory* factory = nullptr;
+};
+
+ThreadImaging* OpenThreadImaging() {
+  auto* imaging = new (std::nothrow) ThreadImaging;
+  if (!imaging) return nullptr;
+  imaging->entered = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+  if (FAILED(MakeFactory(&imaging->factory))) {
+    imaging->factory = nullptr;
+    CloseThreadImaging(imaging);
+    return nullptr;
+  }
+  return imaging;
+}
+
+void CloseThreadImaging(ThreadImaging* imaging) {
+  if (!imaging) return;
+  if (imaging->factory) imaging->factory->Release();
+  if (imaging->entered) CoUninitialize();
+  delete imaging;
+}
+
+bool DecodeBytes(ThreadImaging* imaging, const void* bytes, uint32_t size, uint32_t maxWidth, uint32_t maxHeight,
+                 Picture& out) {
+  out = {};
+  if (!imaging || !imaging->factory || !bytes || size == 0) return false;
+  Held<IWICStream> stream;
+  Held<IWICBitmapDecoder> decoder;
+  Held<IWICBitmapFrameDecode> frame;
+  Held<IWICFormatConverter> converter;
+  UINT width = 0, height = 0;
+  // The stream reads the caller's bytes in place; they outlive every object made here.
+  if (FAILED(imaging->factory->CreateStream(stream.Out())) ||
+      FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), size)) ||
+      FAILED(imaging->factory->CreateDecoderFromStream(stream.object, nullptr, WICDecodeMetadataCacheOnDemand,
+                                                       decoder.Out())) ||
+      FAILED(decoder->GetFrame(0, frame.Out())) || FAILED(imaging->factory->CreateFormatConverter(converter.Out())) ||
+      FAILED(converter->Initialize(frame.object, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom)) ||
+      FAILED(converter->GetSize(&width, &height))) {
+    return false;
+  }
+  if (width == 0 || height == 0 || width > maxWidth || height > maxHeight) return false;
+  // Within the limits a row is at most 65535 x 4 bytes and the whole at most 16 GiB: the
+  // 64-bit product is checked against what a buffer and a UINT copy can hold.
+  const uint64_t bytesTotal = uint64_t{width} * height * 4;
+  if (bytesTotal > UINT32_MAX || bytesTotal > SIZE_MAX) return false;
+  std::vector<uint8_t> pixels;
+  try {
+    pixels.resize(static_cast<size_t>(bytesTotal));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(bytesTotal), pixels.data()))) return false;
+  out.width = width;
+  out.height = height;
+  out.pixels = std::move(pixels);
+  return true;
 }
 
 }  // namespace PictureDecoder

@@ -16,7 +16,7 @@ namespace {
 ULONG_PTR g_token = 0;
 
 // Size, then pixels when the size is allowed; the bitmap is the caller's to dispose of.
-bool ReadBitmap(Gdiplus::GpBitmap* bitmap, uint32_t maxSide, Picture& out) {
+bool ReadBitmap(Gdiplus::GpBitmap* bitmap, uint32_t maxWidth, uint32_t maxHeight, Picture& out) {
   UINT width = 0, height = 0;
   if (Gdiplus::DllExports::GdipGetImageWidth(bitmap, &width) != Gdiplus::Ok ||
       Gdiplus::DllExports::GdipGetImageHeight(bitmap, &height) != Gdiplus::Ok) {
@@ -24,7 +24,7 @@ bool ReadBitmap(Gdiplus::GpBitmap* bitmap, uint32_t maxSide, Picture& out) {
   }
   out.width = width;
   out.height = height;
-  if (width < 1 || height < 1 || width > maxSide || height > maxSide) return true;
+  if (width < 1 || height < 1 || width > maxWidth || height > maxHeight) return true;
   Gdiplus::Rect rect(0, 0, static_cast<INT>(width), static_cast<INT>(height));
   Gdiplus::BitmapData data{};
   if (Gdiplus::DllExports::GdipBitmapLockBits(bitmap, &rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
@@ -43,9 +43,9 @@ bool ReadBitmap(Gdiplus::GpBitmap* bitmap, uint32_t maxSide, Picture& out) {
   return true;
 }
 
-bool Finish(Gdiplus::GpBitmap* bitmap, Gdiplus::GpStatus status, uint32_t maxSide, Picture& out) {
+bool Finish(Gdiplus::GpBitmap* bitmap, Gdiplus::GpStatus status, uint32_t maxWidth, uint32_t maxHeight, Picture& out) {
   if (status != Gdiplus::Ok || !bitmap) return false;
-  const bool read = ReadBitmap(bitmap, maxSide, out);
+  const bool read = ReadBitmap(bitmap, maxWidth, maxHeight, out);
   Gdiplus::DllExports::GdipDisposeImage(bitmap);
   return read;
 }
@@ -63,12 +63,16 @@ void End() {
 }
 
 bool DecodeMemory(const void* bytes, uint32_t size, uint32_t maxSide, Picture& out) {
+  return DecodeMemory(bytes, size, maxSide, maxSide, out);
+}
+
+bool DecodeMemory(const void* bytes, uint32_t size, uint32_t maxWidth, uint32_t maxHeight, Picture& out) {
   out = {};
   IStream* stream = SHCreateMemStream(static_cast<const BYTE*>(bytes), size);
   if (!stream) return false;
   Gdiplus::GpBitmap* bitmap = nullptr;
   const Gdiplus::GpStatus status = Gdiplus::DllExports::GdipCreateBitmapFromStream(stream, &bitmap);
-  const bool decoded = Finish(bitmap, status, maxSide, out);
+  const bool decoded = Finish(bitmap, status, maxWidth, maxHeight, out);
   stream->Release();
   return decoded;
 }
@@ -79,7 +83,7 @@ bool DecodeFile(const std::string& path, uint32_t maxSide, Picture& out) {
   Gdiplus::GpBitmap* bitmap = nullptr;
   const Gdiplus::GpStatus status =
       Gdiplus::DllExports::GdipCreateBitmapFromFile(reinterpret_cast<const WCHAR*>(wide.c_str()), &bitmap);
-  return Finish(bitmap, status, maxSide, out);
+  return Finish(bitmap, status, maxSide, maxSide, out);
 }
 
 }  // namespace PictureDecoder

@@ -1,7 +1,7 @@
 // Writes every fuzz target's seed corpus, a folder each under the folder given, from the
 // writers the tests use: the ini cases and the round trip's random files, the settings' key
-// tables, the store's own save, the pack, ANP3, IMG, wave, signal grid, texture dictionary
-// and tile writers, the default settings file, the small game's text files and the
+// tables, the store's own save, the pack, ANP3, IMG, wave, signal grid, texture dictionary,
+// tile and page pack writers, the default settings file, the small game's text files and the
 // trainer's own files. Run at build time, so no seed file is kept in the source tree.
 //   ostrelle-fuzz-seeds <folder>
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include "tools/tiles/TileWriter.h"
 #include "tools/tones/ToneFiles.h"
 #include "tools/txd/TxdWriter.h"
+#include "tools/web/WebPackWriter.h"
 
 namespace {
 
@@ -255,6 +256,28 @@ bool TrainerFileSeeds() {
 // The shop stock the clothes tests dress CJ from.
 bool ShoppingSeeds() { return Put("shopping", "shopping.dat", fixtures::kShoppingDat); }
 
+// Page packs of both versions with every kind of link, a hidden page and a site of its own.
+bool PagePackSeeds() {
+  const auto page = [](const char* address, const char* title, std::vector<webpack::Link> links) {
+    webpack::Page p;
+    p.address = address;
+    p.title = title;
+    p.width = 480;
+    p.height = 720;
+    p.picture = {0x89, 'P', 'N', 'G'};
+    p.links = std::move(links);
+    return p;
+  };
+  const std::vector<webpack::Page> pages = {
+      page("www.home.sa", "Home",
+           {{1, 10, 20, 30, 40, ""}, {webpack::kDead, 0, 0, 5, 5, ""}, {webpack::kExternal, 7, 8, 9, 10, "https://example.org/"}}),
+      page("www.home.sa/news/today", "News", {{webpack::kBack, 1, 2, 3, 4, ""}, {2, 0, 0, 1, 1, ""}}),
+      page("hidden/door", "", {{0, 0, 0, 480, 720, ""}}), page("beach.sa", "Beach", {})};
+  return Put("page-pack", "four-pages.dat", Text(webpack::Write(pages, 2))) &&
+         Put("page-pack", "version-one.dat", Text(webpack::Write(pages, 1))) &&
+         Put("page-pack", "empty.dat", Text(webpack::Write({}, 2)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,7 +288,7 @@ int main(int argc, char** argv) {
   g_out = argv[1];
   const bool ok = IniSeeds() && IniWriteSeeds() && SettingsSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() &&
                   WavSeeds() && AnimationSeeds() && SignalGridSeeds() && TxdSeeds() && TileSeeds() && TextSeeds() &&
-                  TrainerFileSeeds() && ShoppingSeeds();
+                  TrainerFileSeeds() && ShoppingSeeds() && PagePackSeeds();
   if (!ok) std::fprintf(stderr, "fuzz seeds: not every corpus could be written in %s\n", g_out.c_str());
   return ok ? 0 : 1;
 }

@@ -120,6 +120,18 @@ bool RunThread(uint32_t (*procedure)());
 // still the caller's.
 bool RunThread(uint32_t (*procedure)(void*), void* argument);
 
+// An unnamed auto-reset event (CreateEventA): one thread sleeps until another signals it.
+// A signal given while nobody waits wakes the next wait. Never closed: its threads live for
+// the run.
+using WakeUp = void*;
+// Null when it could not be made.
+WakeUp OpenWakeUp();
+// SetEvent.
+void Signal(WakeUp wakeUp);
+// WaitForSingleObject without a time-out. False when the wait failed, or when the process is
+// ending (the simulated one): the waiting thread should then end.
+bool WaitForSignal(WakeUp wakeUp);
+
 // A CRITICAL_SECTION: made ready once by the DLL entry, before any thread of the program
 // runs, and never deleted. The storage holds the system's record on either backend.
 struct CriticalSection {

@@ -238,6 +238,14 @@ bool RunThread(uint32_t (*procedure)(void*), void* argument) {
   return true;
 }
 
+WakeUp OpenWakeUp() { return CreateEventA(nullptr, FALSE, FALSE, nullptr); }
+
+void Signal(WakeUp wakeUp) {
+  if (wakeUp) SetEvent(wakeUp);
+}
+
+bool WaitForSignal(WakeUp wakeUp) { return wakeUp && WaitForSingleObject(wakeUp, INFINITE) == WAIT_OBJECT_0; }
+
 static_assert(sizeof(CRITICAL_SECTION) <= sizeof(CriticalSection::storage), "room for the system's record");
 
 void InitCriticalSection(CriticalSection& section) {

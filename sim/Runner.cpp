@@ -251,8 +251,10 @@ class PhoneMapAsker {
 // A script's "world" line, as its frame ends (the script format checked the change). The
 // car is a Sabre at Grove Street.
 void ChangeWorld(sim::SimGame& game, const std::string& change) {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
   if (change == "vehicle") game.World().SeatPlayer(game.World().SpawnVehicle(475, 2495.0f, -1665.0f, 13.3f));
   else if (change == "foot") game.World().SeatPlayer(0);
+  else if (std::sscanf(change.c_str(), "place %f %f %f", &x, &y, &z) == 3) game.World().SetPlayerPosition(x, y, z);
   else game.World().SetOnMission(change == "mission on");
 }
 

@@ -2,6 +2,7 @@
 //   [SECTION] The clock
 //   [SECTION] Sleeping
 //   [SECTION] The plug-in's threads
+//   [SECTION] Wake-ups
 #include "sim/SimClock.h"
 
 #include <algorithm>
@@ -78,22 +79,27 @@ void SimClock::Sleep(uint32_t milliseconds) {
     return;
   }
   Sleeper me{ticks_ + milliseconds, false, t_pluginThread};
+  // Cut short by the shutdown, the clock still reaches the wake time.
+  if (!WaitLocked(lock, me) && ticks_ < me.until) ticks_ = me.until;
+  lock.unlock();
+  clockChanged_.notify_all();
+}
+
+bool SimClock::WaitLocked(std::unique_lock<std::mutex>& lock, Sleeper& me) {
   sleepers_.push_back(&me);
   if (me.pluginThread) --working_;
   JumpIfAllAsleepLocked();
   clockChanged_.notify_all();
   clockChanged_.wait(lock, [&] { return me.woken || stopping_; });
   sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &me));
-  if (!me.woken) {  // cut short by the shutdown
-    if (ticks_ < me.until) ticks_ = me.until;
+  if (!me.woken) {
     if (me.pluginThread) ++working_;
   } else if (!me.pluginThread) {
-    // A test's own thread is not watched once it has left its Sleep.
+    // A test's own thread is not watched once it has left its wait.
     --working_;
     JumpIfAllAsleepLocked();
   }
-  lock.unlock();
-  clockChanged_.notify_all();
+  return me.woken;
 }
 
 void SimClock::WaitUntilThreadsAsleep() {
@@ -157,6 +163,48 @@ void SimClock::Shutdown() {
   }
   clockChanged_.notify_all();
   JoinThreads();
+}
+
+// [SECTION] Wake-ups
+
+Platform::WakeUp SimClock::OpenWakeUp() {
+  std::lock_guard<std::mutex> lock(clockMutex_);
+  wakeUps_.push_back(false);
+  return &wakeUps_.back();
+}
+
+void SimClock::Signal(Platform::WakeUp wakeUp) {
+  if (!wakeUp) return;
+  {
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    bool* flag = static_cast<bool*>(wakeUp);
+    *flag = true;
+    for (Sleeper* sleeper : sleepers_) {
+      if (sleeper->signal == flag && !sleeper->woken) {
+        sleeper->woken = true;
+        ++working_;
+        break;
+      }
+    }
+  }
+  clockChanged_.notify_all();
+}
+
+bool SimClock::WaitForSignal(Platform::WakeUp wakeUp) {
+  if (!wakeUp) return false;
+  bool* flag = static_cast<bool*>(wakeUp);
+  std::unique_lock<std::mutex> lock(clockMutex_);
+  if (stopping_) return false;
+  if (*flag) {
+    *flag = false;
+    return true;
+  }
+  Sleeper me{UINT64_MAX, false, t_pluginThread, flag};
+  if (!WaitLocked(lock, me)) return false;  // the shut-down
+  *flag = false;
+  lock.unlock();
+  clockChanged_.notify_all();
+  return true;
 }
 
 }  // namespace sim

@@ -9,10 +9,12 @@
 //   [SECTION] The clock
 //   [SECTION] Sleeping
 //   [SECTION] The plug-in's threads
+//   [SECTION] Wake-ups
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -58,15 +60,27 @@ class SimClock {
   // From now on waits end at once (the clock jumps); then every thread is joined.
   void Shutdown();
 
+  // [SECTION] Wake-ups
+  // Platform's auto-reset events. A thread waiting for one is asleep for the clock, with no
+  // time at which it wakes by itself; a signal counts it as working at once, so the clock
+  // cannot run on past the work it was woken for. The shut-down ends every wait with false.
+  Platform::WakeUp OpenWakeUp();
+  void Signal(Platform::WakeUp wakeUp);
+  bool WaitForSignal(Platform::WakeUp wakeUp);
+
  private:
   struct Sleeper {
     uint64_t until;
     bool woken;
     bool pluginThread;
+    bool* signal = nullptr;  // a wake-up's flag it waits for; UINT64_MAX then as until
   };
   bool Start(std::function<void()> body);
   void WakeDueLocked();
   void JumpIfAllAsleepLocked();
+  // Sleeps until woken or the shut-down, keeping the count of working plug-in threads; true
+  // when woken.
+  bool WaitLocked(std::unique_lock<std::mutex>& lock, Sleeper& me);
 
   std::atomic<uint64_t> ticks_{1000000};
   std::condition_variable clockChanged_;
@@ -78,6 +92,7 @@ class SimClock {
   int working_ = 0;
   bool stopping_ = false;
   std::optional<Platform::LocalTime> localTime_;
+  std::deque<bool> wakeUps_;  // the flags of the wake-ups; under clockMutex_
   std::vector<std::thread> threads_;
   std::mutex threadsMutex_;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <vector>
 
 #include "data/PictureDecoder.h"
@@ -78,6 +79,31 @@ CropResult WriteCrop(const std::string& path, const std::string& tmpPath, float 
   const bool written = std::fwrite(jpeg.data(), 1, jpeg.size(), file) == jpeg.size();
   const bool closed = std::fclose(file) == 0;
   return written && closed ? CropResult::Written : CropResult::Failed;
+}
+
+// The simulated component keeps no per-thread state: the handle only says a factory was had.
+struct ThreadImaging {};
+
+ThreadImaging* OpenThreadImaging() {
+  static ThreadImaging factory;
+  return FactoryAvailable() ? &factory : nullptr;
+}
+
+void CloseThreadImaging(ThreadImaging*) {}
+
+bool DecodeBytes(ThreadImaging* imaging, const void* bytes, uint32_t size, uint32_t maxWidth, uint32_t maxHeight,
+                 Picture& out) {
+  out = {};
+  try {
+    if (!imaging || !DecodeMemory(bytes, size, maxWidth, maxHeight, out) || out.pixels.empty()) {
+      out = {};
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    out = {};
+    return false;
+  }
+  return true;
 }
 
 }  // namespace PictureDecoder

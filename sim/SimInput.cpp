@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -342,8 +343,11 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       }
       if (verb == "world") {
         while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-        if (rest != "vehicle" && rest != "foot" && rest != "mission on" && rest != "mission off") {
-          return fail("world needs vehicle, foot, mission on or mission off");
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        char more = 0;
+        const bool place = std::sscanf(rest.c_str(), "place %f %f %f %c", &x, &y, &z, &more) == 3;
+        if (!place && rest != "vehicle" && rest != "foot" && rest != "mission on" && rest != "mission off") {
+          return fail("world needs vehicle, foot, place X Y Z, mission on or mission off");
         }
       }
       if (rest.empty()) return fail("type needs the text to type");

@@ -30,8 +30,9 @@
 //   <frame> weather TYPE        not the player: the game forces that weather type, -1 none
 //   <frame> world CHANGE        not the player's keys: the world changes as that frame ends
 //                               (the runner's): "vehicle" seats the player in a new car,
-//                               "foot" puts him on foot, "mission on" and "mission off" set the
-//                               main script's on-mission variable
+//                               "foot" puts him on foot, "place X Y Z" puts him there,
+//                               "mission on" and "mission off" set the main script's
+//                               on-mission variable
 //   <frame> rain AMOUNT         not the player: the game's rain becomes AMOUNT (0 none, 1 a
 //                               downpour) from that frame on
 // KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,

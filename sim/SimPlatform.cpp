@@ -329,6 +329,20 @@ bool RunThread(uint32_t (*procedure)(void*), void* argument) {
   return true;
 }
 
+WakeUp OpenWakeUp() {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game ? game->Clock().OpenWakeUp() : nullptr;
+}
+
+void Signal(WakeUp wakeUp) {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Clock().Signal(wakeUp);
+}
+
+bool WaitForSignal(WakeUp wakeUp) {
+  sim::SimGame* game = sim::SimGame::Current();
+  return game && game->Clock().WaitForSignal(wakeUp);
+}
+
 KernelHandle OpenNamedMutex(const char* name) {
   sim::SimGame* game = sim::SimGame::Current();
   return game ? game->Kernel().OpenMutex(name) : nullptr;

@@ -24,6 +24,8 @@ for p in cmake g++ make googletest libgtest-dev libbenchmark-dev libstb-dev \
          clang-14 libclang-rt-14-dev; do
   want "$p"
 done
+# The browser's page pack: its pages are rendered by headless Chromium at build time.
+want chromium
 
 if [ "${#need[@]}" -gt 0 ]; then
   SUDO=""

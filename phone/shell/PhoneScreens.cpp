@@ -11,6 +11,7 @@
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/FlashlightApp.h"
 #include "phone/apps/GamesApp.h"
+#include "phone/apps/InternetApp.h"
 #include "phone/apps/MapsApp.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/PhotosApp.h"
@@ -66,8 +67,8 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::Stopwatch, "Stopwatch", DrawPlaceholder},
     {ScreenId::Timer, "Timer", DrawPlaceholder},
     {ScreenId::Games, "Games", GamesApp::Launcher},
-    {ScreenId::BrowserPage, "Internet", DrawPlaceholder},
-    {ScreenId::BrowserSites, "Sites", DrawPlaceholder},
+    {ScreenId::BrowserPage, "Internet", InternetApp::PageScreen},
+    {ScreenId::BrowserSites, "Sites", InternetApp::SitesList},
     {ScreenId::Calculator, "Calculator", DrawPlaceholder},
     {ScreenId::Notes, "Notes", DrawPlaceholder},
     {ScreenId::NoteEditor, "Note", DrawPlaceholder},

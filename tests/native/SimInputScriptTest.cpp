@@ -71,6 +71,11 @@ const Parsed kParsed[] = {
        e.text = "mission on";
        return e;
      }()}},
+    {"the player put somewhere", "9 world place -620 -2150.5 12", {[] {
+       sim::InputEvent e = Event(9, Kind::World);
+       e.text = "place -620 -2150.5 12";
+       return e;
+     }()}},
 };
 
 class ScriptLines : public ::testing::TestWithParam<Parsed> {};
@@ -106,7 +111,9 @@ const Refused kRefused[] = {
     {"5 rain", "line 1: rain takes an amount from 0 to 10"},
     {"5 rain -1", "line 1: rain takes an amount from 0 to 10"},
     {"\n\n5 jump", "line 3: unknown event jump"},
-    {"5 world rain", "line 1: world needs vehicle, foot, mission on or mission off"},
+    {"5 world rain", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off"},
+    {"5 world place 1 2", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off"},
+    {"5 world place 1 2 3 4", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off"},
 };
 
 class ScriptRefusal : public ::testing::TestWithParam<Refused> {};
