@@ -101,6 +101,13 @@ bool ClockBytes(uint8_t& weekday, uint8_t& hour, uint8_t& minute) {
   return true;
 }
 
+bool DateBytes(uint8_t& month, uint8_t& day) {
+  if (!IsChecked()) return false;
+  month = HostMem::Read8(HostAddress::ClockMonth);
+  day = HostMem::Read8(HostAddress::ClockMonthDay);
+  return true;
+}
+
 std::string UserFilesFolder() {
   std::string out;
   if (!IsChecked()) return out;

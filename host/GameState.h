@@ -57,6 +57,8 @@ bool PlayerInVehicle();
 bool ReadStampedPoint(float point[2], uint32_t& ageMs, int32_t& value);
 // The game's clock bytes as it keeps them: weekday (1 is Sunday), hour, minute.
 bool ClockBytes(uint8_t& weekday, uint8_t& hour, uint8_t& minute);
+// The game's date bytes as it keeps them: month and day of the month (no year is kept).
+bool DateBytes(uint8_t& month, uint8_t& day);
 // The folder the game keeps saves and photos in, as it names it; empty when it names none
 // or its name runs past a Windows path (260 characters).
 std::string UserFilesFolder();

@@ -94,6 +94,8 @@ constexpr HostAddr NoSignalAmount = 0xC8132C;
 constexpr HostAddr ClockWeekday = 0xB7014E; // byte: day of week, 1 Sunday to 7
 constexpr HostAddr ClockHour = 0xB70153;    // byte: hour
 constexpr HostAddr ClockMinute = 0xB70152;  // byte: minute
+constexpr HostAddr ClockMonthDay = 0xB70154;  // byte: day of the month, 1 to 31
+constexpr HostAddr ClockMonth = 0xB70155;     // byte: month, 1 January to 12
 constexpr HostAddr UserFilesFolder = 0x744FB0;  // cdecl (): C string, the folder for saves and photos, or null
 // Byte of the menu manager: non-zero while a game is being started or loaded, so there is
 // no world to play in yet.

@@ -233,11 +233,22 @@ class PhoneMapAsker {
   const char* quiet_ = "";
 };
 
+// A "clock H M" keeps the game's weekday; a "date M D" its clock.
+void SetClockOrDate(sim::SimGame& game, const sim::ClockChange& clock) {
+  const auto byte = [](int value) { return static_cast<uint8_t>(value); };
+  if (clock.date) {
+    game.World().SetGameDate(byte(clock.first), byte(clock.second));
+  } else {
+    game.World().SetGameClock(game.Peek8(HostAddress::ClockWeekday), byte(clock.first), byte(clock.second));
+  }
+}
+
 // A script's "world" line, as its frame ends (the script format checked the change). The
 // car is a Sabre at Grove Street.
 void ChangeWorld(sim::SimGame& game, const std::string& change) {
   if (change == "vehicle") game.World().SeatPlayer(game.World().SpawnVehicle(475, 2495.0f, -1665.0f, 13.3f));
   else if (change == "foot") game.World().SeatPlayer(0);
+  else if (sim::ClockChange clock; sim::ReadClockChange(change, clock)) SetClockOrDate(game, clock);
   else game.World().SetOnMission(change == "mission on");
 }
 

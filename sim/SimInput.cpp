@@ -341,8 +341,10 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
         if (rest.empty()) return fail("launch needs a game's title or short name");
       }
       if (verb == "world") {
+        ClockChange clock;
         while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-        if (rest != "vehicle" && rest != "foot" && rest != "mission on" && rest != "mission off") {
+        if (rest != "vehicle" && rest != "foot" && rest != "mission on" && rest != "mission off" &&
+            !ReadClockChange(rest, clock)) {
           return fail("world needs vehicle, foot, mission on or mission off");
         }
       }
@@ -526,6 +528,16 @@ void SimInput::ReadMouse() {
   game_.PokeBytes(HostAddress::MousePrevious, last, sizeof last);
   game_.PokeBytes(HostAddress::MouseTemporary, state, sizeof state);
   game_.PokeBytes(HostAddress::MouseCurrent, state, sizeof state);
+}
+
+bool ReadClockChange(const std::string& change, ClockChange& out) {
+  std::istringstream words(change);
+  std::string kind, rest;
+  int first = -1, second = -1;
+  if (!(words >> kind >> first >> second) || words >> rest) return false;
+  if ((kind != "clock" && kind != "date") || first < 0 || first > 255 || second < 0 || second > 255) return false;
+  out = ClockChange{kind == "date", first, second};
+  return true;
 }
 
 }  // namespace sim

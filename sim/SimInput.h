@@ -27,7 +27,8 @@
 //   <frame> world CHANGE        not the player's keys: the world changes as that frame ends
 //                               (the runner's): "vehicle" seats the player in a new car,
 //                               "foot" puts him on foot, "mission on" and "mission off" set the
-//                               main script's on-mission variable
+//                               main script's on-mission variable; "clock H M" sets the
+//                               game's hour and minute, "date M D" its month and day
 // KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,
 // Down, Delete, Home, End, PageUp, PageDown, Shift, Control, Alt (any case), or a virtual-key
 // code such as 0x50.
@@ -184,5 +185,13 @@ class SimInput {
   std::vector<std::string> launches_;
   std::vector<std::string> worldChanges_;
 };
+
+// A world line's "clock H M" (the game's hour and minute) or "date M D" (its month and day
+// of the month), each number 0 to 255; false for any other change.
+struct ClockChange {
+  bool date = false;
+  int first = 0, second = 0;
+};
+bool ReadClockChange(const std::string& change, ClockChange& out);
 
 }  // namespace sim

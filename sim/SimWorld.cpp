@@ -121,6 +121,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   DefineInstanceRoutines();
 
   SetGameClock(1, 12, 0);
+  SetGameDate(1, 1);
   // Midday: the sun high in the south-east, a grey ambient, the camera looking north.
   SetSunSlot(0);
   SetSunVector(0, 0.3f, -0.4f, 0.866f);
@@ -327,6 +328,11 @@ void SimWorld::SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute) {
   game_.Poke8(HostAddress::ClockWeekday, weekday);
   game_.Poke8(HostAddress::ClockHour, hour);
   game_.Poke8(HostAddress::ClockMinute, minute);
+}
+
+void SimWorld::SetGameDate(uint8_t month, uint8_t day) {
+  game_.Poke8(HostAddress::ClockMonth, month);
+  game_.Poke8(HostAddress::ClockMonthDay, day);
 }
 
 // [SECTION] Light and the camera

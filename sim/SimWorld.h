@@ -64,6 +64,8 @@ class SimWorld {
   // The float the game keeps above 0 where no signal reaches the player.
   void SetNoSignalAmount(float amount);
   void SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute);
+  // The game's month and day of the month (the game keeps no year).
+  void SetGameDate(uint8_t month, uint8_t day);
   // The game's two pause bytes: paused by the player, and holding itself.
   void SetPaused(bool byUser, bool byGame);
 

@@ -5,10 +5,13 @@
 
 #include <string_view>
 
-#include "data/TonePlayer.h"
+#include "phone/apps/CalculatorApp.h"
+#include "phone/apps/CalendarApp.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/ClockApp.h"
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/MessagesApp.h"
+#include "phone/apps/NotesApp.h"
 #include "phone/apps/PhotosApp.h"
 #include "phone/apps/SaveGameApp.h"
 #include "phone/apps/SettingsApp.h"
@@ -23,7 +26,6 @@ namespace PhoneScreens {
 namespace {
 
 void DrawPlaceholder() { Placeholder(g_phone.screen); }
-void RingingPlaceholder();
 
 // [SECTION] The table
 // One row per ScreenId, in order. A screen's issue puts its draw function here in place of
@@ -53,21 +55,21 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::PhotoViewer, "Photo", PhotosApp::Viewer},
     {ScreenId::Camera, "Camera", DrawPlaceholder},
     {ScreenId::Maps, "Maps", DrawPlaceholder},
-    {ScreenId::WorldClock, "World Clock", DrawPlaceholder},
-    {ScreenId::Alarm, "Alarm", DrawPlaceholder},
-    {ScreenId::Stopwatch, "Stopwatch", DrawPlaceholder},
-    {ScreenId::Timer, "Timer", DrawPlaceholder},
+    {ScreenId::WorldClock, "World Clock", ClockApp::WorldClock},
+    {ScreenId::Alarm, "Alarm", ClockApp::AlarmScreen},
+    {ScreenId::Stopwatch, "Stopwatch", ClockApp::StopwatchPage},
+    {ScreenId::Timer, "Timer", ClockApp::TimerPage},
     {ScreenId::Games, "Games", DrawPlaceholder},
     {ScreenId::BrowserPage, "Internet", DrawPlaceholder},
     {ScreenId::BrowserSites, "Sites", DrawPlaceholder},
-    {ScreenId::Calculator, "Calculator", DrawPlaceholder},
-    {ScreenId::Notes, "Notes", DrawPlaceholder},
-    {ScreenId::NoteEditor, "Note", DrawPlaceholder},
+    {ScreenId::Calculator, "Calculator", CalculatorApp::Screen},
+    {ScreenId::Notes, "Notes", NotesApp::List},
+    {ScreenId::NoteEditor, "Note", NotesApp::Editor},
     {ScreenId::Weather, "Weather", DrawPlaceholder},
     {ScreenId::Stocks, "Stocks", DrawPlaceholder},
     {ScreenId::Radio, "Radio", DrawPlaceholder},
-    {ScreenId::Calendar, "Calendar", DrawPlaceholder},
-    {ScreenId::CalendarEvent, "Event", DrawPlaceholder},
+    {ScreenId::Calendar, "Calendar", CalendarApp::MonthView},
+    {ScreenId::CalendarEvent, "Event", CalendarApp::EventEditor},
     {ScreenId::Flashlight, "Flashlight", DrawPlaceholder},
     {ScreenId::Settings, "Settings", SettingsApp::Screen},
     {ScreenId::About, "About", SettingsApp::AboutScreen},
@@ -85,7 +87,7 @@ constexpr bool InOrder() {
 static_assert(InOrder(), "the screen table has one row per ScreenId, in order");
 
 constexpr ScreenFunction kInCall = CallsApp::InCallScreen;
-constexpr ScreenFunction kRinging = RingingPlaceholder;
+constexpr ScreenFunction kRinging = ClockApp::RingingScreen;
 
 // What tests put in place of the table's.
 ScreenFunction g_set[kScreenCount] = {};
@@ -135,19 +137,6 @@ TextStyle Centred(float size, uint32_t colour) {
 void Label(std::string_view name, std::string_view line) {
   PhoneCanvas::Text(160, 190, name, Centred(30, kWhite));
   PhoneCanvas::Text(160, 232, line, Centred(15, Shell().theme.grey));
-}
-
-void RingingPlaceholder() {
-  PhoneState& p = g_phone;
-  PhoneUi::DimScreen();
-  Label(p.ringTitle, "Ringing");
-  if (PhoneUi::PushButton(60, 380, 200, 48, Shell().theme.red, "Stop", 19)) {
-    p.ringing = false;
-    TonePlayer::Stop();
-    return;
-  }
-  PhoneCanvas::FlushText();
-  PhoneUi::StatusBar();
 }
 
 }  // namespace
