@@ -345,7 +345,7 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
         while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
         if (rest != "vehicle" && rest != "foot" && rest != "mission on" && rest != "mission off" &&
             !ReadClockChange(rest, clock)) {
-          return fail("world needs vehicle, foot, mission on or mission off");
+          return fail("world needs vehicle, foot, mission on or mission off");  // or clock H M, date M D
         }
       }
       if (rest.empty()) return fail("type needs the text to type");

@@ -162,7 +162,9 @@ void Screen() {
   PhoneCanvas::FillRect(10, 72, 300, 64, Shell().theme.panelDark);
   PhoneCanvas::OutlineRect(10, 72, 300, 64, 2, 0xFF000000);
   const TextStyle display{.font = 3, .size = 40, .colour = 0xFFFFFFFF, .align = 2, .edge = 2};
-  PhoneCanvas::Text(298, 82, PhoneCanvas::Ellipsize(p.calcDisplay, 270, display), display);
+  static std::string shown;
+  PhoneCanvas::Ellipsize(p.calcDisplay, 270, display, shown);
+  PhoneCanvas::Text(298, 82, shown, display);
   for (const Key& key : kKeys) DrawKey(key);
   PhoneCanvas::FlushText();
   PhoneUi::StatusBar();

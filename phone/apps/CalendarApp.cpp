@@ -6,6 +6,7 @@
 #include "phone/apps/CalendarApp.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "data/GameClock.h"
@@ -71,10 +72,9 @@ int32_t GameYear() {
   const int32_t month = GameMonth();
   const StoreValues& values = PhoneStore::Get().values;
   const bool known = values.count("cal.year") != 0;
-  // Clamped one short of the top, so that the year after still fits.
-  const int32_t year = PhoneShell::StoreNumber("cal.year", PhoneSettings::Get().calendarYear, kMinYear, kMaxYear - 1);
-  const int32_t stored = PhoneShell::StoreNumber("cal.month", month, INT32_MIN, INT32_MAX);
-  const int32_t counted = month < stored ? year + 1 : year;
+  const int32_t year = PhoneShell::StoreNumber("cal.year", PhoneSettings::Get().calendarYear, kMinYear, kMaxYear);
+  const int32_t stored = PhoneShell::StoreNumber("cal.month", month, 0, 255);  // a byte the game kept
+  const int32_t counted = month < stored ? std::min(year + 1, kMaxYear) : year;
   if (month != stored || !known) {
     PhoneStore& store = PhoneStore::Get();
     store.values["cal.year"] = std::to_string(counted);
@@ -105,18 +105,27 @@ std::string DayKey(int32_t year, int32_t month, int32_t day) {
 
 std::vector<std::string> LoadDay(int32_t year, int32_t month, int32_t day) {
   std::vector<std::string> events;
+  LoadDay(year, month, day, events);
+  return events;
+}
+
+void LoadDay(int32_t year, int32_t month, int32_t day, std::vector<std::string>& events) {
+  size_t count = 0;
   const StoreValues& values = PhoneStore::Get().values;
   const auto found = values.find(DayKey(year, month, day));
-  if (found == values.end()) return events;
-  const std::string& text = found->second;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) events.push_back(text.substr(start, end - start));
-    start = end + 1;
+  if (found != values.end()) {
+    const std::string& text = found->second;
+    for (size_t start = 0; start <= text.size();) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) {
+        if (count == events.size()) events.emplace_back();
+        events[count++].assign(text, start, end - start);
+      }
+      start = end + 1;
+    }
   }
-  return events;
+  events.resize(count);
 }
 
 void SaveDay(int32_t year, int32_t month, int32_t day, const std::vector<std::string>& events) {
@@ -238,7 +247,9 @@ void MonthView() {
     if (PhoneCanvas::ClickedIn(x, y, kCellWidth, kCellHeight)) p.calendarDay = day;
   }
 
-  const std::vector<std::string> events = LoadDay(p.calendarYear, p.calendarMonth, p.calendarDay);
+  static std::vector<std::string> events;
+  static std::string cut;
+  LoadDay(p.calendarYear, p.calendarMonth, p.calendarDay, events);
   if (events.empty()) PhoneCanvas::Text(160, 402, "No Events", Style(16, 0xFF8A8C95, 0));
   float y = 390;
   for (size_t i = 0; i < events.size() && y < 450; ++i, y += 30) {
@@ -246,7 +257,8 @@ void MonthView() {
     if (PhoneCanvas::IsPressed(row)) PhoneCanvas::FillRect(0, y, 320, 30, 0x302F6FD0);
     PhoneCanvas::FillRect(12, y + 9, 4, 12, kToday);
     const TextStyle style = Style(15, kInk, 1);
-    PhoneCanvas::Text(24, y + 6, PhoneCanvas::Ellipsize(events[i], 284, style), style);
+    PhoneCanvas::Ellipsize(events[i], 284, style, cut);
+    PhoneCanvas::Text(24, y + 6, cut, style);
     if (PhoneCanvas::Clicked(row)) OpenEditor(static_cast<int32_t>(i), events[i]);
   }
 

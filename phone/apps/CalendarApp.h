@@ -51,6 +51,9 @@ void StepMonth(int32_t step);
 std::string DayKey(int32_t year, int32_t month, int32_t day);
 // The day's events, one a line; empty lines dropped.
 std::vector<std::string> LoadDay(int32_t year, int32_t month, int32_t day);
+// The same into events, whose strings keep their room: a list kept from frame to frame
+// allocates nothing once it has grown to the day.
+void LoadDay(int32_t year, int32_t month, int32_t day, std::vector<std::string>& events);
 // Stores the events one a line (erasing the key when there are none) and saves the store.
 void SaveDay(int32_t year, int32_t month, int32_t day, const std::vector<std::string>& events);
 // The editor's Done on the selected day: the text's line breaks become blanks; a blank text

@@ -35,12 +35,18 @@ bool Valid(int32_t index, const std::vector<std::string>& notes) {
 
 std::vector<std::string> Load() {
   std::vector<std::string> notes;
+  Load(notes);
+  return notes;
+}
+
+void Load(std::vector<std::string>& notes) {
   const StoreValues& values = PhoneStore::Get().values;
-  for (size_t n = 0;; ++n) {
-    const auto found = values.find(Key(n));
-    if (found == values.end()) return notes;
-    notes.push_back(found->second);
+  size_t n = 0;
+  for (auto found = values.find(Key(n)); found != values.end(); found = values.find(Key(++n))) {
+    if (n == notes.size()) notes.emplace_back();
+    notes[n].assign(found->second);
   }
+  notes.resize(n);
 }
 
 void Save(const std::vector<std::string>& notes) {
@@ -88,7 +94,8 @@ void Open(int32_t index, const std::string& text) {
 }  // namespace
 
 void List() {
-  const std::vector<std::string> notes = Load();
+  static std::vector<std::string> notes;
+  Load(notes);
   PhoneUi::Wallpaper(0xFF6E6E6E);
   PhoneCanvas::FillRect(0, 0, 320, 480, 0x96000000);
   const float y0 = PhoneUi::KineticScroll(kListTop, kListBottom);

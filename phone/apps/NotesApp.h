@@ -12,6 +12,9 @@ namespace NotesApp {
 
 // "note.0", "note.1", ... up to the first missing number; anything after a gap is not read.
 std::vector<std::string> Load();
+// The same into notes, whose strings keep their room (a list kept from frame to frame
+// allocates nothing once grown).
+void Load(std::vector<std::string>& notes);
 // Erases "note.0" on up to the first missing one, writes the list from "note.0" and saves
 // the store. A note stored past a gap is left as it is.
 void Save(const std::vector<std::string>& notes);

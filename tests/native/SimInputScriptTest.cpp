@@ -66,6 +66,15 @@ const Parsed kParsed[] = {
        e.text = "mission on";
        return e;
      }()}},
+    {"the game's clock and date", "8 world clock 12 5\n9 world date 3 9", {[] {
+       sim::InputEvent e = Event(8, Kind::World);
+       e.text = "clock 12 5";
+       return e;
+     }(), [] {
+       sim::InputEvent e = Event(9, Kind::World);
+       e.text = "date 3 9";
+       return e;
+     }()}},
 };
 
 class ScriptLines : public ::testing::TestWithParam<Parsed> {};
@@ -100,6 +109,9 @@ const Refused kRefused[] = {
     {"5 type", "line 1: type needs the text to type"},
     {"\n\n5 jump", "line 3: unknown event jump"},
     {"5 world rain", "line 1: world needs vehicle, foot, mission on or mission off"},
+    {"5 world clock 12", "line 1: world needs vehicle, foot, mission on or mission off"},
+    {"5 world date 3 9 1", "line 1: world needs vehicle, foot, mission on or mission off"},
+    {"5 world clock 12 256", "line 1: world needs vehicle, foot, mission on or mission off"},
 };
 
 class ScriptRefusal : public ::testing::TestWithParam<Refused> {};
