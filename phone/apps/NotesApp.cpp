@@ -123,20 +123,23 @@ void Editor() {
   p.keyboardTarget = KeyboardTarget{&p.noteText, kMaxText, false};
 
   static std::string shown;
-  static std::vector<std::string> lines;
+  // One list of lines per paragraph on the page: each keeps its room from frame to frame.
+  static std::vector<std::vector<std::string>> wrapped;
   shown.assign(p.noteText);
   shown += Platform::TickCount64() / 500 % 2 == 0 ? '_' : ' ';
   const TextStyle ink{.font = 1, .size = 16, .colour = 0xFF2A2A2A, .align = 1, .edge = 0};
   float y = 76;
   size_t start = 0;
-  while (start <= shown.size() && y < 410) {
+  for (size_t paragraph = 0; start <= shown.size() && y < 410; ++paragraph) {
     size_t end = shown.find('\n', start);
     if (end == std::string::npos) end = shown.size();
-    const std::string_view paragraph(shown.data() + start, end - start);
-    if (paragraph.empty()) {
+    const std::string_view text(shown.data() + start, end - start);
+    if (text.empty()) {
       y += 22;
     } else {
-      PhoneDraw::WrapLines(paragraph, 284, ink, lines);
+      if (paragraph >= wrapped.size()) wrapped.resize(paragraph + 1);
+      std::vector<std::string>& lines = wrapped[paragraph];
+      PhoneDraw::WrapLines(text, 284, ink, lines);
       for (const std::string& line : lines) {
         PhoneCanvas::Text(18, y, line, ink);
         y += 22;

@@ -65,9 +65,8 @@ const KeyCase kKeys[] = {
     {"an operator right after Error takes it as 0", "7 / 0 = + 2 =", "2"},
     {"= with no operator recovers from Error", "7 / 0 + 3 = 5 =", "5"},
     {"+/- on Error does nothing", "7 / 0 = +/-", "Error"},
-    {"overflow to infinity is Error", "9 9 9 9 9 9 9 9 9 9 9 9 * = * = * = * = * = * = * = * = * = * = * = * = * = * = "
-                                      "* = * = * = * = * = * = * = * = * = * = * = * = * = * = * = * = * = * = * = * =",
-     "Error"},
+    {"overflow to infinity is Error", "1 0 0 0 0 0 0 0 0 0 0 0 * = * = * = * = * =", "Error"},
+    {"one square short of overflow", "1 0 0 0 0 0 0 0 0 0 0 0 * = * = * = * =", "1e+176"},
     {"a negative result", "3 - 8 =", "-5"},
     {"a point after an operator starts 0.", "2 + . 5 =", "2.5"},
 };
@@ -112,18 +111,21 @@ TEST(CalculatorScreen, KeysOnTheScreenAndAPendingOperatorLit) {
   EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Calculator;
-    g.Draw(CalculatorApp::Screen, Key(3, 0));  // 1
-    g.Draw(CalculatorApp::Screen, Key(1, 3));  // *
+    g.Draw(CalculatorApp::Screen, Key(3, 0));                      // 1
+    g.Draw(CalculatorApp::Screen, Tap(50, 150 + 64.4f * 4 + 30));  // the wide 0
+    g.Draw(CalculatorApp::Screen, Key(1, 3));                      // *
     const sim::DisplayList lit = g.Draw(CalculatorApp::Screen);
     const ThemeColours& theme = Shell().theme;
     const sim::DrawItem* times = testsupport::FindRect(lit, 12 + 225, 150 + 64.4f, 71, 60.4f);
     ASSERT_NE(times, nullptr);
     EXPECT_EQ(times->colour, theme.accent) << "the pending operator";
     EXPECT_NE(FindText(lit, "x"), nullptr);
-    g.Draw(CalculatorApp::Screen, Tap(50, 150 + 64.4f * 4 + 30));  // the wide 0
+    EXPECT_NE(FindText(lit, "10"), nullptr);
+    g.Draw(CalculatorApp::Screen, Key(2, 0));  // 4
+    const sim::DisplayList typing = g.Draw(CalculatorApp::Screen);
+    EXPECT_NE(testsupport::FindRect(typing, 12 + 225, 150 + 64.4f, 71, 60.4f)->colour, theme.accent) << "no longer lit";
     g.Draw(CalculatorApp::Screen, Key(4, 3));  // =
-    EXPECT_NE(FindText(g.Draw(CalculatorApp::Screen), "0"), nullptr);
-    EXPECT_EQ(g_phone.calcDisplay, "0");
+    EXPECT_NE(FindText(g.Draw(CalculatorApp::Screen), "40"), nullptr);
   });
 }
 
@@ -141,7 +143,8 @@ TEST(CalculatorScreen, ASumTypedOnTheKeyboardWithEnterAndCClears) {
     EXPECT_EQ(g_phone.calcDisplay, "6");
     g_phone.enterPressed = true;
     g.Draw(CalculatorApp::Screen);
-    EXPECT_NE(FindText(g.List(), "42"), nullptr) << "shown the frame after";
+    g_phone.enterPressed = false;
+    EXPECT_NE(FindText(g.Draw(CalculatorApp::Screen), "42"), nullptr) << "shown the frame after";
     EXPECT_EQ(g_phone.calcDisplay, "42");
   });
 }

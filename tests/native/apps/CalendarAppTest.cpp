@@ -64,8 +64,11 @@ TEST(FirstWeekday, AThursdayFirstOfJanuaryPutsFebruaryOnSunday) {
   // today = 4: Thursday, 1 January 2007.
   EXPECT_EQ(CalendarApp::FirstWeekday(2007, 1, 2007, 1, 1, 4), 4);
   EXPECT_EQ(CalendarApp::FirstWeekday(2007, 2, 2007, 1, 1, 4), 0);
-  EXPECT_EQ(CalendarApp::FirstWeekday(2006, 12, 2007, 1, 1, 4), 5) << "the month before lies behind";
-  EXPECT_EQ(CalendarApp::FirstWeekday(-5, 3, 2007, 1, 1, 4), ((4 + (DaysFromCivil(-5, 3, 1) - DaysFromCivil(2007, 1, 1))) % 7 + 7) % 7);
+  EXPECT_EQ(CalendarApp::FirstWeekday(2006, 12, 2007, 1, 1, 4), 1) << "31 days before: a Monday";
+  // Every 400 years the calendar repeats its weekdays, before year 0 too.
+  EXPECT_EQ(CalendarApp::FirstWeekday(1607, 1, 2007, 1, 1, 4), 4);
+  EXPECT_EQ(CalendarApp::FirstWeekday(-393, 1, 2007, 1, 1, 4), 4);
+  EXPECT_EQ(CalendarApp::FirstWeekday(2407, 2, 2007, 1, 1, 4), 0);
 }
 
 // [SECTION] The counted year

@@ -1,7 +1,8 @@
-// The clock app: the alarm's stored time and switch as the page shows and writes them (read
-// back by a second game process, and left alone while the store holds saving off), the
-// duration texts, the stopwatch and the timer on the simulated tick, the tabs, and the ringing
-// screen with its Stop. Pages are drawn one frame at a time, one point to one pixel.
+// The clock app (the stored alarm value is read as the phone state's tests show): the
+// alarm's time and switch as the page shows and writes them (read back by a second game
+// process, and left alone while the store holds saving off), the duration texts, the
+// stopwatch and the timer on the simulated tick, the tabs, and the ringing screen with its
+// Stop. Pages are drawn one frame at a time, one point to one pixel.
 //
 // Index
 //   [SECTION] The alarm
@@ -27,33 +28,6 @@ using testsupport::TempDir;
 namespace {
 
 // [SECTION] The alarm
-
-struct MinutesCase {
-  const char* name;
-  const char* data;  // the data file's lines besides the number
-  int32_t minutes;
-};
-
-const MinutesCase kMinutes[] = {
-    {"absent is seven o'clock", "", 420},
-    {"blanks then digits up to the first other character", "store\talarm\t 90x\n", 90},
-    {"no digits read as midnight", "store\talarm\tabc\n", 0},
-    {"below the day clamps to midnight", "store\talarm\t-5\n", 0},
-    {"past the day clamps to the last minute", "store\talarm\t99999\n", 1439},
-    {"digits beyond 32 bits clamp to the last minute", "store\talarm\t123456789012345678901234\n", 1439},
-};
-
-class AlarmMinutes : public ::testing::TestWithParam<MinutesCase> {};
-
-TEST_P(AlarmMinutes, ReadsTheStoredValue) {
-  const MinutesCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
-    OrganizerGame g(std::string(kOrganizerData) + c.data);
-    EXPECT_EQ(ClockApp::AlarmMinutes(), c.minutes);
-  });
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, AlarmMinutes, ::testing::ValuesIn(kMinutes), testsupport::RowName<MinutesCase>);
 
 struct StepCase {
   const char* name;

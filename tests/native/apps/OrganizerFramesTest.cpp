@@ -61,7 +61,9 @@ TEST_P(OrganizerFrames, AllocateNothingOnceWarm) {
       c.draw();
       PhoneCanvas::FlushText();
       const uint64_t allocations = AllocationCounter::Count() - before;
-      if (frame >= 3) EXPECT_EQ(allocations, 0u) << "frame " << frame;
+      if (frame >= 3) {
+        EXPECT_EQ(allocations, 0u) << "frame " << frame;
+      }
     }
   });
 }
