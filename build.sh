@@ -5,9 +5,11 @@
 # sim/scripts/phone-out-and-away.script, in which the player takes the phone out, uses its
 # screen and puts it away; the pictures of the frames the script names go to --pictures DIR,
 # build/native/pictures unless said otherwise, and the run's last lines name them. Without
-# --script or --frames more runs follow: sim/scripts/phone-calls.script, in which he makes
-# calls, sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script, in which
-# he looks through his contacts, sim/scripts/settings.script and sim/scripts/save-game.script
+# --script or --frames more runs follow: sim/scripts/phone-calls.script, in which he
+# makes calls, sim/scripts/maps-radio-flashlight.script, in which he opens Maps, the Radio
+# and the Flashlight, sim/scripts/maps-unavailable.script, Maps without the radar's tiles,
+# sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script, in which he
+# looks through his contacts, sim/scripts/settings.script and sim/scripts/save-game.script
 # through Settings, About and the save alerts, sim/scripts/clock.script, calendar.script,
 # calculator.script and notes.script through those four apps, and sim/scripts/photos.script
 # over five photos in the gallery.
@@ -29,10 +31,10 @@ case " $* " in
   *" --script "*) exec build/native/bin/ostrelle-sim "${args[@]}" ;;
   *" --frames "*) exec build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script "${args[@]}" ;;
 esac
-# Then each arcade game's session (sim/scripts/arcade-*.script) plays first, in folders of
-# its own, for the pictures of the games' screens; each runs ten frames past its script's
-# last line.
-for script in sim/scripts/arcade-*.script; do
+# Then each arcade game's session (sim/scripts/arcade-*.script) and each app's
+# (sim/scripts/apps-*.script) plays first, in folders of its own, for the pictures of their
+# screens; each runs ten frames past its script's last line.
+for script in sim/scripts/arcade-*.script sim/scripts/apps-*.script; do
   [ -f "$script" ] || continue
   name=$(basename "$script" .script)
   last=$(grep -o '^[0-9]\+' "$script" | sort -n | tail -1)
@@ -47,10 +49,22 @@ done
 build/native/bin/ostrelle-sim --script sim/scripts/phone-out-and-away.script --frames 980 "${args[@]}"
 echo "---- phone calls (sim/scripts/phone-calls.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/phone-calls.script --frames 720 "${args[@]}"
+echo "---- Maps, Radio and Flashlight (sim/scripts/maps-radio-flashlight.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/maps-radio-flashlight.script --radar-plugin --frames 490 "${args[@]}"
+echo "---- Maps without tiles (sim/scripts/maps-unavailable.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/maps-unavailable.script --no-tiles --frames 115 "${args[@]}"
+# The camera over two made-up photos, in a game of its own (the photo it takes stays there).
+echo "---- the camera (sim/scripts/camera.script) ----"
+rm -rf build/native/runs/camera
+build/native/bin/ostrelle-sim --game-dir build/native/runs/camera/game --user-dir build/native/runs/camera/user \
+  --script sim/scripts/camera.script --photos 2 --frames 215 "${args[@]}"
 echo "---- the Text app (sim/scripts/messages.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/messages.script --frames 300 "${args[@]}"
 echo "---- the Contacts app (sim/scripts/contacts.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/contacts.script --frames 240 "${args[@]}"
+# A fire scene follows: a 911 call for the fire brigade, whose crew's work the log tells.
+echo "---- a fire scene (sim/scripts/fire-scene.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/fire-scene.script --scene fire --frames 900 "${args[@]}"
 echo "---- Settings (sim/scripts/settings.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/settings.script --frames 240 "${args[@]}"
 echo "---- saving from the phone (sim/scripts/save-game.script) ----"

@@ -252,6 +252,9 @@ bool TrainerFileSeeds() {
          Put("quick-state", "nothing.cfg", QuickState::Format(empty));
 }
 
+// The shop stock the clothes tests dress CJ from.
+bool ShoppingSeeds() { return Put("shopping", "shopping.dat", fixtures::kShoppingDat); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,7 +265,7 @@ int main(int argc, char** argv) {
   g_out = argv[1];
   const bool ok = IniSeeds() && IniWriteSeeds() && SettingsSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() &&
                   WavSeeds() && AnimationSeeds() && SignalGridSeeds() && TxdSeeds() && TileSeeds() && TextSeeds() &&
-                  TrainerFileSeeds();
+                  TrainerFileSeeds() && ShoppingSeeds();
   if (!ok) std::fprintf(stderr, "fuzz seeds: not every corpus could be written in %s\n", g_out.c_str());
   return ok ? 0 : 1;
 }

@@ -105,9 +105,9 @@ void TaskGotoChar(int32_t character, int32_t target, int32_t ms, float stopRadiu
 void TaskTurnCharToFaceChar(int32_t character, int32_t target) {
   Run(HostOpcode::TaskTurnCharToFaceChar, {A::Int(character), A::Int(target)});
 }
-void TaskPlayAnim(int32_t character, const char* animation, const char* file, float blend) {
-  Run(HostOpcode::TaskPlayAnim, {A::Int(character), A::Text(animation), A::Text(file), A::Float(blend), A::Int(0), A::Int(0),
-                                 A::Int(0), A::Int(0), A::Int(-1)});
+void TaskPlayAnim(int32_t character, const char* animation, const char* file, float blend, bool loop) {
+  Run(HostOpcode::TaskPlayAnim, {A::Int(character), A::Text(animation), A::Text(file), A::Float(blend), A::Int(loop ? 1 : 0),
+                                 A::Int(0), A::Int(0), A::Int(0), A::Int(-1)});
 }
 void ClearCharTasks(int32_t character) { Run(HostOpcode::ClearCharTasks, {A::Int(character)}); }
 void TaskEnterCarAsDriver(int32_t character, int32_t vehicle, int32_t ms) {
@@ -133,5 +133,26 @@ void AddToFoodStat(float value) { Run(HostOpcode::AddToFoodStat, {A::Int(kFoodSt
 
 void RequestAnimation(const char* file) { Run(HostOpcode::RequestAnimation, {A::Text(file)}); }
 bool HasAnimationLoaded(const char* file) { return Run(HostOpcode::HasAnimationLoaded, {A::Text(file)}); }
+
+// [SECTION] The crews at the scene
+
+void SetGroupMember(int32_t group, int32_t character) { Run(HostOpcode::SetGroupMember, {A::Int(group), A::Int(character)}); }
+int32_t CountFiresNear(float x, float y, float z, float radius) {
+  return RunForInt(HostOpcode::CountFiresNear, {A::Float(x), A::Float(y), A::Float(z), A::Float(radius), A::Local(0)});
+}
+void ExtinguishFiresNear(float x, float y, float z, float radius) {
+  Run(HostOpcode::ExtinguishFiresNear, {A::Float(x), A::Float(y), A::Float(z), A::Float(radius)});
+}
+void TaskGoStraightToCoord(int32_t character, float x, float y, float z, int32_t moveMode, int32_t ms) {
+  Run(HostOpcode::TaskGoStraightToCoord,
+      {A::Int(character), A::Float(x), A::Float(y), A::Float(z), A::Int(moveMode), A::Int(ms)});
+}
+void TaskShootAtCoord(int32_t character, float x, float y, float z, int32_t ms) {
+  Run(HostOpcode::TaskShootAtCoord, {A::Int(character), A::Float(x), A::Float(y), A::Float(z), A::Int(ms)});
+}
+void TaskLookAbout(int32_t character, int32_t ms) { Run(HostOpcode::TaskLookAbout, {A::Int(character), A::Int(ms)}); }
+void TaskLookAtChar(int32_t character, int32_t target, int32_t ms) {
+  Run(HostOpcode::TaskLookAtChar, {A::Int(character), A::Int(target), A::Int(ms)});
+}
 
 }  // namespace GameScript

@@ -12,6 +12,7 @@
 //   [SECTION] Tasks
 //   [SECTION] The player
 //   [SECTION] Animations
+//   [SECTION] The crews at the scene
 #pragma once
 
 #include <cstdint>
@@ -63,8 +64,8 @@ void MarkCharAsNoLongerNeeded(int32_t character);
 void TaskLeaveAnyCar(int32_t character);
 void TaskGotoChar(int32_t character, int32_t target, int32_t ms, float stopRadius);
 void TaskTurnCharToFaceChar(int32_t character, int32_t target);
-// Once, blended in over blend, for as long as the animation runs.
-void TaskPlayAnim(int32_t character, const char* animation, const char* file, float blend);
+// Blended in over blend, for as long as the animation runs; again and again when loop.
+void TaskPlayAnim(int32_t character, const char* animation, const char* file, float blend, bool loop = false);
 void ClearCharTasks(int32_t character);
 void TaskEnterCarAsDriver(int32_t character, int32_t vehicle, int32_t ms);
 void TaskEnterCarAsPassenger(int32_t character, int32_t vehicle, int32_t ms, int32_t seat);
@@ -84,5 +85,15 @@ void AddToFoodStat(float value);
 // [SECTION] Animations
 void RequestAnimation(const char* file);
 bool HasAnimationLoaded(const char* file);
+
+// [SECTION] The crews at the scene
+void SetGroupMember(int32_t group, int32_t character);
+// The game's own count of the fires within radius of the point.
+int32_t CountFiresNear(float x, float y, float z, float radius);
+void ExtinguishFiresNear(float x, float y, float z, float radius);
+void TaskGoStraightToCoord(int32_t character, float x, float y, float z, int32_t moveMode, int32_t ms);
+void TaskShootAtCoord(int32_t character, float x, float y, float z, int32_t ms);
+void TaskLookAbout(int32_t character, int32_t ms);
+void TaskLookAtChar(int32_t character, int32_t target, int32_t ms);
 
 }  // namespace GameScript

@@ -101,13 +101,6 @@ bool ClockBytes(uint8_t& weekday, uint8_t& hour, uint8_t& minute) {
   return true;
 }
 
-bool DateBytes(uint8_t& month, uint8_t& day) {
-  if (!IsChecked()) return false;
-  month = HostMem::Read8(HostAddress::ClockMonth);
-  day = HostMem::Read8(HostAddress::ClockMonthDay);
-  return true;
-}
-
 std::string UserFilesFolder() {
   std::string out;
   if (!IsChecked()) return out;
@@ -194,6 +187,20 @@ bool VehiclePosition(int32_t handle, float& x, float& y, float& z) {
 }
 
 int32_t ZonePoliceCarModel() { return IsChecked() ? HostCall::Cdecl<int32_t>(HostAddress::ZonePoliceCarModel, 0) : 0; }
+
+bool BurningFire(uint32_t index, float& x, float& y, float& z) {
+  if (!IsChecked() || index >= HostOffset::FireCount) return false;
+  const HostAddr fire = HostAddress::FireArray + index * HostOffset::FireSize;
+  if ((HostMem::Read8(fire + HostOffset::FireFlags) & HostOffset::FireBurningBit) == 0) return false;
+  const float fx = HostMem::ReadFloat(fire + HostOffset::FirePosX);
+  const float fy = HostMem::ReadFloat(fire + HostOffset::FirePosY);
+  const float fz = HostMem::ReadFloat(fire + HostOffset::FirePosZ);
+  if (!IsFiniteFloat(fx) || !IsFiniteFloat(fy) || !IsFiniteFloat(fz)) return false;
+  x = fx;
+  y = fy;
+  z = fz;
+  return true;
+}
 
 // [SECTION] Navigation's reads, guarded the same way
 

@@ -57,8 +57,6 @@ bool PlayerInVehicle();
 bool ReadStampedPoint(float point[2], uint32_t& ageMs, int32_t& value);
 // The game's clock bytes as it keeps them: weekday (1 is Sunday), hour, minute.
 bool ClockBytes(uint8_t& weekday, uint8_t& hour, uint8_t& minute);
-// The game's date bytes as it keeps them: month and day of the month (no year is kept).
-bool DateBytes(uint8_t& month, uint8_t& day);
 // The folder the game keeps saves and photos in, as it names it; empty when it names none
 // or its name runs past a Windows path (260 characters).
 std::string UserFilesFolder();
@@ -93,6 +91,9 @@ float PedMaxHealth(HostAddr ped);
 HostAddr VehicleAt(int32_t handle);
 bool VehiclePosition(int32_t handle, float& x, float& y, float& z);
 int32_t ZonePoliceCarModel();
+// Entry index (below HostOffset::FireCount) of the game's fire array: true, with where it
+// burns, only for a burning fire at a finite position.
+bool BurningFire(uint32_t index, float& x, float& y, float& z);
 
 // [SECTION] Navigation's reads, guarded the same way
 // Where the player is for navigation: the vehicle the player sits in (remote-controlled ones

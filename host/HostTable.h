@@ -94,13 +94,25 @@ constexpr HostAddr NoSignalAmount = 0xC8132C;
 constexpr HostAddr ClockWeekday = 0xB7014E; // byte: day of week, 1 Sunday to 7
 constexpr HostAddr ClockHour = 0xB70153;    // byte: hour
 constexpr HostAddr ClockMinute = 0xB70152;  // byte: minute
-constexpr HostAddr ClockMonthDay = 0xB70154;  // byte: day of the month, 1 to 31
-constexpr HostAddr ClockMonth = 0xB70155;     // byte: month, 1 January to 12
 constexpr HostAddr UserFilesFolder = 0x744FB0;  // cdecl (): C string, the folder for saves and photos, or null
 // Byte of the menu manager: non-zero while a game is being started or loaded, so there is
 // no world to play in yet.
 constexpr HostAddr GameStarting = 0xBA6831;
 constexpr HostAddr CutsceneRunning = 0xB5F851;  // byte (CCutsceneMgr::ms_running): a cut-scene plays
+// The game's calendar beside its clock.
+constexpr HostAddr ClockDayOfMonth = 0xB70154;  // byte: day of the month, 1 to 31
+constexpr HostAddr ClockMonth = 0xB70155;       // byte: month, 1 to 12
+// The weather (CWeather): the types are the game's weather numbers, 0 to 19 in its lists.
+constexpr HostAddr WeatherForcedType = 0xC81318;  // int16: the type a script or cheat forces; negative for none
+constexpr HostAddr WeatherRegion = 0xC81314;      // int16: the player's weather region, 0 to 4 as the game counts them
+constexpr HostAddr WeatherOldType = 0xC81320;     // int16: the type the current blend comes from
+constexpr HostAddr WeatherNewType = 0xC8131C;     // int16: the type the current blend goes to
+constexpr HostAddr WeatherBlend = 0xC8130C;       // float: how far the blend is, 0 (old) to 1 (new)
+constexpr HostAddr WeatherListPosition = 0xC81310;  // int32: where the region's list stands, one step a game hour
+// cdecl () -> int16*: the 64-entry list of weather types of the region WeatherRegion names
+// at the moment of the call, or null.
+constexpr HostAddr WeatherTypesList = 0x72A520;
+constexpr uint32_t WeatherListLength = 64;
 // The main script's on-mission variable: the game keeps its offset into the script space
 // (int32, set when the main script starts), and the variable there is 1 during a mission.
 constexpr HostAddr OnMissionOffset = 0xA476AC;  // int32: offset of the variable in ScriptSpace
@@ -319,6 +331,71 @@ constexpr HostAddr PadGet = 0x53FB70;
 constexpr HostAddr PadWalkLeftRight = 0x53FC90;
 constexpr HostAddr PadWalkUpDown = 0x53FD30;
 
+// [SECTION] The model preview's RenderWare
+// Frames, geometry and skins, all cdecl.
+constexpr HostAddr FrameNodeName = 0x72FB30;         // GetFrameNodeName (RwFrame*) -> char*: the frame's name
+constexpr HostAddr FrameGetLtm = 0x7F0990;           // RwFrameGetLTM (RwFrame*) -> RwMatrix*: model to world
+constexpr HostAddr FrameTransform = 0x7F0F70;        // RwFrameTransform (RwFrame*, const RwMatrix*, int combine) -> RwFrame*
+constexpr int32_t FrameCombineReplace = 0;           // rwCOMBINEREPLACE
+constexpr HostAddr SkinGeometryGetSkin = 0x7C7550;   // RpSkinGeometryGetSkin (RpGeometry*) -> RpSkin*, or null
+constexpr HostAddr SkinAtomicSetHierarchy = 0x7C7520;  // RpSkinAtomicSetHAnimHierarchy (RpAtomic*, RpHAnimHierarchy*)
+constexpr HostAddr SkinAtomicGetHierarchy = 0x7C7540;  // RpSkinAtomicGetHAnimHierarchy (RpAtomic*) -> hierarchy, or null
+constexpr HostAddr SkinBoneCount = 0x7C77E0;         // RpSkinGetNumBones (RpSkin*) -> int
+constexpr HostAddr SkinWeights = 0x7C77F0;           // RpSkinGetVertexBoneWeights (RpSkin*) -> 4 floats a vertex
+constexpr HostAddr SkinBoneIndices = 0x7C7800;       // RpSkinGetVertexBoneIndices (RpSkin*) -> uint32 a vertex, 4 x 8 bits
+constexpr HostAddr SkinToBoneMatrices = 0x7C7810;    // RpSkinGetSkinToBoneMatrices (RpSkin*) -> RwMatrix*
+constexpr HostAddr HierarchyMatrices = 0x7C5120;     // RpHAnimHierarchyGetMatrixArray (hierarchy) -> RwMatrix*
+constexpr HostAddr HierarchyUpdateMatrices = 0x7C51D0;  // RpHAnimHierarchyUpdateMatrices (hierarchy) -> bool
+constexpr HostAddr HierarchyIdIndex = 0x7C51A0;      // RpHAnimIDGetIndex (hierarchy, int bone id) -> index, or -1
+// Images: a raster's pixels read back as 32-bit RGBA.
+constexpr HostAddr ImageCreate = 0x8026E0;           // RwImageCreate (int w, int h, int depth) -> RwImage*, or null
+constexpr HostAddr ImageAllocatePixels = 0x8027A0;   // RwImageAllocatePixels (RwImage*) -> RwImage*, or null
+constexpr HostAddr ImageSetFromRaster = 0x804250;    // RwImageSetFromRaster (RwImage*, RwRaster*) -> RwImage*, or null
+constexpr HostAddr ImageDestroy = 0x802740;          // RwImageDestroy (RwImage*) -> bool
+// The ped's animations, cdecl unless said.
+constexpr HostAddr ClumpClone = 0x749F70;            // RpClumpClone (RpClump*) -> RpClump*, or null
+constexpr HostAddr ClumpForAllAtomics = 0x749B70;    // RpClumpForAllAtomics (RpClump*, callback (RpAtomic*, void*) -> RpAtomic*, data)
+constexpr HostAddr ClumpHierarchy = 0x734B10;        // the clump's animation hierarchy (RpClump*) -> hierarchy, or null
+constexpr HostAddr ClumpSourceHierarchy = 0x734A40;  // the same query as the game's ped code reads its own (RpClump*)
+constexpr HostAddr AtomicResetHierarchy = 0x734B90;  // atomic callback (RpAtomic*, void*) -> RpAtomic*: gives the skin its own hierarchy back
+constexpr HostAddr HierarchyCreateAnimation = 0x4D60E0;  // (hierarchy) -> RtAnimAnimation* for it, or null
+constexpr HostAddr InterpolatorSetAnimation = 0x7CD5A0;  // RtAnimInterpolatorSetCurrentAnim (interpolator, animation) -> bool
+constexpr HostAddr AnimationDestroy = 0x7CCF10;      // RtAnimAnimationDestroy (animation) -> bool
+constexpr HostAddr ClumpBlendDataInit = 0x4D6720;    // RpAnimBlendClumpInit (RpClump*)
+constexpr HostAddr ClumpBlendDataReady = 0x4D6760;   // RpAnimBlendClumpIsInitialized (RpClump*) -> bool
+constexpr HostAddr ClumpRemoveAnimations = 0x4D6C00; // RpAnimBlendClumpRemoveAllAssociations (RpClump*)
+constexpr HostAddr ClumpBlendAnimation = 0x4D4610;   // CAnimManager::BlendAnimation (RpClump*, int group, int anim, float delta) -> association, or null
+constexpr HostAddr ClumpUpdateAnimations = 0x4D34F0; // RpAnimBlendClumpUpdateAnimations (RpClump*, float seconds, bool onScreen)
+constexpr HostAddr ShoulderCorrection = 0x5DF560;    // the game's shoulder-bone correction (RpClump*)
+// int: the plugin offset at which a clump keeps its blend data (a pointer to it).
+constexpr HostAddr ClumpBlendDataOffset = 0xB5F878;
+constexpr int32_t DefaultAnimationGroup = 0;
+constexpr int32_t IdleStanceAnimation = 3;
+constexpr float BlendAtOnce = 1000.0f;
+// [SECTION] Light effects (the phone's flashlight)
+// CShadows::StoreShadowToBeRendered, cdecl (uint8 type, RwTexture*, const CVector* centre,
+// float frontX, float frontY, float sideX, float sideY, int16 intensity, uint8 red, uint8
+// green, uint8 blue, float zDistance, bool drawOnWater, float scale, CRealTimeShadow*, bool
+// drawOnBuildings): a texture projected on the ground for this frame.
+constexpr HostAddr ShadowStore = 0x707390;
+constexpr uint8_t ShadowAdditive = 2;
+// CPointLights::AddLight, cdecl (uint8 type, CVector position, CVector direction (by value,
+// three floats each), float radius, float red, float green, float blue, uint8 fogType, bool
+// extraShadows, CEntity* affected): a light for this frame.
+constexpr HostAddr PointLightAdd = 0x7000E0;
+constexpr uint8_t PointLightPoint = 0;
+// CCoronas::RegisterCorona, cdecl (uint32 id, CEntity*, uint8 red, green, blue, alpha, const
+// CVector& position, float size, float farClip, uint8 coronaType, uint8 flareType, bool
+// reflection, bool checkObstacles, int unused, float angle, bool longDistance, float
+// nearClip, uint8 fadeState, float fadeSpeed, bool onlyFromBelow, bool reflectionDelay).
+constexpr HostAddr CoronaRegister = 0x6FC580;
+// CPed::GetBonePosition, thiscall (CPed*, RwV3d* out, uint32 bone, bool updateSkin).
+constexpr HostAddr PedGetBonePosition = 0x5E4280;
+constexpr uint32_t PedBoneRightHand = 25;
+constexpr uint32_t PedBoneLeftHand = 35;
+// RwTexture*: the pool of light the game's headlights throw on the road; null until loaded.
+constexpr HostAddr LightPoolTexture = 0xC403FC;
+
 // [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
 constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
 constexpr HostAddr CallSiteDrawFonts = 0x53EBB1;    // the HUD text flush calling CFont::DrawFonts
@@ -336,6 +413,86 @@ constexpr HostAddr CallSiteRadioPauseCheck = 0x4EA5C3;
 constexpr HostAddr CallSiteAmbienceStop[3] = {0x4D71D2, 0x4D71FD, 0x4D7221};
 constexpr uint8_t OpcodeCallRel32 = 0xE8;
 constexpr uint32_t CallInstructionSize = 5;
+
+// [SECTION] The camera: the game's photograph and its mirror pass
+// Bytes of the game's own photograph (the camera weapon's picture): the request that the
+// game clears once it has written the JPEG into its gallery folder, and two menu bytes that
+// the capture forces to 1 and 0 for its duration; what they control is the game's business.
+constexpr HostAddr PhotoRequest = 0xC8A7C1;
+constexpr HostAddr PhotoForcedOn = 0xBA6830;
+constexpr HostAddr PhotoForcedOff = 0xBA67A7;
+// The game camera's position (TheCamera's matrix), three floats.
+constexpr HostAddr CameraPosition = 0xB6F9CC;
+// The game camera object (CCamera) and its matrix pointer (RwMatrix*, 64 bytes, or null).
+constexpr HostAddr TheCamera = 0xB6F028;
+constexpr HostAddr CameraMatrixPtr = 0xB6F03C;
+// The mirror machinery. The set-up of the mirror's camera: a method of TheCamera (thiscall)
+// taking six 32-bit stack arguments, which it removes.
+constexpr HostAddr MirrorCameraSetup = 0x50B510;
+constexpr uint32_t MirrorCameraSetupArgs = 6;
+constexpr HostAddr MirrorDrawIntoWorld = 0x726090;  // cdecl (): draws the mirror buffer into the world
+constexpr HostAddr MirrorShutdown = 0x723050;       // cdecl (): releases the mirror buffer
+constexpr HostAddr MirrorBufferCreate = 0x7230A0;   // cdecl (): makes the mirror buffer and its depth raster
+// The mirror pass, which calls the scene renderer once from somewhere in this range.
+constexpr HostAddr MirrorPassBegin = 0x727140;
+constexpr HostAddr MirrorPassEnd = 0x72727F;
+constexpr HostAddr SceneRender = 0x53DF40;      // cdecl (): the world's scene
+constexpr HostAddr SkyRender = 0x714650;        // cdecl (): the sky
+constexpr HostAddr AfterSkyRender = 0x734650;   // cdecl (): called after the sky, before the scene
+constexpr HostAddr MirrorBufferRaster = 0xC7C71C;  // RwRaster*: the mirror's picture, or null
+constexpr HostAddr MirrorDepthRaster = 0xC7C720;   // RwRaster*: its depth, or null
+constexpr HostAddr MirrorRendering = 0xC7C724;     // byte: a reflection is being rendered
+constexpr HostAddr MirrorFlagC7C618 = 0xC7C618;    // byte the mirror set-up clears
+constexpr HostAddr DeviceRestored = 0xC7C729;      // byte: the game's device was restored
+constexpr HostAddr MirrorActive = 0xB6F998;        // byte: TheCamera + CameraMirrorActive
+constexpr HostAddr SceneCamera = 0xC1703C;         // RwCamera* of the scene, or null
+// RwCameraSetNearClipPlane and RwCameraSetFarClipPlane, cdecl (RwCamera*, float).
+constexpr HostAddr CameraSetNearClip = 0x7EE1D0;
+constexpr HostAddr CameraSetFarClip = 0x7EE2A0;
+constexpr HostAddr FrameCounter = 0xB7CB4C;  // uint32: the game's frame counter
+constexpr uint8_t OpcodeJmpRel32 = 0xE9;
+constexpr uint8_t OpcodeRet = 0xC3;
+// [SECTION] The crews at the scene
+// CFireManager's fires: HostOffset::FireCount entries of HostOffset::FireSize bytes.
+constexpr HostAddr FireArray = 0xB71F80;
+
+// [SECTION] Travel: the world around a point
+// The game's scene loading for a point, both cdecl (const CVector*), both synchronous: the
+// models around the point, then the collision around it. Called one after the other, the
+// world there is ready to stand on when they return.
+constexpr HostAddr StreamingLoadScene = 0x40ED80;
+constexpr HostAddr StreamingLoadSceneCollision = 0x40EB70;
+// CWorld::ProcessVerticalLine, cdecl (const CVector* from, float toZ, CColPoint* out,
+// CEntity** outEntity, bool buildings, bool vehicles, bool peds, bool objects, bool dummies,
+// bool seeThroughCheck, void* storedPoly = null) -> bool: the first surface below from.
+constexpr HostAddr WorldProcessVerticalLine = 0x5674E0;
+// CWaterLevel's level without waves, cdecl (float x, float y, float z, float* level,
+// float* unused, float* unused) -> bool: there is water at x, y, its level written.
+constexpr HostAddr WaterLevelNoWaves = 0x6E8580;
+// CEntity::GetColModel, thiscall (CEntity*) -> CColModel*, or null when it has none.
+constexpr HostAddr EntityColModel = 0x535300;
+// The game's own check of a blip handle, 27 bytes of code whose operands name the radar's
+// blip table: lea edx,[eax+eax*4]; shl edx,3; shr ecx,16; cmp cx,[edx+counters];
+// test byte [edx+flags],2. Read with a read that fails instead of faulting: another layout
+// gives a refusal.
+constexpr HostAddr WaypointBlipCheck = 0x582880;
+constexpr uint32_t WaypointBlipCheckSize = 27;
+constexpr uint8_t WaypointBlipCheckHead[12] = {0x8D, 0x14, 0x80, 0xC1, 0xE2, 0x03, 0xC1, 0xE9, 0x10, 0x66, 0x3B, 0x8A};
+constexpr uint32_t WaypointBlipCheckCounters = 12;  // 32-bit operand: the first blip's counter
+constexpr uint32_t WaypointBlipCheckTestAt = 18;    // F6 82: test byte [edx + flags operand], imm8
+constexpr uint8_t WaypointBlipCheckTest[2] = {0xF6, 0x82};
+constexpr uint32_t WaypointBlipCheckFlags = 20;     // 32-bit operand: the first blip's flags byte
+constexpr uint32_t WaypointBlipCheckMaskAt = 24;    // the tested bit
+constexpr uint8_t WaypointBlipCheckMask = 0x02;
+constexpr uint32_t WaypointBlipLowestTable = 0x10000;  // a counter operand below this names no table
+constexpr uint8_t WaypointBlipSprite = 41;            // the radar sprite of the player's waypoint
+
+// [SECTION] CJ's clothes
+// CPedClothesDesc's setters of one body part, thiscall (description, ..., int bodyPart): by
+// the texture's and model's names (const char*), and by their hashes (uint32; 0 and 0 clear
+// the part). The description changes; the player's look only with a rebuild.
+constexpr HostAddr ClothesSetByNames = 0x5A8080;
+constexpr HostAddr ClothesSetByHashes = 0x5A8050;
 
 }  // namespace HostAddress
 
@@ -412,6 +569,16 @@ constexpr uint32_t WeaponSlotType = 0x00;       // uint32 weapon type; 0 when th
 constexpr uint32_t WeaponSlotTotalAmmo = 0x0C;  // uint32: every round the ped carries of it
 constexpr uint32_t WeaponSlotClipAmmo = 0x08;   // uint32: rounds in the clip, part of the total
 constexpr uint32_t PedActiveWeaponSlot = 0x718; // byte: the slot the ped holds now
+// RpAtomic* (a RenderWare object) of the weapon model in the ped's hand; null when none.
+constexpr uint32_t PedWeaponObject = 0x4F4;
+// A RenderWare object's parent frame (RwObject::parent), an RwFrame*: an atomic's frame, a
+// clump's root frame.
+constexpr uint32_t RwObjectParent = 0x04;
+// RwMatrix: right, up, at and position rows, each three floats and a pad word.
+constexpr uint32_t RwMatrixRight = 0x00;
+constexpr uint32_t RwMatrixUp = 0x10;
+constexpr uint32_t RwMatrixAt = 0x20;
+constexpr uint32_t RwMatrixPos = 0x30;
 
 // CPlayerInfo.
 constexpr uint32_t PlayerInfoMoney = 0xB8;      // int32: the money the HUD shows
@@ -532,6 +699,97 @@ constexpr uint32_t ScriptCondResult = 0xC5;      // byte: the outcome of the las
 constexpr uint32_t ScriptMissionCleanup = 0xC6;  // byte: what it creates is tidied up with the mission
 constexpr uint32_t ScriptNotFlag = 0xD2;         // byte: the command being run is negated
 constexpr uint32_t ScriptIsMission = 0xDC;       // byte: the script is a mission script
+
+// The camera's objects (the camera and its mirror).
+constexpr uint32_t CameraMirrorActive = 0x970;   // in CCamera: byte, the mirror pass is on
+constexpr uint32_t CameraMirrorView = 0xA94;     // in CCamera: the mirror's view matrix
+constexpr uint32_t CameraMirrorMatrix = 0xADC;   // in CCamera: the mirror's camera matrix
+constexpr uint32_t RwMatrixSize = 64;            // right, up, at, position: three floats and a pad word each
+constexpr uint32_t RwCameraViewWindowX = 0x68;   // float
+constexpr uint32_t RwCameraViewWindowY = 0x6C;   // float
+constexpr uint32_t RwCameraNearClip = 0x80;      // float
+constexpr uint32_t RwCameraFarClip = 0x84;       // float
+// CFire, an entry of the game's fire array (HostAddress::FireArray).
+constexpr uint32_t FireCount = 60;
+constexpr uint32_t FireSize = 40;
+constexpr uint32_t FireFlags = 0x00;    // byte: bit 0 set while the fire burns
+constexpr uint8_t FireBurningBit = 0x01;
+constexpr uint32_t FirePosX = 0x04;     // float x, y, z of where it burns
+constexpr uint32_t FirePosY = 0x08;
+constexpr uint32_t FirePosZ = 0x0C;
+// The model preview's RenderWare records (RenderWare 3.6 as the game links it). Not stated by
+// the game's sources we rely on (README): read only through the safe read, so a wrong layout
+// fails the preview's scene, not the trainer.
+constexpr uint32_t RwObjectFlags = 0x02;         // uint8: an atomic's flags
+constexpr uint8_t AtomicRenderBit = 0x04;        // rpATOMICRENDER
+constexpr uint32_t ClumpAtomicList = 0x08;       // RwLLLink head of the clump's atomics
+constexpr uint32_t AtomicGeometry = 0x18;        // RpGeometry*
+constexpr uint32_t AtomicInClumpLink = 0x40;     // the atomic's RwLLLink in its clump's list
+constexpr uint32_t AtomicInterpolator = 0x4C;    // RpInterpolator (the hierarchy's, for the rig: its animation interpolator)
+constexpr uint32_t GeometryFlags = 0x08;         // uint32
+constexpr uint32_t GeometryTriangleCount = 0x10; // int32
+constexpr uint32_t GeometryVertexCount = 0x14;   // int32
+constexpr uint32_t GeometryTexCoordSets = 0x1C;  // int32
+constexpr uint32_t GeometryMaterials = 0x20;     // RpMaterial**
+constexpr uint32_t GeometryMaterialCount = 0x24; // int32
+constexpr uint32_t GeometryTriangles = 0x2C;     // RpTriangle*, 8 bytes each
+constexpr uint32_t GeometryTexCoords = 0x34;     // RwTexCoords* of the first set (u, v floats)
+constexpr uint32_t GeometryMeshHeader = 0x54;    // RpMeshHeader*
+constexpr uint32_t GeometryMorphTarget = 0x5C;   // RpMorphTarget*, the first
+constexpr uint32_t MorphTargetVertices = 0x14;   // RwV3d*
+constexpr uint32_t MorphTargetNormals = 0x18;    // RwV3d*, null without normals
+constexpr uint32_t MeshHeaderFlags = 0x00;       // uint32: 0 triangle lists, 1 strips
+constexpr uint32_t MeshHeaderCount = 0x04;       // uint16
+constexpr uint32_t MeshHeaderFirstOffset = 0x0C; // uint32: from the end of the header to the first mesh
+constexpr uint32_t MeshHeaderSize = 0x10;
+constexpr uint32_t MeshIndices = 0x00;           // uint16*
+constexpr uint32_t MeshIndexCount = 0x04;        // uint32
+constexpr uint32_t MeshMaterial = 0x08;          // RpMaterial*
+constexpr uint32_t MeshSize = 12;
+constexpr uint32_t MaterialTexture = 0x00;       // RwTexture*
+constexpr uint32_t MaterialColour = 0x04;        // red, green, blue, alpha bytes
+constexpr uint32_t RasterParent = 0x00;          // RwRaster*: itself, or the raster a sub-raster lies in
+constexpr uint32_t RasterFormat = 0x23;          // uint8: the raster's format byte (cFormat)
+constexpr uint32_t ImageDepth = 0x0C;            // int32
+constexpr uint32_t ImageStride = 0x10;           // int32
+constexpr uint32_t ImagePixels = 0x14;           // uint8*
+// RpHAnimHierarchy and its 16-byte node records.
+constexpr uint32_t HierarchyFlags = 0x00;        // int32
+constexpr uint32_t HierarchyBoneCount = 0x04;    // int32
+constexpr uint32_t HierarchyNodes = 0x10;        // RpHAnimNodeInfo*
+constexpr uint32_t HierarchyFrame = 0x14;        // RwFrame*: the frame it hangs under
+constexpr uint32_t HierarchyInterpolator = 0x20; // RtAnimInterpolator*
+constexpr uint32_t NodeId = 0x00;                // int32: the bone's id
+constexpr uint32_t NodeIndex = 0x04;             // int32: the bone's matrix index
+constexpr uint32_t NodeSize = 16;
+constexpr uint32_t HierarchyRigFlags = 0x3000;   // the rig's hierarchy: no parent's matrices, updated by us
+// The blend plugin's clump data and its bones (the game's own records, unstated).
+constexpr uint32_t BlendDataBones = 0x10;        // bone records
+constexpr uint32_t BlendDataBoneCount = 0x14;    // int32
+constexpr uint32_t BlendBoneSize = 0x18;
+constexpr uint32_t BlendBoneId = 0x04;           // int32 (the bone's id)
+constexpr uint32_t BlendBoneRestOffset = 0x08;   // 12 bytes: the bone's rest offset
+// CPedModelInfo: the model's own animation group.
+constexpr uint32_t PedModelAnimGroup = 0x24;     // int32
+
+// Travel: what the game's line test, collision model, teleport and blip table hold.
+// CColPoint, what the vertical line test fills: the hit point, then the surface's normal.
+constexpr uint32_t ColPointPosition = 0x00;  // three floats
+constexpr uint32_t ColPointNormal = 0x10;    // three floats, unit length
+constexpr uint32_t ColPointSize = 0x2C;
+constexpr uint32_t ColModelMinZ = 0x08;      // float: the lowest z of the model's bounding box
+// Entry of an entity's virtual table: thiscall (CEntity*, float x, float y, float z, bool
+// resetRotation), the entity's own teleport, which moves a ped or a vehicle whole.
+constexpr uint32_t EntityVtableTeleport = 14;
+// A blip of the radar's table, 40 bytes; the check's operands point into the first one.
+constexpr uint32_t BlipEntrySize = 40;
+constexpr uint32_t BlipX = 8;          // float: world position
+constexpr uint32_t BlipY = 12;         // float
+constexpr uint32_t BlipCounter = 20;   // uint16: compared with a handle's high 16 bits
+constexpr uint32_t BlipSprite = 36;    // byte
+constexpr uint32_t BlipFlags = 37;     // byte: WaypointBlipCheckMask set while the blip is in use
+// CJ's clothes description (CPedClothesDesc), copied whole as opaque bytes.
+constexpr uint32_t ClothesDescriptionSize = 120;
 
 }  // namespace HostOffset
 
@@ -667,6 +925,19 @@ constexpr uint16_t TaskUseMobilePhone = 0x0729;    // (ped handle, 1 to put the 
 constexpr uint16_t RequestAnimation = 0x04ED;      // (library): the game streams the library in
 constexpr uint16_t RemoveAnimation = 0x04EF;       // (library): the request is given back
 constexpr uint16_t IsCharInAir = 0x0818;           // condition (ped handle)
+// The camera and the phone pose.
+constexpr uint16_t GetCharHeading = 0x0172;        // (ped handle, local): degrees
+constexpr uint16_t SetCharHeading = 0x0173;        // (ped handle, float degrees)
+constexpr uint16_t SetPlayerControl = 0x01B4;      // (player 0, 0 or 1)
+constexpr uint16_t DisplayHud = 0x0826;            // (0 or 1)
+constexpr uint16_t DisplayRadar = 0x0581;          // (0 or 1)
+constexpr uint16_t SetFixedCameraPosition = 0x015F;  // (x, y, z, rotation x, y, z floats)
+constexpr uint16_t PointCameraAtPoint = 0x0160;    // (x, y, z floats, switch style; 2 a jump cut)
+constexpr uint16_t CameraSetLerpFov = 0x0922;      // (from, to floats, time, ease)
+constexpr uint16_t RestoreCameraJumpcut = 0x02EB;  // (): the game camera back behind the player
+constexpr uint16_t GetOffsetFromCharInWorld = 0x04C4;  // (ped handle, right, forward, up floats, locals x, y, z)
+constexpr uint16_t SetCharAnimPlayingFlag = 0x0612;  // (ped, name, flag): the pose sets 1 to freeze a held one, 0 to let go
+constexpr uint16_t GetCharAnimCurrentTime = 0x0613;  // (ped, name, local): 0 to 1
 // The city services' and the food deliveries' commands. A result comes back in the local
 // variables named, numbered from 0 in the order the command writes them.
 constexpr uint16_t RequestModel = 0x0247;              // (model)
@@ -714,4 +985,12 @@ constexpr uint16_t StoreScore = 0x010B;                // (player -> money)
 constexpr uint16_t AddScore = 0x0109;                  // (player, dollars, negative to take)
 constexpr uint16_t HasAnimationLoaded = 0x04EE;        // condition (library)
 constexpr uint16_t AddToFoodStat = 0x0A1F;             // (245, what the meal is worth as a float)
+// The crews at the scene.
+constexpr uint16_t SetGroupMember = 0x0631;            // (group, character): follows the group's leader
+constexpr uint16_t CountFiresNear = 0x06C3;            // (x, y, z, radius -> count): the game's fires within the radius
+constexpr uint16_t TaskGoStraightToCoord = 0x05D3;     // (character, x, y, z, move mode, ms)
+constexpr uint16_t TaskShootAtCoord = 0x0668;          // (character, x, y, z, ms): fires the weapon held at the point
+constexpr uint16_t ExtinguishFiresNear = 0x0980;       // (x, y, z, radius): puts out the fires within the radius
+constexpr uint16_t TaskLookAbout = 0x05C9;             // (character, ms)
+constexpr uint16_t TaskLookAtChar = 0x05BF;            // (character, target, ms)
 }  // namespace HostOpcode

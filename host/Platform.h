@@ -68,6 +68,10 @@ bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count);
 // GetFileAttributesExA: a file's last-write time, in the system's own units (only ever
 // compared for equality); false when there is no such file (a folder is none).
 bool FileWriteTime(const std::string& path, uint64_t& writeTime);
+// GetSystemTimeAsFileTime: the time now in FileWriteTime's units, and how many of them make
+// a second (the units differ between the worlds).
+uint64_t FileTimeNow();
+uint64_t FileTimeUnitsPerSecond();
 // GetFileAttributesExA: the size of a file (not a folder); false when there is none.
 bool FileSize(const std::string& path, uint64_t& size);
 // CreateDirectoryA: false when it could not be made (an existing folder included).

@@ -95,6 +95,14 @@ bool FileWriteTime(const std::string& path, uint64_t& writeTime) {
   return true;
 }
 
+uint64_t FileTimeNow() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  return (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+uint64_t FileTimeUnitsPerSecond() { return 10000000u; }  // 100-ns units
+
 bool FileSize(const std::string& path, uint64_t& size) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;

@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t kSetupDelayMs = 5000;
 
 std::atomic<bool> g_mapAvailable{false};
+std::atomic<bool> g_setupFinished{false};
 std::atomic<bool> g_phoneMapOnly{false};
 std::string g_tileFolder;  // written once on the maps thread before the flag
 Platform::CriticalSection g_navigationLock;
@@ -22,12 +23,20 @@ void MapsSetup() {
   Platform::SleepMs(kSetupDelayMs);
   if (!Host::CheckExecutable()) {
     Log::Print("maps: unsupported executable - no map");
-    return;
+  } else if (FindTileFolder()) {
+    g_mapAvailable.store(true);
   }
-  if (FindTileFolder()) g_mapAvailable.store(true);
+  g_setupFinished.store(true);
 }
 
 bool MapAvailable() { return g_mapAvailable.load(); }
+
+bool SetupFinished() { return g_setupFinished.load(); }
+
+void SetMapStateForTest(bool available, bool finished) {
+  g_mapAvailable.store(available);
+  g_setupFinished.store(finished);
+}
 
 bool FindTileFolder() {
   const std::string folder = Platform::FolderOf(Platform::ExecutablePath());

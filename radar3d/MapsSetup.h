@@ -14,6 +14,10 @@ namespace radar3d {
 void MapsSetup();
 // True once MapsSetup found the tiles and registered its device steps; never false again.
 bool MapAvailable();
+// True once MapsSetup has ended, with a map or without: no map comes later than that.
+bool SetupFinished();
+// Both flags as a test wants them, without the maps thread's waits.
+void SetMapStateForTest(bool available, bool finished);
 
 // The tile folder beside the game ("Ostrelle-radar-tiles", else "holtmere-radar3d-tiles");
 // registers the radar's device steps when it is a folder.

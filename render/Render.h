@@ -280,6 +280,7 @@ struct SurfaceDesc {
   Pool pool = Pool::Default;
   uint32_t usage = 0;
   uint32_t multiSample = 0;
+  uint32_t multiSampleQuality = 0;
 };
 
 // What the plug-in reads of a device's capabilities.
@@ -400,6 +401,11 @@ uint32_t GetStageState(Device& device, uint32_t stage, StageState state);
 bool SetTexture(Device& device, uint32_t stage, Texture* texture);
 // The texture bound at a stage, when it is a plain 2D texture; null for a cube or volume.
 Texture* GetPlainTexture(Device& device, uint32_t stage);
+// A texture the game made on this device, behind a pointer of its process (a raster's
+// Direct3D texture), with one reference taken for the caller: the game keeps its own, so
+// the texture lives while either holds it. Null for a null pointer, or one the device does
+// not know.
+Texture* AdoptGameTexture(Device& device, HostWord texture);
 bool SetFvf(Device& device, uint32_t fvf);
 bool SetVertexDecl(Device& device, VertexDecl* declaration);
 bool SetStreamSource(Device& device, VertexBuffer* buffer, uint32_t stride);

@@ -321,6 +321,7 @@ void FromDesc(const D3DSURFACE_DESC& desc, SurfaceDesc& out) {
   out.pool = static_cast<Pool>(desc.Pool);
   out.usage = desc.Usage;
   out.multiSample = desc.MultiSampleType;
+  out.multiSampleQuality = desc.MultiSampleQuality;
 }
 }  // namespace
 
@@ -438,6 +439,13 @@ Texture* GetPlainTexture(Device& device, uint32_t stage) {
     return nullptr;
   }
   return Ours_<Texture>(static_cast<IDirect3DTexture9*>(bound));
+}
+
+Texture* AdoptGameTexture(Device& device, HostWord texture) {
+  if (!D(device) || !texture) return nullptr;
+  auto* game = reinterpret_cast<IDirect3DTexture9*>(texture);
+  game->AddRef();
+  return Ours_<Texture>(game);
 }
 
 bool SetFvf(Device& device, uint32_t fvf) { return D(device) && SUCCEEDED(D(device)->SetFVF(fvf)); }

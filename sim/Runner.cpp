@@ -6,7 +6,7 @@
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
 //                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]
-//                [--photos N]
+//                [--photos N] [--scene fire] [--radar-plugin]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
@@ -23,6 +23,12 @@
 // player in a car or on foot and start or end a mission.
 // --photos N lays N made-up photos in the user folder's "Gallery" (gallery_1.jpg newest
 // last, as the game numbers them), keeping any of those names already there.
+// --scene fire sets a scene for the city services: a road 200 units east of the player, a
+// fire burning a few steps from him, and cars that drive where they are sent; the crews'
+// work shows only in the log.
+// --radar-plugin loads the simulated standalone radar plug-in "ostrelle-radar.asi"
+// (sim/SimRadarPlugin.h), whose map comes 4 s into the run: its texture holds a picture,
+// where the built-in radar's, drawn by the recording device, stays blank.
 // Until the phone's Maps app asks for the map, the runner does (unless --no-phone-map): it
 // asks the plug-in's phone-map export for a view of the town every frame and prints what
 // each call did.
@@ -47,7 +53,9 @@
 
 #include "sim/SimArcadeTextures.h"
 #include "sim/SimGame.h"
+#include "sim/SimRadarPlugin.h"
 #include "sim/SimImaging.h"
+#include "sim/SimFrontendTextures.h"
 #include "sim/SimPicture.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +76,8 @@ struct RunnerOptions {
   bool phoneMap = true;
   bool flatHandset = true;
   int photos = 0;
+  bool fireScene = false;
+  bool radarPlugin = false;
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -75,7 +85,8 @@ struct RunnerOptions {
                "ostrelle-sim: %s\n"
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
                "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
-               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n",
+               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n"
+               "                    [--photos N] [--scene fire] [--radar-plugin]\n",
                problem);
   std::exit(2);
 }
@@ -119,10 +130,14 @@ RunnerOptions Parse(int argc, char** argv) {
       if (handset != "flat" && handset != "3d") Usage("--handset takes flat or 3d");
       options.flatHandset = handset == "flat";
     }
-    else if (arg == "--photos") {
+    else if (arg == "--scene") {
+      if (value() != "fire") Usage("--scene takes fire");
+      options.fireScene = true;
+    } else if (arg == "--photos") {
       options.photos = std::atoi(value().c_str());
       if (options.photos < 0 || options.photos > 100) Usage("--photos takes a count up to 100");
     }
+    else if (arg == "--radar-plugin") options.radarPlugin = true;
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -233,22 +248,11 @@ class PhoneMapAsker {
   const char* quiet_ = "";
 };
 
-// A "clock H M" keeps the game's weekday; a "date M D" its clock.
-void SetClockOrDate(sim::SimGame& game, const sim::ClockChange& clock) {
-  const auto byte = [](int value) { return static_cast<uint8_t>(value); };
-  if (clock.date) {
-    game.World().SetGameDate(byte(clock.first), byte(clock.second));
-  } else {
-    game.World().SetGameClock(game.Peek8(HostAddress::ClockWeekday), byte(clock.first), byte(clock.second));
-  }
-}
-
 // A script's "world" line, as its frame ends (the script format checked the change). The
 // car is a Sabre at Grove Street.
 void ChangeWorld(sim::SimGame& game, const std::string& change) {
   if (change == "vehicle") game.World().SeatPlayer(game.World().SpawnVehicle(475, 2495.0f, -1665.0f, 13.3f));
   else if (change == "foot") game.World().SeatPlayer(0);
-  else if (sim::ClockChange clock; sim::ReadClockChange(change, clock)) SetClockOrDate(game, clock);
   else game.World().SetOnMission(change == "mission on");
 }
 
@@ -282,6 +286,9 @@ int main(int argc, char** argv) {
     if (!sim::SimArcadeTextures::Write(gameDir.string(), error)) {
       std::fprintf(stderr, "ostrelle-sim: no arcade dictionaries beside the game: %s\n", error.c_str());
     }
+    if (!sim::SimFrontendTextures::Write(gameDir.string(), error)) {
+      std::fprintf(stderr, "ostrelle-sim: no models\\fronten1.txd beside the game: %s\n", error.c_str());
+    }
   }
 
   if (options.flatHandset && !fs::exists(gameDir / "ostrelle-phone.ini")) {
@@ -297,6 +304,14 @@ int main(int argc, char** argv) {
   sim::SimGame game(simOptions);
   game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
   for (const std::string& module : options.modules) LoadModule(game, module);
+  if (options.fireScene) {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    game.World().EntityPosition(game.World().PlayerPed(), x, y, z);
+    game.GameScript().SetRoadNodes({{x + 200.0f, y, z}});
+    game.GameScript().AddFire(x + 10.0f, y + 6.0f, z);
+    game.GameScript().SetCarsDrive(true);
+  }
+  if (options.radarPlugin) sim::SimRadarPlugin::Load(game, sim::SimRadarPlugin::Exports::Both, 4000);
   if (!options.script.empty()) {
     std::ifstream script(options.script, std::ios::binary);
     std::string error;

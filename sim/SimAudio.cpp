@@ -178,6 +178,7 @@ void SimAudio::Install() {
         onTheEngine(a);
         std::lock_guard<std::mutex> lock(mutex_);
         radioStation_ = static_cast<int8_t>(a.Word(0) & 0xFF);
+        radioRetunes_.push_back(radioStation_);
         return CallResult{};
       },
       "CAudioEngine::RetuneRadio");
@@ -227,6 +228,22 @@ std::vector<int32_t> SimAudio::RadioStarts() const {
 int SimAudio::RadioStops() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return radioStops_;
+}
+
+void SimAudio::StopRadioByGame() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (radioStation_ != 0) ++radioStopsByGame_;
+  radioStation_ = 0;
+}
+
+int SimAudio::RadioStopsByGame() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return radioStopsByGame_;
+}
+
+std::vector<int32_t> SimAudio::RadioRetunes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return radioRetunes_;
 }
 
 void SimAudio::Clear() {

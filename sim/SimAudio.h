@@ -70,6 +70,11 @@ class SimAudio {
   // The stations the plug-in started, and the times it told the game's radio to stop.
   std::vector<int32_t> RadioStarts() const;
   int RadioStops() const;
+  // The game's own audio code stops its radio (on foot, where it lets none play).
+  void StopRadioByGame();
+  int RadioStopsByGame() const;
+  // The stations the vehicle's radio was retuned to.
+  std::vector<int32_t> RadioRetunes() const;
 
   void Clear();
 
@@ -79,6 +84,8 @@ class SimAudio {
   int32_t radioStation_ = 0;
   std::vector<int32_t> radioStarts_;
   int radioStops_ = 0;
+  int radioStopsByGame_ = 0;
+  std::vector<int32_t> radioRetunes_;
   bool refuseWaveOut_ = false;
   int opens_ = 0;
   uint32_t rate_ = 0;

@@ -140,12 +140,19 @@ SimGame::SimGame(Options options) : options_(std::move(options)), id_(g_games.fe
   DefineGameFunctions();
   draw_.Install();
   audio_.Install();
+  lights_.Install();
   textures_.Install();
   PlaceGameRecords();
   world_.Install(process_.UserDir());
   animation_.Install(pad_);
   user32_.Install();
+  camera_.Install();
+  charAnimations_.Install();
+  weather_.Install();
+  travel_.Install();
+  clothes_.Install();
   if (options_.device) device_.Create();
+  renderWare_.Install();
 }
 
 SimGame::~SimGame() {
@@ -243,7 +250,11 @@ void SimGame::DefineGameFunctions() {
                  noting("the radio's pause check", [this] { return CallResult::Word(radioMayPlay_ ? 1 : 0); }),
                  "the radio's pause check");
   DefineFunction(Layout::AmbienceStopRadioFunction, CallConv::Thiscall,
-                 noting("the ambience manager's radio stop", [] { return CallResult{}; }),
+                 noting("the ambience manager's radio stop",
+                        [this] {
+                          audio_.StopRadioByGame();
+                          return CallResult::Word(1);
+                        }),
                  "the ambience manager's radio stop");
 
   script_.Install();
@@ -1008,9 +1019,16 @@ void SimGame::RunFrame() {
   }
   world_.StreamStep();
   draw_.BeginFrame();
+  // The crews' world moves on with the clock even in a frame that asks it nothing.
+  gameScript_.Advance();
   input_.PlayFrame(frames_);
   ExecuteCallSite(HostAddress::CallSiteUpdateMouse, CallConv::Thiscall, pad_);
   ExecuteCallSite(HostAddress::CallSiteGameProcess, CallConv::Cdecl);
+  RunAudioStep();
+  // The world is rendered: the animations played on CJ move on, the photograph and the
+  // mirror pass run.
+  charAnimations_.Frame(frameMs_);
+  camera_.Frame();
   if (hudFlushed_) {
     ExecuteCallSite(HostAddress::CallSiteDrawFonts, CallConv::Cdecl);
     draw_.ShowMessages();
@@ -1018,6 +1036,19 @@ void SimGame::RunFrame() {
   device_.EndScene();
   device_.Present();
   ++frames_;
+}
+
+void SimGame::RunAudioStep() {
+  if (audio_.RadioStationPlaying() == 0) return;
+  // The player's vehicle (player -1, no remote one): the game's radio is the car's there.
+  if (Invoke(HostAddress::FindPlayerVehicle, CallConv::Cdecl, 0, {static_cast<uint32_t>(-1), 0}).eax != 0) return;
+  const CallResult mayPlay = ExecuteCallSite(HostAddress::CallSiteRadioPauseCheck, CallConv::Thiscall,
+                                             Layout::RadioTrackObject, {});
+  if ((mayPlay.eax & 0xFF) == 0) audio_.StopRadioByGame();
+  const std::vector<uint32_t> words(std::begin(Layout::AmbienceStopWords), std::end(Layout::AmbienceStopWords));
+  for (const HostAddr site : HostAddress::CallSiteAmbienceStop) {
+    ExecuteCallSite(site, CallConv::Thiscall, Layout::AmbienceObject, words);
+  }
 }
 
 void SimGame::RunFrames(int count) {

@@ -19,6 +19,10 @@
 //   Textures() the texture store: named slots of texture dictionaries (SimTextures)
 //   Animation() animation blocks, tasks, clips and the pads' walk reads (SimGameAnimation)
 //   User32()   user32.dll's cursor functions (SimUser32)
+//   Camera()   the game's photograph and mirror pass (SimCamera)
+//   CharAnimations() the animations script commands play on CJ (SimCharAnimations)
+//   Travel()   scene loads, ground, water, collision models, teleports, blips (SimGameTravel)
+//   Clothes()  the setters of CJ's clothes description (SimGameClothes)
 //
 // Functions that a hook may patch have code bytes of their own, a made-up prologue: a call
 // finds them as they are now. An intact prologue runs the function; a jump (what an inline
@@ -46,16 +50,23 @@
 
 #include "host/HostMemory.h"
 #include "sim/SimAudio.h"
+#include "sim/SimCamera.h"
+#include "sim/SimCharAnimations.h"
 #include "sim/SimClock.h"
 #include "sim/SimDevice.h"
 #include "sim/SimDraw.h"
 #include "sim/SimGameAnimation.h"
+#include "sim/SimGameWeather.h"
 #include "sim/SimInput.h"
 #include "sim/SimKernel.h"
+#include "sim/SimLights.h"
 #include "sim/SimMemory.h"
 #include "sim/SimProcess.h"
+#include "sim/SimRenderWare.h"
 #include "sim/SimScript.h"
 #include "sim/SimGameScript.h"
+#include "sim/SimGameClothes.h"
+#include "sim/SimGameTravel.h"
 #include "sim/SimStack.h"
 #include "sim/SimTextures.h"
 #include "sim/SimUser32.h"
@@ -121,6 +132,11 @@ constexpr uint32_t UnknownEntryWord = 0x90909090;
 constexpr HostAddr WeaponIconFunction = 0x58D7D0;
 constexpr HostAddr RadioMayPlayFunction = 0x4E8A10;
 constexpr HostAddr AmbienceStopRadioFunction = 0x4D7560;
+// The objects the game's audio step passes at those calls (its radio track manager and its
+// ambience manager), and the two stack words of an ambience stop.
+constexpr HostAddr RadioTrackObject = 0x8CB6F8;
+constexpr HostAddr AmbienceObject = 0x8CB8A0;
+constexpr uint32_t AmbienceStopWords[2] = {1, 0};
 // Every simulated vehicle's virtual table (in the game's data) and the one entry of it that
 // the game answers: the repair.
 constexpr HostAddr VehicleVtable = 0x871120;
@@ -267,7 +283,19 @@ class SimGame {
   SimGameScript& GameScript() { return gameScript_; }
   SimTextures& Textures() { return textures_; }
   SimGameAnimation& Animation() { return animation_; }
+  // RenderWare's clumps, geometry, skins and images, for the model preview (SimRenderWare).
+  SimRenderWare& RenderWare() { return renderWare_; }
   SimUser32& User32() { return user32_; }
+  // The game's photograph and its mirror pass (SimCamera); the animations played on CJ by
+  // script (SimCharAnimations).
+  SimCamera& Camera() { return camera_; }
+  SimCharAnimations& CharAnimations() { return charAnimations_; }
+  // The weather globals and lists, and the calendar bytes.
+  SimGameWeather& Weather() { return weather_; }
+  // The shadow, point-light and corona routines, frames' matrices and peds' bones.
+  SimLights& Lights() { return lights_; }
+  SimGameTravel& Travel() { return travel_; }
+  SimGameClothes& Clothes() { return clothes_; }
 
   // [SECTION] Frames
   // One pass of the game's main loop: the display list starts anew, then the mouse read, the
@@ -294,6 +322,10 @@ class SimGame {
   std::vector<GameCall> RedirectedCalls();
   // The answer of the audio code's may-the-radio-play check.
   void SetRadioMayPlay(bool mayPlay) { radioMayPlay_ = mayPlay; }
+  // The game's audio step of a frame, after the world update: while its radio plays with CJ
+  // on foot it asks its pause check (the radio stops on a no) and lets the ambience manager
+  // stop the radio at its three places, each through its call site.
+  void RunAudioStep();
   // Another plug-in of the family patched site before us, the cooperative way: the site now
   // calls its trampoline, which notes module in the call trace and calls whatever the site
   // called before. Returns the trampoline's address (executable, in that module's image).
@@ -422,6 +454,13 @@ class SimGame {
   SimTextures textures_{this};
   SimUser32 user32_{*this};
   SimGameAnimation animation_{*this};
+  SimCamera camera_{*this};
+  SimCharAnimations charAnimations_{*this};
+  SimGameWeather weather_{*this};
+  SimRenderWare renderWare_{*this};
+  SimLights lights_{*this};
+  SimGameTravel travel_{*this};
+  SimGameClothes clothes_{*this};
   HostAddr windowRecord_ = 0;
   HostAddr pad_ = 0;
 

@@ -100,6 +100,11 @@ bool SimGameAnimation::Loaded(const std::string& library) const {
   return game_.Peek8(address + HostOffset::AnimBlockLoaded) != 0;
 }
 
+bool SimGameAnimation::Known(const std::string& library) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return FindBlock(library) != nullptr;
+}
+
 void SimGameAnimation::DefineBlockRoutines() {
   game_.DefineFunction(
       HostAddress::AnimBlockFind, CallConv::Cdecl,

@@ -66,6 +66,8 @@ class SimGameAnimation {
   int References(const std::string& library) const;
   int Requests(const std::string& library) const;
   bool Loaded(const std::string& library) const;
+  // The library is one of the animation side's (its requests stream it in).
+  bool Known(const std::string& library) const;
 
   // [SECTION] Tasks
   // The pool hands out room more tasks (any number while negative, as at the start).

@@ -3,7 +3,11 @@
 // move, kill or remove; the game's vehicle pool lookup by handle; the models that load or
 // not; road nodes from a table; the points the camera shows; money, wanted level and the
 // zone's police car model. CJ is handle 1 and is read from the world (SimWorld): his
-// position, his health and whether he sits in a car.
+// position, his health and whether he sits in a car. The crews at the scene find a world that
+// moves: characters walk where their tasks send them, at a walking pace over the frames,
+// officers join and leave the player's group, fires burn in the game's fire array until a
+// command puts them out, and (once a test or the runner lets them) cars drive where they are
+// sent. Movement is worked out from the clock whenever a command reads the world.
 //   SimGameScript& w = game.GameScript();  w.SetRoadNodes({{2400, -1687, 13}});
 //   const int32_t car = w.Vehicles().back().handle;  w.MoveVehicle(car, 2490, -1687, 13);
 //
@@ -45,6 +49,14 @@ struct SimScriptChar {
   bool dead = false;
   int32_t vehicle = 0;  // the car it sits in, 0 on foot
   SimPoint position;    // on foot; in a car it is the car's
+  uint16_t task = 0;    // the opcode of the last task given, 0 once cleared
+  // A walk under way (TASK_GO_STRAIGHT_TO_COORD, TASK_GOTO_CHAR): to the point or to the
+  // character, stopping this near or at the tick, whichever comes first.
+  bool walking = false;
+  SimPoint walkTo;
+  int32_t walkToChar = 0;
+  float walkStop = 0.0f;
+  uint64_t walkUntil = 0;
 };
 
 struct SimScriptBlip {
@@ -89,6 +101,21 @@ class SimGameScript {
   // Into a car (handle) or on foot (0).
   void SeatChar(int32_t handle, int32_t vehicle);
 
+  // The crews' world. How fast characters walk, in units a second: the fixture's choice.
+  static constexpr float kWalkPace = 4.0f;
+  // Moves walking characters (and driving cars) on to the clock's time now.
+  void Advance();
+  // Cars sent with CAR_GOTO_COORDINATES drive there at their cruise speed (units a second)
+  // while set; off, they stay where a test puts them.
+  void SetCarsDrive(bool drive);
+  // A fire burning in the game's fire array, in its first free entry; its index.
+  int AddFire(float x, float y, float z);
+  // A fire the game counts (0x06C3) that its array does not show.
+  void AddUnlistedFire(float x, float y, float z);
+  // The fires still burning: those of the array, then the unlisted ones.
+  std::vector<SimPoint> BurningFires();
+  bool InPlayerGroup(int32_t handle) const;
+
   // [SECTION] What the commands made
   std::vector<SimScriptVehicle> Vehicles() const;
   std::vector<SimScriptChar> Chars() const;
@@ -97,6 +124,12 @@ class SimGameScript {
   std::map<int32_t, int> ModelsHeld() const;
 
  private:
+  void InstallCrews();
+  // A walk to the point, or to the character toChar when not 0, ending stop short of it or
+  // after ms.
+  void StartWalk(int32_t handle, uint16_t task, SimPoint to, int32_t toChar, float stop, int32_t ms);
+  // The fire of the game's fire array at index, when it burns.
+  bool BurningFireAt(uint32_t index, SimPoint& at);
   SimPoint VehiclePoint(int32_t handle);
   SimPoint CharPoint(const SimScriptChar& c);
 
@@ -116,6 +149,16 @@ class SimGameScript {
   std::vector<SimScriptVehicle> vehicles_;
   std::vector<SimScriptChar> chars_;
   std::vector<SimScriptBlip> blips_;
+  std::set<int32_t> group_;
+  std::vector<SimPoint> unlistedFires_;
+  bool carsDrive_ = false;
+  struct Drive {
+    int32_t vehicle;
+    SimPoint to;
+  };
+  std::vector<Drive> drives_;
+  std::map<int32_t, float> cruise_;
+  uint64_t advancedTo_ = 0;
   int32_t nextVehicle_ = 100;
   int32_t nextChar_ = 1000;
   int32_t nextBlip_ = 5000;

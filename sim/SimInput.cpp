@@ -341,11 +341,9 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
         if (rest.empty()) return fail("launch needs a game's title or short name");
       }
       if (verb == "world") {
-        ClockChange clock;
         while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-        if (rest != "vehicle" && rest != "foot" && rest != "mission on" && rest != "mission off" &&
-            !ReadClockChange(rest, clock)) {
-          return fail("world needs vehicle, foot, mission on or mission off");  // or clock H M, date M D
+        if (rest != "vehicle" && rest != "foot" && rest != "mission on" && rest != "mission off") {
+          return fail("world needs vehicle, foot, mission on or mission off");
         }
       }
       if (rest.empty()) return fail("type needs the text to type");
@@ -404,6 +402,19 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       }
       event.kind = InputEvent::Kind::Picture;
       event.text = args.empty() ? "frame-" + std::to_string(frame) : args[0];
+      events.push_back(event);
+    } else if (verb == "clock" || verb == "date" || verb == "weather") {
+      // Not the player: the world as the game keeps it, from this frame on.
+      const size_t wanted = verb == "clock" ? 3 : verb == "date" ? 2 : 1;
+      for (const std::string& arg : args) {
+        long long value = 0;
+        if (!ReadInt(arg, value) || value < -1 || value > 255) return fail(verb + " takes small whole numbers");
+        event.values.push_back(static_cast<int>(value));
+      }
+      if (args.size() != wanted) return fail(verb + " takes " + std::to_string(wanted) + " numbers");
+      event.kind = verb == "clock" ? InputEvent::Kind::Clock
+                   : verb == "date" ? InputEvent::Kind::Date
+                                    : InputEvent::Kind::Weather;
       events.push_back(event);
     } else {
       return fail("unknown event " + verb);
@@ -495,6 +506,16 @@ void SimInput::PlayFrame(uint64_t frame) {
         launches_.push_back(event.text);
         break;
       }
+      case InputEvent::Kind::Clock:
+        game_.World().SetGameClock(static_cast<uint8_t>(event.values[0]), static_cast<uint8_t>(event.values[1]),
+                                   static_cast<uint8_t>(event.values[2]));
+        break;
+      case InputEvent::Kind::Date:
+        game_.Weather().SetDate(static_cast<uint8_t>(event.values[0]), static_cast<uint8_t>(event.values[1]));
+        break;
+      case InputEvent::Kind::Weather:
+        game_.Weather().SetForced(static_cast<int16_t>(event.values[0]));
+        break;
       case InputEvent::Kind::World: {
         std::lock_guard<std::mutex> lock(mutex_);
         worldChanges_.push_back(event.text);
@@ -528,16 +549,6 @@ void SimInput::ReadMouse() {
   game_.PokeBytes(HostAddress::MousePrevious, last, sizeof last);
   game_.PokeBytes(HostAddress::MouseTemporary, state, sizeof state);
   game_.PokeBytes(HostAddress::MouseCurrent, state, sizeof state);
-}
-
-bool ReadClockChange(const std::string& change, ClockChange& out) {
-  std::istringstream words(change);
-  std::string kind, rest;
-  int first = -1, second = -1;
-  if (!(words >> kind >> first >> second) || words >> rest) return false;
-  if ((kind != "clock" && kind != "date") || first < 0 || first > 255 || second < 0 || second > 255) return false;
-  out = ClockChange{kind == "date", first, second};
-  return true;
 }
 
 }  // namespace sim

@@ -24,11 +24,14 @@
 //   <frame> launch NAME         not the player's keys: a tap on the Games screen's game of that
 //                               title or short name (the rest of the line), as that frame ends;
 //                               the game steps from the next frame (the runner's launch)
+//   <frame> clock DAY HOUR MINUTE  not the player: the game's clock bytes (day of week 1
+//                               Sunday to 7) from that frame on
+//   <frame> date DAY MONTH      not the player: the game's calendar bytes
+//   <frame> weather TYPE        not the player: the game forces that weather type, -1 none
 //   <frame> world CHANGE        not the player's keys: the world changes as that frame ends
 //                               (the runner's): "vehicle" seats the player in a new car,
 //                               "foot" puts him on foot, "mission on" and "mission off" set the
-//                               main script's on-mission variable; "clock H M" sets the
-//                               game's hour and minute, "date M D" its month and day
+//                               main script's on-mission variable
 // KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,
 // Down, Delete, Home, End, PageUp, PageDown, Shift, Control, Alt (any case), or a virtual-key
 // code such as 0x50.
@@ -63,12 +66,13 @@ struct WindowMessage {
 
 // One event of a script.
 struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture, Launch, World };
+  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture, Launch, Clock, Date, Weather, World };
   uint64_t frame = 0;
   Kind kind = Kind::KeyDown;
   int key = 0;  // a virtual-key code; 1 and 2 for the left and right buttons
   float dx = 0.0f, dy = 0.0f;
   int steps = 0;
+  std::vector<int> values;  // clock, date and weather: their numbers as written
   std::string text;  // what is typed; a picture's name; a game's name; a world change
 };
 
@@ -185,13 +189,5 @@ class SimInput {
   std::vector<std::string> launches_;
   std::vector<std::string> worldChanges_;
 };
-
-// A world line's "clock H M" (the game's hour and minute) or "date M D" (its month and day
-// of the month), each number 0 to 255; false for any other change.
-struct ClockChange {
-  bool date = false;
-  int first = 0, second = 0;
-};
-bool ReadClockChange(const std::string& change, ClockChange& out);
 
 }  // namespace sim

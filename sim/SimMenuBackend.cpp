@@ -13,6 +13,7 @@
 //   [SECTION] Messages
 #include "sim/SimMenuBackend.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct State {
   Platform::WindowHandle window = nullptr;
   render::Device render;  // the game's recording device
   render::Com<render::Texture> fontTexture;
+  std::vector<ImTextureID> textures;  // of the last frame's draw commands
   uint64_t lastTick = 0;
   int rendered = 0;
   int made = 0;
@@ -47,6 +49,10 @@ namespace sim::SimMenuBackend {
 
 int RenderedFrames() { return g.rendered; }
 render::Texture* FontTexture() { return g.fontTexture.Get(); }
+
+bool DrewTexture(const void* texture) {
+  return std::find(g.textures.begin(), g.textures.end(), texture) != g.textures.end();
+}
 int DeviceObjectsMade() { return g.made; }
 
 }  // namespace sim::SimMenuBackend
@@ -98,7 +104,12 @@ void NewFrame() {
 }
 
 void RenderDrawData(ImDrawData* data) {
-  if (data) ++g.rendered;
+  if (!data) return;
+  ++g.rendered;
+  g.textures.clear();
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    for (const ImDrawCmd& command : data->CmdLists[i]->CmdBuffer) g.textures.push_back(command.TextureId);
+  }
 }
 
 bool TargetIsBackBuffer(HostWord device) {

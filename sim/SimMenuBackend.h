@@ -11,6 +11,8 @@ namespace sim::SimMenuBackend {
 int RenderedFrames();
 // The font texture on the game's recording device, null while there is none.
 render::Texture* FontTexture();
+// The last frame's draw data used this texture in one of its commands.
+bool DrewTexture(const void* texture);
 // The renderer made its device objects this many times (the first frame, and after each
 // successful Reset or a frame that found them gone).
 int DeviceObjectsMade();

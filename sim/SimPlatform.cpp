@@ -183,6 +183,15 @@ bool FileWriteTime(const std::string& path, uint64_t& writeTime) {
   return true;
 }
 
+// The files' own clock: the test writes photos with times of the machine it runs on.
+uint64_t FileTimeNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint64_t FileTimeUnitsPerSecond() { return 1000000000u; }
+
 std::vector<std::string> ListFiles(const std::string& folder) {
   std::vector<std::string> names;
   std::string base = NativePath(folder);

@@ -212,6 +212,19 @@ bool SimRender::TakeLockFailure() {
   return failLocks_ > 0 && failLocks_-- > 0;
 }
 
+render::Texture* SimRender::MakeGameTexture(HostWord word, uint32_t width, uint32_t height) {
+  render::Device wrapper{Native()};
+  render::Texture* texture =
+      Render::CreateTexture(wrapper, width, height, 1, render::Usage::None, render::Format::A8R8G8B8, render::Pool::Managed);
+  if (texture) gameTextures_[word] = texture;
+  return texture;
+}
+
+render::Texture* SimRender::GameTexture(HostWord word) const {
+  const auto found = gameTextures_.find(word);
+  return found == gameTextures_.end() ? nullptr : found->second;
+}
+
 bool SimRender::TakeCallFailure(const char* name) {
   const auto found = std::find(failCalls_.begin(), failCalls_.end(), name);
   if (found == failCalls_.end()) return false;
@@ -378,6 +391,7 @@ bool ResetOwnDevice(Device& device, uint32_t width, uint32_t height) {
 bool GetCaps(Device& device, DeviceCaps& out) {
   if (!R(device)) return false;
   RECORD(R(device), "GetDeviceCaps()");
+  if (R(device)->TakeCallFailure("GetDeviceCaps")) return false;
   out = SimRender::TheAdapter().caps;
   return true;
 }
@@ -777,6 +791,12 @@ Texture* GetPlainTexture(Device& device, uint32_t stage) {
   return sim::Referenced(R(device)->State().textures[stage]);
 }
 
+Texture* AdoptGameTexture(Device& device, HostWord texture) {
+  if (!R(device) || !texture) return nullptr;
+  RECORD(R(device), "AddRef(texture)");
+  return sim::Referenced(R(device)->GameTexture(texture));
+}
+
 bool SetFvf(Device& device, uint32_t fvf) {
   if (!R(device)) return false;
   RECORD(R(device), "SetFVF(" + Args({fvf}) + ")");
@@ -876,6 +896,7 @@ bool SetRenderTarget(Device& device, uint32_t index, Surface* surface) {
   if (!R(device) || index >= R(device)->MutableTargets().size()) return false;
   RECORD(R(device), "SetRenderTarget(" + Args({index, surface ? 1u : 0u}) + ")");
   if (index == 0 && !surface) return false;  // Direct3D: target 0 can never be none
+  if (R(device)->TakeCallFailure("SetRenderTarget")) return false;
   R(device)->MutableTargets()[index] = surface;
   if (index == 0) {  // as in Direct3D, the viewport follows the new target
     R(device)->MutableState().viewport = {0, 0, surface->desc.width, surface->desc.height, 0.0f, 1.0f};
@@ -892,6 +913,7 @@ Surface* GetRenderTarget(Device& device, uint32_t index) {
 bool SetDepthStencil(Device& device, Surface* surface) {
   if (!R(device)) return false;
   RECORD(R(device), "SetDepthStencilSurface(" + Args({surface ? 1u : 0u}) + ")");
+  if (R(device)->TakeCallFailure("SetDepthStencilSurface")) return false;
   R(device)->MutableDepth() = surface;
   return true;
 }
@@ -1013,7 +1035,7 @@ void ShowInPicture(SimRender& recorder, Primitive primitive, uint32_t count, con
 bool DrawUp(Device& device, Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) {
   if (!sim::Drawable(device, "DrawPrimitiveUP")) return false;
   RECORD(R(device), "DrawPrimitiveUP(" + Args({static_cast<uint32_t>(primitive), count, stride}) + ")");
-  if (!vertices || count == 0) return false;
+  if (!vertices || count == 0 || R(device)->TakeCallFailure("DrawPrimitiveUP")) return false;
   ShowInPicture(*R(device), primitive, count, vertices, stride);
   if (!R(device)->KeepsRecords()) return true;
   sim::RecordedDraw draw = DrawRecord(device, primitive, count);

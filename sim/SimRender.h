@@ -191,6 +191,12 @@ class SimRender {
   static std::vector<uint32_t> Pixels(render::Surface* surface);
   static void SetPixels(render::Surface* surface, const std::vector<uint32_t>& words);
 
+  // A texture the game made (a raster's Direct3D texture, named by the word the raster
+  // keeps): managed, A8R8G8B8, one level, its one reference the game's. AdoptGameTexture
+  // hands it out by that word.
+  render::Texture* MakeGameTexture(HostWord word, uint32_t width, uint32_t height);
+  render::Texture* GameTexture(HostWord word) const;
+
   // [SECTION] Making it fail
   // The next count creations of any object fail.
   void FailCreations(int count = 1) { failCreations_ = count; }
@@ -203,8 +209,9 @@ class SimRender {
   // The next description (of a level or a surface) reports this format.
   void MisreportNextFormat(render::Format format) { misreport_ = format; }
   void FailNextReset() { failReset_ = true; }
-  // The next call of that name fails once: "BeginScene", "EndScene", "StretchRect" or
-  // "GetRenderTargetData".
+  // The next call of that name fails once: "BeginScene", "EndScene", "StretchRect",
+  // "GetRenderTargetData", "GetDeviceCaps", "SetRenderTarget", "SetDepthStencilSurface" or
+  // "DrawPrimitiveUP".
   void FailNextCall(const std::string& name) { failCalls_.push_back(name); }
   // What TestCooperativeLevel answers from now on.
   void SetCooperativeLevel(render::DeviceState state) { cooperative_ = state; }
@@ -303,6 +310,7 @@ class SimRender {
   bool failReset_ = false;
   std::vector<std::string> failCalls_;
   bool keepRecords_ = true;
+  std::map<HostWord, render::Texture*> gameTextures_;
   render::DeviceState cooperative_ = render::DeviceState::Usable;
 };
 

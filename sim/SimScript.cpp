@@ -55,12 +55,12 @@ std::string ScriptCall::Text() const {
 }
 
 ScriptReply& ScriptReply::Int(int32_t value) {
-  outputs.push_back(static_cast<uint32_t>(value));
+  if (outputCount < HostOffset::ScriptLocalCount) outputs[outputCount++] = static_cast<uint32_t>(value);
   return *this;
 }
 
 ScriptReply& ScriptReply::Float(float value) {
-  outputs.push_back(std::bit_cast<uint32_t>(value));
+  if (outputCount < HostOffset::ScriptLocalCount) outputs[outputCount++] = std::bit_cast<uint32_t>(value);
   return *this;
 }
 
@@ -88,16 +88,22 @@ void SimScript::Answer(uint16_t opcode, ScriptReply reply) {
 }
 
 void SimScript::Answer(uint16_t opcode, Answerer answer) {
+  auto shared = std::make_shared<const Answerer>(std::move(answer));
   std::lock_guard<std::mutex> lock(mutex_);
-  answers_[opcode] = std::move(answer);
+  answers_[opcode] = std::move(shared);
+}
+
+void SimScript::KeepRecords(bool keep) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keepRecords_ = keep;
 }
 
 // The game's initialisation gives a fresh record its default name and clears its state; the
 // caller names it and points it at its byte code afterwards.
 void SimScript::Init(HostAddr record) {
   SimMemory& memory = game_.Memory();
-  const std::vector<uint8_t> zeros(HostOffset::ScriptRecordSize, 0);
-  if (!memory.Poke(record, zeros.data(), HostOffset::ScriptRecordSize) ||
+  static constexpr uint8_t kZeros[HostOffset::ScriptRecordSize] = {};
+  if (!memory.Poke(record, kZeros, HostOffset::ScriptRecordSize) ||
       !memory.Poke(record + HostOffset::ScriptName, kInitialName, sizeof kInitialName)) {
     game_.Fault("script record at %08X is not memory the game can write", record);
     return;
@@ -115,7 +121,10 @@ bool SimScript::Step(HostAddr record) {
     }
   }
   SimMemory& memory = game_.Memory();
-  ScriptCall call;
+  // The game's main thread alone steps scripts: the kept command is this step's.
+  ScriptCall& call = step_;
+  call.args.clear();
+  call.bytes.clear();
   call.frame = game_.FrameCount();
   call.scriptName = game_.PeekString(record + HostOffset::ScriptName, 8);
   const HostAddr start = game_.Peek32(record + HostOffset::ScriptCurrentIP);
@@ -141,7 +150,8 @@ bool SimScript::Step(HostAddr record) {
   if (!take(&word, 2)) return false;
   call.opcode = word & ~HostScript::NegatedBit;
   call.negated = (word & HostScript::NegatedBit) != 0;
-  std::vector<uint32_t> localIndexes;
+  std::vector<uint32_t>& localIndexes = stepLocals_;
+  localIndexes.clear();
   for (;;) {
     ScriptValue value;
     if (!take(&value.type, 1)) return false;
@@ -181,19 +191,19 @@ bool SimScript::Step(HostAddr record) {
   game_.Poke8(record + HostOffset::ScriptNotFlag, call.negated ? 1 : 0);
   game_.Poke32(record + HostOffset::ScriptCurrentIP, ip - 1);
 
-  Answerer answer;
+  std::shared_ptr<const Answerer> answer;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = answers_.find(call.opcode);
     if (found != answers_.end()) answer = found->second;
   }
   if (answer) {
-    const ScriptReply reply = answer(call);
-    if (reply.outputs.size() > localIndexes.size()) {
-      game_.Fault("script command %04X was answered with %zu outputs but has %zu local variables", call.opcode,
-                  reply.outputs.size(), localIndexes.size());
+    const ScriptReply reply = (*answer)(call);
+    if (reply.outputCount > localIndexes.size()) {
+      game_.Fault("script command %04X was answered with %u outputs but has %zu local variables", call.opcode,
+                  reply.outputCount, localIndexes.size());
     }
-    for (size_t i = 0; i < reply.outputs.size() && i < localIndexes.size(); ++i) {
+    for (size_t i = 0; i < reply.outputCount && i < localIndexes.size(); ++i) {
       if (localIndexes[i] < HostOffset::ScriptLocalCount) {
         game_.Poke32(record + HostOffset::ScriptLocals + 4 * localIndexes[i], reply.outputs[i]);
       }
@@ -203,7 +213,7 @@ bool SimScript::Step(HostAddr record) {
   call.condition = game_.Peek8(record + HostOffset::ScriptCondResult) != 0;
 
   std::lock_guard<std::mutex> lock(mutex_);
-  calls_.push_back(std::move(call));
+  if (keepRecords_) calls_.push_back(call);
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -44,10 +45,12 @@ struct ScriptCall {
   std::string Text() const;
 };
 
-// How the game answers a command.
+// How the game answers a command. Held in place, so that answering allocates nothing.
 struct ScriptReply {
   std::optional<bool> condition;  // the outcome before negation; unset: the byte is left as it was
-  std::vector<uint32_t> outputs;  // written, in order, into the command's local-variable arguments
+  // Written, in order, into the command's local-variable arguments (more are dropped).
+  uint32_t outputs[HostOffset::ScriptLocalCount] = {};
+  uint32_t outputCount = 0;
 
   ScriptReply& Condition(bool value) {
     condition = value;
@@ -73,6 +76,10 @@ class SimScript {
   void Answer(uint16_t opcode, ScriptReply reply);
   void Answer(uint16_t opcode, Answerer answer);
 
+  // Off, commands run without being recorded, and running one allocates nothing once the
+  // interpreter has seen a command as long (the frames of an allocation test); on by default.
+  void KeepRecords(bool keep);
+
   std::vector<ScriptCall> Calls() const;
   std::vector<ScriptCall> CallsIn(uint64_t frame) const;
   std::optional<ScriptCall> Last() const;
@@ -93,8 +100,13 @@ class SimScript {
   SimGame& game_;
   mutable std::mutex mutex_;  // never held across an answer
   std::set<HostAddr> initialised_;
-  std::map<uint16_t, Answerer> answers_;
+  // Shared, so that a step takes its answerer out from under the lock without a copy.
+  std::map<uint16_t, std::shared_ptr<const Answerer>> answers_;
   std::vector<ScriptCall> calls_;
+  bool keepRecords_ = true;
+  // The command being stepped and its local variables' indexes, kept from step to step.
+  ScriptCall step_;
+  std::vector<uint32_t> stepLocals_;
   std::map<HostAddr, int32_t> handles_;
 };
 

@@ -575,7 +575,14 @@ bool SimTextures::DestroyTexture(HostAddr texture) {
     game_->Fault("RwTextureDestroy of %08X, which is no texture of its own", texture);
     return false;
   }
-  rasters_.erase(found->second.raster);
+  // RenderWare destroys the raster the record points at: a caller that took the raster
+  // out of the record first (a texture wrapped around someone else's raster) keeps it.
+  const HostAddr raster = found->second.raster;
+  if (game_->Peek32(texture + HostOffset::TextureRaster) == raster) {
+    rasters_.erase(raster);
+  } else if (auto kept = rasters_.find(raster); kept != rasters_.end()) {
+    kept->second->owned = false;
+  }
   textures_.erase(found);
   return true;
 }

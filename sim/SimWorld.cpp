@@ -121,7 +121,6 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   DefineInstanceRoutines();
 
   SetGameClock(1, 12, 0);
-  SetGameDate(1, 1);
   // Midday: the sun high in the south-east, a grey ambient, the camera looking north.
   SetSunSlot(0);
   SetSunVector(0, 0.3f, -0.4f, 0.866f);
@@ -328,11 +327,6 @@ void SimWorld::SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute) {
   game_.Poke8(HostAddress::ClockWeekday, weekday);
   game_.Poke8(HostAddress::ClockHour, hour);
   game_.Poke8(HostAddress::ClockMinute, minute);
-}
-
-void SimWorld::SetGameDate(uint8_t month, uint8_t day) {
-  game_.Poke8(HostAddress::ClockMonth, month);
-  game_.Poke8(HostAddress::ClockMonthDay, day);
 }
 
 // [SECTION] Light and the camera
@@ -713,6 +707,7 @@ void SimWorld::DefineInstanceRoutines() {
         const HostAddr object = kind == Instance::Clump ? game_.Animation().NewClump() : game_.AllocHeap(Layout::AtomicSize);
         game_.Poke8(object + HostOffset::RwObjectType,
                     kind == Instance::Clump ? HostOffset::RwObjectTypeClump : HostOffset::RwObjectTypeAtomic);
+        if (kind == Instance::Clump) game_.RenderWare().Dress(a.self, object);
         std::lock_guard<std::mutex> lock(mutex_);
         (kind == Instance::Clump ? liveClumps_ : liveAtomics_).push_back(object);
         return CallResult::Word(object);
@@ -814,6 +809,11 @@ std::vector<int32_t> SimWorld::RequestedTxds() const {
 int SimWorld::LiveClumps() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(liveClumps_.size());
+}
+
+void SimWorld::AdoptClump(HostAddr clump) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  liveClumps_.push_back(clump);
 }
 
 int SimWorld::LiveAtomics() const {

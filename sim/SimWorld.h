@@ -64,8 +64,6 @@ class SimWorld {
   // The float the game keeps above 0 where no signal reaches the player.
   void SetNoSignalAmount(float amount);
   void SetGameClock(uint8_t weekday, uint8_t hour, uint8_t minute);
-  // The game's month and day of the month (the game keeps no year).
-  void SetGameDate(uint8_t month, uint8_t day);
   // The game's two pause bytes: paused by the player, and holding itself.
   void SetPaused(bool byUser, bool byGame);
 
@@ -211,6 +209,8 @@ class SimWorld {
   // Instances made by records' create-instance and not yet destroyed, clumps and atomics;
   // destroying one that is not live, or the other kind's destroyer, is a fault.
   int LiveClumps() const;
+  // A clump made by another of the game's routines (a clone), destroyed like an instance.
+  void AdoptClump(HostAddr clump);
   int LiveAtomics() const;
 
   // [SECTION] Vehicles made by the game

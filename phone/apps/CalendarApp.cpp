@@ -12,7 +12,7 @@
 #include "data/GameClock.h"
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
-#include "host/GameState.h"
+#include "host/GameWeather.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
@@ -56,13 +56,13 @@ int32_t FirstWeekday(int32_t year, int32_t month, int32_t gameYear, int32_t game
 
 int32_t GameMonth() {
   uint8_t month = 0, day = 0;
-  if (!Host::DateBytes(month, day)) return 1;
+  if (!GameWeather::DateBytes(day, month)) return 1;
   return std::clamp<int32_t>(month, 1, 12);
 }
 
 int32_t GameDay(int32_t year, int32_t month) {
   uint8_t hostMonth = 0, day = 0;
-  if (!Host::DateBytes(hostMonth, day)) return 1;
+  if (!GameWeather::DateBytes(day, hostMonth)) return 1;
   return std::clamp<int32_t>(day, 1, DaysInMonth(year, month));
 }
 

@@ -1,4 +1,5 @@
-// The Games app: the phone's Games screen starts a mini-game from a row of the game table.
+// The Games app: the phone's Games screen shows the game table as a grid of icons and starts
+// the game tapped.
 // A started game becomes the phone's running game, which the screen router steps over the
 // whole screen from the next frame on. Game's main thread only.
 #pragma once
@@ -11,5 +12,9 @@ namespace GamesApp {
 // 20 ms ("phone: playing <title>"). A row whose game is not on the phone yet makes nothing
 // and leaves the phone as it was (one line). Whether a game started.
 bool Launch(const games::GameEntry& entry);
+
+// The Games screen: one cell per row of the game table, in one row of four; a tap launches.
+// It does not scroll.
+void Launcher();
 
 }  // namespace GamesApp

@@ -27,15 +27,23 @@ struct PoseRecord {
   uint64_t dropTick = 0;                    // after this the list is dropped unchecked
   uint64_t checkTick = 0;                   // when the list is checked
   bool checked = false;
+  uint64_t awayTick = 0;                    // when the phone went away (the after-check says how long ago)
 };
 
 namespace PhonePose {
 
 PoseRecord& Pose();
-// Once per frame once the phone is made ready.
+// Once per frame once the phone is made ready: the pose CJ should be in is started, watched
+// until the game plays it, and stopped; once the phone is away, the after-check.
 void Update();
+// Stops the pose (its animation cleared from CJ when it still plays) and arms the after-check.
+void Off();
 // The ped is in one of the states in which the game will not let it pose.
 bool PedStateBusy(HostAddr ped);
+// The game's own "ped" library, always loaded: never requested nor removed.
+bool IsPedFile(const std::string& file);
+// Gives back the library the pose requested, if any.
+void ReleaseAnimFile();
 // Once per frame once the phone is made ready: the phone held as a weapon, or holding itself.
 void HoldAsWeapon();
 // The game's phone weapon type, or -1 when it has none.

@@ -11,12 +11,15 @@
 //   [SECTION] Records
 //   [SECTION] Requests
 //   [SECTION] Units
+//   [SECTION] Crews at the scene
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host/HostTable.h"
 
 // [SECTION] Records
 // The vehicle and crew a service sends.
@@ -66,6 +69,13 @@ struct ServiceUnit {
 // A point in the game's world.
 struct ServicePoint {
   float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+// The burning fires near a point, as many as the game's fire array holds: listing them
+// allocates nothing.
+struct FireList {
+  ServicePoint fires[HostOffset::FireCount];
+  uint32_t count = 0;
 };
 
 namespace ServiceDispatcher {
@@ -130,5 +140,24 @@ const std::string& RestaurantNumber(int32_t restaurant);
 bool IsAlive(int32_t character);
 bool PedPosition(int32_t character, ServicePoint& out);
 bool VehiclePosition(int32_t vehicle, ServicePoint& out);
+// The player's group, which officers join to follow CJ.
+int32_t PlayerGroup();
+
+// [SECTION] Crews at the scene
+// The work of a unit at stage 2, once a frame; each ends with Leave. caller is where CJ is
+// this frame, now the tick count the frame read.
+// The officers follow CJ as members of his group until they are down, their time is up, he
+// drives off or he leaves them behind.
+void PoliceGuard(ServiceUnit& unit, const ServicePoint& caller, uint64_t now);
+// Each firefighter walks up to the nearest fire nobody else works, sprays it and puts it out;
+// the crew goes when no fire is left near the scene or after its time.
+void FireCrew(ServiceUnit& unit, uint64_t now);
+// The game's own count of the fires within radius of centre, and into out the burning fires of
+// its fire array within radius (distance in three dimensions). The two can disagree: the
+// count is what decides whether there is work at all.
+int32_t FiresNear(const ServicePoint& centre, float radius, FireList& out);
+// The paramedic walks up to a hurt CJ and treats him back to full health over a few seconds;
+// a CJ in good health sends the ambulance away.
+void Paramedic(ServiceUnit& unit, const ServicePoint& caller, uint64_t now);
 
 }  // namespace ServiceDispatcher

@@ -549,6 +549,7 @@ void Ear(uint64_t now) {
         pose.dropTick = now + kEarDropMs;
         pose.checkTick = now + kEarCheckMs;
         pose.checked = false;
+        pose.awayTick = now;
       }
     }
     p.atEar = wanted;

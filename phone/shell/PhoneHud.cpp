@@ -20,6 +20,7 @@
 #include "host/InputCapture.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "phone/apps/CameraApp.h"
 #include "phone/apps/PagePack.h"
 #include "phone/apps/PhonePose.h"
 #include "phone/apps/PhotoCropper.h"
@@ -135,6 +136,8 @@ void TakeInput(PhoneState& p, float cursorX, float cursorY, bool projected) {
   if (!p.focused || OnCameraScreen(p)) {
     PhoneCanvas::UpdatePointer(kParked, kParked, false, false, false, 0);
     p.enterPressed = p.arrowPressed = false;
+    // The camera takes the mouse and the keys itself.
+    if (p.focused) CameraApp::Input();
     return;
   }
   InputCapture::BeginFrame();

@@ -8,13 +8,21 @@
 #include "phone/apps/CalculatorApp.h"
 #include "phone/apps/CalendarApp.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/CameraApp.h"
 #include "phone/apps/ClockApp.h"
 #include "phone/apps/ContactsApp.h"
+#include "phone/apps/FlashlightApp.h"
+#include "phone/apps/GamesApp.h"
+#include "phone/apps/MapsApp.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/NotesApp.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/RadioApp.h"
 #include "phone/apps/SaveGameApp.h"
 #include "phone/apps/SettingsApp.h"
+#include "phone/apps/StocksApp.h"
+#include "phone/apps/TrainerApp.h"
+#include "phone/apps/WeatherApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -53,29 +61,29 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::SetWallpaper, "Wallpaper", PhotosApp::SetWallpaper},
     {ScreenId::CameraRoll, "Camera Roll", PhotosApp::CameraRoll},
     {ScreenId::PhotoViewer, "Photo", PhotosApp::Viewer},
-    {ScreenId::Camera, "Camera", DrawPlaceholder},
-    {ScreenId::Maps, "Maps", DrawPlaceholder},
+    {ScreenId::Camera, "Camera", CameraApp::ViewfinderScreen},
+    {ScreenId::Maps, "Maps", MapsApp::Screen},
     {ScreenId::WorldClock, "World Clock", ClockApp::WorldClock},
     {ScreenId::Alarm, "Alarm", ClockApp::AlarmScreen},
     {ScreenId::Stopwatch, "Stopwatch", ClockApp::StopwatchPage},
     {ScreenId::Timer, "Timer", ClockApp::TimerPage},
-    {ScreenId::Games, "Games", DrawPlaceholder},
+    {ScreenId::Games, "Games", GamesApp::Launcher},
     {ScreenId::BrowserPage, "Internet", DrawPlaceholder},
     {ScreenId::BrowserSites, "Sites", DrawPlaceholder},
     {ScreenId::Calculator, "Calculator", CalculatorApp::Screen},
     {ScreenId::Notes, "Notes", NotesApp::List},
     {ScreenId::NoteEditor, "Note", NotesApp::Editor},
-    {ScreenId::Weather, "Weather", DrawPlaceholder},
-    {ScreenId::Stocks, "Stocks", DrawPlaceholder},
-    {ScreenId::Radio, "Radio", DrawPlaceholder},
+    {ScreenId::Weather, "Weather", WeatherApp::Screen},
+    {ScreenId::Stocks, "Stocks", StocksApp::Screen},
+    {ScreenId::Radio, "Radio", RadioApp::Screen},
     {ScreenId::Calendar, "Calendar", CalendarApp::MonthView},
     {ScreenId::CalendarEvent, "Event", CalendarApp::EventEditor},
-    {ScreenId::Flashlight, "Flashlight", DrawPlaceholder},
+    {ScreenId::Flashlight, "Flashlight", FlashlightApp::Screen},
     {ScreenId::Settings, "Settings", SettingsApp::Screen},
     {ScreenId::About, "About", SettingsApp::AboutScreen},
     {ScreenId::Sounds, "Sounds", SettingsApp::TonePicker},
     {ScreenId::SaveGame, "Save Game", SaveGameApp::Screen},
-    {ScreenId::Trainer, "Trainer", DrawPlaceholder},
+    {ScreenId::Trainer, "Trainer", TrainerApp::Screen},
 };
 
 constexpr bool InOrder() {

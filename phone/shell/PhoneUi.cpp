@@ -476,6 +476,20 @@ void FadingCaption(float x, float y, std::string_view text, float size, uint32_t
   PhoneDraw::PopClip();
 }
 
+void DegreesText(float x, float y, int32_t value, const TextStyle& style) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  const float mark = std::max(style.size * 0.16f, 3.0f);
+  const float width = PhoneCanvas::TextWidth(text, style);
+  // The mark belongs to the number: the pair is aligned as one.
+  if (style.align == kRight) x -= 1.6f * mark + width;
+  if (style.align == kCentre) x -= (1.6f * mark + width) / 2;
+  TextStyle left = style;
+  left.align = kLeft;
+  PhoneCanvas::Text(x, y, text, left);
+  PhoneCanvas::Sprite("disc", x + width + 0.5f * mark, y + 0.08f * style.size, mark, mark, style.colour);
+}
+
 // [SECTION] Icons and wallpaper
 
 namespace {

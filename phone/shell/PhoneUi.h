@@ -29,6 +29,8 @@
 
 #include "phone/apps/Pictures.h"
 
+struct TextStyle;
+
 namespace PhoneUi {
 
 // [SECTION] Structure and navigation
@@ -100,6 +102,9 @@ float Paragraph(float y, std::string_view text, uint32_t colour);
 // A centred caption with a bright band sweeping across it every 2.4 s; colour is 0x00RRGGBB
 // and alpha 0 to 1 its opacity. Nothing at alpha 0 or less.
 void FadingCaption(float x, float y, std::string_view text, float size, uint32_t colour, float alpha);
+// A temperature: the value as a whole number and a small round degree mark after it, the
+// pair placed by the style's alignment as one text would be.
+void DegreesText(float x, float y, int32_t value, const TextStyle& style);
 
 // [SECTION] Icons and wallpaper
 // An icon in a size x size square: "hud:" and a name is a texture of the game's HUD

@@ -114,4 +114,15 @@ inline const char* const kInfoZon =
     "GAN1, 0, 2400, 2400, 0, 2600, 2600, 200, 1, GAN\n"
     "GAN2, 0, 2400, 2600, 0, 2500, 2700, 200, 1, GAN\n";
 
+// The game's shop stock, "data\\shopping.dat": a Clothes section among others, with its
+// commas, comments and prices.
+inline const char* const kShoppingDat =
+    "section food # not clothes\nburger burglbl 10\nend\n"
+    "section clothes\n"
+    "vest, vestlbl, vestmdl, 0, 100 # a top\n"
+    "jeans jeanslbl jeansmdl 2 400\n"
+    "cap caplbl capmdl 16\n"
+    "watch watchlbl watchmdl 14\n"
+    "end\n";
+
 }  // namespace fixtures

@@ -150,6 +150,15 @@ TEST(Ini, WritesRoundTripOnRandomFiles) {
   }
 }
 
+TEST(Ini, AHeaderWithABlankBeforeItsNulIsAskedForAsTheSectionItNames) {
+  // "[B \0]" lists as "B ", but a lookup trims what it is asked: "B " reaches the first [B],
+  // which is where the write goes.
+  TempDir dir;
+  const std::string path = Fixture(dir, std::string("[B]\n[B \0]\nkey\n", 15));
+  EXPECT_EQ(inicases::CheckWrite(path, "B", "x", "v"), "");
+  EXPECT_EQ(ReadFile(path), std::string("[B]\nx=v\n[B \0]\nkey\n", 19));
+}
+
 TEST(Ini, OnlyWhatReadsBackAsWrittenIsWritable) {
   EXPECT_TRUE(inicases::Writable("A", "k", ""));
   EXPECT_TRUE(inicases::Writable("Odd]x", "k;", "a = \"b\" ; c\x92"));

@@ -66,15 +66,6 @@ const Parsed kParsed[] = {
        e.text = "mission on";
        return e;
      }()}},
-    {"the game's clock and date", "8 world clock 12 5\n9 world date 3 9", {[] {
-       sim::InputEvent e = Event(8, Kind::World);
-       e.text = "clock 12 5";
-       return e;
-     }(), [] {
-       sim::InputEvent e = Event(9, Kind::World);
-       e.text = "date 3 9";
-       return e;
-     }()}},
 };
 
 class ScriptLines : public ::testing::TestWithParam<Parsed> {};
@@ -109,9 +100,6 @@ const Refused kRefused[] = {
     {"5 type", "line 1: type needs the text to type"},
     {"\n\n5 jump", "line 3: unknown event jump"},
     {"5 world rain", "line 1: world needs vehicle, foot, mission on or mission off"},
-    {"5 world clock 12", "line 1: world needs vehicle, foot, mission on or mission off"},
-    {"5 world date 3 9 1", "line 1: world needs vehicle, foot, mission on or mission off"},
-    {"5 world clock 12 256", "line 1: world needs vehicle, foot, mission on or mission off"},
 };
 
 class ScriptRefusal : public ::testing::TestWithParam<Refused> {};
@@ -158,6 +146,40 @@ TEST(ScriptPlay, TheMouseIsWhatTheGameReadsThatFrame) {
   EXPECT_EQ(game.PeekFloat(HostAddress::MouseCurrent + HostOffset::MouseDeltaX), 0.0f);
   EXPECT_EQ(game.Peek8(HostAddress::MouseCurrent + HostOffset::MouseWheelUp), 1);
   EXPECT_EQ(game.Peek8(HostAddress::MouseCurrent + HostOffset::MouseLeft), 1);  // still held
+}
+
+TEST(ScriptPlay, WorldLinesSetTheClockCalendarAndWeatherOnTheirFrame) {
+  sim::SimGame game;
+  std::string error;
+  ASSERT_TRUE(game.Input().LoadScript("2 clock 6 22 15\n2 date 31 12\n3 weather 8\n5 weather -1", error)) << error;
+  game.RunFrames(2);
+  EXPECT_NE(game.Peek8(HostAddress::ClockHour), 22);
+  game.RunFrames(1);
+  EXPECT_EQ(game.Peek8(HostAddress::ClockWeekday), 6);
+  EXPECT_EQ(game.Peek8(HostAddress::ClockHour), 22);
+  EXPECT_EQ(game.Peek8(HostAddress::ClockMinute), 15);
+  EXPECT_EQ(game.Peek8(HostAddress::ClockDayOfMonth), 31);
+  EXPECT_EQ(game.Peek8(HostAddress::ClockMonth), 12);
+  const auto forced = [&] {
+    int16_t type = 0;
+    game.PeekBytes(HostAddress::WeatherForcedType, &type, 2);
+    return type;
+  };
+  EXPECT_EQ(forced(), -1);
+  game.RunFrames(1);
+  EXPECT_EQ(forced(), 8);
+  game.RunFrames(2);
+  EXPECT_EQ(forced(), -1);
+}
+
+TEST(ScriptRead, WorldLinesTakeTheirCountOfSmallNumbers) {
+  for (const char* line :
+       {"1 clock 4 12", "1 date 3", "1 weather", "1 weather sunny", "1 clock 4 12 0 0", "1 date 1 300"}) {
+    sim::SimGame game;
+    std::string error;
+    EXPECT_FALSE(game.Input().LoadScript(line, error)) << line;
+    EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+  }
 }
 
 }  // namespace

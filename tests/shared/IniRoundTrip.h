@@ -103,7 +103,8 @@ inline std::string CheckWrite(const std::string& path, const std::string& sectio
   if (after.names != names) return "the section names changed";
   for (size_t s = 0; s < before.names.size(); ++s) {
     const std::string& name = before.names[s];
-    const bool target = Text::EqualsNoCase(name, section);
+    // A name is asked for trimmed: "[B \0]" lists as "B " and reaches the first [B].
+    const bool target = Text::EqualsNoCase(Text::Trim(name, " \t\n\v\f\r\x1a"), section);
     // A later section of the same name is never read: it is the first one that counts.
     if (!target && before.pairs[s] != after.pairs[s]) return "section [" + name + "] lists other pairs";
     for (size_t p = 0; p < before.pairs[s].size(); ++p) {

@@ -101,7 +101,7 @@ TEST_P(GameYear, CountsFromTheGamesMonthAndWritesOnlyOnAChange) {
   const YearCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     OrganizerGame g(std::string(kOrganizerData) + c.data);
-    g.game.World().SetGameDate(c.month, 1);
+    g.game.Weather().SetDate(1, c.month);
     const std::string before = OrganizerGame::File();
     EXPECT_EQ(CalendarApp::GameYear(), c.year);
     const std::string after = OrganizerGame::File();
@@ -250,7 +250,7 @@ TEST(MonthView, OpensOnTheGamesDateWithItsWeekdayAndShowsTheDaysEvents) {
   EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.1.1\tGym\\nDinner\\nBed\n");
     g.game.World().SetGameClock(5, 12, 0);  // Thursday
-    g.game.World().SetGameDate(1, 1);
+    g.game.Weather().SetDate(1, 1);
     sim::DisplayList list = g.Draw(CalendarApp::MonthView);
     EXPECT_NE(FindText(list, "January 2007"), nullptr);
     const sim::DrawItem* first = DayNumber(list, 1);
@@ -281,7 +281,7 @@ TEST(MonthView, ATappedDayIsSelectedAndTheRowOpensTheEditor) {
   EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.1.9\tGym\n");
     g.game.World().SetGameClock(5, 12, 0);
-    g.game.World().SetGameDate(1, 1);
+    g.game.Weather().SetDate(1, 1);
     g.Draw(CalendarApp::MonthView);
     // The 9th: the Friday of the second week.
     const float cell = 320.0f / 7;
@@ -297,7 +297,7 @@ TEST(MonthView, ATappedDayIsSelectedAndTheRowOpensTheEditor) {
 TEST(MonthView, ACountedYearOf0IsNoFirstVisit) {
   EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.month\t1\nstore\tcal.year\tabc\n");
-    g.game.World().SetGameDate(1, 1);
+    g.game.Weather().SetDate(1, 1);
     g.Draw(CalendarApp::MonthView);
     EXPECT_EQ(g_phone.calendarYear, 0);
     g.Draw(CalendarApp::MonthView, Tap(296, 80));

@@ -3,9 +3,10 @@
 // events, notes, laps, a long number), no other thread running meanwhile.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "benchmarks/AllocationCounter.h"
 #include "phone/apps/CalculatorApp.h"
 #include "phone/apps/CalendarApp.h"
 #include "phone/apps/ClockApp.h"
@@ -44,7 +45,7 @@ TEST_P(OrganizerFrames, AllocateNothingOnceWarm) {
   const ScreenCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     testsupport::OrganizerGame g(std::string(testsupport::kOrganizerData) + kFilled);
-    g.game.World().SetGameDate(3, 9);
+    g.game.Weather().SetDate(9, 3);
     g_phone.screen = c.screen;
     g_phone.stopwatchRunning = true;
     g_phone.laps = {1000, 2000, 3000, 4000, 5000, 6000, 7000};
@@ -55,16 +56,8 @@ TEST_P(OrganizerFrames, AllocateNothingOnceWarm) {
     g_phone.calendarText = "Dinner at the Cluckin' Bell";
     g_phone.noteIndex = 0;
     g_phone.noteText = NotesApp::Load()[0];
-    for (int frame = 0; frame < 6; ++frame) {
-      g.Frame();
-      const uint64_t before = AllocationCounter::Count();
-      c.draw();
-      PhoneCanvas::FlushText();
-      const uint64_t allocations = AllocationCounter::Count() - before;
-      if (frame >= 3) {
-        EXPECT_EQ(allocations, 0u) << "frame " << frame;
-      }
-    }
+    const std::vector<uint64_t> allocations = testsupport::DrawAllocations(g, c.draw, 6);
+    for (size_t frame = 3; frame < allocations.size(); ++frame) EXPECT_EQ(allocations[frame], 0u) << "frame " << frame;
   });
 }
 

@@ -12,7 +12,6 @@
 #include "phone/apps/ClockApp.h"
 #include "tests/native/shell/PhoneSession.h"
 
-using testsupport::At;
 using testsupport::PhoneSession;
 using testsupport::PhoneSubtitles;
 
@@ -24,28 +23,26 @@ TEST(ClockSession, TheAlarmSetByTapsRingsAtItsMinuteAndTheTimerAfterIt) {
     std::string error;
     const std::string script = testsupport::ReadFile(std::string(OSTRELLE_SOURCE_DIR) + "/sim/scripts/clock.script");
     ASSERT_TRUE(s.game.Input().LoadScript(script, error)) << error;
-    // The script's "world clock 12 5", which only the runner plays.
-    const std::vector<At> at = {{270, [](sim::SimGame& g) { g.World().SetGameClock(1, 12, 5); }}};
-    s.PlayTo(260, at);
+    s.PlayTo(260);
     EXPECT_EQ(ClockApp::AlarmMinutes(), 12 * 60 + 5);
     EXPECT_TRUE(ClockApp::IsAlarmOn());
     EXPECT_EQ(g_phone.laps.size(), 3u);
     EXPECT_TRUE(g_phone.timerRunning);
     EXPECT_FALSE(g_phone.ringing);
-    s.PlayTo(285, at);
+    s.PlayTo(285);
     EXPECT_TRUE(g_phone.ringing);
     EXPECT_EQ(g_phone.ringTitle, "Alarm");
     EXPECT_EQ(PhoneSubtitles(s.game), std::vector<std::string>{"CJ's phone alarm is ringing."});
     EXPECT_EQ(s.game.Script().Count(HostOpcode::LoadMissionAudio), 1);
     EXPECT_NE(TonePlayer::MissionState(), TonePlayer::MissionAudio::Idle) << "the tone plays on, looping";
-    s.PlayTo(292, at);
+    s.PlayTo(292);
     EXPECT_FALSE(g_phone.ringing) << "Stop";
     EXPECT_EQ(TonePlayer::MissionState(), TonePlayer::MissionAudio::Idle);
-    s.PlayTo(601, at);
+    s.PlayTo(601);
     EXPECT_TRUE(g_phone.ringing);
     EXPECT_EQ(g_phone.ringTitle, "Timer Done");
     EXPECT_FALSE(g_phone.timerRunning);
-    s.PlayTo(606, at);
+    s.PlayTo(606);
     EXPECT_FALSE(g_phone.ringing);
     EXPECT_TRUE(s.game.Faults().empty());
   });

@@ -189,7 +189,7 @@ TEST(ServiceDispatch, SendsTheCarWithItsCrewSirenAndBlip) {
 
 // [SECTION] A unit's life
 
-TEST(ServiceLife, ArrivesGetsOutAndLeavesUntilTheCrewsCanWork) {
+TEST(ServiceLife, ArrivesGetsOutAndLeavesAHealthyCj) {
   EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(2, {416, 274, 18}, kGrove, nullptr));
@@ -202,11 +202,13 @@ TEST(ServiceLife, ArrivesGetsOutAndLeavesUntilTheCrewsCanWork) {
     EXPECT_EQ(s.Lines().back(), "services: vehicle 416 arrived after 6s");
     s.Frame();  // the crew is out: to work
     EXPECT_EQ(s.Unit().stage, 2);
-    s.Frame();  // no work yet: back to the ambulance
+    s.Frame();
+    EXPECT_EQ(s.Lines().back(), "services: CJ needs no treatment");
+    s.Frame(6001);  // nobody to treat: back to the ambulance
     EXPECT_EQ(s.Unit().stage, 3);
     s.Frame();
     EXPECT_TRUE(ServiceDispatcher::Units().empty());
-    EXPECT_EQ(s.Lines().back(), "services: vehicle 416 left the scene after 6s");
+    EXPECT_EQ(s.Lines().back(), "services: vehicle 416 left the scene after 12s");
     EXPECT_EQ(s.game.Script().Count(HostOpcode::TaskCarDriveWander), 1);
     EXPECT_EQ(s.game.Script().Count(HostOpcode::KeepTask), 1);
   });

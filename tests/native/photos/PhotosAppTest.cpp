@@ -501,6 +501,10 @@ TEST(Gallery, AForgottenPhotoIsReadAgainEverywhere) {
 
 // [SECTION] Sessions
 
+// The textures counted are the roll's: the glass's mirror of the world, on while the phone
+// is up, would be one more.
+const char* const kNoGlassMirror = "[Model]\nReflections=0\n";
+
 // Photos in the session's gallery, and the phone out on the Camera Roll from frame 18.
 void OpenTheRoll(PhoneSession& s, int photos) {
   for (int i = 0; i < photos; ++i) {
@@ -513,7 +517,7 @@ void OpenTheRoll(PhoneSession& s, int photos) {
 
 TEST(PhotosSession, TheRollsTexturesGoWhenItIsLeft) {
   EXPECT_IN_FRESH_PROCESS([] {
-    PhoneSession s;
+    PhoneSession s(kNoGlassMirror);
     OpenTheRoll(s, 3);
     s.PlayTo(24);
     EXPECT_EQ(s.game.Textures().MadeTextures(), 3);
@@ -526,7 +530,7 @@ TEST(PhotosSession, TheRollsTexturesGoWhenItIsLeft) {
 
 TEST(PhotosSession, APhotoIsReadAgainOnceItsCropEnds) {
   EXPECT_IN_FRESH_PROCESS([] {
-    PhoneSession s;
+    PhoneSession s(kNoGlassMirror);
     OpenTheRoll(s, 1);
     s.PlayTo(24);
     const std::string photo = g_phone.galleryFiles.at(0);

@@ -13,6 +13,7 @@
 #include "benchmarks/AllocationCounter.h"
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
+#include "phone/apps/CameraApp.h"
 #include "phone/shell/CameraSnapshot.h"
 #include "phone/shell/HandsetLayout.h"
 #include "phone/shell/PhoneDraw.h"
@@ -181,29 +182,29 @@ TEST(HudCompositor, AnIdlePhoneDimsThenLocksOrStaysDim) {
   }
 }
 
-// The shutter: the screen, the phone over it, is copied once; the frozen picture then covers
-// the whole screen alone; a reset of the device drops the copy (the reset goes through); a
-// live camera again lets it go.
+// The shutter, clicked on the camera's screen: the screen, the phone over it, is copied
+// once; the frozen picture then covers the whole screen alone; a reset of the device drops
+// the copy (the reset goes through); the camera live again lets it go. The game never takes
+// its photograph here, so each capture lasts the camera's 60 frames of waiting.
 TEST(HudCompositor, TheShutterKeepsTheScreenAndAResetOrALiveCameraLetsItGo) {
   EXPECT_IN_FRESH_PROCESS([] {
     LitSession s;
+    s.game.Camera().SetPhotograph(sim::SimCamera::Photograph::Never);
     std::string error;
-    ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));
-    const auto camera = [](int32_t state) {
-      return [state](sim::SimGame&) {
-        g_phone.cameraOn = true;
-        g_phone.cameraState = state;
-      };
-    };
-    // Others keep objects of theirs in the default pool too (the trainer's font): only the
-    // change counts.
-    s.PlayTo(29);
+    ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n40 click left\n120 click left", error));
+    // Others keep objects of theirs in the default pool too (the trainer's font, the
+    // viewfinder's): only the change counts.
+    s.PlayTo(40, {{20, [](sim::SimGame&) { CameraApp::TurnOn(false); }}});
+    ASSERT_TRUE(g_phone.cameraOn);
+    ASSERT_EQ(g_phone.cameraState, 0);
     const int others = s.Recorder().LiveDefaultPool();
-    s.PlayTo(31, {{30, camera(1)}});
+    s.PlayTo(41);
+    ASSERT_EQ(g_phone.cameraState, 1) << "the shutter taken in this frame's HUD draw";
     EXPECT_TRUE(Shell().snapshotValid);
     ASSERT_NE(CameraSnapshot::Texture(), nullptr);
     EXPECT_EQ(s.Recorder().LiveDefaultPool(), others + 1);
-    s.PlayTo(33, {{31, camera(2)}});
+    s.PlayTo(43);
+    ASSERT_EQ(g_phone.cameraState, 3) << "waiting for the game's photograph";
     const std::vector<sim::DrawItem> quads = s.DeviceQuads();
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(s.game.Draw().List().items.size(), 1u) << "nothing of the phone over it";
@@ -216,15 +217,25 @@ TEST(HudCompositor, TheShutterKeepsTheScreenAndAResetOrALiveCameraLetsItGo) {
     s.game.Device().AllowReset();
     s.game.Device().Reset();
     EXPECT_TRUE(s.Recorder().Faults().empty()) << "nothing of ours stood in the reset's way";
-    s.PlayTo(36);
+    s.PlayTo(46);
+    ASSERT_EQ(g_phone.cameraState, 3);
     EXPECT_EQ(CameraSnapshot::Texture(), nullptr);
     EXPECT_FALSE(Shell().snapshotValid);
     EXPECT_TRUE(s.DeviceQuads().empty()) << "no picture left to show";
 
+    // The first capture has given up waiting; the second shutter is kept until its own ends.
+    s.PlayTo(120);
+    ASSERT_EQ(g_phone.cameraState, 0);
     const int othersAfterReset = s.Recorder().LiveDefaultPool();
-    s.PlayTo(38, {{37, camera(1)}});
+    s.PlayTo(121);
+    ASSERT_EQ(g_phone.cameraState, 1);
     EXPECT_EQ(s.Recorder().LiveDefaultPool(), othersAfterReset + 1);
-    s.PlayTo(40, {{38, camera(0)}});
+    s.PlayTo(180);
+    ASSERT_EQ(g_phone.cameraState, 3);
+    EXPECT_NE(CameraSnapshot::Texture(), nullptr) << "kept while the capture lasts";
+    s.PlayTo(185);
+    ASSERT_EQ(g_phone.cameraState, 0);
+    ASSERT_TRUE(g_phone.cameraOn);
     EXPECT_EQ(CameraSnapshot::Texture(), nullptr) << "the live camera let the new one go";
     EXPECT_FALSE(Shell().snapshotValid);
     EXPECT_EQ(s.Recorder().LiveDefaultPool(), othersAfterReset);
@@ -257,7 +268,7 @@ TEST(HudCompositor, TheFlashFadesOverTheWholeScreen) {
 
 TEST(HudCompositor, PicturesOfScreensNoLongerShownAreLetGo) {
   EXPECT_IN_FRESH_PROCESS([] {
-    LitSession s;
+    LitSession s("[Model]\nReflections=0\n");  // the glass's mirror would count among the textures
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));
     const uint32_t pixels[4] = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};

@@ -170,18 +170,20 @@ const Rule kRules[] = {
      .at = {{0, world::Hud(false)}},
      .frames = 187,
      .lines = {"phone: not drawn for a while - putting it away"}},
-    // A capture shows only its frozen picture, however long the photo takes to save.
+    // A capture shows only its frozen picture, however long the game takes its photo: here
+    // it never does, and the camera waits its 60 frames.
     {.name = "undrawn while the camera shows its frozen picture it keeps the focus",
      .script = "5 press P",
      .at = {{10,
              [](sim::SimGame& g) {
+               g.Camera().SetPhotograph(sim::SimCamera::Photograph::Never);
                g_phone.cameraOn = true;
                g_phone.cameraState = 2;
                g.SetHudFlushed(false);
              }}},
-     .frames = 200,
+     .frames = 71,
      .phone = Phone::Focused,
-     .absent = {"phone: not drawn", "phone: put away"}},
+     .absent = {"phone: not drawn", "phone: put away", "phone: the game did not take the picture"}},
     {.name = "undrawn under the menu it stays out",
      .script = "5 press P",
      .at = {{10, world::Hud(false)}, {10, world::Menu(true)}},

@@ -27,14 +27,21 @@ namespace {
 
 constexpr uint32_t kFrameMs = 10;
 
+// A record whose instances are dressed as the game's would be (a box car, a skinned
+// figure): a clump with nothing to draw is a preview that fails.
+void AddDressedModel(sim::SimGame& g, int32_t id, uint8_t type, bool loaded = false) {
+  const bool vehicle = type == HostAddress::ModelTypeVehicle;
+  g.RenderWare().SetModel(g.World().AddModel(id, type, loaded), vehicle ? sim::SimModel::BoxCar() : sim::SimModel::SkinnedPed());
+}
+
 // The catalogue's vehicles 400, 411 and 560 as vehicle records, its characters 7 and 102
 // as ped records; none loaded, streamed after the delays given.
 std::function<void(sim::SimGame&)> Models(uint32_t modelDelay = 0, uint32_t txdDelay = 0,
                                            const std::function<void(sim::SimGame&)>& more = {}) {
   return [=](sim::SimGame& g) {
     testsupport::WriteCatalogueFiles(g);
-    for (const int32_t id : {400, 411, 560}) g.World().AddModel(id, HostAddress::ModelTypeVehicle);
-    for (const int32_t id : {7, 102}) g.World().AddModel(id, HostAddress::ModelTypePed);
+    for (const int32_t id : {400, 411, 560}) AddDressedModel(g, id, HostAddress::ModelTypeVehicle);
+    for (const int32_t id : {7, 102}) AddDressedModel(g, id, HostAddress::ModelTypePed);
     g.World().SetStreamingDelay(modelDelay, txdDelay);
     g.SetFrameTime(kFrameMs);
     if (more) more(g);
@@ -130,7 +137,7 @@ TEST(ModelPreview, EachWayARequestEndsSaysSo) {
         EXPECT_STREQ(Preview().status, c.status) << c.name;
       }
       EXPECT_EQ(Preview().builtId, c.status ? -1 : c.id) << c.name;
-      EXPECT_EQ(Preview().failed, c.failed) << c.name;
+      EXPECT_EQ(Preview().failed, c.failed) << c.name << ": " << Preview().status;
       EXPECT_EQ(!page.game.World().RequestedModels().empty(), c.streamed) << c.name;
       EXPECT_TRUE(page.game.Faults().empty()) << c.name;
     });
@@ -148,7 +155,7 @@ TEST(ModelPreview, AModelThatStreamsInIsHeldWithOneReferenceAndItsOwnDictionaryC
     RunUntil(page, since + 400);
     EXPECT_EQ(Preview().builtId, 560);
     EXPECT_NE(Preview().clump, 0u);
-    EXPECT_FALSE(Preview().failed);
+    EXPECT_FALSE(Preview().failed) << Preview().status;
     EXPECT_EQ(page.game.World().RequestedTxds().front(), slot);
     const sim::SimTextures::CurrentStack current = page.game.Textures().Current();
     EXPECT_EQ(current.pushes, 1);
@@ -192,7 +199,7 @@ TEST(ModelPreview, RetryAClickOnTheShownRowAndInvalidateLoadAgain) {
       const uint64_t since = Select(page, 560);
       RunUntil(page, since + 10010);
       ASSERT_TRUE(Preview().failed) << c.name;
-      page.game.World().AddModel(560, HostAddress::ModelTypeVehicle, true);
+      AddDressedModel(page.game, 560, HostAddress::ModelTypeVehicle, true);
       page.game.RunFrames(30);
       EXPECT_TRUE(Preview().failed) << c.name << ": nothing is retried unasked";
       if (std::strcmp(c.name, "the shown row clicked") == 0) {
@@ -201,7 +208,7 @@ TEST(ModelPreview, RetryAClickOnTheShownRowAndInvalidateLoadAgain) {
       }
       c.reload(page);
       page.game.RunFrames(30);
-      EXPECT_FALSE(Preview().failed) << c.name;
+      EXPECT_FALSE(Preview().failed) << c.name << ": " << Preview().status;
       EXPECT_EQ(Preview().builtId, 560) << c.name;
       ExpectBalanced(page, 1, 1, 560, c.name);
     });

@@ -1,0 +1,259 @@
+// Index
+//   [SECTION] The provider
+//   [SECTION] Pages without a map
+//   [SECTION] The screen
+#include "phone/apps/MapsApp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "data/PhoneSettings.h"
+#include "host/GameState.h"
+#include "host/HostMemory.h"
+#include "host/Platform.h"
+#include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneDraw.h"
+#include "phone/shell/PhoneHud.h"
+#include "phone/shell/PhoneShell.h"
+#include "phone/shell/PhoneState.h"
+#include "phone/shell/PhoneUi.h"
+#include "phone/shell/ShellGlobals.h"
+#include "phone/shell/SpriteCache.h"
+#include "phone/shell/SpriteSlots.h"
+#include "radar3d/MapsSetup.h"
+#include "radar3d/PhoneMapExports.h"
+#include "render/GameDevice.h"
+
+namespace MapsApp {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kButton = 0xFF3A3A3E;
+constexpr uint32_t kButtonOn = 0xFF2F5E9E;
+constexpr uint8_t kCentre = 0;
+constexpr float kMapTop = 64.0f;
+constexpr float kMapBottom = 432.0f;
+constexpr float kMinDistance = 40.0f;
+constexpr float kMaxDistance = 1800.0f;
+constexpr float kButtonZoom = 1.5f;
+// The map's 368 points of height span the picture's 60-degree view.
+constexpr float kHalfFieldOfView = 0.5236f;
+// One wheel step (44 points) zooms by e^0.18.
+constexpr float kWheelZoom = 0.18f;
+constexpr float kTiltRate = 8.0f;  // of the remaining way, per second
+// The request's tilt stays short of the radar's 1.1 limit.
+constexpr float kTiltScale = 0.95f;
+constexpr uint64_t kLoadingMs = 3000;
+constexpr float kArrowHalf = 11.0f;
+
+using MapFunction = IDirect3DTexture9* (*)(const radar3d::PhoneMapRequest*, int32_t, int32_t);
+using ProjectFunction = int32_t (*)(const float*, float*);
+
+// The provider, kept for the run once found. The map texture is the provider's and dies at
+// a new size or a reset of the device: it is never kept from one frame to the next. Only
+// the last request and size are kept, so that a frame that must not render (a transition,
+// a picture) asks again with them and gets the provider's kept picture back unrendered.
+struct Provider {
+  MapFunction map = nullptr;
+  ProjectFunction project = nullptr;
+  bool found = false;
+};
+Provider g_provider;
+radar3d::PhoneMapRequest g_lastRequest{};
+int32_t g_lastWidth = 0, g_lastHeight = 0;
+bool g_asked = false;
+uint64_t g_waitingSince = 0;
+
+// A tile folder beside the game, looked for once: it does not come or go while the game runs.
+enum class Tiles { Unknown, Present, Absent };
+Tiles g_tiles = Tiles::Unknown;
+
+TextStyle Style(float size, uint32_t colour, uint16_t edge) {
+  return TextStyle{.size = size, .colour = colour, .align = kCentre, .edge = edge};
+}
+
+// [SECTION] The provider
+
+void FindProvider() {
+  if (g_provider.found) return;
+  if (void* map = Platform::FindModuleExport("ostrelle-radar.asi", "OstrelleRadarPhoneMap")) {
+    g_provider.map = reinterpret_cast<MapFunction>(map);
+    g_provider.project = reinterpret_cast<ProjectFunction>(
+        Platform::FindModuleExport("ostrelle-radar.asi", "OstrelleRadarPhoneMapProject"));
+    g_provider.found = true;
+  } else if (radar3d::MapAvailable()) {
+    g_provider.map = OstrelleRadarPhoneMap;
+    g_provider.project = OstrelleRadarPhoneMapProject;
+    g_provider.found = true;
+  }
+}
+
+// [SECTION] Pages without a map
+
+// The map may still come: Maps is on, the radar's tiles lie beside the game and the maps
+// thread has not ended its set-up yet.
+bool MapMayCome() {
+  if (!PhoneSettings::Get().maps || radar3d::SetupFinished()) return false;
+  if (g_tiles == Tiles::Unknown) {
+    const std::string& folder = GameFolder();
+    g_tiles = Platform::FolderExists(folder + "Ostrelle-radar-tiles") ||
+                      Platform::FolderExists(folder + "holtmere-radar3d-tiles")
+                  ? Tiles::Present
+                  : Tiles::Absent;
+  }
+  return g_tiles == Tiles::Present;
+}
+
+void NoProviderPage() {
+  PhoneUi::Wallpaper(0xFF6E6E6E);
+  PhoneCanvas::FillRect(0, 0, 320, 480, 0x96000000);
+  if (MapMayCome()) {
+    PhoneCanvas::Text(160, 190, "Loading the map...", Style(18, kWhite, 1));
+  } else {
+    PhoneCanvas::Text(160, 190, "Maps Unavailable", Style(18, kWhite, 1));
+    PhoneCanvas::Text(160, 216, "No map data could be loaded.", Style(15, Shell().theme.grey, 0));
+  }
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  PhoneUi::NavBar("Maps", nullptr, nullptr);
+}
+
+// [SECTION] The screen
+
+struct Cj {
+  bool known = false;
+  float x = 0, y = 0, z = 0;
+  float heading = 0;
+};
+
+Cj FindCj() {
+  Cj cj;
+  const HostAddr matrix = HostMem::EntityMatrix(Host::PlayerPed());
+  if (!matrix) return cj;
+  cj.x = HostMem::ReadFloat(matrix + HostOffset::MatrixPosX);
+  cj.y = HostMem::ReadFloat(matrix + HostOffset::MatrixPosY);
+  cj.z = HostMem::ReadFloat(matrix + HostOffset::MatrixPosZ);
+  const float fx = HostMem::ReadFloat(matrix + HostOffset::MatrixForwardX);
+  const float fy = HostMem::ReadFloat(matrix + HostOffset::MatrixForwardY);
+  cj.known = IsFiniteFloat(cj.x) && IsFiniteFloat(cj.y) && IsFiniteFloat(cj.z) &&
+             IsFiniteFloat(fx) && IsFiniteFloat(fy);
+  cj.heading = std::atan2(-fx, fy);
+  return cj;
+}
+
+void Input(PhoneState& p) {
+  const float m = 2.0f * p.mapDistance * std::tan(kHalfFieldOfView) / (kMapBottom - kMapTop);
+  const float pointerY = PhoneCanvas::PointerY();
+  if (PhoneCanvas::IsDragging() && pointerY > kMapTop && pointerY < kMapBottom) {
+    p.mapFollow = false;
+    const float c = std::cos(p.mapHeading), s = std::sin(p.mapHeading);
+    const float dx = PhoneCanvas::ScrollX() * m, dy = PhoneCanvas::ScrollY() * m;
+    p.mapCentre[0] += dy * s + dx * c;
+    p.mapCentre[1] += dx * s - dy * c;
+  } else if (!PhoneCanvas::IsDragging() && PhoneCanvas::ScrollY() != 0.0f) {
+    const float zoom = std::exp(PhoneCanvas::ScrollY() / PhoneCanvas::kWheelStep * kWheelZoom);
+    p.mapDistance = std::clamp(p.mapDistance * zoom, kMinDistance, kMaxDistance);
+  }
+}
+
+// The map picture of this frame, or null. Rendered only when the screen is really shown and
+// no transition runs; otherwise the last request is asked for again.
+render::Texture* MapTexture(const PhoneState& p, bool mayRender, int32_t width, int32_t height) {
+  if (mayRender) {
+    g_lastRequest = {p.mapCentre[0], p.mapCentre[1], p.mapCentre[2], p.mapHeading, p.mapTilt * kTiltScale,
+                     p.mapDistance};
+    g_lastWidth = width;
+    g_lastHeight = height;
+    g_asked = true;
+  } else if (!g_asked) {
+    return nullptr;
+  }
+  // In the DLL the seam's texture is Direct3D's own (render/Render_d3d9.cpp).
+  return reinterpret_cast<render::Texture*>(g_provider.map(&g_lastRequest, g_lastWidth, g_lastHeight));
+}
+
+void Arrow(const Cj& cj, float mapX, float mapY, float mapW, float mapH, float mapHeading) {
+  if (!g_provider.project) return;
+  const float xyz[3] = {cj.x, cj.y, cj.z};
+  float uv[2] = {};
+  if (g_provider.project(xyz, uv) != 1 || !(uv[0] > 0 && uv[0] < 1 && uv[1] > 0 && uv[1] < 1)) return;
+  const float px = mapX + mapW * uv[0], py = mapY + mapH * uv[1];
+  const float h = kArrowHalf * PhoneCanvas::Scale();
+  const float a = -(cj.heading - mapHeading);
+  const float ca = std::cos(a), sa = std::sin(a);
+  const auto cornerX = [&](float x, float y) { return px + x * ca - y * sa; };
+  const auto cornerY = [&](float x, float y) { return py + x * sa + y * ca; };
+  HostAddr picture = SpriteSlots::FindTexture(g_phone.hudSlot, "radar_centre");
+  if (!picture) picture = SpriteCache::Get("white");
+  PhoneDraw::TexturedQuad(picture, cornerX(-h, h), cornerY(-h, h), cornerX(h, h), cornerY(h, h), cornerX(-h, -h),
+                          cornerY(-h, -h), cornerX(h, -h), cornerY(h, -h), kWhite);
+}
+
+void BottomBar(PhoneState& p) {
+  const ThemeColours& theme = Shell().theme;
+  PhoneCanvas::FillRect(0, kMapBottom, 320, 48, theme.panelDark);
+  PhoneCanvas::FillRect(0, kMapBottom, 320, 1.5f, kBlack);
+  if (PhoneUi::PushButton(4, 437, 72, 38, p.mapFollow ? kButtonOn : kButton, "Me", 16)) p.mapFollow = true;
+  if (PhoneUi::PushButton(84, 437, 72, 38, kButton, "-", 22)) {
+    p.mapDistance = std::min(p.mapDistance * kButtonZoom, kMaxDistance);
+  }
+  if (PhoneUi::PushButton(164, 437, 72, 38, kButton, "+", 22)) {
+    p.mapDistance = std::max(p.mapDistance / kButtonZoom, kMinDistance);
+  }
+  if (PhoneUi::PushButton(244, 437, 72, 38, p.mapTilted ? kButtonOn : kButton, p.mapTilted ? "3D" : "2D", 16)) {
+    p.mapTilted = !p.mapTilted;
+  }
+}
+
+}  // namespace
+
+void Screen() {
+  PhoneState& p = g_phone;
+  PhoneCanvas::FillRect(0, 0, 320, 480, 0xFFAECBD1);
+  const Cj cj = FindCj();
+  if (!p.mapViewReady && cj.known) {
+    p.mapCentre[0] = cj.x;
+    p.mapCentre[1] = cj.y;
+    p.mapCentre[2] = cj.z;
+    p.mapViewReady = true;
+  }
+  FindProvider();
+  if (!g_provider.found) {
+    NoProviderPage();
+    return;
+  }
+  const bool picture = Shell().pictureOnly;
+  if (!picture) Input(p);
+  if (p.mapFollow && cj.known) {
+    p.mapCentre[0] = cj.x;
+    p.mapCentre[1] = cj.y;
+    p.mapCentre[2] = cj.z;
+  }
+  p.mapTilt += ((p.mapTilted ? 1.0f : 0.0f) - p.mapTilt) * std::min(p.frameDelta * kTiltRate, 1.0f);
+
+  const float x0 = PhoneCanvas::ToScreenX(0), y0 = PhoneCanvas::ToScreenY(kMapTop);
+  const float x1 = PhoneCanvas::ToScreenX(320), y1 = PhoneCanvas::ToScreenY(kMapBottom);
+  const bool mayRender = !picture && !PhoneShell::TransitionRunning();
+  render::Texture* texture =
+      MapTexture(p, mayRender, static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0));
+  if (texture) {
+    g_waitingSince = 0;
+    if (const HostWord device = Host::GameDevice()) {
+      PhoneHud::DrawTextureQuad(GameDevice::Bind(device), texture, x0, y0, x1, y1);
+    }
+    if (cj.known) Arrow(cj, x0, y0, x1 - x0, y1 - y0, p.mapHeading);
+  } else {
+    const uint64_t now = Platform::TickCount64();
+    if (g_waitingSince == 0) g_waitingSince = now;
+    PhoneCanvas::Text(160, 238, now - g_waitingSince > kLoadingMs ? "Maps Unavailable" : "Loading the map...",
+                      Style(16, kWhite, 1));
+  }
+  BottomBar(p);
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  PhoneUi::NavBar("Maps", nullptr, nullptr);
+}
+
+}  // namespace MapsApp

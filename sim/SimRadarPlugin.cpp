@@ -1,0 +1,87 @@
+#include "sim/SimRadarPlugin.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "render/Render.h"
+#include "sim/SimGame.h"
+#include "sim/SimMapPicture.h"
+#include "sim/SimRender.h"
+
+namespace sim::SimRadarPlugin {
+namespace {
+
+constexpr const char* kModule = "ostrelle-radar.asi";
+
+struct State {
+  SimGame* game = nullptr;
+  std::vector<Request> requests;
+  bool answersNull = false;
+  uint64_t readyAt = 0;  // the game clock's tick its set-up ends at
+  int renders = 0;
+  render::Com<render::Texture> texture;
+  uint32_t width = 0, height = 0;
+  float last[6] = {};
+  bool hasPicture = false;
+};
+State g_state;
+
+void* PhoneMap(const float* request, int32_t width, int32_t height) {
+  State& s = g_state;
+  if (!request || !s.game) return nullptr;
+  s.requests.push_back({request[0], request[1], request[2], request[3], request[4], request[5], width, height});
+  if (s.answersNull || s.game->Clock().Ticks() < s.readyAt || width < 16 || height < 16) return nullptr;
+  render::Device device;
+  device.native = Render::NativeFromHost(s.game->Device().Address());
+  if (!device.native) return nullptr;
+  const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+  if (!s.texture || s.width != w || s.height != h) {
+    s.texture.Reset(Render::CreateTexture(device, w, h, 1, render::Usage::None, render::Format::A8R8G8B8,
+                                          render::Pool::Managed));
+    s.width = w;
+    s.height = h;
+    s.hasPicture = false;
+    if (!s.texture) return nullptr;
+  }
+  if (s.hasPicture && std::memcmp(s.last, request, sizeof s.last) == 0) return s.texture.Get();
+  const std::vector<uint32_t> pixels = MapPicture(request[0], request[1], request[5], w, h);
+  Render::LockedRect locked;
+  if (!Render::LockRawLevel(s.texture.Get(), 0, 0, locked)) return nullptr;
+  for (uint32_t row = 0; row < h; ++row) std::memcpy(locked.bits + row * locked.pitch, &pixels[row * w], w * 4);
+  Render::UnlockLevel(s.texture.Get(), 0);
+  std::memcpy(s.last, request, sizeof s.last);
+  s.hasPicture = true;
+  ++s.renders;
+  return s.texture.Get();
+}
+
+int32_t PhoneMapProject(const float* xyz, float* uv) {
+  const State& s = g_state;
+  if (!xyz || !uv || !s.hasPicture) return 0;
+  const float unitsPerPixel = 2.0f * s.last[5] * std::tan(0.5236f) / static_cast<float>(s.height);
+  uv[0] = 0.5f + (xyz[0] - s.last[0]) / (unitsPerPixel * static_cast<float>(s.width));
+  uv[1] = 0.5f - (xyz[1] - s.last[1]) / (unitsPerPixel * static_cast<float>(s.height));
+  return 1;
+}
+
+}  // namespace
+
+void Load(SimGame& game, Exports exports, uint32_t setupMs) {
+  g_state = {};
+  g_state.game = &game;
+  g_state.readyAt = game.Clock().Ticks() + setupMs;
+  std::map<std::string, void*> table;
+  if (exports != Exports::None) table["OstrelleRadarPhoneMap"] = reinterpret_cast<void*>(&PhoneMap);
+  if (exports == Exports::Both) table["OstrelleRadarPhoneMapProject"] = reinterpret_cast<void*>(&PhoneMapProject);
+  game.Process().LoadModule(kModule, table);
+}
+
+std::vector<Request> Requests() { return g_state.requests; }
+
+void SetAnswersNull(bool answersNull) { g_state.answersNull = answersNull; }
+
+int Renders() { return g_state.renders; }
+
+}  // namespace sim::SimRadarPlugin
