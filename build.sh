@@ -69,6 +69,8 @@ echo "---- Settings (sim/scripts/settings.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/settings.script --frames 240 "${args[@]}"
 echo "---- saving from the phone (sim/scripts/save-game.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/save-game.script --frames 300 "${args[@]}"
+echo "---- rain and a cracked glass (sim/scripts/glass.script) ----"
+build/native/bin/ostrelle-sim --script sim/scripts/glass.script --frames 310 "${args[@]}"
 # The clock (its alarm and timer ringing), the calendar, the calculator and the notes, each in
 # game and user folders of its own (they store an alarm, events and notes).
 for app in clock:660 calendar:290 calculator:140 notes:210; do

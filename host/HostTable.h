@@ -395,6 +395,82 @@ constexpr uint32_t PedBoneRightHand = 25;
 constexpr uint32_t PedBoneLeftHand = 35;
 // RwTexture*: the pool of light the game's headlights throw on the road; null until loaded.
 constexpr HostAddr LightPoolTexture = 0xC403FC;
+// [SECTION] The phone in CJ's hand and on its glass
+// Weather: float, how hard it rains now (0 none, 1 a downpour).
+constexpr HostAddr RainAmount = 0xC81324;
+// cdecl () -> bool: the camera, and the player, stand where the game lets no rain fall.
+constexpr HostAddr NoRainZoneCamera = 0x72DDB0;
+constexpr HostAddr NoRainZonePlayer = 0x72DDC0;
+// Pointer to the game's ped pool record (HostOffset::Pool*).
+constexpr HostAddr PedPool = 0xB74490;
+// The vehicles in which rain reaches the player: bikes, quads, boats and open cars.
+constexpr int32_t OpenVehicleModels[24] = {448, 461, 462, 463, 468, 471, 481, 509, 510, 521, 522, 523,
+                                           581, 586, 430, 446, 452, 453, 454, 472, 473, 484, 493, 595};
+// CWeaponInfo::GetWeaponInfo, cdecl (int type, int skill) -> CWeaponInfo*, or null.
+constexpr HostAddr WeaponInfoGet = 0x743C60;
+constexpr int32_t WeaponSkillPoor = 1;  // the skill the phone asks weapon info with
+// The game's own weapon records: 80 of them (the 47 weapon types, then the firearms' other
+// skills), in the executable's data. Types past them read whatever lies behind the table,
+// unless a setup that adds weapons moved the table out of the executable for a bigger one.
+constexpr int32_t WeaponInfoCount = 80;
+constexpr HostAddr ImageEnd = 0x1200000;  // the executable's image ends below this
+// The highest weapon type a setup's bigger table is searched to.
+constexpr int32_t WeaponTypeSearchLast = 511;
+// The weapon model a game setup gives its phone weapon.
+constexpr int32_t PhoneWeaponModel = 199500;
+// The weapon slot that holds the phone weapon (the game's gifts and special items).
+constexpr uint32_t PhoneWeaponSlot = 12;
+// thiscall (CPed*, int slot): the ped holds the weapon of that slot.
+constexpr HostAddr PedSetCurrentWeapon = 0x5E61F0;
+// Byte: non-zero while the game renders its mirror view (its mirror code's own flag, beside
+// the mirror type word MirrorRendering that the viewfinder sets).
+constexpr HostAddr MirrorViewRendering = 0xC7C728;
+// The game's weapon pass (the weapons in peds' hands), cdecl (), called from its render
+// loop somewhere in the code between these addresses.
+constexpr HostAddr WeaponPassRoutine = 0x732F30;
+constexpr HostAddr WeaponPassCallsBegin = 0x53DF40;
+constexpr HostAddr WeaponPassCallsEnd = 0x53F000;
+// Pointer to the model-info table (an array of CBaseModelInfo* by model id) as the
+// streaming code names it.
+constexpr HostAddr ModelInfoTablePtr = 0x5E5F0A;
+// The game's cellphone model, which the hand-held model is swapped into.
+constexpr int32_t CellphoneModel = 330;
+// CClumpModelInfo::CreateInstance: a cellphone record's virtual table holds it
+// (HostOffset::ModelInfoVtableCreateInstance) when the record is the clump class expected.
+constexpr HostAddr ClumpModelCreateInstance = 0x4C5140;
+// The skeleton's bone the phone is held at (the left hand's).
+constexpr int32_t HandBoneId = 34;
+// Reading a model file, cdecl: RwStreamFindChunk (RwStream*, uint32 type, uint32* length,
+// uint32* version) -> bool; RpClumpStreamRead (RwStream*) -> RpClump*, or null.
+constexpr HostAddr StreamFindChunk = 0x7ED2D0;
+constexpr HostAddr ClumpStreamRead = 0x74B420;
+constexpr int32_t StreamFileName = 2;     // RwStreamOpen type: data is a file name
+constexpr uint32_t ClumpChunk = 0x10;     // rwID_CLUMP
+// Drawing the copy, cdecl: RpClumpRender (RpClump*) -> RpClump*; RwFrameUpdateObjects
+// (RwFrame*) -> RwFrame*.
+constexpr HostAddr ClumpRender = 0x749B20;
+constexpr HostAddr FrameUpdateObjects = 0x7F0910;
+// RwMatrixTranslate (RwMatrix*, const RwV3d*, int combine) and RwMatrixRotate (RwMatrix*,
+// const RwV3d* axis, float degrees, int combine), cdecl -> RwMatrix*.
+constexpr HostAddr MatrixTranslate = 0x7F2450;
+constexpr HostAddr MatrixRotate = 0x7F1FD0;
+constexpr int32_t CombinePreConcat = 1;  // rwCOMBINEPRECONCAT: the new step acts first
+// Material effects, cdecl: RpMatFXAtomicEnableEffects (RpAtomic*); RpGeometryForAllMaterials
+// (RpGeometry*, callback (RpMaterial*, void*) -> RpMaterial*, data); RpMatFXMaterialSetEffects
+// (RpMaterial*, int effect); RpMatFXMaterialSetupEnvMap (RpMaterial*, RwTexture*, RwFrame*,
+// bool frameBufferAlpha, float coefficient).
+constexpr HostAddr MatFXAtomicEnable = 0x811C00;
+constexpr HostAddr GeometryForAllMaterials = 0x74C790;
+constexpr HostAddr MatFXMaterialSetEffects = 0x811C80;
+constexpr HostAddr MatFXMaterialSetupEnvMap = 0x811ED0;
+constexpr int32_t MatFXEnvironmentMap = 2;  // rpMATFXEFFECTENVMAP
+// Pointer to RenderWare's engine instance (HostOffset::Engine*).
+constexpr HostAddr RwEngineInstance = 0xC97B24;
+// Render states (RwRenderState) the copy is drawn with, and their values.
+constexpr int32_t RenderStateZTest = 6;
+constexpr int32_t RenderStateZWrite = 8;
+constexpr int32_t RenderStateCullMode = 20;
+constexpr uint32_t CullNone = 1;
 
 // [SECTION] Call sites we redirect: 5-byte near calls (E8 rel32)
 constexpr HostAddr CallSiteGameProcess = 0x53E981;  // the main loop's call of CGame::Process
@@ -579,6 +655,30 @@ constexpr uint32_t RwMatrixRight = 0x00;
 constexpr uint32_t RwMatrixUp = 0x10;
 constexpr uint32_t RwMatrixAt = 0x20;
 constexpr uint32_t RwMatrixPos = 0x30;
+
+// CPed, for the blood on the phone.
+constexpr uint32_t PedLastDamageWeapon = 0x760;  // int32: the weapon of the last damage it took
+constexpr uint32_t PedLastDamageEntity = 0x764;  // CEntity* that last damaged it, or null
+// The game's pools (CPool): objects, their byte map (top bit set: a free slot), their count.
+constexpr uint32_t PoolObjects = 0x00;
+constexpr uint32_t PoolByteMap = 0x04;
+constexpr uint32_t PoolSize = 0x08;
+constexpr uint8_t PoolFreeBit = 0x80;
+constexpr uint32_t PedPoolStride = 0x7C4;  // bytes from one ped of the pool to the next
+constexpr uint32_t PedPoolLimit = 100000;  // a bigger count is no ped pool
+// CWeaponInfo.
+constexpr uint32_t WeaponInfoModel = 0x0C;  // int32: the weapon's first model
+// RenderWare's engine instance: the current camera first, then the device's render-state
+// set and get, cdecl (int state, void* value) -> bool (get: value points at the answer).
+constexpr uint32_t EngineCurrentCamera = 0x00;
+constexpr uint32_t EngineRenderStateSet = 0x20;
+constexpr uint32_t EngineRenderStateGet = 0x24;
+// Model records: entry of the virtual table that takes a clump, thiscall (record, RpClump*).
+constexpr uint32_t ModelInfoVtableSetClump = 16;
+// Entries of an entity's virtual table: thiscall (CEntity*) -> bool, the entity's lighting
+// set up; thiscall (CEntity*, bool) takes it away again given what the set-up answered.
+constexpr uint32_t EntityVtableSetupLighting = 19;
+constexpr uint32_t EntityVtableRemoveLighting = 20;
 
 // CPlayerInfo.
 constexpr uint32_t PlayerInfoMoney = 0xB8;      // int32: the money the HUD shows

@@ -145,7 +145,10 @@ void SimCamera::Frame() {
   g.Invoke(HostAddress::MirrorCameraSetup, CallConv::Thiscall, HostAddress::TheCamera,
            std::vector<uint32_t>(HostAddress::MirrorCameraSetupArgs, 0));
   if (!g.Peek8(HostAddress::MirrorRendering)) return;
+  // The game's mirror code marks the pass it renders, as the weapon pass sees it.
+  g.Poke8(HostAddress::MirrorViewRendering, 1);
   if (g.Peek8(kSceneCallSite) == HostAddress::OpcodeCallRel32) g.ExecuteCallSite(kSceneCallSite, CallConv::Cdecl);
+  g.Poke8(HostAddress::MirrorViewRendering, 0);
   // A routine patched to return at once draws nothing.
   if (g.Peek8(HostAddress::MirrorDrawIntoWorld) != HostAddress::OpcodeRet) {
     g.Invoke(HostAddress::MirrorDrawIntoWorld, CallConv::Cdecl);

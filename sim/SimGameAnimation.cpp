@@ -181,7 +181,10 @@ void SimGameAnimation::DefineBlockRoutines() {
     const std::string name = call.args.empty() ? std::string() : call.args[0].text;
     std::unique_lock<std::mutex> lock(mutex_);
     Block* block = FindBlock(name);
-    if (!block || block->requests == 0) {
+    // A library kept no block of here is there as the game's own (the script's load check
+    // answers so) and its requests are not counted.
+    if (!block) return ScriptReply{};
+    if (block->requests == 0) {
       lock.unlock();
       game_.Fault("the animation library %s given back without a request", name.c_str());
       return ScriptReply{};

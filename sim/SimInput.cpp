@@ -416,6 +416,12 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
                    : verb == "date" ? InputEvent::Kind::Date
                                     : InputEvent::Kind::Weather;
       events.push_back(event);
+    } else if (verb == "rain") {
+      if (args.size() != 1 || !ReadFloat(args[0], event.dx) || !(event.dx >= 0.0f && event.dx <= 10.0f)) {
+        return fail("rain takes an amount from 0 to 10");
+      }
+      event.kind = InputEvent::Kind::Rain;
+      events.push_back(event);
     } else {
       return fail("unknown event " + verb);
     }
@@ -521,6 +527,9 @@ void SimInput::PlayFrame(uint64_t frame) {
         worldChanges_.push_back(event.text);
         break;
       }
+      case InputEvent::Kind::Rain:
+        game_.World().SetRain(event.dx);
+        break;
     }
   }
 }

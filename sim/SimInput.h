@@ -32,6 +32,8 @@
 //                               (the runner's): "vehicle" seats the player in a new car,
 //                               "foot" puts him on foot, "mission on" and "mission off" set the
 //                               main script's on-mission variable
+//   <frame> rain AMOUNT         not the player: the game's rain becomes AMOUNT (0 none, 1 a
+//                               downpour) from that frame on
 // KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,
 // Down, Delete, Home, End, PageUp, PageDown, Shift, Control, Alt (any case), or a virtual-key
 // code such as 0x50.
@@ -66,11 +68,11 @@ struct WindowMessage {
 
 // One event of a script.
 struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture, Launch, Clock, Date, Weather, World };
+  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture, Launch, Clock, Date, Weather, World, Rain };
   uint64_t frame = 0;
   Kind kind = Kind::KeyDown;
   int key = 0;  // a virtual-key code; 1 and 2 for the left and right buttons
-  float dx = 0.0f, dy = 0.0f;
+  float dx = 0.0f, dy = 0.0f;  // a move; dx is also the rain's amount
   int steps = 0;
   std::vector<int> values;  // clock, date and weather: their numbers as written
   std::string text;  // what is typed; a picture's name; a game's name; a world change

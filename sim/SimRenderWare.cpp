@@ -4,12 +4,15 @@
 //   [SECTION] Building clumps
 //   [SECTION] Clones
 //   [SECTION] Routines
+//   [SECTION] The phone in the hand
 //   [SECTION] Counting
 #include "sim/SimRenderWare.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "sim/SimGame.h"
 
@@ -38,6 +41,28 @@ constexpr uint32_t kImageSize = 0x1C;
 constexpr uint32_t kMatrixSize = 64;
 // Where a clump keeps its blend data: the word at HostAddress::ClumpBlendDataOffset says.
 constexpr uint32_t kBlendPluginOffset = 0x30;
+// The engine instance the plug-in finds through HostAddress::RwEngineInstance, and where
+// the game's Direct3D 9 driver has its render-state routines.
+constexpr uint32_t kEngineSize = 0x40;
+constexpr HostAddr kRenderStateSetFunction = 0x7FE420;
+constexpr HostAddr kRenderStateGetFunction = 0x7FE470;
+
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// A point's image under a right-handed turn of degrees about the unit axis (Rodrigues).
+std::array<float, 3> Turned(const std::array<float, 3>& p, const float axis[3], float degrees) {
+  const float a = degrees * 3.14159265358979f / 180.0f, c = std::cos(a), s = std::sin(a);
+  const float dot = axis[0] * p[0] + axis[1] * p[1] + axis[2] * p[2];
+  const std::array<float, 3> cross{axis[1] * p[2] - axis[2] * p[1], axis[2] * p[0] - axis[0] * p[2],
+                                   axis[0] * p[1] - axis[1] * p[0]};
+  std::array<float, 3> out{};
+  for (int k = 0; k < 3; ++k) out[k] = p[k] * c + cross[k] * s + axis[k] * dot * (1 - c);
+  return out;
+}
 
 void PutMatrix(SimGame& game, HostAddr at, const std::array<float, 3>& position) {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position[0], position[1], position[2], 0};
@@ -165,6 +190,19 @@ SimModel SimModel::SkinnedPed() {
   ListMeshes(body);
   ped.atomics.push_back(body);
   return ped;
+}
+
+SimModel SimModel::Handset() {
+  SimModel phone;
+  SimAtomic body;
+  body.frameName = "phone";
+  body.materials = {Textured("op_front", false, 4, 0xFF202020), Textured("op_back", false, 4, 0xFF808080),
+                    Textured("op_Chrome", false, 4, 0xFFC0C0C0)};
+  AddBox(body, 0, 0.06f, 0, 0.03f, 0.06f, 0.006f);
+  for (size_t i = 0; i < body.triangles.size(); ++i) body.triangles[i][3] = static_cast<uint16_t>(i % 3);
+  ListMeshes(body);
+  phone.atomics.push_back(body);
+  return phone;
 }
 
 // [SECTION] Building clumps
@@ -429,6 +467,7 @@ HostAddr SimRenderWare::CloneClump(HostAddr source) {
 
 void SimRenderWare::Install() {
   game_.Poke32(HostAddress::ClumpBlendDataOffset, kBlendPluginOffset);
+  InstallHandRoutines();
   const auto define = [this](HostAddr at, const char* name, HostFunction f) {
     game_.DefineFunction(at, CallConv::Cdecl, std::move(f), name);
   };
@@ -615,6 +654,131 @@ void SimRenderWare::Install() {
     atomicHierarchies_.erase(a.Addr(0));
     return CallResult::Word(a.Addr(0));
   });
+}
+
+// [SECTION] The phone in the hand
+
+void SimRenderWare::InstallHandRoutines() {
+  const auto define = [this](HostAddr at, const char* name, HostFunction f) {
+    game_.DefineFunction(at, CallConv::Cdecl, std::move(f), name);
+  };
+  const auto record = [this](std::string call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    renderCalls_.push_back(std::move(call));
+  };
+  engine_ = game_.AllocHeap(kEngineSize);
+  game_.Poke32(HostAddress::RwEngineInstance, engine_);
+  game_.Poke32(engine_ + HostOffset::EngineCurrentCamera, game_.AllocHeap(kEngineSize));
+  game_.Poke32(engine_ + HostOffset::EngineRenderStateSet, kRenderStateSetFunction);
+  game_.Poke32(engine_ + HostOffset::EngineRenderStateGet, kRenderStateGetFunction);
+  define(kRenderStateSetFunction, "RwRenderStateSet", [this, record](const CallArgs& a) {
+    record("RenderState " + std::to_string(a.Int(0)) + " " + std::to_string(a.Word(1)));
+    std::lock_guard<std::mutex> lock(mutex_);
+    renderStates_[a.Int(0)] = a.Word(1);
+    return CallResult::Word(1);
+  });
+  define(kRenderStateGetFunction, "RwRenderStateGet", [this](const CallArgs& a) {
+    game_.Poke32(a.Addr(1), RenderState(a.Int(0)));
+    return CallResult::Word(1);
+  });
+  // Pre-concatenation: the step acts on a point before the matrix does (RenderWare's rows
+  // are right, up, at and position; a point is x right + y up + z at + position).
+  define(HostAddress::MatrixTranslate, "RwMatrixTranslate", [this, record](const CallArgs& a) {
+    float m[16], t[3];
+    game_.PeekBytes(a.Addr(0), m, sizeof m);
+    game_.PeekBytes(a.Addr(1), t, sizeof t);
+    record("Translate " + Number(t[0]) + " " + Number(t[1]) + " " + Number(t[2]) + " " + std::to_string(a.Int(2)));
+    if (a.Int(2) != HostAddress::CombinePreConcat) game_.Fault("RwMatrixTranslate combined by %d", a.Int(2));
+    for (int k = 0; k < 3; ++k) m[12 + k] += t[0] * m[k] + t[1] * m[4 + k] + t[2] * m[8 + k];
+    game_.PokeBytes(a.Addr(0), m, sizeof m);
+    return CallResult::Word(a.Addr(0));
+  });
+  define(HostAddress::MatrixRotate, "RwMatrixRotate", [this, record](const CallArgs& a) {
+    float m[16], axis[3];
+    game_.PeekBytes(a.Addr(0), m, sizeof m);
+    game_.PeekBytes(a.Addr(1), axis, sizeof axis);
+    const float degrees = a.Float(2);
+    record("Rotate " + Number(axis[0]) + " " + Number(axis[1]) + " " + Number(axis[2]) + " " + Number(degrees) + " " +
+           std::to_string(a.Int(3)));
+    if (a.Int(3) != HostAddress::CombinePreConcat) game_.Fault("RwMatrixRotate combined by %d", a.Int(3));
+    float out[16];
+    std::copy(m, m + 16, out);
+    for (int row = 0; row < 3; ++row) {
+      std::array<float, 3> basis{};
+      basis[row] = 1.0f;
+      const std::array<float, 3> r = Turned(basis, axis, degrees);
+      for (int k = 0; k < 3; ++k) out[4 * row + k] = r[0] * m[k] + r[1] * m[4 + k] + r[2] * m[8 + k];
+    }
+    game_.PokeBytes(a.Addr(0), out, sizeof out);
+    return CallResult::Word(a.Addr(0));
+  });
+  // The ped's lighting, set up and taken away around the copy's render.
+  constexpr HostAddr kSetupLighting = 0x553F00, kRemoveLighting = 0x5533B0;
+  game_.Poke32(Layout::PedVtable + HostOffset::EntityVtableSetupLighting * 4, kSetupLighting);
+  game_.Poke32(Layout::PedVtable + HostOffset::EntityVtableRemoveLighting * 4, kRemoveLighting);
+  game_.DefineFunction(
+      kSetupLighting, CallConv::Thiscall,
+      [record](const CallArgs&) {
+        record("Lighting on");
+        return CallResult::Word(1);
+      },
+      "CPed::SetupLighting");
+  game_.DefineFunction(
+      kRemoveLighting, CallConv::Thiscall,
+      [record](const CallArgs& a) {
+        record("Lighting off " + std::to_string(a.Word(0)));
+        return CallResult{};
+      },
+      "CPed::RemoveLighting");
+  define(HostAddress::FrameUpdateObjects, "RwFrameUpdateObjects", [record](const CallArgs& a) {
+    record("UpdateObjects");
+    return CallResult::Word(a.Addr(0));
+  });
+  define(HostAddress::ClumpRender, "RpClumpRender", [this, record](const CallArgs& a) {
+    record("Render");
+    if (!game_.Peek32(a.Addr(0) + HostOffset::RwObjectParent)) game_.Fault("a clump rendered without its frame");
+    return CallResult::Word(a.Addr(0));
+  });
+  // The callbacks are the caller's code: called as the game calls them.
+  define(HostAddress::ClumpForAllAtomics, "RpClumpForAllAtomics", [this](const CallArgs& a) {
+    for (const HostAddr atomic : AtomicsOf(a.Addr(0))) {
+      if (!game_.Invoke(a.Addr(1), CallConv::Cdecl, 0, {atomic, a.Word(2)}).eax) break;
+    }
+    return CallResult::Word(a.Addr(0));
+  });
+  define(HostAddress::GeometryForAllMaterials, "RpGeometryForAllMaterials", [this](const CallArgs& a) {
+    const HostAddr list = game_.Peek32(a.Addr(0) + HostOffset::GeometryMaterials);
+    const uint32_t count = game_.Peek32(a.Addr(0) + HostOffset::GeometryMaterialCount);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!game_.Invoke(a.Addr(1), CallConv::Cdecl, 0, {game_.Peek32(list + 4 * i), a.Word(2)}).eax) break;
+    }
+    return CallResult::Word(a.Addr(0));
+  });
+  define(HostAddress::MatFXAtomicEnable, "RpMatFXAtomicEnableEffects", [record](const CallArgs& a) {
+    record("EnableEffects");
+    return CallResult::Word(a.Addr(0));
+  });
+  define(HostAddress::MatFXMaterialSetEffects, "RpMatFXMaterialSetEffects", [this](const CallArgs& a) {
+    if (a.Int(1) != HostAddress::MatFXEnvironmentMap) game_.Fault("material effect %d set", a.Int(1));
+    return CallResult::Word(a.Addr(0));
+  });
+  define(HostAddress::MatFXMaterialSetupEnvMap, "RpMatFXMaterialSetupEnvMap", [record](const CallArgs& a) {
+    record("EnvMap " + Number(a.Float(4)));
+    return CallResult::Word(a.Addr(0));
+  });
+}
+
+void SimRenderWare::SetEngineCamera(HostAddr camera) { game_.Poke32(engine_ + HostOffset::EngineCurrentCamera, camera); }
+
+uint32_t SimRenderWare::RenderState(int32_t state) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = renderStates_.find(state);
+  return found == renderStates_.end() ? 0 : found->second;
+}
+
+std::vector<std::string> SimRenderWare::RenderCalls() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return renderCalls_;
 }
 
 // [SECTION] Counting

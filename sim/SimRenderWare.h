@@ -4,8 +4,11 @@
 // rasters (with or without a Direct3D texture on the game's device), skins and animation
 // hierarchies, images read back from rasters, and the ped animation calls the preview makes
 // (blend data, the idle stance blended in, the update that moves a bone by dt, clones for
-// the portrait rig, the shoulder correction). A model is described as plain data (SimModel)
-// and built into a clump's memory; two models are made here, a box car and a skinned ped.
+// the portrait rig, the shoulder correction), and what the phone in CJ's hand asks: clumps
+// read from a model file, matrices translated and rotated, render states, material effects
+// and the copy's render, recorded in order. A model is described as plain data (SimModel)
+// and built into a clump's memory; three models are made here, a box car, a skinned ped and a
+// hand-held phone.
 // It counts what lives: clumps, animations, images, references on device textures.
 //
 // Index
@@ -74,6 +77,9 @@ struct SimModel {
   // ids 2, 8, 22, 32, the six shoulder ids 21, 22, 31, 32, 301, 302 and others; world-space
   // matrices; the body's material textured with a device texture.
   static SimModel SkinnedPed();
+  // A hand-held phone: a box 0.06 x 0.12 x 0.012 around (0, 0.06, 0) whose materials are
+  // textured "op_front", "op_back" and "op_Chrome" (a name of another case).
+  static SimModel Handset();
 };
 
 // [SECTION] Building and counting
@@ -105,6 +111,14 @@ class SimRenderWare {
   // Host calls the preview made of the animation side, in order ("BlendAnimation 0 3").
   std::vector<std::string> AnimationCalls();
   int ShoulderCorrections();
+  // What the hand-held phone's drawing asked of RenderWare, in order: "Translate x y z c",
+  // "Rotate ax ay az degrees c", "UpdateObjects", "RenderState s v", "Render", "Lighting on",
+  // "Lighting off N" (N what the set-up answered), "EnableEffects", "EnvMap coefficient" (numbers as %g).
+  std::vector<std::string> RenderCalls();
+  // The engine's current camera (one from the start; 0 none).
+  void SetEngineCamera(HostAddr camera);
+  // A render state as the engine keeps it now.
+  uint32_t RenderState(int32_t state);
 
   // [SECTION] Making it fail
   void FailImageCreate() { failImageCreate_ = true; }
@@ -125,6 +139,7 @@ class SimRenderWare {
     uint32_t side = 0;
     std::vector<uint32_t> pixels;
   };
+  void InstallHandRoutines();
   HostAddr BuildAtomic(HostAddr clump, const SimAtomic& atomic, const SimModel& model, HostAddr hierarchy);
   HostAddr BuildTexture(const SimMaterial& material);
   HostAddr BuildHierarchy(const SimModel& model);
@@ -147,6 +162,9 @@ class SimRenderWare {
   std::map<HostAddr, bool> idle_;                   // clump -> the idle stance is blended in
   std::vector<std::string> animationCalls_;
   int shoulderCorrections_ = 0;
+  std::vector<std::string> renderCalls_;
+  std::map<int32_t, uint32_t> renderStates_;
+  HostAddr engine_ = 0;
   bool failImageCreate_ = false;
   bool failImageFromRaster_ = false;
   bool failClone_ = false;

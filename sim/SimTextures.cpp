@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "sim/SimGame.h"
 #include "sim/SimRender.h"
+#include "sim/SimRenderWare.h"
+#include "sim/SimWorld.h"
 #include "tools/txd/Dxt1.h"
 #include "tools/txd/TxdReader.h"
 
@@ -30,6 +33,7 @@ constexpr uint32_t kTextureMask = 0x30;        // RwTexture: the mask's name, ch
 constexpr uint32_t kRasterRecordSize = HostOffset::RasterDeviceTexture + 4;
 constexpr uint32_t kDeviceTextureRecordSize = 0x10;
 constexpr uint32_t kStreamRecordSize = 0x10;
+constexpr uint32_t kStreamPosition = 0x08;  // RwStream: where the next read starts
 constexpr uint32_t kRasterPixels = 0x04;  // RwRaster: the locked pixels, null while unlocked
 constexpr uint32_t kRasterWidth = HostOffset::RasterWidth;
 constexpr uint32_t kRasterHeight = HostOffset::RasterHeight;
@@ -118,6 +122,13 @@ void SimTextures::Install() {
   game.DefineFunction(
       HostAddress::StreamClose, CallConv::Cdecl,
       [this, word](const CallArgs& a) { return word(CloseStream(a.Addr(0))); }, "RwStreamClose");
+  game.DefineFunction(
+      HostAddress::StreamFindChunk, CallConv::Cdecl,
+      [this, word](const CallArgs& a) { return word(FindChunk(a.Addr(0), a.Word(1), a.Addr(2), a.Addr(3))); },
+      "RwStreamFindChunk");
+  game.DefineFunction(
+      HostAddress::ClumpStreamRead, CallConv::Cdecl, [this, word](const CallArgs& a) { return word(ReadClump(a.Addr(0))); },
+      "RpClumpStreamRead");
   game.DefineFunction(
       HostAddress::TxdRemoveSlot, CallConv::Cdecl,
       [this](const CallArgs& a) {
@@ -254,16 +265,73 @@ bool SimTextures::LoadBytes(int slot, const std::vector<uint8_t>& bytes, bool go
 }
 
 HostAddr SimTextures::OpenStream(int32_t type, int32_t access, HostAddr data) {
-  // A read-only stream over memory is the one kind the plug-in opens.
-  if (type != HostAddress::StreamMemory || access != HostAddress::StreamRead || !data) {
+  // Read-only streams over memory or a file are the kinds the plug-in opens.
+  if ((type != HostAddress::StreamMemory && type != HostAddress::StreamFileName) || access != HostAddress::StreamRead ||
+      !data) {
     game_->Fault("RwStreamOpen of type %d, access %d over %08X", type, access, data);
     return 0;
   }
-  const Stream stream{game_->Peek32(data + HostOffset::MemoryStart), game_->Peek32(data + HostOffset::MemoryLength)};
+  Stream stream;
+  if (type == HostAddress::StreamMemory) {
+    stream = {game_->Peek32(data + HostOffset::MemoryStart), game_->Peek32(data + HostOffset::MemoryLength)};
+  } else {
+    // A file is read whole into the game's memory; one that cannot be opened is no stream.
+    std::ifstream file(game_->PeekString(data), std::ios::binary);
+    if (!file) return 0;
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    stream.length = static_cast<uint32_t>(bytes.size());
+    stream.start = game_->AllocHeap(std::max<uint32_t>(stream.length, 4));
+    game_->PokeBytes(stream.start, bytes.data(), stream.length);
+  }
   const HostAddr record = game_->AllocHeap(kStreamRecordSize);
   std::lock_guard<std::mutex> lock(mutex_);
   streams_[record] = stream;
   return record;
+}
+
+// RwStreamFindChunk: from the stream's position, chunk headers (type, size, version) are
+// skipped until one of the type; the position then lies past its header.
+bool SimTextures::FindChunk(HostAddr record, uint32_t type, HostAddr length, HostAddr version) {
+  Stream stream;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = streams_.find(record);
+    if (found == streams_.end()) {
+      game_->Fault("RwStreamFindChunk on %08X, which is no open stream", record);
+      return false;
+    }
+    stream = found->second;
+  }
+  uint32_t position = game_->Peek32(record + kStreamPosition);
+  while (position + 12 <= stream.length) {
+    const uint32_t chunk = game_->Peek32(stream.start + position), size = game_->Peek32(stream.start + position + 4);
+    if (chunk == type) {
+      if (length) game_->Poke32(length, size);
+      if (version) game_->Poke32(version, game_->Peek32(stream.start + position + 8));
+      game_->Poke32(record + kStreamPosition, position + 12);
+      return true;
+    }
+    if (size > stream.length) break;
+    position += 12 + size;
+  }
+  return false;
+}
+
+// RpClumpStreamRead: past a clump chunk's header the simulated game reads a hand-held phone.
+HostAddr SimTextures::ReadClump(HostAddr record) {
+  const uint32_t position = game_->Peek32(record + kStreamPosition);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = streams_.find(record);
+    if (found == streams_.end() || position < 12 ||
+        game_->Peek32(found->second.start + position - 12) != HostAddress::ClumpChunk) {
+      return 0;
+    }
+  }
+  const HostAddr clump = game_->Animation().NewClump();
+  game_->RenderWare().Build(clump, SimModel::Handset());
+  game_->World().AdoptClump(clump);
+  return clump;
 }
 
 bool SimTextures::CloseStream(HostAddr stream) {

@@ -63,7 +63,7 @@ class SimTextures {
   // The same from a read-only memory stream of RenderWare's (CTxdStore::LoadTxd of a
   // stream): the bytes the stream's RwMemory record names in the game's memory.
   bool LoadTxdFromStream(int slot, HostAddr stream);
-  // Memory streams opened (RwStreamOpen) and not closed yet.
+  // Streams opened (RwStreamOpen) and not closed yet.
   int OpenStreams();
   // Frees the slot and its dictionary (CTxdStore::RemoveTxdSlot).
   void RemoveSlot(int slot);
@@ -165,6 +165,8 @@ class SimTextures {
   bool LoadBytes(int slot, const std::vector<uint8_t>& bytes, bool got, const std::string& what);
   HostAddr OpenStream(int32_t type, int32_t access, HostAddr data);
   bool CloseStream(HostAddr stream);
+  bool FindChunk(HostAddr stream, uint32_t type, HostAddr length, HostAddr version);
+  HostAddr ReadClump(HostAddr stream);
   bool DestroyTexture(HostAddr texture);
 
   SimGame* game_;

@@ -19,6 +19,9 @@
 namespace sim {
 namespace {
 
+// The game's weapon records in its data, and the size of one.
+constexpr HostAddr kWeaponInfoTable = 0xC8AAB8;
+constexpr uint32_t kWeaponInfoSize = 0x70;
 // Where the three axes lie in the game's matrix, each followed by a padding word.
 constexpr uint32_t kMatrixRight = 0x00;
 constexpr uint32_t kMatrixForward = 0x10;
@@ -119,6 +122,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   DefineEntityRoutines();
   DefineModelRoutines();
   DefineInstanceRoutines();
+  DefinePhoneRoutines();
 
   SetGameClock(1, 12, 0);
   // Midday: the sun high in the south-east, a grey ambient, the camera looking north.
@@ -144,6 +148,7 @@ void SimWorld::Install(const std::string& userFilesFolder) {
   clothesDescription_ = game_.AllocHeap(0x100);
   SetPlayerClothes(true, true);
   AddModel(0, HostAddress::ModelTypePed, true);
+  AddCellphone();
   SetRadar(2495.0f, -1687.0f, 0.0f, 180.0f);
 }
 
@@ -186,7 +191,8 @@ void SimWorld::DefineEntityRoutines() {
       HostAddress::PedGiveWeapon, CallConv::Thiscall,
       [this](const CallArgs& a) {
         const int32_t type = a.Int(0);
-        const int32_t slot = SlotOfWeapon(type);
+        const int32_t slot = type == phoneWeaponType_ && type > 0 ? static_cast<int32_t>(HostAddress::PhoneWeaponSlot)
+                                                                 : SlotOfWeapon(type);
         if (a.self != playerPed_ || slot < 0) {
           game_.Fault("weapon %d given to %08X, which is no ped of ours or no weapon of the game", type, a.self);
           return CallResult{};
@@ -222,6 +228,7 @@ void SimWorld::DefineModelRoutines() {
   const uint32_t count = static_cast<uint32_t>(HostAddress::ModelInfoCount);
   game_.PokeBytes(HostAddress::ModelCountOperand, &count, 4);
   game_.PokeBytes(HostAddress::ModelTableOperand, &modelTable_, 4);
+  game_.PokeBytes(HostAddress::ModelInfoTablePtr, &modelTable_, 4);  // the streaming code's operand too
   for (uint8_t type = 0; type < 16; ++type) {
     game_.DefineFunction(
         Layout::ModelTypeFunctions + 8u * type, CallConv::Thiscall, [type](const CallArgs&) { return CallResult::Word(type); },
@@ -288,6 +295,32 @@ void SimWorld::DefineModelRoutines() {
         return CallResult::Word(static_cast<uint32_t>(Layout::DefaultMotionGroup));
       },
       "CClothes::GetDefaultPlayerMotionGroup");
+}
+
+// The game's cellphone (model 330), loaded: a clump model whose virtual table has the clump
+// class's create-instance and a set-up entry that takes a clump.
+void SimWorld::AddCellphone() {
+  constexpr uint8_t kModelTypeClump = 5;
+  constexpr uint32_t kEntries = 24;
+  constexpr HostAddr kSetClumpFunction = 0x4C4F70;  // CClumpModelInfo::SetClump
+  const HostAddr record = AddModel(HostAddress::CellphoneModel, kModelTypeClump, true);
+  const HostAddr table = game_.AllocHeap(4 * kEntries);
+  for (uint32_t i = 0; i < Layout::ModelVtableEntries; ++i) game_.Poke32(table + 4 * i, game_.Peek32(game_.Peek32(record) + 4 * i));
+  game_.Poke32(table + HostOffset::ModelInfoVtableCreateInstance * 4, HostAddress::ClumpModelCreateInstance);
+  game_.Poke32(table + HostOffset::ModelInfoVtableSetClump * 4, kSetClumpFunction);
+  game_.Poke32(record, table);
+  game_.DefineFunction(
+      HostAddress::ClumpModelCreateInstance, CallConv::Thiscall,
+      [this](const CallArgs& a) { return game_.Invoke(Layout::ModelCreateInstanceFunction, CallConv::Thiscall, a.self); },
+      "CClumpModelInfo::CreateInstance");
+  game_.DefineFunction(
+      kSetClumpFunction, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        LogModelCall("SetClump");
+        game_.Poke32(a.self + HostOffset::ModelInfoClump, a.Word(0));
+        return CallResult{};
+      },
+      "CClumpModelInfo::SetClump");
 }
 
 void SimWorld::LogModelCall(std::string call) {
@@ -867,6 +900,111 @@ void SimWorld::SetActiveWeaponSlot(uint8_t slot) { game_.Poke8(playerPed_ + Host
 uint32_t SimWorld::PlayerClipAmmo(uint32_t slot) {
   return game_.Peek32(playerPed_ + HostOffset::PedWeaponSlots + slot * HostOffset::WeaponSlotSize +
                       HostOffset::WeaponSlotClipAmmo);
+}
+
+// [SECTION] Rain, the ped pool and the weapons of the phone
+
+void SimWorld::DefinePhoneRoutines() {
+  for (const bool camera : {true, false}) {
+    game_.DefineFunction(
+        camera ? HostAddress::NoRainZoneCamera : HostAddress::NoRainZonePlayer, CallConv::Cdecl,
+        [this, camera](const CallArgs&) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          return CallResult::Word((camera ? noRainCamera_ : noRainPlayer_) ? 1 : 0);
+        },
+        camera ? "the camera's no-rain test" : "the player's no-rain test");
+  }
+  weaponTable_ = kWeaponInfoTable;
+  game_.DefineFunction(
+      HostAddress::WeaponInfoGet, CallConv::Cdecl,
+      [this](const CallArgs& a) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return CallResult::Word(weaponTable_ + static_cast<uint32_t>(a.Int(0)) * kWeaponInfoSize);
+      },
+      "CWeaponInfo::GetWeaponInfo");
+  game_.DefineFunction(
+      HostAddress::PedSetCurrentWeapon, CallConv::Thiscall,
+      [this](const CallArgs& a) {
+        if (a.self != playerPed_) game_.Fault("a weapon selected for %08X, which is no ped of ours", a.self);
+        game_.Poke8(a.self + HostOffset::PedActiveWeaponSlot, static_cast<uint8_t>(a.Int(0)));
+        std::lock_guard<std::mutex> lock(mutex_);
+        selectedSlots_.push_back(a.Int(0));
+        return CallResult{};
+      },
+      "CPed::SetCurrentWeapon");
+}
+
+void SimWorld::SetPhoneWeapon(int32_t type) {
+  HostAddr table = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    phoneWeaponType_ = type;
+    table = weaponTable_;
+  }
+  game_.Poke32(table + static_cast<uint32_t>(type) * kWeaponInfoSize + HostOffset::WeaponInfoModel,
+               static_cast<uint32_t>(HostAddress::PhoneWeaponModel));
+}
+
+HostAddr SimWorld::MoveWeaponTable(uint32_t count) {
+  const HostAddr table = game_.AllocHeap(count * kWeaponInfoSize);
+  std::vector<uint8_t> records(HostAddress::WeaponInfoCount * kWeaponInfoSize);
+  game_.PeekBytes(kWeaponInfoTable, records.data(), static_cast<uint32_t>(records.size()));
+  game_.PokeBytes(table, records.data(), static_cast<uint32_t>(records.size()));
+  std::lock_guard<std::mutex> lock(mutex_);
+  weaponTable_ = table;
+  return table;
+}
+
+std::vector<int32_t> SimWorld::SelectedSlots() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return selectedSlots_;
+}
+
+void SimWorld::SetRain(float rain) { game_.PokeFloat(HostAddress::RainAmount, rain); }
+
+void SimWorld::SetNoRainZone(bool camera, bool player) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  noRainCamera_ = camera;
+  noRainPlayer_ = player;
+}
+
+HostAddr SimWorld::SetUpPedPool(uint32_t size) {
+  const HostAddr objects = game_.AllocHeap(size * HostOffset::PedPoolStride);
+  const HostAddr byteMap = game_.AllocHeap(size);
+  const HostAddr record = game_.AllocHeap(0x14);
+  for (uint32_t i = 0; i < size; ++i) game_.Poke8(byteMap + i, i == 0 ? 0x01 : HostOffset::PoolFreeBit);
+  std::vector<uint8_t> player(Layout::PedSize);
+  game_.PeekBytes(playerPed_, player.data(), Layout::PedSize);
+  game_.PokeBytes(objects, player.data(), Layout::PedSize);
+  playerPed_ = objects;
+  game_.Poke32(record + HostOffset::PoolObjects, objects);
+  game_.Poke32(record + HostOffset::PoolByteMap, byteMap);
+  game_.Poke32(record + HostOffset::PoolSize, size);
+  game_.Poke32(HostAddress::PedPool, record);
+  pedPool_ = record;
+  return record;
+}
+
+HostAddr SimWorld::AddPoolPed(uint32_t slot, float x, float y, float z) {
+  const HostAddr objects = game_.Peek32(pedPool_ + HostOffset::PoolObjects);
+  const HostAddr ped = objects + slot * HostOffset::PedPoolStride;
+  const HostAddr matrix = game_.AllocHeap(Layout::MatrixSize);
+  game_.Poke32(ped + HostOffset::EntityMatrix, matrix);
+  game_.Poke32(ped + HostOffset::EntityVtable, Layout::PedVtable);
+  SetEntityPosition(ped, x, y, z);
+  game_.PokeFloat(ped + HostOffset::PedHealth, 100.0f);
+  game_.Poke8(game_.Peek32(pedPool_ + HostOffset::PoolByteMap) + slot, 0x01);
+  return ped;
+}
+
+void SimWorld::FreePoolSlot(uint32_t slot) {
+  game_.Poke8(game_.Peek32(pedPool_ + HostOffset::PoolByteMap) + slot, HostOffset::PoolFreeBit);
+}
+
+void SimWorld::HurtPed(HostAddr ped, float health, HostAddr by, int32_t weapon) {
+  game_.PokeFloat(ped + HostOffset::PedHealth, health);
+  game_.Poke32(ped + HostOffset::PedLastDamageEntity, by);
+  game_.Poke32(ped + HostOffset::PedLastDamageWeapon, static_cast<uint32_t>(weapon));
 }
 
 }  // namespace sim

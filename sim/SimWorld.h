@@ -243,6 +243,30 @@ class SimWorld {
   // Ammunition in the clip of a slot (the total is PlayerWeapons').
   uint32_t PlayerClipAmmo(uint32_t slot);
 
+  // [SECTION] Rain and the ped pool
+  // How hard it rains (the game's weather float), and whether the game's no-rain tests for
+  // the camera and for the player answer that no rain falls there.
+  void SetRain(float rain);
+  void SetNoRainZone(bool camera, bool player);
+  // The game's ped pool of size slots, all free but the first, which the player ped moves
+  // into (his bytes copied there, as the game keeps him in its pool); returns the record.
+  HostAddr SetUpPedPool(uint32_t size);
+  // A ped of the pool in that slot, healthy (100) and standing at the point.
+  HostAddr AddPoolPed(uint32_t slot, float x, float y, float z);
+  void FreePoolSlot(uint32_t slot);
+  // The ped's health falls to health, the damage done by an entity with a weapon.
+  void HurtPed(HostAddr ped, float health, HostAddr by, int32_t weapon);
+
+  // [SECTION] The weapon-info table and the phone weapon
+  // The game's weapon records (80, in the executable's data) answer GetWeaponInfo by type,
+  // past their end too, as the game's does. A phone weapon of a setup: its record's first
+  // model becomes the phone weapon model, and the game gives it into slot 12.
+  void SetPhoneWeapon(int32_t type);
+  // A setup's bigger table of count records, moved out of the executable; returns it.
+  HostAddr MoveWeaponTable(uint32_t count);
+  // The slots the game's SetCurrentWeapon was asked for, in order.
+  std::vector<int32_t> SelectedSlots() const;
+
   // The ped state of a ped standing idle.
   static constexpr int32_t kPedIdle = 1;
 
@@ -250,6 +274,7 @@ class SimWorld {
   HostAddr NewEntity(uint32_t size);
   void DefineEntityRoutines();
   void DefineModelRoutines();
+  void AddCellphone();
   void DefineInstanceRoutines();
   HostAddr ModelRecord(int32_t id);
   // Streaming by itself takes the request, timed from the first; mutex_ held.
@@ -295,6 +320,12 @@ class SimWorld {
   HostAddr playerData_ = 0;
   HostAddr clothesDescription_ = 0;
   float ambient_[3] = {};
+  void DefinePhoneRoutines();
+  bool noRainCamera_ = false, noRainPlayer_ = false;
+  HostAddr weaponTable_ = 0;
+  int32_t phoneWeaponType_ = 0;
+  std::vector<int32_t> selectedSlots_;
+  HostAddr pedPool_ = 0;
 };
 
 }  // namespace sim

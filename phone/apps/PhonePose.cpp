@@ -4,7 +4,6 @@
 //   [SECTION] Watching it
 //   [SECTION] The after-check
 //   [SECTION] Update and Off
-//   [SECTION] The phone held as a weapon
 #include "phone/apps/PhonePose.h"
 
 #include <algorithm>
@@ -263,13 +262,5 @@ void ReleaseAnimFile() {
   ScriptCommand::Run(HostOpcode::RemoveAnimation, {ScriptArg::Text(pose.requestedFile.c_str())});
   pose.requestedFile.clear();
 }
-
-// [SECTION] The phone held as a weapon
-
-// Waiting for the hand-held phone's own issue, which gives these two a file of their own: no
-// game provides a phone weapon to this yet.
-void HoldAsWeapon() {}
-
-int32_t FindPhoneWeaponType() { return -1; }
 
 }  // namespace PhonePose

@@ -59,6 +59,11 @@ const Parsed kParsed[] = {
     {"a click is down, then up a frame later; buttons by hand",
      "4 click right\n9 button left down\n9 button left up",
      {Key(4, Kind::ButtonDown, 2), Key(5, Kind::ButtonUp, 2), Key(9, Kind::ButtonDown, 1), Key(9, Kind::ButtonUp, 1)}},
+    {"the rain's amount", "8 rain 0.5", {[] {
+       sim::InputEvent e = Event(8, Kind::Rain);
+       e.dx = 0.5f;
+       return e;
+     }()}},
     {"events are played in frame order", "20 press P\n3 press Q",
      {Key(3, Kind::KeyDown, 'Q'), Key(4, Kind::KeyUp, 'Q'), Key(20, Kind::KeyDown, 'P'), Key(21, Kind::KeyUp, 'P')}},
     {"a change of the world", "8 world mission on  ", {[] {
@@ -98,6 +103,8 @@ const Refused kRefused[] = {
     {"5 click left twice", "line 1: click takes left or right"},
     {"5 wheel up", "line 1: wheel takes a count of steps, up positive"},
     {"5 type", "line 1: type needs the text to type"},
+    {"5 rain", "line 1: rain takes an amount from 0 to 10"},
+    {"5 rain -1", "line 1: rain takes an amount from 0 to 10"},
     {"\n\n5 jump", "line 3: unknown event jump"},
     {"5 world rain", "line 1: world needs vehicle, foot, mission on or mission off"},
 };
@@ -132,6 +139,18 @@ TEST(ScriptPlay, KeysReachTheKeyStateAndTheWindowOnTheirFrame) {
             (std::vector<M>{{0x100, 'P', 1}, {0x102, 'p', 1}, {0x101, 'P', static_cast<intptr_t>(0xC0000001u)},
                             {0x102, 'o', 1}, {0x102, 'k', 1}, {0x100, 0x10, 1}, {0x100, 'A', 1}, {0x102, 'A', 1},
                             {0x101, 'A', static_cast<intptr_t>(0xC0000001u)}}));
+}
+
+TEST(ScriptPlay, TheRainChangesOnItsFrame) {
+  sim::SimGame game;
+  std::string error;
+  ASSERT_TRUE(game.Input().LoadScript("2 rain 0.75\n4 rain 0", error));
+  game.RunFrames(2);
+  EXPECT_EQ(game.PeekFloat(HostAddress::RainAmount), 0.0f);
+  game.RunFrames(1);
+  EXPECT_EQ(game.PeekFloat(HostAddress::RainAmount), 0.75f);
+  game.RunFrames(2);
+  EXPECT_EQ(game.PeekFloat(HostAddress::RainAmount), 0.0f);
 }
 
 TEST(ScriptPlay, TheMouseIsWhatTheGameReadsThatFrame) {

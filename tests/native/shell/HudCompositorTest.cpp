@@ -293,7 +293,7 @@ TEST(HudCompositor, PicturesOfScreensNoLongerShownAreLetGo) {
 }
 
 // Once warm, a frame of the phone - the frame update and the HUD draw, the lit handset on a
-// device that keeps no records - allocates nothing.
+// device that keeps no records, CJ holding the phone - allocates nothing.
 TEST(HudCompositor, ASteadyFrameAllocatesNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
     LitSession s;
@@ -301,6 +301,8 @@ TEST(HudCompositor, ASteadyFrameAllocatesNothing) {
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));
     s.PlayTo(40);
     s.Recorder().KeepRecords(false);
+    // CJ holds the phone: his pose's script commands run every frame, unrecorded here.
+    s.game.Script().KeepRecords(false);
     const auto frame = [&s] {
       s.game.Clock().AdvanceClock(33);
       s.game.Draw().BeginFrame();
@@ -312,6 +314,8 @@ TEST(HudCompositor, ASteadyFrameAllocatesNothing) {
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_EQ(AllocationCounter::Count() - before, 0u);
     EXPECT_FALSE(s.DeviceQuads().empty()) << "the lit handset was drawn";
+    EXPECT_TRUE(g_phone.heldAsWeapon);
+    s.game.Script().KeepRecords(true);
     s.Recorder().KeepRecords(true);
   });
 }
