@@ -10,8 +10,9 @@
 # and the Flashlight, sim/scripts/maps-unavailable.script, Maps without the radar's tiles,
 # sim/scripts/messages.script, in which he texts, sim/scripts/contacts.script, in which he
 # looks through his contacts, sim/scripts/settings.script and sim/scripts/save-game.script
-# through Settings, About and the save alerts, sim/scripts/photos.script over five
-# photos in the gallery, and sim/scripts/browser.script in the Internet app.
+# through Settings, About and the save alerts, sim/scripts/clock.script, calendar.script,
+# calculator.script and notes.script through those four apps, sim/scripts/photos.script over
+# five photos in the gallery, and sim/scripts/browser.script in the Internet app.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -70,6 +71,15 @@ echo "---- saving from the phone (sim/scripts/save-game.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/save-game.script --frames 300 "${args[@]}"
 echo "---- rain and a cracked glass (sim/scripts/glass.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/glass.script --frames 310 "${args[@]}"
+# The clock (its alarm and timer ringing), the calendar, the calculator and the notes, each in
+# game and user folders of its own (they store an alarm, events and notes).
+for app in clock:660 calendar:290 calculator:140 notes:210; do
+  name=${app%%:*}
+  echo "---- the ${name} app (sim/scripts/${name}.script) ----"
+  rm -rf "build/native/runs/$name"
+  build/native/bin/ostrelle-sim --game-dir "build/native/runs/$name/game" --user-dir "build/native/runs/$name/user" \
+    --script "sim/scripts/$name.script" --frames "${app#*:}" "${args[@]}"
+done
 echo "---- the Photos app (sim/scripts/photos.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"
 echo "---- the Internet app (sim/scripts/browser.script) ----"

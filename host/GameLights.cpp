@@ -49,7 +49,7 @@ void RegisterCorona(const CoronaRequest& c) {
 
 bool FrameWorldMatrix(HostAddr frame, FrameMatrix& out) {
   if (!IsChecked() || !frame) return false;
-  const HostAddr matrix = HostCall::Cdecl<HostAddr>(HostAddress::FrameGetLTM, frame);
+  const HostAddr matrix = HostCall::Cdecl<HostAddr>(HostAddress::FrameGetLtm, frame);
   if (!matrix) return false;
   out.right = ReadVec3(matrix + HostOffset::RwMatrixRight);
   out.up = ReadVec3(matrix + HostOffset::RwMatrixUp);

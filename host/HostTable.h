@@ -389,8 +389,6 @@ constexpr uint8_t PointLightPoint = 0;
 // reflection, bool checkObstacles, int unused, float angle, bool longDistance, float
 // nearClip, uint8 fadeState, float fadeSpeed, bool onlyFromBelow, bool reflectionDelay).
 constexpr HostAddr CoronaRegister = 0x6FC580;
-// RwFrameGetLTM, cdecl (RwFrame*) -> RwMatrix*: the frame's world matrix (HostOffset::RwMatrix*).
-constexpr HostAddr FrameGetLTM = 0x7F0990;
 // CPed::GetBonePosition, thiscall (CPed*, RwV3d* out, uint32 bone, bool updateSkin).
 constexpr HostAddr PedGetBonePosition = 0x5E4280;
 constexpr uint32_t PedBoneRightHand = 25;

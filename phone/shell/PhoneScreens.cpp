@@ -1,19 +1,17 @@
-// Index
-//   [SECTION] The table
-//   [SECTION] Placeholders
 #include "phone/shell/PhoneScreens.h"
 
-#include <string_view>
-
-#include "data/TonePlayer.h"
+#include "phone/apps/CalculatorApp.h"
+#include "phone/apps/CalendarApp.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/CameraApp.h"
+#include "phone/apps/ClockApp.h"
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/FlashlightApp.h"
 #include "phone/apps/GamesApp.h"
 #include "phone/apps/InternetApp.h"
 #include "phone/apps/MapsApp.h"
 #include "phone/apps/MessagesApp.h"
+#include "phone/apps/NotesApp.h"
 #include "phone/apps/PhotosApp.h"
 #include "phone/apps/RadioApp.h"
 #include "phone/apps/SaveGameApp.h"
@@ -23,20 +21,11 @@
 #include "phone/apps/WeatherApp.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/LockScreen.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneShell.h"
-#include "phone/shell/PhoneUi.h"
-#include "phone/shell/ShellGlobals.h"
 
 namespace PhoneScreens {
 namespace {
 
-void DrawPlaceholder() { Placeholder(g_phone.screen); }
-void RingingPlaceholder();
-
-// [SECTION] The table
-// One row per ScreenId, in order. A screen's issue puts its draw function here in place of
-// the placeholder.
+// The table: one row per ScreenId, in order.
 struct Entry {
   ScreenId id;
   const char* name;
@@ -62,21 +51,21 @@ constexpr Entry kTable[kScreenCount] = {
     {ScreenId::PhotoViewer, "Photo", PhotosApp::Viewer},
     {ScreenId::Camera, "Camera", CameraApp::ViewfinderScreen},
     {ScreenId::Maps, "Maps", MapsApp::Screen},
-    {ScreenId::WorldClock, "World Clock", DrawPlaceholder},
-    {ScreenId::Alarm, "Alarm", DrawPlaceholder},
-    {ScreenId::Stopwatch, "Stopwatch", DrawPlaceholder},
-    {ScreenId::Timer, "Timer", DrawPlaceholder},
+    {ScreenId::WorldClock, "World Clock", ClockApp::WorldClock},
+    {ScreenId::Alarm, "Alarm", ClockApp::AlarmScreen},
+    {ScreenId::Stopwatch, "Stopwatch", ClockApp::StopwatchPage},
+    {ScreenId::Timer, "Timer", ClockApp::TimerPage},
     {ScreenId::Games, "Games", GamesApp::Launcher},
     {ScreenId::BrowserPage, "Internet", InternetApp::PageScreen},
     {ScreenId::BrowserSites, "Sites", InternetApp::SitesList},
-    {ScreenId::Calculator, "Calculator", DrawPlaceholder},
-    {ScreenId::Notes, "Notes", DrawPlaceholder},
-    {ScreenId::NoteEditor, "Note", DrawPlaceholder},
+    {ScreenId::Calculator, "Calculator", CalculatorApp::Screen},
+    {ScreenId::Notes, "Notes", NotesApp::List},
+    {ScreenId::NoteEditor, "Note", NotesApp::Editor},
     {ScreenId::Weather, "Weather", WeatherApp::Screen},
     {ScreenId::Stocks, "Stocks", StocksApp::Screen},
     {ScreenId::Radio, "Radio", RadioApp::Screen},
-    {ScreenId::Calendar, "Calendar", DrawPlaceholder},
-    {ScreenId::CalendarEvent, "Event", DrawPlaceholder},
+    {ScreenId::Calendar, "Calendar", CalendarApp::MonthView},
+    {ScreenId::CalendarEvent, "Event", CalendarApp::EventEditor},
     {ScreenId::Flashlight, "Flashlight", FlashlightApp::Screen},
     {ScreenId::Settings, "Settings", SettingsApp::Screen},
     {ScreenId::About, "About", SettingsApp::AboutScreen},
@@ -94,7 +83,7 @@ constexpr bool InOrder() {
 static_assert(InOrder(), "the screen table has one row per ScreenId, in order");
 
 constexpr ScreenFunction kInCall = CallsApp::InCallScreen;
-constexpr ScreenFunction kRinging = RingingPlaceholder;
+constexpr ScreenFunction kRinging = ClockApp::RingingScreen;
 
 // What tests put in place of the table's.
 ScreenFunction g_set[kScreenCount] = {};
@@ -128,45 +117,6 @@ void SetRinging(ScreenFunction draw) { g_ringing = draw; }
 void Reset() {
   for (ScreenFunction& draw : g_set) draw = nullptr;
   g_inCall = g_ringing = nullptr;
-}
-
-// [SECTION] Placeholders
-
-namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-
-TextStyle Centred(float size, uint32_t colour) {
-  return TextStyle{.size = size, .colour = colour, .align = 0, .edge = 1};
-}
-
-// The screen's name large in the middle, and what it is.
-void Label(std::string_view name, std::string_view line) {
-  PhoneCanvas::Text(160, 190, name, Centred(30, kWhite));
-  PhoneCanvas::Text(160, 232, line, Centred(15, Shell().theme.grey));
-}
-
-void RingingPlaceholder() {
-  PhoneState& p = g_phone;
-  PhoneUi::DimScreen();
-  Label(p.ringTitle, "Ringing");
-  if (PhoneUi::PushButton(60, 380, 200, 48, Shell().theme.red, "Stop", 19)) {
-    p.ringing = false;
-    TonePlayer::Stop();
-    return;
-  }
-  PhoneCanvas::FlushText();
-  PhoneUi::StatusBar();
-}
-
-}  // namespace
-
-void Placeholder(ScreenId screen) {
-  PhoneUi::DimScreen();
-  Label(Name(screen), "Not on this phone yet");
-  PhoneCanvas::FlushText();
-  PhoneUi::StatusBar();
-  if (PhoneUi::NavBar(Name(screen), "Back", nullptr) == -1) PhoneShell::GoToScreen(ScreenId::Home);
 }
 
 }  // namespace PhoneScreens

@@ -32,7 +32,4 @@ void SetRinging(ScreenFunction draw);
 // Every screen as the table has it.
 void Reset();
 
-// The placeholder of a screen not built yet.
-void Placeholder(ScreenId screen);
-
 }  // namespace PhoneScreens

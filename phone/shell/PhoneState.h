@@ -244,6 +244,7 @@ struct PhoneState {
 
   // Calendar.
   int32_t calendarYear = 0;  // 0 until the month view first runs
+  bool calendarShown = false;  // the month view has run (a counted year may itself be 0)
   int32_t calendarMonth = 1;
   int32_t calendarDay = 1;
   int32_t calendarEvent = -1;  // -1: a new event

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "benchmarks/AllocationCounter.h"
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
 #include "data/TonePlayer.h"
@@ -618,16 +617,8 @@ TEST_P(SettingsFrames, AllocateNothingOnceWarm) {
   EXPECT_IN_FRESH_PROCESS([c] {
     SettingsGame g(kToneSettings);
     g_phone.screen = c.screen;
-    for (int frame = 0; frame < 6; ++frame) {
-      g.Frame();
-      const uint64_t before = AllocationCounter::Count();
-      c.draw();
-      PhoneCanvas::FlushText();
-      const uint64_t allocations = AllocationCounter::Count() - before;
-      if (frame >= 3) {
-        EXPECT_EQ(allocations, 0u) << "frame " << frame;
-      }
-    }
+    const std::vector<uint64_t> allocations = testsupport::DrawAllocations(g, c.draw, 6);
+    for (size_t frame = 3; frame < allocations.size(); ++frame) EXPECT_EQ(allocations[frame], 0u) << "frame " << frame;
   });
 }
 

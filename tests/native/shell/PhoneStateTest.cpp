@@ -92,6 +92,7 @@ struct AlarmCase {
 const AlarmCase kAlarmCases[] = {
     {nullptr, 420}, {"725", 725}, {" 30 minutes", 30}, {"+15", 15}, {"-5", 0},
     {"1440", 1439}, {"99999999999999999999", 1439},    {"x", 0},    {"", 0},
+    {" 90x", 90},   {"abc", 0},                        {"99999", 1439},
 };
 
 class AlarmMinutes : public ::testing::TestWithParam<AlarmCase> {};

@@ -290,12 +290,12 @@ TEST(HandsetButtons, TheHomeButtonGoesHomeAndTheSideButtonsSwitch) {
 // [SECTION] A walk through the screens
 
 // Which of the three screens a frame shows, by a text each alone draws: the lock screen's
-// knob, the home screen's last label (the dock's) and the placeholder's line.
+// knob, the home screen's last label (the dock's) and the empty notes list's line.
 std::string Showing(sim::SimGame& game) {
   const std::vector<std::string> texts = Texts(game);
   std::string shown;
   const std::pair<const char*, const char*> marks[] = {
-      {"Lock", ">"}, {"Home", "Games"}, {"Notes", "Not on this phone yet"}};
+      {"Lock", ">"}, {"Home", "Games"}, {"Notes", "No Notes"}};
   for (const auto& [name, mark] : marks) {
     if (Has(texts, mark)) shown += shown.empty() ? name : std::string("+") + name;
   }
@@ -307,7 +307,7 @@ TEST(Walk, UnlockOpenAnAppAndGoBackHomeEachChangeAnimatedFor330Milliseconds) {
     PhoneSession s;
     std::string error;
     // The knob slid to the end and let go, the Notes icon (the grid's eleventh app: the
-    // third row's third) clicked, then the navigation bar's back arrow.
+    // third row's third) clicked, then the handset's home button.
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n18 button left down\n22 button left up\n"
                                           "40 click left\n60 click left", error));
     std::vector<std::string> frames;
@@ -315,7 +315,11 @@ TEST(Walk, UnlockOpenAnAppAndGoBackHomeEachChangeAnimatedFor330Milliseconds) {
     const std::vector<At> at = {{17, CursorAt(57, 432)},   // the knob
                                 {19, CursorAt(300, 432)},  // the track's end
                                 {38, CursorAt(200, 240)},  // Notes
-                                {58, CursorAt(40, 42)}};   // the back arrow
+                                {58, [](sim::SimGame&) {   // the home button
+                                   const float w = PhoneCanvas::Scale() * 320 / 0.8372f;
+                                   InputCapture::SetCursor(Shell().canvasOriginX - 0.0814f * w + 0.5f * w,
+                                                           Shell().canvasOriginY - 0.12791f * 2 * w + 0.82171f * 2 * w);
+                                 }}};
     for (uint64_t frame = 6; frame < 80; ++frame) {
       s.PlayTo(frame + 1, at);
       frames.push_back(Showing(s.game));

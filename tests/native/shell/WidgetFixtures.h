@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/SpriteSlots.h"
@@ -100,6 +102,20 @@ struct WidgetGame {
     return game.Draw().List();
   }
 };
+
+// What draw allocated in each of so many frames in a row, its texts flushed with it: a
+// screen allocates nothing once warm, a few frames in.
+inline std::vector<uint64_t> DrawAllocations(WidgetGame& g, void (*draw)(), int frames) {
+  std::vector<uint64_t> counts(static_cast<size_t>(frames));
+  for (uint64_t& count : counts) {
+    g.Frame();
+    const uint64_t before = AllocationCounter::Count();
+    draw();
+    PhoneCanvas::FlushText();
+    count = AllocationCounter::Count() - before;
+  }
+  return counts;
+}
 
 inline bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
 

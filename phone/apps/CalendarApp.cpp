@@ -1,0 +1,299 @@
+// Index
+//   [SECTION] Dates
+//   [SECTION] The year and the events
+//   [SECTION] The month view
+//   [SECTION] The event editor
+#include "phone/apps/CalendarApp.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "data/GameClock.h"
+#include "data/PhoneSettings.h"
+#include "data/PhoneStore.h"
+#include "host/GameWeather.h"
+#include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneShell.h"
+#include "phone/shell/PhoneState.h"
+#include "phone/shell/PhoneUi.h"
+#include "phone/shell/ShellGlobals.h"
+
+// [SECTION] Dates
+
+int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day) {
+  const int64_t y = month < 3 ? year - 1 : year;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (month < 3 ? month + 9 : month - 3) + 2) / 5 + day - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+}
+
+namespace CalendarApp {
+namespace {
+
+constexpr const char* kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+bool IsLeap(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+}  // namespace
+
+int32_t DaysInMonth(int32_t year, int32_t month) {
+  const int32_t m = std::clamp(month, 1, 12);
+  return m == 2 && IsLeap(year) ? 29 : kDays[m - 1];
+}
+
+const char* MonthName(int32_t month) { return kMonths[std::clamp(month, 1, 12) - 1]; }
+
+int32_t FirstWeekday(int32_t year, int32_t month, int32_t gameYear, int32_t gameMonth, int32_t gameDay,
+                     int32_t today) {
+  const int64_t offset = DaysFromCivil(year, month, 1) - DaysFromCivil(gameYear, gameMonth, gameDay);
+  return static_cast<int32_t>(((today + offset) % 7 + 7) % 7);
+}
+
+int32_t GameMonth() {
+  uint8_t month = 0, day = 0;
+  if (!GameWeather::DateBytes(day, month)) return 1;
+  return std::clamp<int32_t>(month, 1, 12);
+}
+
+int32_t GameDay(int32_t year, int32_t month) {
+  uint8_t hostMonth = 0, day = 0;
+  if (!GameWeather::DateBytes(day, hostMonth)) return 1;
+  return std::clamp<int32_t>(day, 1, DaysInMonth(year, month));
+}
+
+// [SECTION] The year and the events
+
+int32_t GameYear() {
+  const int32_t month = GameMonth();
+  const StoreValues& values = PhoneStore::Get().values;
+  const bool known = values.count("cal.year") != 0;
+  const int32_t year = PhoneShell::StoreNumber("cal.year", PhoneSettings::Get().calendarYear, kMinYear, kMaxYear);
+  const int32_t stored = PhoneShell::StoreNumber("cal.month", month, 0, 255);  // a byte the game kept
+  const int32_t counted = month < stored ? std::min(year + 1, kMaxYear) : year;
+  if (month != stored || !known) {
+    PhoneStore& store = PhoneStore::Get();
+    store.values["cal.year"] = std::to_string(counted);
+    store.values["cal.month"] = std::to_string(month);
+    PhoneStore::Save();
+  }
+  return counted;
+}
+
+void StepMonth(int32_t step) {
+  PhoneState& p = g_phone;
+  p.calendarMonth += step;
+  if (p.calendarMonth < 1) {
+    p.calendarMonth = 12;
+    p.calendarYear = std::max(p.calendarYear - 1, kMinYear);
+  } else if (p.calendarMonth > 12) {
+    p.calendarMonth = 1;
+    p.calendarYear = std::min(p.calendarYear + 1, kMaxYear);
+  }
+  p.calendarDay = std::min(p.calendarDay, DaysInMonth(p.calendarYear, p.calendarMonth));
+}
+
+std::string DayKey(int32_t year, int32_t month, int32_t day) {
+  char key[48];
+  std::snprintf(key, sizeof key, "cal.%d.%d.%d", static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+  return key;
+}
+
+std::vector<std::string> LoadDay(int32_t year, int32_t month, int32_t day) {
+  std::vector<std::string> events;
+  LoadDay(year, month, day, events);
+  return events;
+}
+
+void LoadDay(int32_t year, int32_t month, int32_t day, std::vector<std::string>& events) {
+  size_t count = 0;
+  const StoreValues& values = PhoneStore::Get().values;
+  const auto found = values.find(DayKey(year, month, day));
+  if (found != values.end()) {
+    const std::string& text = found->second;
+    for (size_t start = 0; start <= text.size();) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) {
+        if (count == events.size()) events.emplace_back();
+        events[count++].assign(text, start, end - start);
+      }
+      start = end + 1;
+    }
+  }
+  events.resize(count);
+}
+
+void SaveDay(int32_t year, int32_t month, int32_t day, const std::vector<std::string>& events) {
+  std::string joined;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (i) joined += '\n';
+    joined += events[i];
+  }
+  StoreValues& values = PhoneStore::Get().values;
+  const std::string key = DayKey(year, month, day);
+  if (joined.empty()) values.erase(key);
+  else values[key] = joined;
+  PhoneStore::Save();
+}
+
+void CommitEvent(int32_t index, const std::string& text) {
+  const PhoneState& p = g_phone;
+  std::vector<std::string> events = LoadDay(p.calendarYear, p.calendarMonth, p.calendarDay);
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  const bool blank = line.find_first_not_of(' ') == std::string::npos;
+  if (index < 0 || static_cast<size_t>(index) >= events.size()) {
+    if (!blank) events.push_back(line);
+  } else if (blank) {
+    events.erase(events.begin() + index);
+  } else {
+    events[static_cast<size_t>(index)] = line;
+  }
+  SaveDay(p.calendarYear, p.calendarMonth, p.calendarDay, events);
+}
+
+void DeleteEvent(int32_t index) {
+  const PhoneState& p = g_phone;
+  std::vector<std::string> events = LoadDay(p.calendarYear, p.calendarMonth, p.calendarDay);
+  if (index >= 0 && static_cast<size_t>(index) < events.size()) events.erase(events.begin() + index);
+  SaveDay(p.calendarYear, p.calendarMonth, p.calendarDay, events);
+}
+
+// [SECTION] The month view
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kInk = 0xFF2A2C33;
+constexpr uint32_t kDimInk = 0xFF4A4C55;
+constexpr uint32_t kToday = 0xFF2F6FD0;
+constexpr float kCellWidth = 320.0f / 7.0f;
+constexpr float kCellHeight = 44.0f;
+
+TextStyle Style(float size, uint32_t colour, uint8_t align) {
+  return TextStyle{.font = 1, .size = size, .colour = colour, .align = align};
+}
+
+// A piece of text that turns the Band colour while its area is held; true when tapped.
+bool TextButton(float x, float y, const char* text, float size, uint32_t colour, const CanvasRect& area) {
+  PhoneCanvas::Text(x, y, text, Style(size, PhoneCanvas::IsPressed(area) ? Shell().theme.band : colour, 0));
+  return PhoneCanvas::Clicked(area);
+}
+
+void OpenEditor(int32_t index, const std::string& text) {
+  g_phone.calendarEvent = index;
+  g_phone.calendarText = text;
+  PhoneShell::GoToScreen(ScreenId::CalendarEvent);
+}
+
+}  // namespace
+
+void MonthView() {
+  PhoneState& p = g_phone;
+  const int32_t gameYear = GameYear();
+  const int32_t gameMonth = GameMonth();
+  const int32_t gameDay = GameDay(gameYear, gameMonth);
+  const int32_t today = GameClock::Now().day - 1;
+  const auto goToToday = [&] {
+    p.calendarYear = gameYear;
+    p.calendarMonth = gameMonth;
+    p.calendarDay = gameDay;
+  };
+  if (!p.calendarShown) {
+    goToToday();
+    p.calendarShown = true;
+  }
+
+  PhoneCanvas::FillRect(0, 0, 320, 480, 0xFFE9EAEE);
+  PhoneCanvas::GradientRect(0, 64, 320, 58, 0xFFF6F6F8, 0xFFCDCED4);
+  char title[48];
+  std::snprintf(title, sizeof title, "%s %d", MonthName(p.calendarMonth), static_cast<int>(p.calendarYear));
+  if (TextButton(160, 70, title, 20, kInk, CanvasRect{70, 64, 180, 34})) goToToday();
+  if (TextButton(24, 68, "<", 22, kDimInk, CanvasRect{0, 64, 60, 34})) StepMonth(-1);
+  if (TextButton(296, 68, ">", 22, kDimInk, CanvasRect{260, 64, 60, 34})) StepMonth(1);
+  for (int32_t i = 0; i < 7; ++i) {
+    PhoneCanvas::Text((static_cast<float>(i) + 0.5f) * kCellWidth, 102, kWeekdays[i], Style(11, kDimInk, 0));
+  }
+
+  const int32_t first = FirstWeekday(p.calendarYear, p.calendarMonth, gameYear, gameMonth, gameDay, today);
+  const int32_t days = DaysInMonth(p.calendarYear, p.calendarMonth);
+  const bool todaysMonth = p.calendarYear == gameYear && p.calendarMonth == gameMonth;
+  const StoreValues& values = PhoneStore::Get().values;
+  for (int32_t i = 0; i < 42; ++i) {
+    const int32_t day = i - first + 1;
+    const float x = static_cast<float>(i % 7) * kCellWidth;
+    const float y = 122 + static_cast<float>(i / 7) * kCellHeight;
+    const bool inMonth = day >= 1 && day <= days;
+    const bool selected = inMonth && day == p.calendarDay;
+    const bool isToday = inMonth && todaysMonth && day == gameDay;
+    const uint32_t fill = !inMonth ? 0xFFD6D7DC : selected ? (isToday ? kToday : 0xFF6B7890) : 0xFFF8F8FA;
+    PhoneCanvas::FillRect(x, y, kCellWidth, kCellHeight, fill);
+    PhoneCanvas::OutlineRect(x, y, kCellWidth + 1, 45, 1, 0xFFB4B6BE);
+    if (isToday && !selected) PhoneCanvas::OutlineRect(x + 2, y + 2, kCellWidth - 3, 41, 2, kToday);
+    if (!inMonth) continue;
+    char number[12];
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(day));
+    const uint32_t ink = selected ? kWhite : kInk;
+    PhoneCanvas::Text(x + kCellWidth / 2, y + 12, number, Style(18, ink, 0));
+    if (values.count(DayKey(p.calendarYear, p.calendarMonth, day))) {
+      PhoneCanvas::Sprite("disc", x + kCellWidth / 2 - 3, y + 35, 6, 6, selected ? kWhite : kDimInk);
+    }
+    if (PhoneCanvas::ClickedIn(x, y, kCellWidth, kCellHeight)) p.calendarDay = day;
+  }
+
+  static std::vector<std::string> events;
+  static std::string cut;
+  LoadDay(p.calendarYear, p.calendarMonth, p.calendarDay, events);
+  if (events.empty()) PhoneCanvas::Text(160, 402, "No Events", Style(16, 0xFF8A8C95, 0));
+  float y = 390;
+  for (size_t i = 0; i < events.size() && y < 450; ++i, y += 30) {
+    const CanvasRect row{0, y, 320, 30};
+    if (PhoneCanvas::IsPressed(row)) PhoneCanvas::FillRect(0, y, 320, 30, 0x302F6FD0);
+    PhoneCanvas::FillRect(12, y + 9, 4, 12, kToday);
+    const TextStyle style = Style(15, kInk, 1);
+    PhoneCanvas::Ellipsize(events[i], 284, style, cut);
+    PhoneCanvas::Text(24, y + 6, cut, style);
+    if (PhoneCanvas::Clicked(row)) OpenEditor(static_cast<int32_t>(i), events[i]);
+  }
+
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  if (PhoneUi::NavBar("Calendar", nullptr, "+") == 1) OpenEditor(-1, {});
+}
+
+// [SECTION] The event editor
+
+void EventEditor() {
+  PhoneState& p = g_phone;
+  const ThemeColours& theme = Shell().theme;
+  PhoneUi::Wallpaper(0xFF6E6E6E);
+  PhoneCanvas::FillRect(0, 0, 320, 480, 0x96000000);
+  char heading[64];
+  std::snprintf(heading, sizeof heading, "%s %d, %d", MonthName(p.calendarMonth), static_cast<int>(p.calendarDay),
+                static_cast<int>(p.calendarYear));
+  PhoneCanvas::Text(160, 78, heading, TextStyle{.font = 1, .size = 16, .colour = theme.accent, .align = 0, .edge = 1});
+  PhoneUi::TextField(10, 108, 300, 40, p.calendarText, "Title", true, 60, false, nullptr);
+  const bool existing = p.calendarEvent >= 0;
+  if (existing && PhoneUi::PushButton(20, 424, 280, 42, theme.red, "Delete Event", 17)) {
+    DeleteEvent(p.calendarEvent);
+    PhoneShell::GoToScreen(ScreenId::Calendar);
+    return;
+  }
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  const int button = PhoneUi::NavBar(existing ? "Edit Event" : "New Event", "Cancel", "Done");
+  if (button == -1) {
+    PhoneShell::GoToScreen(ScreenId::Calendar);
+  } else if (button == 1 || p.enterPressed) {
+    CommitEvent(p.calendarEvent, p.calendarText);
+    PhoneShell::GoToScreen(ScreenId::Calendar);
+  }
+}
+
+}  // namespace CalendarApp

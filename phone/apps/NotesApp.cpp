@@ -1,0 +1,165 @@
+// Index
+//   [SECTION] Stored notes
+//   [SECTION] The list
+//   [SECTION] The editor
+#include "phone/apps/NotesApp.h"
+
+#include "data/PhoneStore.h"
+#include "host/Platform.h"
+#include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneDraw.h"
+#include "phone/shell/PhoneShell.h"
+#include "phone/shell/PhoneState.h"
+#include "phone/shell/PhoneUi.h"
+#include "phone/shell/ShellGlobals.h"
+
+namespace NotesApp {
+namespace {
+
+constexpr int32_t kMaxText = 2000;
+constexpr float kListTop = 64.0f;
+constexpr float kListBottom = 480.0f;
+constexpr float kRowHeight = 44.0f;
+
+std::string Key(size_t n) { return "note." + std::to_string(n); }
+
+bool Blank(const std::string& text) { return text.find_first_not_of(" \n") == std::string::npos; }
+
+bool Valid(int32_t index, const std::vector<std::string>& notes) {
+  return index >= 0 && static_cast<size_t>(index) < notes.size();
+}
+
+}  // namespace
+
+// [SECTION] Stored notes
+
+std::vector<std::string> Load() {
+  std::vector<std::string> notes;
+  Load(notes);
+  return notes;
+}
+
+void Load(std::vector<std::string>& notes) {
+  const StoreValues& values = PhoneStore::Get().values;
+  size_t n = 0;
+  for (auto found = values.find(Key(n)); found != values.end(); found = values.find(Key(++n))) {
+    if (n == notes.size()) notes.emplace_back();
+    notes[n].assign(found->second);
+  }
+  notes.resize(n);
+}
+
+void Save(const std::vector<std::string>& notes) {
+  StoreValues& values = PhoneStore::Get().values;
+  for (size_t n = 0; values.erase(Key(n)) != 0; ++n) {
+  }
+  for (size_t n = 0; n < notes.size(); ++n) values[Key(n)] = notes[n];
+  PhoneStore::Save();
+}
+
+std::string_view Title(std::string_view text) {
+  const std::string_view first = text.substr(0, text.find('\n'));
+  return first.empty() ? "New Note" : first;
+}
+
+void Commit(int32_t index, const std::string& text) {
+  std::vector<std::string> notes = Load();
+  const bool blank = Blank(text);
+  if (!Valid(index, notes)) {
+    if (!blank) notes.insert(notes.begin(), text);
+  } else if (blank) {
+    notes.erase(notes.begin() + index);
+  } else {
+    notes[static_cast<size_t>(index)] = text;
+  }
+  Save(notes);
+}
+
+void Delete(int32_t index) {
+  std::vector<std::string> notes = Load();
+  if (Valid(index, notes)) notes.erase(notes.begin() + index);
+  Save(notes);
+}
+
+// [SECTION] The list
+
+namespace {
+
+void Open(int32_t index, const std::string& text) {
+  g_phone.noteIndex = index;
+  g_phone.noteText = text;
+  PhoneShell::GoToScreen(ScreenId::NoteEditor);
+}
+
+}  // namespace
+
+void List() {
+  static std::vector<std::string> notes;
+  Load(notes);
+  PhoneUi::Wallpaper(0xFF6E6E6E);
+  PhoneCanvas::FillRect(0, 0, 320, 480, 0x96000000);
+  const float y0 = PhoneUi::KineticScroll(kListTop, kListBottom);
+  int32_t clicked = -1;
+  for (size_t i = 0; i < notes.size(); ++i) {
+    if (PhoneUi::TwoLineRow(y0 + kRowHeight * static_cast<float>(i), kRowHeight, Title(notes[i]), "", 0xFFFFFFFF)) {
+      clicked = static_cast<int32_t>(i);
+    }
+  }
+  if (notes.empty()) PhoneUi::EmptyLabel("No Notes");
+  PhoneUi::ScrollArea(kListTop, kListBottom, kRowHeight * static_cast<float>(notes.size()));
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  if (PhoneUi::NavBar("Notes", nullptr, "g_compose") == 1) Open(-1, {});
+  else if (clicked >= 0) Open(clicked, notes[static_cast<size_t>(clicked)]);
+}
+
+// [SECTION] The editor
+
+void Editor() {
+  PhoneState& p = g_phone;
+  PhoneCanvas::FillRect(0, 0, 320, 480, 0xFFF3E08A);
+  for (float y = 94; y < 420; y += 22) PhoneCanvas::FillRect(12, y, 296, 1, 0x505A78AA);
+  if (p.enterPressed) p.noteText += '\n';
+  p.keyboardTarget = KeyboardTarget{&p.noteText, kMaxText, false};
+
+  static std::string shown;
+  // One list of lines per paragraph on the page: each keeps its room from frame to frame.
+  static std::vector<std::vector<std::string>> wrapped;
+  shown.assign(p.noteText);
+  shown += Platform::TickCount64() / 500 % 2 == 0 ? '_' : ' ';
+  const TextStyle ink{.font = 1, .size = 16, .colour = 0xFF2A2A2A, .align = 1, .edge = 0};
+  float y = 76;
+  size_t start = 0;
+  for (size_t paragraph = 0; start <= shown.size() && y < 410; ++paragraph) {
+    size_t end = shown.find('\n', start);
+    if (end == std::string::npos) end = shown.size();
+    const std::string_view text(shown.data() + start, end - start);
+    if (text.empty()) {
+      y += 22;
+    } else {
+      if (paragraph >= wrapped.size()) wrapped.resize(paragraph + 1);
+      std::vector<std::string>& lines = wrapped[paragraph];
+      PhoneDraw::WrapLines(text, 284, ink, lines);
+      for (const std::string& line : lines) {
+        PhoneCanvas::Text(18, y, line, ink);
+        y += 22;
+      }
+    }
+    start = end + 1;
+  }
+
+  const bool stored = p.noteIndex >= 0;
+  if (PhoneUi::PushButton(20, 424, 280, 42, Shell().theme.red, stored ? "Delete Note" : "Discard", 17)) {
+    Delete(p.noteIndex);
+    PhoneShell::GoToScreen(ScreenId::Notes);
+    return;
+  }
+  PhoneCanvas::FlushText();
+  PhoneUi::StatusBar();
+  if (PhoneUi::NavBar(Title(p.noteText), "Notes", "Done") != 0) {
+    Commit(p.noteIndex, p.noteText);
+    PhoneShell::GoToScreen(ScreenId::Notes);
+  }
+}
+
+}  // namespace NotesApp
