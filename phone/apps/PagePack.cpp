@@ -408,6 +408,14 @@ void Serve(Worker& worker, int32_t index) {
   g_doneHeight = whole ? static_cast<int32_t>(picture.height) : 0;
 }
 
+int32_t PeekDone(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  pixels = g_donePixels;
+  width = g_doneWidth;
+  height = g_doneHeight;
+  return g_done;
+}
+
 void SetWorkerStarter(WorkerStarter starter) { g_starter.store(starter); }
 
 namespace {

@@ -120,6 +120,10 @@ int32_t TakeRequest();
 // Decodes the page's picture and publishes it as the done one (no pixels when it failed:
 // "web: could not read %s/%s").
 void Serve(Worker& worker, int32_t index);
+// The done slot as the worker left it: the page served last and not yet shown (-1 when
+// none), and a copy of its picture (no pixels when it failed). For tests that watch the
+// worker where no game makes the tiles.
+int32_t PeekDone(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height);
 
 using WorkerStarter = bool (*)(uint32_t (*procedure)(void*), void* argument);
 // Null for Platform::RunThread.
