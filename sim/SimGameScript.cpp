@@ -535,6 +535,11 @@ void SimGameScript::SetWantedLevel(int32_t level) {
   wanted_ = level;
 }
 
+int32_t SimGameScript::WantedLevel() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return wanted_;
+}
+
 void SimGameScript::SetZonePoliceCar(int32_t model) {
   std::lock_guard<std::mutex> lock(mutex_);
   zonePoliceCar_ = model;

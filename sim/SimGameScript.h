@@ -88,6 +88,7 @@ class SimGameScript {
   void SetMoney(int32_t dollars);
   int32_t Money() const;
   void SetWantedLevel(int32_t level);
+  int32_t WantedLevel() const;
   void SetZonePoliceCar(int32_t model);
   // A library HAS_ANIMATION_LOADED says is not there yet (every other one is).
   void SetAnimationMissing(const std::string& file, bool missing);

@@ -116,6 +116,8 @@ render::DeviceCaps SimRender::DefaultCaps() {
   caps.maxTextureBlendStages = 8;
   caps.maxPrimitiveCount = 65535;
   caps.simultaneousTargets = 4;
+  caps.vertexShaderModel = 3;
+  caps.pixelShaderModel = 3;
   return caps;
 }
 
@@ -157,6 +159,15 @@ int SimRender::LiveObjects(RenderKind kind) const {
   return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [kind](const auto& object) {
     return object->kind == kind && object->references > 0;
   }));
+}
+
+const render::Texture* SimRender::LiveTexture(const void* texture) const {
+  for (const auto& object : objects_) {
+    if (object.get() == texture && object->kind == RenderKind::Texture && object->references > 0) {
+      return static_cast<const render::Texture*>(object.get());
+    }
+  }
+  return nullptr;
 }
 
 int SimRender::LiveDefaultPool() const {

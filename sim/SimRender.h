@@ -184,6 +184,8 @@ class SimRender {
   int LiveObjects() const;
   int LiveObjects(RenderKind kind) const;
   int LiveDefaultPool() const;
+  // The texture at that address when it is one made on this device and still referenced.
+  const render::Texture* LiveTexture(const void* texture) const;
   // Objects released once more than they were referenced, and other broken rules.
   const std::vector<std::string>& Faults() const { return faults_; }
   // Texture level 0 of a texture or a surface's own pixels, 32-bit words row by row
