@@ -183,6 +183,23 @@ fs::path PrepareFolder(const std::string& given, const fs::path& fallback) {
   return fallback;
 }
 
+// The game's lists of vehicle and character models (data\vehicles.ide, data\peds.ide), a
+// few of each as the game's files name them, for the trainer's model lists; a game folder
+// given keeps the files it has.
+void LayModelLists(const fs::path& gameDir) {
+  fs::create_directories(gameDir / "data");
+  if (!fs::exists(gameDir / "data" / "vehicles.ide")) {
+    std::ofstream(gameDir / "data" / "vehicles.ide")
+        << "# The simulated game's vehicles\ncars\n400, landstal\n411, infernus\n415, cheetah\n448, pizzaboy\n"
+           "475, sabre\n522, nrg500\n541, bullet\n560, sultan\n596, copcarla\nend\n";
+  }
+  if (!fs::exists(gameDir / "data" / "peds.ide")) {
+    std::ofstream(gameDir / "data" / "peds.ide")
+        << "# The simulated game's characters\npeds\n0, null\n7, male01\n102, ballas1\n105, fam1\n155, wmypizz\n"
+           "280, lapd1\nend\n";
+  }
+}
+
 // The photos the camera would have taken, a second apart: portraits as the phone's crop
 // leaves them, every third one as wide as the game's screen.
 void LayPhotos(const fs::path& gallery, int count) {
@@ -312,6 +329,7 @@ int main(int argc, char** argv) {
   }
 
   LayPhotos(userDir / "Gallery", options.photos);
+  LayModelLists(gameDir);
 
   sim::Options simOptions;
   simOptions.build = options.build;

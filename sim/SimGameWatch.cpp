@@ -44,14 +44,11 @@ std::vector<std::string> SimGameWatch::Take(uint64_t frame) {
     lines.push_back(At(frame, "vehicle made by the game's vehicle maker - model " + std::to_string(model)));
   }
 
+  // The phone's subtitles and the trainer's HUD messages go through the one routine of the
+  // game's: each as it was asked for.
   const std::vector<std::string> subtitles = game_.Draw().Subtitles();
   for (size_t i = NewFrom(subtitles, subtitles_); i < subtitles.size(); ++i) {
-    lines.push_back(At(frame, "subtitle \"" + subtitles[i] + "\""));
-  }
-  const std::vector<ShownMessage> messages = game_.Draw().ShownMessages();
-  for (size_t i = NewFrom(messages, messages_); i < messages.size(); ++i) {
-    lines.push_back(At(messages[i].frame, "HUD message \"" + messages[i].text + "\" for " +
-                                              std::to_string(messages[i].durationMs) + " ms"));
+    lines.push_back(At(frame, "on-screen message \"" + subtitles[i] + "\""));
   }
 
   SimAudio& audio = game_.Audio();

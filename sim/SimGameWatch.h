@@ -4,8 +4,7 @@
 //   frame 212: script 00A5(448, 2695, -1687, 13.5, L0)
 //   frame 212: vehicle made - model 448, handle 100
 //   frame 212: character made - model 155, handle 1000
-//   frame 300: subtitle "Sorry, we can't deliver to where you are."
-//   frame 310: HUD message "Ostrelle Trainer loaded - press ALT+Z (F5-F8 play, F9 stop)"
+//   frame 300: on-screen message "Ostrelle Trainer loaded - press ALT+Z (F5-F8 play, F9 stop)"
 //   frame 320: sound - a tone of 250 ms on the wave-out device
 //   frame 330: action - cheat ...; vehicle repaired; weapon 31 given with 500 rounds
 // Script commands are kept by the game's interpreter as they run (sim/SimScript.h); the
@@ -33,7 +32,6 @@ class SimGameWatch {
   SimGame& game_;
   size_t scripts_ = 0;
   size_t subtitles_ = 0;
-  size_t messages_ = 0;
   size_t tones_ = 0;
   size_t waves_ = 0;
   size_t radio_ = 0;
