@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/SimGame.h"
@@ -248,6 +249,21 @@ TEST(ScriptPlay, TheMouseIsWhatTheGameReadsThatFrame) {
   EXPECT_EQ(game.PeekFloat(HostAddress::MouseCurrent + HostOffset::MouseDeltaX), 0.0f);
   EXPECT_EQ(game.Peek8(HostAddress::MouseCurrent + HostOffset::MouseWheelUp), 1);
   EXPECT_EQ(game.Peek8(HostAddress::MouseCurrent + HostOffset::MouseLeft), 1);  // still held
+}
+
+// The system's cursor goes with the mouse, a pixel a unit, and stays within the rectangle it
+// is confined to (the whole screen while it is free).
+TEST(ScriptPlay, AMoveMovesTheSystemCursorWithinItsConfinement) {
+  sim::SimGame game;
+  std::string error;
+  ASSERT_TRUE(game.Input().LoadScript("1 move 100 50.4\n2 move -5000 20\n4 move 5000 5000", error)) << error;
+  game.RunFrames(2);
+  EXPECT_EQ(std::make_pair(game.User32().CursorX(), game.User32().CursorY()), std::make_pair(100, 50));
+  game.RunFrames(1);
+  EXPECT_EQ(std::make_pair(game.User32().CursorX(), game.User32().CursorY()), std::make_pair(0, 70));
+  game.User32().CallClipCursor(sim::ClipRect{10, 20, 300, 200});
+  game.RunFrames(2);
+  EXPECT_EQ(std::make_pair(game.User32().CursorX(), game.User32().CursorY()), std::make_pair(299, 199));
 }
 
 TEST(ScriptPlay, WorldLinesSetTheClockCalendarAndWeatherOnTheirFrame) {

@@ -23,11 +23,8 @@ namespace {
 using testsupport::InFolder;
 using testsupport::TempDir;
 
-// Plays script through its last frame, and each line that ends a frame as the runner does;
-// what the runner said.
-std::vector<std::string> Play(sim::SimGame& game, const std::string& script, int frames, void* plugin = nullptr) {
-  std::string error;
-  EXPECT_TRUE(game.Input().LoadScript(script, error)) << error;
+// Runs frames, playing each line that ends a frame as the runner does; what the runner said.
+std::vector<std::string> Run(sim::SimGame& game, int frames, void* plugin = nullptr) {
   std::vector<std::string> said;
   for (int i = 0; i < frames; ++i) {
     game.RunFrame();
@@ -37,6 +34,13 @@ std::vector<std::string> Play(sim::SimGame& game, const std::string& script, int
     }
   }
   return said;
+}
+
+// Plays script from the game's next frame on, for frames frames.
+std::vector<std::string> Play(sim::SimGame& game, const std::string& script, int frames, void* plugin = nullptr) {
+  std::string error;
+  EXPECT_TRUE(game.Input().LoadScript(script, error)) << error;
+  return Run(game, frames, plugin);
 }
 
 bool AudioAnswers(uint16_t opcode) {
@@ -73,7 +77,7 @@ TEST_P(SessionWorld, ReachesWhatThePluginReadsOnceItsFrameEnds) {
   sim::SimGame game;
   EXPECT_TRUE(Play(game, GetParam().script, 2).empty());
   EXPECT_FALSE(GetParam().holds(game)) << "not before the line's frame has ended";
-  EXPECT_TRUE(Play(game, "", 3).empty());
+  EXPECT_TRUE(Run(game, 3).empty());
   EXPECT_TRUE(GetParam().holds(game));
 }
 
@@ -129,7 +133,7 @@ TEST(SessionFiles, AFileHeldCannotBeOpenedUntilLetGo) {
   EXPECT_TRUE(game.Process().IsFileHeld(options.userDir + "ostrelle-phone.dat")) << "the user folder's own file";
   EXPECT_TRUE(game.Process().IsFileHeld(dir / "ostrelle-phone.ini"));
   EXPECT_EQ(Platform::OpenFile(dir / "ostrelle-phone.ini", "rb"), nullptr);
-  Play(game, "", 3);
+  Run(game, 3);
   EXPECT_FALSE(game.Process().IsFileHeld(dir / "ostrelle-phone.ini"));
   EXPECT_TRUE(game.Process().IsFileHeld(options.userDir + "ostrelle-phone.dat"));
 }
