@@ -24,7 +24,7 @@ using testsupport::InFolder;
 using testsupport::TempDir;
 
 // Runs frames, playing each line that ends a frame as the runner does; what the runner said.
-std::vector<std::string> Run(sim::SimGame& game, int frames, void* plugin = nullptr) {
+std::vector<std::string> PlayOn(sim::SimGame& game, int frames, void* plugin = nullptr) {
   std::vector<std::string> said;
   for (int i = 0; i < frames; ++i) {
     game.RunFrame();
@@ -40,7 +40,7 @@ std::vector<std::string> Run(sim::SimGame& game, int frames, void* plugin = null
 std::vector<std::string> Play(sim::SimGame& game, const std::string& script, int frames, void* plugin = nullptr) {
   std::string error;
   EXPECT_TRUE(game.Input().LoadScript(script, error)) << error;
-  return Run(game, frames, plugin);
+  return PlayOn(game, frames, plugin);
 }
 
 bool AudioAnswers(uint16_t opcode) {
@@ -77,7 +77,7 @@ TEST_P(SessionWorld, ReachesWhatThePluginReadsOnceItsFrameEnds) {
   sim::SimGame game;
   EXPECT_TRUE(Play(game, GetParam().script, 2).empty());
   EXPECT_FALSE(GetParam().holds(game)) << "not before the line's frame has ended";
-  EXPECT_TRUE(Run(game, 3).empty());
+  EXPECT_TRUE(PlayOn(game, 3).empty());
   EXPECT_TRUE(GetParam().holds(game));
 }
 
@@ -133,7 +133,7 @@ TEST(SessionFiles, AFileHeldCannotBeOpenedUntilLetGo) {
   EXPECT_TRUE(game.Process().IsFileHeld(options.userDir + "ostrelle-phone.dat")) << "the user folder's own file";
   EXPECT_TRUE(game.Process().IsFileHeld(dir / "ostrelle-phone.ini"));
   EXPECT_EQ(Platform::OpenFile(dir / "ostrelle-phone.ini", "rb"), nullptr);
-  Run(game, 3);
+  PlayOn(game, 3);
   EXPECT_FALSE(game.Process().IsFileHeld(dir / "ostrelle-phone.ini"));
   EXPECT_TRUE(game.Process().IsFileHeld(options.userDir + "ostrelle-phone.dat"));
 }
