@@ -14,6 +14,7 @@
 #include "host/ScriptCommand.h"
 #include "sim/SimExports.h"
 #include "sim/SimGame.h"
+#include "sim/SimGameWatch.h"
 #include "sim/SimSession.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
@@ -173,6 +174,26 @@ TEST(SessionExports, ALineSaysTheCallAndItsAnswerAndAMissingExportIsSaid) {
   EXPECT_EQ(Play(game, "1 export OstrelleTrainerOpen", 3, nullptr),
             std::vector<std::string>{"export OstrelleTrainerOpen: not exported by the plug-in"});
   EXPECT_EQ(sim::SimExports::Call(nullptr, "OstrelleNothing"), "refused: no export OstrelleNothing in the plug-in's family");
+}
+
+}  // namespace
+
+namespace {
+
+// What the runner's --print-game prints: each thing the game was asked, once, with its frame.
+TEST(GameWatch, TellsEachCommandAndWhatItMadeOnce) {
+  sim::SimGame game;
+  sim::SimGameWatch watch(game);
+  game.RunFrames(2);
+  EXPECT_TRUE(watch.Take(1).empty());
+  CrewAt(game, 5.0f, 0.0f);
+  EXPECT_EQ(watch.Take(2), (std::vector<std::string>{
+                               "frame 2: script 00A5(448, 5, 0, 13, L0)",
+                               "frame 2: script 0129(100, 4, 155, L1)",
+                               "frame 2: vehicle made - model 448, handle 100",
+                               "frame 2: character made - model 155, handle 1000",
+                           }));
+  EXPECT_TRUE(watch.Take(2).empty()) << "nothing is told twice";
 }
 
 }  // namespace
