@@ -85,6 +85,7 @@ class SimGameScript {
   void SetModelFails(int32_t model);
   // CREATE_CAR makes nothing (handle 0) while set.
   void SetCarsFail(bool fail);
+  // CJ's money: the player info's, as the score commands and the HUD read it.
   void SetMoney(int32_t dollars);
   int32_t Money() const;
   void SetWantedLevel(int32_t level);
