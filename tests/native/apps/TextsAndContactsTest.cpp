@@ -246,6 +246,8 @@ const SaveCase kSaves[] = {
     {"no_number", "Kendl", "", 0, false, "A contact needs a name and a number."},
     {"the_hundredth", "Kendl", "555", 99, true, ""},
     {"the_hundred_and_first", "Kendl", "555", 100, false, "Your phonebook is full."},
+    // C0, sorted before Kendl, has the number too: the card is still Kendl's.
+    {"a_number_an_earlier_contact_has", "Kendl", "1", 1, true, ""},
 };
 
 class EditorSave : public ::testing::TestWithParam<SaveCase> {};

@@ -87,6 +87,9 @@ TEST(RasterCopies, ARasterThatCannotBeCopiedWholeLeavesAnEmptyEntryForTheRun) {
   const Refusal refusals[] = {
       {"no such texture", "missing", [](LitGame&) {}, nullptr},
       {"a compressed raster", "dxt", [](LitGame&) {}, "phone: dxt could not be copied for the light"},
+      // A 2 x 2 DXT1 raster's one row of blocks is 8 bytes: as wide as two pixels of 32 bits.
+      {"a compressed raster whose rows are as wide as 32-bit ones", "tiny",
+       [](LitGame&) {}, "phone: tiny could not be copied for the light"},
       {"a stride narrower than a row", "square",
        [](LitGame& lit) { lit.game.Textures().NarrowNextRasterLock(); }, "phone: square could not be copied for the light"},
       {"a raster that will not lock", "square", [](LitGame& lit) { lit.game.Textures().FailNextRasterLock(); }, nullptr},
@@ -97,7 +100,8 @@ TEST(RasterCopies, ARasterThatCannotBeCopiedWholeLeavesAnEmptyEntryForTheRun) {
   };
   for (const Refusal& r : refusals) {
     EXPECT_IN_FRESH_PROCESS([&r] {
-      LitGame lit({Flat("dxt", 8, 8, 0xFF204060, Txd::Storage::Dxt1), Flat("square", 4, 4, 0xFF808080)});
+      LitGame lit({Flat("dxt", 8, 8, 0xFF204060, Txd::Storage::Dxt1), Flat("tiny", 2, 2, 0xFF204060, Txd::Storage::Dxt1),
+                   Flat("square", 4, 4, 0xFF808080)});
       r.arrange(lit);
       EXPECT_EQ(RasterTexture::Get(r.texture), nullptr) << r.name;
       // Asked again in later frames: the same empty answer, nothing tried or logged again.
