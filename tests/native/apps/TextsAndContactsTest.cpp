@@ -184,6 +184,25 @@ TEST(Contacts, AHiddenConfigContactStaysHidden) {
   });
 }
 
+// A stored list can end in a backslash that escapes nothing (the data file keeps one that
+// ends a field): the next hidden name stays apart from it, and the last name reads as before.
+TEST(Contacts, AHiddenNameAfterAListEndingInABackslashIsHidden) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g(kConfig);
+    PhoneStore& store = PhoneStore::Get();
+    store.values[ContactsApp::kHiddenKey] = "Emmet\\";
+    const std::vector<Contact>& config = store.configContacts;
+    int32_t smoke = -1;
+    for (size_t i = 0; i < config.size(); ++i) {
+      if (config[i].name == "Smoke") smoke = static_cast<int32_t>(i);
+    }
+    ASSERT_GE(smoke, 0);
+    ContactsApp::Hide(smoke);
+    EXPECT_TRUE(ContactsApp::IsHidden({"Smoke", "5550003", ""}));
+    EXPECT_TRUE(ContactsApp::IsHidden({"Emmet\\", "5550004", ""}));
+  });
+}
+
 TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g(kConfig);
