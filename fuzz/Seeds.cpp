@@ -360,9 +360,8 @@ bool PictureSeeds() {
     ok = Picture::WritePng(image, path, alpha, error) && ok;
   }
   for (const auto& [width, height] : {std::pair{8, 8}, std::pair{19, 7}}) {
-    ok = sim::WriteJpeg(folder + "photo" + std::to_string(n++) + ".jpg", width, height,
-                        sim::MakePhoto(width, height, static_cast<uint32_t>(n))) &&
-         ok;
+    const std::string path = folder + "photo" + std::to_string(n++) + ".jpg";
+    ok = sim::WriteJpeg(path, width, height, sim::MakePhoto(width, height, static_cast<uint32_t>(n))) && ok;
   }
   return ok;
 }
