@@ -1,5 +1,7 @@
 // The native decoder: stb_image from Debian's libstb-dev (PNG and JPEG), over bytes or a
 // file's bytes.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "data/PictureDecoder.h"
@@ -13,6 +15,51 @@
 #include <stb/stb_image.h>
 
 namespace PictureDecoder {
+namespace {
+
+// Debian's stb_image builds a JPEG Huffman table into 257 sizes without checking that the
+// table's sixteen counts add up to at most 256: a damaged table writes past them. Such a
+// picture is refused before stb reads it. The walk follows the segments as stb does: a
+// table's counts are the sixteen bytes after its class byte, whatever the segment's length
+// says, and bytes past the end read as 0.
+bool HuffmanTablesFit(const uint8_t* bytes, size_t size) {
+  const auto at = [&](size_t i) -> uint32_t { return i < size ? bytes[i] : 0; };
+  if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;
+  size_t i = 2;
+  while (i + 1 < size) {
+    if (bytes[i] != 0xFF) {
+      ++i;  // entropy-coded data
+      continue;
+    }
+    const uint32_t marker = bytes[i + 1];
+    if (marker == 0xFF) {
+      ++i;
+      continue;
+    }
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      i += 2;
+      continue;
+    }
+    if (marker == 0xD9) return true;
+    const size_t length = at(i + 2) << 8 | at(i + 3);
+    if (marker == 0xC4) {
+      int64_t left = static_cast<int64_t>(length) - 2;
+      size_t q = i + 4;
+      while (left > 0 && q < size) {
+        ++q;  // the table's class and number
+        uint32_t symbols = 0;
+        for (int k = 0; k < 16; ++k) symbols += at(q++);
+        if (symbols > 256) return false;
+        q += symbols;
+        left -= 17 + static_cast<int64_t>(symbols);
+      }
+    }
+    i += 2 + length;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool Begin() { return true; }
 
@@ -27,6 +74,7 @@ bool DecodeMemory(const void* bytes, uint32_t size, uint32_t maxWidth, uint32_t 
   if (!bytes || size == 0 || size > INT32_MAX) return false;
   int width = 0, height = 0, channels = 0;
   const auto* data = static_cast<const stbi_uc*>(bytes);
+  if (!HuffmanTablesFit(data, size)) return false;
   if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) return false;
   out.width = static_cast<uint32_t>(width);
   out.height = static_cast<uint32_t>(height);

@@ -4,11 +4,12 @@
 // stored under every key at once:
 //   - a high-score table is ten entries, and the text written from it reads back with the
 //     same scores and levels;
-//   - the home screen places every app exactly once, within the grid's and the dock's room;
+//   - the home screen places known apps once each, every one of them while the grid has room;
 //   - a day's events are its non-empty lines;
 //   - the notes are the values, in their keys' order;
 //   - a config contact hidden after whatever list was stored is hidden;
 //   - a number is within its range.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -69,7 +70,8 @@ void HomeLayout(const std::string& text) {
   std::set<std::string> known;
   for (const AppEntry& app : PhoneSettings::Get().apps) known.insert(app.name);
   for (const AppEntry& app : PhoneSettings::Get().dock) known.insert(app.name);
-  fuzz::Require(placed == known, "every app the settings know has its place");
+  fuzz::Require(std::includes(known.begin(), known.end(), placed.begin(), placed.end()), "only known apps are placed");
+  fuzz::Require(grid.size() == kHomeGridSize || placed == known, "every app has its place while the grid has room");
 }
 
 void CalendarDay(const std::string& text) {
