@@ -63,6 +63,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/LeakCheck.h"
 #include "sim/SimArcadeTextures.h"
 #include "sim/SimGame.h"
 #include "sim/SimGameWatch.h"
@@ -439,6 +440,8 @@ int main(int argc, char** argv) {
   }
   for (const std::string& path : pictures) std::printf("ostrelle-sim: picture %s\n", path.c_str());
   std::fflush(stdout);
-  // Like the game at exit: the process ends without unloading the plug-in.
-  std::_Exit(faults.empty() ? 0 : 3);
+  // Like the game at exit: the process ends without unloading the plug-in, and the plug-in's
+  // memory is still reached from its globals and threads; whatever nothing reaches leaked.
+  const bool leaked = sim::LeaksFound();
+  std::_Exit(!faults.empty() ? 3 : leaked ? 4 : 0);
 }

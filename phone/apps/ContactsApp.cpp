@@ -62,6 +62,10 @@ void Hide(int32_t configIndex) {
   PhoneStore& store = PhoneStore::Get();
   if (configIndex < 0 || static_cast<size_t>(configIndex) >= store.configContacts.size()) return;
   std::string& list = store.values[kHiddenKey];
+  // A damaged list whose last backslash escapes nothing would swallow the separator and join
+  // the new name to the last one: it is doubled, so the last name reads as it did.
+  const size_t kept = list.find_last_not_of('\\');
+  if ((list.size() - (kept == std::string::npos ? 0 : kept + 1)) % 2 == 1) list.push_back('\\');
   if (!list.empty()) list.push_back('|');
   list += Escaped(store.configContacts[static_cast<size_t>(configIndex)].name);
   store.configContacts.erase(store.configContacts.begin() + configIndex);

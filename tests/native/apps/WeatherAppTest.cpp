@@ -18,13 +18,14 @@ namespace {
 using sim::SimGameWeather;
 using testsupport::AppGame;
 
-// A list whose entry i is type (i * 7) % 20, so each entry tells where it was read.
+// A list whose entry i is 100 + i: no two entries alike (and none a type the blend or a
+// forced type gives), so each answer tells exactly where it was read.
 SimGameWeather::List Numbered() {
   SimGameWeather::List list{};
-  for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<int16_t>(i * 7 % 20);
+  for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<int16_t>(100 + i);
   return list;
 }
-int16_t EntryOf(int i) { return static_cast<int16_t>(i * 7 % 20); }
+int16_t EntryOf(int i) { return static_cast<int16_t>(100 + i); }
 
 struct AtCase {
   const char* name;
@@ -47,6 +48,8 @@ const std::vector<AtCase> kAt = {
     {"hours ahead wrap round the list", [](SimGameWeather& w) { w.SetListPosition(60); }, 0, 6, EntryOf(2)},
     {"a negative position still lands in the list", [](SimGameWeather& w) { w.SetListPosition(-3); }, 3, 1,
      EntryOf(62)},
+    {"a position more than a list below zero", [](SimGameWeather& w) { w.SetListPosition(-130); }, 2, 3,
+     EntryOf(1)},
     {"a region without a list: the new type", [](SimGameWeather& w) { w.RemoveList(3); }, 3, 2, 8},
 };
 
