@@ -66,8 +66,10 @@ VertexOut main(float3 position : POSITION, float3 normal : NORMAL, float2 uv : T
 )hlsl";
 
 // The same program as the device's instructions, for a compiler that cannot make the text
-// (Wine's, for one): c20 holds its own numbers; r8 to r11 are copies of the constants read
-// with two swizzles in one instruction.
+// (Wine's, for one): c0-c2 the rotation's rows, c3 pivot and pixels per unit, c4 pivot less
+// the display's middle and the focal length, c5 the centre and the target's inverse size,
+// c6.x the reach; c20 its own numbers; r8 to r11 copies of the constants read with two
+// swizzles in one instruction.
 const char* const kVertexShaderAssembly = R"asm(vs_3_0
 def c20, 2.0, 1.0, 0.0, 0.0
 dcl_position v0

@@ -5,13 +5,11 @@
 // multisampling is held back, then the outline's pass over the game's target) at three
 // turns, read back and kept as pictures.
 //
-// The programs here are the test's, written in shader assembly: Wine 8's HLSL compiler
-// cannot make the renderer's own (it has no frac, sin or tex2D, and its vertex program comes
-// out of the compiler "successful" but without its dot products). The test's vertex program
-// is the renderer's transform instruction for instruction (so the picture must agree with
-// Project, its processor twin); its surface program shows each slot's texture under a plain
-// light and the screen's unlit; its outline program lays the model over the game without an
-// outline. What is tested is the renderer's part: the model's buffers and declaration, its
+// The first programs here are plain ones in shader assembly: the renderer's vertex program
+// as its instructions (so the picture must agree with Project, its processor twin); a
+// surface program of the test's that shows each slot's texture under a plain light and the
+// screen's unlit; an outline program of the test's that lays the model over the game without
+// an outline. What is tested is the renderer's part: the model's buffers and declaration, its
 // constants, the slots' textures and draws, the depth, the targets and their resolve, the
 // blending over the game, and a real reset.
 #include <gtest/gtest.h>
@@ -46,59 +44,6 @@ constexpr uint32_t kBackdrop = 0xFF3B4252;  // the simulated game's world behind
 constexpr uint32_t kScreenColour = 0xFF20C060, kCornerColour = 0xFFE04040;
 constexpr uint32_t kScreenWidth = 320, kScreenHeight = 480;
 constexpr float kPi = 3.14159265f;
-
-// The renderer's vertex program (kVertexShaderText) as instructions: c0-c2 the rotation's
-// rows, c3 pivot and pixels per unit, c4 pivot less the display's middle and the focal
-// length, c5 the centre and the target's inverse size, c6.x the reach.
-const char* const kVertexProgram = R"(vs_3_0
-def c20, 2.0, 1.0, 0.0, 0.0
-dcl_position v0
-dcl_normal v1
-dcl_texcoord v2
-dcl_position o0
-dcl_texcoord0 o1.xyz
-dcl_texcoord1 o2.xy
-mov r8, c3
-sub r0.xyz, v0, r8
-dp3 r1.x, c0, r0
-dp3 r1.y, c1, r0
-dp3 r1.z, c2, r0
-add r1.xyz, r1, c4
-mov r9, c4
-rcp r2.x, r9.w
-mul r2.y, r1.y, r8.w
-mad r2.z, -r2.y, r2.x, c20.y
-mul r3.xy, c5, r2.z
-mad r3.x, -r1.x, r8.w, r3.x
-mad r3.y, -r1.z, r8.w, r3.y
-mov r10, c6
-add r4.x, r9.w, -r10.x
-add r4.y, r9.w, r10.x
-rcp r4.x, r4.x
-rcp r4.y, r4.y
-mul r4.xy, r4, r9.w
-rcp r4.z, r2.z
-add r4.w, r4.x, -r4.z
-add r5.x, r4.x, -r4.y
-rcp r5.x, r5.x
-mul r4.w, r4.w, r5.x
-max r4.w, r4.w, c20.z
-min r4.w, r4.w, c20.y
-mov r11, c5
-mul r6.x, r3.x, r11.z
-mad o0.x, r6.x, c20.x, -r2.z
-mul r6.y, r3.y, r11.w
-mad o0.y, -r6.y, c20.x, r2.z
-mul o0.z, r4.w, r2.z
-mov o0.w, r2.z
-dp3 r7.x, c0, v1
-dp3 r7.y, c1, v1
-dp3 r7.z, c2, v1
-mov o1.x, -r7.x
-mov o1.y, r7.z
-mov o1.z, r7.y
-mov o2.xy, v2
-)";
 
 // The slot's texture lit by 0.4 + 0.6 n.l (c0 the light), the screen's (c6.x one) as it is.
 const char* const kSurfaceProgram = R"(ps_3_0
@@ -150,7 +95,7 @@ class Handset3DOnWindows : public ::testing::Test {
     ASSERT_TRUE(ShaderCompiler::Available()) << "wine's d3dcompiler_47.dll";
     std::string reason;
     ASSERT_TRUE(LoadModel(device_, OSTRELLE_MODEL_DFF, reason)) << reason;
-    vertex_.Reset(ShaderCompiler::AssembleVertex(device_, kVertexProgram, "test-vertex"));
+    vertex_.Reset(ShaderCompiler::AssembleVertex(device_, kVertexShaderAssembly, "test-vertex"));
     surface_.Reset(ShaderCompiler::AssemblePixel(device_, kSurfaceProgram, "test-surface"));
     overlay_.Reset(ShaderCompiler::AssemblePixel(device_, kOverlayProgram, "test-overlay"));
     programs_ = {vertex_.Get(), surface_.Get(), overlay_.Get(), nullptr};
