@@ -125,7 +125,9 @@ TEST_P(IsolatedRendererAdapter, ChoosesFromItsAnswers) {
     EXPECT_EQ(g.Lines(), std::vector<std::string>{c.line});
     const IR::State& s = IR::Current();
     EXPECT_EQ(static_cast<bool>(s.multisampled), c.samples != 0);
-    if (s.multisampled) EXPECT_EQ(s.multisampled.Get()->desc.multiSample, c.samples);
+    if (s.multisampled) {
+      EXPECT_EQ(s.multisampled.Get()->desc.multiSample, c.samples);
+    }
     EXPECT_EQ(s.depth.Get()->desc.multiSample, c.samples);
     EXPECT_EQ(g.Radar().Target(0), c.samples ? s.multisampled.Get() : s.target.Get());
   });
@@ -155,7 +157,7 @@ TEST(IsolatedRendererChoices, CapsAndMultisampling) {
 
   // The fewest samples the device offers from the wanted 2 on, asked fewest first.
   std::vector<uint32_t> asked;
-  const IR::MultisampleChoice choice = IR::ChooseMultisample([&asked](uint32_t samples, uint32_t& levels) {
+  const radar3d::MultisampleChoice choice = IR::ChooseMultisample([&asked](uint32_t samples, uint32_t& levels) {
     asked.push_back(samples);
     levels = 3;
     return samples == 4 || samples == 8;
