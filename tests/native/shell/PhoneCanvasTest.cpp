@@ -257,13 +257,15 @@ TEST_P(CutSprites, ShowWhatTheUncutSpriteShowsThere) {
     sim::Options options = testsupport::InFolder(dir);
     options.device = c.device;
     sim::SimGame game(options);
+    Log::Open("ostrelle-phone.log", "Ostrelle phone");
+    ASSERT_TRUE(Host::CheckExecutable());
     const std::string path = dir / "phone.txd";
     testsupport::WritePhoneDictionary(path);
     PhoneCanvas::SetTextureSlot(SpriteSlots::Load("ostrelle_phone", path));
     PhoneCanvas::SetTransform(10, 20, 2);
     PhoneCanvas::SetClipBand(100, 300);
     PhoneCanvas::Sprite("white", 0, c.y, 10, c.h, 0x80FFFFFF);
-    PhoneCanvas::FillRect(0, 150, 10, 10, 0xFF102030);  // after it: no clip left behind
+    PhoneCanvas::Sprite("white", 0, 150, 10, 10, 0xFF102030);  // after it: no clip left behind
     PhoneCanvas::ClearClip();
     const std::vector<sim::DrawItem> items = game.Draw().List().items;
     ASSERT_EQ(items.size(), 2u);
