@@ -231,6 +231,9 @@ class SimRender {
   // Compiles for this profile fail from now on with this message (empty: they succeed again),
   // as a compiler does for a shader too long for the profile.
   static void FailCompilesFor(const std::string& profile, const std::string& message);
+  // Compiles for this profile report success with this message (empty: without one), as
+  // Wine's compiler does when it gave up part way.
+  static void AbortCompilesFor(const std::string& profile, const std::string& message);
   // Whether the library has D3DAssemble (it has unless told otherwise), and assembles failing
   // from now on with this message (empty: they succeed again).
   static void SetAssembler(bool present);
@@ -245,8 +248,9 @@ class SimRender {
   struct Adapter {
     render::DeviceCaps caps = DefaultCaps();
     // Formats that cannot be multisampled windowed at any type; the others offer
-    // qualityLevels levels at every type.
+    // qualityLevels levels at every type but those of refusedSampleCounts.
     std::vector<render::Format> refusesMultiSample;
+    std::vector<uint32_t> refusedSampleCounts;
     uint32_t qualityLevels = 1;
     // The next own device made: after this many creations (locks) succeed on it, the next
     // one fails; -1: none.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "phone/apps/WeatherApp.h"
@@ -268,6 +269,33 @@ TEST(DegreesText, PlacesNumberAndMarkAsOneByTheAlignment) {
       const sim::DrawItem* mark = testsupport::FindSprite(list, "disc", x + w + 0.5f * d, 50 + 0.08f * c.size, d, d);
       ASSERT_NE(mark, nullptr) << c.name;
       EXPECT_EQ(mark->colour, 0xFF112233u) << c.name;
+    });
+  }
+}
+
+// At a scrolling band's edge the number is dropped whole, and its mark goes with it; inside
+// the band both are drawn.
+TEST(DegreesText, TheMarkGoesWithTheNumberAtTheBandsEdge) {
+  struct Case {
+    const char* name;
+    float y;
+    bool shown;
+  };
+  const Case cases[] = {{"inside", 150, true}, {"across the top", 90, false}, {"across the bottom", 290, false}};
+  for (const Case& c : cases) {
+    EXPECT_IN_FRESH_PROCESS([c] {
+      AppGame g;
+      g.Frame();
+      PhoneCanvas::SetClipBand(100, 300);
+      PhoneUi::DegreesText(100, c.y, 21, TextStyle{.size = 30, .colour = 0xFF112233, .align = 2, .edge = 1});
+      PhoneCanvas::ClearClip();
+      const sim::DisplayList list = g.List();
+      EXPECT_EQ(testsupport::FindText(list, "21") != nullptr, c.shown) << c.name;
+      size_t marks = 0;
+      for (const sim::DrawItem& item : list.items) {
+        marks += item.op == sim::DrawOp::Sprite && std::string_view(item.textureName) == "disc" ? 1 : 0;
+      }
+      EXPECT_EQ(marks, c.shown ? 1u : 0u) << c.name;
     });
   }
 }
