@@ -12,14 +12,19 @@ if(OSTRELLE_WORLD STREQUAL "native")
   endfunction()
 else()
   include(ExternalProject)
-  set(OSTRELLE_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
+  # The Windows worlds build the same programs with the same compiler: tools/builds.sh hands
+  # both one folder beside them, so the programs are compiled once. Each world's build takes
+  # the folder's lock while it configures or builds it there.
+  set(OSTRELLE_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools CACHE PATH "Where the build machine's programs are built")
   set(OSTRELLE_HOST_TOOLS ostrelle-pack ostrelle-tones ostrelle-signal ostrelle-txd ostrelle-tiles
       ostrelle-trainer-icons ostrelle-model ostrelle-embed ostrelle-web)  # every program tools/ makes
   list(TRANSFORM OSTRELLE_HOST_TOOLS PREPEND ${OSTRELLE_HOST_TOOLS_DIR}/ OUTPUT_VARIABLE host_tool_files)
   ExternalProject_Add(ostrelle_host_tools
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
     BINARY_DIR ${OSTRELLE_HOST_TOOLS_DIR}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    CONFIGURE_COMMAND flock ${OSTRELLE_HOST_TOOLS_DIR}.lock ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR} -S <SOURCE_DIR>
+                      -B <BINARY_DIR> -DCMAKE_BUILD_TYPE=Release
+    BUILD_COMMAND flock ${OSTRELLE_HOST_TOOLS_DIR}.lock $(MAKE) -C <BINARY_DIR>
     INSTALL_COMMAND ""
     EXCLUDE_FROM_ALL ON
     # Its own build decides whether anything changed; a tool that did not change keeps its
