@@ -241,4 +241,6 @@ bool ClickedAt(const CanvasRect& rect, float& x, float& y) {
   return true;
 }
 
+void Reset() { g_canvas = CanvasState{}; }
+
 }  // namespace PhoneCanvas

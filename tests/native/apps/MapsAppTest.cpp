@@ -14,6 +14,7 @@
 #include "radar3d/MapsSetup.h"
 #include "render/GameDevice.h"
 #include "sim/SimRadarPlugin.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
 using sim::SimRadarPlugin::Exports;
@@ -74,35 +75,35 @@ const Pan kPans[] = {
 class MapPan : public ::testing::TestWithParam<Pan> {};
 
 TEST_P(MapPan, MovesTheMapWithThePointerOnlyOverTheMap) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const Pan& c = GetParam();
     MapsGame w;
     w.Show(Press(100, c.y));
     w.Show(Hold(120, c.y));  // 20 points to the right: a drag
-    EXPECT_EQ(g_phone.mapFollow, !c.pans);
+    EXPECT_EQ(g_mapView.mapFollow, !c.pans);
     const float expectedX = c.pans ? 1000.0f - 20.0f * kUnitsPerPoint : 1000.0f;
-    EXPECT_NEAR(g_phone.mapCentre[0], expectedX, 1e-3f);
-    EXPECT_NEAR(g_phone.mapCentre[1], -500.0f, 1e-3f);
+    EXPECT_NEAR(g_mapView.mapCentre[0], expectedX, 1e-3f);
+    EXPECT_NEAR(g_mapView.mapCentre[1], -500.0f, 1e-3f);
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MapPan, ::testing::ValuesIn(kPans), testsupport::RowName<Pan>);
 
 TEST(MapFollow, TheFirstDragEndsItAndMeRecentresOnTheNextFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MapsGame w;
     w.Show(Press(160, 200));
     w.Show(Hold(160, 240));
-    EXPECT_FALSE(g_phone.mapFollow);
+    EXPECT_FALSE(g_mapView.mapFollow);
     w.Show(testsupport::Release(160, 240));
     w.game.World().SetPlayerPosition(1100, -400, 12);
     w.Show();
-    EXPECT_NE(g_phone.mapCentre[0], 1100.0f);  // not following
+    EXPECT_NE(g_mapView.mapCentre[0], 1100.0f);  // not following
     w.Show(Tap(40, 456));
-    EXPECT_TRUE(g_phone.mapFollow);
+    EXPECT_TRUE(g_mapView.mapFollow);
     w.Show();
-    EXPECT_FLOAT_EQ(g_phone.mapCentre[0], 1100.0f);
-    EXPECT_FLOAT_EQ(g_phone.mapCentre[1], -400.0f);
+    EXPECT_FLOAT_EQ(g_mapView.mapCentre[0], 1100.0f);
+    EXPECT_FLOAT_EQ(g_mapView.mapCentre[1], -400.0f);
   });
 }
 
@@ -135,24 +136,24 @@ const Zoom kZooms[] = {
 class MapZoom : public ::testing::TestWithParam<Zoom> {};
 
 TEST_P(MapZoom, StaysWithinItsLimits) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     MapsGame w;
     for (const testsupport::Pointer& p : GetParam().frames) w.Show(p);
-    EXPECT_NEAR(g_phone.mapDistance, GetParam().distance, 1e-2f);
+    EXPECT_NEAR(g_mapView.mapDistance, GetParam().distance, 1e-2f);
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MapZoom, ::testing::ValuesIn(kZooms), testsupport::RowName<Zoom>);
 
 TEST(MapTilt, EasesTowardsTheTiltAndTheRequestStaysBelowTheCap) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MapsGame w;
     w.Show();
     w.Show(Tap(280, 456));
-    EXPECT_TRUE(g_phone.mapTilted);
+    EXPECT_TRUE(g_mapView.mapTilted);
     const float step = std::min(g_phone.frameDelta * 8.0f, 1.0f);
     w.Show();
-    EXPECT_NEAR(g_phone.mapTilt, step, 1e-5f);
+    EXPECT_NEAR(g_mapView.mapTilt, step, 1e-5f);
     for (int i = 0; i < 60; ++i) w.Show();
     const std::vector<sim::SimRadarPlugin::Request> requests = sim::SimRadarPlugin::Requests();
     EXPECT_NEAR(requests.back().tilt, 0.95f, 1e-4f);
@@ -168,7 +169,7 @@ TEST(MapTilt, EasesTowardsTheTiltAndTheRequestStaysBelowTheCap) {
 // [SECTION] The map and CJ's arrow
 
 TEST(MapArrow, PointsWhereCjFacesAtHisPlaceOnTheMap) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MapsGame w;
     const sim::DisplayList list = w.Show();
     EXPECT_EQ(testsupport::Count(list, sim::DrawOp::DeviceQuad), 1);
@@ -185,7 +186,7 @@ TEST(MapArrow, PointsWhereCjFacesAtHisPlaceOnTheMap) {
 }
 
 TEST(MapArrow, IsNotDrawnWithoutTheProjectExport) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MapsGame w(Exports::MapOnly);
     const sim::DisplayList list = w.Show();
     EXPECT_EQ(testsupport::Count(list, sim::DrawOp::DeviceQuad), 1);
@@ -194,7 +195,7 @@ TEST(MapArrow, IsNotDrawnWithoutTheProjectExport) {
 }
 
 TEST(MapTexture, NoneSaysLoadingForThreeSecondsThenUnavailable) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MapsGame w;
     sim::SimRadarPlugin::SetAnswersNull(true);
     EXPECT_TRUE(HasText(w.Show(), "Loading the map..."));
@@ -211,7 +212,7 @@ TEST(MapTexture, NoneSaysLoadingForThreeSecondsThenUnavailable) {
 }
 
 TEST(MapTexture, AsAPictureOnlyTheLastRequestIsAskedForAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MapsGame w;
     w.Show();
     EXPECT_EQ(sim::SimRadarPlugin::Renders(), 1);
@@ -224,7 +225,7 @@ TEST(MapTexture, AsAPictureOnlyTheLastRequestIsAskedForAgain) {
     const std::vector<sim::SimRadarPlugin::Request> requests = sim::SimRadarPlugin::Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FLOAT_EQ(requests[1].x, 1000.0f);
-    EXPECT_FLOAT_EQ(g_phone.mapDistance, 360.0f);  // no input in a picture
+    EXPECT_FLOAT_EQ(g_mapView.mapDistance, 360.0f);  // no input in a picture
   });
 }
 

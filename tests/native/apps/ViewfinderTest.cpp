@@ -16,6 +16,7 @@
 #include "render/RenderDevice.h"
 #include "sim/SimRender.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 
 using testsupport::LinesBeginning;
@@ -73,7 +74,7 @@ const float kAhead[3] = {10, 30, 2};
 // [SECTION] On and off
 
 TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -104,7 +105,7 @@ TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
 }
 
 TEST(Viewfinder, OnAgainAfterOffWrapsTheSameBuffer) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -143,7 +144,7 @@ class Failure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failure, RollsBackAndIsNeverTriedAgain) {
   const FailureCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     MirrorGame g;
     c.arrange(g.game);
     const std::vector<uint8_t> before = g.CodeBytes();
@@ -162,7 +163,7 @@ TEST_P(Failure, RollsBackAndIsNeverTriedAgain) {
 INSTANTIATE_TEST_SUITE_P(Table, Failure, ::testing::ValuesIn(kFailures), testsupport::RowName<FailureCase>);
 
 TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -186,7 +187,7 @@ TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
 // [SECTION] The view and the frames
 
 TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -208,7 +209,7 @@ TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
 }
 
 TEST(Viewfinder, HandsOutOnlyThisFramesPicture) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -224,7 +225,7 @@ TEST(Viewfinder, HandsOutOnlyThisFramesPicture) {
 }
 
 TEST(Viewfinder, ReflectionModeRendersEveryNthFrameUnderItsFarLimit) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     Viewfinder::SetView(kEye, kAhead);
     Viewfinder::SetReflectionRate(3, 300);
@@ -247,7 +248,7 @@ TEST(Viewfinder, ReflectionModeRendersEveryNthFrameUnderItsFarLimit) {
 }
 
 TEST(Viewfinder, CameraModeClipsForTheLensAndPutsThePlanesBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -266,7 +267,7 @@ TEST(Viewfinder, CameraModeClipsForTheLensAndPutsThePlanesBack) {
 }
 
 TEST(Viewfinder, TheGamesAspectAndViewWindow) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     struct Row {
       float x, y, aspect;
@@ -290,7 +291,7 @@ TEST(Viewfinder, TheGamesAspectAndViewWindow) {
 }
 
 TEST(Viewfinder, TheDeviceRestoredByteRestartsItOncePerSetting) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -312,7 +313,7 @@ TEST(Viewfinder, TheDeviceRestoredByteRestartsItOncePerSetting) {
 // [SECTION] The depth surface
 
 TEST(Viewfinder, TheMirrorRenderHasADepthSurfaceOfItsOwnAndGivesTheGamesBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     sim::SimRender& device = g.game.Device().Render();
     render::Surface* games = device.DepthStencil();
@@ -355,7 +356,7 @@ class Depth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(Depth, FallsBackByFormat) {
   const DepthCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     MirrorGame g;
     render::Device& device = GameDevice::Bind(g.game.Device().Address());
     sim::SimRender& recorder = sim::SimRender::Of(device);

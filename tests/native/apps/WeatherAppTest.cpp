@@ -11,6 +11,7 @@
 
 #include "phone/apps/WeatherApp.h"
 #include "phone/shell/PhoneUi.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/AppScreenFixtures.h"
 
 namespace {
@@ -54,7 +55,7 @@ class At : public ::testing::TestWithParam<AtCase> {};
 
 TEST_P(At, AnswersTheTypeAndPutsTheRegionBack) {
   const AtCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     AppGame g;
     SimGameWeather& w = g.game.Weather();
     for (int r = 0; r < SimGameWeather::kRegions; ++r) w.SetList(r, Numbered());
@@ -71,7 +72,7 @@ TEST_P(At, AnswersTheTypeAndPutsTheRegionBack) {
 INSTANTIATE_TEST_SUITE_P(WeatherAt, At, ::testing::ValuesIn(kAt), testsupport::RowName<AtCase>);
 
 TEST(WeatherAt, AsksTheGameNothingBeforeTheExecutableCheck) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     testsupport::TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
     game.Weather().SetForced(9);
@@ -119,7 +120,7 @@ sim::DisplayList DrawAt(AppGame& g, uint8_t hour, uint8_t minute = 0) {
 }
 
 TEST(WeatherScreen, LosSantosSunnyPeaksAtThreeInTheAfternoon) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AppGame g;
     // Los Santos, Sunny everywhere: the current card's number comes first.
     EXPECT_EQ(testsupport::BigNumbers(DrawAt(g, 15)).front(), "83");
@@ -129,7 +130,7 @@ TEST(WeatherScreen, LosSantosSunnyPeaksAtThreeInTheAfternoon) {
 }
 
 TEST(WeatherScreen, LabelsTheNextSixHoursOnATwelveHourDial) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AppGame g;
     const auto labels = [&](uint8_t hour) {
       const sim::DisplayList list = DrawAt(g, hour);
@@ -154,7 +155,7 @@ TEST(WeatherScreen, ListsTheOtherRegionsFromLosSantosRound) {
       {2, {"San Fierro", "Los Santos", "Las Venturas", "Bone County", "Countryside"}},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([c] {
+    IN_RESET_PROCESS([c] {
       AppGame g;
       g.game.Weather().SetRegion(c.region);
       const std::vector<std::string> top = testsupport::Texts(DrawAt(g, 12));
@@ -175,7 +176,7 @@ TEST(WeatherScreen, ListsTheOtherRegionsFromLosSantosRound) {
 }
 
 TEST(WeatherScreen, HazySunshineTurnsToTheMoonAfterSeven) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AppGame g;
     g.game.Weather().SetBlend(2, 2, 0.0f);
     // The current card's icon, the list at rest at the top of the band (64).
@@ -185,7 +186,7 @@ TEST(WeatherScreen, HazySunshineTurnsToTheMoonAfterSeven) {
 }
 
 TEST(WeatherScreen, AForcedTypeHoldsEverywhereWithItsCaption) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AppGame g;
     SimGameWeather::List rain;
     rain.fill(8);
@@ -217,7 +218,7 @@ TEST(WeatherScreen, AForcedTypeHoldsEverywhereWithItsCaption) {
 }
 
 TEST(WeatherScreen, FollowsTheListAsGameHoursPass) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AppGame g;
     SimGameWeather& w = g.game.Weather();
     SimGameWeather::List list{};
@@ -249,7 +250,7 @@ TEST(DegreesText, PlacesNumberAndMarkAsOneByTheAlignment) {
   };
   const Case cases[] = {{"left", 1, 30, 0}, {"centred", 0, 30, 0.5f}, {"right", 2, 30, 1}, {"small", 2, 10, 1}};
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([c] {
+    IN_RESET_PROCESS([c] {
       AppGame g;
       g.Frame();
       const TextStyle style{.size = c.size, .colour = 0xFF112233, .align = c.align, .edge = 1};

@@ -28,6 +28,7 @@
 #include "phone/apps/GamesApp.h"
 #include "phone/shell/PhoneSprites.h"
 #include "phone/shell/SpriteSlots.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/games/GameHarness.h"
 
 namespace {
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Pair, ::testing::ValuesIn(kPairs), testsupport::
 // [SECTION] Rectangles and sprites
 
 TEST(GameKit, RectanglesAreMappedFromTheirCentreOrCorners) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     h.game.Draw().BeginFrame();
     games::FillRectCentred(224, 336, 448, 672, 0xFF102030);
@@ -155,7 +156,7 @@ class Corners : public ::testing::TestWithParam<CornerCase> {};
 
 TEST_P(Corners, LieWhereTheTurnPutsThem) {
   const CornerCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     const HostAddr ship = games::FindTexture(games::LoadGameTextures(games::kTestDictionary), games::kTestShip);
     ASSERT_NE(ship, 0u);
@@ -240,7 +241,7 @@ class Room : public ::testing::TestWithParam<RoomCase> {};
 
 TEST_P(Room, AWiderLineIsShrunkToFitExactly) {
   const RoomCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     const games::GameTextStyle style{.font = 1, .width = 1.0f, .height = 3.0f, .align = c.align};
     const float scale = games::CurrentPlayfield().scale;
@@ -283,7 +284,7 @@ class Help : public ::testing::TestWithParam<HelpCase> {};
 
 TEST_P(Help, ShadesOneLineAPieceAndPrintsThemSeventeenUnitsApart) {
   const HelpCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     const float scale = games::CurrentPlayfield().scale;
     h.game.Draw().BeginFrame();
@@ -312,7 +313,7 @@ TEST_P(Help, ShadesOneLineAPieceAndPrintsThemSeventeenUnitsApart) {
 INSTANTIATE_TEST_SUITE_P(Table, Help, ::testing::ValuesIn(kHelps), testsupport::RowName<HelpCase>);
 
 TEST(GameKit, ThreeHelpLinesShadeDownTo77AndPrintAt20_37And54) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     h.game.Draw().BeginFrame();
     games::DrawTextLines("a~n~b~n~c");
@@ -328,7 +329,7 @@ TEST(GameKit, ThreeHelpLinesShadeDownTo77AndPrintAt20_37And54) {
 // [SECTION] Texture dictionaries
 
 TEST(GameKit, ADictionaryLoadsOnceFromTheGamesModelsFolder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     const int32_t slot = games::LoadGameTextures(games::kTestDictionary);
     ASSERT_GE(slot, 0);
@@ -345,7 +346,7 @@ TEST(GameKit, ADictionaryLoadsOnceFromTheGamesModelsFolder) {
 }
 
 TEST(GameKit, AFailedLoadIsKeptAndNotTriedAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     EXPECT_EQ(games::LoadGameTextures("no_such_game"), -1);
     std::filesystem::copy_file(h.dir / "models/txd/arcade_test.txd", h.dir / "models/txd/no_such_game.txd");
@@ -455,7 +456,7 @@ TEST(GameTable, FourGamesInTheGamesScreensOrderWithIconsOfThePhonesSet) {
 }
 
 TEST(GameTable, AGameNotOnThePhoneYetStartsNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     ASSERT_TRUE(GamesApp::Launch(games::kTestGameEntry));
     games::Game* running = g_phone.overlay;

@@ -11,6 +11,7 @@
 
 #include "benchmarks/AllocationCounter.h"
 #include "games/TestGame.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/games/GameHarness.h"
 
 namespace {
@@ -34,7 +35,7 @@ bool Printed(const sim::DisplayList& list, std::string_view text) {
 }
 
 TEST(TestGame, ItsGeneratorIsSeededWithTheSimulatedClock) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     const uint32_t seed = h.Seed();
     const TestGame& game = h.Start<TestGame>();
@@ -44,7 +45,7 @@ TEST(TestGame, ItsGeneratorIsSeededWithTheSimulatedClock) {
 }
 
 TEST(TestGame, TheShipFliesAtItsStepSpeedAndStaysInThePlayfield) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     h.Hold(&GameInput::right);
@@ -64,7 +65,7 @@ TEST(TestGame, TheShipFliesAtItsStepSpeedAndStaysInThePlayfield) {
 }
 
 TEST(TestGame, FlyingThroughTheRoundsFirstCoinScoresTen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     const sim::DrawItem* coin = nullptr;
@@ -87,7 +88,7 @@ TEST(TestGame, FlyingThroughTheRoundsFirstCoinScoresTen) {
 }
 
 TEST(TestGame, ARoundThatMakesTheTableTakesInitialsAndSavesThemAtTheThirdConfirm) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     ASSERT_TRUE(h.Step());
@@ -115,7 +116,7 @@ TEST(TestGame, ARoundThatMakesTheTableTakesInitialsAndSavesThemAtTheThirdConfirm
 }
 
 TEST(TestGame, ARoundThatDoesNotMakeTheTableShowsIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     ASSERT_TRUE(h.Wait(301));
@@ -126,7 +127,7 @@ TEST(TestGame, ARoundThatDoesNotMakeTheTableShowsIt) {
 }
 
 TEST(TestGame, TheTimerShrinksAndTheHelpBoxShowsForThreeSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     h.Start<TestGame>();
     // The timer bar, the only rectangle at the playfield's foot.
@@ -146,7 +147,7 @@ TEST(TestGame, TheTimerShrinksAndTheHelpBoxShowsForThreeSeconds) {
 }
 
 TEST(TestGame, BackspaceClosesIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     h.Start<TestGame>();
     ASSERT_TRUE(h.Step());
@@ -155,7 +156,7 @@ TEST(TestGame, BackspaceClosesIt) {
 }
 
 TEST(TestGame, WithoutItsDictionaryItPlaysWithRectanglesAndTextOnly) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     std::filesystem::remove(h.dir / "models/txd/arcade_test.txd");
     TestGame& game = h.Start<TestGame>();
@@ -168,7 +169,7 @@ TEST(TestGame, WithoutItsDictionaryItPlaysWithRectanglesAndTextOnly) {
 }
 
 TEST(TestGame, ASteadyFrameAllocatesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     h.Hold(&GameInput::up);

@@ -23,6 +23,7 @@
 #include "render/DefaultPool.h"
 #include "render/PixelLock.h"
 #include "sim/SimRender.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/HandsetFixtures.h"
 #include "tools/model/DffWriter.h"
 
@@ -88,7 +89,7 @@ struct ModelGame : LitGame {
 // [SECTION] The model
 
 TEST(Handset3D, TheBuiltModelFillsItsBuffersSlotAfterSlot) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     ModelGame g;
     ASSERT_TRUE(ModelLoaded());
     EXPECT_EQ(g.Recorder().LiveObjects(sim::RenderKind::VertexBuffer), 1);
@@ -144,7 +145,7 @@ TEST(Handset3D, AModelThatCannotBeUsedLeavesNoBuffers) {
       {"without a display", noDisplay, true, "the model has no display"},
   };
   for (const UnusableModel& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    IN_RESET_PROCESS([&c] {
       LitGame g;
       std::string reason;
       ASSERT_TRUE(LoadModel(*g.device, kModel, reason)) << reason;
@@ -238,7 +239,7 @@ TEST(Handset3D, AReadyHandsetIsDrawnWhileTheDeviceIsUsable) {
 // [SECTION] Targets
 
 TEST(Handset3D, ALayerTargetStandsInForTheGamesAndIsRemadeOnlyForANewSize) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     LitGame g;
     SimRender& r = g.Recorder();
     render::Surface* game = r.Target(0);
@@ -282,7 +283,7 @@ TEST(Handset3D, ALayerTargetStandsInForTheGamesAndIsRemadeOnlyForANewSize) {
 // [SECTION] Drawing
 
 TEST(Handset3D, TheModelIsDrawnMultisampledResolvedAndLaidOverTheGameInItsInk) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     ModelGame g;
     SimRender& r = g.Recorder();
     render::Surface* game = r.Target(0);
@@ -350,7 +351,7 @@ TEST(Handset3D, TheModelIsDrawnMultisampledResolvedAndLaidOverTheGameInItsInk) {
 }
 
 TEST(Handset3D, WithoutMultisamplingTheModelIsDrawnIntoItsTarget) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::AdapterScope adapter;
     adapter->refusesMultiSample = {render::Format::A8R8G8B8};
     ModelGame g;
@@ -368,7 +369,7 @@ TEST(Handset3D, WithoutMultisamplingTheModelIsDrawnIntoItsTarget) {
 }
 
 TEST(Handset3D, NothingIsDrawnWhenSomethingItNeedsIsMissing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     ModelGame g;
     SimRender& r = g.Recorder();
     SlotTextures missing;
@@ -483,7 +484,7 @@ TEST(Handset3D, ThePointerComesBackThroughTheProjectedDisplay) {
     float turn, tilt, roll, tolerance;
   };
   for (const Case& c : {Case{"facing", 0, 0, 0, 1e-4f}, Case{"swinging in", 0.3f, 0.12f, -0.15f, 0.03f}}) {
-    EXPECT_IN_FRESH_PROCESS([c] {
+    IN_RESET_PROCESS([c] {
       ModelGame g;
       HandsetPose pose = UpRight();
       pose.turn = c.turn;
@@ -510,7 +511,7 @@ TEST(Handset3D, ThePointerComesBackThroughTheProjectedDisplay) {
 // [SECTION] Programs and small textures
 
 TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     LitGame g;
     ASSERT_TRUE(CreateShaders(*g.device));
     EXPECT_TRUE(CreateShaders(*g.device));
@@ -518,7 +519,7 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
     EXPECT_EQ(compiled, (std::vector<std::string>{"phone3d vs_3_0", "phone3d ps_3_0", "phone3d ps_3_0"}));
     ReleaseAll();
   });
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     LitGame g;
     SimRender::FailCompilesFor("ps_3_0", "phone3d(61,5): error X3004: undeclared identifier 'glint'");
     EXPECT_FALSE(CreateShaders(*g.device));
@@ -532,7 +533,7 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
     SimRender::FailCompilesFor("ps_3_0", "");
     ReleaseAll();
   });
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     LitGame g;
     g.Recorder().FailCreationAfter(3);  // the three programs, then the taps' float texture
     EXPECT_FALSE(CreateShaders(*g.device));
@@ -558,7 +559,7 @@ TEST(Handset3D, TheTapsRingTheCentreAndReachFurtherAwayFromTheLight) {
   EXPECT_GT(taps[2 * 6 + 5][2], 11.61f);
   for (const auto& tap : taps) EXPECT_EQ(tap[3], 0.0f);
 
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     ModelGame g;
     ASSERT_TRUE(g.DrawFrame(UpRight()));
     // The ink reads the same table as floats from its taps texture.
@@ -611,7 +612,7 @@ TEST(Handset3D, TheShapeOfTheGlassHasRoundedCorners) {
 }
 
 TEST(Handset3D, ThePreparedHandsetHasItsScratchesForTheAmountAsked) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     LitGame g;
     HandsetPose pose;
     pose.scratchAmount = 0;

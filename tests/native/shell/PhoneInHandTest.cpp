@@ -22,11 +22,12 @@
 
 #include "host/Draw2D.h"
 #include "host/HostMemory.h"
-#include "phone/apps/PhonePose.h"
 #include "phone/shell/PhoneInHand.h"
 #include "phone/shell/PhoneModel.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
@@ -61,7 +62,7 @@ TEST(PhoneWeapon, TheSearchStopsAtTheGameTablesEndUnlessABiggerOneIsInPlace) {
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    IN_RESET_PROCESS([&] {
       CheckedGame g;
       c.arrange(g.game.World());
       EXPECT_EQ(PhoneInHand::SearchWeaponTypes(), c.expected);
@@ -71,7 +72,7 @@ TEST(PhoneWeapon, TheSearchStopsAtTheGameTablesEndUnlessABiggerOneIsInPlace) {
 }
 
 TEST(PhoneWeapon, TheTypeIsSearchedOnceTheGameHasStartedAndKept) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     g.game.World().SetPhoneWeapon(47);
     g.game.World().SetGameStarting(true);
@@ -269,7 +270,7 @@ void GiveCjAHand(sim::SimGame& game, bool withHand = true) {
 }
 
 TEST(HandMatrix, RenderWaresStepsGiveTheProductOfTheHandsSteps) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     GiveCjAHand(g.game);
     const float centre[3] = {0.01f, 0.06f, 0.0f};
@@ -296,7 +297,7 @@ TEST(HandMatrix, RenderWaresStepsGiveTheProductOfTheHandsSteps) {
 }
 
 TEST(HandMatrix, NoHandBoneNoMatrix) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     GiveCjAHand(g.game, false);
     const float centre[3] = {};
@@ -333,7 +334,7 @@ HostAddr CellphoneClump(sim::SimGame& game) {
 }
 
 TEST(HandHeldModel, LoadsWithoutTakingTheGamesPhoneUntilTheSwap) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
     const HostAddr gamesPhone = CellphoneClump(g.game);
@@ -375,7 +376,7 @@ TEST(HandHeldModel, WhatIsWrongWithTheFilesOrTheGameKeepsTheGamesPhone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    IN_RESET_PROCESS([&] {
       CheckedGame g;
       const ModelFiles files = c.arrange(g);
       const HostAddr gamesPhone = CellphoneClump(g.game);
@@ -397,7 +398,7 @@ TEST(HandHeldModel, WhatIsWrongWithTheFilesOrTheGameKeepsTheGamesPhone) {
 }
 
 TEST(HandHeldModel, EachMaterialReflectsAsItsTextureSaysTimesTheStrength) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
     ASSERT_TRUE(PhoneModel::Load(files.model, files.textures)) << ::testing::PrintToString(g.Lines());
@@ -410,7 +411,7 @@ TEST(HandHeldModel, EachMaterialReflectsAsItsTextureSaysTimesTheStrength) {
 }
 
 TEST(HandHeldModel, NoCameraNoReflections) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
     ASSERT_TRUE(PhoneModel::Load(files.model, files.textures)) << ::testing::PrintToString(g.Lines());
@@ -427,7 +428,7 @@ std::vector<std::string> Without(std::vector<std::string> calls, const char* pre
 }
 
 TEST(HandHeldModel, ACopyIsMeasuredOnceAndDrawnAtTheHandInTheStatesItNeeds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     GiveCjAHand(g.game);
     const ModelFiles files = WriteModel(g.dir.Path());
@@ -454,7 +455,7 @@ TEST(HandHeldModel, ACopyIsMeasuredOnceAndDrawnAtTheHandInTheStatesItNeeds) {
 TEST(HandHeldModel, NothingIsDrawnWithoutTheEnginesCameraOrTheHandBone) {
   for (const bool camera : {false, true}) {
     SCOPED_TRACE(camera ? "no hand bone" : "no camera");
-    EXPECT_IN_FRESH_PROCESS([camera] {
+    IN_RESET_PROCESS([camera] {
       CheckedGame g;
       GiveCjAHand(g.game, !camera);
       if (!camera) g.game.RenderWare().SetEngineCamera(0);
@@ -467,7 +468,7 @@ TEST(HandHeldModel, NothingIsDrawnWithoutTheEnginesCameraOrTheHandBone) {
 // [SECTION] The weapon pass
 
 TEST(WeaponPass, EveryCallOfThePassInTheRenderLoopIsRedirectedAndNoOther) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     constexpr HostAddr kHook = 0x10000040;
     const HostAddr inside[3] = {0x53DF40, 0x53E200, 0x53EFFB};
@@ -509,7 +510,7 @@ struct PassFixture {
 };
 
 TEST(WeaponPass, WithoutACallOfThePassThePhoneIsDrawnOverTheFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PassFixture f;
     EXPECT_FALSE(PhoneModel::PatchWeaponPass());
     EXPECT_EQ(f.g.Lines().back(), "phone model: the weapon pass was not found - drawn over the frame instead");
@@ -519,7 +520,7 @@ TEST(WeaponPass, WithoutACallOfThePassThePhoneIsDrawnOverTheFrame) {
 }
 
 TEST(WeaponPass, AHookedPassDrawsThePhoneAfterTheGamesWeaponsAndNotInTheMirror) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PassFixture f;
     constexpr HostAddr kSite = 0x53E200;
     f.g.game.WriteCall(kSite, HostAddress::WeaponPassRoutine);
