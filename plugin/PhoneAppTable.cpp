@@ -154,6 +154,7 @@ void ResetApps() {
   PhotosApp::ResetState();
   RadioApp::ResetState();
   SaveGameApp::ResetState();
+  ServiceDispatcher::ResetState();
   SettingsApp::ResetState();
   StocksApp::ResetState();
   TrainerApp::ResetState();

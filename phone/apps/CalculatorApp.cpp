@@ -177,4 +177,7 @@ void Screen() {
 
 CalculatorState g_calculator;
 
-void CalculatorApp::ResetState() { g_calculator = CalculatorState{}; }
+void CalculatorApp::ResetState() {
+  g_calculator = CalculatorState{};
+  CalculatorApp::Typed().clear();
+}

@@ -676,4 +676,8 @@ void Timing(uint64_t now) {
 
 CallsState g_calls;
 
-void CallsApp::ResetState() { g_calls = CallsState{}; }
+void CallsApp::ResetState() {
+  g_calls = CallsState{};
+  CallsApp::SetOrderPlacer(nullptr);
+  CallsApp::SetCallFailureDraw(nullptr);
+}

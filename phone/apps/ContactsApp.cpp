@@ -410,4 +410,7 @@ void PicturePicker() {
 
 ContactsState g_contacts;
 
-void ContactsApp::ResetState() { g_contacts = ContactsState{}; }
+void ContactsApp::ResetState() {
+  g_contacts = ContactsState{};
+  ContactsApp::g_photosListedTick = 0;
+}

@@ -42,6 +42,8 @@ constexpr float kDoubleTapDistance = 30.0f;
 
 std::mt19937 g_random;
 bool g_seeded = false;
+// The page whose address the bar shows; -2 none yet.
+int32_t g_addressOf = -2;
 
 // A uniform number in [0, 1): the generator's top 24 bits.
 double Uniform() {
@@ -405,12 +407,11 @@ void BrowserAddress() {
   PhoneCanvas::FillRect(0, 62, 320, 2, 0xFF000000);
   // The current page's address, made again only when the page changes: kept for the run, so
   // that the bar's frames allocate nothing.
-  static int32_t addressOf = -2;
   static std::string address;
   static std::string cut;
-  if (addressOf != g_browser.pageIndex) {
+  if (InternetApp::g_addressOf != g_browser.pageIndex) {
     address = InternetApp::PageAddress(g_browser.pageIndex);
-    addressOf = g_browser.pageIndex;
+    InternetApp::g_addressOf = g_browser.pageIndex;
   }
   if (g_browser.pageIndex >= 0) {
     const WebPage& page = PagePack::Page(g_browser.pageIndex);
@@ -457,4 +458,8 @@ void GoBack() { InternetApp::Step(g_browser.backPages, g_browser.forwardPages); 
 
 BrowserState g_browser;
 
-void InternetApp::ResetState() { g_browser = BrowserState{}; }
+void InternetApp::ResetState() {
+  g_browser = BrowserState{};
+  InternetApp::g_seeded = false;
+  InternetApp::g_addressOf = -2;
+}

@@ -260,4 +260,12 @@ void Screen() {
 
 MapViewState g_mapView;
 
-void MapsApp::ResetState() { g_mapView = MapViewState{}; }
+void MapsApp::ResetState() {
+  g_mapView = MapViewState{};
+  MapsApp::g_provider = MapsApp::Provider{};
+  MapsApp::g_lastRequest = {};
+  MapsApp::g_lastWidth = MapsApp::g_lastHeight = 0;
+  MapsApp::g_asked = false;
+  MapsApp::g_waitingSince = 0;
+  MapsApp::g_tiles = MapsApp::Tiles::Unknown;
+}

@@ -137,13 +137,6 @@ void Background() {
   PhoneCanvas::FillRect(0, 0, 320, 480, 0x96000000);
 }
 
-// Which conversation was drawn last and when its newest bubble came: the bubble slides in.
-struct ThreadAnimation {
-  std::string number;
-  uint32_t count = 0;
-  uint64_t tick = 0;
-};
-ThreadAnimation g_thread;
 
 bool ToastShowing(uint64_t now) {
   return !g_phone.toastText.empty() && now - g_phone.toastTick < kToastShownMs;
@@ -215,13 +208,13 @@ void DrawThread(float top, float bottom, const std::string& number) {
   float y = start;
   uint32_t count = 0;
   for (const TextMessage& m : messages) count += m.number == number;
-  if (g_thread.number == number && count > g_thread.count) {
-    g_thread.tick = now;
-  } else if (g_thread.number != number) {
-    g_thread.number = number;
-    g_thread.tick = 0;
+  if (g_messages.threadNumber == number && count > g_messages.threadCount) {
+    g_messages.newestBubbleTick = now;
+  } else if (g_messages.threadNumber != number) {
+    g_messages.threadNumber = number;
+    g_messages.newestBubbleTick = 0;
   }
-  g_thread.count = count;
+  g_messages.threadCount = count;
 
   static std::vector<std::string> lines;  // keeps its room
   const TextStyle text = Style(15, kWhite, kLeft, 0);
@@ -235,8 +228,8 @@ void DrawThread(float top, float bottom, const std::string& number) {
     const float w = std::max(widest + 24, 50.0f);
     const float h = static_cast<float>(lines.size()) * 19 + 16;
     float x = m.outgoing ? 320 - w - 10 : 10;
-    if (drawn == count && g_thread.tick != 0) {
-      const float t = std::clamp(static_cast<float>(now - g_thread.tick) / kBubbleSlideMs, 0.0f, 1.0f);
+    if (drawn == count && g_messages.newestBubbleTick != 0) {
+      const float t = std::clamp(static_cast<float>(now - g_messages.newestBubbleTick) / kBubbleSlideMs, 0.0f, 1.0f);
       const float offset = (1 - t) * (1 - t) * (1 - t) * (w + 20);
       x += m.outgoing ? offset : -offset;
     }

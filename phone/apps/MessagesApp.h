@@ -20,6 +20,7 @@ struct MessagesState {
   std::string newMessageNumber;
   bool newMessageNumberFocused = true;
   uint64_t lastHotlineTextTick = 0;
+  // Which conversation was drawn last and when its newest bubble came: the bubble slides in.
   std::string threadNumber;
   uint32_t threadCount = 0;
   uint64_t newestBubbleTick = 0;

@@ -266,4 +266,9 @@ void FrameStep(uint64_t now) {
 
 RadioState g_radio;
 
-void RadioApp::ResetState() { g_radio = RadioState{}; }
+void RadioApp::ResetState() {
+  g_radio = RadioState{};
+  RadioApp::g_logoSlot = RadioApp::kSlotNotLoaded;
+  for (uint64_t& tick : RadioApp::g_ambienceLogTick) tick = 0;
+  RadioApp::g_lastRadioLog = 0;
+}

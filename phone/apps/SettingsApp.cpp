@@ -365,4 +365,7 @@ void AboutScreen() {
 
 TonePickerState g_tonePicker;
 
-void SettingsApp::ResetState() { g_tonePicker = TonePickerState{}; }
+void SettingsApp::ResetState() {
+  g_tonePicker = TonePickerState{};
+  SettingsApp::SetAboutContent(nullptr);
+}

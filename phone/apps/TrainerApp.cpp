@@ -23,9 +23,12 @@ namespace TrainerApp {
 
 namespace {
 
-EntryPoints g_entries = {OstrelleTrainerActionCount, OstrelleTrainerActionLabel, OstrelleTrainerActionGroup,
-                         OstrelleTrainerActionState, OstrelleTrainerActionRun,   OstrelleTrainerListCount,
-                         OstrelleTrainerListName,    OstrelleTrainerListPick};
+// The plug-in's own trainer's exports, until a standalone trainer's are looked up.
+constexpr EntryPoints kLinkedEntries = {OstrelleTrainerActionCount, OstrelleTrainerActionLabel,
+                                        OstrelleTrainerActionGroup, OstrelleTrainerActionState,
+                                        OstrelleTrainerActionRun,   OstrelleTrainerListCount,
+                                        OstrelleTrainerListName,    OstrelleTrainerListPick};
+EntryPoints g_entries = kLinkedEntries;
 bool g_lookedUp = false;
 
 template <typename Fn>
@@ -242,4 +245,11 @@ void Screen() {
 
 TrainerAppState g_trainerApp;
 
-void TrainerApp::ResetState() { g_trainerApp = TrainerAppState{}; }
+void TrainerApp::ResetState() {
+  g_trainerApp = TrainerAppState{};
+  TrainerApp::g_entries = TrainerApp::kLinkedEntries;
+  TrainerApp::g_lookedUp = false;
+  TrainerApp::g_groups.clear();
+  TrainerApp::g_members.clear();
+  TrainerApp::g_noticeText.clear();
+}

@@ -25,6 +25,9 @@
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SpriteCache.h"
+#include "phone/shell/SignalGrid.h"
+#include "phone/shell/SignalModel.h"
+#include "plugin/ModuleResets.h"
 #include "plugin/PhoneAppTable.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/ProcessState.h"
@@ -46,6 +49,10 @@ void testsupport::ResetPhoneProcess() {
   InputCapture::Reset();
   Host::ForgetHooks();
   InstrumentBlock::Detach();
+  Host::ForgetCheck();
+  TonePlayer::Reset();
+  SignalGrid::Get() = SignalGrid();
+  SignalModel::Get() = SignalModel();
   Log::Close();
 }
 

@@ -1,6 +1,6 @@
 // The Weather, Stocks, Trainer and Games screens one frame at a time in a simulated game:
 // the calls' fixture with the sprites those screens name, and finders for what a frame
-// drew. Each test runs with the phone's and the apps' state reset around it.
+// drew. The phone's state is one global: run each test in a game process of its own.
 #pragma once
 
 #include <algorithm>

@@ -1,9 +1,8 @@
 // The calls' tests: the engine and the Phone app's screens one frame at a time in a
 // simulated game (the widget kit's fixture with the settings and the store of a phone, the
 // sprites the screens name and subtitles on), and whole sessions played with input scripts,
-// in which the cursor is put on the screen's points or texts. Each test runs with
-// the phone's and the apps' state reset around it; a whole session, which starts the
-// plug-in with its threads, runs in a game process of its own.
+// in which the cursor is put on the screen's points or texts. The phone's state is one
+// global: run each test in a game process of its own.
 #pragma once
 
 #include <string>

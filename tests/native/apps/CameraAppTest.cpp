@@ -246,7 +246,6 @@ TEST_P(Look, TurnsCjAndTheLens) {
     s.Script("");
     s.CameraOn(c.selfie);
     s.Frames(kCameraFrame + 2);
-    PhoneState& p = g_phone;
     g_camera.cameraZoom = c.zoom;
     g_camera.cameraYaw = c.yaw;
     g_camera.cameraPitch = c.pitch;

@@ -15,7 +15,6 @@
 #include "phone/apps/GamesApp.h"
 #include "phone/shell/ShellGlobals.h"
 #include "sim/SimArcadeTextures.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/apps/AppScreenFixtures.h"
 #include "tests/native/shell/PhoneSession.h"
 
@@ -34,7 +33,7 @@ struct GamesGame : AppGame {
 };
 
 TEST(GamesScreen, ShowsEveryGameOfTheTableByItsShortName) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GamesGame g;
     const sim::DisplayList list = g.Draw();
     for (size_t i = 0; i < games::GameTable.size(); ++i) {
@@ -69,7 +68,7 @@ class Hit : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(Hit, StartsTheGameOnlyInsideTheCell) {
   const HitCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GamesGame g;
     g.Draw();
     g.Draw(testsupport::Tap(c.x, c.y));
@@ -83,7 +82,7 @@ TEST_P(Hit, StartsTheGameOnlyInsideTheCell) {
 INSTANTIATE_TEST_SUITE_P(Cell, Hit, ::testing::ValuesIn(kHits), testsupport::RowName<HitCase>);
 
 TEST(GamesScreen, ATapDestroysTheGameStillHeldBeforeStoringTheNew) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GamesGame g;
     g_phone.overlay = games::MakeTestGame().release();
     g_phone.overlayLastTick = 1234;
@@ -100,7 +99,7 @@ TEST(GamesScreen, ATapDestroysTheGameStillHeldBeforeStoringTheNew) {
 }
 
 TEST(GamesScreen, DoesNotScroll) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GamesGame g;
     const std::vector<std::string> still = testsupport::Texts(g.Draw());
     const auto spritesOf = [](const sim::DisplayList& list) {

@@ -14,7 +14,6 @@
 #include "radar3d/MapsSetup.h"
 #include "render/GameDevice.h"
 #include "sim/SimRadarPlugin.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
 using sim::SimRadarPlugin::Exports;
@@ -75,7 +74,7 @@ const Pan kPans[] = {
 class MapPan : public ::testing::TestWithParam<Pan> {};
 
 TEST_P(MapPan, MovesTheMapWithThePointerOnlyOverTheMap) {
-  IN_RESET_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([this] {
     const Pan& c = GetParam();
     MapsGame w;
     w.Show(Press(100, c.y));
@@ -90,7 +89,7 @@ TEST_P(MapPan, MovesTheMapWithThePointerOnlyOverTheMap) {
 INSTANTIATE_TEST_SUITE_P(Table, MapPan, ::testing::ValuesIn(kPans), testsupport::RowName<Pan>);
 
 TEST(MapFollow, TheFirstDragEndsItAndMeRecentresOnTheNextFrame) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     w.Show(Press(160, 200));
     w.Show(Hold(160, 240));
@@ -136,7 +135,7 @@ const Zoom kZooms[] = {
 class MapZoom : public ::testing::TestWithParam<Zoom> {};
 
 TEST_P(MapZoom, StaysWithinItsLimits) {
-  IN_RESET_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([this] {
     MapsGame w;
     for (const testsupport::Pointer& p : GetParam().frames) w.Show(p);
     EXPECT_NEAR(g_mapView.mapDistance, GetParam().distance, 1e-2f);
@@ -146,7 +145,7 @@ TEST_P(MapZoom, StaysWithinItsLimits) {
 INSTANTIATE_TEST_SUITE_P(Table, MapZoom, ::testing::ValuesIn(kZooms), testsupport::RowName<Zoom>);
 
 TEST(MapTilt, EasesTowardsTheTiltAndTheRequestStaysBelowTheCap) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     w.Show();
     w.Show(Tap(280, 456));
@@ -169,7 +168,7 @@ TEST(MapTilt, EasesTowardsTheTiltAndTheRequestStaysBelowTheCap) {
 // [SECTION] The map and CJ's arrow
 
 TEST(MapArrow, PointsWhereCjFacesAtHisPlaceOnTheMap) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     const sim::DisplayList list = w.Show();
     EXPECT_EQ(testsupport::Count(list, sim::DrawOp::DeviceQuad), 1);
@@ -186,7 +185,7 @@ TEST(MapArrow, PointsWhereCjFacesAtHisPlaceOnTheMap) {
 }
 
 TEST(MapArrow, IsNotDrawnWithoutTheProjectExport) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w(Exports::MapOnly);
     const sim::DisplayList list = w.Show();
     EXPECT_EQ(testsupport::Count(list, sim::DrawOp::DeviceQuad), 1);
@@ -195,7 +194,7 @@ TEST(MapArrow, IsNotDrawnWithoutTheProjectExport) {
 }
 
 TEST(MapTexture, NoneSaysLoadingForThreeSecondsThenUnavailable) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     sim::SimRadarPlugin::SetAnswersNull(true);
     EXPECT_TRUE(HasText(w.Show(), "Loading the map..."));
@@ -212,7 +211,7 @@ TEST(MapTexture, NoneSaysLoadingForThreeSecondsThenUnavailable) {
 }
 
 TEST(MapTexture, AsAPictureOnlyTheLastRequestIsAskedForAgain) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     w.Show();
     EXPECT_EQ(sim::SimRadarPlugin::Renders(), 1);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "phone/apps/NotesApp.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 using testsupport::FindText;
@@ -67,7 +66,7 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
   const NoteCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  IN_RESET_PROCESS([c, data] {
+  EXPECT_IN_FRESH_PROCESS([c, data] {
     OrganizerGame g(std::string(kOrganizerData) + c.data, data);
     g_phone.screen = ScreenId::NoteEditor;
     g_notes.noteIndex = c.index;
@@ -76,7 +75,7 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
     EXPECT_EQ(g_phone.screen, ScreenId::Notes);
     EXPECT_EQ(NoteLines(), c.after);
   });
-  IN_RESET_PROCESS([c, data] {
+  EXPECT_IN_FRESH_PROCESS([c, data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(NoteLines(), c.after);
   });
@@ -85,7 +84,7 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
 INSTANTIATE_TEST_SUITE_P(Table, NotesTable, ::testing::ValuesIn(kNotes), testsupport::RowName<NoteCase>);
 
 TEST(NotesLoad, StopsAtTheFirstGap) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tnote.1\tB\nstore\tnote.0\tA\nstore\tnote.3\tD\n");
     EXPECT_EQ(NotesApp::Load(), (std::vector<std::string>{"A", "B"}));
   });
@@ -94,7 +93,7 @@ TEST(NotesLoad, StopsAtTheFirstGap) {
 // [SECTION] Screens
 
 TEST(NotesList, RowsShowTitlesNewestFirstAndOpenTheEditor) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tnote.0\tMilk\\nEggs\nstore\tnote.1\t\\nhidden\n");
     g_phone.screen = ScreenId::Notes;
     const sim::DisplayList list = g.Draw(NotesApp::List);
@@ -112,7 +111,7 @@ TEST(NotesList, RowsShowTitlesNewestFirstAndOpenTheEditor) {
 }
 
 TEST(NotesList, EmptyShowsNoNotesAndComposeOpensANewNote) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Notes;
     g_notes.noteText = "left over";
@@ -127,7 +126,7 @@ TEST(NotesList, EmptyShowsNoNotesAndComposeOpensANewNote) {
 TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  IN_RESET_PROCESS([data] {
+  EXPECT_IN_FRESH_PROCESS([data] {
     OrganizerGame g(kOrganizerData, data);
     g_phone.screen = ScreenId::NoteEditor;
     g_notes.noteIndex = -1;
@@ -144,7 +143,7 @@ TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
     g.Draw(NotesApp::Editor, Tap(15, 44));  // back, "Notes"
     EXPECT_EQ(NoteLines(), "note.0\tMilk\\nEggs");
   });
-  IN_RESET_PROCESS([data] {
+  EXPECT_IN_FRESH_PROCESS([data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(NotesApp::Load(), std::vector<std::string>{"Milk\nEggs"});
   });

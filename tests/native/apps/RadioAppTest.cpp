@@ -14,7 +14,6 @@
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
@@ -217,7 +216,7 @@ struct RadioScreen : testsupport::WidgetGame {
 };
 
 TEST(RadioList, ShowsTheSettingsStationsOnceInTableOrder) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RadioScreen w("3,9,3");
     w.Frame();
     RadioApp::Screen();
@@ -235,7 +234,7 @@ TEST(RadioList, ShowsTheSettingsStationsOnceInTableOrder) {
 }
 
 TEST(RadioList, TheNowPlayingBarOnFootStopsThePhoneRadio) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RadioScreen w("3,9");
     g_radio.radioStation = 9;
     w.game.Audio().SetRadio(9);
@@ -254,7 +253,7 @@ TEST(RadioList, TheNowPlayingBarOnFootStopsThePhoneRadio) {
 }
 
 TEST(RadioList, InACarShowsTheCarsStation) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RadioScreen w("3,9");
     w.game.World().SeatPlayer(w.game.World().SpawnVehicle(411, 0, 0, 0));
     w.game.Audio().SetRadio(3);

@@ -16,7 +16,6 @@
 
 #include "host/GameState.h"
 #include "phone/apps/SaveGameApp.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::At;
@@ -64,7 +63,7 @@ class SaveReason : public ::testing::TestWithParam<ReasonCase> {};
 
 TEST_P(SaveReason, IsSaidInTheAlert) {
   const ReasonCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     CallGame g;
     if (c.inVehicle) SeatInCar(g.game);
     g.game.World().SetOnMissionOffset(c.offset);
@@ -103,7 +102,7 @@ class SaveAlert : public ::testing::TestWithParam<AlertCase> {};
 
 TEST_P(SaveAlert, AnswersItsButtonAndEnter) {
   const AlertCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     CallGame g;
     if (c.inVehicle) SeatInCar(g.game);
     g_phone.screen = ScreenId::SaveGame;

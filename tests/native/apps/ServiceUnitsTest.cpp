@@ -17,7 +17,6 @@
 #include "phone/apps/DeliveryOrder.h"
 #include "phone/apps/ServiceDispatcher.h"
 #include "tests/native/GameFixtures.h"
-#include "tests/native/ProcessState.h"
 
 using testsupport::CheckedGame;
 
@@ -103,7 +102,7 @@ class RoadNodes : public ::testing::TestWithParam<NodeCase> {};
 
 TEST_P(RoadNodes, PickTheStartingPoint) {
   const NodeCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     Scene s;
     s.world.SetRoadNodes(c.nodes);
     s.world.SetOnScreen(c.onScreen);
@@ -128,7 +127,7 @@ TEST(ServiceHeading, FacesTheCaller) {
 // [SECTION] Dispatch
 
 TEST(ServiceDispatch, FiveQuickRequestsSendFour) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     for (int i = 0; i < 5; ++i) ServiceDispatcher::Request(0);
     for (int i = 0; i < 6; ++i) s.Frame();
@@ -138,7 +137,7 @@ TEST(ServiceDispatch, FiveQuickRequestsSendFour) {
 }
 
 TEST(ServiceDispatch, IndoorsAtDispatchTimeSendsNothing) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     ServiceDispatcher::Request(1);
     s.game.World().SetArea(3);
@@ -149,7 +148,7 @@ TEST(ServiceDispatch, IndoorsAtDispatchTimeSendsNothing) {
 }
 
 TEST(ServiceDispatch, AModelThatDoesNotLoadGivesBothBack) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     s.world.SetModelFails(280);
     EXPECT_FALSE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
@@ -159,7 +158,7 @@ TEST(ServiceDispatch, AModelThatDoesNotLoadGivesBothBack) {
 }
 
 TEST(ServiceDispatch, AVehicleNotMadeGivesTheModelsBack) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     s.world.SetCarsFail(true);
     EXPECT_FALSE(ServiceDispatcher::Dispatch(1, {407, 277, 19}, kGrove, nullptr));
@@ -169,7 +168,7 @@ TEST(ServiceDispatch, AVehicleNotMadeGivesTheModelsBack) {
 }
 
 TEST(ServiceDispatch, SendsTheCarWithItsCrewSirenAndBlip) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     const uint64_t frame = s.game.FrameCount();
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
@@ -191,7 +190,7 @@ TEST(ServiceDispatch, SendsTheCarWithItsCrewSirenAndBlip) {
 // [SECTION] A unit's life
 
 TEST(ServiceLife, ArrivesGetsOutAndLeavesAHealthyCj) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(2, {416, 274, 18}, kGrove, nullptr));
     s.Frame(5001);
@@ -216,7 +215,7 @@ TEST(ServiceLife, ArrivesGetsOutAndLeavesAHealthyCj) {
 }
 
 TEST(ServiceLife, PoliceMeetingAWantedCjAreHandedOver) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
     s.world.SetWantedLevel(2);
@@ -231,7 +230,7 @@ TEST(ServiceLife, PoliceMeetingAWantedCjAreHandedOver) {
 }
 
 TEST(ServiceLife, ARemovedUnitDoesNotSkipTheNext) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
     ASSERT_TRUE(ServiceDispatcher::Dispatch(1, {407, 277, 19}, kGrove, nullptr));
@@ -268,7 +267,7 @@ class UnitEnds : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(UnitEnds, ReleaseTheUnitWithItsReason) {
   const EndCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     Scene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
     c.cause(s);
@@ -305,7 +304,7 @@ class Orders : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(Orders, PlaceAndPay) {
   const PlaceCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     Scene s;
     s.world.SetMoney(c.money);
     s.game.World().SetArea(c.interior);
@@ -317,7 +316,7 @@ TEST_P(Orders, PlaceAndPay) {
 INSTANTIATE_TEST_SUITE_P(Table, Orders, ::testing::ValuesIn(kPlaces), testsupport::RowName<PlaceCase>);
 
 TEST(Orders, OneCourierPerRestaurant) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     s.world.SetMoney(100);
     EXPECT_EQ(DeliveryOrder::Place(0, 0), DeliveryOrder::kOrdered);
@@ -355,7 +354,7 @@ class Refunds : public ::testing::TestWithParam<RefundCase> {};
 
 TEST_P(Refunds, GiveTheMoneyBackWithOneText) {
   const RefundCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     Scene s;
     s.world.SetMoney(2);
     ASSERT_EQ(DeliveryOrder::Place(0, 0), DeliveryOrder::kOrdered);
@@ -371,7 +370,7 @@ TEST_P(Refunds, GiveTheMoneyBackWithOneText) {
 INSTANTIATE_TEST_SUITE_P(Table, Refunds, ::testing::ValuesIn(kRefunds), testsupport::RowName<RefundCase>);
 
 TEST(Orders, APizzaIsPaidAndSentWithoutSirenOrColour) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     s.world.SetMoney(20);
     const uint64_t frame = s.game.FrameCount();
@@ -391,7 +390,7 @@ TEST(Orders, APizzaIsPaidAndSentWithoutSirenOrColour) {
 }
 
 TEST(Orders, TheCourierWaitsForCjToLeaveHisCar) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     s.world.SetMoney(20);
     s.game.World().SeatPlayer(s.game.World().SpawnVehicle(411, kGrove.x, kGrove.y, kGrove.z));
@@ -408,7 +407,7 @@ TEST(Orders, TheCourierWaitsForCjToLeaveHisCar) {
 }
 
 TEST(Orders, ASaladRestoresHealthWithoutTheFoodStat) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     s.world.SetMoney(20);
     s.game.World().SetPlayerHealth(40);
@@ -426,7 +425,7 @@ TEST(Orders, ASaladRestoresHealthWithoutTheFoodStat) {
 }
 
 TEST(Orders, AHandOverFeedsCjAndTheCourierLeaves) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     Scene s;
     s.world.SetMoney(20);
     s.game.World().SetPlayerHealth(40);

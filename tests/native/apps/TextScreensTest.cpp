@@ -10,7 +10,6 @@
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/shell/PhoneState.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::CallGame;
@@ -27,7 +26,7 @@ void Sent(const char* number, const char* text) {
 }
 
 TEST(TextScreens, OnlyTextsNobodyTookShowNotDelivered) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     Sent("726", "a tip");
     Sent("5551234", "hi");
@@ -40,7 +39,7 @@ TEST(TextScreens, OnlyTextsNobodyTookShowNotDelivered) {
 }
 
 TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     Sent("5551234", "hi");
     g_phone.screen = ScreenId::Messages;
@@ -55,7 +54,7 @@ TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
 }
 
 TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     PhoneStore::Get().contacts = {{"Kendl", "5550004", ""}};
     g_phone.screen = ScreenId::ContactEditor;
@@ -75,7 +74,7 @@ TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
 }
 
 TEST(ContactScreens, ChoosingFillsTheNewMessage) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     PhoneStore::Get().contacts = {{"Kendl", "5550004", ""}};
     PhoneStore::Get().configContacts.clear();

@@ -20,7 +20,6 @@
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SignalModel.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::CallGame;
@@ -35,7 +34,7 @@ const std::vector<TextMessage>& ReadBack() {
 }
 
 TEST(Texts, OnlyTheHotlineTakesDelivery) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     for (const char* number : {"726", "5551234"}) {
       g_messages.composeText = "hello";
@@ -51,7 +50,7 @@ TEST(Texts, OnlyTheHotlineTakesDelivery) {
 }
 
 TEST(Texts, ASecondHotlineTextWithinAMinuteWaits) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     g_messages.composeText = "tip one";
     ASSERT_TRUE(MessagesApp::Send("726"));
@@ -65,7 +64,7 @@ TEST(Texts, ASecondHotlineTextWithinAMinuteWaits) {
 }
 
 TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
     g_messages.composeText = "anyone?";
@@ -77,7 +76,7 @@ TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
 }
 
 TEST(Texts, NothingIsSentWithoutTextNumberOrPower) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     EXPECT_FALSE(MessagesApp::Send("726")) << "no text";
     g_messages.composeText = "x";
@@ -89,7 +88,7 @@ TEST(Texts, NothingIsSentWithoutTextNumberOrPower) {
 }
 
 TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
     MessagesApp::ReceiveText("5557492", "Sorry");
@@ -110,7 +109,7 @@ TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
 }
 
 TEST(Texts, TheNewest128AreKept) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     for (int i = 0; i < 129; ++i) {
       std::string text = "text ";
@@ -125,7 +124,7 @@ TEST(Texts, TheNewest128AreKept) {
 }
 
 TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     const PhoneSettings& settings = PhoneSettings::Get();
     ServiceDispatcher::SetTextSink(MessagesApp::ReceiveText);
@@ -158,7 +157,7 @@ TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
 constexpr const char* kConfig = "[Contacts]\nSweet=5550001\nRy|der=5550002\nSmoke=5550003\n";
 
 TEST(Contacts, AHiddenConfigContactStaysHidden) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g(kConfig);
     std::vector<Contact>& config = PhoneStore::Get().configContacts;
     auto at = [&](const char* name) {
@@ -186,7 +185,7 @@ TEST(Contacts, AHiddenConfigContactStaysHidden) {
 }
 
 TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CallGame g(kConfig);
     const std::vector<Contact>& config = PhoneStore::Get().configContacts;
     for (size_t i = 0; i < config.size(); ++i) {
@@ -210,7 +209,7 @@ TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
 // the settings' contacts filtered by it when the phone is made ready.
 TEST(Contacts, ADeletedConfigContactIsGoneAfterARestart) {
   testsupport::TempDir kept;
-  IN_RESET_PROCESS([&kept] {
+  EXPECT_IN_FRESH_PROCESS([&kept] {
     CallGame g(kConfig);
     const std::vector<Contact>& config = PhoneStore::Get().configContacts;
     for (size_t i = 0; i < config.size(); ++i) {
@@ -253,7 +252,7 @@ class EditorSave : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(EditorSave, KeepsTheRules) {
   const SaveCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     CallGame g;
     for (size_t i = 0; i < c.added; ++i) {
       std::string name = "C";

@@ -16,7 +16,6 @@
 #include "render/RenderDevice.h"
 #include "sim/SimRender.h"
 #include "tests/native/GameFixtures.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 
 using testsupport::LinesBeginning;
@@ -74,7 +73,7 @@ const float kAhead[3] = {10, 30, 2};
 // [SECTION] On and off
 
 TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -105,7 +104,7 @@ TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
 }
 
 TEST(Viewfinder, OnAgainAfterOffWrapsTheSameBuffer) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -144,7 +143,7 @@ class Failure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failure, RollsBackAndIsNeverTriedAgain) {
   const FailureCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     MirrorGame g;
     c.arrange(g.game);
     const std::vector<uint8_t> before = g.CodeBytes();
@@ -163,7 +162,7 @@ TEST_P(Failure, RollsBackAndIsNeverTriedAgain) {
 INSTANTIATE_TEST_SUITE_P(Table, Failure, ::testing::ValuesIn(kFailures), testsupport::RowName<FailureCase>);
 
 TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -187,7 +186,7 @@ TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
 // [SECTION] The view and the frames
 
 TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -209,7 +208,7 @@ TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
 }
 
 TEST(Viewfinder, HandsOutOnlyThisFramesPicture) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -225,7 +224,7 @@ TEST(Viewfinder, HandsOutOnlyThisFramesPicture) {
 }
 
 TEST(Viewfinder, ReflectionModeRendersEveryNthFrameUnderItsFarLimit) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
     Viewfinder::SetView(kEye, kAhead);
     Viewfinder::SetReflectionRate(3, 300);
@@ -248,7 +247,7 @@ TEST(Viewfinder, ReflectionModeRendersEveryNthFrameUnderItsFarLimit) {
 }
 
 TEST(Viewfinder, CameraModeClipsForTheLensAndPutsThePlanesBack) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -267,7 +266,7 @@ TEST(Viewfinder, CameraModeClipsForTheLensAndPutsThePlanesBack) {
 }
 
 TEST(Viewfinder, TheGamesAspectAndViewWindow) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
     struct Row {
       float x, y, aspect;
@@ -291,7 +290,7 @@ TEST(Viewfinder, TheGamesAspectAndViewWindow) {
 }
 
 TEST(Viewfinder, TheDeviceRestoredByteRestartsItOncePerSetting) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
     Look(kEye, kAhead);
     g.Frame();
@@ -313,7 +312,7 @@ TEST(Viewfinder, TheDeviceRestoredByteRestartsItOncePerSetting) {
 // [SECTION] The depth surface
 
 TEST(Viewfinder, TheMirrorRenderHasADepthSurfaceOfItsOwnAndGivesTheGamesBack) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
     sim::SimRender& device = g.game.Device().Render();
     render::Surface* games = device.DepthStencil();
@@ -356,7 +355,7 @@ class Depth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(Depth, FallsBackByFormat) {
   const DepthCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     MirrorGame g;
     render::Device& device = GameDevice::Bind(g.game.Device().Address());
     sim::SimRender& recorder = sim::SimRender::Of(device);

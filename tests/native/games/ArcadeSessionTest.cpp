@@ -20,7 +20,6 @@
 #include "phone/apps/GamesApp.h"
 #include "phone/shell/ShellGlobals.h"
 #include "sim/SimArcadeTextures.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/games/GameHarness.h"
 #include "tests/native/shell/PhoneSession.h"
 
@@ -235,7 +234,7 @@ class ArcadeStalls : public ::testing::TestWithParam<Stall> {};
 
 TEST_P(ArcadeStalls, MoveFiveTimesAsFarByTheStepAndAsFarByTheFrame) {
   const Stall c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     const float normal = c.moved(h, 20.0f);
     const float stalled = c.moved(h, 100.0f);
@@ -299,7 +298,7 @@ class ArcadeSteadyFrames : public ::testing::TestWithParam<Steady> {};
 
 TEST_P(ArcadeSteadyFrames, AllocateNothing) {
   const Steady c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     games::Game& game = c.reach(h);
     EXPECT_EQ(testsupport::AllocationsOfSteps(h, game, 20), std::vector<uint64_t>(20, 0));
@@ -414,7 +413,7 @@ class ArcadeScreens : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(ArcadeScreens, DrawTheirLayersInOrderAndTheirTextsInPlaceInsideThePhonesScreen) {
   const Screen c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     c.reach(h);
     EXPECT_EQ(PhoneDraw::ClipDepth(), 0u) << "every clip the step pushed is popped";

@@ -10,8 +10,8 @@
 // (texts flushed) and its answer. A game's state lives in a plain record a test may set
 // between steps; assert on outcomes and on positions within a tolerance.
 //
-// The kit's mapping and dictionary cache and the phone store are globals: each test runs with
-// them reset around it (IN_RESET_PROCESS).
+// The kit's mapping and dictionary cache and the phone store are globals: run each test in a
+// game process of its own (EXPECT_IN_FRESH_PROCESS).
 #pragma once
 
 #include <cmath>

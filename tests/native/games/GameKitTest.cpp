@@ -28,7 +28,6 @@
 #include "phone/apps/GamesApp.h"
 #include "phone/shell/PhoneSprites.h"
 #include "phone/shell/SpriteSlots.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/games/GameHarness.h"
 
 namespace {
@@ -121,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Pair, ::testing::ValuesIn(kPairs), testsupport::
 // [SECTION] Rectangles and sprites
 
 TEST(GameKit, RectanglesAreMappedFromTheirCentreOrCorners) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     h.game.Draw().BeginFrame();
     games::FillRectCentred(224, 336, 448, 672, 0xFF102030);
@@ -156,7 +155,7 @@ class Corners : public ::testing::TestWithParam<CornerCase> {};
 
 TEST_P(Corners, LieWhereTheTurnPutsThem) {
   const CornerCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     const HostAddr ship = games::FindTexture(games::LoadGameTextures(games::kTestDictionary), games::kTestShip);
     ASSERT_NE(ship, 0u);
@@ -241,7 +240,7 @@ class Room : public ::testing::TestWithParam<RoomCase> {};
 
 TEST_P(Room, AWiderLineIsShrunkToFitExactly) {
   const RoomCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     const games::GameTextStyle style{.font = 1, .width = 1.0f, .height = 3.0f, .align = c.align};
     const float scale = games::CurrentPlayfield().scale;
@@ -284,7 +283,7 @@ class Help : public ::testing::TestWithParam<HelpCase> {};
 
 TEST_P(Help, ShadesOneLineAPieceAndPrintsThemSeventeenUnitsApart) {
   const HelpCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     const float scale = games::CurrentPlayfield().scale;
     h.game.Draw().BeginFrame();
@@ -313,7 +312,7 @@ TEST_P(Help, ShadesOneLineAPieceAndPrintsThemSeventeenUnitsApart) {
 INSTANTIATE_TEST_SUITE_P(Table, Help, ::testing::ValuesIn(kHelps), testsupport::RowName<HelpCase>);
 
 TEST(GameKit, ThreeHelpLinesShadeDownTo77AndPrintAt20_37And54) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     h.game.Draw().BeginFrame();
     games::DrawTextLines("a~n~b~n~c");
@@ -329,7 +328,7 @@ TEST(GameKit, ThreeHelpLinesShadeDownTo77AndPrintAt20_37And54) {
 // [SECTION] Texture dictionaries
 
 TEST(GameKit, ADictionaryLoadsOnceFromTheGamesModelsFolder) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     const int32_t slot = games::LoadGameTextures(games::kTestDictionary);
     ASSERT_GE(slot, 0);
@@ -346,7 +345,7 @@ TEST(GameKit, ADictionaryLoadsOnceFromTheGamesModelsFolder) {
 }
 
 TEST(GameKit, AFailedLoadIsKeptAndNotTriedAgain) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     EXPECT_EQ(games::LoadGameTextures("no_such_game"), -1);
     std::filesystem::copy_file(h.dir / "models/txd/arcade_test.txd", h.dir / "models/txd/no_such_game.txd");
@@ -456,7 +455,7 @@ TEST(GameTable, FourGamesInTheGamesScreensOrderWithIconsOfThePhonesSet) {
 }
 
 TEST(GameTable, AGameNotOnThePhoneYetStartsNothing) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     ASSERT_TRUE(GamesApp::Launch(games::kTestGameEntry));
     games::Game* running = g_phone.overlay;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "games/SpaceMonkey.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 #include "tests/native/games/GameHarness.h"
 
@@ -417,7 +416,7 @@ class SpaceMonkeyPlayStep : public ::testing::TestWithParam<Situation> {};
 
 TEST_P(SpaceMonkeyPlayStep, DoesWhatTheSituationAsks) {
   const Situation c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     SpaceMonkey& game = InPlay(h);
     SpaceMonkeyState& s = game.state;
@@ -435,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SpaceMonkeyPlayStep, ::testing::ValuesIn(kSituat
 // [SECTION] Ships lost
 
 TEST(SpaceMonkey, AHitShipExplodesComesBackAfter500MsBlinksTwoSecondsAndRestartsTheChain) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = InPlay(h);
     SpaceMonkeyState& s = game.state;
@@ -483,7 +482,7 @@ TEST(SpaceMonkey, AHitShipExplodesComesBackAfter500MsBlinksTwoSecondsAndRestarts
 // [SECTION] The camera
 
 TEST(SpaceMonkey, TheCameraFollowsSeventyBehindEasingAndStopsAtItsLimits) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = InPlay(h);
     SpaceMonkeyState& s = game.state;
@@ -517,7 +516,7 @@ TEST(SpaceMonkey, TheCameraFollowsSeventyBehindEasingAndStopsAtItsLimits) {
 // [SECTION] Menu
 
 TEST(SpaceMonkey, TheMenuWrapsBothWaysOneStepPerPressAndQuitCloses) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = h.Start<SpaceMonkey>();
     const SpaceMonkeyState& s = game.state;
@@ -543,7 +542,7 @@ TEST(SpaceMonkey, TheMenuWrapsBothWaysOneStepPerPressAndQuitCloses) {
 }
 
 TEST(SpaceMonkey, HiScoreFromTheMenuShowsTheTableWithTheBackBoxForTenSeconds) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = h.Start<SpaceMonkey>();
     game.state.screen = SpaceMonkeyState::MenuHighScore;
@@ -574,7 +573,7 @@ SpaceMonkey& Ended(GameHarness& h, int32_t score, int32_t lives) {
 }
 
 TEST(SpaceMonkey, GameOverShowsFiveSecondsAndBackspaceCannotSkipIt) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = Ended(h, 100, 2);
     ASSERT_TRUE(h.Press(&GameInput::back));
@@ -591,7 +590,7 @@ TEST(SpaceMonkey, GameOverShowsFiveSecondsAndBackspaceCannotSkipIt) {
 }
 
 TEST(SpaceMonkey, InitialsTakeOneLetterAPressCancelOppositeKeysAndStartAgainAtA) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = Ended(h, 500, 2);
     const SpaceMonkeyState& s = game.state;
@@ -639,7 +638,7 @@ uint32_t ScoreColour(const sim::DisplayList& list, const std::string& score) {
 
 TEST(SpaceMonkey, TheNewRowIsLitOnlyAfterTheLastLifeWasLost) {
   for (const int32_t lives : {0, 1}) {
-    IN_RESET_PROCESS([lives] {
+    EXPECT_IN_FRESH_PROCESS([lives] {
       GameHarness h;
       Ended(h, 650, lives);
       ASSERT_TRUE(h.Wait(252));
@@ -656,7 +655,7 @@ TEST(SpaceMonkey, TheNewRowIsLitOnlyAfterTheLastLifeWasLost) {
 // [SECTION] The table in the store
 
 TEST(SpaceMonkey, ItsDrawnDefaultsAreWrittenOnlyWhenTheStoreLacksTheKey) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     SpaceMonkey& first = h.Start<SpaceMonkey>();
     const std::string stored = PhoneStore::Get().values.at("spacemonkey");

@@ -11,7 +11,6 @@
 
 #include "benchmarks/AllocationCounter.h"
 #include "games/TestGame.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/games/GameHarness.h"
 
 namespace {
@@ -35,7 +34,7 @@ bool Printed(const sim::DisplayList& list, std::string_view text) {
 }
 
 TEST(TestGame, ItsGeneratorIsSeededWithTheSimulatedClock) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     const uint32_t seed = h.Seed();
     const TestGame& game = h.Start<TestGame>();
@@ -45,7 +44,7 @@ TEST(TestGame, ItsGeneratorIsSeededWithTheSimulatedClock) {
 }
 
 TEST(TestGame, TheShipFliesAtItsStepSpeedAndStaysInThePlayfield) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     h.Hold(&GameInput::right);
@@ -65,7 +64,7 @@ TEST(TestGame, TheShipFliesAtItsStepSpeedAndStaysInThePlayfield) {
 }
 
 TEST(TestGame, FlyingThroughTheRoundsFirstCoinScoresTen) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     const sim::DrawItem* coin = nullptr;
@@ -88,7 +87,7 @@ TEST(TestGame, FlyingThroughTheRoundsFirstCoinScoresTen) {
 }
 
 TEST(TestGame, ARoundThatMakesTheTableTakesInitialsAndSavesThemAtTheThirdConfirm) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     ASSERT_TRUE(h.Step());
@@ -116,7 +115,7 @@ TEST(TestGame, ARoundThatMakesTheTableTakesInitialsAndSavesThemAtTheThirdConfirm
 }
 
 TEST(TestGame, ARoundThatDoesNotMakeTheTableShowsIt) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     ASSERT_TRUE(h.Wait(301));
@@ -127,7 +126,7 @@ TEST(TestGame, ARoundThatDoesNotMakeTheTableShowsIt) {
 }
 
 TEST(TestGame, TheTimerShrinksAndTheHelpBoxShowsForThreeSeconds) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     h.Start<TestGame>();
     // The timer bar, the only rectangle at the playfield's foot.
@@ -147,7 +146,7 @@ TEST(TestGame, TheTimerShrinksAndTheHelpBoxShowsForThreeSeconds) {
 }
 
 TEST(TestGame, BackspaceClosesIt) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     h.Start<TestGame>();
     ASSERT_TRUE(h.Step());
@@ -156,7 +155,7 @@ TEST(TestGame, BackspaceClosesIt) {
 }
 
 TEST(TestGame, WithoutItsDictionaryItPlaysWithRectanglesAndTextOnly) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     std::filesystem::remove(h.dir / "models/txd/arcade_test.txd");
     TestGame& game = h.Start<TestGame>();
@@ -169,7 +168,7 @@ TEST(TestGame, WithoutItsDictionaryItPlaysWithRectanglesAndTextOnly) {
 }
 
 TEST(TestGame, ASteadyFrameAllocatesNothing) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     h.Hold(&GameInput::up);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "games/Uranus.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 #include "tests/native/games/GameHarness.h"
 
@@ -290,7 +289,7 @@ class UranusPlayStep : public ::testing::TestWithParam<Situation> {};
 
 TEST_P(UranusPlayStep, DoesWhatTheSituationAsks) {
   const Situation c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -318,7 +317,7 @@ class UranusFireOdds : public ::testing::TestWithParam<Odds> {};
 // An alien facing the ship fires on a step with the level's chance.
 TEST_P(UranusFireOdds, FollowTheLevel) {
   const Odds c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -343,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, UranusFireOdds,
                          [](const ::testing::TestParamInfo<Odds>& info) { return "level_" + std::to_string(info.param.level); });
 
 TEST(Uranus, AnAlienMoreThanTenDegreesOffTheShipNeverFires) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -375,7 +374,7 @@ std::vector<std::string> BlastNames() {
 }
 
 TEST(Uranus, AHitShipExplodesInElevenFramesThenANewShipBlinksForTwoAndAHalfSeconds) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -423,7 +422,7 @@ TEST(Uranus, AHitShipExplodesInElevenFramesThenANewShipBlinksForTwoAndAHalfSecon
 
 TEST(Uranus, TheThirdShipLostShowsGameOverForThreeSecondsThenTheMenuOrTheEntry) {
   for (const int32_t score : {1000, 1001}) {
-    IN_RESET_PROCESS([score] {
+    EXPECT_IN_FRESH_PROCESS([score] {
       GameHarness h;
       Uranus& game = InPlay(h);
       UranusState& s = game.state;
@@ -456,7 +455,7 @@ TEST(Uranus, TheThirdShipLostShowsGameOverForThreeSecondsThenTheMenuOrTheEntry) 
 }
 
 TEST(Uranus, ABlastShowsExplm02ToExplm12OnePerFrame) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -475,7 +474,7 @@ TEST(Uranus, ABlastShowsExplm02ToExplm12OnePerFrame) {
 }
 
 TEST(Uranus, AWholeWarpDivesThroughTheCentreAndClimbsToTheNextLevelWithoutAWave) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -506,7 +505,7 @@ TEST(Uranus, AWholeWarpDivesThroughTheCentreAndClimbsToTheNextLevelWithoutAWave)
 // [SECTION] Menu and high scores
 
 TEST(Uranus, TheMenuMovesOnePerPressWithoutWrappingAndQuitCloses) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Uranus& game = h.Start<Uranus>();
     ASSERT_TRUE(h.Press(&GameInput::up));
@@ -527,7 +526,7 @@ TEST(Uranus, TheMenuMovesOnePerPressWithoutWrappingAndQuitCloses) {
 }
 
 TEST(Uranus, ThePressThatChoseHiScoreDoesNotLeaveItASecondDoes) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Uranus& game = h.Start<Uranus>();
     game.state.selection = 1;
@@ -557,7 +556,7 @@ Uranus& Entering(GameHarness& h, int32_t score) {
 }
 
 TEST(Uranus, TheNewRowReadsADotDotFromTheFirstFrameAndAScoreEqualToAnEntryLandsBelowIt) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Uranus& game = Entering(h, 10000);
     ASSERT_TRUE(h.Step());
@@ -569,7 +568,7 @@ TEST(Uranus, TheNewRowReadsADotDotFromTheFirstFrameAndAScoreEqualToAnEntryLandsB
 }
 
 TEST(Uranus, InitialsRepeatEvery250MsEachKeyOnItsOwnTimerAndKeepTheLetter) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Uranus& game = Entering(h, 2000);
     const UranusState& s = game.state;

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "games/Zarozir.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 #include "tests/native/games/GameHarness.h"
 
@@ -245,7 +244,7 @@ class ZarozirPlayStep : public ::testing::TestWithParam<Situation> {};
 
 TEST_P(ZarozirPlayStep, DoesWhatTheSituationAsks) {
   const Situation c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     Zarozir& game = InPlay(h);
     // The clock of the step to come, for deadlines set before it.
@@ -262,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ZarozirPlayStep, ::testing::ValuesIn(kSituations
 // [SECTION] Whole games
 
 TEST(Zarozir, TheFirstStepScattersEveryOrbRoundTheShip) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::fire));
@@ -278,7 +277,7 @@ TEST(Zarozir, TheFirstStepScattersEveryOrbRoundTheShip) {
 }
 
 TEST(Zarozir, ADestructionShowsGameOverWhileContactLastsAndEndsTwoSecondsAfterIt) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Zarozir& game = InPlay(h);
     ZarozirState& s = game.state;
@@ -307,7 +306,7 @@ TEST(Zarozir, ADestructionShowsGameOverWhileContactLastsAndEndsTwoSecondsAfterIt
 
 // The mends: the ship lives until a real destruction, and a wreck stays one.
 TEST(Zarozir, APlayStepOnTheMenusTickDoesNotEndTheGame) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::fire));
@@ -320,7 +319,7 @@ TEST(Zarozir, APlayStepOnTheMenusTickDoesNotEndTheGame) {
 }
 
 TEST(Zarozir, AStallPastTheDestructionEndsTheGameAndRevivesNothing) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Zarozir& game = InPlay(h);
     ZarozirState& s = game.state;
@@ -361,7 +360,7 @@ class ZarozirEndings : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(ZarozirEndings, GoWhereTheScoreSends) {
   const Ending c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     Zarozir& game = InPlay(h);
     EndWith(h, game, c.score);
@@ -378,7 +377,7 @@ TEST_P(ZarozirEndings, GoWhereTheScoreSends) {
 INSTANTIATE_TEST_SUITE_P(Table, ZarozirEndings, ::testing::ValuesIn(kEndings), testsupport::RowName<Ending>);
 
 TEST(Zarozir, BackspaceHeldFromTheMenuMustBeReleasedToEndTheGame) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     h.Hold(&GameInput::back);
@@ -420,7 +419,7 @@ class ZarozirMenuMoves : public ::testing::TestWithParam<Move> {};
 
 TEST_P(ZarozirMenuMoves, OncePerPress) {
   const Move c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     game.state.selection = c.from;
@@ -433,7 +432,7 @@ TEST_P(ZarozirMenuMoves, OncePerPress) {
 INSTANTIATE_TEST_SUITE_P(Table, ZarozirMenuMoves, ::testing::ValuesIn(kMoves), testsupport::RowName<Move>);
 
 TEST(Zarozir, QuitClosesTheGame) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::right));
@@ -442,7 +441,7 @@ TEST(Zarozir, QuitClosesTheGame) {
 }
 
 TEST(Zarozir, TheMenuDrawsEachLayoutWithTheCursorOnTheChoice) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     EXPECT_GE(game.state.layout, 0);
@@ -478,7 +477,7 @@ TEST(Zarozir, TheMenuDrawsEachLayoutWithTheCursorOnTheChoice) {
 // [SECTION] High scores
 
 TEST(Zarozir, TheHighScoreScreensFirstStepStaysAndAFreshFireLeavesIt) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::down));
@@ -495,7 +494,7 @@ TEST(Zarozir, TheHighScoreScreensFirstStepStaysAndAFreshFireLeavesIt) {
 }
 
 TEST(Zarozir, TheDarkTableShowsItsScoresWithoutTheirSign) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     game.state.selection = 3;
@@ -513,7 +512,7 @@ TEST(Zarozir, TheDarkTableShowsItsScoresWithoutTheirSign) {
 }
 
 TEST(Zarozir, InitialsTypedWithRepeatingKeysAreSavedAtTheThirdConfirm) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;
     Zarozir& game = InPlay(h);
     EndWith(h, game, 120);

@@ -23,7 +23,6 @@
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/Pictures.h"
 #include "phone/shell/ShellGlobals.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/photos/PhotoFixtures.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/RouterFixtures.h"
@@ -60,7 +59,7 @@ struct GalleryGame {
 };
 
 TEST(Gallery, TheGamesFolderAndItsSiblingsAreMergedByTime) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GalleryGame g;
     WritePhoto(g.user + "/Gallery/gallery1.jpg", 16, 12, 100);
     WritePhoto(g.user + "/Gallery/gallery3.jpg", 16, 12, 300);
@@ -79,7 +78,7 @@ TEST(Gallery, TheGamesFolderAndItsSiblingsAreMergedByTime) {
 }
 
 TEST(Gallery, TheGamesFolderUnderAnotherCaseIsListedOnce) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GalleryGame g;
     WritePhoto(g.user + "/Gallery/gallery1.jpg", 16, 12, 100);
     // The same folder by another name, as a case-blind file system would show it.
@@ -91,7 +90,7 @@ TEST(Gallery, TheGamesFolderUnderAnotherCaseIsListedOnce) {
 }
 
 TEST(Gallery, NoFolderMeansNoPhotos) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     GalleryGame g;
     g_gallery.galleryFiles = {"stale.jpg"};
     PhotosApp::ListGallery();
@@ -113,7 +112,7 @@ TEST(Wallpapers, HaveTheirTitlesAndSprites) {
 }
 
 TEST(Albums, MarkTheCurrentWallpaperAndOpenItsPreview) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     g_phone.screen = ScreenId::Albums;
     r.Frame();
@@ -134,7 +133,7 @@ TEST(Albums, MarkTheCurrentWallpaperAndOpenItsPreview) {
 }
 
 TEST(Albums, TheCameraRollRowListsAfresh) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     g_phone.screen = ScreenId::Albums;
     g_gallery.galleryListedTick = 5;
@@ -162,7 +161,7 @@ class WallpaperPreview : public ::testing::TestWithParam<WallpaperCase> {};
 
 TEST_P(WallpaperPreview, Answers) {
   const WallpaperCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     RouterGame r;
     PhoneStore::SetPath(r.dir / "ostrelle-phone.dat");
     g_phone.screen = ScreenId::SetWallpaper;
@@ -210,7 +209,7 @@ std::vector<std::string> PhotoLines(const RouterGame& r) {
 }
 
 TEST(CameraRoll, LoadsTwoThumbnailsAFrameAndKeepsFailures) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 6);
     testsupport::WriteFile(Gallery(r) + "photo99.jpg", "no photo");  // the oldest
@@ -236,7 +235,7 @@ TEST(CameraRoll, LoadsTwoThumbnailsAFrameAndKeepsFailures) {
 }
 
 TEST(CameraRoll, LoadsNothingForCellsOffScreen) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 40);
     g_phone.screen = ScreenId::CameraRoll;
@@ -251,7 +250,7 @@ TEST(CameraRoll, LoadsNothingForCellsOffScreen) {
 }
 
 TEST(CameraRoll, WithoutPhotosSaysSo) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     g_phone.screen = ScreenId::CameraRoll;
     r.Frame();
@@ -261,7 +260,7 @@ TEST(CameraRoll, WithoutPhotosSaysSo) {
 }
 
 TEST(CameraRoll, ACellOpensTheViewerAndTheCameraButtonTheCamera) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 6);
     g_phone.screen = ScreenId::CameraRoll;
@@ -281,7 +280,7 @@ TEST(CameraRoll, ACellOpensTheViewerAndTheCameraButtonTheCamera) {
 // Once its thumbnails are in, a frame of the roll - and of the viewer once its photo is -
 // allocates nothing (the listing every 3 s and the loads are the named moments that do).
 TEST(CameraRoll, ASteadyFrameAllocatesNothing) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.game.Device().Render().KeepRecords(false);  // the simulated device's own notes of the clips
     FillGallery(r, 6);
@@ -333,7 +332,7 @@ class ViewerPaging : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(ViewerPaging, Wraps) {
   const PageCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     RouterGame r;
     FillGallery(r, c.count);
     PhotosApp::ListGallery();
@@ -348,7 +347,7 @@ TEST_P(ViewerPaging, Wraps) {
 INSTANTIATE_TEST_SUITE_P(Table, ViewerPaging, ::testing::ValuesIn(kPages), testsupport::RowName<PageCase>);
 
 TEST(Viewer, ShowsThePhotoFittedAndItsPlaceCountedFromTheOldest) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 5);
     PhotosApp::ListGallery();
@@ -366,7 +365,7 @@ TEST(Viewer, ShowsThePhotoFittedAndItsPlaceCountedFromTheOldest) {
 }
 
 TEST(Viewer, WithoutAPhotoAtItsIndexGoesToTheRoll) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 2);
     PhotosApp::ListGallery();
@@ -397,7 +396,7 @@ class ViewerDelete : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(ViewerDelete, MovesThePhotoToTheRecycleBin) {
   const DeleteCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     RouterGame r;
     r.game.Process().RefuseRecycling(c.refusal);
     FillGallery(r, c.count);
@@ -444,7 +443,7 @@ TEST_P(ViewerDelete, MovesThePhotoToTheRecycleBin) {
 INSTANTIATE_TEST_SUITE_P(Table, ViewerDelete, ::testing::ValuesIn(kDeletes), testsupport::RowName<DeleteCase>);
 
 TEST(Viewer, CancelKeepsThePhoto) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 2);
     PhotosApp::ListGallery();
@@ -469,7 +468,7 @@ TEST(Viewer, CancelKeepsThePhoto) {
 // A deleted or cropped photo is never shown from a kept picture: the widget kit's icon reads
 // the file again too.
 TEST(Gallery, AForgottenPhotoIsReadAgainEverywhere) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     static int loads = 0;
     PhoneUi::SetPictureLoader([](const std::string& path, int32_t size) {

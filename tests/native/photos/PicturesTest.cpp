@@ -17,7 +17,6 @@
 #include "host/Platform.h"
 #include "phone/shell/Pictures.h"
 #include "tests/native/GameFixtures.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/photos/PhotoFixtures.h"
 
 using testsupport::CheckedGame;
@@ -39,7 +38,7 @@ bool Bluish(uint32_t c) { return (c & 0xFF) > 200 && ((c >> 16) & 0xFF) < 60 && 
 // [SECTION] Square textures
 
 TEST(Pictures, APictureBecomesASquareTextureWithItsOwnSize) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const std::string path = g.dir / "wide.png";
     WriteBands(path, 64, 32, {32}, {kRed, kBlue});
@@ -62,7 +61,7 @@ TEST(Pictures, APictureBecomesASquareTextureWithItsOwnSize) {
 }
 
 TEST(Pictures, WithoutADecoderOneLineThenEmptyRecords) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     g.game.Process().SetImagingAvailable(false);
     const std::string path = g.dir / "photo.png";
@@ -80,7 +79,7 @@ TEST(Pictures, WithoutADecoderOneLineThenEmptyRecords) {
 }
 
 TEST(Pictures, AMissingOrDamagedFileIsALinePerCallAndNoSize) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const std::string missing = g.dir / "gone.jpg", damaged = g.dir / "damaged.jpg";
     testsupport::WriteFile(damaged, "\xFF\xD8 not a photo");

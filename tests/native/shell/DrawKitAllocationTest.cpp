@@ -12,7 +12,6 @@
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "tests/native/GameFixtures.h"
-#include "tests/native/ProcessState.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ void DrawFrame(HostAddr texture) {
 }
 
 TEST(DrawKit, AFrameAllocatesNothingOnceTheListsHaveGrown) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     testsupport::CheckedGame g;
     const std::vector<uint32_t> pixels(16, 0xFFFFFFFF);
     const HostAddr texture = PhoneDraw::TextureFromPixels(4, 4, pixels.data(), 4);

@@ -14,7 +14,6 @@
 #include "phone/shell/RasterTexture.h"
 #include "phone/shell/SpriteCache.h"
 #include "sim/SimRender.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/HandsetFixtures.h"
 
 namespace {
@@ -50,7 +49,7 @@ uint32_t StateValue(const sim::RenderStateRecord& state, RenderState which) {
 }
 
 TEST(LitHandset, TheBodyPassDrawsOneQuadWithTheShaderAndPutsEveryStateBack) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit;
     // The game's own states, which the pass must leave as they were.
     Render::SetRenderState(*lit.device, RenderState::ZEnable, 1);
@@ -118,7 +117,7 @@ TEST(LitHandset, TheBodyPassDrawsOneQuadWithTheShaderAndPutsEveryStateBack) {
 }
 
 TEST(LitHandset, TheDisplayPassAddsItsGlintAndDarkensWhatIsUnderneathByItsAlpha) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit;
     ASSERT_TRUE(Handset::DrawLit(true, 100, 50, 400, 800, Daylight()));
     const sim::RenderStateRecord& s = lit.Recorder().Draws().at(0).state;
@@ -178,7 +177,7 @@ TEST(LitHandset, TheShaderIsMadeOnceForTheRunWithTheFirstProfileThatCompiles) {
        false, 1},
   };
   for (const ShaderStory& story : stories) {
-    IN_RESET_PROCESS([&story] {
+    EXPECT_IN_FRESH_PROCESS([&story] {
       SimRender::SetCompiler(story.found);
       SimRender::SetAssembler(story.assembler);
       if (story.refusedProfile && std::string(story.refusedProfile) == "*") {
@@ -206,7 +205,7 @@ TEST(LitHandset, TheShaderIsMadeOnceForTheRunWithTheFirstProfileThatCompiles) {
 }
 
 TEST(LitHandset, WithoutOneOfItsPicturesNothingIsDrawnAndTheCallerDrawsThePlainBody) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     testsupport::CheckedGame checked;
     // A dictionary with the body alone.
     Txd::Dictionary dictionary;
@@ -228,7 +227,7 @@ TEST(LitHandset, WithoutOneOfItsPicturesNothingIsDrawnAndTheCallerDrawsThePlainB
 }
 
 TEST(LitHandset, ALostDeviceTakesNoPass) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit;
     lit.Recorder().SetCooperativeLevel(render::DeviceState::Lost);
     RenderDevice::Judge(*lit.device);
@@ -241,7 +240,7 @@ TEST(LitHandset, ALostDeviceTakesNoPass) {
 // 7, which is emptied again, sampled clamped without mips, and its reference given back
 // after the pass, or at once when the pass cannot be drawn.
 TEST(LitHandset, TheLiveMirrorViewReplacesTheStudioAndItsReferenceIsGivenBack) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit({testsupport::Flat("live", 8, 8, 0xFF406080)});
     const HostAddr live = SpriteCache::Get("live");
     ASSERT_TRUE(Handset::DrawLitMirroring(false, 10, 10, 100, 200, Daylight(), live));

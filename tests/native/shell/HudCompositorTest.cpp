@@ -14,6 +14,7 @@
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
 #include "phone/apps/CameraApp.h"
+#include "phone/apps/PhotosApp.h"
 #include "phone/shell/CameraSnapshot.h"
 #include "phone/shell/HandsetLayout.h"
 #include "phone/shell/PhoneDraw.h"

@@ -11,7 +11,6 @@
 #include "data/PhoneStore.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/ScreenPainter.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/RouterFixtures.h"
 
@@ -37,7 +36,7 @@ struct LockGame : RouterGame {
 };
 
 TEST(LockScreen, ShowsTheGamesTimeOnA24HourDialAndTheWeekday) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LockGame l;
     l.game.World().SetGameClock(5, 7, 4);
     sim::DisplayList list = l.Draw();
@@ -76,7 +75,7 @@ class Release : public ::testing::TestWithParam<ReleaseCase> {};
 
 TEST_P(Release, PastTheMarkUnlocks) {
   const ReleaseCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     LockGame l;
     PhoneStore::Get().silent = c.silent;
     if (!c.lockSounds) PhoneStore::Get().values["locksounds"] = "0";
@@ -102,7 +101,7 @@ TEST_P(Release, PastTheMarkUnlocks) {
 INSTANTIATE_TEST_SUITE_P(Table, Release, ::testing::ValuesIn(kReleases), testsupport::RowName<ReleaseCase>);
 
 TEST(LockScreen, TheKnobSpringsBackAndRestsAtZero) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LockGame l;
     g_phone.lockSlide = 0.5f;
     l.Draw();

@@ -23,7 +23,6 @@
 #include "render/DefaultPool.h"
 #include "render/PixelLock.h"
 #include "sim/SimRender.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/HandsetFixtures.h"
 #include "tools/model/DffWriter.h"
 
@@ -89,7 +88,7 @@ struct ModelGame : LitGame {
 // [SECTION] The model
 
 TEST(Handset3D, TheBuiltModelFillsItsBuffersSlotAfterSlot) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     ModelGame g;
     ASSERT_TRUE(ModelLoaded());
     EXPECT_EQ(g.Recorder().LiveObjects(sim::RenderKind::VertexBuffer), 1);
@@ -145,7 +144,7 @@ TEST(Handset3D, AModelThatCannotBeUsedLeavesNoBuffers) {
       {"without a display", noDisplay, true, "the model has no display"},
   };
   for (const UnusableModel& c : cases) {
-    IN_RESET_PROCESS([&c] {
+    EXPECT_IN_FRESH_PROCESS([&c] {
       LitGame g;
       std::string reason;
       ASSERT_TRUE(LoadModel(*g.device, kModel, reason)) << reason;
@@ -239,7 +238,7 @@ TEST(Handset3D, AReadyHandsetIsDrawnWhileTheDeviceIsUsable) {
 // [SECTION] Targets
 
 TEST(Handset3D, ALayerTargetStandsInForTheGamesAndIsRemadeOnlyForANewSize) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     SimRender& r = g.Recorder();
     render::Surface* game = r.Target(0);
@@ -283,7 +282,7 @@ TEST(Handset3D, ALayerTargetStandsInForTheGamesAndIsRemadeOnlyForANewSize) {
 // [SECTION] Drawing
 
 TEST(Handset3D, TheModelIsDrawnMultisampledResolvedAndLaidOverTheGameInItsInk) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     ModelGame g;
     SimRender& r = g.Recorder();
     render::Surface* game = r.Target(0);
@@ -351,7 +350,7 @@ TEST(Handset3D, TheModelIsDrawnMultisampledResolvedAndLaidOverTheGameInItsInk) {
 }
 
 TEST(Handset3D, WithoutMultisamplingTheModelIsDrawnIntoItsTarget) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     sim::AdapterScope adapter;
     adapter->refusesMultiSample = {render::Format::A8R8G8B8};
     ModelGame g;
@@ -369,7 +368,7 @@ TEST(Handset3D, WithoutMultisamplingTheModelIsDrawnIntoItsTarget) {
 }
 
 TEST(Handset3D, NothingIsDrawnWhenSomethingItNeedsIsMissing) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     ModelGame g;
     SimRender& r = g.Recorder();
     SlotTextures missing;
@@ -484,7 +483,7 @@ TEST(Handset3D, ThePointerComesBackThroughTheProjectedDisplay) {
     float turn, tilt, roll, tolerance;
   };
   for (const Case& c : {Case{"facing", 0, 0, 0, 1e-4f}, Case{"swinging in", 0.3f, 0.12f, -0.15f, 0.03f}}) {
-    IN_RESET_PROCESS([c] {
+    EXPECT_IN_FRESH_PROCESS([c] {
       ModelGame g;
       HandsetPose pose = UpRight();
       pose.turn = c.turn;
@@ -511,7 +510,7 @@ TEST(Handset3D, ThePointerComesBackThroughTheProjectedDisplay) {
 // [SECTION] Programs and small textures
 
 TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     ASSERT_TRUE(CreateShaders(*g.device));
     EXPECT_TRUE(CreateShaders(*g.device));
@@ -519,7 +518,7 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
     EXPECT_EQ(compiled, (std::vector<std::string>{"phone3d vs_3_0", "phone3d ps_3_0", "phone3d ps_3_0"}));
     ReleaseAll();
   });
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     SimRender::FailCompilesFor("ps_3_0", "phone3d(61,5): error X3004: undeclared identifier 'glint'");
     EXPECT_FALSE(CreateShaders(*g.device));
@@ -533,7 +532,7 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
     SimRender::FailCompilesFor("ps_3_0", "");
     ReleaseAll();
   });
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     g.Recorder().FailCreationAfter(3);  // the three programs, then the taps' float texture
     EXPECT_FALSE(CreateShaders(*g.device));
@@ -559,7 +558,7 @@ TEST(Handset3D, TheTapsRingTheCentreAndReachFurtherAwayFromTheLight) {
   EXPECT_GT(taps[2 * 6 + 5][2], 11.61f);
   for (const auto& tap : taps) EXPECT_EQ(tap[3], 0.0f);
 
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     ModelGame g;
     ASSERT_TRUE(g.DrawFrame(UpRight()));
     // The ink reads the same table as floats from its taps texture.
@@ -612,7 +611,7 @@ TEST(Handset3D, TheShapeOfTheGlassHasRoundedCorners) {
 }
 
 TEST(Handset3D, ThePreparedHandsetHasItsScratchesForTheAmountAsked) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     HandsetPose pose;
     pose.scratchAmount = 0;

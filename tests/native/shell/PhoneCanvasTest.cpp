@@ -17,7 +17,6 @@
 #include "phone/shell/SpriteCache.h"
 #include "phone/shell/SpriteSlots.h"
 #include "tests/native/GameFixtures.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 
 using testsupport::CheckedGame;
@@ -125,7 +124,7 @@ TEST(Canvas, AnOutlineIsFourFillsInsideTheRectangle) {
 }
 
 TEST(Canvas, ALineOfTextIsDrawnOnlyWhenTheBandHoldsAllOfIt) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     PhoneCanvas::SetTransform(0, 0, 1);
     TextStyle style;
@@ -176,7 +175,7 @@ struct SpriteGame {
 };
 
 TEST(SpriteCache, ANameIsLookedUpOnceThenServedFromTheCache) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     SpriteGame s;
     const HostAddr white = s.g.game.Textures().TextureAddress(s.slot, "white");
     EXPECT_EQ(SpriteCache::Get("white"), white);
@@ -194,7 +193,7 @@ TEST(SpriteCache, ANameIsLookedUpOnceThenServedFromTheCache) {
 }
 
 TEST(SpriteCache, AMissingNameIsLookedUpAgainUntilItsDictionaryIsThere) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     sim::SimTextures& store = g.game.Textures();
     const int32_t slot = store.AddSlot("ostrelle_phone");
@@ -218,7 +217,7 @@ TEST(SpriteCache, HashesNamesWithFnv1a) {
 }
 
 TEST(SpriteCache, SpritesAreStretchedWholeOverTheCutRectangle) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     SpriteGame s;
     PhoneCanvas::SetClipBand(100, 300);
     PhoneCanvas::Sprite("white", 0, 50, 10, 100, 0x80FFFFFF);
@@ -250,7 +249,7 @@ const Bar kBars[] = {
 class RotatedBar : public ::testing::TestWithParam<Bar> {};
 
 TEST_P(RotatedBar, RunsFromBehindThePointToAheadOfItAcrossItsThickness) {
-  IN_RESET_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([this] {
     SpriteGame s;
     PhoneCanvas::SetTransform(0, 0, 1);
     PhoneCanvas::SetClipBand(0, 1);  // a bar is not cut by the band

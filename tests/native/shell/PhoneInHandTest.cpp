@@ -27,7 +27,6 @@
 #include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/GameFixtures.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
@@ -62,7 +61,7 @@ TEST(PhoneWeapon, TheSearchStopsAtTheGameTablesEndUnlessABiggerOneIsInPlace) {
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    EXPECT_IN_FRESH_PROCESS([&] {
       CheckedGame g;
       c.arrange(g.game.World());
       EXPECT_EQ(PhoneInHand::SearchWeaponTypes(), c.expected);
@@ -72,7 +71,7 @@ TEST(PhoneWeapon, TheSearchStopsAtTheGameTablesEndUnlessABiggerOneIsInPlace) {
 }
 
 TEST(PhoneWeapon, TheTypeIsSearchedOnceTheGameHasStartedAndKept) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     g.game.World().SetPhoneWeapon(47);
     g.game.World().SetGameStarting(true);
@@ -270,7 +269,7 @@ void GiveCjAHand(sim::SimGame& game, bool withHand = true) {
 }
 
 TEST(HandMatrix, RenderWaresStepsGiveTheProductOfTheHandsSteps) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     GiveCjAHand(g.game);
     const float centre[3] = {0.01f, 0.06f, 0.0f};
@@ -297,7 +296,7 @@ TEST(HandMatrix, RenderWaresStepsGiveTheProductOfTheHandsSteps) {
 }
 
 TEST(HandMatrix, NoHandBoneNoMatrix) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     GiveCjAHand(g.game, false);
     const float centre[3] = {};
@@ -334,7 +333,7 @@ HostAddr CellphoneClump(sim::SimGame& game) {
 }
 
 TEST(HandHeldModel, LoadsWithoutTakingTheGamesPhoneUntilTheSwap) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
     const HostAddr gamesPhone = CellphoneClump(g.game);
@@ -376,7 +375,7 @@ TEST(HandHeldModel, WhatIsWrongWithTheFilesOrTheGameKeepsTheGamesPhone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    EXPECT_IN_FRESH_PROCESS([&] {
       CheckedGame g;
       const ModelFiles files = c.arrange(g);
       const HostAddr gamesPhone = CellphoneClump(g.game);
@@ -398,7 +397,7 @@ TEST(HandHeldModel, WhatIsWrongWithTheFilesOrTheGameKeepsTheGamesPhone) {
 }
 
 TEST(HandHeldModel, EachMaterialReflectsAsItsTextureSaysTimesTheStrength) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
     ASSERT_TRUE(PhoneModel::Load(files.model, files.textures)) << ::testing::PrintToString(g.Lines());
@@ -411,7 +410,7 @@ TEST(HandHeldModel, EachMaterialReflectsAsItsTextureSaysTimesTheStrength) {
 }
 
 TEST(HandHeldModel, NoCameraNoReflections) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
     ASSERT_TRUE(PhoneModel::Load(files.model, files.textures)) << ::testing::PrintToString(g.Lines());
@@ -428,7 +427,7 @@ std::vector<std::string> Without(std::vector<std::string> calls, const char* pre
 }
 
 TEST(HandHeldModel, ACopyIsMeasuredOnceAndDrawnAtTheHandInTheStatesItNeeds) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     GiveCjAHand(g.game);
     const ModelFiles files = WriteModel(g.dir.Path());
@@ -455,7 +454,7 @@ TEST(HandHeldModel, ACopyIsMeasuredOnceAndDrawnAtTheHandInTheStatesItNeeds) {
 TEST(HandHeldModel, NothingIsDrawnWithoutTheEnginesCameraOrTheHandBone) {
   for (const bool camera : {false, true}) {
     SCOPED_TRACE(camera ? "no hand bone" : "no camera");
-    IN_RESET_PROCESS([camera] {
+    EXPECT_IN_FRESH_PROCESS([camera] {
       CheckedGame g;
       GiveCjAHand(g.game, !camera);
       if (!camera) g.game.RenderWare().SetEngineCamera(0);
@@ -468,7 +467,7 @@ TEST(HandHeldModel, NothingIsDrawnWithoutTheEnginesCameraOrTheHandBone) {
 // [SECTION] The weapon pass
 
 TEST(WeaponPass, EveryCallOfThePassInTheRenderLoopIsRedirectedAndNoOther) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     constexpr HostAddr kHook = 0x10000040;
     const HostAddr inside[3] = {0x53DF40, 0x53E200, 0x53EFFB};
@@ -510,7 +509,7 @@ struct PassFixture {
 };
 
 TEST(WeaponPass, WithoutACallOfThePassThePhoneIsDrawnOverTheFrame) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     PassFixture f;
     EXPECT_FALSE(PhoneModel::PatchWeaponPass());
     EXPECT_EQ(f.g.Lines().back(), "phone model: the weapon pass was not found - drawn over the frame instead");
@@ -520,7 +519,7 @@ TEST(WeaponPass, WithoutACallOfThePassThePhoneIsDrawnOverTheFrame) {
 }
 
 TEST(WeaponPass, AHookedPassDrawsThePhoneAfterTheGamesWeaponsAndNotInTheMirror) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     PassFixture f;
     constexpr HostAddr kSite = 0x53E200;
     f.g.game.WriteCall(kSite, HostAddress::WeaponPassRoutine);

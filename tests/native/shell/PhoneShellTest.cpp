@@ -16,7 +16,6 @@
 #include "host/Platform.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/RouterFixtures.h"
 
@@ -71,7 +70,7 @@ TEST(StoreFlag, IsExactlyOneOrTheFallbackWhenUnset) {
 // [SECTION] Changing screens
 
 TEST(GoToScreen, OpensTheScreenAtItsTopWithNoFieldFocused) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     std::string text;
@@ -99,7 +98,7 @@ TEST(GoToScreen, OpensTheScreenAtItsTopWithNoFieldFocused) {
 // [SECTION] Lock, power, silent and volume
 
 TEST(Lock, ShowsTheLockScreenAtOnceEndsTheGameAndClicks) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     g_phone.screen = ScreenId::Notes;
@@ -121,7 +120,7 @@ TEST(Lock, ShowsTheLockScreenAtOnceEndsTheGameAndClicks) {
 }
 
 TEST(Lock, WithoutLockSoundsOrWhenSilentMakesNoSound) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore::Get().values["locksounds"] = "0";
@@ -136,7 +135,7 @@ TEST(Lock, WithoutLockSoundsOrWhenSilentMakesNoSound) {
 }
 
 TEST(Lock, DuringACallOnlyHidesThePowerSlider) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     g_phone.screen = ScreenId::Keypad;
@@ -165,7 +164,7 @@ std::string TinyWave() {
 }
 
 TEST(TogglePower, OffDuringACallEndsItAndStopsTheTone) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ring.wav", TinyWave());
     PhoneStore::SetPath(r.dir / "ostrelle-phone.dat");
@@ -186,7 +185,7 @@ TEST(TogglePower, OffDuringACallEndsItAndStopsTheTone) {
 }
 
 TEST(TogglePower, OnBootsOntoTheLockScreenOrHome) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     for (const bool unlock : {true, false}) {
@@ -209,7 +208,7 @@ TEST(TogglePower, OnBootsOntoTheLockScreenOrHome) {
 }
 
 TEST(ToggleSilent, ShowsTheRingerAndShakesGoingSilent) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     const uint64_t now = Platform::TickCount64();
@@ -227,7 +226,7 @@ TEST(ToggleSilent, ShowsTheRingerAndShakesGoingSilent) {
 }
 
 TEST(VolumeStep, StopsAtTheEndsYetShowsAndClicksThere) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore& store = PhoneStore::Get();
@@ -254,7 +253,7 @@ TEST(VolumeStep, StopsAtTheEndsYetShowsAndClicksThere) {
 // [SECTION] Subtitles
 
 TEST(ShowSubtitle, IsMadeSafeCutTo255AndOnlyShownWhenSubtitlesAreOn) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneShell::ShowSubtitle("off by default");
@@ -271,7 +270,7 @@ TEST(ShowSubtitle, IsMadeSafeCutTo255AndOnlyShownWhenSubtitlesAreOn) {
 }
 
 TEST(ShowSubtitle, EachOfEightLinesKeepsItsOwnBuffer) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ostrelle-phone.ini", "[Features]\nSubtitles=1\n");
     PhoneSettings::Load(r.dir.Path());

@@ -10,13 +10,12 @@
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/GameFixtures.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 
 namespace {
 
 TEST(PhoneState, BeforeTheFirstFrameThePhoneCanNeitherComeOutNorBeDrawn) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     EXPECT_FALSE(g_phone.madeReady);
     EXPECT_EQ(g_phone.phoneSlot, -1);
     EXPECT_FALSE(g_phone.out);

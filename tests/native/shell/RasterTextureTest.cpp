@@ -9,7 +9,6 @@
 #include "phone/shell/RasterTexture.h"
 #include "phone/shell/SpriteCache.h"
 #include "sim/SimRender.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/HandsetFixtures.h"
 
 namespace {
@@ -47,7 +46,7 @@ TEST(MipLevels, EachPixelIsTheRoundedAverageOfTheFourAboveItTheLastRowAndColumnR
 }
 
 TEST(RasterCopies, AreMadeWithAFullChainAndKeptByName) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit({FiveByThree(), Flat("dot", 1, 1, 0x80102030)});
     render::Texture* odd = RasterTexture::Get("odd");
     ASSERT_NE(odd, nullptr);
@@ -97,7 +96,7 @@ TEST(RasterCopies, ARasterThatCannotBeCopiedWholeLeavesAnEmptyEntryForTheRun) {
        "phone: square could not be copied for the light"},
   };
   for (const Refusal& r : refusals) {
-    IN_RESET_PROCESS([&r] {
+    EXPECT_IN_FRESH_PROCESS([&r] {
       LitGame lit({Flat("dxt", 8, 8, 0xFF204060, Txd::Storage::Dxt1), Flat("square", 4, 4, 0xFF808080)});
       r.arrange(lit);
       EXPECT_EQ(RasterTexture::Get(r.texture), nullptr) << r.name;

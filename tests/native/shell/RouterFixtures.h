@@ -1,8 +1,8 @@
 // The router's and the painter's tests draw whole phone screens one frame at a time in a
 // simulated game (the widget kit's fixture, with the sprites the painter names) and put
 // small screens of their own into the router: each fills the screen with its colour and
-// notes how it was drawn. The phone is out and fully up, so screen changes animate. Each
-// test runs with the phone's and the apps' state reset around it (IN_RESET_PROCESS).
+// notes how it was drawn. The phone is out and fully up, so screen changes animate. The
+// phone's state is one global: run each test in a game process of its own.
 #pragma once
 
 #include <cstdint>

@@ -18,7 +18,6 @@
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/ScreenPainter.h"
-#include "tests/native/ProcessState.h"
 #include "tests/native/shell/RouterFixtures.h"
 
 using testsupport::Near;
@@ -66,7 +65,7 @@ class Transition : public ::testing::TestWithParam<TransitionCase> {};
 
 TEST_P(Transition, StartsItsKind) {
   const TransitionCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     RouterGame r;
     g_phone.out = c.out;
     g_phone.raise = c.raise;
@@ -113,7 +112,7 @@ TEST(TransitionClass, SaysHowDeepEachScreenLies) {
 }
 
 TEST(Transition, EndsAfter330Milliseconds) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneShell::GoToScreen(ScreenId::Settings);
@@ -127,7 +126,7 @@ TEST(Transition, EndsAfter330Milliseconds) {
 }
 
 TEST(Transition, AChangeWhileOneRunsRestartsItFromTheScreenThatWasCurrent) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneShell::GoToScreen(ScreenId::Messages);
@@ -143,7 +142,7 @@ TEST(Transition, AChangeWhileOneRunsRestartsItFromTheScreenThatWasCurrent) {
 }
 
 TEST(Transition, WithMotionOffScreensChangeInOneFrame) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ostrelle-phone.ini", "[Features]\nMotion=0\n");
     PhoneSettings::Load(r.dir.Path());
@@ -191,7 +190,7 @@ bool BoxIs(const sim::DrawItem* item, const float box[4]) {
 
 TEST_P(Halfway, DrawsBothScreensWhereTheKindPutsThem) {
   const HalfwayCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     RouterGame r;
     g_phone.screen = c.from;
     g_phone.iconOrigin[0] = 40;
@@ -237,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Halfway, ::testing::ValuesIn(kHalfway), testsupp
 // [SECTION] What a picture may not do
 
 TEST(Picture, TakesNoKeyboardSeesNoEnterAndCannotNavigate) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     static std::string fromField, toField;
     static bool fromSawEnter = true, toSawEnter = false;
@@ -270,7 +269,7 @@ TEST(Picture, TakesNoKeyboardSeesNoEnterAndCannotNavigate) {
 }
 
 TEST(Painter, NoTransitionIsDrawnOverACallRingingGameOrBoot) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     static int views = 0;
     PhoneScreens::SetRinging([] { ++views; });
@@ -312,7 +311,7 @@ class Route : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(Route, FirstMatchWins) {
   const RouteCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  EXPECT_IN_FRESH_PROCESS([c] {
     RouterGame r;
     static View seen = View::Nothing;
     PhoneScreens::SetInCall([] { seen = View::Call; });
@@ -346,7 +345,7 @@ TEST_P(Route, FirstMatchWins) {
 INSTANTIATE_TEST_SUITE_P(Table, Route, ::testing::ValuesIn(kRoutes), testsupport::RowName<RouteCase>);
 
 TEST(Router, ThePhoneSwitchedOffCollapsesToALineThenADotAndStaysDark) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore::Get().power = false;
@@ -383,7 +382,7 @@ TEST(Router, ThePhoneSwitchedOffCollapsesToALineThenADotAndStaysDark) {
 // [SECTION] The running game
 
 TEST(RunningGame, StepsAre20MillisecondsFirstThenTheTimeBetweenAtMost100) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r(false);
     g_phone.focused = false;
     g_phone.overlay = new TestGame;
@@ -405,7 +404,7 @@ TEST(RunningGame, StepsAre20MillisecondsFirstThenTheTimeBetweenAtMost100) {
 }
 
 TEST(RunningGame, IsClippedToTheScreenAndFittedIntoIt) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     PhoneCanvas::SetTransform(100, 50, 2);
     g_phone.overlay = new TestGame;
@@ -425,7 +424,7 @@ TEST(RunningGame, IsClippedToTheScreenAndFittedIntoIt) {
 }
 
 TEST(RunningGame, AFalseStepEndsItAndItIsNeverSteppedAgain) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     g_phone.overlay = new TestGame;
     TestGame::Answer() = false;
@@ -442,7 +441,7 @@ TEST(RunningGame, AFalseStepEndsItAndItIsNeverSteppedAgain) {
 }
 
 TEST(RunningGame, RingingPausesItAndTheStepAfterIsAtMost100) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     PhoneScreens::SetRinging([] {});
     g_phone.overlay = new TestGame;
@@ -463,7 +462,7 @@ TEST(RunningGame, RingingPausesItAndTheStepAfterIsAtMost100) {
 }
 
 TEST(RunningGame, ACallEndsItBeforeTheScreenSlidesAway) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     static int calls = 0;
     PhoneScreens::SetInCall([] { ++calls; });
@@ -484,7 +483,7 @@ TEST(RunningGame, ACallEndsItBeforeTheScreenSlidesAway) {
 // [SECTION] The in-call slide
 
 TEST(Painter, TheCallSlidesUpOverTheDarkenedScreenIn300Milliseconds) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     PhoneScreens::SetInCall([] { PhoneCanvas::FillRect(0, 0, 320, 480, 0xFF203040); });
     g_phone.screen = ScreenId::Settings;
@@ -583,7 +582,7 @@ TEST(BootScreen, WithStartupOffThereIsNoneOnlyTheFadeFromBlack) {
 // [SECTION] The overlays
 
 TEST(RingerOverlay, ShowsTheVolumeAsTenBarsThenFades) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore::Get().volume = 7;
@@ -612,7 +611,7 @@ TEST(RingerOverlay, ShowsTheVolumeAsTenBarsThenFades) {
 }
 
 TEST(RingerOverlay, ShowsTheBellStruckThroughWhenSilent) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     for (const auto& [kind, text, strikes] : {std::tuple{1, "Ring", 0}, std::tuple{2, "Silent", 1}}) {
@@ -628,7 +627,7 @@ TEST(RingerOverlay, ShowsTheBellStruckThroughWhenSilent) {
 }
 
 TEST(Painter, DarkensForDimLightAndDimmingAndFadesTheDisplay) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.Frame();
     const auto veils = [&] {
@@ -663,7 +662,7 @@ TEST(Painter, DarkensForDimLightAndDimmingAndFadesTheDisplay) {
 // [SECTION] No allocation per frame
 
 TEST(Painter, AFrameAllocatesNothingOnceWarm) {
-  IN_RESET_PROCESS([] {
+  EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r(false);
     PhoneScreens::Reset();  // the placeholders
     PhoneSettings::Load(r.dir.Path());  // the home placeholder lists the settings' apps

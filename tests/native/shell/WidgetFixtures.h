@@ -1,8 +1,8 @@
 // The widget kit's tests draw widgets one frame at a time in a simulated game and look at
 // the display list: a game whose phone slot holds the sprites the widgets name and whose
 // HUD slot holds one texture of the game's, the canvas mapped one point to one pixel, the
-// pointer handed its input in points. Each test runs with the phone's state reset around it
-// (IN_RESET_PROCESS).
+// pointer handed its input in points. The phone's state is one global: run each test in a
+// game process of its own (EXPECT_IN_FRESH_PROCESS).
 #pragma once
 
 #include <algorithm>
