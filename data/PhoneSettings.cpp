@@ -365,6 +365,8 @@ const PhoneSettings& PhoneSettings::Get() { return Global(); }
 
 SettingKeys::Table<PhoneSettings> PhoneSettings::Keys() { return kKeys; }
 
+void PhoneSettings::Reset() { Global() = PhoneSettings(); }
+
 void PhoneSettings::Load(const std::string& folder) {
   const std::string path = folder + kFileName;
   WriteDefaultFile(path);

@@ -165,6 +165,8 @@ struct PhoneSettings {
   // older [Apps] Order, adds the phone's own contacts and tone files, and logs one closing
   // line. Runs once, on the start-up thread, before anything reads the record.
   static void Load(const std::string& folder);
+  // Back to the defaults, as at load.
+  static void Reset();
 
   // Writes the whole commented file when it is missing; otherwise adds sections that are
   // missing (appended whole) or empty (their keys written into them) and the [Features]

@@ -168,6 +168,8 @@ PhoneStore& PhoneStore::Get() {
 
 void PhoneStore::SetPath(const std::string& path) { Get().path = path; }
 
+void PhoneStore::Reset() { Get() = PhoneStore(); }
+
 std::string PhoneStore::DataFilePath(const std::string& gameFolder) {
   std::string folder = Host::UserFilesFolder();
   if (folder.empty()) folder = gameFolder;

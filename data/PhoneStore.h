@@ -76,6 +76,8 @@ struct PhoneStore {
   // The one record. Callers change it in place, then call Save.
   static PhoneStore& Get();
   static void SetPath(const std::string& path);
+  // Empty and without a path, as at load.
+  static void Reset();
   // The data file's path: the game's user files folder (the game folder when the game
   // names none, or before the executable check has passed), a backslash when it ends
   // without one, and "ostrelle-phone.dat".

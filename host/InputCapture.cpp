@@ -287,4 +287,13 @@ intptr_t WindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t w
   }
 }
 
+void Reset() {
+  std::lock_guard<std::mutex> lock(g_installMutex);
+  CooperativeCallHook::Forget(g_mouseSite);
+  g_installed = false;
+  g_failed = false;
+  g_window = nullptr;
+  g = State{};
+}
+
 }  // namespace InputCapture

@@ -38,6 +38,8 @@ constexpr uint32_t kQueueCapacity = 64;
 // has no window of this process yet, it is false without deciding anything, so a later call
 // tries again. Found once, the window stays known for the key queries whatever else fails.
 bool Install();
+// Not installed, nothing captured or queued, as at load.
+void Reset();
 // The last step of Install on its own: takes the window's messages and keeps the window.
 // False, with a log line, when the system refuses.
 bool SubclassWindow(Platform::WindowHandle window);

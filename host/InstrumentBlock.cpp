@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "host/Platform.h"
@@ -142,9 +143,29 @@ bool Publish(Block& block, const char* module, const char* key, const char* valu
 
 // [SECTION] This module's block
 
+namespace {
+
+std::mutex g_attachLock;
+std::atomic<bool> g_attached{false};
+Block* g_block = nullptr;
+
+}  // namespace
+
 Block* Attach() {
-  static Block* const block = AttachOnce();
-  return block;
+  // A hook counts its calls through here on every pass: once attached, no lock.
+  if (g_attached.load(std::memory_order_acquire)) return g_block;
+  std::lock_guard<std::mutex> lock(g_attachLock);
+  if (!g_attached.load(std::memory_order_relaxed)) {
+    g_block = AttachOnce();
+    g_attached.store(true, std::memory_order_release);
+  }
+  return g_block;
+}
+
+void Detach() {
+  std::lock_guard<std::mutex> lock(g_attachLock);
+  g_block = nullptr;
+  g_attached.store(false, std::memory_order_release);
 }
 
 int RegisterHook(const char* description, HostAddr site, HostAddr hook) {

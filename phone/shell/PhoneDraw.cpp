@@ -285,4 +285,9 @@ void DestroyTexture(HostAddr texture) {
   if (texture) HostCall::Cdecl<bool>(HostAddress::TextureDestroy, texture);
 }
 
+void Reset() {
+  ClipStack().clear();
+  SafeBuffer().clear();
+}
+
 }  // namespace PhoneDraw

@@ -44,6 +44,9 @@ struct TextStyle {
 
 namespace PhoneDraw {
 
+// No clip pushed, as at load.
+void Reset();
+
 // [SECTION] Rectangles and textures
 // A vertical gradient from top to bottom over x1..x2, y1..y2: one rectangle when the colours
 // are equal, otherwise one band per two pixels of height (1 to 96 bands), each in the colour

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "phone/apps/CalculatorApp.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 using testsupport::FindText;
@@ -75,9 +76,9 @@ class CalculatorKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(CalculatorKeys, ShowTheDisplay) {
   const KeyCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     PressAll(c.keys);
-    EXPECT_EQ(g_phone.calcDisplay, c.display);
+    EXPECT_EQ(g_calculator.calcDisplay, c.display);
   });
 }
 
@@ -137,15 +138,15 @@ TEST(CalculatorScreen, ASumTypedOnTheKeyboardWithEnterAndCClears) {
     EXPECT_EQ(g_phone.keyboardTarget.maxLength, 8);
     OrganizerGame::Type("12+30?=");
     g.Draw(CalculatorApp::Screen);
-    EXPECT_EQ(g_phone.calcDisplay, "42") << "'?' is no key";
+    EXPECT_EQ(g_calculator.calcDisplay, "42") << "'?' is no key";
     OrganizerGame::Type("c7*6");
     g.Draw(CalculatorApp::Screen);
-    EXPECT_EQ(g_phone.calcDisplay, "6");
+    EXPECT_EQ(g_calculator.calcDisplay, "6");
     g_phone.enterPressed = true;
     g.Draw(CalculatorApp::Screen);
     g_phone.enterPressed = false;
     EXPECT_NE(FindText(g.Draw(CalculatorApp::Screen), "42"), nullptr) << "shown the frame after";
-    EXPECT_EQ(g_phone.calcDisplay, "42");
+    EXPECT_EQ(g_calculator.calcDisplay, "42");
   });
 }
 
@@ -170,9 +171,9 @@ TEST(CalculatorLocale, ACommaLocaleChangesNothing) {
     std::snprintf(printed, sizeof printed, "%.1f", 0.5);
     ASSERT_STREQ(printed, "0,5") << "the locale is in force";
     PressAll("1 . 5 + 1 . 2 5 =");
-    EXPECT_EQ(g_phone.calcDisplay, "2.75");
+    EXPECT_EQ(g_calculator.calcDisplay, "2.75");
     PressAll("C 1 / 4 =");
-    EXPECT_EQ(g_phone.calcDisplay, "0.25");
+    EXPECT_EQ(g_calculator.calcDisplay, "0.25");
   });
   unsetenv("LOCPATH");
 }

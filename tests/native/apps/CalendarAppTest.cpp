@@ -124,21 +124,21 @@ INSTANTIATE_TEST_SUITE_P(Table, GameYear, ::testing::ValuesIn(kYears), testsuppo
 TEST(StepMonth, CrossesYearsAndKeepsTheDayInTheMonth) {
   EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g;
-    g_phone.calendarYear = 2007;
-    g_phone.calendarMonth = 1;
-    g_phone.calendarDay = 31;
+    g_calendar.calendarYear = 2007;
+    g_calendar.calendarMonth = 1;
+    g_calendar.calendarDay = 31;
     CalendarApp::StepMonth(-1);
-    EXPECT_EQ(g_phone.calendarYear, 2006);
-    EXPECT_EQ(g_phone.calendarMonth, 12);
-    EXPECT_EQ(g_phone.calendarDay, 31);
+    EXPECT_EQ(g_calendar.calendarYear, 2006);
+    EXPECT_EQ(g_calendar.calendarMonth, 12);
+    EXPECT_EQ(g_calendar.calendarDay, 31);
     CalendarApp::StepMonth(-1);
-    EXPECT_EQ(g_phone.calendarMonth, 11);
-    EXPECT_EQ(g_phone.calendarDay, 30);
-    g_phone.calendarYear = CalendarApp::kMaxYear;
-    g_phone.calendarMonth = 12;
+    EXPECT_EQ(g_calendar.calendarMonth, 11);
+    EXPECT_EQ(g_calendar.calendarDay, 30);
+    g_calendar.calendarYear = CalendarApp::kMaxYear;
+    g_calendar.calendarMonth = 12;
     CalendarApp::StepMonth(1);
-    EXPECT_EQ(g_phone.calendarYear, CalendarApp::kMaxYear) << "the year stays in range";
-    EXPECT_EQ(g_phone.calendarMonth, 1);
+    EXPECT_EQ(g_calendar.calendarYear, CalendarApp::kMaxYear) << "the year stays in range";
+    EXPECT_EQ(g_calendar.calendarMonth, 1);
   });
 }
 
@@ -179,9 +179,9 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
   const std::string data = shared / "ostrelle-phone.dat";
   EXPECT_IN_FRESH_PROCESS([c, data] {
     OrganizerGame g(kOrganizerData, data);
-    g_phone.calendarYear = 2007;
-    g_phone.calendarMonth = 3;
-    g_phone.calendarDay = 9;
+    g_calendar.calendarYear = 2007;
+    g_calendar.calendarMonth = 3;
+    g_calendar.calendarDay = 9;
     if (*c.stored) {
       std::vector<std::string> events;
       std::string text = c.stored;
@@ -190,8 +190,8 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
       CalendarApp::SaveDay(2007, 3, 9, events);
     }
     g_phone.screen = ScreenId::CalendarEvent;
-    g_phone.calendarEvent = c.index;
-    g_phone.calendarText = c.text;
+    g_calendar.calendarEvent = c.index;
+    g_calendar.calendarText = c.text;
     if (c.remove) g.Draw(CalendarApp::EventEditor, Tap(160, 445));
     else g.Draw(CalendarApp::EventEditor, Tap(300, 44));
     EXPECT_EQ(g_phone.screen, ScreenId::Calendar);
@@ -210,11 +210,11 @@ INSTANTIATE_TEST_SUITE_P(Table, EventEdit, ::testing::ValuesIn(kEvents), testsup
 TEST(EventEditor, EnterIsDoneAndCancelChangesNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g;
-    g_phone.calendarYear = 2007;
-    g_phone.calendarMonth = 3;
-    g_phone.calendarDay = 9;
-    g_phone.calendarEvent = -1;
-    g_phone.calendarText.clear();
+    g_calendar.calendarYear = 2007;
+    g_calendar.calendarMonth = 3;
+    g_calendar.calendarDay = 9;
+    g_calendar.calendarEvent = -1;
+    g_calendar.calendarText.clear();
     g.Draw(CalendarApp::EventEditor);
     OrganizerGame::Type("Cards");
     g.Draw(CalendarApp::EventEditor, Tap(15, 44));
@@ -273,7 +273,7 @@ TEST(MonthView, OpensOnTheGamesDateWithItsWeekdayAndShowsTheDaysEvents) {
     EXPECT_NE(FindText(list, "No Events"), nullptr);
     // The title goes back to today.
     g.Draw(CalendarApp::MonthView, Tap(160, 80));
-    EXPECT_EQ(g_phone.calendarMonth, 1);
+    EXPECT_EQ(g_calendar.calendarMonth, 1);
   });
 }
 
@@ -286,11 +286,11 @@ TEST(MonthView, ATappedDayIsSelectedAndTheRowOpensTheEditor) {
     // The 9th: the Friday of the second week.
     const float cell = 320.0f / 7;
     g.Draw(CalendarApp::MonthView, Tap(5.5f * cell, 122 + 44 + 22));
-    EXPECT_EQ(g_phone.calendarDay, 9);
+    EXPECT_EQ(g_calendar.calendarDay, 9);
     g.Draw(CalendarApp::MonthView, Tap(160, 405));
     EXPECT_EQ(g_phone.screen, ScreenId::CalendarEvent);
-    EXPECT_EQ(g_phone.calendarEvent, 0);
-    EXPECT_EQ(g_phone.calendarText, "Gym");
+    EXPECT_EQ(g_calendar.calendarEvent, 0);
+    EXPECT_EQ(g_calendar.calendarText, "Gym");
   });
 }
 
@@ -299,10 +299,10 @@ TEST(MonthView, ACountedYearOf0IsNoFirstVisit) {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.month\t1\nstore\tcal.year\tabc\n");
     g.game.Weather().SetDate(1, 1);
     g.Draw(CalendarApp::MonthView);
-    EXPECT_EQ(g_phone.calendarYear, 0);
+    EXPECT_EQ(g_calendar.calendarYear, 0);
     g.Draw(CalendarApp::MonthView, Tap(296, 80));
     g.Draw(CalendarApp::MonthView);
-    EXPECT_EQ(g_phone.calendarMonth, 2) << "the view stays where it was moved";
+    EXPECT_EQ(g_calendar.calendarMonth, 2) << "the view stays where it was moved";
   });
 }
 

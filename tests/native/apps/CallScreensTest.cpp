@@ -19,6 +19,7 @@
 #include "data/TonePlayer.h"
 #include "host/Platform.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/ContactsApp.h"
 #include "phone/apps/DeliveryOrder.h"
 #include "phone/apps/ServiceDispatcher.h"
 #include "phone/shell/PhoneDraw.h"
@@ -73,7 +74,7 @@ TEST(Keypad, ALongNumbersEndShowsWithin290Units) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     const std::string number = "5550101555010255501035550104";  // recalled: longer than the keypad types
-    g_phone.dialled = number;
+    g_calls.dialled = number;
     const sim::DisplayList list = DrawScreen(g, CallsApp::Keypad);
     const std::string shown = DisplayText(list);
     ASSERT_FALSE(shown.empty());
@@ -92,7 +93,7 @@ TEST(Keypad, ALongNumbersEndShowsWithin290Units) {
 TEST(Keypad, AStarIsDrawnAsThreeBarsTwentyUnitsWide) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
-    g_phone.dialled = "1*2";
+    g_calls.dialled = "1*2";
     const sim::DisplayList list = DrawScreen(g, CallsApp::Keypad);
     EXPECT_EQ(DisplayText(list), "12");
     const float left = 160 - (DigitWidth('1') + 20 + DigitWidth('2')) / 2;
@@ -113,17 +114,17 @@ TEST(Keypad, KeysTypeUpToTwelveCharactersWithTheKeyTone) {
     DrawScreen(g, CallsApp::Keypad, Tap(57, 118));   // 1
     DrawScreen(g, CallsApp::Keypad, Tap(57, 286));   // *
     DrawScreen(g, CallsApp::Keypad, Tap(262, 286));  // #
-    EXPECT_EQ(g_phone.dialled, "1*#");
+    EXPECT_EQ(g_calls.dialled, "1*#");
     EXPECT_EQ(g.game.Script().Texts().size(), 3u) << "a tone a key";
-    g_phone.dialled = "123456789012";
+    g_calls.dialled = "123456789012";
     DrawScreen(g, CallsApp::Keypad, Tap(160, 286));  // 0
-    EXPECT_EQ(g_phone.dialled, "123456789012") << "the thirteenth is ignored";
+    EXPECT_EQ(g_calls.dialled, "123456789012") << "the thirteenth is ignored";
     PhoneStore::Get().silent = true;
-    g_phone.dialled.clear();
+    g_calls.dialled.clear();
     DrawScreen(g, CallsApp::Keypad, Tap(160, 174));  // 5
-    EXPECT_EQ(g_phone.dialled, "5");
+    EXPECT_EQ(g_calls.dialled, "5");
     EXPECT_EQ(g.game.Script().Texts().size(), 4u) << "silent";
-    EXPECT_EQ(g_phone.keyboardTarget.text, &g_phone.dialled);
+    EXPECT_EQ(g_phone.keyboardTarget.text, &g_calls.dialled);
     EXPECT_EQ(g_phone.keyboardTarget.maxLength, 12);
     EXPECT_TRUE(g_phone.keyboardTarget.digitsOnly);
   });
@@ -134,7 +135,7 @@ TEST(Keypad, WithoutAKeyToneATapCutsOffNoToneThatPlays) {
     CallGame g;
     TonePlayer::Play("20600", false);  // a text tone, say
     DrawScreen(g, CallsApp::Keypad, Tap(57, 118));
-    EXPECT_EQ(g_phone.dialled, "1");
+    EXPECT_EQ(g_calls.dialled, "1");
     EXPECT_EQ(g.game.Script().Texts(), std::vector<std::string>{"03CF(4, 20600)"});
   });
 }
@@ -144,21 +145,21 @@ TEST(Keypad, CallWithAnEmptyDisplayRecallsTheNewestNumberAndASecondCallDialsItAs
     CallGame g;
     PhoneStore::Get().recentCalls = {{"5557492123456", true, {}}, {"311", true, {}}};
     DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kButtonsY));
-    EXPECT_EQ(g_phone.dialled, "5557492123456");
+    EXPECT_EQ(g_calls.dialled, "5557492123456");
     EXPECT_FALSE(g_phone.inCall);
     DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kButtonsY));
     EXPECT_TRUE(g_phone.inCall);
     EXPECT_EQ(g_phone.callNumber, "5557492123456");
-    EXPECT_EQ(g_phone.dialled, "");
+    EXPECT_EQ(g_calls.dialled, "");
   });
 }
 
 TEST(Keypad, EnterCallsAndBackspaceTakesTheLastCharacter) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
-    g_phone.dialled = "3112";
+    g_calls.dialled = "3112";
     DrawScreen(g, CallsApp::Keypad, Tap(262, kButtonsY));
-    EXPECT_EQ(g_phone.dialled, "311");
+    EXPECT_EQ(g_calls.dialled, "311");
     g_phone.enterPressed = true;
     DrawScreen(g, CallsApp::Keypad);
     EXPECT_TRUE(g_phone.inCall);
@@ -172,18 +173,18 @@ TEST(Keypad, AddContactOpensTheEditorWithTheNumberAndNothingWithAnEmptyDisplay) 
     g_phone.screen = ScreenId::Keypad;
     DrawScreen(g, CallsApp::Keypad, Tap(57, kButtonsY));
     EXPECT_EQ(g_phone.screen, ScreenId::Keypad);
-    g_phone.dialled = "5550199";
-    g_phone.editName = "old";
-    g_phone.contactIndex = 3;
+    g_calls.dialled = "5550199";
+    g_contacts.editName = "old";
+    g_contacts.contactIndex = 3;
     DrawScreen(g, CallsApp::Keypad, Tap(57, kButtonsY));
     EXPECT_EQ(g_phone.screen, ScreenId::ContactEditor);
-    EXPECT_EQ(g_phone.editNumber, "5550199");
-    EXPECT_EQ(g_phone.editName, "");
-    EXPECT_EQ(g_phone.contactIndex, -1);
-    EXPECT_EQ(g_phone.configContactIndex, -1);
-    EXPECT_EQ(g_phone.editField, 0);
-    EXPECT_EQ(g_phone.editCancelScreen, ScreenId::Keypad);
-    EXPECT_EQ(g_phone.dialled, "5550199") << "kept";
+    EXPECT_EQ(g_contacts.editNumber, "5550199");
+    EXPECT_EQ(g_contacts.editName, "");
+    EXPECT_EQ(g_contacts.contactIndex, -1);
+    EXPECT_EQ(g_contacts.configContactIndex, -1);
+    EXPECT_EQ(g_contacts.editField, 0);
+    EXPECT_EQ(g_contacts.editCancelScreen, ScreenId::Keypad);
+    EXPECT_EQ(g_calls.dialled, "5550199") << "kept";
   });
 }
 
@@ -300,11 +301,11 @@ TEST_P(Status, SaysHowFarTheCallHasGot) {
     CallGame g;
     g.game.Clock().AdvanceClock(800000);
     CallsApp::StartCall("666");
-    g_phone.callState = c.state;
+    g_calls.callState = c.state;
     // The frame's tick lands on the phase.
     const uint64_t next = Platform::TickCount64() + 33;
     g.game.Clock().AdvanceClock(static_cast<uint32_t>((c.tickPhase + 1400 - next % 1400) % 1400));
-    g_phone.callConnectTick = Platform::TickCount64() + 33 - c.sinceConnect;
+    g_calls.callConnectTick = Platform::TickCount64() + 33 - c.sinceConnect;
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     const sim::DrawItem* status = FindText(list, c.shown);
     ASSERT_TRUE(status) << testing::PrintToString(Texts(list));
@@ -335,16 +336,16 @@ TEST(InCall, TheOptionGridIsNeverAboveY190AndFollowsALongStatus) {
     const sim::DrawItem* panel = GridPanel(bare);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Near(panel->y[0], 190)) << "no status";
-    g_phone.callStatus = "Short.";
+    g_calls.callStatus = "Short.";
     const sim::DisplayList shortStatus = DrawScreen(g, CallsApp::InCallScreen);
     panel = GridPanel(shortStatus);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Near(panel->y[0], 190)) << "one line: 120 + 35 + 14 is above 190";
-    g_phone.callStatus =
+    g_calls.callStatus =
         "A line long enough to be wrapped over several lines of the panel, since whoever answered had a great deal "
         "to say about the weather, the traffic and the price of a Full Rack these days.";
     std::vector<std::string> lines;
-    PhoneDraw::WrapLines(g_phone.callStatus, 272, TextStyle{.size = 15}, lines);
+    PhoneDraw::WrapLines(g_calls.callStatus, 272, TextStyle{.size = 15}, lines);
     ASSERT_GE(lines.size(), 4u);
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     panel = GridPanel(list);
@@ -382,18 +383,18 @@ TEST(InCall, OnlyMuteKeypadSpeakerAndHoldLightUp) {
     DrawScreen(g, CallsApp::InCallScreen, Tap(253, 227));
     DrawScreen(g, CallsApp::InCallScreen, Tap(66, 301));   // add call
     DrawScreen(g, CallsApp::InCallScreen, Tap(253, 301));  // contacts
-    EXPECT_TRUE(g_phone.callMute);
+    EXPECT_TRUE(g_calls.callMute);
     EXPECT_TRUE(g_phone.speakerOn);
-    EXPECT_FALSE(g_phone.callKeypad || g_phone.callHold);
+    EXPECT_FALSE(g_calls.callKeypad || g_calls.callHold);
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen, Tap(160, 301));  // hold
-    EXPECT_TRUE(g_phone.callHold);
+    EXPECT_TRUE(g_calls.callHold);
     EXPECT_TRUE(FindRect(list, 22, 192, 89.333336f, 70)) << "mute lit";
     const sim::DrawItem* add = FindText(list, "add call");
     ASSERT_TRUE(add);
     EXPECT_EQ(add->font.colour, Shell().theme.dimGrey);
     EXPECT_EQ(g_phone.screen, ScreenId::Settings) << "contacts goes nowhere";
     DrawScreen(g, CallsApp::InCallScreen, Tap(66, 227));
-    EXPECT_FALSE(g_phone.callMute) << "toggled off";
+    EXPECT_FALSE(g_calls.callMute) << "toggled off";
   });
 }
 
@@ -435,8 +436,8 @@ TEST(InCall, ARowTappedChoosesIt) {
     const sim::DrawItem* huge = FindText(list, "Cluckin' Huge Meal  $10");
     ASSERT_TRUE(huge);
     DrawScreen(g, CallsApp::InCallScreen, Tap(160, huge->y[0] + 5));
-    EXPECT_EQ(g_phone.callOption, 2);
-    EXPECT_EQ(g_phone.callState, CallState::Ending);
+    EXPECT_EQ(g_calls.callOption, 2);
+    EXPECT_EQ(g_calls.callState, CallState::Ending);
   });
 }
 
@@ -462,7 +463,7 @@ TEST_P(ReadyPhrases, AreOfferedOnEmergencyCallsOnly) {
   EXPECT_IN_FRESH_PROCESS([c] {
     CallGame g;
     testsupport::Answered(c.number);
-    if (g_phone.callState == CallState::Choose) CallsApp::ServiceDialogue(c.option);
+    if (g_calls.callState == CallState::Choose) CallsApp::ServiceDialogue(c.option);
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     EXPECT_TRUE(Has(list, "Speak"));
     for (const std::string& phrase : c.phrases) EXPECT_TRUE(Has(list, phrase)) << phrase;
@@ -471,7 +472,7 @@ TEST_P(ReadyPhrases, AreOfferedOnEmergencyCallsOnly) {
         EXPECT_FALSE(Has(list, phrase)) << phrase;
       }
     }
-    EXPECT_EQ(g_phone.keyboardTarget.text, &g_phone.callReply);
+    EXPECT_EQ(g_phone.keyboardTarget.text, &g_calls.callReply);
     EXPECT_EQ(g_phone.keyboardTarget.maxLength, 128);
     EXPECT_FALSE(g_phone.keyboardTarget.digitsOnly);
   });
@@ -489,8 +490,8 @@ TEST(InCall, AReadyPhraseIsSaidAsTheReply) {
     const sim::DrawItem* crash = FindText(list, "Car crash");
     ASSERT_TRUE(crash);
     DrawScreen(g, CallsApp::InCallScreen, Tap(160, crash->y[0] + 5));
-    EXPECT_EQ(g_phone.callReply, "Car crash");
-    EXPECT_EQ(g_phone.callState, CallState::Ending);
+    EXPECT_EQ(g_calls.callReply, "Car crash");
+    EXPECT_EQ(g_calls.callState, CallState::Ending);
     ASSERT_EQ(ServiceDispatcher::PendingCount(), 1u);
     EXPECT_EQ(ServiceDispatcher::PendingKind(0), ServiceDispatcher::kMedical);
   });
@@ -524,7 +525,7 @@ TEST(CallScreens, FramesAllocateNothingOnceWarm) {
       }
       return allocations;
     };
-    g_phone.dialled = "5550101*55501#";
+    g_calls.dialled = "5550101*55501#";
     g_phone.screen = ScreenId::Keypad;
     count(CallsApp::Keypad, 3);
     EXPECT_EQ(count(CallsApp::Keypad, 30), 0u) << "keypad";

@@ -17,6 +17,7 @@
 #include "data/TonePlayer.h"
 #include "host/Platform.h"
 #include "phone/apps/ClockApp.h"
+#include "phone/apps/SettingsApp.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 using testsupport::FindText;
@@ -112,8 +113,8 @@ TEST(AlarmSound, OpensTheTonePickerOnTheAlarmToneComingBackToThePage) {
       g_phone.screen = c.back;
       g.Draw(c.page, Tap(160, c.rowY));
       EXPECT_EQ(g_phone.screen, ScreenId::Sounds);
-      EXPECT_EQ(g_phone.toneCategory, 2);
-      EXPECT_EQ(g_phone.toneReturnScreen, c.back);
+      EXPECT_EQ(g_tonePicker.toneCategory, 2);
+      EXPECT_EQ(g_tonePicker.toneReturnScreen, c.back);
     });
   }
 }
@@ -154,12 +155,12 @@ TEST(Stopwatch, RunsOnTheTickLapsNewestFirstShowsSixAndResets) {
     OrganizerGame g;
     g_phone.screen = ScreenId::Stopwatch;
     g.Draw(ClockApp::StopwatchPage, Tap(kStartX, kButtonsY));
-    EXPECT_TRUE(g_phone.stopwatchRunning);
+    EXPECT_TRUE(g_clock.stopwatchRunning);
     g.Draw(ClockApp::StopwatchPage, {}, 61250);
     EXPECT_NE(FindText(g.Draw(ClockApp::StopwatchPage, {}, 0), "01:01.2"), nullptr);
     for (int i = 0; i < 7; ++i) g.Draw(ClockApp::StopwatchPage, Tap(kLapX, kButtonsY), 1000);
-    ASSERT_EQ(g_phone.laps.size(), 7u);
-    EXPECT_GT(g_phone.laps[0], g_phone.laps[6]) << "the newest first";
+    ASSERT_EQ(g_clock.laps.size(), 7u);
+    EXPECT_GT(g_clock.laps[0], g_clock.laps[6]) << "the newest first";
     const sim::DisplayList list = g.Draw(ClockApp::StopwatchPage, {}, 0);
     EXPECT_EQ(LapLabels(list), (std::vector<std::string>{"Lap 7", "Lap 6", "Lap 5", "Lap 4", "Lap 3", "Lap 2"}));
     // Stopped, the reading stands still; Reset clears it and the laps.
@@ -168,7 +169,7 @@ TEST(Stopwatch, RunsOnTheTickLapsNewestFirstShowsSixAndResets) {
     g.Draw(ClockApp::StopwatchPage, {}, 5000);
     EXPECT_EQ(ClockApp::StopwatchElapsed(Platform::TickCount64()), stopped);
     g.Draw(ClockApp::StopwatchPage, Tap(kLapX, kButtonsY));
-    EXPECT_TRUE(g_phone.laps.empty());
+    EXPECT_TRUE(g_clock.laps.empty());
     EXPECT_NE(FindText(g.Draw(ClockApp::StopwatchPage), "00:00.0"), nullptr);
   });
 }
@@ -193,7 +194,7 @@ TEST_P(TimerStep, ClampsWithinTheDay) {
   const TimerCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     OrganizerGame g;
-    g_phone.timerDuration = c.duration;
+    g_clock.timerDuration = c.duration;
     g.Draw(ClockApp::TimerPage, Tap(c.buttonX, 194));
     EXPECT_NE(FindText(g.Draw(ClockApp::TimerPage), c.shown), nullptr);
   });
@@ -206,13 +207,13 @@ TEST(Timer, StartsFromFiveMinutesCountsDownAndCancelKeepsTheDuration) {
     OrganizerGame g;
     EXPECT_NE(FindText(g.Draw(ClockApp::TimerPage), "0:05:00"), nullptr);
     g.Draw(ClockApp::TimerPage, Tap(160, 258));
-    ASSERT_TRUE(g_phone.timerRunning);
-    EXPECT_EQ(g_phone.timerEnd, Platform::TickCount64() + 300000);
+    ASSERT_TRUE(g_clock.timerRunning);
+    EXPECT_EQ(g_clock.timerEnd, Platform::TickCount64() + 300000);
     const sim::DisplayList running = g.Draw(ClockApp::TimerPage, {}, 61000);
     EXPECT_NE(FindText(running, "0:03:59"), nullptr);
     EXPECT_EQ(FindText(running, "+1 m"), nullptr) << "no steps while it runs";
     g.Draw(ClockApp::TimerPage, Tap(160, 258));
-    EXPECT_FALSE(g_phone.timerRunning);
+    EXPECT_FALSE(g_clock.timerRunning);
     EXPECT_NE(FindText(g.Draw(ClockApp::TimerPage), "0:05:00"), nullptr);
   });
 }
@@ -220,9 +221,9 @@ TEST(Timer, StartsFromFiveMinutesCountsDownAndCancelKeepsTheDuration) {
 TEST(Timer, StartWithNothingSetDoesNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g;
-    g_phone.timerDuration = 0;
+    g_clock.timerDuration = 0;
     g.Draw(ClockApp::TimerPage, Tap(160, 258));
-    EXPECT_FALSE(g_phone.timerRunning);
+    EXPECT_FALSE(g_clock.timerRunning);
     EXPECT_NE(FindText(g.Draw(ClockApp::TimerPage), "Start"), nullptr);
   });
 }
@@ -248,7 +249,7 @@ TEST(Ringing, AfterTheTimerShowsTimerDoneUnderTheAlarmsTimeAndStopEndsIt) {
   EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\talarm\t390\n");
     g_phone.ringing = true;
-    g_phone.ringTitle = "Timer Done";
+    g_clock.ringTitle = "Timer Done";
     TonePlayer::Play(ClockApp::AlarmTone().sound, true);  // a mission-audio track by default
     ASSERT_NE(TonePlayer::MissionState(), TonePlayer::MissionAudio::Idle);
     const sim::DisplayList list = g.Draw(ClockApp::RingingScreen);

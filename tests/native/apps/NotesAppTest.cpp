@@ -69,8 +69,8 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
   EXPECT_IN_FRESH_PROCESS([c, data] {
     OrganizerGame g(std::string(kOrganizerData) + c.data, data);
     g_phone.screen = ScreenId::NoteEditor;
-    g_phone.noteIndex = c.index;
-    g_phone.noteText = c.text;
+    g_notes.noteIndex = c.index;
+    g_notes.noteText = c.text;
     g.Draw(NotesApp::Editor, c.remove ? Tap(160, 445) : Tap(300, 44));
     EXPECT_EQ(g_phone.screen, ScreenId::Notes);
     EXPECT_EQ(NoteLines(), c.after);
@@ -105,8 +105,8 @@ TEST(NotesList, RowsShowTitlesNewestFirstAndOpenTheEditor) {
     EXPECT_EQ(FindText(list, "No Notes"), nullptr);
     g.Draw(NotesApp::List, Tap(160, 64 + 44 + 22));
     EXPECT_EQ(g_phone.screen, ScreenId::NoteEditor);
-    EXPECT_EQ(g_phone.noteIndex, 1);
-    EXPECT_EQ(g_phone.noteText, "\nhidden");
+    EXPECT_EQ(g_notes.noteIndex, 1);
+    EXPECT_EQ(g_notes.noteText, "\nhidden");
   });
 }
 
@@ -114,12 +114,12 @@ TEST(NotesList, EmptyShowsNoNotesAndComposeOpensANewNote) {
   EXPECT_IN_FRESH_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Notes;
-    g_phone.noteText = "left over";
+    g_notes.noteText = "left over";
     EXPECT_NE(FindText(g.Draw(NotesApp::List), "No Notes"), nullptr);
     g.Draw(NotesApp::List, Tap(300, 44));
     EXPECT_EQ(g_phone.screen, ScreenId::NoteEditor);
-    EXPECT_EQ(g_phone.noteIndex, -1);
-    EXPECT_TRUE(g_phone.noteText.empty());
+    EXPECT_EQ(g_notes.noteIndex, -1);
+    EXPECT_TRUE(g_notes.noteText.empty());
   });
 }
 
@@ -129,7 +129,7 @@ TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
   EXPECT_IN_FRESH_PROCESS([data] {
     OrganizerGame g(kOrganizerData, data);
     g_phone.screen = ScreenId::NoteEditor;
-    g_phone.noteIndex = -1;
+    g_notes.noteIndex = -1;
     g.Draw(NotesApp::Editor);
     EXPECT_NE(FindText(g.List(), "Discard"), nullptr);
     OrganizerGame::Type("Milk");
@@ -138,7 +138,7 @@ TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
     g_phone.enterPressed = false;
     OrganizerGame::Type("Eggs");
     const sim::DisplayList list = g.Draw(NotesApp::Editor);
-    EXPECT_EQ(g_phone.noteText, "Milk\nEggs");
+    EXPECT_EQ(g_notes.noteText, "Milk\nEggs");
     EXPECT_NE(FindText(list, "Milk"), nullptr) << "the title";
     g.Draw(NotesApp::Editor, Tap(15, 44));  // back, "Notes"
     EXPECT_EQ(NoteLines(), "note.0\tMilk\\nEggs");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/PhoneSettings.h"
-#include "phone/apps/PhonePose.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/shell/PhoneSession.h"

@@ -294,8 +294,8 @@ TEST_P(SettingsLeaving, GoesAtOnceAndDrawsNothingMoreThatFrame) {
   const LeavingCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     SettingsGame g;
-    g_phone.toneCategory = 7;
-    g_phone.toneReturnScreen = ScreenId::Home;
+    g_tonePicker.toneCategory = 7;
+    g_tonePicker.toneReturnScreen = ScreenId::Home;
     const float top = ScrollTo(c.rowY);
     const sim::DisplayList list = g.Draw(SettingsApp::Screen, Tap(160, top + 22));
     EXPECT_EQ(g_phone.screen, c.screen);
@@ -304,8 +304,8 @@ TEST_P(SettingsLeaving, GoesAtOnceAndDrawsNothingMoreThatFrame) {
     if (c.rowY < 554) {
       EXPECT_EQ(FindText(list, "About"), nullptr) << "no row after it";
     }
-    EXPECT_EQ(g_phone.toneCategory, c.category < 0 ? 7 : c.category);
-    EXPECT_EQ(g_phone.toneReturnScreen, c.category < 0 ? ScreenId::Home : ScreenId::Settings);
+    EXPECT_EQ(g_tonePicker.toneCategory, c.category < 0 ? 7 : c.category);
+    EXPECT_EQ(g_tonePicker.toneReturnScreen, c.category < 0 ? ScreenId::Home : ScreenId::Settings);
   });
 }
 

@@ -157,7 +157,7 @@ sim::DisplayList DrawAt(AppGame& g, uint8_t day, uint8_t weekday, uint8_t hour, 
 TEST(StocksScreen, TheChartGrowsThroughTheTradingDayAndStandsStillAfter) {
   EXPECT_IN_FRESH_PROCESS([] {
     AppGame g(kSettings);
-    g_phone.selectedStock = 1;
+    g_stocks.selectedStock = 1;
     struct Moment {
       uint8_t day, weekday, hour;
       float width;  // of the 264-point plot
@@ -209,11 +209,11 @@ TEST(StocksScreen, ThePillFlipsEveryRowToPercentAndARowTapSelects) {
     };
     EXPECT_EQ(percents(DrawAt(g, 10, 4, 12)), 0);
     DrawAt(g, 10, 4, 12, testsupport::Tap(260, 64 + 46 + 20));  // the second row's pill
-    EXPECT_TRUE(g_phone.stocksInPercent);
-    EXPECT_EQ(g_phone.selectedStock, 0) << "the pill's tap selects nothing";
+    EXPECT_TRUE(g_stocks.stocksInPercent);
+    EXPECT_EQ(g_stocks.selectedStock, 0) << "the pill's tap selects nothing";
     EXPECT_EQ(percents(DrawAt(g, 10, 4, 12)), 3);
     DrawAt(g, 10, 4, 12, testsupport::Tap(60, 64 + 2 * 46 + 20));
-    EXPECT_EQ(g_phone.selectedStock, 2);
+    EXPECT_EQ(g_stocks.selectedStock, 2);
     const sim::DisplayList list = DrawAt(g, 10, 4, 12);
     EXPECT_NE(testsupport::FindText(list, "Flat Line"), nullptr);
     EXPECT_NE(testsupport::FindText(list, "+0.00%"), nullptr);

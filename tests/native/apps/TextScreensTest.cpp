@@ -24,7 +24,7 @@ namespace {
 
 
 void Sent(const char* number, const char* text) {
-  g_phone.composeText = text;
+  g_messages.composeText = text;
   ASSERT_TRUE(MessagesApp::Send(number));
 }
 
@@ -34,9 +34,9 @@ TEST(TextScreens, OnlyTextsNobodyTookShowNotDelivered) {
     Sent("726", "a tip");
     Sent("5551234", "hi");
     g_phone.screen = ScreenId::Conversation;
-    g_phone.conversationNumber = "726";
+    g_messages.conversationNumber = "726";
     EXPECT_EQ(FindText(DrawScreen(g, MessagesApp::Conversation), "Not Delivered"), nullptr);
-    g_phone.conversationNumber = "5551234";
+    g_messages.conversationNumber = "5551234";
     EXPECT_NE(FindText(DrawScreen(g, MessagesApp::Conversation), "Not Delivered"), nullptr);
   });
 }
@@ -61,9 +61,9 @@ TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
     CallGame g;
     PhoneStore::Get().contacts = {{"Kendl", "5550004", ""}};
     g_phone.screen = ScreenId::ContactEditor;
-    g_phone.contactIndex = 0;
-    g_phone.editName = "Kendl";
-    g_phone.editNumber = "5550004";
+    g_contacts.contactIndex = 0;
+    g_contacts.editName = "Kendl";
+    g_contacts.editNumber = "5550004";
     DrawScreen(g, ContactsApp::Editor, Tap(160, 374));
     EXPECT_NE(FindText(DrawScreen(g, ContactsApp::Editor), "Tap Again to Delete"), nullptr);
     DrawScreen(g, ContactsApp::Editor, {}, 3000);
@@ -83,12 +83,12 @@ TEST(ContactScreens, ChoosingFillsTheNewMessage) {
     PhoneStore::Get().configContacts.clear();
     g_phone.screen = ScreenId::Contacts;
     g_phone.pickContact = true;
-    g_phone.newMessageNumberFocused = true;
+    g_messages.newMessageNumberFocused = true;
     EXPECT_NE(FindText(DrawScreen(g, ContactsApp::List), "Choose"), nullptr);
     DrawScreen(g, ContactsApp::List, Tap(160, 64 + 22));
     EXPECT_FALSE(g_phone.pickContact);
-    EXPECT_EQ(g_phone.newMessageNumber, "5550004");
-    EXPECT_FALSE(g_phone.newMessageNumberFocused) << "the keys go to the text";
+    EXPECT_EQ(g_messages.newMessageNumber, "5550004");
+    EXPECT_FALSE(g_messages.newMessageNumberFocused) << "the keys go to the text";
   });
 }
 

@@ -37,9 +37,9 @@ TEST(Texts, OnlyTheHotlineTakesDelivery) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     for (const char* number : {"726", "5551234"}) {
-      g_phone.composeText = "hello";
+      g_messages.composeText = "hello";
       EXPECT_TRUE(MessagesApp::Send(number));
-      EXPECT_TRUE(g_phone.composeText.empty());
+      EXPECT_TRUE(g_messages.composeText.empty());
     }
     const std::vector<TextMessage>& messages = ReadBack();
     ASSERT_EQ(messages.size(), 2u);
@@ -52,13 +52,13 @@ TEST(Texts, OnlyTheHotlineTakesDelivery) {
 TEST(Texts, ASecondHotlineTextWithinAMinuteWaits) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
-    g_phone.composeText = "tip one";
+    g_messages.composeText = "tip one";
     ASSERT_TRUE(MessagesApp::Send("726"));
     g.game.Clock().AdvanceClock(10000);
-    g_phone.composeText = "tip two";
+    g_messages.composeText = "tip two";
     EXPECT_FALSE(MessagesApp::Send("726"));
     EXPECT_EQ(g_phone.toastText, "You must wait 50 seconds before sending another message to the hotline.");
-    EXPECT_EQ(g_phone.composeText, "tip two") << "kept for later";
+    EXPECT_EQ(g_messages.composeText, "tip two") << "kept for later";
     EXPECT_EQ(ReadBack().size(), 1u);
   });
 }
@@ -67,7 +67,7 @@ TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
-    g_phone.composeText = "anyone?";
+    g_messages.composeText = "anyone?";
     EXPECT_TRUE(MessagesApp::Send("726"));
     EXPECT_EQ(g_phone.toastText, "Message Failed - No Service");
     ASSERT_EQ(ReadBack().size(), 1u);
@@ -79,7 +79,7 @@ TEST(Texts, NothingIsSentWithoutTextNumberOrPower) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g;
     EXPECT_FALSE(MessagesApp::Send("726")) << "no text";
-    g_phone.composeText = "x";
+    g_messages.composeText = "x";
     EXPECT_FALSE(MessagesApp::Send(""));
     PhoneStore::Get().power = false;
     EXPECT_FALSE(MessagesApp::Send("726"));
@@ -208,19 +208,19 @@ TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
     CallGame g(kConfig);
     const std::vector<Contact>& config = PhoneStore::Get().configContacts;
     for (size_t i = 0; i < config.size(); ++i) {
-      if (config[i].name == "Smoke") g_phone.configContactIndex = static_cast<int32_t>(i);
+      if (config[i].name == "Smoke") g_contacts.configContactIndex = static_cast<int32_t>(i);
     }
-    ASSERT_GE(g_phone.configContactIndex, 0);
-    g_phone.editName = "Big Smoke";
-    g_phone.editNumber = "5550003";
+    ASSERT_GE(g_contacts.configContactIndex, 0);
+    g_contacts.editName = "Big Smoke";
+    g_contacts.editNumber = "5550003";
     ASSERT_TRUE(ContactsApp::SaveEditor());
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
     const PhoneStore& store = PhoneStore::Get();
     ASSERT_EQ(store.contacts.size(), 1u);
     EXPECT_EQ(store.contacts[0].name, "Big Smoke");
     EXPECT_EQ(store.values.at(ContactsApp::kHiddenKey), "Smoke");
-    EXPECT_EQ(g_phone.configContactIndex, -1);
-    EXPECT_EQ(g_phone.contactIndex, 0);
+    EXPECT_EQ(g_contacts.configContactIndex, -1);
+    EXPECT_EQ(g_contacts.contactIndex, 0);
   });
 }
 
@@ -280,14 +280,14 @@ TEST_P(EditorSave, KeepsTheRules) {
       name += std::to_string(i);
       PhoneStore::Get().contacts.push_back({name, "1", ""});
     }
-    g_phone.editName = c.editName;
-    g_phone.editNumber = c.editNumber;
+    g_contacts.editName = c.editName;
+    g_contacts.editNumber = c.editNumber;
     EXPECT_EQ(ContactsApp::SaveEditor(), c.saved);
     EXPECT_EQ(g_phone.toastText, c.toast);
     if (c.saved) {
       ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
       EXPECT_EQ(PhoneStore::Get().contacts.size(), c.added + 1);
-      EXPECT_EQ(PhoneStore::Get().contacts[static_cast<size_t>(g_phone.contactIndex)].name, "Kendl");
+      EXPECT_EQ(PhoneStore::Get().contacts[static_cast<size_t>(g_contacts.contactIndex)].name, "Kendl");
     }
   });
 }

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "host/Platform.h"
-#include "phone/apps/Pictures.h"
+#include "phone/shell/Pictures.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/photos/PhotoFixtures.h"
 

@@ -22,9 +22,9 @@
 
 #include "host/Draw2D.h"
 #include "host/HostMemory.h"
-#include "phone/apps/PhonePose.h"
 #include "phone/shell/PhoneInHand.h"
 #include "phone/shell/PhoneModel.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/shell/PhoneSession.h"

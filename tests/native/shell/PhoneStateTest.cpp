@@ -22,9 +22,9 @@ TEST(PhoneState, BeforeTheFirstFrameThePhoneCanNeitherComeOutNorBeDrawn) {
     EXPECT_EQ(g_phone.screen, ScreenId::Lock);
     EXPECT_EQ(g_phone.returnScreen, ScreenId::Home);
     // The clock app's values are there before it is first opened.
-    EXPECT_EQ(g_phone.timerDuration, 300000u);
-    EXPECT_EQ(g_phone.ringTitle, "Alarm");
-    EXPECT_EQ(g_phone.lastAlarmMinute, -1);
+    EXPECT_EQ(g_clock.timerDuration, 300000u);
+    EXPECT_EQ(g_clock.ringTitle, "Alarm");
+    EXPECT_EQ(g_clock.lastAlarmMinute, -1);
   });
 }
 

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "phone/apps/CallsApp.h"
+#include "phone/apps/MessagesApp.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
@@ -569,12 +571,12 @@ TEST(TextField, AFocusedFieldIsTheKeyboardsTargetForThisFrame) {
   EXPECT_IN_FRESH_PROCESS([] {
     WidgetGame w;
     w.Frame();
-    PhoneUi::TextField(20, 100, 280, 36, g_phone.dialled, "Number", false, 12, true, nullptr);
+    PhoneUi::TextField(20, 100, 280, 36, g_calls.dialled, "Number", false, 12, true, nullptr);
     EXPECT_EQ(g_phone.keyboardTarget.text, nullptr);
     EXPECT_EQ(FindRect(w.List(), 20, 100, 280, 1.5f)->colour, 0xFF5A5A5Au);
     w.Frame();
-    PhoneUi::TextField(20, 100, 280, 36, g_phone.dialled, "Number", true, 12, true, nullptr);
-    EXPECT_EQ(g_phone.keyboardTarget.text, &g_phone.dialled);
+    PhoneUi::TextField(20, 100, 280, 36, g_calls.dialled, "Number", true, 12, true, nullptr);
+    EXPECT_EQ(g_phone.keyboardTarget.text, &g_calls.dialled);
     EXPECT_EQ(g_phone.keyboardTarget.maxLength, 12);
     EXPECT_TRUE(g_phone.keyboardTarget.digitsOnly);
     EXPECT_EQ(FindRect(w.List(), 20, 100, 280, 1.5f)->colour, Shell().theme.accent);
@@ -585,7 +587,7 @@ TEST(TextField, AFocusedFieldIsTheKeyboardsTargetForThisFrame) {
 TEST(TextField, ShowsThePlaceholderOnlyEmptyAndUnfocused) {
   EXPECT_IN_FRESH_PROCESS([] {
     WidgetGame w;
-    std::string& text = g_phone.composeText;
+    std::string& text = g_messages.composeText;
     w.Frame();
     PhoneUi::TextField(20, 100, 280, 36, text, "Text message", false, 128, false, nullptr);
     const sim::DisplayList drawn = w.List();  // the placeholder found below points into it
@@ -611,7 +613,7 @@ TEST(TextField, ShowsThePlaceholderOnlyEmptyAndUnfocused) {
 TEST(TextField, ATextWiderThanTheBoxShowsItsEnd) {
   EXPECT_IN_FRESH_PROCESS([] {
     WidgetGame w;
-    std::string& text = g_phone.composeText;
+    std::string& text = g_messages.composeText;
     text = "the start of a sentence typed into a field far too narrow for it, and its end";
     const TextStyle style{.size = 15};
     for (const bool focused : {false, true}) {
@@ -633,10 +635,10 @@ TEST(TextField, TellsWhetherItWasClicked) {
     WidgetGame w;
     bool clicked = true;
     w.Frame(Tap(300, 300));
-    PhoneUi::TextField(20, 100, 280, 36, g_phone.dialled, "", false, 12, true, &clicked);
+    PhoneUi::TextField(20, 100, 280, 36, g_calls.dialled, "", false, 12, true, &clicked);
     EXPECT_FALSE(clicked);
     w.Frame(Tap(30, 110));
-    PhoneUi::TextField(20, 100, 280, 36, g_phone.dialled, "", false, 12, true, &clicked);
+    PhoneUi::TextField(20, 100, 280, 36, g_calls.dialled, "", false, 12, true, &clicked);
     EXPECT_TRUE(clicked);
   });
 }

@@ -1,4 +1,4 @@
-#include "phone/apps/Pictures.h"
+#include "phone/shell/Pictures.h"
 
 #include "data/PictureDecoder.h"
 #include "host/Log.h"

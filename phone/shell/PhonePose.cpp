@@ -4,7 +4,7 @@
 //   [SECTION] Watching it
 //   [SECTION] The after-check
 //   [SECTION] Update and Off
-#include "phone/apps/PhonePose.h"
+#include "phone/shell/PhonePose.h"
 
 #include <algorithm>
 
