@@ -471,7 +471,7 @@ TEST(InternetSites, PagesWithoutAHomePageLoadNothingAndSayNothing) {
     ASSERT_TRUE(PagePack::HasPages());
     EXPECT_EQ(InternetApp::HomePage(), -1);
     for (int frame = 0; frame < 5; ++frame) g.Draw();
-    EXPECT_EQ(g_phone.pageIndex, -1);
+    EXPECT_EQ(g_browser.pageIndex, -1);
     EXPECT_TRUE(g.Browsing().empty()) << g.Browsing().front();
   });
 }
