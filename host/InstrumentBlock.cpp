@@ -66,6 +66,11 @@ NameText WorkOutModuleName() {
   return name;
 }
 
+// The name is worked out once; a reset for a game that ended forgets it with the block.
+std::mutex g_nameLock;
+NameText g_name{};
+bool g_named = false;
+
 }  // namespace
 
 // [SECTION] Record logic on any block
@@ -166,6 +171,8 @@ void Detach() {
   std::lock_guard<std::mutex> lock(g_attachLock);
   g_block = nullptr;
   g_attached.store(false, std::memory_order_release);
+  std::lock_guard<std::mutex> named(g_nameLock);
+  g_named = false;
 }
 
 int RegisterHook(const char* description, HostAddr site, HostAddr hook) {
@@ -191,8 +198,12 @@ void SetNumber(const char* key, double number) {
 }
 
 const char* ModuleName() {
-  static const NameText name = WorkOutModuleName();
-  return name.text;
+  std::lock_guard<std::mutex> lock(g_nameLock);
+  if (!g_named) {
+    g_name = WorkOutModuleName();
+    g_named = true;
+  }
+  return g_name.text;
 }
 
 }  // namespace InstrumentBlock

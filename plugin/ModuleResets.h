@@ -8,6 +8,12 @@ namespace Host {
 void ForgetCheck();
 }  // namespace Host
 
+namespace ToneSynth {
+// No wave-out device: the one opened went with the game that ended, and the next click opens
+// its own.
+void Reset();
+}  // namespace ToneSynth
+
 namespace TonePlayer {
 // Nothing loaded or playing, full volume, no game folder.
 void Reset();

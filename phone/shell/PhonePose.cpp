@@ -208,6 +208,8 @@ PoseRecord& Pose() {
   return pose;
 }
 
+void Reset() { Pose() = PoseRecord(); }
+
 void Update() {
   PoseRecord& pose = Pose();
   const HostAddr ped = Host::PlayerPed();

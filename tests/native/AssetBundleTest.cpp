@@ -10,6 +10,8 @@
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/PackFixture.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/ScopedProcess.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -41,12 +43,12 @@ std::string Native(std::string path) {
 struct Start {
   TempDir dir;
   std::string temp = dir / "temp/";
+  testsupport::ScopedEnv tempFolder{"TMPDIR", temp};
   std::unique_ptr<sim::SimGame> game;
 
   Start() {
     fs::create_directories(temp);
     fs::create_directories(dir / "game");
-    setenv("TMPDIR", temp.c_str(), 1);
     sim::Options options;
     options.gameDir = dir / "game/";
     game = std::make_unique<sim::SimGame>(options);
@@ -105,7 +107,7 @@ TEST(AssetBundle, UnpacksEveryEntryIntoAFolderNamedAfterThePack) {
 }
 
 TEST(AssetBundle, ALaterStartWritesOnlyMissingFilesAndFilesOfAnotherSize) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Start start;
     start.Carry(OpakBytes(kEntries));
     ASSERT_TRUE(AssetBundle::Extract());

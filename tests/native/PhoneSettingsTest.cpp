@@ -13,6 +13,8 @@
 #include "sim/SimGame.h"
 #include "tests/native/PackFixture.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/ScopedProcess.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -357,9 +359,9 @@ TEST(PhoneSettings, UnknownAppsAreLoggedOneByOne) {
 // Tone files beside the game are stored relative to the game folder; those of the asset
 // bundle with their full path. Only names that really end in ".wav" count.
 TEST(PhoneSettings, ToneFilesFromTheGameFolderAndTheBundle) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir, temp;
-    setenv("TMPDIR", temp.Path().c_str(), 1);
+    const testsupport::ScopedEnv tempFolder("TMPDIR", temp.Path());
     const std::string ringtones = dir / "ostrelle-phone-tones/ringtones/";
     std::filesystem::create_directories(ringtones + "Folder.wav");
     for (const char* name : {"b.wav", "A.WAV", "c.wave", "notes.txt", "ostrelle.wav", ".wav"}) {

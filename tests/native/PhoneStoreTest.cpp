@@ -21,6 +21,8 @@
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/ScopedProcess.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -157,7 +159,7 @@ TEST(PhoneStoreFormat, ParsesStampsWithDefaultsAndClamps) {
 // [SECTION] Loading and saving
 
 TEST(PhoneStore, EveryRecordSurvivesASaveAndALoad) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string awkward = "back\\slash\ttab\nnewline\\";
     // A carriage return that ends a line's last field is no part of its line end.
@@ -225,7 +227,7 @@ TEST(PhoneStore, EveryRecordSurvivesASaveAndALoad) {
 }
 
 TEST(PhoneStore, WritesItsLinesInOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     PhoneStore& store = PhoneStore::Get();
     store.number = "161234";
@@ -253,7 +255,7 @@ TEST(PhoneStore, WritesItsLinesInOrder) {
 }
 
 TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path,
               "number\t165555\r\n"
@@ -320,7 +322,7 @@ TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
 }
 
 TEST(PhoneStore, NumbersInTheFileTakeDefaultsAndClamps) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     const struct {
       const char* line;
@@ -348,7 +350,7 @@ TEST(PhoneStore, NumbersInTheFileTakeDefaultsAndClamps) {
 }
 
 TEST(PhoneStore, LoadingResetsEverythingButThePath) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "number\t160002\n");
     PhoneStore& store = PhoneStore::Get();
@@ -366,7 +368,7 @@ TEST(PhoneStore, LoadingResetsEverythingButThePath) {
 }
 
 TEST(PhoneStore, TheFirstStartMakesANumberAndSavesIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     std::vector<std::string> numbers;
     for (int run = 0; run < 20; ++run) {
@@ -392,7 +394,7 @@ TEST(PhoneStore, TheFirstStartMakesANumberAndSavesIt) {
 }
 
 TEST(PhoneStore, AFileWithoutANumberGetsOneAndKeepsTheRest) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "contact\tSweet\t5550102\t\nstore\tbumble\tAAA 100\n");
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
@@ -406,7 +408,7 @@ TEST(PhoneStore, AFileWithoutANumberGetsOneAndKeepsTheRest) {
 }
 
 TEST(PhoneStore, SavingWritesANewCopyAndReplacesTheFile) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "number\t160003\n");
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
@@ -424,10 +426,11 @@ TEST(PhoneStore, SavingWritesANewCopyAndReplacesTheFile) {
 }
 
 TEST(PhoneStore, AStoreWithoutAPathSavesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
-    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    const testsupport::ScopedWorkingFolder working(dir.Path());
+    ASSERT_TRUE(working.Changed());
     PhoneStore::Get().number = "160004";
     EXPECT_FALSE(PhoneStore::Save());
     EXPECT_TRUE(fs::is_empty(dir.Path()));
@@ -438,7 +441,7 @@ TEST(PhoneStore, AStoreWithoutAPathSavesNothing) {
 
 // Only a missing file, or a missing folder, makes a fresh phone.
 TEST(PhoneStoreKeepsTheFile, AMissingFolderIsAFreshPhone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string path = world.dir / "no such folder/ostrelle-phone.dat";
     PhoneStore::SetPath(path);
@@ -471,7 +474,7 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    IN_RESET_PROCESS([&] {
       StoreWorld world;
       c.spoil(world);
       EXPECT_EQ(PhoneStore::Load(), StoreLoad::Unreadable);
@@ -504,7 +507,7 @@ TEST(PhoneStoreKeepsTheFile, AFullDiskKeepsTheOldFile) {
   const Case cases[] = {{"a small store, failing at close", 0}, {"a big store, failing while written", 400}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    IN_RESET_PROCESS([&] {
       StoreWorld world;
       const std::string old = "number\t162222\nstore\tnote.0\tthe only note\n";
       WriteFile(world.path, old);
@@ -523,7 +526,7 @@ TEST(PhoneStoreKeepsTheFile, AFullDiskKeepsTheOldFile) {
 }
 
 TEST(PhoneStoreKeepsTheFile, AFailedReplaceKeepsTheOldFile) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string old = "number\t163333\n";
     WriteFile(world.path, old);
@@ -545,7 +548,7 @@ TEST(PhoneStoreKeepsTheFile, AFailedReplaceKeepsTheOldFile) {
 // [SECTION] Contacts
 
 TEST(PhoneStoreContacts, NamesAndLookUps) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PhoneStore& store = PhoneStore::Get();
     store.contacts = {{"Sweet (mine)", "5550102", ""}, {"Smoke", "5550105", ""}, {"Smoke again", "5550105", ""}};
     store.configContacts = {{"Sweet", "5550102", ""}, {"Catalina", "5550106", ""}, {"Cat", "5550106", ""}};
@@ -569,7 +572,7 @@ TEST(PhoneStoreContacts, NamesAndLookUps) {
 }
 
 TEST(PhoneStoreContacts, SortIsStableAndIgnoresCase) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PhoneStore& store = PhoneStore::Get();
     store.contacts = {{"bob", "1", ""},   {"Zero", "2", ""}, {"alice", "3", ""}, {"Bob", "4", ""},
                       {"ALICE", "5", ""}, {"", "6", ""},     {"al", "7", ""}};
@@ -613,7 +616,7 @@ void GameNamesUserFolder(sim::SimGame& game, const char* folder) {
 }
 
 TEST(PhoneStorePath, TheGamesUserFilesFolderElseTheGameFolder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::SimGame game;
     ASSERT_TRUE(Host::CheckExecutable());
     const std::string gameFolder = "C:\\Games\\San Andreas\\";
@@ -642,7 +645,7 @@ TEST(PhoneStorePath, TheGamesUserFilesFolderElseTheGameFolder) {
 }
 
 TEST(PhoneStorePath, NothingIsAskedOfTheGameBeforeTheCheck) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::SimGame game;
     EXPECT_EQ(PhoneStore::DataFilePath("C:\\Games\\"), "C:\\Games\\ostrelle-phone.dat");
     EXPECT_EQ(game.SeamStats().calls, 0u);
@@ -650,7 +653,7 @@ TEST(PhoneStorePath, NothingIsAskedOfTheGameBeforeTheCheck) {
 }
 
 TEST(PhoneStorePath, AFreshPhoneInTheGamesUserFolder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::Options options = testsupport::InFolder(dir);
     options.userDir = dir / "user";  // as the game names it: without a separator at the end

@@ -4,6 +4,10 @@
 // reset are named where the reset is defined (ProcessStateTest.cpp).
 #pragma once
 
+#include <cstdlib>
+
+#include "tests/native/TestSupport.h"
+
 namespace testsupport {
 
 // The phone (its shell, every app, the screens a test put in), the mini-games' kit, the
@@ -18,7 +22,19 @@ void WithResetState(Body body) {
   ResetPhoneProcess();
 }
 
+// With OSTRELLE_FRESH_PROCESS_ALWAYS=1 a body that runs in the test process runs in a fresh
+// game process instead, as every body once did: the way to tell whether a failure comes from
+// state a reset missed, and to compare the suite's cost with and without the processes.
+template <class Body>
+void InResetProcess(Body body) {
+  if (const char* fresh = std::getenv("OSTRELLE_FRESH_PROCESS_ALWAYS"); fresh && *fresh == '1') {
+    EXPECT_IN_FRESH_PROCESS(body);
+    return;
+  }
+  WithResetState(body);
+}
+
 }  // namespace testsupport
 
 // In place of a fresh game process: the body in this one, its state reset around it.
-#define IN_RESET_PROCESS(...) ::testsupport::WithResetState(__VA_ARGS__)
+#define IN_RESET_PROCESS(...) ::testsupport::InResetProcess(__VA_ARGS__)

@@ -2,10 +2,12 @@
 // modules beside them back to how loading left them, and a reset of a game that ended.
 #include <gtest/gtest.h>
 
+#include "data/AssetBundle.h"
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
 #include "games/Game.h"
 #include "games/GameKit.h"
+#include "games/TestGame.h"
 #include "host/CooperativeCallHook.h"
 #include "host/InputCapture.h"
 #include "host/InstrumentBlock.h"
@@ -20,15 +22,19 @@
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/PhoneUi.h"
+#include "phone/shell/Pictures.h"
+#include "phone/shell/RasterTexture.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SpriteCache.h"
 #include "phone/shell/SignalGrid.h"
 #include "phone/shell/SignalModel.h"
 #include "plugin/ModuleResets.h"
 #include "plugin/PhoneAppTable.h"
+#include "render/GameDevice.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/ProcessState.h"
 
@@ -46,11 +52,18 @@ void testsupport::ResetPhoneProcess() {
   PhoneHud::Reset();
   PhoneFrame::Reset();
   games::ResetKit();
+  games::TestGame::Counts() = {};
   InputCapture::Reset();
   Host::ForgetHooks();
   InstrumentBlock::Detach();
   Host::ForgetCheck();
   TonePlayer::Reset();
+  ToneSynth::Reset();
+  AssetBundle::Reset();
+  PhonePose::Reset();
+  Pictures::Reset();
+  RasterTexture::Reset();
+  GameDevice::Reset();
   SignalGrid::Get() = SignalGrid();
   SignalModel::Get() = SignalModel();
   Log::Close();

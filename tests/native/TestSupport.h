@@ -93,6 +93,9 @@ template <class Body>
   const pid_t child = fork();
   if (child < 0) return ::testing::AssertionFailure() << "fork failed";
   if (child == 0) {
+    // What a test before this one left in the resettable modules is put back, so the body
+    // starts as in a game process of its own.
+    ResetPhoneProcessHook();
     body();
     std::fflush(stdout);
     std::fflush(stderr);

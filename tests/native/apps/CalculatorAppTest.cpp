@@ -109,7 +109,7 @@ testsupport::Pointer Key(int row, int column) {
 }
 
 TEST(CalculatorScreen, KeysOnTheScreenAndAPendingOperatorLit) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Calculator;
     g.Draw(CalculatorApp::Screen, Key(3, 0));                      // 1
@@ -131,7 +131,7 @@ TEST(CalculatorScreen, KeysOnTheScreenAndAPendingOperatorLit) {
 }
 
 TEST(CalculatorScreen, ASumTypedOnTheKeyboardWithEnterAndCClears) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     g.Draw(CalculatorApp::Screen);
     ASSERT_NE(g_phone.keyboardTarget.text, nullptr);
@@ -165,6 +165,7 @@ TEST(CalculatorLocale, ACommaLocaleChangesNothing) {
   const testsupport::TempDir locales;
   const std::string folder = locales.Path();
   if (!BuildCommaLocale(folder)) GTEST_SKIP() << "no de_DE locale can be built here";
+  // The locale is the whole process's.
   EXPECT_IN_FRESH_PROCESS([] {
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     char printed[16];

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "phone/apps/CalendarApp.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 using testsupport::FindText;
@@ -99,7 +100,7 @@ class GameYear : public ::testing::TestWithParam<YearCase> {};
 
 TEST_P(GameYear, CountsFromTheGamesMonthAndWritesOnlyOnAChange) {
   const YearCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     OrganizerGame g(std::string(kOrganizerData) + c.data);
     g.game.Weather().SetDate(1, c.month);
     const std::string before = OrganizerGame::File();
@@ -122,7 +123,7 @@ TEST_P(GameYear, CountsFromTheGamesMonthAndWritesOnlyOnAChange) {
 INSTANTIATE_TEST_SUITE_P(Table, GameYear, ::testing::ValuesIn(kYears), testsupport::RowName<YearCase>);
 
 TEST(StepMonth, CrossesYearsAndKeepsTheDayInTheMonth) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_calendar.calendarYear = 2007;
     g_calendar.calendarMonth = 1;
@@ -177,7 +178,7 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
   const EventCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     OrganizerGame g(kOrganizerData, data);
     g_calendar.calendarYear = 2007;
     g_calendar.calendarMonth = 3;
@@ -198,7 +199,7 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
     const std::vector<std::string> lines = OrganizerGame::StoreLines("cal.2007");
     EXPECT_EQ(lines, *c.after ? std::vector<std::string>{c.after} : std::vector<std::string>{});
   });
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(OrganizerGame::StoreLines("cal.2007"),
               *c.after ? std::vector<std::string>{c.after} : std::vector<std::string>{});
@@ -208,7 +209,7 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
 INSTANTIATE_TEST_SUITE_P(Table, EventEdit, ::testing::ValuesIn(kEvents), testsupport::RowName<EventCase>);
 
 TEST(EventEditor, EnterIsDoneAndCancelChangesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_calendar.calendarYear = 2007;
     g_calendar.calendarMonth = 3;
@@ -228,7 +229,7 @@ TEST(EventEditor, EnterIsDoneAndCancelChangesNothing) {
 }
 
 TEST(LoadDay, DropsEmptyLines) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.3.9\t\\nGym\\n\\nBed\\n\n");
     EXPECT_EQ(CalendarApp::LoadDay(2007, 3, 9), (std::vector<std::string>{"Gym", "Bed"}));
     EXPECT_TRUE(CalendarApp::LoadDay(2007, 3, 10).empty());
@@ -247,7 +248,7 @@ const sim::DrawItem* DayNumber(const sim::DisplayList& list, int day) {
 }
 
 TEST(MonthView, OpensOnTheGamesDateWithItsWeekdayAndShowsTheDaysEvents) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.1.1\tGym\\nDinner\\nBed\n");
     g.game.World().SetGameClock(5, 12, 0);  // Thursday
     g.game.Weather().SetDate(1, 1);
@@ -278,7 +279,7 @@ TEST(MonthView, OpensOnTheGamesDateWithItsWeekdayAndShowsTheDaysEvents) {
 }
 
 TEST(MonthView, ATappedDayIsSelectedAndTheRowOpensTheEditor) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.1.9\tGym\n");
     g.game.World().SetGameClock(5, 12, 0);
     g.game.Weather().SetDate(1, 1);
@@ -295,7 +296,7 @@ TEST(MonthView, ATappedDayIsSelectedAndTheRowOpensTheEditor) {
 }
 
 TEST(MonthView, ACountedYearOf0IsNoFirstVisit) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.month\t1\nstore\tcal.year\tabc\n");
     g.game.Weather().SetDate(1, 1);
     g.Draw(CalendarApp::MonthView);

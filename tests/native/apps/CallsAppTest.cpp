@@ -21,6 +21,7 @@
 #include "phone/apps/ServiceDispatcher.h"
 #include "phone/apps/TrainerApp.h"
 #include "phone/shell/SignalModel.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::Answered;
@@ -45,6 +46,13 @@ std::vector<std::pair<int32_t, int32_t>> g_ordersPlaced;
 int32_t PlaceStandIn(int32_t restaurant, int32_t item) {
   g_ordersPlaced.emplace_back(restaurant, item);
   return g_orderResult;
+}
+
+// The stand-in put in place, answering result, with no order noted yet.
+void UseStandIn(int32_t result) {
+  g_orderResult = result;
+  g_ordersPlaced.clear();
+  CallsApp::SetOrderPlacer(PlaceStandIn);
 }
 
 // [SECTION] Answering
@@ -97,7 +105,7 @@ class Connect : public ::testing::TestWithParam<ConnectCase> {};
 
 TEST_P(Connect, AnswersByTheNumber) {
   const ConnectCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     PhoneStore::Get().contacts.push_back({"Dre", "5559999", ""});
     ClockOnCarlos(g);
@@ -118,9 +126,9 @@ TEST_P(Connect, AnswersByTheNumber) {
 INSTANTIATE_TEST_SUITE_P(Table, Connect, ::testing::ValuesIn(kConnects), testsupport::RowName<ConnectCase>);
 
 TEST(Connect, AServicesNumberThatIsAlsoARestaurantsStaysTheOperatorsCall) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g("[Services]\nEmergency=5557492\n");
-    CallsApp::SetOrderPlacer(PlaceStandIn);
+    UseStandIn(0);
     Answered("5557492");
     EXPECT_EQ(g_calls.callKind, CallKind::Emergency);
     CallsApp::ServiceDialogue(0);
@@ -131,7 +139,7 @@ TEST(Connect, AServicesNumberThatIsAlsoARestaurantsStaysTheOperatorsCall) {
 }
 
 TEST(Connect, TheOperatorsNameComesFromTheClockAtTheAnswer) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     const char* const names[] = {"Monica", "Jacqueline", "Janette", "Kaitlin", "Shenelle", "Brandi",
                                  "Rosalia", "Carlos",     "Andrea",  "Jason",   "Marcus"};
@@ -186,7 +194,7 @@ class Reply : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(Reply, IsAnsweredAndTurnedIntoARequest) {
   const ReplyCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     if (c.indoors) g.game.World().SetArea(3);
@@ -207,7 +215,7 @@ TEST_P(Reply, IsAnsweredAndTurnedIntoARequest) {
 INSTANTIATE_TEST_SUITE_P(Table, Reply, ::testing::ValuesIn(kReplies), testsupport::RowName<ReplyCase>);
 
 TEST(Reply, WithFourRequestsWaitingTheOperatorSaysEveryUnitIsBusy) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     for (int kind : {1, 2, 2, 0}) ASSERT_TRUE(ServiceDispatcher::Request(kind));
@@ -224,7 +232,7 @@ TEST(Reply, WithFourRequestsWaitingTheOperatorSaysEveryUnitIsBusy) {
 }
 
 TEST(Reply, IsHeardOnlyWhileTheCallAsksForOne) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     Answered("911");
     g_calls.callReply = "shots fired";
@@ -254,10 +262,9 @@ class Order : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(Order, IsToldByTheRestaurantAndEndsTheCall) {
   const OrderCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
-    g_orderResult = c.result;
-    CallsApp::SetOrderPlacer(PlaceStandIn);
+    UseStandIn(c.result);
     Answered("5557492");
     CallsApp::ServiceDialogue(2);
     EXPECT_EQ(g.LastSubtitle(), c.subtitle);
@@ -270,7 +277,7 @@ TEST_P(Order, IsToldByTheRestaurantAndEndsTheCall) {
 INSTANTIATE_TEST_SUITE_P(Table, Order, ::testing::ValuesIn(kOrders), testsupport::RowName<OrderCase>);
 
 TEST(Order, WithNoRoadForTheCourierTheRestaurantCannotDeliver) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g.game.GameScript().SetMoney(20);  // the game has no road node near CJ
     Answered("5552874");
@@ -298,7 +305,7 @@ TEST(Menu, HasFourItemsARestaurantAndClampsTheItem) {
 }
 
 TEST(Menu, ARestaurantIsFoundByItsExactNumber) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g("[Services]\nChicken=5557492\n");
     const std::pair<const char*, int32_t> rows[] = {
         {"", -1}, {"5557492", 0}, {"5552874", 1}, {"5552582", -1}, {"05552874", -1}, {"555287", -1},
@@ -312,7 +319,7 @@ TEST(Menu, ARestaurantIsFoundByItsExactNumber) {
 // [SECTION] Dialling and the recent calls
 
 TEST(StartCall, RecordsTheCallRingsAndLogs) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g.game.World().SetGameClock(3, 14, 25);
     CallsApp::StartCall("555 01*#");
@@ -335,7 +342,7 @@ TEST(StartCall, RecordsTheCallRingsAndLogs) {
 }
 
 TEST(StartCall, ADialResetsWhatTheLastCallLeft) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     Answered("911");
     g_calls.callReply = "abc";
@@ -369,7 +376,7 @@ class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Refused, DoesNothing) {
   const RefusedCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     g_phone.inCall = c.inCall;
     g_phone.callNumber = "311";
@@ -386,7 +393,7 @@ TEST_P(Refused, DoesNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, Refused, ::testing::ValuesIn(kRefused), testsupport::RowName<RefusedCase>);
 
 TEST(StartCall, TheSaveNumberAndTheTrainerCodeOpenTheirScreensWithoutACall) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Keypad;
     CallsApp::StartCall("100");
@@ -407,7 +414,7 @@ TEST(StartCall, TheSaveNumberAndTheTrainerCodeOpenTheirScreensWithoutACall) {
 }
 
 TEST(StartCall, WithoutSignalTheCallFailsAtOnceAndIsStillRecorded) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
     CallsApp::StartCall("911");
@@ -422,7 +429,7 @@ TEST(StartCall, WithoutSignalTheCallFailsAtOnceAndIsStillRecorded) {
 }
 
 TEST(StartCall, TheFortyFirstDialDropsTheOldestAndTheNewestComesFirst) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     for (int i = 0; i < 41; ++i) {
       CallsApp::StartCall("555" + std::to_string(1000 + i));
@@ -437,7 +444,7 @@ TEST(StartCall, TheFortyFirstDialDropsTheOldestAndTheNewestComesFirst) {
 }
 
 TEST(StartCall, WithTheDataFileHeldByAnotherProgramTheCallGoesOnAndTheFileIsUntouched) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("311");
     CallsApp::EndCall();

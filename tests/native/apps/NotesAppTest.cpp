@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phone/apps/NotesApp.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 using testsupport::FindText;
@@ -66,7 +67,7 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
   const NoteCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     OrganizerGame g(std::string(kOrganizerData) + c.data, data);
     g_phone.screen = ScreenId::NoteEditor;
     g_notes.noteIndex = c.index;
@@ -75,7 +76,7 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
     EXPECT_EQ(g_phone.screen, ScreenId::Notes);
     EXPECT_EQ(NoteLines(), c.after);
   });
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(NoteLines(), c.after);
   });
@@ -84,7 +85,7 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
 INSTANTIATE_TEST_SUITE_P(Table, NotesTable, ::testing::ValuesIn(kNotes), testsupport::RowName<NoteCase>);
 
 TEST(NotesLoad, StopsAtTheFirstGap) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tnote.1\tB\nstore\tnote.0\tA\nstore\tnote.3\tD\n");
     EXPECT_EQ(NotesApp::Load(), (std::vector<std::string>{"A", "B"}));
   });
@@ -93,7 +94,7 @@ TEST(NotesLoad, StopsAtTheFirstGap) {
 // [SECTION] Screens
 
 TEST(NotesList, RowsShowTitlesNewestFirstAndOpenTheEditor) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tnote.0\tMilk\\nEggs\nstore\tnote.1\t\\nhidden\n");
     g_phone.screen = ScreenId::Notes;
     const sim::DisplayList list = g.Draw(NotesApp::List);
@@ -111,7 +112,7 @@ TEST(NotesList, RowsShowTitlesNewestFirstAndOpenTheEditor) {
 }
 
 TEST(NotesList, EmptyShowsNoNotesAndComposeOpensANewNote) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Notes;
     g_notes.noteText = "left over";
@@ -126,7 +127,7 @@ TEST(NotesList, EmptyShowsNoNotesAndComposeOpensANewNote) {
 TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  EXPECT_IN_FRESH_PROCESS([data] {
+  IN_RESET_PROCESS([data] {
     OrganizerGame g(kOrganizerData, data);
     g_phone.screen = ScreenId::NoteEditor;
     g_notes.noteIndex = -1;
@@ -143,7 +144,7 @@ TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
     g.Draw(NotesApp::Editor, Tap(15, 44));  // back, "Notes"
     EXPECT_EQ(NoteLines(), "note.0\tMilk\\nEggs");
   });
-  EXPECT_IN_FRESH_PROCESS([data] {
+  IN_RESET_PROCESS([data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(NotesApp::Load(), std::vector<std::string>{"Milk\nEggs"});
   });

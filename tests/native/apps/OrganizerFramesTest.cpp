@@ -11,6 +11,7 @@
 #include "phone/apps/CalendarApp.h"
 #include "phone/apps/ClockApp.h"
 #include "phone/apps/NotesApp.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 namespace {
@@ -43,7 +44,7 @@ class OrganizerFrames : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(OrganizerFrames, AllocateNothingOnceWarm) {
   const ScreenCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     testsupport::OrganizerGame g(std::string(testsupport::kOrganizerData) + kFilled);
     g.game.Weather().SetDate(9, 3);
     g_phone.screen = c.screen;

@@ -13,6 +13,7 @@
 #include "phone/apps/MessagesApp.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::CallGame;
@@ -29,7 +30,7 @@ void Sent(const char* number, const char* text) {
 }
 
 TEST(TextScreens, OnlyTextsNobodyTookShowNotDelivered) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     Sent("726", "a tip");
     Sent("5551234", "hi");
@@ -42,7 +43,7 @@ TEST(TextScreens, OnlyTextsNobodyTookShowNotDelivered) {
 }
 
 TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     Sent("5551234", "hi");
     g_phone.screen = ScreenId::Messages;
@@ -57,7 +58,7 @@ TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
 }
 
 TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     PhoneStore::Get().contacts = {{"Kendl", "5550004", ""}};
     g_phone.screen = ScreenId::ContactEditor;
@@ -77,7 +78,7 @@ TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
 }
 
 TEST(ContactScreens, ChoosingFillsTheNewMessage) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     PhoneStore::Get().contacts = {{"Kendl", "5550004", ""}};
     PhoneStore::Get().configContacts.clear();
@@ -95,7 +96,7 @@ TEST(ContactScreens, ChoosingFillsTheNewMessage) {
 // The list is sorted when it changes, not on every frame: a still list allocates nothing,
 // and a contact added, renamed or removed takes its place at once.
 TEST(ContactScreens, TheListAllocatesNothingOnceWarmAndFollowsChanges) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g({}, false);
     PhoneStore::Get().contacts = {{"zed", "5550004", ""}, {"Kendl", "5550005", ""}, {"al", "5550006", ""}};
     PhoneStore::Get().configContacts.clear();

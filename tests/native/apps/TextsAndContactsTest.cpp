@@ -20,6 +20,7 @@
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SignalModel.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::CallGame;
@@ -34,7 +35,7 @@ const std::vector<TextMessage>& ReadBack() {
 }
 
 TEST(Texts, OnlyTheHotlineTakesDelivery) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     for (const char* number : {"726", "5551234"}) {
       g_messages.composeText = "hello";
@@ -50,7 +51,7 @@ TEST(Texts, OnlyTheHotlineTakesDelivery) {
 }
 
 TEST(Texts, ASecondHotlineTextWithinAMinuteWaits) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g_messages.composeText = "tip one";
     ASSERT_TRUE(MessagesApp::Send("726"));
@@ -64,7 +65,7 @@ TEST(Texts, ASecondHotlineTextWithinAMinuteWaits) {
 }
 
 TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
     g_messages.composeText = "anyone?";
@@ -76,7 +77,7 @@ TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
 }
 
 TEST(Texts, NothingIsSentWithoutTextNumberOrPower) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     EXPECT_FALSE(MessagesApp::Send("726")) << "no text";
     g_messages.composeText = "x";
@@ -88,7 +89,7 @@ TEST(Texts, NothingIsSentWithoutTextNumberOrPower) {
 }
 
 TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
     MessagesApp::ReceiveText("5557492", "Sorry");
@@ -109,7 +110,7 @@ TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
 }
 
 TEST(Texts, TheNewest128AreKept) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     for (int i = 0; i < 129; ++i) {
       std::string text = "text ";
@@ -124,7 +125,7 @@ TEST(Texts, TheNewest128AreKept) {
 }
 
 TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     const PhoneSettings& settings = PhoneSettings::Get();
     ServiceDispatcher::SetTextSink(MessagesApp::ReceiveText);
@@ -157,7 +158,7 @@ TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
 constexpr const char* kConfig = "[Contacts]\nSweet=5550001\nRy|der=5550002\nSmoke=5550003\n";
 
 TEST(Contacts, AHiddenConfigContactStaysHidden) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g(kConfig);
     std::vector<Contact>& config = PhoneStore::Get().configContacts;
     auto at = [&](const char* name) {
@@ -187,7 +188,7 @@ TEST(Contacts, AHiddenConfigContactStaysHidden) {
 // A stored list can end in a backslash that escapes nothing (the data file keeps one that
 // ends a field): the next hidden name stays apart from it, and the last name reads as before.
 TEST(Contacts, AHiddenNameAfterAListEndingInABackslashIsHidden) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g(kConfig);
     PhoneStore& store = PhoneStore::Get();
     store.values[ContactsApp::kHiddenKey] = "Emmet\\";
@@ -204,7 +205,7 @@ TEST(Contacts, AHiddenNameAfterAListEndingInABackslashIsHidden) {
 }
 
 TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g(kConfig);
     const std::vector<Contact>& config = PhoneStore::Get().configContacts;
     for (size_t i = 0; i < config.size(); ++i) {
@@ -273,7 +274,7 @@ class EditorSave : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(EditorSave, KeepsTheRules) {
   const SaveCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     for (size_t i = 0; i < c.added; ++i) {
       std::string name = "C";

@@ -24,6 +24,7 @@
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
 using testsupport::FindRect;
@@ -52,7 +53,7 @@ float ListFrame(WidgetGame& w, const testsupport::Pointer& pointer = {}) {
 // [SECTION] Kinetic scrolling
 
 TEST(KineticScroll, PastTheTopTheListFollowsAtResistanceAndSpringsBackToRestExactly) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 500;
     ListFrame(w, Press(100, 200));
@@ -80,7 +81,7 @@ TEST(KineticScroll, PastTheTopTheListFollowsAtResistanceAndSpringsBackToRestExac
 }
 
 TEST(KineticScroll, AWheelStepThrowsTheListAndItsSpeedDiesWithinASecond) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 1000;
     Offset() = 100;
@@ -103,7 +104,7 @@ TEST(KineticScroll, AWheelStepThrowsTheListAndItsSpeedDiesWithinASecond) {
 }
 
 TEST(KineticScroll, AWheelStepUpOnAListAtRestAtItsTopBouncesBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 1000;
     ListFrame(w, testsupport::Wheel(1));
@@ -130,7 +131,7 @@ const Band kBands[] = {
 class RubberBand : public ::testing::TestWithParam<Band> {};
 
 TEST_P(RubberBand, StopsAt90PointsPastTheEnd) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const Band& b = GetParam();
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 500;
@@ -149,7 +150,7 @@ TEST_P(RubberBand, StopsAt90PointsPastTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Table, RubberBand, ::testing::ValuesIn(kBands), testsupport::RowName<Band>);
 
 TEST(KineticScroll, AFlungListCoastsAfterTheReleaseAndStopsWithinItsEnds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 2000;
     Offset() = 200;
@@ -169,7 +170,7 @@ TEST(KineticScroll, AFlungListCoastsAfterTheReleaseAndStopsWithinItsEnds) {
 }
 
 TEST(KineticScroll, EachScreenKeepsItsOwnPlaceAndTheListIsCutToTheBand) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[ScreenId::Settings] = 500;
     Offset() = 120;
@@ -237,7 +238,7 @@ const BarCase kBarCases[] = {
 class ScrollBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(ScrollBar, ShowsWhileTheListMoves) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const BarCase& c = GetParam();
     WidgetGame w;
     Shell().pictureOnly = c.picture;
@@ -295,7 +296,7 @@ const ToastCase kToastCases[] = {
 class ToastTiming : public ::testing::TestWithParam<ToastCase> {};
 
 TEST_P(ToastTiming, SlidesDownAndBackUp) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const ToastCase& c = GetParam();
     WidgetGame w;
     PhoneUi::ShowToast("Saved");
@@ -323,7 +324,7 @@ TEST_P(ToastTiming, SlidesDownAndBackUp) {
 INSTANTIATE_TEST_SUITE_P(Table, ToastTiming, ::testing::ValuesIn(kToastCases), testsupport::RowName<ToastCase>);
 
 TEST(Toast, ShowsTwoLinesAtMost) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const std::string text =
         "A notice long enough to need three lines of the toast, which has room for two of them and no more than that";
@@ -342,7 +343,7 @@ TEST(Toast, ShowsTwoLinesAtMost) {
 }
 
 TEST(Toast, ANewToastReplacesTheOldOneAndSlidesInAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     PhoneUi::ShowToast("First");
     w.Frame({}, 2000);
@@ -372,7 +373,7 @@ const sim::DrawItem* AlertFrame(const sim::DisplayList& list) {
 }
 
 TEST(AlertBox, RisesIntoPlaceWhenFirstShownAndAgainAfterAPause) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     // One line of message: the box is 19 + 124 points high, at rest at (480 - 143) / 2.
     const float rest = (480 - 143) / 2.0f;
@@ -421,7 +422,7 @@ int ArrowColumns(const sim::DisplayList& list) {
 }
 
 TEST(NavBar, BackIsAnArrowWhileEditDoneAndCancelArePlain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const TextStyle label{.size = 13, .align = 0, .edge = 1};
     for (const char* plain : {"Edit", "Done", "Cancel"}) {
@@ -467,7 +468,7 @@ const NavCase kNavCases[] = {
 class NavBarReturns : public ::testing::TestWithParam<NavCase> {};
 
 TEST_P(NavBarReturns, WhichButtonWasClicked) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const NavCase& c = GetParam();
     WidgetGame w;
     w.Frame(c.tap);
@@ -478,7 +479,7 @@ TEST_P(NavBarReturns, WhichButtonWasClicked) {
 INSTANTIATE_TEST_SUITE_P(Table, NavBarReturns, ::testing::ValuesIn(kNavCases), testsupport::RowName<NavCase>);
 
 TEST(NavBar, TheTitleIsCutShorterBesideButtons) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const std::string title = "A title far too long for the navigation bar of the phone, even without buttons";
     const TextStyle style{.size = 20, .align = 0, .edge = 1};
@@ -517,7 +518,7 @@ const TabCase kTabCases[] = {
 class TabBarReturns : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(TabBarReturns, TheTappedTab) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     WidgetGame w;
     w.Frame(GetParam().tap);
     EXPECT_EQ(PhoneUi::TabBar(kTabs, 4, 1), GetParam().result);
@@ -527,7 +528,7 @@ TEST_P(TabBarReturns, TheTappedTab) {
 INSTANTIATE_TEST_SUITE_P(Table, TabBarReturns, ::testing::ValuesIn(kTabCases), testsupport::RowName<TabCase>);
 
 TEST(TabBar, TheSelectedCellIsLitAndAPressedOneBrightens) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(Press(200, 450));
     PhoneUi::TabBar(kTabs, 4, 1);
@@ -568,7 +569,7 @@ std::string Shown(const sim::DisplayList& list) {
 }
 
 TEST(TextField, AFocusedFieldIsTheKeyboardsTargetForThisFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     PhoneUi::TextField(20, 100, 280, 36, g_calls.dialled, "Number", false, 12, true, nullptr);
@@ -585,7 +586,7 @@ TEST(TextField, AFocusedFieldIsTheKeyboardsTargetForThisFrame) {
 }
 
 TEST(TextField, ShowsThePlaceholderOnlyEmptyAndUnfocused) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     std::string& text = g_messages.composeText;
     w.Frame();
@@ -611,7 +612,7 @@ TEST(TextField, ShowsThePlaceholderOnlyEmptyAndUnfocused) {
 }
 
 TEST(TextField, ATextWiderThanTheBoxShowsItsEnd) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     std::string& text = g_messages.composeText;
     text = "the start of a sentence typed into a field far too narrow for it, and its end";
@@ -631,7 +632,7 @@ TEST(TextField, ATextWiderThanTheBoxShowsItsEnd) {
 }
 
 TEST(TextField, TellsWhetherItWasClicked) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     bool clicked = true;
     w.Frame(Tap(300, 300));
@@ -646,7 +647,7 @@ TEST(TextField, TellsWhetherItWasClicked) {
 // [SECTION] Rows, buttons and texts
 
 TEST(Rows, AnIconRowLaysOutItsIconTitleAndDetailAndPressesOnlyWhenInteractive) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const ThemeColours& theme = Shell().theme;
     w.Frame(Press(100, 120));
@@ -677,7 +678,7 @@ TEST(Rows, AnIconRowLaysOutItsIconTitleAndDetailAndPressesOnlyWhenInteractive) {
 }
 
 TEST(Rows, TheSwitchRowsTitleMakesRoomForItsValue) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(Tap(200, 220));
     const std::string title = "A setting whose name runs on and on past the value beside it";
@@ -697,7 +698,7 @@ TEST(Rows, TheSwitchRowsTitleMakesRoomForItsValue) {
 }
 
 TEST(Rows, TwoLineAndSelectRowsLightWhilePressed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const ThemeColours& theme = Shell().theme;
     w.Frame(Press(100, 130));
@@ -722,7 +723,7 @@ TEST(Rows, TwoLineAndSelectRowsLightWhilePressed) {
 }
 
 TEST(Buttons, APushButtonTurnsWhiteWithABlackLabelWhilePressed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     EXPECT_FALSE(PhoneUi::PushButton(20, 200, 120, 40, 0xFF3A3A3E, "Cancel", 18));
@@ -742,7 +743,7 @@ TEST(Buttons, APushButtonTurnsWhiteWithABlackLabelWhilePressed) {
 }
 
 TEST(Buttons, AButtonCentresItsIconAndLabelAndADisabledOneTakesNoClick) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const TextStyle label{.size = 18, .edge = 1};
     const float labelWidth = PhoneCanvas::TextWidth("Call", label);
@@ -770,7 +771,7 @@ TEST(Buttons, AButtonCentresItsIconAndLabelAndADisabledOneTakesNoClick) {
 }
 
 TEST(Texts, AParagraphWrapsTo284PointsAndReturnsItsHeight) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const std::string text = "A paragraph of the About screen, long enough to be wrapped onto a few lines of the "
                              "phone's screen at its small size, each line eighteen points below the one before.";
@@ -791,7 +792,7 @@ TEST(Texts, AParagraphWrapsTo284PointsAndReturnsItsHeight) {
 }
 
 TEST(Texts, TheEmptyLabelTheWallpaperAndTheDimmedScreen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     PhoneUi::EmptyLabel("No Recents");
@@ -809,7 +810,7 @@ TEST(Texts, TheEmptyLabelTheWallpaperAndTheDimmedScreen) {
 }
 
 TEST(Texts, AFadingCaptionSweepsABrightBandAcrossItself) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     PhoneUi::FadingCaption(190, 421, "slide to unlock", 19, 0x00ACCBF1, 0);
@@ -906,7 +907,7 @@ TEST_P(IconSources, DrawTheirTextureOrThePlaceholder) {
 INSTANTIATE_TEST_SUITE_P(Table, IconSources, ::testing::ValuesIn(kIconCases), testsupport::RowName<IconCase>);
 
 TEST(Icon, WithoutTheDecoderAPictureIsThePlaceholderAndTheLogSaysSoOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.game.Process().SetImagingAvailable(false);
     for (const char* name : {"a.jpg", "b.jpg", "a.jpg"}) {

@@ -13,6 +13,7 @@
 #include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/WidgetScreen.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
@@ -45,7 +46,7 @@ TEST(WidgetScreen, IsDrawnByTheRouterInAScreensPlace) {
 }
 
 TEST(WidgetScreen, AFrameOfItsScrollingListAllocatesNothingOnceTheListsHaveGrown) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     testsupport::WidgetGame w(false);
     PhoneUi::ShowToast("A toast over the list while it scrolls, long enough for two lines of the toast's box");
     // Down the list a wheel step every other frame and back up: the first pass grows every
