@@ -83,6 +83,8 @@ std::vector<std::string> PartFiles(const std::string& folder) {
   return parts;
 }
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST(AssetBundle, UnpacksEveryEntryIntoAFolderNamedAfterThePack) {
   EXPECT_IN_FRESH_PROCESS([] {
     Start start;

@@ -48,6 +48,8 @@ std::string Window() { return PointerText(0x00010042); }
 
 // [SECTION] Installing
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(InputCapture, InstallHooksTheMouseReadAndTakesTheWindowsMessagesOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;

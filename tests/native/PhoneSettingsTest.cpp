@@ -50,6 +50,8 @@ std::vector<std::string> ToneLines(const std::vector<ToneEntry>& tones) {
 }
 
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST(PhoneSettings, AFirstStartReadsTheShippedDefaults) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;

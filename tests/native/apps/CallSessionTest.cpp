@@ -82,6 +82,8 @@ int RingbackLoads(sim::SimGame& g) { return Count(g.Script().Texts(), "03CF(4, 3
 
 // [SECTION] 911 at full signal
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s(kSubtitlesOn);

@@ -74,6 +74,8 @@ struct CameraSession : PhoneSession {
 
 // [SECTION] A picture taken
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the
+// trainer's hooks, the maps thread).
 TEST(Camera, TheShutterHasTheGameTakeItsPhotographAndTheCropMakesItPortrait) {
   EXPECT_IN_FRESH_PROCESS([] {
     CameraSession s;

@@ -128,6 +128,8 @@ void OnHome(sim::SimGame&) {
                           Shell().canvasOriginY - 0.12791f * 2 * w + 0.82171f * 2 * w);
 }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(GamesSession, AGameTappedAndPlayedEndsByTheHomeButtonAndTheGridIsBack) {
   EXPECT_IN_FRESH_PROCESS([] {
     testsupport::PhoneSession s({}, [](sim::SimGame& game) {

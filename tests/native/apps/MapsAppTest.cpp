@@ -73,6 +73,8 @@ const Pan kPans[] = {
 
 class MapPan : public ::testing::TestWithParam<Pan> {};
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST_P(MapPan, MovesTheMapWithThePointerOnlyOverTheMap) {
   EXPECT_IN_FRESH_PROCESS([this] {
     const Pan& c = GetParam();

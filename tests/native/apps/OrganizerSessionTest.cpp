@@ -17,6 +17,8 @@ using testsupport::PhoneSubtitles;
 
 namespace {
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(ClockSession, TheAlarmSetByTapsRingsAtItsMinuteAndTheTimerAfterIt) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s("[Features]\r\nSubtitles=1\r\n");

@@ -28,6 +28,8 @@ constexpr HostAddr kObject = 0x20002000;
 
 // [SECTION] Starting a station
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread); hooks patched into the game's code are remembered for the process.
 TEST(RadioStation, OnFootTheOldStationStopsBeforeTheNewStarts) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;

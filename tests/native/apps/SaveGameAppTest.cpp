@@ -61,6 +61,8 @@ const ReasonCase kReasons[] = {
 
 class SaveReason : public ::testing::TestWithParam<ReasonCase> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(SaveReason, IsSaidInTheAlert) {
   const ReasonCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

@@ -353,6 +353,8 @@ const RefundCase kRefunds[] = {
 
 class Refunds : public ::testing::TestWithParam<RefundCase> {};
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST_P(Refunds, GiveTheMoneyBackWithOneText) {
   const RefundCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

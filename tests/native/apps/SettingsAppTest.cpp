@@ -636,6 +636,8 @@ void OnSettingsEnd(sim::SimGame&) {
   g_phone.scrollLimit[ScreenId::Settings] = g_phone.scrollOffset[ScreenId::Settings] = 682 - 416;
 }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(SettingsSession, SlideToUnlockOffBringsThePhoneBackWhereItWas) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;

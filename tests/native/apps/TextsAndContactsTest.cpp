@@ -225,6 +225,8 @@ TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
   });
 }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 // A config contact deleted in one run is gone from the next: the store is read again and
 // the settings' contacts filtered by it when the phone is made ready.
 TEST(Contacts, ADeletedConfigContactIsGoneAfterARestart) {

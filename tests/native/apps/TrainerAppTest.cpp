@@ -123,6 +123,9 @@ const std::vector<LookupCase> kLookups = {
 
 class Lookup : public ::testing::TestWithParam<LookupCase> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread); the trainer's singletons, built once a run, and the hooks it patches
+// into the game's code last as long as the process.
 TEST_P(Lookup, DecidesAtTheFirstDraw) {
   const LookupCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

@@ -58,6 +58,8 @@ struct GalleryGame {
   }
 };
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread); the photo cropper's thread outlives a test.
 TEST(Gallery, TheGamesFolderAndItsSiblingsAreMergedByTime) {
   EXPECT_IN_FRESH_PROCESS([] {
     GalleryGame g;

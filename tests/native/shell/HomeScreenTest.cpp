@@ -396,6 +396,8 @@ std::function<void(sim::SimGame&)> CursorAt(float x, float y) {
 // The phone out on the home screen, unlocked in the store's settings.
 void OnHome(sim::SimGame&) { g_phone.screen = ScreenId::Home; }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(Arrange, ALongPressPicksMapsUpADragPutsItInTheDockAndTheFileKeepsIt) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;

@@ -65,6 +65,8 @@ const sim::DrawItem* Sprite(const sim::DisplayList& list, const char* name) {
   return nullptr;
 }
 
+// Fresh game processes stay where what the 3D handset, the viewfinder and the shader compiler make
+// on the game's device is kept for the run, past the device.
 TEST(HudCompositor, TheLitHandsetSlidesUpAndRestsLowerWhileUnfocused) {
   EXPECT_IN_FRESH_PROCESS([] {
     LitSession s;

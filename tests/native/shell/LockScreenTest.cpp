@@ -134,6 +134,8 @@ const SlideCase kSlides[] = {
 
 class Slide : public ::testing::TestWithParam<SlideCase> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(Slide, TheKnobFollowsTheMouse) {
   const SlideCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

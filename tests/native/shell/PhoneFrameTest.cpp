@@ -240,6 +240,8 @@ void PrintTo(const Rule& rule, std::ostream* out) { *out << rule.name; }
 
 class PhoneRules : public ::testing::TestWithParam<Rule> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(PhoneRules, PlayOut) {
   EXPECT_IN_FRESH_PROCESS([&] {
     const Rule& rule = GetParam();

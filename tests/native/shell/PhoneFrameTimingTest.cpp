@@ -446,6 +446,8 @@ void PrintTo(const Timing& timing, std::ostream* out) { *out << timing.name; }
 
 class FrameTiming : public ::testing::TestWithParam<Timing> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(FrameTiming, PlaysOut) {
   EXPECT_IN_FRESH_PROCESS([&] {
     const Timing& timing = GetParam();

@@ -45,6 +45,10 @@ struct SearchCase {
   const char* line;
 };
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread); hooks patched into the game's code are remembered for the process; what
+// the 3D handset, the viewfinder and the shader compiler make on the game's device is kept for the
+// run, past the device.
 TEST(PhoneWeapon, TheSearchStopsAtTheGameTablesEndUnlessABiggerOneIsInPlace) {
   const SearchCase cases[] = {
       {"none", [](sim::SimWorld&) {}, -1, "phone: no phone weapon - it holds itself"},

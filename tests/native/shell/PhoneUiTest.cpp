@@ -866,6 +866,8 @@ const IconCase kIconCases[] = {
 
 class IconSources : public ::testing::TestWithParam<IconCase> {};
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST_P(IconSources, DrawTheirTextureOrThePlaceholder) {
   EXPECT_IN_FRESH_PROCESS([this] {
     const IconCase& c = GetParam();

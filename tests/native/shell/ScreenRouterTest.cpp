@@ -269,6 +269,8 @@ TEST(Picture, TakesNoKeyboardSeesNoEnterAndCannotNavigate) {
   });
 }
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST(Painter, NoTransitionIsDrawnOverACallRingingGameOrBoot) {
   EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;

@@ -74,6 +74,8 @@ const KeysCase kKeys[] = {
 
 class Keys : public ::testing::TestWithParam<KeysCase> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(Keys, ReachTheFieldRegisteredLastFrame) {
   const KeysCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

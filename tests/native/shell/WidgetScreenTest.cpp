@@ -23,6 +23,8 @@ bool Has(const std::vector<std::string>& texts, const std::string& wanted) {
   return std::find(texts.begin(), texts.end(), wanted) != texts.end();
 }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(WidgetScreen, IsDrawnByTheRouterInAScreensPlace) {
   EXPECT_IN_FRESH_PROCESS([] {
     // In the lock screen's place, where the phone opens; the sample then takes the Settings

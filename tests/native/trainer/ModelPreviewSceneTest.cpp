@@ -76,6 +76,8 @@ void ExpectNoFaults(PageGame& page, const char* how) {
 
 // [SECTION] The car
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(ModelPreviewScene, TheCarIsDrawnPaintedTexturedAndWithoutItsHiddenParts) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", Models());

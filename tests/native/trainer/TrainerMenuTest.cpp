@@ -47,6 +47,8 @@ struct ProcedureRow {
 
 class TrainerWindowProcedure : public ::testing::TestWithParam<ProcedureRow> {};
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST_P(TrainerWindowProcedure, AnswersAndLeavesTheMenuAsTheRowSays) {
   const ProcedureRow row = GetParam();
   EXPECT_IN_FRESH_PROCESS([row] {

@@ -135,6 +135,7 @@ uint64_t ExpectedTotal(double width, double height, bool cached, uint32_t draws 
 
 // [SECTION] Loading
 
+// Fresh game processes stay where the page pack's worker thread outlives a test.
 TEST(InternetLoading, APageIsRevealedInTenthsAtTheSignalsPace) {
   EXPECT_IN_FRESH_PROCESS([] {
     BrowserGame g;
