@@ -160,6 +160,27 @@ bool MoveReplace(const std::string& from, const std::string& to) {
   return std::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0;
 }
 
+// rename() would replace a file already at to: a second name first, which the system refuses
+// when to exists, then the first name goes.
+MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
+  const std::string nativeFrom = NativePath(from);
+  const std::string nativeTo = NativePath(to);
+  if (IsHeld(nativeFrom) || IsHeld(nativeTo)) {
+    errno = EBUSY;
+    return MoveResult::Failed;
+  }
+  if (link(nativeFrom.c_str(), nativeTo.c_str()) != 0) {
+    return errno == EEXIST ? MoveResult::TargetExists : MoveResult::Failed;
+  }
+  if (unlink(nativeFrom.c_str()) != 0) {
+    const int error = errno;
+    unlink(nativeTo.c_str());
+    errno = error;
+    return MoveResult::Failed;
+  }
+  return MoveResult::Moved;
+}
+
 bool RemoveFile(const std::string& path) {
   const std::string native = NativePath(path);
   if (IsHeld(native)) {
