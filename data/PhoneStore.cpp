@@ -134,16 +134,18 @@ StoreLoad ApplyFile(PhoneStore& store, const std::string& text) {
     return StoreLoad::Read;
   }
   const LineCount lines = ApplyText(store, text);
-  if (lines.skipped == 0 && !store.number.empty()) {
+  if (lines.skipped == 0) {
+    // Every line was read: whatever replaces the file (a number given to a file without one)
+    // holds all of it.
     Log::Print("phone: loaded %u contacts, %u messages, %u recent calls", static_cast<unsigned>(store.contacts.size()),
                static_cast<unsigned>(store.messages.size()), static_cast<unsigned>(store.recentCalls.size()));
     return StoreLoad::Read;
   }
 
-  // The phone always writes its number first and only lines it reads. A file without the
-  // number, or with lines the phone does not read (an editor saved it as UTF-16, it was cut
-  // short, another program wrote into it), is the player's all the same: it is moved aside
-  // whole before anything is written over it, never onto a copy kept earlier.
+  // The phone only writes lines it reads. A file with lines it does not read (an editor saved
+  // it as UTF-16, it was cut short, another program wrote into it) is the player's all the
+  // same: it is moved aside whole before anything is written over it, never onto a copy
+  // kept earlier.
   for (uint32_t copy = 1; copy <= kMostKeptCopies; ++copy) {
     const std::string kept = PhoneStore::KeptPath(path, copy);
     const Platform::MoveResult moved = Platform::MoveNoReplace(path, kept);
@@ -159,13 +161,11 @@ StoreLoad ApplyFile(PhoneStore& store, const std::string& text) {
                  kept.c_str());
       return StoreLoad::SetAside;
     }
-    std::string missed;
-    if (lines.skipped > 0) missed = std::to_string(lines.skipped) + (lines.skipped == 1 ? " line" : " lines") + " not read";
-    if (store.number.empty()) missed += missed.empty() ? "no number line" : ", no number line";
-    Log::Print("phone: %s was read in part (%s) - kept as %s; the phone goes on with %u contacts, %u messages, %u "
-               "recent calls",
-               path.c_str(), missed.c_str(), kept.c_str(), static_cast<unsigned>(store.contacts.size()),
-               static_cast<unsigned>(store.messages.size()), static_cast<unsigned>(store.recentCalls.size()));
+    Log::Print("phone: %s was read in part (%u %s not read) - kept as %s; the phone goes on with %u contacts, %u "
+               "messages, %u recent calls",
+               path.c_str(), lines.skipped, lines.skipped == 1 ? "line" : "lines", kept.c_str(),
+               static_cast<unsigned>(store.contacts.size()), static_cast<unsigned>(store.messages.size()),
+               static_cast<unsigned>(store.recentCalls.size()));
     return StoreLoad::SetAside;
   }
   Log::Print("phone: cannot keep %s - %u copies are kept already; the phone saves nothing this session",

@@ -6,8 +6,8 @@
 //
 // It is the player's data and is never lost: the file is only ever replaced by a complete
 // new copy, a file that exists but cannot be opened or read is never overwritten in that
-// session, and a file that opens but is not read whole (no number line, or lines the phone
-// does not read) is moved aside under a numbered name before a new one is written.
+// session, and a file that opens but holds lines the phone does not read is moved aside
+// under a numbered name before a new one is written.
 //
 // Index
 //   [SECTION] Records
@@ -53,8 +53,8 @@ using StoreValues = std::map<std::string, std::string>;
 enum class StoreLoad {
   Read,  // the file was read whole (an empty one included: it holds nothing to lose)
   Fresh,  // no file (or no folder): a fresh phone
-  // The file opened but was not read whole: it now lies under KeptPath, and the phone goes on
-  // with what it read (fresh when nothing), saved at once as the new file.
+  // The file opened but held lines the phone does not read: it now lies under KeptPath, and
+  // the phone goes on with what it read (fresh when nothing), saved at once as the new file.
   SetAside,
   // The file exists but could not be read, or could not be set aside: it is left as it is,
   // and saving is held off for the session.

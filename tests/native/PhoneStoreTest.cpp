@@ -404,9 +404,7 @@ TEST(PhoneStore, AFileWithoutANumberGetsOneAndKeepsTheRest) {
   EXPECT_IN_FRESH_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "contact\tSweet\t5550102\t\nstore\tbumble\tAAA 100\n");
-    // Without the line the phone always writes first, the file is set aside before the new one.
-    ASSERT_EQ(PhoneStore::Load(), StoreLoad::SetAside);
-    EXPECT_EQ(ReadFile(PhoneStore::KeptPath(world.path, 1)), "contact\tSweet\t5550102\t\nstore\tbumble\tAAA 100\n");
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
     const std::string number = PhoneStore::Get().number;
     EXPECT_EQ(number.size(), 6u);
     const std::string text = ReadFile(world.path);
@@ -507,8 +505,9 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
   }
 }
 
-// A data file that opens but is not read whole is moved aside, its bytes untouched, before a
-// new one is written; one line names both files. An empty file has nothing to keep.
+// A data file holding lines the phone does not read is moved aside, its bytes untouched,
+// before a new one is written; one line names both files. A file read whole is not: an empty
+// one has nothing to keep, and one without a number line loses nothing when it gets one.
 TEST(PhoneStoreKeepsTheFile, AFileNotReadWholeIsSetAsideBeforeANewOneIsWritten) {
   std::u16string utf16Text = u"number\t161234\ncontact\tSweet\t5550101\t\n";
   std::string utf16 = "\xFF\xFE";
@@ -516,26 +515,37 @@ TEST(PhoneStoreKeepsTheFile, AFileNotReadWholeIsSetAsideBeforeANewOneIsWritten) 
     utf16 += static_cast<char>(unit & 0xFF);
     utf16 += static_cast<char>(unit >> 8);
   }
+  using Line = std::string (*)(const std::string& path, const std::string& kept);
   struct Case {
     const char* name;
     std::string bytes;
     StoreLoad load;
     bool kept;
-    std::string said, after;  // the log line: the path, said, " - kept as " and the kept path when kept, after
-    std::string number;       // the number read, or empty for a new one
+    Line log;            // the one log line, from the data file's path and the kept copy's
+    std::string number;  // the number read, or empty for a new one
     size_t contacts;
   };
-  const std::string nothing = " holds nothing the phone reads", fresh = "; the phone starts fresh";
+  const Line nothing = [](const std::string& path, const std::string& kept) {
+    return "phone: " + path + " holds nothing the phone reads - kept as " + kept + "; the phone starts fresh";
+  };
   const Case cases[] = {
-      {"saved as UTF-16 by an editor", utf16, StoreLoad::SetAside, true, nothing, fresh, "", 0},
-      {"junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), StoreLoad::SetAside, true, nothing, fresh, "", 0},
-      {"empty: nothing to keep", "", StoreLoad::Read, false, " is empty", " - the phone starts fresh", "", 0},
-      {"cut short before its number line ends", "numb", StoreLoad::SetAside, true, nothing, fresh, "", 0},
+      {"saved as UTF-16 by an editor", utf16, StoreLoad::SetAside, true, nothing, "", 0},
+      {"junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), StoreLoad::SetAside, true, nothing, "", 0},
+      {"empty: nothing to keep", "", StoreLoad::Read, false,
+       [](const std::string& path, const std::string&) { return "phone: " + path + " is empty - the phone starts fresh"; },
+       "", 0},
+      {"cut short before its number line ends", "numb", StoreLoad::SetAside, true, nothing, "", 0},
       {"a valid file with one bad line", "number\t162000\ncontact\tSweet\t5550101\t\nmessage\t5550101\t1\n",
-       StoreLoad::SetAside, true, " was read in part (1 line not read)",
-       "; the phone goes on with 1 contacts, 0 messages, 0 recent calls", "162000", 1},
-      {"lines without the number line", "contact\tSweet\t5550101\t\ncontact\tRyder\t5550103\t\n", StoreLoad::SetAside,
-       true, " was read in part (no number line)", "; the phone goes on with 2 contacts, 0 messages, 0 recent calls",
+       StoreLoad::SetAside, true,
+       [](const std::string& path, const std::string& kept) {
+         return "phone: " + path + " was read in part (1 line not read) - kept as " + kept +
+                "; the phone goes on with 1 contacts, 0 messages, 0 recent calls";
+       },
+       "162000", 1},
+      {"lines without the number line", "contact\tSweet\t5550101\t\ncontact\tRyder\t5550103\t\n", StoreLoad::Read, false,
+       [](const std::string&, const std::string&) {
+         return std::string("phone: loaded 2 contacts, 0 messages, 0 recent calls");
+       },
        "", 2},
   };
   for (const Case& c : cases) {
@@ -558,8 +568,7 @@ TEST(PhoneStoreKeepsTheFile, AFileNotReadWholeIsSetAsideBeforeANewOneIsWritten) 
       } else {
         EXPECT_FALSE(fs::exists(kept));
       }
-      EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: " + world.path + c.said +
-                                                           (c.kept ? " - kept as " + kept : "") + c.after});
+      EXPECT_EQ(world.Messages(), std::vector<std::string>{c.log(world.path, kept)});
 
       // The new file holds what was read and reads whole: the next start sets nothing aside.
       const std::string number = store.number;
