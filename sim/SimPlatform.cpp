@@ -130,6 +130,7 @@ FILE* OpenFile(const std::string& path, const char* mode, bool /*denyWrite*/) {
     errno = EBUSY;
     return nullptr;
   }
+  if (sim::SimGame* game = sim::SimGame::Current(); game && mode[0] == 'r') game->Process().CountReadOpen(native);
   if (sim::SimGame* game = sim::SimGame::Current(); game && (mode[0] == 'w' || mode[0] == 'a')) {
     if (const std::optional<uint64_t> room = game->Process().DiskRoomFor(native)) {
       return OpenOnFillingDisk(native, mode, *room);
@@ -145,6 +146,7 @@ OpenResult OpenForReading(const std::string& path, FILE*& file) {
     errno = EBUSY;
     return OpenResult::Failed;
   }
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Process().CountReadOpen(native);
   file = std::fopen(native.c_str(), "rb");
   if (file) return OpenResult::Opened;
   return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;

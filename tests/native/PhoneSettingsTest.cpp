@@ -433,6 +433,22 @@ TEST(PhoneSettings, ASectionPastTheBufferIsCutAndSaidSo) {
   });
 }
 
+// A start that finds the file whole reads it once, however many keys and sections it asks
+// about; a big file would otherwise be read once per key.
+TEST(PhoneSettings, AStartReadsTheFileOnce) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    TempDir dir;
+    sim::SimGame game(InFolder(dir));
+    const std::string path = dir / "ostrelle-phone.ini";
+    LoadFrom(dir, "");  // the first start writes the file
+    const int before = game.Process().ReadOpens(path);
+    const PhoneSettings& s = LoadFrom(dir, "");
+    EXPECT_EQ(game.Process().ReadOpens(path) - before, 1);
+    EXPECT_FLOAT_EQ(s.height, 0.78f) << "and it was read";
+    EXPECT_EQ(s.apps.size(), std::size(KnownAppNames));
+  });
+}
+
 // Tone files beside the game are stored relative to the game folder; those of the asset
 // bundle with their full path. Only names that really end in ".wav" count.
 TEST(PhoneSettings, ToneFilesFromTheGameFolderAndTheBundle) {
