@@ -132,6 +132,17 @@ bool SimProcess::IsFileHeld(const std::string& path, bool reading) const {
   return !(reading && readable != readableHeldFiles_.end() && readable->second);
 }
 
+void SimProcess::CountReadOpen(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++readOpens_[FileKey(path)];
+}
+
+int SimProcess::ReadOpens(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = readOpens_.find(FileKey(path));
+  return it == readOpens_.end() ? 0 : it->second;
+}
+
 std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = diskRoom_.find(FileKey(path));

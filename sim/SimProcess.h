@@ -76,6 +76,9 @@ class SimProcess {
   // reading: the file is only to be read, which a hold that shares reads allows.
   bool IsFileHeld(const std::string& path, bool reading = false) const;
   std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
+  // How often the plug-in asked to open the file for reading (the platform layer counts).
+  void CountReadOpen(const std::string& path);
+  int ReadOpens(const std::string& path) const;
 
   // [SECTION] The Recycle Bin and the imaging component
   // A file the shell moved to the Recycle Bin: where it was, the FOF_ flags it was asked
@@ -115,6 +118,7 @@ class SimProcess {
   std::map<std::string, bool> heldFiles_;
   std::map<std::string, bool> readableHeldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
+  std::map<std::string, int> readOpens_;
   int32_t recycleRefusal_ = 0;
   std::vector<Recycled> recycleBin_;
   bool imagingAvailable_ = true;
