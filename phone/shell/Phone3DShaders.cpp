@@ -465,8 +465,19 @@ std::vector<float> WearValues(float amount, uint32_t seed, bool strong) {
     for (uint32_t ix = 0; ix < kWearWidth; ++ix) {
       const float x = static_cast<float>(ix) + 0.5f, y = static_cast<float>(iy) + 0.5f;
       if (!InsideGlassShape(x, y)) continue;
-      float nearest = 1e30f;
-      for (const auto& c : kWearCorners) nearest = std::min(nearest, std::hypot(x - c[0], y - c[1]));
+      // The nearest corner by the squares of the distances, exact in double for these
+      // coordinates; the distance itself is then measured once, as before, for that corner
+      // alone: the same value as the least of the four, at a quarter of the cost.
+      const float* closest = kWearCorners[0];
+      double closestSquare = 1e300;
+      for (const auto& c : kWearCorners) {
+        const double dx = static_cast<double>(x) - c[0], dy = static_cast<double>(y) - c[1];
+        if (dx * dx + dy * dy < closestSquare) {
+          closestSquare = dx * dx + dy * dy;
+          closest = c;
+        }
+      }
+      const float nearest = std::hypot(x - closest[0], y - closest[1]);
       float& texel = wear.values[size_t{iy} * kWearWidth + ix];
       texel = std::max(texel, std::exp(-nearest / 55) * cornerWear);
     }

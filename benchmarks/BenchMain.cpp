@@ -1,0 +1,142 @@
+// The benchmark program's entry: a measurement asked of a fresh process is served first
+// (benchmarks/FreshProcess.h); otherwise the cases run as Google Benchmark runs them, printed
+// as they end, and then one table of every case with a goal (benchmarks/Goals.h): the goal,
+// the figure measured and the verdict. A case that reported an error makes the program fail,
+// so the suite's brief run of every case catches a broken one.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "benchmarks/FreshProcess.h"
+#include "benchmarks/Goals.h"
+
+namespace {
+
+using Run = benchmark::BenchmarkReporter::Run;
+
+// What the table needs of a case, gathered over its repetitions.
+struct Case {
+  std::vector<double> figures;  // microseconds per call, one per repetition
+  double goal = 0.0;            // microseconds; 0 for none
+  double allocations = -1.0;    // per frame or call, the largest seen; -1 when not counted
+  double median = -1.0;         // the library's median aggregate, when only aggregates came
+  std::string error;
+};
+
+double Microseconds(double value, benchmark::TimeUnit unit) {
+  return value * 1e6 / benchmark::GetTimeUnitMultiplier(unit);
+}
+
+// The case's figure for a run: the processor time, or the manual time a case measured itself
+// (in a fresh process).
+double Figure(const Run& run) {
+  const bool manual = run.run_name.time_type.find("manual_time") != std::string::npos;
+  return Microseconds(manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime(), run.time_unit);
+}
+
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  TableReporter() : benchmark::ConsoleReporter(OO_None) {}
+
+  // Every run is noted for the table; of a repeated case only the aggregates are printed.
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> shown;
+    for (const Run& run : runs) {
+      Note(run);
+      if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) shown.push_back(run);
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+  }
+
+  bool AnyError() const {
+    return std::any_of(cases_.begin(), cases_.end(), [](const auto& c) { return !c.second.error.empty(); });
+  }
+
+  void PrintTable() const {
+    std::printf("\n%-44s %12s %12s %12s %8s  %s\n", "case", "goal", "measured", "best", "allocs", "verdict");
+    for (const std::string& name : order_) {
+      const Case& c = cases_.at(name);
+      std::vector<double> figures = c.figures;
+      std::sort(figures.begin(), figures.end());
+      const double median = !figures.empty() ? Median(figures) : c.median;
+      const std::string allocations = c.allocations < 0 ? "-" : Number(c.allocations, "");
+      std::string verdict;
+      if (!c.error.empty()) verdict = "ERROR: " + c.error;
+      else if (median < 0) verdict = "no figure";
+      else if (c.goal <= 0) verdict = "measured";
+      else if (median <= c.goal) verdict = "met";
+      else verdict = "MISSED by " + Number(100.0 * (median / c.goal - 1.0), "%");
+      std::printf("%-44s %12s %12s %12s %8s  %s\n", name.c_str(), c.goal > 0 ? Time(c.goal).c_str() : "-",
+                  median >= 0 ? Time(median).c_str() : "-", figures.empty() ? "-" : Time(figures.front()).c_str(),
+                  allocations.c_str(), verdict.c_str());
+    }
+    std::printf("measured: processor time per call, the median over %s, less the simulated game's book-keeping\n"
+                "a case said it ran in its loop; best: the least. A case run in a fresh process gives the processor\n"
+                "time that process measured. allocs: per frame or call.\n",
+                repetitions_ > 1 ? (std::to_string(repetitions_) + " repetitions").c_str() : "one run");
+  }
+
+ private:
+  void Note(const Run& run) {
+    const std::string name = run.run_name.str();
+    auto [at, fresh] = cases_.try_emplace(name);
+    if (fresh) order_.push_back(name);
+    Case& c = at->second;
+    if (run.error_occurred) {
+      c.error = run.error_message;
+      return;
+    }
+    const auto goal = run.counters.find(benchsupport::kGoalCounter);
+    if (goal != run.counters.end()) c.goal = goal->second.value;
+    const auto bookkeeping = run.counters.find(benchsupport::kBookkeepingCounter);
+    const double game = bookkeeping != run.counters.end() ? bookkeeping->second.value : 0.0;
+    for (const char* counted : {"allocations/frame", "allocations"}) {
+      const auto found = run.counters.find(counted);
+      if (found != run.counters.end()) c.allocations = std::max(c.allocations, found->second.value);
+    }
+    if (run.run_type == Run::RT_Iteration) {
+      c.figures.push_back(Figure(run) - game);
+      repetitions_ = std::max<int64_t>(repetitions_, run.repetitions);
+    } else if (run.aggregate_name == "median") {
+      c.median = Figure(run) - game;
+    }
+  }
+
+  static double Median(const std::vector<double>& sorted) {
+    const size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+  }
+
+  static std::string Number(double value, const char* unit) {
+    char text[32];
+    std::snprintf(text, sizeof text, value < 10 ? "%.2f%s" : value < 100 ? "%.1f%s" : "%.0f%s", value, unit);
+    return text;
+  }
+
+  static std::string Time(double microseconds) {
+    if (microseconds < 1.0) return Number(microseconds * 1000.0, " ns");
+    if (microseconds < 10000.0) return Number(microseconds, " us");
+    return Number(microseconds / 1000.0, " ms");
+  }
+
+  std::map<std::string, Case> cases_;
+  std::vector<std::string> order_;
+  int64_t repetitions_ = 1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FreshProcess::ServeIfAsked(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTable();
+  benchmark::Shutdown();
+  return reporter.AnyError() ? 1 : 0;
+}

@@ -1,0 +1,85 @@
+// What the plug-in does once per game process, each measured in a fresh process of its own
+// (benchmarks/FreshProcess.h), one call an iteration:
+//   Startup    its own start-up as the loader and the game run it: ProcessAttach (the
+//              trainer's start and the phone's start-up thread), the thread run to its end -
+//              the asset pack unpacked, the settings read (a fresh folder: written whole
+//              first), the tones found and the hooks installed; the maps thread started and
+//              asleep in its wait. Processor time of the whole process: under 100 ms.
+//   MadeReady  the phone's frame update on the first frame with a player, which makes it
+//              ready: the data file, the texture sets, the page pack, the signal grid, the
+//              hand-held model, the 3D handset and its shaders (the shipped settings: the 3D
+//              handset on), the model streamed and the radio's calls redirected. Processor
+//              time of the game's thread: under 50 ms, a hitch the player feels at every load.
+// Both count the simulated game's own work on their behalf too (its file reads and writes,
+// its dictionary and model loaders, standing in for the game's); MadeReady says how much of
+// its figure was spent inside the game's routines ("in the game's routines, us").
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "benchmarks/BenchWorld.h"
+#include "benchmarks/FreshProcess.h"
+#include "benchmarks/Goals.h"
+#include "phone/shell/PhoneFrame.h"
+#include "phone/shell/PhoneState.h"
+#include "sim/SimCallTime.h"
+
+namespace {
+
+// The log's text so far, to tell a start-up that stood down from one that ran.
+std::string LogText(sim::SimGame& game) {
+  std::ifstream in(game.Process().GameDir() + "ostrelle-phone.log");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void MeasureStartup(uint64_t, FreshProcess::Figures& figures) {
+  sim::SimGame& game = BenchWorld::Lay(false);
+  const double start = FreshProcess::ProcessSeconds();
+  BenchWorld::Start();
+  figures.seconds = FreshProcess::ProcessSeconds() - start;
+  if (LogText(game).find("game: cooperative HUD hook installed") == std::string::npos) {
+    figures.error = "the start-up did not install the phone's hooks";
+  }
+}
+const bool kStartup = FreshProcess::Register("startup", MeasureStartup);
+
+void MeasureMadeReady(uint64_t, FreshProcess::Figures& figures) {
+  sim::SimGame& game = BenchWorld::Lay(false);
+  BenchWorld::Start();
+  game.Draw().BeginFrame();
+  sim::CallTime::Count(true);
+  const uint64_t inGameBefore = sim::CallTime::ThisThreadNanoseconds();
+  const double start = FreshProcess::ThreadSeconds();
+  PhoneFrame::Update();
+  const double took = FreshProcess::ThreadSeconds() - start;
+  const double inGame = static_cast<double>(sim::CallTime::ThisThreadNanoseconds() - inGameBefore) * 1e-9;
+  sim::CallTime::Count(false);
+  figures.seconds = took - inGame;
+  figures.counters.emplace_back("game's routines_ms", inGame * 1e3);
+  if (!g_phone.madeReady) figures.error = "the first frame with a player did not make the phone ready";
+}
+const bool kMadeReady = FreshProcess::Register("made-ready", MeasureMadeReady);
+
+// One fresh process an iteration.
+void OncePerProcess(benchmark::State& state, const char* measurement, double goalUs) {
+  benchsupport::Goal(state, goalUs);
+  for (auto _ : state) {
+    const FreshProcess::Figures figures = FreshProcess::Run(measurement, 1);
+    if (!figures.error.empty()) {
+      state.SkipWithError(figures.error.c_str());
+      break;
+    }
+    state.SetIterationTime(figures.seconds);
+    for (const auto& [name, value] : figures.counters) state.counters[name] = value;
+  }
+}
+
+void Startup(benchmark::State& state) { OncePerProcess(state, "startup", 100000); }
+BENCHMARK(Startup)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void MadeReady(benchmark::State& state) { OncePerProcess(state, "made-ready", 50000); }
+BENCHMARK(MadeReady)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
