@@ -8,14 +8,8 @@ namespace {
 
 std::atomic<uint64_t> g_count{0};
 
-}
-#include <execinfo.h>
-#include <unistd.h>
-bool g_traceArmed = false;
-namespace {
 void* Allocate(std::size_t size) {
   g_count.fetch_add(1, std::memory_order_relaxed);
-  if (g_traceArmed) { g_traceArmed = false; void* frames[40]; int n = backtrace(frames, 40); backtrace_symbols_fd(frames, n, 2); write(2, "----\n", 5); g_traceArmed = true; }
   if (void* memory = std::malloc(size ? size : 1)) return memory;
   throw std::bad_alloc();
 }

@@ -19,7 +19,6 @@
 #include "render/GameDevice.h"
 #include "sim/SimGame.h"
 
-extern bool g_traceArmed;
 namespace {
 
 const radar3d::PhoneMapRequest kTown{2495, -1687, 13.5f, 0, 0.3f, 300};
@@ -46,6 +45,9 @@ bool TownInView(benchmark::State& state) {
     return false;
   }
   KeepRecords(game, false);
+  // The cache's "complete" is of whatever view was asked last (the Maps app's, when its case
+  // ran first): the town is asked at least once.
+  OstrelleRadarPhoneMap(&kTown, 480, 720);
   for (int call = 0; call < 20 && !radar3d::PhoneMapCache::Get().complete; ++call) {
     OstrelleRadarPhoneMap(&kTown, 480, 720);
   }
@@ -61,9 +63,7 @@ void PhoneMapKeptPicture(benchmark::State& state) {
   benchsupport::Goal(state, 1);
   OstrelleRadarPhoneMap(&kTown, 480, 720);
   const uint64_t before = AllocationCounter::Count();
-  g_traceArmed = true;
   for (auto _ : state) benchmark::DoNotOptimize(OstrelleRadarPhoneMap(&kTown, 480, 720));
-  g_traceArmed = false;
   benchsupport::SteadyAllocations(state, AllocationCounter::Count() - before, static_cast<uint64_t>(state.iterations()),
                                   "the kept picture allocated");
 }
