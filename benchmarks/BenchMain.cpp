@@ -57,6 +57,7 @@ class TableReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintTable() const {
+    if (order_.empty()) return;  // nothing ran (a listing, a filter that matched nothing)
     std::printf("\n%-44s %12s %12s %12s %8s  %s\n", "case", "goal", "measured", "best", "allocs", "verdict");
     for (const std::string& name : order_) {
       const Case& c = cases_.at(name);
@@ -90,19 +91,22 @@ class TableReporter : public benchmark::ConsoleReporter {
       c.error = run.error_message;
       return;
     }
-    const auto goal = run.counters.find(benchsupport::kGoalCounter);
-    if (goal != run.counters.end()) c.goal = goal->second.value;
     const auto bookkeeping = run.counters.find(benchsupport::kBookkeepingCounter);
     const double game = bookkeeping != run.counters.end() ? bookkeeping->second.value : 0.0;
-    for (const char* counted : {"allocations/frame", "allocations"}) {
-      const auto found = run.counters.find(counted);
-      if (found != run.counters.end()) c.allocations = std::max(c.allocations, found->second.value);
-    }
     if (run.run_type == Run::RT_Iteration) {
+      // Only a run's own counters: an aggregate's are of the repetitions (a spread's is 0).
+      const auto goal = run.counters.find(benchsupport::kGoalCounter);
+      if (goal != run.counters.end()) c.goal = goal->second.value;
+      for (const char* counted : {"allocations/frame", "allocations"}) {
+        const auto found = run.counters.find(counted);
+        if (found != run.counters.end()) c.allocations = std::max(c.allocations, found->second.value);
+      }
       c.figures.push_back(Figure(run) - game);
       repetitions_ = std::max<int64_t>(repetitions_, run.repetitions);
     } else if (run.aggregate_name == "median") {
       c.median = Figure(run) - game;
+      const auto goal = run.counters.find(benchsupport::kGoalCounter);
+      if (goal != run.counters.end() && c.goal <= 0) c.goal = goal->second.value;
     }
   }
 

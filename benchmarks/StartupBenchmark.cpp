@@ -5,6 +5,8 @@
 //              the asset pack unpacked, the settings read (a fresh folder: written whole
 //              first), the tones found and the hooks installed; the maps thread started and
 //              asleep in its wait. Processor time of the whole process: under 100 ms.
+//              Startup/first is the game's first start with this build (every file of the
+//              pack written out), Startup/again every start after it (the files there).
 //   MadeReady  the phone's frame update on the first frame with a player, which makes it
 //              ready: the data file, the texture sets, the page pack, the signal grid, the
 //              hand-held model, the 3D handset and its shaders (the shipped settings: the 3D
@@ -22,6 +24,7 @@
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/FreshProcess.h"
 #include "benchmarks/Goals.h"
+#include "data/AssetBundle.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneState.h"
 #include "sim/SimCallTime.h"
@@ -34,16 +37,29 @@ std::string LogText(sim::SimGame& game) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void MeasureStartup(uint64_t, FreshProcess::Figures& figures) {
+// The first start writes every file of the asset pack into the temporary folder; a start
+// after it finds them there, of the right sizes, and writes none.
+void MeasureStartup(bool unpackedBefore, FreshProcess::Figures& figures) {
   sim::SimGame& game = BenchWorld::Lay(false);
-  const double start = FreshProcess::ProcessSeconds();
+  if (unpackedBefore && !AssetBundle::Extract()) {
+    figures.error = "the asset pack was not unpacked";
+    return;
+  }
+  const double start = FreshProcess::ProcessSeconds(), startHere = FreshProcess::ThreadSeconds();
   BenchWorld::Start();
   figures.seconds = FreshProcess::ProcessSeconds() - start;
+  // The part the game's own thread pays inside the loader's call (the trainer's start).
+  figures.counters.emplace_back("on the game's thread_ms", (FreshProcess::ThreadSeconds() - startHere) * 1e3);
   if (LogText(game).find("game: cooperative HUD hook installed") == std::string::npos) {
     figures.error = "the start-up did not install the phone's hooks";
   }
 }
-const bool kStartup = FreshProcess::Register("startup", MeasureStartup);
+const bool kStartup = FreshProcess::Register("startup", [](uint64_t, FreshProcess::Figures& figures) {
+  MeasureStartup(false, figures);
+});
+const bool kStartupAgain = FreshProcess::Register("startup-again", [](uint64_t, FreshProcess::Figures& figures) {
+  MeasureStartup(true, figures);
+});
 
 void MeasureMadeReady(uint64_t, FreshProcess::Figures& figures) {
   sim::SimGame& game = BenchWorld::Lay(false);
@@ -77,7 +93,10 @@ void OncePerProcess(benchmark::State& state, const char* measurement, double goa
 }
 
 void Startup(benchmark::State& state) { OncePerProcess(state, "startup", 100000); }
-BENCHMARK(Startup)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Startup)->Name("Startup/first")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void StartupAgain(benchmark::State& state) { OncePerProcess(state, "startup-again", 100000); }
+BENCHMARK(StartupAgain)->Name("Startup/again")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void MadeReady(benchmark::State& state) { OncePerProcess(state, "made-ready", 50000); }
 BENCHMARK(MadeReady)->UseManualTime()->Unit(benchmark::kMillisecond);
