@@ -78,7 +78,8 @@ void MeasureMadeReady(uint64_t, FreshProcess::Figures& figures) {
 }
 const bool kMadeReady = FreshProcess::Register("made-ready", MeasureMadeReady);
 
-// One fresh process an iteration.
+// One fresh process an iteration, one iteration a run: laying out a fresh world takes far
+// longer than what it measures, so the spread comes from repetitions.
 void OncePerProcess(benchmark::State& state, const char* measurement, double goalUs) {
   benchsupport::Goal(state, goalUs);
   for (auto _ : state) {
@@ -93,12 +94,12 @@ void OncePerProcess(benchmark::State& state, const char* measurement, double goa
 }
 
 void Startup(benchmark::State& state) { OncePerProcess(state, "startup", 100000); }
-BENCHMARK(Startup)->Name("Startup/first")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Startup)->Name("Startup/first")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void StartupAgain(benchmark::State& state) { OncePerProcess(state, "startup-again", 100000); }
-BENCHMARK(StartupAgain)->Name("Startup/again")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupAgain)->Name("Startup/again")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void MadeReady(benchmark::State& state) { OncePerProcess(state, "made-ready", 50000); }
-BENCHMARK(MadeReady)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MadeReady)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
