@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "benchmarks/FreshProcess.h"
@@ -82,8 +83,20 @@ class TableReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // The case's name without what the library adds for how it ran it.
+  static std::string CaseName(const Run& run) {
+    std::string name = run.run_name.str();
+    for (const std::string_view added : {"/manual_time", "/iterations:"}) {
+      const size_t at = name.find(added);
+      if (at == std::string::npos) continue;
+      const size_t end = name.find('/', at + 1);
+      name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    return name;
+  }
+
   void Note(const Run& run) {
-    const std::string name = run.run_name.str();
+    const std::string name = CaseName(run);
     auto [at, fresh] = cases_.try_emplace(name);
     if (fresh) order_.push_back(name);
     Case& c = at->second;
