@@ -1,7 +1,8 @@
 // The benchmark program's entry: a measurement asked of a fresh process is served first
 // (benchmarks/FreshProcess.h); otherwise the cases run as Google Benchmark runs them, printed
 // as they end, and then one table of every case with a goal (benchmarks/Goals.h): the goal,
-// the figure measured and the verdict. A case that reported an error makes the program fail,
+// the figure measured, how much of it was the simulated game's and was taken off, the
+// plug-in's own figure that is held against the goal, and the verdict. A case that reported an error makes the program fail,
 // so the suite's brief run of every case catches a broken one.
 #include <benchmark/benchmark.h>
 
@@ -21,10 +22,13 @@ using Run = benchmark::BenchmarkReporter::Run;
 
 // What the table needs of a case, gathered over its repetitions.
 struct Case {
-  std::vector<double> figures;  // microseconds per call, one per repetition
+  std::vector<double> figures;  // the plug-in's microseconds per call, one per repetition
+  std::vector<double> gross;    // the same before the simulated game's side was taken off
+  std::vector<double> game;     // the simulated game's side taken off, one per repetition
   double goal = 0.0;            // microseconds; 0 for none
   double allocations = -1.0;    // per frame or call, the largest seen; -1 when not counted
   double median = -1.0;         // the library's median aggregate, when only aggregates came
+  double grossMedian = -1.0, gameMedian = -1.0;
   std::string error;
 };
 
@@ -59,12 +63,17 @@ class TableReporter : public benchmark::ConsoleReporter {
 
   void PrintTable() const {
     if (order_.empty()) return;  // nothing ran (a listing, a filter that matched nothing)
-    std::printf("\n%-44s %12s %12s %12s %8s  %s\n", "case", "goal", "measured", "best", "allocs", "verdict");
+    std::printf("\n%-44s %10s %10s %12s %10s %10s %7s  %s\n", "case", "goal", "measured", "game's side", "plug-in's",
+                "best", "allocs", "verdict");
     for (const std::string& name : order_) {
       const Case& c = cases_.at(name);
       std::vector<double> figures = c.figures;
       std::sort(figures.begin(), figures.end());
       const double median = !figures.empty() ? Median(figures) : c.median;
+      const double gross = !c.gross.empty() ? Median(Sorted(c.gross)) : c.grossMedian;
+      const double game = !c.game.empty() ? Median(Sorted(c.game)) : c.gameMedian;
+      std::string taken = "-";
+      if (game > 0) taken = Time(game);
       const std::string allocations = c.allocations < 0 ? "-" : Number(c.allocations, "");
       std::string verdict;
       if (!c.error.empty()) verdict = "ERROR: " + c.error;
@@ -72,13 +81,16 @@ class TableReporter : public benchmark::ConsoleReporter {
       else if (c.goal <= 0) verdict = "measured";
       else if (median <= c.goal) verdict = "met";
       else verdict = "MISSED by " + Number(100.0 * (median / c.goal - 1.0), "%");
-      std::printf("%-44s %12s %12s %12s %8s  %s\n", name.c_str(), c.goal > 0 ? Time(c.goal).c_str() : "-",
+      std::printf("%-44s %10s %10s %12s %10s %10s %7s  %s\n", name.c_str(), c.goal > 0 ? Time(c.goal).c_str() : "-",
+                  gross >= 0 ? Time(gross).c_str() : "-", taken.c_str(),
                   median >= 0 ? Time(median).c_str() : "-", figures.empty() ? "-" : Time(figures.front()).c_str(),
                   allocations.c_str(), verdict.c_str());
     }
-    std::printf("measured: processor time per call, the median over %s, less the simulated game's book-keeping\n"
-                "a case said it ran in its loop; best: the least. A case run in a fresh process gives the processor\n"
-                "time that process measured. allocs: per frame or call.\n",
+    std::printf("measured: processor time per call, the median over %s (a case run in a fresh process: the\n"
+                "processor time that process measured). game's side: the simulated game's work inside that figure,\n"
+                "timed apart and SUBTRACTED: its book-keeping in the loop (its clock, its frame started) and, where a\n"
+                "case measured it, its side of the plug-in's calls (the same calls made alone). plug-in's: measured\n"
+                "less the game's side, the figure held against the goal; best: its least. allocs: per frame or call.\n",
                 repetitions_ > 1 ? (std::to_string(repetitions_) + " repetitions").c_str() : "one run");
   }
 
@@ -104,8 +116,11 @@ class TableReporter : public benchmark::ConsoleReporter {
       c.error = run.error_message;
       return;
     }
-    const auto bookkeeping = run.counters.find(benchsupport::kBookkeepingCounter);
-    const double game = bookkeeping != run.counters.end() ? bookkeeping->second.value : 0.0;
+    double game = 0.0;
+    for (const char* counter : {benchsupport::kBookkeepingCounter, benchsupport::kGameSideCounter}) {
+      const auto found = run.counters.find(counter);
+      if (found != run.counters.end()) game += found->second.value;
+    }
     if (run.run_type == Run::RT_Iteration) {
       // Only a run's own counters: an aggregate's are of the repetitions (a spread's is 0).
       const auto goal = run.counters.find(benchsupport::kGoalCounter);
@@ -115,12 +130,21 @@ class TableReporter : public benchmark::ConsoleReporter {
         if (found != run.counters.end()) c.allocations = std::max(c.allocations, found->second.value);
       }
       c.figures.push_back(Figure(run) - game);
+      c.gross.push_back(Figure(run));
+      c.game.push_back(game);
       repetitions_ = std::max<int64_t>(repetitions_, run.repetitions);
     } else if (run.aggregate_name == "median") {
       c.median = Figure(run) - game;
+      c.grossMedian = Figure(run);
+      c.gameMedian = game;
       const auto goal = run.counters.find(benchsupport::kGoalCounter);
       if (goal != run.counters.end() && c.goal <= 0) c.goal = goal->second.value;
     }
+  }
+
+  static std::vector<double> Sorted(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values;
   }
 
   static double Median(const std::vector<double>& sorted) {

@@ -2,7 +2,8 @@
 // (benchmarks/BenchMain.cpp) reads both from the case's counters, so a new benchmark file
 // joins the table by setting its own. The figure held against the goal is the processor time
 // of one call (the manual time for a case measured in a fresh process), the median over the
-// repetitions, less the simulated game's book-keeping the case said it ran inside its loop.
+// repetitions, less the simulated game's book-keeping the case said it ran inside its loop
+// and less the game's side of the calls the case said it measured apart.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,24 @@ constexpr const char* kGoalCounter = "goal_us";
 // The counter that carries the simulated game's book-keeping in each call's figure, in
 // microseconds: the table takes it off.
 constexpr const char* kBookkeepingCounter = "book-keeping_us";
+// The counter that carries the simulated game's side of each call's figure, in microseconds:
+// what the game's routines behind the plug-in's calls cost here (the seam's dispatch, its
+// scratch blocks, the display list's record), which in the game are the game's own work. The
+// table takes it off and prints how much it took.
+constexpr const char* kGameSideCounter = "game-side_us";
+
+// The processor time step takes on this thread, per run, over runs runs, in microseconds.
+template <class Step>
+double MicrosecondsPerRun(uint64_t runs, Step step) {
+  const auto seconds = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  };
+  const double start = seconds();
+  for (uint64_t i = 0; i < runs; ++i) step();
+  return (seconds() - start) / static_cast<double>(runs) * 1e6;
+}
 
 inline void Goal(benchmark::State& state, double microseconds) { state.counters[kGoalCounter] = microseconds; }
 
@@ -36,15 +55,16 @@ inline void SteadyAllocations(benchmark::State& state, uint64_t allocations, uin
 // microseconds on this kind of machine, against a tenth of one for the book-keeping.
 template <class Step>
 void Bookkeeping(benchmark::State& state, Step step) {
-  constexpr int kRuns = 1000;
-  const auto seconds = [] {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-  };
-  const double start = seconds();
-  for (int i = 0; i < kRuns; ++i) step();
-  state.counters[kBookkeepingCounter] = (seconds() - start) / kRuns * 1e6;
+  state.counters[kBookkeepingCounter] = MicrosecondsPerRun(1000, step);
+}
+
+// The game's side of a call, timed apart as a step that makes the same calls into the
+// simulated game with the same arguments as the timed call, without the plug-in's code
+// between them (the case checks that the game was asked the same). Timed over as many runs as
+// the timed loop made, and never fewer than a thousand, so that its figure is as steady.
+template <class Step>
+void GameSide(benchmark::State& state, uint64_t runs, Step step) {
+  state.counters[kGameSideCounter] = MicrosecondsPerRun(runs < 1000 ? 1000 : runs, step);
 }
 
 }  // namespace benchsupport

@@ -4,8 +4,11 @@
 // kit's screen: its list of fifty rows scrolled by the wheel under the navigation, tab and
 // status bars, with the phone's own texture set. What it costs here is the kits' own work
 // plus the simulated game's recording (the seam into it and the display list); in the game
-// the routines behind it are the game's; the start of the game's frame (its display list
-// emptied) is its book-keeping, taken off the figure. The kit's screen must take under 20 us,
+// the routines behind it are the game's. For the kit's screen that side is measured apart:
+// the same frame made as the game's calls alone, with the arguments the kit gives them, its
+// display list checked to be the kit's item for item, and taken off the figure with the
+// start of the game's frame. For the widget kit's screen only the start of the game's frame
+// (its display list emptied) is taken off. The kit's screen must take under 20 us,
 // the widget kit's, a phone screen, under 150 us. Allocations are counted around each frame:
 // once the display list has grown to a frame, a frame allocates nothing.
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/Goals.h"
+#include "host/Draw2D.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneState.h"
@@ -47,6 +51,65 @@ void DrawScreen(HostAddr texture) {
   PhoneDraw::EndFontBatch();
 }
 
+// The game's side of DrawScreen: the calls the kit makes into the game, in its order and with
+// its arguments, made straight. One rectangle per gradient of one colour; the font's setters
+// once, as the batch applies the one style of every text; each text as it is, since none
+// holds a byte the kit would change; then the flush.
+void GameCallsOfScreen(HostAddr texture) {
+  for (int i = 0; i < kRects; ++i) {
+    const float x = static_cast<float>(i % 20) * 20.0f, y = static_cast<float>(i / 20) * 30.0f;
+    Host::FillRect(x, y, x + 18.0f, y + 28.0f, 0xC0202830);
+  }
+  for (int i = 0; i < kQuads; ++i) {
+    const float x = static_cast<float>(i % 8) * 60.0f, y = 500.0f + static_cast<float>(i / 8) * 60.0f;
+    const float corners[8] = {x, y + 57, x + 57, y + 57, x, y, x + 57, y};
+    Host::DrawSpriteQuad(texture, corners, 0xFFFFFFFF);
+  }
+  TextStyle style;
+  style.size = 17.0f;
+  const float scale = style.size / 18.0f, noWrap = 4.0f * Host::ScreenSize().width;
+  Host::FontSetStyle(style.font);
+  Host::FontSetScale(scale * style.widthFactor, scale);
+  Host::FontSetProportional(true);
+  Host::FontSetBackground(false, false);
+  Host::FontSetJustify(false);
+  Host::FontSetOrientation(style.align);
+  Host::FontSetDropShadow(0);
+  Host::FontSetEdge(0);
+  Host::FontSetDropColour(style.dropColour);
+  Host::FontSetColour(style.colour);
+  Host::FontSetWrapx(noWrap);
+  Host::FontSetCentreSize(noWrap);
+  Host::FontSetRightWrap(0.0f);
+  for (int i = 0; i < kTexts; ++i) Host::FontPrint(20.0f, 10.0f + static_cast<float>(i) * 18.0f, "Row of a list, 12:45 PM");
+  Host::DrawFonts();
+}
+
+bool SameFont(const sim::FontState& a, const sim::FontState& b) {
+  return a.style == b.style && a.scaleX == b.scaleX && a.scaleY == b.scaleY && a.proportional == b.proportional &&
+         a.background == b.background && a.backgroundWrap == b.backgroundWrap && a.justify == b.justify &&
+         a.orientation == b.orientation && a.dropShadow == b.dropShadow && a.edge == b.edge &&
+         a.dropColour == b.dropColour && a.colour == b.colour && a.wrapx == b.wrapx &&
+         a.centreSize == b.centreSize && a.rightWrap == b.rightWrap;
+}
+
+// Whether the game was asked the same in both frames: every item's kind, corners, colour,
+// texture, scissor, font state and text.
+bool SameList(const sim::DisplayList& a, const sim::DisplayList& b) {
+  if (a.items.size() != b.items.size()) return false;
+  for (size_t i = 0; i < a.items.size(); ++i) {
+    const sim::DrawItem &p = a.items[i], &q = b.items[i];
+    for (int k = 0; k < 4; ++k) {
+      if (p.x[k] != q.x[k] || p.y[k] != q.y[k]) return false;
+    }
+    if (p.op != q.op || p.colour != q.colour || p.texture != q.texture || p.scissorOn != q.scissorOn ||
+        !SameFont(p.font, q.font) || a.Text(p) != b.Text(q)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
   sim::SimGame& game = BenchWorld::Game();
   if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
@@ -56,7 +119,10 @@ void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
   // One frame first: the display list and the kit's text buffer grow to a frame's size.
   game.Draw().BeginFrame();
   DrawScreen(texture);
-  benchsupport::Bookkeeping(state, [&game] { game.Draw().BeginFrame(); });
+  const sim::DisplayList kit = game.Draw().List();
+  game.Draw().BeginFrame();
+  GameCallsOfScreen(texture);
+  const bool sameCalls = SameList(kit, game.Draw().List());
   uint64_t frames = 0, allocations = 0;
   for (auto _ : state) {
     game.Draw().BeginFrame();
@@ -66,10 +132,16 @@ void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
     ++frames;
   }
   const size_t drawn = game.Draw().List().items.size();
+  // The game's side of a frame, its start included, measured as the timed loop ran it.
+  benchsupport::GameSide(state, frames, [&game, texture] {
+    game.Draw().BeginFrame();
+    GameCallsOfScreen(texture);
+  });
   PhoneDraw::DestroyTexture(texture);
   state.counters["items"] = static_cast<double>(drawn);
   benchsupport::SteadyAllocations(state, allocations, frames);
   if (drawn != kRects + kQuads + kTexts) state.SkipWithError("the display list does not hold the frame");
+  if (!sameCalls) state.SkipWithError("the game's side asked the game other than the kit did");
 }
 BENCHMARK(BM_PhoneScreenThroughTheKit)->Unit(benchmark::kMicrosecond);
 
