@@ -12,7 +12,9 @@
 # looks through his contacts, sim/scripts/settings.script and sim/scripts/save-game.script
 # through Settings, About and the save alerts, sim/scripts/clock.script, calendar.script,
 # calculator.script and notes.script through those four apps, sim/scripts/photos.script over
-# five photos in the gallery, and sim/scripts/browser.script in the Internet app.
+# five photos in the gallery, sim/scripts/pizza-delivery.script, trainer-vehicle.script and
+# module-opens-phone.script (a delivery and a refund, the trainer's menu by mouse, another
+# module's calls), and sim/scripts/browser.script in the Internet app.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -82,5 +84,18 @@ for app in clock:660 calendar:290 calculator:140 notes:210; do
 done
 echo "---- the Photos app (sim/scripts/photos.script) ----"
 build/native/bin/ostrelle-sim --script sim/scripts/photos.script --photos 5 --frames 240 "${args[@]}"
+# A pizza delivered and one refunded, the trainer spawning a car by mouse, and another module
+# opening the phone, each in game and user folders of its own; what the game was asked is
+# printed as it happens for the first two.
+for session in "pizza-delivery:990:--scene street --print-game" "trainer-vehicle:130:--print-game" \
+               "module-opens-phone:90:"; do
+  name=${session%%:*}
+  rest=${session#*:}
+  echo "---- ${name} (sim/scripts/${name}.script) ----"
+  rm -rf "build/native/runs/$name"
+  # shellcheck disable=SC2086
+  build/native/bin/ostrelle-sim --game-dir "build/native/runs/$name/game" --user-dir "build/native/runs/$name/user" \
+    --script "sim/scripts/$name.script" --frames "${rest%%:*}" ${rest#*:} "${args[@]}"
+done
 echo "---- the Internet app (sim/scripts/browser.script) ----"
 exec build/native/bin/ostrelle-sim --script sim/scripts/browser.script --frames 760 "${args[@]}"

@@ -7,9 +7,17 @@
 namespace {
 
 std::atomic<uint64_t> g_count{0};
+std::atomic<uint64_t> g_largest{0};
+
+void Note(std::size_t size) {
+  g_count.fetch_add(1, std::memory_order_relaxed);
+  uint64_t largest = g_largest.load(std::memory_order_relaxed);
+  while (size > largest && !g_largest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
+  }
+}
 
 void* Allocate(std::size_t size) {
-  g_count.fetch_add(1, std::memory_order_relaxed);
+  Note(size);
   if (void* memory = std::malloc(size ? size : 1)) return memory;
   throw std::bad_alloc();
 }
@@ -18,6 +26,8 @@ void* Allocate(std::size_t size) {
 
 uint64_t AllocationCounter::Count() { return g_count.load(std::memory_order_relaxed); }
 
+uint64_t AllocationCounter::TakeLargest() { return g_largest.exchange(0, std::memory_order_relaxed); }
+
 // Every form that pairs with the deletes below is ours, the nothrow ones too (std::stable_sort
 // takes its buffer that way): a form left to the runtime would hand memory that is not
 // malloc's to free, which AddressSanitizer stops as a mismatch. The aligned forms keep the
@@ -25,7 +35,7 @@ uint64_t AllocationCounter::Count() { return g_count.load(std::memory_order_rela
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_count.fetch_add(1, std::memory_order_relaxed);
+  Note(size);
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return operator new(size, nothrow); }

@@ -7,5 +7,8 @@
 namespace AllocationCounter {
 
 uint64_t Count();
+// The largest single request since the last call (0 when none), in bytes: a reader shows
+// that a size it was handed never reached the allocator. Requests that fail count too.
+uint64_t TakeLargest();
 
 }  // namespace AllocationCounter

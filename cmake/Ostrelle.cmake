@@ -69,3 +69,20 @@ function(ostrelle_use_sanitizers)
   add_compile_options(-fsanitize=${compile} -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1)
   add_link_options(-fsanitize=${OSTRELLE_SANITIZERS})
 endfunction()
+
+# A sanitizer's report anywhere in a test's output fails the test: ctest ignores the exit
+# status of a test that has a pass pattern, and a forked test body's report lands in the
+# output of the test that forked it. Every folder that adds tests calls this once (before or
+# after its tests); when the folder has been read, each of its tests gets these patterns
+# besides its own. Harmless where nothing is sanitized: no other output says so.
+set(OSTRELLE_SANITIZER_REPORTS "ERROR: AddressSanitizer" "ERROR: LeakSanitizer" "runtime error:"
+    "SUMMARY: UndefinedBehaviorSanitizer" "ERROR: libFuzzer")
+function(ostrelle_fail_on_sanitizer_reports)
+  cmake_language(DEFER CALL ostrelle_add_sanitizer_fail_patterns)
+endfunction()
+function(ostrelle_add_sanitizer_fail_patterns)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    set_property(TEST ${test} APPEND PROPERTY FAIL_REGULAR_EXPRESSION ${OSTRELLE_SANITIZER_REPORTS})
+  endforeach()
+endfunction()

@@ -1,5 +1,7 @@
 // The native decoder: stb_image from Debian's libstb-dev (PNG and JPEG), over bytes or a
 // file's bytes.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "data/PictureDecoder.h"
@@ -13,6 +15,76 @@
 #include <stb/stb_image.h>
 
 namespace PictureDecoder {
+namespace {
+
+// Debian's stb_image builds a JPEG Huffman table into 257 sizes without checking that the
+// table's sixteen counts add up to at most 256: a damaged table writes past them. Such a
+// picture is refused before stb reads it. The walk follows the segments as stb does: a
+// table's counts are the sixteen bytes after its class byte, whatever the segment's length
+// says, and bytes past the end read as 0.
+bool HuffmanTablesFit(const uint8_t* bytes, size_t size) {
+  const auto at = [&](size_t i) -> uint32_t { return i < size ? bytes[i] : 0; };
+  // stb takes any number of 0xFF fill bytes before the start marker, as before every marker.
+  size_t i = 0;
+  while (i < size && bytes[i] == 0xFF) ++i;
+  if (i < 1 || i >= size || bytes[i] != 0xD8) return true;
+  ++i;
+  while (i + 1 < size) {
+    if (bytes[i] != 0xFF) {
+      ++i;  // entropy-coded data
+      continue;
+    }
+    const uint32_t marker = bytes[i + 1];
+    if (marker == 0xFF) {
+      ++i;
+      continue;
+    }
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      i += 2;
+      continue;
+    }
+    if (marker == 0xD9) return true;
+    const size_t length = at(i + 2) << 8 | at(i + 3);
+    if (marker == 0xC4) {
+      int64_t left = static_cast<int64_t>(length) - 2;
+      size_t q = i + 4;
+      while (left > 0 && q < size) {
+        ++q;  // the table's class and number
+        uint32_t symbols = 0;
+        for (int k = 0; k < 16; ++k) symbols += at(q++);
+        if (symbols > 256) return false;
+        q += symbols;
+        left -= 17 + static_cast<int64_t>(symbols);
+      }
+    }
+    i += 2 + length;
+  }
+  return true;
+}
+
+// stb_image grows its buffer for a PNG's image chunk to the length the chunk claims before it
+// finds the file too short for it: a few damaged bytes ask for gigabytes. A PNG whose chunk
+// claims more than the file holds is refused first (stb would fail on it after the allocation).
+bool PngChunksFit(const uint8_t* bytes, size_t size) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (size < sizeof kSignature) return true;
+  for (size_t k = 0; k < sizeof kSignature; ++k) {
+    if (bytes[k] != kSignature[k]) return true;
+  }
+  uint64_t i = sizeof kSignature;
+  while (i + 8 <= size) {
+    const uint64_t length = uint64_t{bytes[i]} << 24 | uint64_t{bytes[i + 1]} << 16 | uint64_t{bytes[i + 2]} << 8 |
+                            bytes[i + 3];
+    const bool end = bytes[i + 4] == 'I' && bytes[i + 5] == 'E' && bytes[i + 6] == 'N' && bytes[i + 7] == 'D';
+    if (end) return true;
+    // The chunk's type, its data and its check sum.
+    if (length > size - i - 8) return false;
+    i += 8 + length + 4;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool Begin() { return true; }
 
@@ -27,6 +99,7 @@ bool DecodeMemory(const void* bytes, uint32_t size, uint32_t maxWidth, uint32_t 
   if (!bytes || size == 0 || size > INT32_MAX) return false;
   int width = 0, height = 0, channels = 0;
   const auto* data = static_cast<const stbi_uc*>(bytes);
+  if (!HuffmanTablesFit(data, size) || !PngChunksFit(data, size)) return false;
   if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) return false;
   out.width = static_cast<uint32_t>(width);
   out.height = static_cast<uint32_t>(height);

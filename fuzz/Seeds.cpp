@@ -1,9 +1,11 @@
 // Writes every fuzz target's seed corpus, a folder each under the folder given, from the
 // writers the tests use: the ini cases and the round trip's random files, the settings' key
 // tables, the store's own save, the pack, ANP3, IMG, wave, signal grid, texture dictionary,
-// tile and page pack writers, the default settings file, the small game's text files and the
-// trainer's own files. Run at build time, so no seed file is kept in the source tree.
-//   ostrelle-fuzz-seeds <folder>
+// tile and page pack writers, the default settings file, the small game's text files, the
+// trainer's own files, the handset model's writer, the high-score tables' writer, pictures of
+// the picture and photo writers, and the runner's scripts. Run at build time, so no seed
+// file is kept in the source tree.
+//   ostrelle-fuzz-seeds <folder> <the runner's scripts' folder>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,17 +13,25 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
+#include "games/HighScoreTable.h"
 #include "radar3d/RadarConfig.h"
+#include "sim/SimImaging.h"
 #include "tests/native/GameFileFixtures.h"
 #include "tests/native/PackFixture.h"
 #include "tests/shared/IniCases.h"
 #include "tests/shared/IniRoundTrip.h"
+#include "trainer/AnimationHotkeys.h"
 #include "trainer/KeyBindings.h"
 #include "trainer/QuickState.h"
+#include "tools/model/DffWriter.h"
+#include "tools/model/HandsetModel.h"
+#include "tools/picture/Picture.h"
 #include "tools/signal/SignalMap.h"
 #include "tools/tiles/TileWriter.h"
 #include "tools/tones/ToneFiles.h"
@@ -33,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string g_out;
+std::string g_scripts;
 
 std::string Folder(const std::string& target) {
   const std::string folder = g_out + "/" + target + "/";
@@ -278,17 +289,112 @@ bool PagePackSeeds() {
          Put("page-pack", "empty.dat", Text(webpack::Write({}, 2)));
 }
 
+// A small model with a triangle of each slot's texture, one of a texture no slot has and a
+// chrome triangle reaching out past the back's side, and the handset the build makes.
+bool HandsetModelSeeds() {
+  Dff::Model small;
+  small.materials = {"op_front", "op_screen", "op_back", "op_chrome", "op_black", "op_lens", "op_button", "other"};
+  const auto vertex = [](float x, float y, float z) {
+    return Phone3DRenderer::ModelVertex{{x, y, z}, {0, 0, 1}, {x / 70, z / 130}};
+  };
+  for (uint16_t m = 0; m < small.materials.size(); ++m) {
+    const auto first = static_cast<uint16_t>(small.vertices.size());
+    const float x = m == 3 ? 40.0f : -30.0f + 8.0f * m;
+    small.vertices.push_back(vertex(x, m < 2 ? 4.0f : -4.0f, 0));
+    small.vertices.push_back(vertex(x + 5, m < 2 ? 4.0f : -4.0f, 0));
+    small.vertices.push_back(vertex(x, m < 2 ? 4.0f : -4.0f, 10));
+    small.triangles.push_back({{first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)}, m});
+  }
+  std::string error;
+  if (!DffWriter::Check(small, error)) {
+    std::fprintf(stderr, "fuzz seeds: %s\n", error.c_str());
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  DffWriter::Write(small, bytes);
+  std::vector<uint8_t> handset;
+  DffWriter::Write(HandsetModel::Build(), handset);
+  return Put("handset-model", "small.dff", Text(bytes)) && Put("handset-model", "handset.dff", Text(handset));
+}
+
+// Slots as the hotkeys' writer writes them: one animation, a sequence with every value, an
+// unused slot.
+bool AnimationHotkeysSeeds() {
+  AnimationHotkeys::Parse(
+      "SLOT 0\nUSED 1\nLOOP 0\nLABEL  leading blank\nSTEP DANCING DAN_LOOP_A 192 8 3000 1\n"
+      "SLOT 2\nUSED 1\nLOOP 1\nLABEL Walk then wave\nSTEP ped WALK_civi 64 2.5 1500 0\n"
+      "STEP ON_LOOKERS wave_loop 0 0.125 -1 1\n");
+  return Put("animation-hotkeys", "two-slots.cfg", AnimationHotkeys::Format());
+}
+
+// The values as the apps write them: each high-score table's defaults, an arrangement of the
+// home screen, a day's events, a note, a hidden contacts list and a number.
+bool StoreValuesSeeds() {
+  using namespace games;
+  const HighScoreRules* const tables[] = {&HighScores::kZarozirLight, &HighScores::kZarozirDark, &HighScores::kBumble,
+                                          &HighScores::kUranus, &HighScores::kSpaceMonkey};
+  bool ok = true;
+  for (const HighScoreRules* rules : tables) {
+    Random random(20261215);
+    ok = Put("store-values", std::string("scores-") + rules->key + ".txt",
+             HighScores::Format(HighScores::Defaults(*rules, random), *rules)) &&
+         ok;
+  }
+  return ok && Put("store-values", "home.txt", "Phone,Messages,Camera,Photos,Internet,Maps,Music") &&
+         Put("store-values", "day.txt", "Meet Sweet at the Ten Green Bottles\nGym\n\nCluckin' Bell") &&
+         Put("store-values", "note.txt", "Shopping\nBeer, cigars\n\tand a bandana") &&
+         Put("store-values", "hidden.txt", "Ry\\|der|Sweet|back\\\\slash") && Put("store-values", "number.txt", "15");
+}
+
+// Pictures as the tools draw them (PNG with and without alpha) and as the game writes its
+// photos (JPEG).
+bool PictureSeeds() {
+  const std::string folder = Folder("picture");
+  bool ok = true;
+  int n = 0;
+  for (const auto& [width, height, alpha] : {std::tuple{3, 2, true}, std::tuple{17, 5, false}}) {
+    Picture::Image image(width, height, 0x80336699);
+    for (int i = 0; i < width * height; ++i) image.argb[static_cast<size_t>(i)] ^= static_cast<uint32_t>(i * 0x010305);
+    std::string error;
+    const std::string path = folder + "picture" + std::to_string(n++) + ".png";
+    ok = Picture::WritePng(image, path, alpha, error) && ok;
+  }
+  for (const auto& [width, height] : {std::pair{8, 8}, std::pair{19, 7}}) {
+    const std::string path = folder + "photo" + std::to_string(n++) + ".jpg";
+    ok = sim::WriteJpeg(path, width, height, sim::MakePhoto(width, height, static_cast<uint32_t>(n))) && ok;
+  }
+  return ok;
+}
+
+// The runner's own scripts, and a line of every kind.
+bool ScriptSeeds() {
+  bool ok = true;
+  for (const fs::directory_entry& entry : fs::directory_iterator(g_scripts)) {
+    if (entry.path().extension() != ".script") continue;
+    std::error_code failed;
+    fs::copy_file(entry.path(), Folder("script") + entry.path().filename().string(), failed);
+    ok = !failed && ok;
+  }
+  return ok && Put("script", "every-line.script",
+                   "# a comment\n0 down Shift\n1 up shift\n2 press 0x50\n3 type hello, world\n4 move 12 -3.5\n"
+                   "5 button right down\n6 click left\n7 wheel -2\n8 picture\n9 picture named_one\n"
+                   "10 launch Space Monkey\n11 clock 1 23 59\n12 date 31 12\n13 weather -1\n"
+                   "14 world place 2488.5 -1666.8 13.3\n15 world mission on\n16 rain 0.5\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ostrelle-fuzz-seeds <folder>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: ostrelle-fuzz-seeds <folder> <the runner's scripts' folder>\n");
     return 2;
   }
   g_out = argv[1];
+  g_scripts = argv[2];
   const bool ok = IniSeeds() && IniWriteSeeds() && SettingsSeeds() && PhoneStoreSeeds() && AssetBundleSeeds() &&
                   WavSeeds() && AnimationSeeds() && SignalGridSeeds() && TxdSeeds() && TileSeeds() && TextSeeds() &&
-                  TrainerFileSeeds() && ShoppingSeeds() && PagePackSeeds();
+                  TrainerFileSeeds() && ShoppingSeeds() && PagePackSeeds() && HandsetModelSeeds() &&
+                  AnimationHotkeysSeeds() && StoreValuesSeeds() && PictureSeeds() && ScriptSeeds();
   if (!ok) std::fprintf(stderr, "fuzz seeds: not every corpus could be written in %s\n", g_out.c_str());
   return ok ? 0 : 1;
 }

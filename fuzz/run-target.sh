@@ -10,6 +10,9 @@
 # A crash, a sanitizer's finding, an input that runs past 10 seconds, a leak or running out
 # of memory fails it, and the input is left in <build>/findings/<name>/ to replay with
 #   <program> <that file>
+# Findings kept in the source tree (fuzz/findings/<name>/, one file each, added once the fault
+# they show was mended) are run once each before any fuzzing, short run or long: a fault that
+# comes back fails at once.
 set -euo pipefail
 program=$1 name=$2 build=$3 dictionary=$4
 if [ -n "${OSTRELLE_FUZZ_SECONDS:-}" ]; then
@@ -34,5 +37,10 @@ if [ ! -x /usr/bin/llvm-symbolizer-14 ] && command -v addr2line >/dev/null; then
   symbolizer=external_symbolizer_path=$(command -v addr2line)
   export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}$symbolizer
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}$symbolizer
+fi
+kept=$(dirname "$0")/findings/$name
+if [ -d "$kept" ] && [ -n "$(ls -A "$kept")" ]; then
+  echo "fuzz: replaying the findings kept in $kept"
+  "$program" -timeout=10 -rss_limit_mb=2048 "$kept"/*
 fi
 exec "$program" "${options[@]}" "$corpus" "$build/seeds/$name"

@@ -30,7 +30,6 @@ constexpr float kShotSpeed = 15.0f;
 constexpr float kSlantX = 14.772116f, kSlantY = 2.6047228f;  // 15 at 10 degrees
 constexpr float kShotsEnd = 639.0f;
 constexpr int32_t kFirstMemberMs = 500;
-constexpr int32_t kSpawnClockCap = 1 << 20;
 constexpr uint32_t kExplosionShownMs = 400;
 constexpr uint32_t kExplosionMs = 499;
 constexpr uint32_t kReturnMs = 2000;
@@ -115,7 +114,7 @@ bool SpaceMonkey::Frame(const GameInput& input, uint32_t nowMs, float elapsedMs)
   SpaceMonkeyState& s = state;
   s.now = nowMs;
   s.step = elapsedMs / 20.0f;
-  s.spawnClock = std::min(s.spawnClock + static_cast<int32_t>(elapsedMs), kSpawnClockCap);
+  s.spawnClock = std::min(s.spawnClock + static_cast<int32_t>(elapsedMs), SpaceMonkeyState::kSpawnClockCap);
 
   float& camera = SpaceMonkeyCamera();
   const float target = std::clamp(s.shipX - 70.0f, 0.0f, kSpaceMonkeyCameraMax);

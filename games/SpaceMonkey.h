@@ -58,6 +58,9 @@ struct SpaceMonkeyState {
   enum ScoreMode : int32_t { FromPlay, GameOver, Placing, Typing, Table };
   enum PowerUpState : int32_t { OnScreen, Waiting, AllCollected };
   static constexpr int32_t kPowerUpFirst = 28;  // the kinds are 28 to 33
+  // The spawn clock stops here (about 17 minutes): weeks in the menu would otherwise carry
+  // it past the largest int32 to below zero, where no wave would ever start again.
+  static constexpr int32_t kSpawnClockCap = 1 << 20;
 
   Random random;  // seeded with the tick count when the game is made
   SpaceMonkeySprites sprites{};

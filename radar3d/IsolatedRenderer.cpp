@@ -35,9 +35,9 @@ bool Create(State& s) {
   const uint32_t w = s.captureWidth, h = s.captureHeight;
   if (!RenderDevice::CreateOwn(s.device, w, h, kWindowClass)) return false;
   Device& d = s.device;
-  uint32_t levels = 0;
-  const bool supported = Render::CheckMultiSample(d, Format::A8R8G8B8, Format::D24S8, kMultisampleType, levels);
-  s.multisample = ChooseMultisample(supported, levels);
+  s.multisample = ChooseMultisample([&d](uint32_t samples, uint32_t& levels) {
+    return Render::CheckMultiSample(d, Format::A8R8G8B8, Format::D24S8, samples, levels);
+  });
 
   s.target.Adopt(d, Render::CreateRenderTarget(d, w, h, Format::A8R8G8B8, 0, 0, false));
   if (!s.target) return false;
@@ -137,6 +137,14 @@ RendererCaps ChooseCaps(const DeviceCaps& caps, uint32_t previousAnisotropy) {
 MultisampleChoice ChooseMultisample(bool supported, uint32_t qualityLevels) {
   if (!supported) return {};
   return {kMultisampleType, qualityLevels ? qualityLevels - 1 : 0};
+}
+
+MultisampleChoice ChooseMultisample(const SampleCheck& offered) {
+  for (uint32_t samples = kMultisampleType; samples <= kMostSamples; ++samples) {
+    uint32_t levels = 0;
+    if (offered(samples, levels)) return {samples, levels ? levels - 1 : 0};
+  }
+  return {};
 }
 
 uint32_t RetryDelayMs(uint32_t failures) {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "render/DefaultPool.h"
 #include "render/Render.h"
@@ -36,14 +37,16 @@ struct RendererCaps {
 };
 
 struct MultisampleChoice {
-  uint32_t type = 0;  // 0 (off) or 2
+  uint32_t type = 0;  // 0 (off), or the samples per pixel: 2 to 16
   uint32_t quality = 0;
 };
 
 namespace IsolatedRenderer {
 
 constexpr const char* kWindowClass = "OstrelleRadarOffscreen";
+// The samples per pixel wanted; a device that refuses them gives the next count it offers.
 constexpr uint32_t kMultisampleType = 2;
+constexpr uint32_t kMostSamples = 16;
 constexpr uint32_t kGroundColour = 0xFFAECBD1;
 constexpr uint32_t kFirstRetryMs = 500;
 constexpr uint32_t kLongestRetryMs = 16000;
@@ -88,6 +91,13 @@ RendererCaps ChooseCaps(const render::DeviceCaps& caps, uint32_t previousAnisotr
 // Type 2 when colour and depth can both be multisampled so, with the highest quality both
 // offer; off otherwise.
 MultisampleChoice ChooseMultisample(bool supported, uint32_t qualityLevels);
+// Whether colour and depth can both be multisampled with so many samples, and the quality
+// levels both offer then: the device's answer.
+using SampleCheck = std::function<bool(uint32_t samples, uint32_t& qualityLevels)>;
+// The fewest samples from kMultisampleType up to kMostSamples that the device offers, with
+// the highest quality it offers for them; off only when it offers none. Some drivers refuse
+// 2 but give 4 and 8, and a map without smoothing shows every edge's stairs.
+MultisampleChoice ChooseMultisample(const SampleCheck& offered);
 // How long to wait after the n-th creation failed in a row.
 uint32_t RetryDelayMs(uint32_t failures);
 

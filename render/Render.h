@@ -292,6 +292,9 @@ struct DeviceCaps {
   uint32_t maxTextureBlendStages = 1;
   uint32_t maxPrimitiveCount = 0;     // 0: the caps did not say
   uint32_t simultaneousTargets = 1;
+  // The shader models the device runs (D3DCAPS9's versions' major numbers): 0 for none.
+  uint32_t vertexShaderModel = 0;
+  uint32_t pixelShaderModel = 0;
 };
 
 // One vertex element of a declaration; the plug-in's are floats in stream 0.

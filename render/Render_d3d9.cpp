@@ -188,6 +188,8 @@ bool GetCaps(Device& device, DeviceCaps& out) {
   out.maxTextureBlendStages = caps.MaxTextureBlendStages;
   out.maxPrimitiveCount = caps.MaxPrimitiveCount;
   out.simultaneousTargets = std::max<uint32_t>(1, caps.NumSimultaneousRTs);
+  out.vertexShaderModel = D3DSHADER_VERSION_MAJOR(caps.VertexShaderVersion);
+  out.pixelShaderModel = D3DSHADER_VERSION_MAJOR(caps.PixelShaderVersion);
   return true;
 }
 

@@ -19,6 +19,16 @@ std::string FirstLine(const std::string& message) {
   return line.empty() ? "no reason given" : line;
 }
 
+// Wine's compiler may give up part way through a text ("E5017: Aborting due to not yet
+// implemented feature: ...") and still report success, with what it had made so far: code
+// that is not the text's program. Its message then says so.
+std::string GaveUp(const std::string& message) {
+  const size_t at = message.find("Aborting");
+  if (at == std::string::npos) return {};
+  const size_t start = message.find_last_of("\r\n", at);
+  return FirstLine(message.substr(start == std::string::npos ? 0 : start + 1));
+}
+
 }  // namespace
 
 bool Available() {
@@ -50,7 +60,10 @@ bool CompileQuietly(const char* text, const char* sourceName, const char* profil
     reason = FirstLine(message);
     return false;
   }
-  return true;
+  reason = GaveUp(message);
+  if (reason.empty()) return true;
+  code.clear();
+  return false;
 }
 
 bool AssembleQuietly(const char* text, const char* sourceName, std::vector<uint8_t>& code, std::string& reason) {

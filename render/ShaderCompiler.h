@@ -23,7 +23,8 @@ constexpr uint32_t kOptimisationLevel3 = 0x8000;
 bool Available();
 
 // Compiles text (its string length) with the entry point "main"; false, with one log line
-// and no code, when there is no compiler or it refused the text.
+// and no code, when there is no compiler or it refused the text. A compile that reports
+// success while its message says the compiler gave up part way (Wine's does) is refused.
 bool Compile(const char* text, const char* sourceName, const char* profile, uint32_t flags,
              std::vector<uint8_t>& code);
 // The same without the log line, for a caller that says what a failure means itself: the

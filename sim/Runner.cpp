@@ -6,13 +6,19 @@
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
 //                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]
-//                [--photos N] [--scene fire] [--radar-plugin]
+//                [--photos N] [--scene fire|street] [--radar-plugin] [--print-game]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
 // --script plays the player's keys and mouse frame by frame (the format is in
 // sim/SimInput.h and the README); the frames its "picture" lines name are drawn as PNG
 // pictures of the game's screen into the folder --pictures gives, named in the last lines.
+// Without --frames a script's run lasts to ten frames past its last line (300 at least); with
+// it, a line past the run's end refuses the script. A script's "export" lines call the
+// plug-in's exports as another module would, and the runner prints what each answered.
+// --print-game prints, as they happen, what the plug-in asked of the game: each script
+// command, subtitle and HUD message, sound started, vehicle or character made and action
+// run, one line each with its frame (sim/SimGameWatch.h).
 // The radar's tile set this build made lies beside the game as "Ostrelle-radar-tiles",
 // unless --no-tiles leaves it out (a game folder given keeps one it has already). The
 // game's "models\hud.txd" is the build's stand-in with the trainer's ten radar icons, and
@@ -23,9 +29,10 @@
 // player in a car or on foot and start or end a mission.
 // --photos N lays N made-up photos in the user folder's "Gallery" (gallery_1.jpg newest
 // last, as the game numbers them), keeping any of those names already there.
-// --scene fire sets a scene for the city services: a road 200 units east of the player, a
-// fire burning a few steps from him, and cars that drive where they are sent; the crews'
-// work shows only in the log.
+// --scene street sets a scene for the city services and the food deliveries: a road 200 units
+// east of the player and cars that drive where they are sent; --scene fire lights a fire a
+// few steps from him too. The crews' and the couriers' work shows only in the log (and with
+// --print-game).
 // --radar-plugin loads the simulated standalone radar plug-in "ostrelle-radar.asi"
 // (sim/SimRadarPlugin.h), whose map comes 4 s into the run: its texture holds a picture,
 // where the built-in radar's, drawn by the recording device, stays blank.
@@ -34,8 +41,13 @@
 // each call did.
 // The recording device draws nothing of the 3D handset (its model is drawn by shaders, which
 // only a real device runs; its pictures come from the Windows tests), so the runner plays a
-// player who chose the flat handset: a game folder without a settings file gets one saying
-// [Phone] Model3D=0, which the plug-in completes. --handset 3d leaves the folder alone.
+// machine whose graphics card runs shader model 2, on which the plug-in draws the flat
+// handset whatever its settings say; the player's settings file is left as the plug-in
+// keeps it (a first start writes the whole default file). --handset 3d plays a card of shader
+// model 3.
+// The log's stamps count from 09:00:00 on 14 December 2026 with the simulated clock, so a run
+// logs the same lines twice. A run ends as the game's exit ends it: after the last frame
+// nothing of the plug-in's threads runs any more (they are not woken to finish).
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -51,8 +63,12 @@
 #include <string>
 #include <vector>
 
+#include "sim/LeakCheck.h"
 #include "sim/SimArcadeTextures.h"
 #include "sim/SimGame.h"
+#include "sim/SimGameWatch.h"
+#include "sim/SimRender.h"
+#include "sim/SimSession.h"
 #include "sim/SimRadarPlugin.h"
 #include "sim/SimImaging.h"
 #include "sim/SimFrontendTextures.h"
@@ -66,6 +82,7 @@ struct RunnerOptions {
   std::string gameDir;
   std::string userDir;
   int frames = 300;
+  bool framesGiven = false;
   sim::Build build = sim::Build::Compact;
   std::vector<std::string> modules;
   std::string plugin;
@@ -76,8 +93,10 @@ struct RunnerOptions {
   bool phoneMap = true;
   bool flatHandset = true;
   int photos = 0;
+  bool streetScene = false;
   bool fireScene = false;
   bool radarPlugin = false;
+  bool printGame = false;
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -86,7 +105,7 @@ struct RunnerOptions {
                "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
                "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
                "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n"
-               "                    [--photos N] [--scene fire] [--radar-plugin]\n",
+               "                    [--photos N] [--scene fire|street] [--radar-plugin] [--print-game]\n",
                problem);
   std::exit(2);
 }
@@ -116,6 +135,7 @@ RunnerOptions Parse(int argc, char** argv) {
       const long frames = std::strtol(text.c_str(), &end, 10);
       if (text.empty() || *end || frames < 0 || frames > 10000000) Usage("--frames takes a count of frames");
       options.frames = static_cast<int>(frames);
+      options.framesGiven = true;
     } else if (arg == "--build") {
       if (!ParseBuild(value(), options.build)) Usage("unknown --build");
     } else if (arg == "--module") options.modules.push_back(value());
@@ -131,13 +151,16 @@ RunnerOptions Parse(int argc, char** argv) {
       options.flatHandset = handset == "flat";
     }
     else if (arg == "--scene") {
-      if (value() != "fire") Usage("--scene takes fire");
-      options.fireScene = true;
+      const std::string scene = value();
+      if (scene != "fire" && scene != "street") Usage("--scene takes fire or street");
+      options.streetScene = true;
+      options.fireScene = scene == "fire";
     } else if (arg == "--photos") {
       options.photos = std::atoi(value().c_str());
       if (options.photos < 0 || options.photos > 100) Usage("--photos takes a count up to 100");
     }
     else if (arg == "--radar-plugin") options.radarPlugin = true;
+    else if (arg == "--print-game") options.printGame = true;
     else Usage(("unknown option " + arg).c_str());
   }
   return options;
@@ -159,6 +182,23 @@ fs::path PrepareFolder(const std::string& given, const fs::path& fallback) {
   fs::remove_all(fallback);
   fs::create_directories(fallback);
   return fallback;
+}
+
+// The game's lists of vehicle and character models (data\vehicles.ide, data\peds.ide), a
+// few of each as the game's files name them, for the trainer's model lists; a game folder
+// given keeps the files it has.
+void LayModelLists(const fs::path& gameDir) {
+  fs::create_directories(gameDir / "data");
+  if (!fs::exists(gameDir / "data" / "vehicles.ide")) {
+    std::ofstream(gameDir / "data" / "vehicles.ide")
+        << "# The simulated game's vehicles\ncars\n400, landstal\n411, infernus\n415, cheetah\n448, pizzaboy\n"
+           "475, sabre\n522, nrg500\n541, bullet\n560, sultan\n596, copcarla\nend\n";
+  }
+  if (!fs::exists(gameDir / "data" / "peds.ide")) {
+    std::ofstream(gameDir / "data" / "peds.ide")
+        << "# The simulated game's characters\npeds\n0, null\n7, male01\n102, ballas1\n105, fam1\n155, wmypizz\n"
+           "280, lapd1\nend\n";
+  }
 }
 
 // The photos the camera would have taken, a second apart: portraits as the phone's crop
@@ -248,16 +288,6 @@ class PhoneMapAsker {
   const char* quiet_ = "";
 };
 
-// A script's "world" line, as its frame ends (the script format checked the change). The
-// car is a Sabre at Grove Street.
-void ChangeWorld(sim::SimGame& game, const std::string& change) {
-  float x = 0.0f, y = 0.0f, z = 0.0f;
-  if (change == "vehicle") game.World().SeatPlayer(game.World().SpawnVehicle(475, 2495.0f, -1665.0f, 13.3f));
-  else if (change == "foot") game.World().SeatPlayer(0);
-  else if (std::sscanf(change.c_str(), "place %f %f %f", &x, &y, &z) == 3) game.World().SetPlayerPosition(x, y, z);
-  else game.World().SetOnMission(change == "mission on");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -293,11 +323,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (options.flatHandset && !fs::exists(gameDir / "ostrelle-phone.ini")) {
-    std::ofstream(gameDir / "ostrelle-phone.ini") << "[Phone]\nModel3D=0\n";
+  // A card of shader model 2 runs the flat handset's light but not the 3D phone's programs.
+  if (options.flatHandset) {
+    sim::SimRender::TheAdapter().caps.vertexShaderModel = 2;
+    sim::SimRender::TheAdapter().caps.pixelShaderModel = 2;
   }
 
   LayPhotos(userDir / "Gallery", options.photos);
+  LayModelLists(gameDir);
 
   sim::Options simOptions;
   simOptions.build = options.build;
@@ -305,12 +338,13 @@ int main(int argc, char** argv) {
   simOptions.userDir = userDir.string() + "/";
   sim::SimGame game(simOptions);
   game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
+  game.Clock().SetLocalTime({2026, 12, 14, 9, 0, 0});
   for (const std::string& module : options.modules) LoadModule(game, module);
-  if (options.fireScene) {
+  if (options.streetScene) {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     game.World().EntityPosition(game.World().PlayerPed(), x, y, z);
     game.GameScript().SetRoadNodes({{x + 200.0f, y, z}});
-    game.GameScript().AddFire(x + 10.0f, y + 6.0f, z);
+    if (options.fireScene) game.GameScript().AddFire(x + 10.0f, y + 6.0f, z);
     game.GameScript().SetCarsDrive(true);
   }
   if (options.radarPlugin) sim::SimRadarPlugin::Load(game, sim::SimRadarPlugin::Exports::Both, 4000);
@@ -318,7 +352,14 @@ int main(int argc, char** argv) {
     std::ifstream script(options.script, std::ios::binary);
     std::string error;
     if (!script) Usage(("cannot read the script " + options.script).c_str());
-    if (!game.Input().LoadScript(std::string(std::istreambuf_iterator<char>(script), {}), error)) {
+    const std::string text(std::istreambuf_iterator<char>(script), {});
+    if (!options.framesGiven) {
+      std::vector<sim::InputEvent> events;
+      if (sim::SimInput::ParseScript(text, 0, events, error) && !events.empty()) {
+        options.frames = std::max<int>(options.frames, static_cast<int>(events.back().frame) + 10);
+      }
+    }
+    if (!game.Input().LoadScript(text, error, static_cast<uint64_t>(options.frames))) {
       Usage((options.script + ", " + error).c_str());
     }
   }
@@ -346,15 +387,21 @@ int main(int argc, char** argv) {
   int picturesSkipped = 0;
   if (!options.pictures.empty()) fs::create_directories(options.pictures);
   PhoneMapAsker phoneMap(options.phoneMap ? plugin : nullptr);
-  using LaunchFn = bool (*)(const char*);
-  const auto launch = reinterpret_cast<LaunchFn>(dlsym(plugin, "OstrelleLaunchGame"));
+  sim::SimGameWatch watch(game);
   for (int frame = 0; frame < options.frames; ++frame) {
     game.RunFrame();
-    // The Games screen's tap, as the frame ends: the game's first step is the next frame's.
-    for (const std::string& name : game.Input().TakeLaunches()) {
-      if (!launch || !launch(name.c_str())) std::printf("ostrelle-sim: frame %d: no game %s to launch\n", frame, name.c_str());
+    if (options.printGame) {
+      for (const std::string& line : watch.Take(static_cast<uint64_t>(frame))) std::printf("game: %s\n", line.c_str());
     }
-    for (const std::string& change : game.Input().TakeWorldChanges()) ChangeWorld(game, change);
+    // The Games screen's taps, the world's changes, the files held and the exports called, as
+    // the frame ends: the plug-in meets them from the next frame on.
+    for (const sim::InputEvent& line : game.Input().TakeFrameEnds()) {
+      const std::string said = sim::SimSession::PlayFrameEnd(game, plugin, line);
+      if (!said.empty()) std::printf("ostrelle-sim: frame %d: %s\n", frame, said.c_str());
+    }
+    if (options.printGame) {
+      for (const std::string& line : watch.Take(static_cast<uint64_t>(frame))) std::printf("game: %s\n", line.c_str());
+    }
     for (const std::string& name : game.Input().TakePictures()) {
       if (options.pictures.empty()) {
         ++picturesSkipped;
@@ -368,7 +415,8 @@ int main(int argc, char** argv) {
     phoneMap.Ask(frame);
   }
   phoneMap.Flush();
-  game.Clock().Shutdown();
+  // The game's exit: its threads are stopped where they are, not woken to finish.
+  game.Clock().Halt();
 
   const std::vector<std::string> faults = game.Faults();
   for (const std::string& fault : faults) std::fprintf(stderr, "ostrelle-sim: game fault: %s\n", fault.c_str());
@@ -388,6 +436,8 @@ int main(int argc, char** argv) {
   }
   for (const std::string& path : pictures) std::printf("ostrelle-sim: picture %s\n", path.c_str());
   std::fflush(stdout);
-  // Like the game at exit: the process ends without unloading the plug-in.
-  std::_Exit(faults.empty() ? 0 : 3);
+  // Like the game at exit: the process ends without unloading the plug-in, and the plug-in's
+  // memory is still reached from its globals and threads; whatever nothing reaches leaked.
+  const bool leaked = sim::LeaksFound();
+  std::_Exit(!faults.empty() ? 3 : leaked ? 4 : 0);
 }

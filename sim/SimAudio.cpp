@@ -108,6 +108,11 @@ std::vector<WaveOutPlay> SimAudio::WaveOutPlays() const {
   return wavePlays_;
 }
 
+size_t SimAudio::WaveOutPlayCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return wavePlays_.size();
+}
+
 // [SECTION] PlaySound
 
 void SimAudio::RefusePlaySound(bool refuse) {
@@ -143,6 +148,11 @@ void SimAudio::StopWaveImage() {
 std::vector<WaveImagePlay> SimAudio::WaveImagePlays() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return imagePlays_;
+}
+
+size_t SimAudio::WaveImagePlayCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return imagePlays_.size();
 }
 
 int SimAudio::WaveImageStops() const {

@@ -51,12 +51,14 @@ class SimAudio {
   int WaveOutOpens() const;  // devices opened
   uint32_t WaveOutRate() const;
   std::vector<WaveOutPlay> WaveOutPlays() const;
+  size_t WaveOutPlayCount() const;
 
   // [SECTION] PlaySound
   void RefusePlaySound(bool refuse);
   bool PlayWaveImage(const uint8_t* image, uint32_t size, bool loop);
   void StopWaveImage();
   std::vector<WaveImagePlay> WaveImagePlays() const;
+  size_t WaveImagePlayCount() const;
   int WaveImageStops() const;
   // What PlaySound was last asked to play and has not been stopped since.
   std::optional<WaveImagePlay> NowPlaying() const;

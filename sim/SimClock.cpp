@@ -21,6 +21,7 @@ thread_local bool t_pluginThread = false;
 void SimClock::AdvanceClock(uint32_t milliseconds) {
   {
     std::lock_guard<std::mutex> lock(clockMutex_);
+    if (halted_) return;
     ticks_ += milliseconds;
     WakeDueLocked();
   }
@@ -58,8 +59,26 @@ void SimClock::JumpIfAllAsleepLocked() {
   WakeDueLocked();
 }
 
+void SimClock::SetLocalTime(const Platform::LocalTime& time) {
+  localTime_ = time;
+  localTimeTicks_ = ticks_.load();
+}
+
 Platform::LocalTime SimClock::LocalNow() const {
-  if (localTime_) return *localTime_;
+  if (localTime_) {
+    // The calendar's arithmetic in UTC, which has no clock changes to skip or repeat.
+    std::tm at{};
+    at.tm_year = localTime_->year - 1900;
+    at.tm_mon = localTime_->month - 1;
+    at.tm_mday = localTime_->day;
+    at.tm_hour = localTime_->hour;
+    at.tm_min = localTime_->minute;
+    at.tm_sec = localTime_->second;
+    const std::time_t then = timegm(&at) + static_cast<std::time_t>((ticks_.load() - localTimeTicks_) / 1000);
+    std::tm now{};
+    gmtime_r(&then, &now);
+    return {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -70,7 +89,7 @@ Platform::LocalTime SimClock::LocalNow() const {
 
 void SimClock::Sleep(uint32_t milliseconds) {
   std::unique_lock<std::mutex> lock(clockMutex_);
-  if (stopping_) {
+  if (stopping_ && !halted_) {
     // Shutting down: waits end at once, the clock jumping for each.
     ticks_ += milliseconds;
     WakeDueLocked();
@@ -90,7 +109,7 @@ bool SimClock::WaitLocked(std::unique_lock<std::mutex>& lock, Sleeper& me) {
   if (me.pluginThread) --working_;
   JumpIfAllAsleepLocked();
   clockChanged_.notify_all();
-  clockChanged_.wait(lock, [&] { return me.woken || stopping_; });
+  clockChanged_.wait(lock, [&] { return !halted_ && (me.woken || stopping_); });
   sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &me));
   if (!me.woken) {
     if (me.pluginThread) ++working_;
@@ -104,7 +123,8 @@ bool SimClock::WaitLocked(std::unique_lock<std::mutex>& lock, Sleeper& me) {
 
 void SimClock::WaitUntilThreadsAsleep() {
   std::unique_lock<std::mutex> lock(clockMutex_);
-  if (!clockChanged_.wait_for(lock, std::chrono::seconds(30), [&] { return working_ == 0 || stopping_; })) {
+  if (!clockChanged_.wait_for(lock, std::chrono::seconds(30),
+                              [&] { return working_ == 0 || (stopping_ && !halted_); })) {
     std::fprintf(stderr, "sim: a thread of the plug-in has worked for 30 s without sleeping - a hang, or a wait "
                          "the simulated game cannot see\n");
     std::abort();
@@ -165,6 +185,12 @@ void SimClock::Shutdown() {
   JoinThreads();
 }
 
+void SimClock::Halt() {
+  WaitUntilThreadsAsleep();
+  std::lock_guard<std::mutex> lock(clockMutex_);
+  halted_ = true;
+}
+
 // [SECTION] Wake-ups
 
 Platform::WakeUp SimClock::OpenWakeUp() {
@@ -194,7 +220,7 @@ bool SimClock::WaitForSignal(Platform::WakeUp wakeUp) {
   if (!wakeUp) return false;
   bool* flag = static_cast<bool*>(wakeUp);
   std::unique_lock<std::mutex> lock(clockMutex_);
-  if (stopping_) return false;
+  if (stopping_ && !halted_) return false;
   if (*flag) {
     *flag = false;
     return true;

@@ -44,7 +44,9 @@ class SimClock {
   // Moves the clock on and wakes every sleeper whose time has come.
   void AdvanceClock(uint32_t milliseconds);
   void SetSleepPolicy(SleepPolicy policy);
-  void SetLocalTime(const Platform::LocalTime& time) { localTime_ = time; }
+  // The local time now; from then on it moves on with the clock, so that a run stamps the
+  // same times whenever it is played. Unset, it is the machine's.
+  void SetLocalTime(const Platform::LocalTime& time);
   Platform::LocalTime LocalNow() const;
 
   // [SECTION] Sleeping
@@ -59,6 +61,11 @@ class SimClock {
   void JoinThreads();
   // From now on waits end at once (the clock jumps); then every thread is joined.
   void Shutdown();
+  // The process ends as the game's exit ends it: once every thread of the plug-in sleeps,
+  // none wakes again - the clock stands still and their waits never end, so nothing of
+  // theirs runs after the last frame. The process must then end without destroying the
+  // clock (std::_Exit), as the threads are never joined.
+  void Halt();
 
   // [SECTION] Wake-ups
   // Platform's auto-reset events. A thread waiting for one is asleep for the clock, with no
@@ -91,7 +98,9 @@ class SimClock {
   // thread that have not yet left their Sleep; under clockMutex_.
   int working_ = 0;
   bool stopping_ = false;
+  bool halted_ = false;  // under clockMutex_
   std::optional<Platform::LocalTime> localTime_;
+  uint64_t localTimeTicks_ = 0;  // the clock when the local time was set
   std::deque<bool> wakeUps_;  // the flags of the wake-ups; under clockMutex_
   std::vector<std::thread> threads_;
   std::mutex threadsMutex_;

@@ -266,6 +266,20 @@ void SimDraw::DeviceQuad(const float* vertices, const render::Texture* texture, 
   item.opaque = opaque;
 }
 
+void SimDraw::DeviceTriangles(const TriangleCorner* corners, uint32_t count, const render::Texture* texture,
+                              const render::Rect& clip) {
+  if (count < 3) return;
+  std::lock_guard<SimLock> lock(mutex_);
+  DrawItem& item = Push(DrawOp::Triangles);
+  item.colour = 0xFFFFFFFF;
+  item.deviceTexture = texture;
+  item.scissorOn = true;
+  item.scissor = clip;
+  item.cornersAt = static_cast<uint32_t>(list_.corners.size());
+  item.cornerCount = count - count % 3;
+  list_.corners.insert(list_.corners.end(), corners, corners + item.cornerCount);
+}
+
 uint32_t SimDraw::PeekColour(HostAddr record) {
   uint32_t rgba = 0;
   if (!game_.PeekBytes(record, &rgba, sizeof rgba)) game_.Fault("a colour record at unmapped %08X", record);
@@ -383,12 +397,14 @@ void SimDraw::BeginFrame() {
   std::lock_guard<SimLock> lock(mutex_);
   list_.items.clear();
   list_.texts.clear();
+  list_.corners.clear();
 }
 
 void SimDraw::Clear() {
   std::lock_guard<SimLock> lock(mutex_);
   list_.items.clear();
   list_.texts.clear();
+  list_.corners.clear();
   queued_.clear();
   queuedTexts_.clear();
   drawFontsCount_ = 0;

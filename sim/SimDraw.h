@@ -66,6 +66,17 @@ enum class DrawOp : uint8_t {
   // the back buffer, as the lit handset and the frozen camera picture are): its texture at
   // stage 0, blended over what is there or copied. A shader's light is not in the picture.
   DeviceQuad,
+  // Triangles the plug-in drew on the game's device with a colour at each corner (the
+  // trainer menu's, as Dear ImGui makes them), a texture (its font or an icon) or none, cut
+  // to their own clip rectangle.
+  Triangles,
+};
+
+// A corner of a triangle drawn on the game's device: screen pixels, texture coordinates and
+// its colour (0xAARRGGBB).
+struct TriangleCorner {
+  float x = 0, y = 0, u = 0, v = 0;
+  uint32_t colour = 0;
 };
 
 struct DrawItem {
@@ -83,7 +94,8 @@ struct DrawItem {
   render::Rect scissor{};  // in force when drawn (a text: when flushed)
   FontState font;          // a text's, as it was queued
   uint32_t textAt = 0, textLength = 0;
-  const render::Texture* deviceTexture = nullptr;  // a DeviceQuad's
+  const render::Texture* deviceTexture = nullptr;  // a DeviceQuad's, the Triangles' (null: none)
+  uint32_t cornersAt = 0, cornerCount = 0;         // the Triangles' corners in the list, three a triangle
   bool opaque = false;                             // a DeviceQuad copied without blending
 };
 
@@ -98,6 +110,7 @@ struct ShownMessage {
 struct DisplayList {
   std::vector<DrawItem> items;
   std::string texts;  // every text's characters, one after another
+  std::vector<TriangleCorner> corners;  // every Triangles item's, one after another
   std::string_view Text(const DrawItem& item) const { return std::string_view(texts).substr(item.textAt, item.textLength); }
 };
 
@@ -138,6 +151,10 @@ class SimDraw {
   // are four of x, y, z, rhw, u, v in a triangle strip's order (top-left, top-right,
   // bottom-left, bottom-right).
   void DeviceQuad(const float* vertices, const render::Texture* texture, bool opaque);
+  // Triangles drawn on the game's device into its back buffer, three corners each, with the
+  // texture (null: plain colours) and cut to clip.
+  void DeviceTriangles(const TriangleCorner* corners, uint32_t count, const render::Texture* texture,
+                       const render::Rect& clip);
   // A new frame: the list starts empty (SimGame::RunFrame). Queued texts wait on.
   void BeginFrame();
   void Clear();

@@ -247,13 +247,9 @@ void SimGameScript::Install() {
     return ScriptReply{}.Int(wanted_);
   });
   script.Answer(HostOpcode::GetPlayerGroup, [](const ScriptCall&) { return ScriptReply{}.Int(kPlayerGroup); });
-  script.Answer(HostOpcode::StoreScore, [this](const ScriptCall&) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return ScriptReply{}.Int(money_);
-  });
+  script.Answer(HostOpcode::StoreScore, [this](const ScriptCall&) { return ScriptReply{}.Int(Money()); });
   script.Answer(HostOpcode::AddScore, [this](const ScriptCall& call) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    money_ += IntArg(call, 1);
+    SetMoney(Money() + IntArg(call, 1));
     return ScriptReply{};
   });
   // A library the animation side keeps streams in on request; any other is there unless a
@@ -520,12 +516,21 @@ void SimGameScript::SetCarsFail(bool fail) {
   carsFail_ = fail;
 }
 
+// The money is the player info's, which the HUD shows and the trainer's money field reads and
+// writes; without a player info only the score commands know it.
 void SimGameScript::SetMoney(int32_t dollars) {
+  if (const HostAddr info = game_.World().PlayerInfo()) {
+    game_.Poke32(info + HostOffset::PlayerInfoMoney, static_cast<uint32_t>(dollars));
+    return;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   money_ = dollars;
 }
 
 int32_t SimGameScript::Money() const {
+  if (const HostAddr info = game_.World().PlayerInfo()) {
+    return static_cast<int32_t>(game_.Peek32(info + HostOffset::PlayerInfoMoney));
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   return money_;
 }
@@ -533,6 +538,11 @@ int32_t SimGameScript::Money() const {
 void SimGameScript::SetWantedLevel(int32_t level) {
   std::lock_guard<std::mutex> lock(mutex_);
   wanted_ = level;
+}
+
+int32_t SimGameScript::WantedLevel() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return wanted_;
 }
 
 void SimGameScript::SetZonePoliceCar(int32_t model) {

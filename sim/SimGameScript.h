@@ -85,9 +85,11 @@ class SimGameScript {
   void SetModelFails(int32_t model);
   // CREATE_CAR makes nothing (handle 0) while set.
   void SetCarsFail(bool fail);
+  // CJ's money: the player info's, as the score commands and the HUD read it.
   void SetMoney(int32_t dollars);
   int32_t Money() const;
   void SetWantedLevel(int32_t level);
+  int32_t WantedLevel() const;
   void SetZonePoliceCar(int32_t model);
   // A library HAS_ANIMATION_LOADED says is not there yet (every other one is).
   void SetAnimationMissing(const std::string& file, bool missing);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,9 @@
 #include <utility>
 
 #include "host/WindowMessages.h"
+#include "sim/SimExports.h"
 #include "sim/SimGame.h"
+#include "sim/SimSession.h"
 
 namespace sim {
 namespace {
@@ -49,6 +52,9 @@ bool ReadFloat(const std::string& text, float& out) {
   out = std::strtof(text.c_str(), &end);
   return !text.empty() && *end == '\0';
 }
+
+// The most a mouse moves in one frame, in the game's units, however fast the player flicks it.
+constexpr float kLongestMove = 100000.0f;
 
 bool ReadInt(const std::string& text, long long& out) {
   char* end = nullptr;
@@ -215,9 +221,22 @@ void SimInput::SetMouseButtons(bool left, bool right) {
 }
 
 void SimInput::MoveMouse(float dx, float dy) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  dx_ += dx;
-  dy_ += dy;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dx_ += dx;
+    dy_ += dy;
+  }
+  // The system's cursor moves with the mouse too, a pixel a unit (the system's middle speed,
+  // without acceleration), and stays inside the rectangle it is confined to.
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+  SimUser32& user32 = game_.User32();
+  const ClipRect clip = user32.CurrentClip();
+  const auto along = [](int32_t at, float by, int32_t low, int32_t high) {
+    const double to = static_cast<double>(at) + std::round(static_cast<double>(by));
+    return static_cast<int32_t>(std::clamp(to, static_cast<double>(low), static_cast<double>(std::max(low, high - 1))));
+  };
+  user32.MoveCursor(along(user32.CursorX(), dx, clip.left, clip.right),
+                    along(user32.CursorY(), dy, clip.top, clip.bottom));
 }
 
 void SimInput::TurnWheel(int steps) {
@@ -312,7 +331,8 @@ int SimInput::KeyCode(const std::string& name) {
   return 0;
 }
 
-bool SimInput::LoadScript(const std::string& text, std::string& error) {
+bool SimInput::ParseScript(const std::string& text, uint64_t runFrames, std::vector<InputEvent>& out,
+                           std::string& error) {
   std::vector<InputEvent> events;
   std::istringstream lines(text);
   std::string line;
@@ -328,32 +348,32 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
     };
     long long frame = 0;
     if (!ReadInt(frameText, frame) || frame < 0) return fail("a line starts with its frame, a count from 0");
+    // A line the run never reaches would be lost without a word: the script is refused.
+    if (runFrames && static_cast<uint64_t>(frame) >= runFrames) {
+      return fail("frame " + std::to_string(frame) + " is past the run's last frame, " + std::to_string(runFrames - 1));
+    }
     if (!(words >> verb)) return fail("the frame has no event");
     verb = Lower(verb);
     InputEvent event;
     event.frame = static_cast<uint64_t>(frame);
     std::vector<std::string> args;
-    if (verb == "type" || verb == "launch" || verb == "world") {
+    if (verb == "type" || verb == "launch" || verb == "world" || verb == "export") {
       std::string rest;
       std::getline(words, rest);
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-      if (verb == "launch") {
+      if (verb != "type") {
         while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-        if (rest.empty()) return fail("launch needs a game's title or short name");
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.erase(0, 1);
       }
-      if (verb == "world") {
-        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-        float x = 0.0f, y = 0.0f, z = 0.0f;
-        char more = 0;
-        const bool place = std::sscanf(rest.c_str(), "place %f %f %f %c", &x, &y, &z, &more) == 3;
-        if (!place && rest != "vehicle" && rest != "foot" && rest != "mission on" && rest != "mission off") {
-          return fail("world needs vehicle, foot, place X Y Z, mission on or mission off");
-        }
-      }
+      if (verb == "launch" && rest.empty()) return fail("launch needs a game's title or short name");
+      std::string why;
+      if (verb == "world" && !SimSession::CheckWorldChange(rest, why)) return fail(why);
+      if (verb == "export" && !SimExports::Check(rest, why)) return fail(why);
       if (rest.empty()) return fail("type needs the text to type");
       event.kind = verb == "type"     ? InputEvent::Kind::Type
                    : verb == "launch" ? InputEvent::Kind::Launch
-                                      : InputEvent::Kind::World;
+                   : verb == "world"  ? InputEvent::Kind::World
+                                      : InputEvent::Kind::Export;
       event.text = rest;
       events.push_back(event);
       continue;
@@ -374,6 +394,11 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
     } else if (verb == "move") {
       if (args.size() != 2 || !ReadFloat(args[0], event.dx) || !ReadFloat(args[1], event.dy)) {
         return fail("move takes the mouse's two movements");
+      }
+      // No mouse moves by an infinity, or by more than a desk holds in one frame.
+      if (!std::isfinite(event.dx) || !std::isfinite(event.dy) || std::fabs(event.dx) > kLongestMove ||
+          std::fabs(event.dy) > kLongestMove) {
+        return fail("move takes finite movements of at most 100000 each way");
       }
       event.kind = InputEvent::Kind::Move;
       events.push_back(event);
@@ -408,14 +433,26 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       event.text = args.empty() ? "frame-" + std::to_string(frame) : args[0];
       events.push_back(event);
     } else if (verb == "clock" || verb == "date" || verb == "weather") {
-      // Not the player: the world as the game keeps it, from this frame on.
-      const size_t wanted = verb == "clock" ? 3 : verb == "date" ? 2 : 1;
-      for (const std::string& arg : args) {
+      // Not the player: the world as the game keeps it, from this frame on. Each number
+      // within what the game's clock, calendar and weather can hold.
+      struct Range {
+        int low, high;
+      };
+      const std::vector<Range> ranges = verb == "clock"  ? std::vector<Range>{{1, 7}, {0, 23}, {0, 59}}
+                                        : verb == "date" ? std::vector<Range>{{1, 31}, {1, 12}}
+                                                         : std::vector<Range>{{-1, 255}};
+      const char* what = verb == "clock"  ? "clock takes a day of the week 1 to 7, an hour 0 to 23 and a minute 0 to 59"
+                         : verb == "date" ? "date takes a day of the month and a month 1 to 12 that has it"
+                                          : "weather takes a weather type, -1 for none";
+      if (args.size() != ranges.size()) return fail(what);
+      for (size_t i = 0; i < args.size(); ++i) {
         long long value = 0;
-        if (!ReadInt(arg, value) || value < -1 || value > 255) return fail(verb + " takes small whole numbers");
+        if (!ReadInt(args[i], value) || value < ranges[i].low || value > ranges[i].high) return fail(what);
         event.values.push_back(static_cast<int>(value));
       }
-      if (args.size() != wanted) return fail(verb + " takes " + std::to_string(wanted) + " numbers");
+      // The calendar has no year: the 29th of February is a day some years have.
+      constexpr int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+      if (verb == "date" && event.values[0] > kMonthDays[event.values[1] - 1]) return fail(what);
       event.kind = verb == "clock" ? InputEvent::Kind::Clock
                    : verb == "date" ? InputEvent::Kind::Date
                                     : InputEvent::Kind::Weather;
@@ -426,12 +463,29 @@ bool SimInput::LoadScript(const std::string& text, std::string& error) {
       }
       event.kind = InputEvent::Kind::Rain;
       events.push_back(event);
+    } else if (verb == "file") {
+      std::string why;
+      if (args.size() != 2 || (Lower(args[0]) != "unreadable" && Lower(args[0]) != "readable") ||
+          !SimSession::CheckFileName(args[1], why)) {
+        return fail("file takes unreadable or readable and a file's name within the game or user folder");
+      }
+      event.kind = InputEvent::Kind::File;
+      event.key = Lower(args[0]) == "readable" ? 1 : 0;
+      event.text = args[1];
+      events.push_back(event);
     } else {
       return fail("unknown event " + verb);
     }
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  out = std::move(events);
+  return true;
+}
+
+bool SimInput::LoadScript(const std::string& text, std::string& error, uint64_t runFrames) {
+  std::vector<InputEvent> events;
+  if (!ParseScript(text, runFrames, events, error)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   script_ = std::move(events);
   played_ = 0;
@@ -443,14 +497,9 @@ std::vector<std::string> SimInput::TakePictures() {
   return std::exchange(pictures_, {});
 }
 
-std::vector<std::string> SimInput::TakeLaunches() {
+std::vector<InputEvent> SimInput::TakeFrameEnds() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return std::exchange(launches_, {});
-}
-
-std::vector<std::string> SimInput::TakeWorldChanges() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return std::exchange(worldChanges_, {});
+  return std::exchange(frameEnds_, {});
 }
 
 std::vector<InputEvent> SimInput::ScriptEvents() const {
@@ -511,9 +560,12 @@ void SimInput::PlayFrame(uint64_t frame) {
         pictures_.push_back(event.text);
         break;
       }
-      case InputEvent::Kind::Launch: {
+      case InputEvent::Kind::Launch:
+      case InputEvent::Kind::World:
+      case InputEvent::Kind::File:
+      case InputEvent::Kind::Export: {
         std::lock_guard<std::mutex> lock(mutex_);
-        launches_.push_back(event.text);
+        frameEnds_.push_back(event);
         break;
       }
       case InputEvent::Kind::Clock:
@@ -526,11 +578,6 @@ void SimInput::PlayFrame(uint64_t frame) {
       case InputEvent::Kind::Weather:
         game_.Weather().SetForced(static_cast<int16_t>(event.values[0]));
         break;
-      case InputEvent::Kind::World: {
-        std::lock_guard<std::mutex> lock(mutex_);
-        worldChanges_.push_back(event.text);
-        break;
-      }
       case InputEvent::Kind::Rain:
         game_.World().SetRain(event.dx);
         break;

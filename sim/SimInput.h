@@ -32,9 +32,26 @@
 //                               (the runner's): "vehicle" seats the player in a new car,
 //                               "foot" puts him on foot, "place X Y Z" puts him there,
 //                               "mission on" and "mission off" set the main script's
-//                               on-mission variable
+//                               on-mission variable, "money N" his money, "health N" his
+//                               health (0 to 1000), "wanted N" his wanted level (0 to 6),
+//                               "kill crew" kills the city services' crew member nearest
+//                               him, "audio loaded" and "audio finished" let the game's
+//                               mission audio load, and then end, when asked
+//                               (sim/SimSession.h)
+//   <frame> file unreadable NAME  not the player: another program holds the file NAME (in
+//   <frame> file readable NAME  the game folder, else the user folder) without sharing it
+//                               from that frame's end, or lets it go
+//   <frame> export NAME [ARGS]  not the player: another module calls the plug-in's export
+//                               NAME with the numbers ARGS as that frame ends, and the
+//                               runner says what it answered (sim/SimExports.h)
 //   <frame> rain AMOUNT         not the player: the game's rain becomes AMOUNT (0 none, 1 a
 //                               downpour) from that frame on
+// Nothing a player cannot do is read: a move by an infinity or NaN (or past 100000 units), a
+// clock of 25:61, a 30th of February, a line past the run's last frame: the script is
+// refused with the line's number and what is wrong.
+// A move moves the system cursor as well as the game's mouse, by as many pixels, within the
+// rectangle the cursor is confined to: the game hides that cursor, but the trainer's menu
+// follows it.
 // KEY is a letter or digit, F1 to F12, Escape, Enter, Space, Backspace, Tab, Left, Up, Right,
 // Down, Delete, Home, End, PageUp, PageDown, Shift, Control, Alt (any case), or a virtual-key
 // code such as 0x50.
@@ -69,14 +86,18 @@ struct WindowMessage {
 
 // One event of a script.
 struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture, Launch, Clock, Date, Weather, World, Rain };
+  enum class Kind {
+    KeyDown, KeyUp, Type, Move, ButtonDown, ButtonUp, Wheel, Picture, Launch, Clock, Date, Weather, World, Rain,
+    File,    // key 1 readable, 0 unreadable; text the file's name
+    Export,  // text the export's name and arguments
+  };
   uint64_t frame = 0;
   Kind kind = Kind::KeyDown;
   int key = 0;  // a virtual-key code; 1 and 2 for the left and right buttons
   float dx = 0.0f, dy = 0.0f;  // a move; dx is also the rain's amount
   int steps = 0;
   std::vector<int> values;  // clock, date and weather: their numbers as written
-  std::string text;  // what is typed; a picture's name; a game's name; a world change
+  std::string text;  // what is typed; a picture's name; a game's name; a world change; a file; an export
 };
 
 class SimInput {
@@ -147,18 +168,21 @@ class SimInput {
   void SetMouseInvert(bool x, bool y);
 
   // [SECTION] Scripts
-  // Reads a script (the format above) and plays it from the frame it names. False, with
-  // the line's number and what is wrong in error, when a line does not read; nothing of
-  // the script is kept then.
-  bool LoadScript(const std::string& text, std::string& error);
+  // Reads a script (the format above) into its events in the order they play. runFrames is
+  // the run's length in frames (0: no end): a line at or past it is refused. False, with the
+  // line's number and what is wrong in error, when a line does not read.
+  static bool ParseScript(const std::string& text, uint64_t runFrames, std::vector<InputEvent>& out,
+                          std::string& error);
+  // Reads a script and plays it from the frame it names. False with ParseScript's error when
+  // a line does not read; nothing of the script is kept then.
+  bool LoadScript(const std::string& text, std::string& error, uint64_t runFrames = 0);
   // Plays the events of frame and of any earlier frame not yet played (SimGame::RunFrame).
   void PlayFrame(uint64_t frame);
   // The names of the pictures the script asked for in the frames played since the last call.
   std::vector<std::string> TakePictures();
-  // The games the script launched in the frames played since the last call, in order.
-  std::vector<std::string> TakeLaunches();
-  // The world changes the script made in the frames played since the last call, in order.
-  std::vector<std::string> TakeWorldChanges();
+  // The lines played as their frame ends (launch, world, file, export) in the frames played
+  // since the last call, in script order: the runner plays them (sim/SimSession.h).
+  std::vector<InputEvent> TakeFrameEnds();
   // The events a script turned into, in the order they play.
   std::vector<InputEvent> ScriptEvents() const;
   // Virtual-key code of a key name of the script format; 0 when unknown.
@@ -189,8 +213,7 @@ class SimInput {
   std::vector<InputEvent> script_;
   size_t played_ = 0;
   std::vector<std::string> pictures_;
-  std::vector<std::string> launches_;
-  std::vector<std::string> worldChanges_;
+  std::vector<InputEvent> frameEnds_;
 };
 
 }  // namespace sim

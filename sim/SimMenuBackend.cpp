@@ -103,6 +103,54 @@ void NewFrame() {
   }
 }
 
+namespace {
+
+// A draw command's texture on the game's device: the font's, a texture of the game's (an
+// icon, named by the word its raster keeps) or one made on the device; null when it is none
+// of those (a texture of another device, which this one could not draw).
+const render::Texture* TextureOf(ImTextureID id) {
+  if (!id) return nullptr;
+  if (id == static_cast<ImTextureID>(g.fontTexture.Get())) return g.fontTexture.Get();
+  sim::SimRender& device = Game().Device().Render();
+  const auto word = reinterpret_cast<uintptr_t>(id);
+  if (word <= UINT32_MAX) {
+    if (const render::Texture* texture = device.GameTexture(static_cast<HostWord>(word))) return texture;
+  }
+  return device.LiveTexture(id);
+}
+
+// ImGui's colours are bytes R, G, B, A from the lowest; the pictures' are 0xAARRGGBB.
+uint32_t ToArgb(ImU32 colour) { return (colour & 0xFF00FF00u) | (colour & 0xFFu) << 16 | (colour >> 16 & 0xFFu); }
+
+// The frame's triangles into the game's picture of its screen, as the Direct3D 9 back-end
+// would draw them into its back buffer: each command's triangles with its texture, cut to
+// its clip rectangle.
+void DrawIntoPicture(const ImDrawData& data) {
+  static std::vector<sim::TriangleCorner> corners;
+  for (int i = 0; i < data.CmdListsCount; ++i) {
+    const ImDrawList& list = *data.CmdLists[i];
+    for (const ImDrawCmd& command : list.CmdBuffer) {
+      if (command.UserCallback || command.ElemCount < 3) continue;
+      const render::Texture* texture = TextureOf(command.TextureId);
+      if (!texture) continue;
+      corners.clear();
+      for (unsigned int e = 0; e < command.ElemCount; ++e) {
+        const ImDrawIdx index = list.IdxBuffer[static_cast<int>(command.IdxOffset + e)];
+        const ImDrawVert& vertex = list.VtxBuffer[static_cast<int>(command.VtxOffset + index)];
+        corners.push_back({vertex.pos.x - data.DisplayPos.x, vertex.pos.y - data.DisplayPos.y, vertex.uv.x,
+                           vertex.uv.y, ToArgb(vertex.col)});
+      }
+      const render::Rect clip{static_cast<int32_t>(command.ClipRect.x - data.DisplayPos.x),
+                              static_cast<int32_t>(command.ClipRect.y - data.DisplayPos.y),
+                              static_cast<int32_t>(command.ClipRect.z - data.DisplayPos.x),
+                              static_cast<int32_t>(command.ClipRect.w - data.DisplayPos.y)};
+      Game().Draw().DeviceTriangles(corners.data(), static_cast<uint32_t>(corners.size()), texture, clip);
+    }
+  }
+}
+
+}  // namespace
+
 void RenderDrawData(ImDrawData* data) {
   if (!data) return;
   ++g.rendered;
@@ -110,6 +158,7 @@ void RenderDrawData(ImDrawData* data) {
   for (int i = 0; i < data->CmdListsCount; ++i) {
     for (const ImDrawCmd& command : data->CmdLists[i]->CmdBuffer) g.textures.push_back(command.TextureId);
   }
+  DrawIntoPicture(*data);
 }
 
 bool TargetIsBackBuffer(HostWord device) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 #include "sim/SimDraw.h"
@@ -161,6 +162,60 @@ Txd::Texture DeviceTexture(const render::Texture& texture) {
   return out;
 }
 
+// Each triangle filled where a pixel's centre lies inside it (its top and left edges
+// included, as Direct3D fills), its corners' colours and texture coordinates blended across
+// it, the texel tinted by the colour. A pixel on an edge two triangles share belongs to one
+// of them only, so that a translucent shape is blended once everywhere.
+void DrawTriangles(Image& image, const DrawItem& item, const Clip& clip, const std::vector<TriangleCorner>& corners,
+                   const Txd::Texture* texture) {
+  const Level level = texture ? Level{&texture->levels[0], texture->width, texture->height} : Level{};
+  const uint32_t end = std::min<uint32_t>(item.cornersAt + item.cornerCount, static_cast<uint32_t>(corners.size()));
+  for (uint32_t first = item.cornersAt; first + 3 <= end; first += 3) {
+    TriangleCorner c[3] = {corners[first], corners[first + 1], corners[first + 2]};
+    float area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x);
+    if (area == 0.0f || !std::isfinite(area)) continue;
+    if (area < 0.0f) {
+      std::swap(c[1], c[2]);
+      area = -area;
+    }
+    int x0, x1, y0, y1;
+    Span(std::min({c[0].x, c[1].x, c[2].x}), std::max({c[0].x, c[1].x, c[2].x}), clip.left, clip.right, x0, x1);
+    Span(std::min({c[0].y, c[1].y, c[2].y}), std::max({c[0].y, c[1].y, c[2].y}), clip.top, clip.bottom, y0, y1);
+    // An edge owns the pixels on it when it is a top or a left edge of the triangle.
+    const auto owns = [&](const TriangleCorner& a, const TriangleCorner& b) {
+      return (a.y == b.y && b.x < a.x) || b.y < a.y;
+    };
+    const bool own[3] = {owns(c[1], c[2]), owns(c[2], c[0]), owns(c[0], c[1])};
+    for (int y = y0; y < y1; ++y) {
+      const float py = y + 0.5f;
+      for (int x = x0; x < x1; ++x) {
+        const float px = x + 0.5f;
+        float w[3];
+        bool inside = true;
+        for (int i = 0; i < 3 && inside; ++i) {
+          const TriangleCorner& a = c[(i + 1) % 3];
+          const TriangleCorner& b = c[(i + 2) % 3];
+          w[i] = ((b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x)) / area;
+          inside = w[i] > 0.0f || (w[i] == 0.0f && own[i]);
+        }
+        if (!inside) continue;
+        uint32_t colour = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          float sum = 0.0f;
+          for (int i = 0; i < 3; ++i) sum += static_cast<float>((c[i].colour >> shift) & 0xFF) * w[i];
+          colour |= static_cast<uint32_t>(std::clamp(std::lround(sum), 0L, 255L)) << shift;
+        }
+        if (texture) {
+          const float u = w[0] * c[0].u + w[1] * c[1].u + w[2] * c[2].u;
+          const float v = w[0] * c[0].v + w[1] * c[1].v + w[2] * c[2].v;
+          colour = Picture::Modulate(Sample(level, u, v), colour);
+        }
+        image.Blend(x, y, colour);
+      }
+    }
+  }
+}
+
 // [SECTION] Texts
 
 // The faces, read once for the whole process.
@@ -231,6 +286,7 @@ void DrawText(Image& image, const DrawItem& item, const Clip& clip, std::string_
 
 Image Render(const DisplayList& list, SimTextures& textures, int width, int height, uint32_t backdrop) {
   Image image(width, height, backdrop);
+  std::map<const render::Texture*, Txd::Texture> deviceTextures;
   for (const DrawItem& item : list.items) {
     const Clip clip = ClipOf(item, image);
     if (clip.left >= clip.right || clip.top >= clip.bottom) continue;
@@ -250,6 +306,19 @@ Image Render(const DisplayList& list, SimTextures& textures, int width, int heig
       case DrawOp::DeviceQuad: {
         const Txd::Texture pixels = DeviceTexture(*item.deviceTexture);
         DrawQuad(image, item, clip, pixels.levels.empty() ? nullptr : &pixels);
+        break;
+      }
+      case DrawOp::Triangles: {
+        // A menu's draw commands mostly share its font: each texture is read once a picture.
+        const Txd::Texture* pixels = nullptr;
+        if (item.deviceTexture) {
+          auto found = deviceTextures.find(item.deviceTexture);
+          if (found == deviceTextures.end()) {
+            found = deviceTextures.emplace(item.deviceTexture, DeviceTexture(*item.deviceTexture)).first;
+          }
+          if (!found->second.levels.empty()) pixels = &found->second;
+        }
+        DrawTriangles(image, item, clip, list.corners, pixels);
         break;
       }
     }

@@ -116,6 +116,8 @@ render::DeviceCaps SimRender::DefaultCaps() {
   caps.maxTextureBlendStages = 8;
   caps.maxPrimitiveCount = 65535;
   caps.simultaneousTargets = 4;
+  caps.vertexShaderModel = 3;
+  caps.pixelShaderModel = 3;
   return caps;
 }
 
@@ -157,6 +159,15 @@ int SimRender::LiveObjects(RenderKind kind) const {
   return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [kind](const auto& object) {
     return object->kind == kind && object->references > 0;
   }));
+}
+
+const render::Texture* SimRender::LiveTexture(const void* texture) const {
+  for (const auto& object : objects_) {
+    if (object.get() == texture && object->kind == RenderKind::Texture && object->references > 0) {
+      return static_cast<const render::Texture*>(object.get());
+    }
+  }
+  return nullptr;
 }
 
 int SimRender::LiveDefaultPool() const {
@@ -406,7 +417,9 @@ bool CheckMultiSample(Device& device, Format colour, Format depth, uint32_t type
     return std::find(adapter.refusesMultiSample.begin(), adapter.refusesMultiSample.end(), format) !=
            adapter.refusesMultiSample.end();
   };
-  const bool ok = !refuses(colour) && !refuses(depth);
+  const bool countRefused = std::find(adapter.refusedSampleCounts.begin(), adapter.refusedSampleCounts.end(), type) !=
+                            adapter.refusedSampleCounts.end();
+  const bool ok = !refuses(colour) && !refuses(depth) && !countRefused;
   qualityLevels = ok ? adapter.qualityLevels : 0;
   return ok;
 }
@@ -1147,6 +1160,7 @@ struct Compiler {
   int loads = 0;
   std::string failure;
   std::map<std::string, std::string> profileFailures;
+  std::map<std::string, std::string> profileAborts;
   std::vector<std::string> sources;
   bool assembler = true;
   std::string assembleFailure;
@@ -1198,6 +1212,9 @@ bool RunCompiler(const char* text, size_t length, const char* sourceName, const 
     return false;
   }
   FakeCode(text, length, profile[0] == 'p', code);
+  if (const auto gaveUp = compiler.profileAborts.find(profile); gaveUp != compiler.profileAborts.end()) {
+    message = gaveUp->second;
+  }
   return true;
 }
 
@@ -1252,6 +1269,12 @@ void SimRender::FailCompilesFor(const std::string& profile, const std::string& m
   std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
   if (message.empty()) Render::TheCompiler().profileFailures.erase(profile);
   else Render::TheCompiler().profileFailures[profile] = message;
+}
+
+void SimRender::AbortCompilesFor(const std::string& profile, const std::string& message) {
+  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
+  if (message.empty()) Render::TheCompiler().profileAborts.erase(profile);
+  else Render::TheCompiler().profileAborts[profile] = message;
 }
 
 void SimRender::SetAssembler(bool present) {

@@ -184,6 +184,8 @@ class SimRender {
   int LiveObjects() const;
   int LiveObjects(RenderKind kind) const;
   int LiveDefaultPool() const;
+  // The texture at that address when it is one made on this device and still referenced.
+  const render::Texture* LiveTexture(const void* texture) const;
   // Objects released once more than they were referenced, and other broken rules.
   const std::vector<std::string>& Faults() const { return faults_; }
   // Texture level 0 of a texture or a surface's own pixels, 32-bit words row by row
@@ -229,6 +231,9 @@ class SimRender {
   // Compiles for this profile fail from now on with this message (empty: they succeed again),
   // as a compiler does for a shader too long for the profile.
   static void FailCompilesFor(const std::string& profile, const std::string& message);
+  // Compiles for this profile report success with this message (empty: without one), as
+  // Wine's compiler does when it gave up part way.
+  static void AbortCompilesFor(const std::string& profile, const std::string& message);
   // Whether the library has D3DAssemble (it has unless told otherwise), and assembles failing
   // from now on with this message (empty: they succeed again).
   static void SetAssembler(bool present);
@@ -243,8 +248,9 @@ class SimRender {
   struct Adapter {
     render::DeviceCaps caps = DefaultCaps();
     // Formats that cannot be multisampled windowed at any type; the others offer
-    // qualityLevels levels at every type.
+    // qualityLevels levels at every type but those of refusedSampleCounts.
     std::vector<render::Format> refusesMultiSample;
+    std::vector<uint32_t> refusedSampleCounts;
     uint32_t qualityLevels = 1;
     // The next own device made: after this many creations (locks) succeed on it, the next
     // one fails; -1: none.

@@ -224,6 +224,12 @@ std::vector<ScriptCall> SimScript::Calls() const {
   return calls_;
 }
 
+std::vector<ScriptCall> SimScript::CallsFrom(size_t first) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (first >= calls_.size()) return {};
+  return std::vector<ScriptCall>(calls_.begin() + static_cast<std::ptrdiff_t>(first), calls_.end());
+}
+
 std::vector<ScriptCall> SimScript::CallsIn(uint64_t frame) const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<ScriptCall> out;

@@ -81,6 +81,8 @@ class SimScript {
   void KeepRecords(bool keep);
 
   std::vector<ScriptCall> Calls() const;
+  // The calls recorded from the first-th on (a watcher that has seen the first ones).
+  std::vector<ScriptCall> CallsFrom(size_t first) const;
   std::vector<ScriptCall> CallsIn(uint64_t frame) const;
   std::optional<ScriptCall> Last() const;
   int Count(uint16_t opcode) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <vector>
 
 #include "host/Platform.h"
@@ -62,6 +63,10 @@ void Hide(int32_t configIndex) {
   PhoneStore& store = PhoneStore::Get();
   if (configIndex < 0 || static_cast<size_t>(configIndex) >= store.configContacts.size()) return;
   std::string& list = store.values[kHiddenKey];
+  // A damaged list whose last backslash escapes nothing would swallow the separator and join
+  // the new name to the last one: it is doubled, so the last name reads as it did.
+  const size_t kept = list.find_last_not_of('\\');
+  if ((list.size() - (kept == std::string::npos ? 0 : kept + 1)) % 2 == 1) list.push_back('\\');
   if (!list.empty()) list.push_back('|');
   list += Escaped(store.configContacts[static_cast<size_t>(configIndex)].name);
   store.configContacts.erase(store.configContacts.begin() + configIndex);
@@ -151,11 +156,38 @@ struct Entry {
   int32_t config;  // index among the config contacts, or -1
 };
 
-// Added then config contacts, stably by name without regard to case. Kept from frame to
-// frame: the list allocates nothing once it has grown. Equal names keep the order they were
-// gathered in by their place in it, so a plain sort does what a stable one would without the
-// buffer a stable sort takes on every call.
+// What the list was last gathered from: where the two lists lie, their lengths and every
+// name's bytes. Any edit, addition, deletion or reload changes it.
+uint64_t ListFingerprint() {
+  const PhoneStore& store = PhoneStore::Get();
+  uint64_t hash = 1469598103934665603ull;
+  const auto mix = [&hash](uint64_t value) {
+    hash ^= value;
+    hash *= 1099511628211ull;
+  };
+  for (const std::vector<Contact>* list : {&store.contacts, &store.configContacts}) {
+    mix(reinterpret_cast<uintptr_t>(list->data()));
+    mix(list->size());
+    for (const Contact& c : *list) {
+      mix(reinterpret_cast<uintptr_t>(&c.name));
+      for (const char ch : c.name) mix(static_cast<unsigned char>(ch));
+      mix(c.name.size());
+    }
+  }
+  return hash;
+}
+
+// Added then config contacts, stably by name without regard to case. Sorted only when the
+// lists changed since the last frame; kept from frame to frame, so the list allocates nothing
+// once it has grown. Equal names keep the order they were gathered in by their place in it,
+// so a plain sort does what a stable one would without the buffer a stable sort takes.
 void Gather(std::vector<Entry>& out) {
+  static uint64_t gathered = 0;
+  static bool any = false;
+  const uint64_t fingerprint = ListFingerprint();
+  if (any && fingerprint == gathered) return;
+  any = true;
+  gathered = fingerprint;
   const PhoneStore& store = PhoneStore::Get();
   out.clear();
   for (size_t i = 0; i < store.contacts.size(); ++i) out.push_back({&store.contacts[i], static_cast<int32_t>(i), -1});
@@ -217,7 +249,8 @@ void List() {
     if (y + kRowHeight < 64 || y > bottom) continue;
     const Contact& c = *entries[i].contact;
     if (PhoneUi::TwoLineRow(y, kRowHeight, c.name, {}, kWhite)) tapped = static_cast<int>(i);
-    if (!c.picture.empty() && y >= 64 && y + kRowHeight <= bottom) PhoneUi::Icon(c.picture, 274, y + 6, 32, kWhite);
+    // The picture is cut with its row at the list's edges, as the row is.
+    if (!c.picture.empty()) PhoneUi::Icon(c.picture, 274, y + 6, 32, kWhite);
   }
   if (entries.empty()) PhoneUi::EmptyLabel("No Contacts");
   PhoneUi::ScrollArea(64, bottom, static_cast<float>(entries.size()) * kRowHeight);

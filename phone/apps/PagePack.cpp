@@ -80,6 +80,9 @@ bool ReadRaw(FILE* file, RawPack& raw) {
   const uint64_t fileSize = static_cast<uint64_t>(end);
   raw.fileSize = fileSize;
   if (kHeaderSize + pageCount * kEntrySize > fileSize || linkOffset + linkCount * kLinkSize > fileSize) return false;
+  // The link records end where the string table begins: a count that reaches into the
+  // strings or the pictures is a damaged header, refused before its records are allocated.
+  if (linkOffset + linkCount * kLinkSize > stringOffset) return false;
   raw.entries.resize(static_cast<size_t>(pageCount * kEntrySize));
   if (!ReadAt(file, kHeaderSize, raw.entries.data(), raw.entries.size())) return false;
   // Pages whose link ranges overlap would multiply a small table into a huge one: together

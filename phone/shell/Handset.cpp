@@ -1,5 +1,6 @@
 #include "phone/shell/Handset.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/AssetBundle.h"
@@ -57,6 +58,14 @@ std::string Resolve(const std::string& name) {
 bool Set3DUp(HostWord native) {
   if (!PhoneSettings::Get().model3D) return false;
   render::Device& device = GameDevice::Bind(native);
+  // The 3D phone's programs are vs_3_0 and ps_3_0: a card of an earlier shader model would
+  // refuse them after the screen had been painted into a target every frame for nothing.
+  render::DeviceCaps caps;
+  if (Render::GetCaps(device, caps) && (caps.vertexShaderModel < 3 || caps.pixelShaderModel < 3)) {
+    Log::Print("phone: the graphics card runs shader model %u - the 3D phone needs 3, the flat one is drawn",
+               std::min(caps.vertexShaderModel, caps.pixelShaderModel));
+    return false;
+  }
   std::string reason;
   if (!Phone3DRenderer::LoadModel(device, Resolve(std::string(k3DModelFile)), reason)) {
     Log::Print("phone: the 3D phone could not be loaded - the flat one is drawn (%s)", reason.c_str());

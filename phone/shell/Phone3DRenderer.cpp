@@ -186,19 +186,31 @@ const ModelMeasures& Measures() { return S().measures; }
 // [SECTION] Programs and small textures
 namespace {
 
-// One program compiled and made; its failure logged with the compiler's own reason.
+// One program compiled and made, or, where the compiler refuses the text, assembled from its
+// instructions; each refusal logged with the tool's own reason.
 template <class Shader>
 Shader* MakeProgram(render::Device& device, Shader* (*create)(render::Device&, const void*), const char* text,
-                    const char* what, const char* profile) {
+                    const char* assembly, const char* what, const char* profile) {
   std::vector<uint8_t> code;
   std::string reason;
-  if (!ShaderCompiler::CompileQuietly(text, kShaderSourceName, profile, kShaderFlags, code, reason)) {
-    Log::Print("phone: the 3D phone's %s shader did not compile for %s: %s", what, profile,
-               reason.empty() ? "no shader compiler" : reason.c_str());
+  if (ShaderCompiler::CompileQuietly(text, kShaderSourceName, profile, kShaderFlags, code, reason)) {
+    Shader* shader = create(device, code.data());
+    if (!shader) Log::Print("phone: the device would not take the 3D phone's %s shader as %s", what, profile);
+    return shader;
+  }
+  if (reason.empty()) {
+    Log::Print("phone: the 3D phone's %s shader did not compile for %s: no shader compiler", what, profile);
+    return nullptr;
+  }
+  Log::Print("phone: the 3D phone's %s shader did not compile for %s: %s", what, profile, reason.c_str());
+  if (!ShaderCompiler::AssembleQuietly(assembly, kShaderSourceName, code, reason)) {
+    Log::Print("phone: the 3D phone's %s shader did not assemble: %s", what, reason.c_str());
     return nullptr;
   }
   Shader* shader = create(device, code.data());
-  if (!shader) Log::Print("phone: the device would not take the 3D phone's %s shader as %s", what, profile);
+  Log::Print(shader ? "phone: the 3D phone's %s shader assembled instead"
+                    : "phone: the device would not take the 3D phone's assembled %s shader",
+             what);
   return shader;
 }
 
@@ -227,13 +239,15 @@ bool CreateShaders(render::Device& device) {
   if (s.vertexShader && s.surfaceShader && s.inkShader && s.taps) return true;
   if (s.shadersTried || !device.native) return false;
   s.shadersTried = true;
-  s.vertexShader.Reset(MakeProgram(device, &Render::CreateVertexShader, kVertexShaderText, "vertex", kVertexProfile));
+  s.vertexShader.Reset(MakeProgram(device, &Render::CreateVertexShader, kVertexShaderText, kVertexShaderAssembly,
+                                   "vertex", kVertexProfile));
   if (s.vertexShader) {
-    s.surfaceShader.Reset(
-        MakeProgram(device, &Render::CreatePixelShader, kSurfaceShaderText, "surface", kPixelProfile));
+    s.surfaceShader.Reset(MakeProgram(device, &Render::CreatePixelShader, kSurfaceShaderText, kSurfaceShaderAssembly,
+                                      "surface", kPixelProfile));
   }
   if (s.surfaceShader) {
-    s.inkShader.Reset(MakeProgram(device, &Render::CreatePixelShader, kInkShaderText, "outline", kPixelProfile));
+    s.inkShader.Reset(MakeProgram(device, &Render::CreatePixelShader, kInkShaderText, kInkShaderAssembly, "outline",
+                                  kPixelProfile));
   }
   if (s.inkShader) s.taps.Reset(MakeTaps(device));
   if (s.taps) return true;
@@ -425,6 +439,7 @@ void EndLayerTarget(render::Device& device) {
 }
 
 render::Texture* ScreenTarget() { return S().screen.texture.Get(); }
+render::Texture* ModelTarget() { return S().model.texture.Get(); }
 
 void ReleaseTargets() {
   State& s = S();

@@ -105,6 +105,9 @@ void EndTarget(render::Device& device);
 void EndLayerTarget(render::Device& device);
 // The screen target's texture; none before the first begin.
 render::Texture* ScreenTarget();
+// The model target's texture: the last draw's model, its colour premultiplied by its
+// coverage, as the ink pass reads it; none before the first draw.
+render::Texture* ModelTarget();
 // Every target, the multisampled surface, the depth surface and any kept reference of the
 // game's let go: before the device resets.
 void ReleaseTargets();

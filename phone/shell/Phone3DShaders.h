@@ -3,7 +3,8 @@
 // eye three display-heights away, whatever the game's camera does), the surface program
 // that lights glass, metal and the lit LCD with their reflections, scratches and what lies
 // on the glass, and the ink outline drawn round the whole phone. The programs are HLSL
-// compiled at run time (render/ShaderCompiler.h); everything else here is plain numbers,
+// compiled at run time (render/ShaderCompiler.h), or, where the compiler refuses the text,
+// the same programs assembled from their instructions; everything else here is plain numbers,
 // and Project is the vertex program's twin on the processor, from which the renderer takes
 // the phone's box on the screen and its display's corners.
 //
@@ -32,6 +33,11 @@ constexpr const char* kPixelProfile = "ps_3_0";
 extern const char* const kVertexShaderText;   // PhoneVertexShader
 extern const char* const kSurfaceShaderText;  // PhoneSurfaceShader
 extern const char* const kInkShaderText;      // InkOutlineShader
+// The same three as the device's own instructions (vs_3_0, ps_3_0), assembled where the
+// compiler at hand refuses the text: both make the same picture.
+extern const char* const kVertexShaderAssembly;
+extern const char* const kSurfaceShaderAssembly;
+extern const char* const kInkShaderAssembly;
 
 // [SECTION] The transform
 // What the vertex program is given (vertex constants c0 to c6).

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "phone/shell/PhoneDraw.h"
 #include "phone/shell/SpriteCache.h"
 
 namespace PhoneCanvas {
@@ -50,6 +51,16 @@ TextStyle Scaled(const TextStyle& style) {
 void DrawTexture(HostAddr texture, float x, float y, float w, float h, uint32_t colour) {
   float top, bottom;
   if (!texture || !CutToBand(y, h, top, bottom)) return;
+  if (top > y || bottom < y + h) {
+    // Cut by the band: the whole sprite, clipped to the rows that show.
+    const size_t depth = PhoneDraw::ClipDepth();
+    PhoneDraw::PushClip(ToScreenX(x), ToScreenY(top), ToScreenX(x + w), ToScreenY(bottom));
+    if (PhoneDraw::ClipDepth() > depth) {
+      PhoneDraw::TexturedRect(texture, ToScreenX(x), ToScreenY(y), ToScreenX(x + w), ToScreenY(y + h), colour);
+      PhoneDraw::PopClip();
+      return;
+    }
+  }
   PhoneDraw::TexturedRect(texture, ToScreenX(x), ToScreenY(top), ToScreenX(x + w), ToScreenY(bottom), colour);
 }
 
@@ -74,6 +85,12 @@ void SetClipBand(float top, float bottom) {
 }
 
 void ClearClip() { g_canvas.bandOn = false; }
+
+bool ClipBand(float& top, float& bottom) {
+  top = g_canvas.bandTop;
+  bottom = g_canvas.bandBottom;
+  return g_canvas.bandOn;
+}
 
 void SetTextureSlot(int32_t slot) {
   if (slot == g_canvas.slot) return;
@@ -128,9 +145,12 @@ bool SlotSprite(int32_t slot, std::string_view name, float x, float y, float w, 
   return true;
 }
 
+bool TextShown(float y, const TextStyle& style) {
+  return !g_canvas.bandOn || (y >= g_canvas.bandTop && y + style.size <= g_canvas.bandBottom);
+}
+
 void Text(float x, float y, std::string_view text, const TextStyle& style) {
-  if (text.empty()) return;
-  if (g_canvas.bandOn && !(y >= g_canvas.bandTop && y + style.size <= g_canvas.bandBottom)) return;
+  if (text.empty() || !TextShown(y, style)) return;
   PhoneDraw::PrintText(ToScreenX(x), ToScreenY(y), text, Scaled(style));
 }
 

@@ -62,6 +62,8 @@ float ToScreenY(float y);
 void SetClipBand(float top, float bottom);
 // The band is off; its bounds are kept.
 void ClearClip();
+// Whether the band is on, and its bounds.
+bool ClipBand(float& top, float& bottom);
 // The texture store's slot the phone's sprites come from; a new slot empties the cache.
 void SetTextureSlot(int32_t slot);
 int32_t TextureSlot();
@@ -78,8 +80,10 @@ void OutlineRect(float x, float y, float w, float h, float t, uint32_t colour);
 // back points behind the point to length points ahead of it: the "white" sprite on four
 // corners. Not cut to the band.
 void RotatedBar(float x, float y, float angle, float length, float back, float t, uint32_t colour);
-// The named sprite of the phone's dictionary stretched over the rectangle (not cropped by
-// the band: the whole texture over the cut rectangle), tinted with colour.
+// The named sprite of the phone's dictionary stretched over the rectangle, tinted with
+// colour. Where the band cuts it, the whole sprite is drawn under a clip of the band's rows,
+// so that what shows is the part of the uncut sprite the band lets through (without the
+// game's device there is no clip, and the whole texture is squeezed into the cut instead).
 void Sprite(std::string_view name, float x, float y, float w, float h, uint32_t colour);
 // The same from any slot of the texture store; false only when the texture does not exist.
 bool SlotSprite(int32_t slot, std::string_view name, float x, float y, float w, float h, uint32_t colour);
@@ -87,6 +91,9 @@ bool SlotSprite(int32_t slot, std::string_view name, float x, float y, float w, 
 // (its size and the width factor as they are). With the band on, drawn only when the whole
 // line, y to y + size, lies in it.
 void Text(float x, float y, std::string_view text, const TextStyle& style);
+// Whether Text at y in the style would be drawn: the band is off or holds the whole line.
+// Marks drawn beside a text (a degree sign) ask it, so they go with the text.
+bool TextShown(float y, const TextStyle& style);
 // The width in points, measured by the game's font.
 float TextWidth(std::string_view text, const TextStyle& style);
 // PhoneDraw::Ellipsize at the canvas's scale, width in points; the second form writes into

@@ -486,6 +486,8 @@ void DegreesText(float x, float y, int32_t value, const TextStyle& style) {
   if (style.align == kCentre) x -= (1.6f * mark + width) / 2;
   TextStyle left = style;
   left.align = kLeft;
+  // Where the band drops the number, its mark goes with it.
+  if (!PhoneCanvas::TextShown(y, left)) return;
   PhoneCanvas::Text(x, y, text, left);
   PhoneCanvas::Sprite("disc", x + width + 0.5f * mark, y + 0.08f * style.size, mark, mark, style.colour);
 }
@@ -534,8 +536,13 @@ void Icon(std::string_view name, float x, float y, float size, uint32_t colour) 
 }
 
 void CoverPicture(const PictureTexture& picture, float x, float y, float size, float clipTop, uint32_t colour) {
-  const float top = std::max(y, clipTop);
-  if (top >= y + size) return;
+  float top = std::max(y, clipTop), bottom = y + size;
+  float bandTop, bandBottom;
+  if (PhoneCanvas::ClipBand(bandTop, bandBottom)) {
+    top = std::max(top, bandTop);
+    bottom = std::min(bottom, bandBottom);
+  }
+  if (top >= bottom) return;
   // A picture of unknown proportions is taken for a square (a texture always comes with its
   // picture's size).
   const float r = picture.width < 1 ? 1.0f : static_cast<float>(picture.height) / static_cast<float>(picture.width);
@@ -543,7 +550,7 @@ void CoverPicture(const PictureTexture& picture, float x, float y, float size, f
   const float cx = x + size / 2, cy = y + size / 2;
   PhoneCanvas::FlushText();
   PhoneDraw::PushClip(PhoneCanvas::ToScreenX(x), PhoneCanvas::ToScreenY(top), PhoneCanvas::ToScreenX(x + size),
-                      PhoneCanvas::ToScreenY(y + size));
+                      PhoneCanvas::ToScreenY(bottom));
   PhoneDraw::TexturedRect(picture.texture, PhoneCanvas::ToScreenX(cx - w / 2), PhoneCanvas::ToScreenY(cy - h / 2),
                           PhoneCanvas::ToScreenX(cx + w / 2), PhoneCanvas::ToScreenY(cy + h / 2), colour);
   PhoneCanvas::FlushText();

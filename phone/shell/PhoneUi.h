@@ -112,8 +112,9 @@ void DegreesText(float x, float y, int32_t value, const TextStyle& style);
 // game folder), loaded once and kept, covering the square; any other name a sprite of the
 // phone's dictionary. A grey placeholder when there is nothing to draw.
 void Icon(std::string_view name, float x, float y, float size, uint32_t colour);
-// A picture covering the size x size square with its proportions kept, cut to the square
-// and to rows from clipTop down; nothing when no row of the square is left.
+// A picture covering the size x size square with its proportions kept, cut to the square,
+// to rows from clipTop down and to the canvas's band when it is on; nothing when no row of
+// the square is left.
 void CoverPicture(const PictureTexture& picture, float x, float y, float size, float clipTop, uint32_t colour);
 // Lets go of the picture Icon keeps under that name (a photo that changed or went), so the
 // next Icon reads the file again.

@@ -84,24 +84,33 @@ struct AdapterCase {
   const char* name;
   std::function<void(sim::SimRender::Adapter&)> arrange;
   const char* line;
-  bool multisampled;
+  uint32_t samples;  // of the multisampled target and the depth surface; 0 for none
 };
 
 const AdapterCase kAdapterCases[] = {
     {"depth refuses multisampling", [](auto& a) { a.refusesMultiSample = {Format::D24S8}; },
-     "radar3d: isolated D3D9 renderer created - 1x MSAA, 16x aniso, surface colour and baked light in use", false},
+     "radar3d: isolated D3D9 renderer created - 1x MSAA, 16x aniso, surface colour and baked light in use", 0},
     {"colour refuses multisampling", [](auto& a) { a.refusesMultiSample = {Format::A8R8G8B8}; },
-     "radar3d: isolated D3D9 renderer created - 1x MSAA, 16x aniso, surface colour and baked light in use", false},
+     "radar3d: isolated D3D9 renderer created - 1x MSAA, 16x aniso, surface colour and baked light in use", 0},
     // The check passed, the target would not come: the depth surface follows without.
     {"the multisampled target fails", [](auto& a) { a.ownCreationFailsAfter = 1; },
-     "radar3d: isolated D3D9 renderer created - 1x MSAA, 16x aniso, surface colour and baked light in use", false},
+     "radar3d: isolated D3D9 renderer created - 1x MSAA, 16x aniso, surface colour and baked light in use", 0},
     {"one blend stage", [](auto& a) { a.caps.maxTextureBlendStages = 1; },
-     "radar3d: isolated D3D9 renderer created - 2x MSAA, 16x aniso, one blend stage only - texture colour alone", true},
-    {"anisotropy of 32", [](auto& a) { a.caps.maxAnisotropy = 32; }, kCreated, true},
+     "radar3d: isolated D3D9 renderer created - 2x MSAA, 16x aniso, one blend stage only - texture colour alone", 2},
+    {"anisotropy of 32", [](auto& a) { a.caps.maxAnisotropy = 32; }, kCreated, 2},
     {"anisotropy of 4", [](auto& a) { a.caps.maxAnisotropy = 4; },
-     "radar3d: isolated D3D9 renderer created - 2x MSAA, 4x aniso, surface colour and baked light in use", true},
+     "radar3d: isolated D3D9 renderer created - 2x MSAA, 4x aniso, surface colour and baked light in use", 2},
     {"no anisotropic filter", [](auto& a) { a.caps.anisotropicMinFilter = false; },
-     "radar3d: isolated D3D9 renderer created - 2x MSAA, 1x aniso, surface colour and baked light in use", true},
+     "radar3d: isolated D3D9 renderer created - 2x MSAA, 1x aniso, surface colour and baked light in use", 2},
+    // As Mesa answers: no 2 or 3 samples, but 4 and 8.
+    {"2 refused, 4 and 8 offered",
+     [](auto& a) { a.refusedSampleCounts = {2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16}; },
+     "radar3d: isolated D3D9 renderer created - 4x MSAA, 16x aniso, surface colour and baked light in use", 4},
+    {"only 16 offered", [](auto& a) { a.refusedSampleCounts = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}; },
+     "radar3d: isolated D3D9 renderer created - 16x MSAA, 16x aniso, surface colour and baked light in use", 16},
+    {"no count offered",
+     [](auto& a) { a.refusedSampleCounts = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}; },
+     "radar3d: isolated D3D9 renderer created - 1x MSAA, 16x aniso, surface colour and baked light in use", 0},
 };
 
 class IsolatedRendererAdapter : public ::testing::TestWithParam<AdapterCase> {};
@@ -115,9 +124,12 @@ TEST_P(IsolatedRendererAdapter, ChoosesFromItsAnswers) {
     ASSERT_TRUE(g.Ensure());
     EXPECT_EQ(g.Lines(), std::vector<std::string>{c.line});
     const IR::State& s = IR::Current();
-    EXPECT_EQ(static_cast<bool>(s.multisampled), c.multisampled);
-    EXPECT_EQ(s.depth.Get()->desc.multiSample, c.multisampled ? 2u : 0u);
-    EXPECT_EQ(g.Radar().Target(0), c.multisampled ? s.multisampled.Get() : s.target.Get());
+    EXPECT_EQ(static_cast<bool>(s.multisampled), c.samples != 0);
+    if (s.multisampled) {
+      EXPECT_EQ(s.multisampled.Get()->desc.multiSample, c.samples);
+    }
+    EXPECT_EQ(s.depth.Get()->desc.multiSample, c.samples);
+    EXPECT_EQ(g.Radar().Target(0), c.samples ? s.multisampled.Get() : s.target.Get());
   });
 }
 
@@ -142,6 +154,18 @@ TEST(IsolatedRendererChoices, CapsAndMultisampling) {
   EXPECT_EQ(IR::ChooseMultisample(true, 5).quality, 4u);
   EXPECT_EQ(IR::ChooseMultisample(true, 0).quality, 0u);
   EXPECT_EQ(IR::ChooseMultisample(true, 1).type, 2u);
+
+  // The fewest samples the device offers from the wanted 2 on, asked fewest first.
+  std::vector<uint32_t> asked;
+  const radar3d::MultisampleChoice choice = IR::ChooseMultisample([&asked](uint32_t samples, uint32_t& levels) {
+    asked.push_back(samples);
+    levels = 3;
+    return samples == 4 || samples == 8;
+  });
+  EXPECT_EQ(choice.type, 4u);
+  EXPECT_EQ(choice.quality, 2u);
+  EXPECT_EQ(asked, (std::vector<uint32_t>{2, 3, 4}));
+  EXPECT_EQ(IR::ChooseMultisample([](uint32_t, uint32_t&) { return false; }).type, 0u) << "none offered";
 
   const std::pair<uint32_t, uint32_t> delays[] = {{1, 500}, {2, 1000}, {3, 2000}, {6, 16000}, {7, 16000}, {1000, 16000}};
   for (const auto& [failures, delay] : delays) EXPECT_EQ(IR::RetryDelayMs(failures), delay) << failures;

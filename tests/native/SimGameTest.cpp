@@ -186,6 +186,43 @@ TEST(SimClock, AFrameWaitsForThePluginsThreadsBeforeAndAfterTheClockMoves) {
   game.Clock().JoinThreads();
 }
 
+uint32_t SleepsLongThenNotes() {
+  Platform::SleepMs(2000);
+  Note("late sleeper");
+  return 0;
+}
+
+// The game's exit stops the plug-in's threads where they are: a thread asleep is not woken to
+// finish, and the clock stands still. The halted threads are never joined, so the game is
+// left to the process's end, as the runner's is.
+TEST(SimClock, AHaltedRunWakesNoThreadOfThePluginAgain) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    auto* game = new sim::SimGame;
+    game->Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
+    g_notes.clear();
+    game->Clock().RunThread(SleepsLongThenNotes);
+    game->RunFrame();
+    const uint64_t halted = game->Clock().Ticks();
+    game->Clock().Halt();
+    game->Clock().AdvanceClock(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard<std::mutex> lock(g_notesMutex);
+    EXPECT_TRUE(g_notes.empty());
+    EXPECT_EQ(game->Clock().Ticks(), halted);
+  });
+}
+
+// The local time a run is given moves on with the simulated clock: the log's stamps are the
+// same on every run.
+TEST(SimClock, TheLocalTimeMovesWithTheClock) {
+  sim::SimGame game;
+  game.Clock().SetLocalTime({2026, 12, 31, 23, 59, 30});
+  game.Clock().AdvanceClock(45500);
+  const Platform::LocalTime now = game.Clock().LocalNow();
+  EXPECT_EQ((std::vector<int>{now.year, now.month, now.day, now.hour, now.minute, now.second}),
+            (std::vector<int>{2027, 1, 1, 0, 0, 15}));
+}
+
 // A weapon goes to the slot of its kind: the same weapon adds its rounds, another of the
 // kind takes the slot, and a type the game has no slot for is a crash.
 TEST(SimWorld, WeaponsGoToTheSlotsOfTheirKind) {

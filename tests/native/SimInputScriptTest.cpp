@@ -1,8 +1,10 @@
-// The simulated game's input scripts: what each line becomes, the lines it refuses, and the
-// events played into the game's key state, window and mouse on their frames.
+// The simulated game's input scripts: what each line becomes, the lines it refuses (among them
+// whatever no player can do), and the events played into the game's key state, window and
+// mouse on their frames.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/SimGame.h"
@@ -28,9 +30,15 @@ sim::InputEvent Key(uint64_t frame, Kind kind, int key) {
 
 sim::InputEvent Event(uint64_t frame, Kind kind) { return Key(frame, kind, 0); }
 
+sim::InputEvent Said(uint64_t frame, Kind kind, const char* text, int key = 0) {
+  sim::InputEvent e = Key(frame, kind, key);
+  e.text = text;
+  return e;
+}
+
 bool Same(const sim::InputEvent& a, const sim::InputEvent& b) {
   return a.frame == b.frame && a.kind == b.kind && a.key == b.key && a.dx == b.dx && a.dy == b.dy &&
-         a.steps == b.steps && a.text == b.text;
+         a.steps == b.steps && a.text == b.text && a.values == b.values;
 }
 
 const Parsed kParsed[] = {
@@ -76,6 +84,32 @@ const Parsed kParsed[] = {
        e.text = "place -620 -2150.5 12";
        return e;
      }()}},
+    {"money, health and the wanted level", "3 world money 250\n3 world health 50.5\n3 world wanted 2",
+     {Said(3, Kind::World, "money 250"), Said(3, Kind::World, "health 50.5"), Said(3, Kind::World, "wanted 2")}},
+    {"a crew member killed and the mission audio", "4 world kill crew\n5 world audio loaded\n6 world audio finished",
+     {Said(4, Kind::World, "kill crew"), Said(5, Kind::World, "audio loaded"), Said(6, Kind::World, "audio finished")}},
+    {"a file held and let go", "6 file unreadable ostrelle-phone.dat\n9 file Readable Gallery/gallery_1.jpg",
+     {Said(6, Kind::File, "ostrelle-phone.dat", 0), Said(9, Kind::File, "Gallery/gallery_1.jpg", 1)}},
+    {"exports with their arguments", "7 export OstrellePhoneOpen\n7 export OstrelleTrainerListName 0 3\n"
+                                     "8 export HoltmereRadar3DSetGpsRoute 1 2 3 4.5 5 6\n8 export HoltmereRadar3DSetGpsRoute",
+     {Said(7, Kind::Export, "OstrellePhoneOpen"), Said(7, Kind::Export, "OstrelleTrainerListName 0 3"),
+      Said(8, Kind::Export, "HoltmereRadar3DSetGpsRoute 1 2 3 4.5 5 6"), Said(8, Kind::Export, "HoltmereRadar3DSetGpsRoute")}},
+    {"the clock's and the calendar's last minute and day", "1 clock 7 23 59\n1 date 29 2\n1 date 31 12",
+     {[] {
+        sim::InputEvent e = Event(1, Kind::Clock);
+        e.values = {7, 23, 59};
+        return e;
+      }(),
+      [] {
+        sim::InputEvent e = Event(1, Kind::Date);
+        e.values = {29, 2};
+        return e;
+      }(),
+      [] {
+        sim::InputEvent e = Event(1, Kind::Date);
+        e.values = {31, 12};
+        return e;
+      }()}},
 };
 
 class ScriptLines : public ::testing::TestWithParam<Parsed> {};
@@ -94,7 +128,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptLines, ::testing::ValuesIn(kParsed), tests
 struct Refused {
   const char* script;
   const char* error;
+  uint64_t runFrames = 0;  // the run's length the script is read for; 0: no end
 };
+
+constexpr const char* kMove = "line 1: move takes finite movements of at most 100000 each way";
+constexpr const char* kClock = "line 1: clock takes a day of the week 1 to 7, an hour 0 to 23 and a minute 0 to 59";
+constexpr const char* kDate = "line 1: date takes a day of the month and a month 1 to 12 that has it";
+constexpr const char* kFile = "line 1: file takes unreadable or readable and a file's name within the game or user folder";
 
 const Refused kRefused[] = {
     {"P 5", "line 1: a line starts with its frame, a count from 0"},
@@ -111,9 +151,46 @@ const Refused kRefused[] = {
     {"5 rain", "line 1: rain takes an amount from 0 to 10"},
     {"5 rain -1", "line 1: rain takes an amount from 0 to 10"},
     {"\n\n5 jump", "line 3: unknown event jump"},
-    {"5 world rain", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off"},
-    {"5 world place 1 2", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off"},
-    {"5 world place 1 2 3 4", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off"},
+    {"5 world rain", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off, money N, health N, "
+                     "wanted N, kill crew, audio loaded or audio finished"},
+    {"5 world place 1 2", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off, money N, health N, "
+                          "wanted N, kill crew, audio loaded or audio finished"},
+    {"5 world place 1 2 3 4", "line 1: world needs vehicle, foot, place X Y Z, mission on or mission off, money N, "
+                              "health N, wanted N, kill crew, audio loaded or audio finished"},
+    // What no player can do.
+    {"5 move nan 0", kMove},
+    {"5 move 0 -inf", kMove},
+    {"5 move 1e30 0", kMove},
+    {"5 clock 1 25 61", kClock},
+    {"5 clock 0 12 0", kClock},
+    {"5 clock 8 12 0", kClock},
+    {"5 date 30 2", kDate},
+    {"5 date 31 4", kDate},
+    {"5 date 1 13", kDate},
+    {"5 date 0 1", kDate},
+    {"5 world place nan 0 0", "line 1: world place takes X Y Z within the game's world"},
+    {"5 world place 0 1e9 0", "line 1: world place takes X Y Z within the game's world"},
+    {"5 world money lots", "line 1: world money takes whole dollars, at most 999999999 either way"},
+    {"5 world money 1e3", "line 1: world money takes whole dollars, at most 999999999 either way"},
+    {"5 world health -1", "line 1: world health takes CJ's health from 0 to 1000"},
+    {"5 world health nan", "line 1: world health takes CJ's health from 0 to 1000"},
+    {"5 world wanted 7", "line 1: world wanted takes a level from 0 to 6"},
+    {"5 world kill everyone", "line 1: world kill takes crew"},
+    {"5 world audio playing", "line 1: world audio takes loaded or finished"},
+    {"5 file unreadable ../ostrelle-phone.dat", kFile},
+    {"5 file unreadable /etc/passwd", kFile},
+    {"5 file unreadable", kFile},
+    {"5 file gone ostrelle-phone.dat", kFile},
+    {"5 export", "line 1: export needs an export's name"},
+    {"5 export OstrelleNothing", "line 1: no export OstrelleNothing in the plug-in's family"},
+    {"5 export OstrelleTrainerActionLabel", "line 1: OstrelleTrainerActionLabel takes one whole number"},
+    {"5 export OstrelleTrainerActionLabel 1.5", "line 1: OstrelleTrainerActionLabel takes one whole number"},
+    {"5 export OstrellePhoneOpen now", "line 1: OstrellePhoneOpen takes no arguments"},
+    {"5 export HoltmereRadar3DSetGpsRoute 1 2", "line 1: HoltmereRadar3DSetGpsRoute takes points as X Y Z, none to cancel"},
+    {"5 export OstrelleRadarPhoneMapProject 1 2 nan", "line 1: OstrelleRadarPhoneMapProject takes a point X Y Z"},
+    // A line the run never reaches is said, not dropped; the run's last frame is played.
+    {"10 press P\n300 press Q", "line 2: frame 300 is past the run's last frame, 299", 300},
+    {"3000 picture late", "line 1: frame 3000 is past the run's last frame, 299", 300},
 };
 
 class ScriptRefusal : public ::testing::TestWithParam<Refused> {};
@@ -122,7 +199,7 @@ TEST_P(ScriptRefusal, NamesTheLineAndKeepsNothing) {
   sim::SimGame game;
   std::string error;
   ASSERT_TRUE(game.Input().LoadScript("1 press A", error));
-  EXPECT_FALSE(game.Input().LoadScript(GetParam().script, error));
+  EXPECT_FALSE(game.Input().LoadScript(GetParam().script, error, GetParam().runFrames));
   EXPECT_EQ(error, GetParam().error);
   EXPECT_EQ(game.Input().ScriptEvents().size(), 2u);  // the script before stays
 }
@@ -174,6 +251,21 @@ TEST(ScriptPlay, TheMouseIsWhatTheGameReadsThatFrame) {
   EXPECT_EQ(game.Peek8(HostAddress::MouseCurrent + HostOffset::MouseLeft), 1);  // still held
 }
 
+// The system's cursor goes with the mouse, a pixel a unit, and stays within the rectangle it
+// is confined to (the whole screen while it is free).
+TEST(ScriptPlay, AMoveMovesTheSystemCursorWithinItsConfinement) {
+  sim::SimGame game;
+  std::string error;
+  ASSERT_TRUE(game.Input().LoadScript("1 move 100 50.4\n2 move -5000 20\n4 move 5000 5000", error)) << error;
+  game.RunFrames(2);
+  EXPECT_EQ(std::make_pair(game.User32().CursorX(), game.User32().CursorY()), std::make_pair(100, 50));
+  game.RunFrames(1);
+  EXPECT_EQ(std::make_pair(game.User32().CursorX(), game.User32().CursorY()), std::make_pair(0, 70));
+  game.User32().CallClipCursor(sim::ClipRect{10, 20, 300, 200});
+  game.RunFrames(2);
+  EXPECT_EQ(std::make_pair(game.User32().CursorX(), game.User32().CursorY()), std::make_pair(299, 199));
+}
+
 TEST(ScriptPlay, WorldLinesSetTheClockCalendarAndWeatherOnTheirFrame) {
   sim::SimGame game;
   std::string error;
@@ -196,6 +288,18 @@ TEST(ScriptPlay, WorldLinesSetTheClockCalendarAndWeatherOnTheirFrame) {
   EXPECT_EQ(forced(), 8);
   game.RunFrames(2);
   EXPECT_EQ(forced(), -1);
+}
+
+// The reader on its own, as a fuzz target meets it: text in, the events or one line out.
+TEST(ScriptRead, ParsesWithoutAGameAndPlaysTheLastFrame) {
+  std::vector<sim::InputEvent> events;
+  std::string error;
+  ASSERT_TRUE(sim::SimInput::ParseScript("299 press P\n", 300, events, error)) << error;
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].frame, 299u);
+  EXPECT_FALSE(sim::SimInput::ParseScript("299 move nan 1\n", 300, events, error));
+  EXPECT_EQ(error, kMove);
+  EXPECT_EQ(events.size(), 2u) << "a refused script leaves what was read before";
 }
 
 TEST(ScriptRead, WorldLinesTakeTheirCountOfSmallNumbers) {

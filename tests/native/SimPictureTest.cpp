@@ -152,3 +152,33 @@ TEST(SimPicture, ATextureWithoutPixelsIsAChecker) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trainer menu's triangles: a square of two that share an edge, in a translucent colour,
+// is blended once on every pixel whose centre it covers and nowhere else, and cut to its clip.
+TEST(SimPicture, TrianglesSharingAnEdgeBlendOnceAndKeepToTheirClip) {
+  PictureGame g;
+  sim::DisplayList list;
+  const uint32_t half = 0x80FF0000;
+  const auto corner = [half](float x, float y) { return sim::TriangleCorner{x, y, 0, 0, half}; };
+  list.corners = {corner(2, 2), corner(8, 2), corner(2, 8), corner(8, 2), corner(8, 8), corner(2, 8)};
+  sim::DrawItem item;
+  item.op = sim::DrawOp::Triangles;
+  item.cornersAt = 0;
+  item.cornerCount = 6;
+  item.scissorOn = true;
+  item.scissor = {0, 0, 7, 10};
+  list.items.push_back(item);
+  const Picture::Image image = g.Draw(list);
+  Picture::Image once(1, 1, kBackdrop);
+  once.Blend(0, 0, half);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const bool inside = x >= 2 && x < 7 && y >= 2 && y < 8;
+      EXPECT_EQ(image.At(x, y), inside ? once.At(0, 0) : kBackdrop) << x << ", " << y;
+    }
+  }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/HostTable.h"
+#include "sim/LeakCheck.h"
 
 namespace testsupport {
 
@@ -76,7 +77,7 @@ class TempDir {
 
 // Runs body in a forked child: a game process of its own, where the plug-in's globals are
 // as static construction left them. Assertions inside report as usual; the child's verdict
-// comes back as its exit status.
+// comes back as its exit status. Under the sanitizers memory the child leaked fails it too.
 template <class Body>
 ::testing::AssertionResult InFreshProcess(Body body) {
   std::fflush(stdout);
@@ -87,7 +88,8 @@ template <class Body>
     body();
     std::fflush(stdout);
     std::fflush(stderr);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
+    const bool leaked = sim::LeaksFound();
+    _exit(::testing::Test::HasFailure() || leaked ? 1 : 0);
   }
   int status = 0;
   waitpid(child, &status, 0);

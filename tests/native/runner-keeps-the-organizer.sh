@@ -16,7 +16,10 @@ expect() {
 
 play --script "$scripts/calendar.script" --frames 290
 play --script "$scripts/notes.script" --frames 210
-play --script "$scripts/clock.script" --frames 160
+# The clock's script up to its alarm set and on (before it rings): its lines past frame 159,
+# which a run of 160 frames would refuse, cut off.
+awk '!/^[0-9]/ || $1 < 160' "$scripts/clock.script" >"$runs/clock-first-part.script"
+play --script "$runs/clock-first-part.script" --frames 160
 check() {
   expect 'store\talarm\t725' "$1"
   expect 'store\talarm.on\t1' "$1"

@@ -5,26 +5,28 @@
 // multisampling is held back, then the outline's pass over the game's target) at three
 // turns, read back and kept as pictures.
 //
-// The programs here are the test's, written in shader assembly: Wine 8's HLSL compiler
-// cannot make the renderer's own (it has no frac, sin or tex2D, and its vertex program comes
-// out of the compiler "successful" but without its dot products). The test's vertex program
-// is the renderer's transform instruction for instruction (so the picture must agree with
-// Project, its processor twin); its surface program shows each slot's texture under a plain
-// light and the screen's unlit; its outline program lays the model over the game without an
-// outline. What is tested is the renderer's part: the model's buffers and declaration, its
+// The first programs here are plain ones in shader assembly: the renderer's vertex program
+// as its instructions (so the picture must agree with Project, its processor twin); a
+// surface program of the test's that shows each slot's texture under a plain light and the
+// screen's unlit; an outline program of the test's that lays the model over the game without
+// an outline. What is tested is the renderer's part: the model's buffers and declaration, its
 // constants, the slots' textures and draws, the depth, the targets and their resolve, the
 // blending over the game, and a real reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/GameState.h"
+#include "phone/shell/HandsetLight.h"
 #include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/Phone3DShaders.h"
 #include "render/DefaultPool.h"
+#include "render/PixelLock.h"
 #include "render/RenderDevice.h"
 #include "render/ShaderCompiler.h"
 #include "tests/win/Pictures.h"
@@ -42,59 +44,6 @@ constexpr uint32_t kBackdrop = 0xFF3B4252;  // the simulated game's world behind
 constexpr uint32_t kScreenColour = 0xFF20C060, kCornerColour = 0xFFE04040;
 constexpr uint32_t kScreenWidth = 320, kScreenHeight = 480;
 constexpr float kPi = 3.14159265f;
-
-// The renderer's vertex program (kVertexShaderText) as instructions: c0-c2 the rotation's
-// rows, c3 pivot and pixels per unit, c4 pivot less the display's middle and the focal
-// length, c5 the centre and the target's inverse size, c6.x the reach.
-const char* const kVertexProgram = R"(vs_3_0
-def c20, 2.0, 1.0, 0.0, 0.0
-dcl_position v0
-dcl_normal v1
-dcl_texcoord v2
-dcl_position o0
-dcl_texcoord0 o1.xyz
-dcl_texcoord1 o2.xy
-mov r8, c3
-sub r0.xyz, v0, r8
-dp3 r1.x, c0, r0
-dp3 r1.y, c1, r0
-dp3 r1.z, c2, r0
-add r1.xyz, r1, c4
-mov r9, c4
-rcp r2.x, r9.w
-mul r2.y, r1.y, r8.w
-mad r2.z, -r2.y, r2.x, c20.y
-mul r3.xy, c5, r2.z
-mad r3.x, -r1.x, r8.w, r3.x
-mad r3.y, -r1.z, r8.w, r3.y
-mov r10, c6
-add r4.x, r9.w, -r10.x
-add r4.y, r9.w, r10.x
-rcp r4.x, r4.x
-rcp r4.y, r4.y
-mul r4.xy, r4, r9.w
-rcp r4.z, r2.z
-add r4.w, r4.x, -r4.z
-add r5.x, r4.x, -r4.y
-rcp r5.x, r5.x
-mul r4.w, r4.w, r5.x
-max r4.w, r4.w, c20.z
-min r4.w, r4.w, c20.y
-mov r11, c5
-mul r6.x, r3.x, r11.z
-mad o0.x, r6.x, c20.x, -r2.z
-mul r6.y, r3.y, r11.w
-mad o0.y, -r6.y, c20.x, r2.z
-mul o0.z, r4.w, r2.z
-mov o0.w, r2.z
-dp3 r7.x, c0, v1
-dp3 r7.y, c1, v1
-dp3 r7.z, c2, v1
-mov o1.x, -r7.x
-mov o1.y, r7.z
-mov o1.z, r7.y
-mov o2.xy, v2
-)";
 
 // The slot's texture lit by 0.4 + 0.6 n.l (c0 the light), the screen's (c6.x one) as it is.
 const char* const kSurfaceProgram = R"(ps_3_0
@@ -146,7 +95,7 @@ class Handset3DOnWindows : public ::testing::Test {
     ASSERT_TRUE(ShaderCompiler::Available()) << "wine's d3dcompiler_47.dll";
     std::string reason;
     ASSERT_TRUE(LoadModel(device_, OSTRELLE_MODEL_DFF, reason)) << reason;
-    vertex_.Reset(ShaderCompiler::AssembleVertex(device_, kVertexProgram, "test-vertex"));
+    vertex_.Reset(ShaderCompiler::AssembleVertex(device_, kVertexShaderAssembly, "test-vertex"));
     surface_.Reset(ShaderCompiler::AssemblePixel(device_, kSurfaceProgram, "test-surface"));
     overlay_.Reset(ShaderCompiler::AssemblePixel(device_, kOverlayProgram, "test-overlay"));
     programs_ = {vertex_.Get(), surface_.Get(), overlay_.Get(), nullptr};
@@ -154,6 +103,7 @@ class Handset3DOnWindows : public ::testing::Test {
     ASSERT_TRUE(programs_.vertex && programs_.surface && programs_.ink && programs_.taps);
     ASSERT_TRUE(LoadSlotTextures());
     environment_ = Plain(2, 2, std::vector<uint32_t>(4, 0xFF808890));
+    ASSERT_TRUE(LoadStudio());
   }
   void TearDown() override {
     ReleaseAll();
@@ -199,6 +149,16 @@ class Handset3DOnWindows : public ::testing::Test {
     return true;
   }
 
+  // The studio picture the flat handset mirrors, as the build renders it.
+  bool LoadStudio() {
+    Txd::Dictionary dictionary;
+    if (!wintest::ReadDictionary(OSTRELLE_HANDSET_TXD, dictionary)) return false;
+    for (const Txd::Texture& picture : dictionary.textures) {
+      if (picture.name == "phone_env") studio_ = Keep(wintest::Upload(device_, picture));
+    }
+    return studio_ != nullptr;
+  }
+
   // A rectangle of pixels of one colour on the bound target.
   void FillRect(float left, float top, float right, float bottom, uint32_t colour) {
     Render::SetVertexShader(device_, nullptr);
@@ -232,6 +192,37 @@ class Handset3DOnWindows : public ::testing::Test {
     return pixels;
   }
 
+  // The screen painted into its target: green, its top-left quarter red, a white bar
+  // across its middle.
+  void PaintScreen() {
+    EXPECT_TRUE(BeginScreenTarget(device_, kScreenWidth, kScreenHeight));
+    FillRect(0, 0, kScreenWidth, kScreenHeight, kScreenColour);
+    FillRect(0, 0, kScreenWidth / 2.0f, kScreenHeight / 2.0f, kCornerColour);
+    FillRect(40, 300, kScreenWidth - 40.0f, 320, 0xFFFFFFFF);
+    EndTarget(device_);
+  }
+
+  // One frame of the HUD's 3D handset through the renderer's own programs (Draw makes them
+  // as the game does, compiled or assembled), or through the programs given.
+  std::vector<uint32_t> DrawShaded(const HandsetPose& pose, const Phone3DLight& light, float inkScale,
+                                   const std::string& name, const Programs* programs = nullptr) {
+    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    Render::BeginScene(device_);
+    PaintScreen();
+    const bool drawn = programs ? DrawWith(device_, *programs, pose, light, slots_, studio_, inkScale, kSeconds)
+                                : Draw(device_, pose, light, slots_, studio_, inkScale, kSeconds);
+    EXPECT_TRUE(drawn) << name;
+    Render::EndScene(device_);
+    std::vector<uint32_t> pixels = wintest::ReadTarget(device_, game_.Get(), kWidth, kHeight);
+    EXPECT_EQ(pixels.size(), kWidth * kHeight);
+    if (pixels.size() != kWidth * kHeight) return {};
+    if (!name.empty()) {
+      EXPECT_TRUE(wintest::SavePicture(name, kWidth, kHeight, pixels)) << name;
+      std::printf("picture build/win64/pictures/%s.png\n", name.c_str());
+    }
+    return pixels;
+  }
+
   static uint32_t At(const std::vector<uint32_t>& pixels, float x, float y) {
     return pixels[static_cast<size_t>(std::lround(y)) * kWidth + static_cast<size_t>(std::lround(x))];
   }
@@ -260,7 +251,9 @@ class Handset3DOnWindows : public ::testing::Test {
   Programs programs_;
   SlotTextures slots_ = {};
   Texture* environment_ = nullptr;
+  Texture* studio_ = nullptr;
   std::vector<Com<Texture>> textures_;
+  static constexpr float kSeconds = 2.0f;
 };
 
 // Face on, the display shows the painted screen the right way round exactly where the
@@ -358,6 +351,539 @@ TEST_F(Handset3DOnWindows, AResetDropsTheTargetsAndTheNextFrameDrawsTheSamePhone
   size_t differing = 0;
   for (size_t i = 0; i < after.size(); ++i) differing += NearColour(after[i], before[i], 2) ? 0 : 1;
   EXPECT_EQ(differing, 0u);
+}
+
+// [SECTION] The renderer's own programs
+
+// The frame's light: the game's sun and ambient turned into the handset's light as the HUD
+// does it, the camera level and looking north.
+Phone3DLight FrameLight(float sunX, float sunY, float sunZ, float ambient) {
+  GameLight game{};
+  const float length = std::sqrt(sunX * sunX + sunY * sunY + sunZ * sunZ);
+  const float sun[3] = {sunX / length, sunY / length, sunZ / length};
+  const float right[3] = {1, 0, 0}, forward[3] = {0, 1, 0}, up[3] = {0, 0, 1};
+  for (int k = 0; k < 3; ++k) {
+    game.sun[k] = sun[k];
+    game.right[k] = right[k];
+    game.forward[k] = forward[k];
+    game.up[k] = up[k];
+    game.ambient[k] = ambient * (k == 2 ? 1.1f : 1.0f);
+  }
+  const PhoneHud::LightRecord record = HandsetLight::Record(game);
+  Phone3DLight light;
+  std::copy_n(record.direction, 3, light.direction);
+  std::copy_n(record.sun, 4, light.sun);
+  std::copy_n(record.ambient, 3, light.ambient);
+  std::copy_n(record.environment, 3, light.environment);
+  return light;
+}
+// Midday, the sun high behind the player's right shoulder; a dusk, the sun low on the left.
+Phone3DLight Day() { return FrameLight(-0.35f, -0.55f, 0.75f, 0.38f); }
+Phone3DLight Dusk() { return FrameLight(0.8f, -0.3f, 0.08f, 0.13f); }
+
+// The pose the HUD hands over: turned as asked, the glass worn as the default settings wear
+// it, the outline black.
+HandsetPose Worn(float turn) {
+  HandsetPose pose = Turned(turn);
+  pose.scratchAmount = 1.0f;
+  pose.scratchSeed = HandsetPose::kScratchSeed;
+  pose.scratchLookStrong = true;
+  pose.screenEffect = 0.5f;
+  return pose;
+}
+
+int Brightness(uint32_t pixel) { return Channel(pixel, 16) + Channel(pixel, 8) + Channel(pixel, 0); }
+
+// Where the model covers anything: its target's alpha, as the last draw left it.
+std::vector<bool> Silhouette(const std::vector<uint32_t>& model) {
+  std::vector<bool> phone(model.size());
+  for (size_t i = 0; i < model.size(); ++i) phone[i] = (model[i] >> 24) != 0;
+  return phone;
+}
+
+// Of the rows (or columns) that cross the phone, the share whose pixel `gap` pixels beyond
+// the silhouette's edge on that side passes the test.
+template <class Test>
+double ShareBeyondEdge(const std::vector<bool>& phone, int side, int gap, Test test) {
+  const int w = static_cast<int>(kWidth), h = static_cast<int>(kHeight);
+  const bool rows = side < 2;
+  const int lines = rows ? h : w, along = rows ? w : h;
+  int crossed = 0, passed = 0;
+  for (int line = 0; line < lines; ++line) {
+    int first = -1, last = -1;
+    for (int k = 0; k < along; ++k) {
+      const int x = rows ? k : line, y = rows ? line : k;
+      if (!phone[static_cast<size_t>(y) * kWidth + x]) continue;
+      if (first < 0) first = k;
+      last = k;
+    }
+    if (first < 0) continue;
+    const int at = (side % 2 == 0) ? first - gap : last + gap;
+    if (at < 0 || at >= along) continue;
+    ++crossed;
+    passed += test(rows ? at : line, rows ? line : at) ? 1 : 0;
+  }
+  return crossed ? static_cast<double>(passed) / crossed : 0.0;
+}
+
+// The handset drawn through its own programs, made as the game makes them: front on with the
+// screen's picture through the glass and the ink all round; quarter-turned; from the back;
+// without the outline, where nothing is drawn beyond the phone; and at dusk, darker but
+// still lit. The programs' making is said in the log and printed.
+TEST_F(Handset3DOnWindows, TheHandsetIsDrawnThroughItsOwnProgramsFromEveryAngle) {
+  ASSERT_TRUE(CreateShaders(device_)) << "the renderer's programs, compiled or assembled";
+  const std::vector<uint32_t> front = DrawShaded(Worn(0.15f), Day(), 1.0f, "handset-3d-shaded-front");
+  const std::vector<uint32_t> plain = DrawShaded(Worn(0.15f), Day(), 0.0f, "handset-3d-shaded-front-no-ink");
+  const std::vector<uint32_t> model = wintest::ReadTarget(device_, ModelTarget(), kWidth, kHeight);
+  ASSERT_EQ(model.size(), kWidth * kHeight);
+  const std::vector<uint32_t> quarter = DrawShaded(Worn(kPi / 2 - 0.35f), Day(), 1.0f, "handset-3d-shaded-quarter");
+  const std::vector<uint32_t> back = DrawShaded(Worn(kPi + 0.15f), Day(), 1.0f, "handset-3d-shaded-back");
+  const std::vector<uint32_t> dusk = DrawShaded(Worn(0.15f), Dusk(), 1.0f, "handset-3d-shaded-front-dusk");
+  ASSERT_FALSE(front.empty() || plain.empty() || quarter.empty() || back.empty() || dusk.empty());
+
+  // The ink: a few pixels beyond the phone's edge on every side it is dark; without the
+  // outline the same pixels are the game's.
+  const std::vector<bool> phone = Silhouette(model);
+  const char* const sides[4] = {"left", "right", "top", "bottom"};
+  const int backdrop = Brightness(kBackdrop);
+  for (int side = 0; side < 4; ++side) {
+    const double inked = ShareBeyondEdge(phone, side, 2, [&](int x, int y) {
+      return Brightness(front[static_cast<size_t>(y) * kWidth + x]) < backdrop / 3;
+    });
+    const double bare = ShareBeyondEdge(phone, side, 1, [&](int x, int y) {
+      return NearColour(plain[static_cast<size_t>(y) * kWidth + x], kBackdrop, 0);
+    });
+    std::printf("%s: inked %.3f, bare without the outline %.3f\n", sides[side], inked, bare);
+    EXPECT_GT(inked, 0.97) << sides[side] << ": ink all along the edge";
+    EXPECT_GT(bare, 0.99) << sides[side] << ": nothing beyond the phone without the outline";
+  }
+  // Far from the phone the game is untouched with the outline too.
+  EXPECT_GT(ShareBeyondEdge(phone, 0, 20, [&](int x, int y) { return NearColour(front[y * kWidth + x], kBackdrop, 0); }),
+            0.99);
+
+  // The screen's picture through the glass: its green, its red quarter and the white bar,
+  // where the display's corners put them.
+  float corners[6];
+  ASSERT_TRUE(ScreenCorners(corners));
+  const auto onDisplay = [&](const std::vector<uint32_t>& pixels, float u, float v) {
+    return At(pixels, corners[0] + (corners[2] - corners[0]) * u + (corners[4] - corners[0]) * v,
+              corners[1] + (corners[3] - corners[1]) * u + (corners[5] - corners[1]) * v);
+  };
+  const uint32_t green = onDisplay(front, 0.75f, 0.8f), red = onDisplay(front, 0.25f, 0.25f);
+  const uint32_t bar = onDisplay(front, 0.5f, 310.0f / kScreenHeight);
+  std::printf("through the glass: green %08X, red %08X, the bar %08X\n", green, red, bar);
+  EXPECT_GT(Channel(green, 8), Channel(green, 16) + 40) << "the green shows";
+  EXPECT_GT(Channel(green, 8), Channel(green, 0) + 30);
+  EXPECT_GT(Channel(red, 16), Channel(red, 8) + 40) << "the red quarter shows";
+  EXPECT_GT(Brightness(bar), Brightness(green) + 120) << "the white bar shows";
+
+  // A quarter turn shows the side and part of the front; the back hides the display; the dusk
+  // is darker than the day over the phone, yet not black.
+  const auto mean = [&](const std::vector<uint32_t>& pixels) {
+    long long sum = 0, count = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      if (!phone[i]) continue;
+      sum += Brightness(pixels[i]);
+      ++count;
+    }
+    return count ? static_cast<double>(sum) / count : 0.0;
+  };
+  int frontLeft, frontRight, quarterLeft, quarterRight;
+  Span(plain, kHeight / 2.0f, frontLeft, frontRight);
+  Span(quarter, kHeight / 2.0f, quarterLeft, quarterRight);
+  EXPECT_LT(quarterRight - quarterLeft, frontRight - frontLeft) << "narrower turned";
+  EXPECT_GT(quarterRight - quarterLeft, 40);
+  EXPECT_LT(Count(back, kScreenColour) + Count(back, kCornerColour), 50u) << "no screen through the back";
+  std::printf("mean brightness over the phone: day %.1f, dusk %.1f\n", mean(front), mean(dusk));
+  EXPECT_LT(mean(dusk), mean(front) * 0.85);
+  EXPECT_GT(mean(dusk), 30.0);
+}
+
+// [SECTION] The programs against each other and against their formulas
+
+// The outline's taps as the renderer fills them.
+Com<Texture> TapsTexture(Device& device) {
+  Com<Texture> taps(Render::CreateTexture(device, kTapCount, 1, 1, Usage::None, Format::A32B32G32R32F, Pool::Managed));
+  float table[kTapCount][4];
+  TapTable(table);
+  PixelLock lock;
+  if (!taps || !lock.Level(taps.Get(), 0, Format::A32B32G32R32F, LockFlag::None) || !lock.CopyIn(table, sizeof table)) {
+    return Com<Texture>();
+  }
+  lock.Unlock();
+  return taps;
+}
+
+// Each program assembled from its instructions is taken by the device; where the compiler at
+// hand takes the text too, the handset drawn with what it compiled is the handset drawn with
+// what was assembled, within a small tolerance.
+TEST_F(Handset3DOnWindows, EachProgramAssemblesAndMatchesWhatTheCompilerMakesOfItsText) {
+  struct Program {
+    const char* what;
+    const char* text;
+    const char* assembly;
+    const char* profile;
+    bool pixel;
+  };
+  const Program programs[3] = {{"vertex", kVertexShaderText, kVertexShaderAssembly, kVertexProfile, false},
+                               {"surface", kSurfaceShaderText, kSurfaceShaderAssembly, kPixelProfile, true},
+                               {"outline", kInkShaderText, kInkShaderAssembly, kPixelProfile, true}};
+  Com<VertexShader> vertex[2];
+  Com<PixelShader> pixel[2][2];
+  bool compiled[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const Program& p = programs[i];
+    std::vector<uint8_t> code;
+    std::string reason;
+    ASSERT_TRUE(ShaderCompiler::AssembleQuietly(p.assembly, kShaderSourceName, code, reason)) << p.what << ": " << reason;
+    if (p.pixel) pixel[i - 1][0].Reset(Render::CreatePixelShader(device_, code.data()));
+    else vertex[0].Reset(Render::CreateVertexShader(device_, code.data()));
+    EXPECT_TRUE(p.pixel ? static_cast<bool>(pixel[i - 1][0]) : static_cast<bool>(vertex[0])) << p.what << " assembled";
+    compiled[i] = ShaderCompiler::CompileQuietly(p.text, kShaderSourceName, p.profile, kShaderFlags, code, reason);
+    std::printf("the %s program %s%s\n", p.what, compiled[i] ? "compiles" : "does not compile: ",
+                compiled[i] ? "" : reason.c_str());
+    if (!compiled[i]) continue;
+    if (p.pixel) pixel[i - 1][1].Reset(Render::CreatePixelShader(device_, code.data()));
+    else vertex[1].Reset(Render::CreateVertexShader(device_, code.data()));
+  }
+  const Com<Texture> taps = TapsTexture(device_);
+  ASSERT_TRUE(taps);
+  const Programs assembled{vertex[0].Get(), pixel[0][0].Get(), pixel[1][0].Get(), taps.Get()};
+  const std::vector<uint32_t> reference = DrawShaded(Worn(0.15f), Day(), 1.0f, "", &assembled);
+  ASSERT_FALSE(reference.empty());
+  for (int i = 0; i < 3; ++i) {
+    if (!compiled[i]) continue;
+    Programs mixed = assembled;
+    if (i == 0) mixed.vertex = vertex[1].Get();
+    if (i == 1) mixed.surface = pixel[0][1].Get();
+    if (i == 2) mixed.ink = pixel[1][1].Get();
+    ASSERT_TRUE(mixed.vertex && mixed.surface && mixed.ink) << programs[i].what << ": the device takes it compiled";
+    const std::vector<uint32_t> other = DrawShaded(Worn(0.15f), Day(), 1.0f, "", &mixed);
+    ASSERT_EQ(other.size(), reference.size());
+    size_t differing = 0;
+    int most = 0;
+    for (size_t k = 0; k < other.size(); ++k) {
+      for (const int shift : {0, 8, 16}) most = std::max(most, std::abs(Channel(other[k], shift) - Channel(reference[k], shift)));
+      differing += NearColour(other[k], reference[k], 6) ? 0 : 1;
+    }
+    std::printf("the %s program compiled against assembled: %zu pixels differ by more than 6, at most %d\n",
+                programs[i].what, differing, most);
+    EXPECT_LT(differing, other.size() / 500) << programs[i].what;
+  }
+}
+
+// The outline's formula on the processor: over the model target the draw left, the nearest
+// tap on the phone, the breathing edge and the ink it gives (the outline's scale 1, so each
+// tap lands on a whole pixel).
+struct InkFormula {
+  const std::vector<uint32_t>& model;
+  float seconds;
+
+  static float Fraction(float v) { return v - std::floor(v); }
+  // The hash's sine as the program takes it: its argument first brought into -pi..pi, the
+  // lattice point's four corners as offsets from the first's dot product. The sine of
+  // thousands, times 43758, keeps no digit two ways of rounding agree on: worked out the
+  // program's way, most pixels agree.
+  static float Sine(float x) { return std::sin(Fraction(x * 0.15915494f + 0.5f) * 6.2831853f - 3.1415927f); }
+  static float Noise(float x, float y) {
+    const float ix = std::floor(x), iy = std::floor(y), fx = x - ix, fy = y - iy;
+    const float wx = fx * fx * (3 - 2 * fx), wy = fy * fy * (3 - 2 * fy);
+    const float base = ix * 127.1f + iy * 311.7f;
+    float h[4];
+    const float corners[4] = {0.0f, 127.1f, 311.7f, 438.8f};
+    for (int k = 0; k < 4; ++k) h[k] = Fraction(Sine(base + corners[k]) * 43758.5453123f);
+    const float top = h[0] + (h[1] - h[0]) * wx, bottom = h[2] + (h[3] - h[2]) * wx;
+    return top + (bottom - top) * wy;
+  }
+  float Alpha(int x, int y) const { return static_cast<float>(model[static_cast<size_t>(y) * kWidth + x] >> 24) / 255; }
+  float Distance(int x, int y) const {
+    float taps[kTapCount][4];
+    TapTable(taps);
+    float distance = 1e5f;
+    for (const auto& tap : taps) {
+      const int px = x + static_cast<int>(tap[0]), py = y + static_cast<int>(tap[1]);
+      if (px < 0 || py < 0 || px >= static_cast<int>(kWidth) || py >= static_cast<int>(kHeight)) continue;
+      if (Alpha(px, py) > 0.5f) distance = std::min(distance, tap[2]);
+    }
+    return Alpha(x, y) > 0 ? 0.0f : distance;
+  }
+  float Breath(int x, int y) const {
+    return Noise((x + 0.5f) / 55 + 0.62f * seconds, (kHeight - (y + 0.5f)) / 55 - 0.37f * seconds);
+  }
+  static float Ink(float distance, float breath) {
+    if (distance > 99999.0f) return 0.0f;
+    const float edge = 5.4f * (0.68f + 1.35f * breath);
+    const float u = std::clamp((distance - (edge - 0.9f)) / 1.8f, 0.0f, 1.0f);
+    const float ink = 1 - u * u * (3 - 2 * u);
+    return ink < 0.02f ? 0.0f : ink;
+  }
+};
+
+// The outline the renderer drew, off the phone, against its formula: the ink's share of each
+// pixel (black over the game) lies between what the narrowest and the widest breath give at
+// its distance, and mostly matches the breath worked out here (the noise hashes sines of
+// large numbers, which no two machines round alike).
+TEST_F(Handset3DOnWindows, TheOutlineIsItsFormula) {
+  ASSERT_TRUE(CreateShaders(device_));
+  const std::vector<uint32_t> drawn = DrawShaded(Worn(0.15f), Day(), 1.0f, "");
+  const std::vector<uint32_t> model = wintest::ReadTarget(device_, ModelTarget(), kWidth, kHeight);
+  ASSERT_EQ(drawn.size(), kWidth * kHeight);
+  ASSERT_EQ(model.size(), kWidth * kHeight);
+  const InkFormula formula{model, kSeconds};
+  const float backdrop = static_cast<float>(Brightness(kBackdrop));
+  int compared = 0, bounded = 0, exact = 0, inked = 0;
+  double error = 0;
+  for (int y = 0; y < static_cast<int>(kHeight); ++y) {
+    for (int x = 0; x < static_cast<int>(kWidth); ++x) {
+      if (formula.Alpha(x, y) > 0) continue;
+      const float distance = formula.Distance(x, y);
+      if (distance > 99999.0f) continue;
+      const float actual = 1 - static_cast<float>(Brightness(drawn[static_cast<size_t>(y) * kWidth + x])) / backdrop;
+      const float expected = InkFormula::Ink(distance, formula.Breath(x, y));
+      ++compared;
+      inked += actual > 0.5f;
+      bounded += actual >= InkFormula::Ink(distance, 0.0f) - 0.03f && actual <= InkFormula::Ink(distance, 1.0f) + 0.03f;
+      exact += std::fabs(actual - expected) < 0.03f;
+      error += std::fabs(actual - expected);
+    }
+  }
+  std::printf("the outline against its formula: %d pixels, %d inked, %d bounded, %d exact, mean error %.4f\n",
+              compared, inked, bounded, exact, compared ? error / compared : 0.0);
+  EXPECT_GT(inked, 1000);
+  EXPECT_GT(bounded, compared * 995 / 1000) << bounded << " of " << compared;
+  EXPECT_GT(exact, compared * 9 / 10) << exact << " of " << compared;
+}
+
+// The surface program's formula on the processor, for a flat quad whose textures are each
+// one texel (so every read is that texel): the normal, the pixel on the target and the
+// texture coordinate are all it varies by.
+struct Vec3 {
+  float x, y, z;
+};
+Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 operator*(Vec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+Vec3 operator*(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Normalise(Vec3 a) { return a * (1.0f / std::sqrt(Dot(a, a))); }
+float Sat(float v) { return std::clamp(v, 0.0f, 1.0f); }
+Vec3 Sat(Vec3 a) { return {Sat(a.x), Sat(a.y), Sat(a.z)}; }
+Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Vec3 Rgb(uint32_t c) { return {Channel(c, 16) / 255.0f, Channel(c, 8) / 255.0f, Channel(c, 0) / 255.0f}; }
+float A(uint32_t c) { return static_cast<float>(c >> 24) / 255.0f; }
+Vec3 V(const float c[4]) { return {c[0], c[1], c[2]}; }
+
+struct SurfaceCase {
+  const char* name;
+  float constants[16][4];
+  Vec3 normal;
+  uint32_t albedo, environment, glass, wear, bend;
+};
+
+Vec3 Fresnel(Vec3 f0, Vec3 f90, float c) {
+  const float k = 1 - c, k2 = k * k;
+  return f0 + (f90 - f0) * (k2 * k2 * k);
+}
+float StripeCover(float a, float b, float k) {
+  const auto part = [k](float v) { return std::floor(v) + Sat(3 * (v - std::floor(v)) - k); };
+  return (part(b) - part(a)) / 3;
+}
+float LineCover(float a, float b) {
+  const auto part = [](float v) { return std::floor(v) * 0.34f + std::max(v - std::floor(v) - 0.66f, 0.0f); };
+  return part(b) - part(a);
+}
+
+// The colour at pixel (px, py) with texture coordinate (u, v), whose texel-per-pixel rate
+// along x and y is per.
+Vec3 SurfaceFormula(const SurfaceCase& c, float px, float py, float u, float v, float per) {
+  const float (*k)[4] = c.constants;
+  const float isScreen = k[6][0], isFront = k[6][3];
+  const Vec3 axisRight = V(k[9]), axisUp = V(k[10]), axisOut = V(k[11]);
+  Vec3 n = Normalise(c.normal);
+  const float flat = isFront * (Dot(n, axisOut) >= 0.3f ? 1.0f : 0.0f);
+  n = Normalise(Lerp(n, axisOut, flat));
+  const float leanX = (Channel(c.bend, 16) / 255.0f - 0.5f * A(c.bend)) * 2 * k[15][0] * isFront;
+  const float leanY = (Channel(c.bend, 8) / 255.0f - 0.5f * A(c.bend)) * 2 * k[15][0] * isFront;
+  n = Normalise(n + (axisRight * leanX - axisUp * leanY) * k[15][2]);
+  const Vec3 albedo = Rgb(c.albedo);
+  const Vec3 view = Normalise({k[4][0] - px, py - k[4][1], k[4][2]});
+  const Vec3 l = Normalise(V(k[0]));
+  const Vec3 h = Normalise(l + view);
+  const float ndl = Sat(Dot(n, l)), ndv = Sat(Dot(n, view));
+  const float power = std::exp2(1 + 12 * k[5][1]);
+  const Vec3 f0 = Lerp({0.06f, 0.06f, 0.06f}, albedo, k[5][2]);
+  const Vec3 sun = V(k[1]) * k[1][3];
+  const Vec3 glint = Fresnel(f0, {1, 1, 1}, Sat(Dot(h, view))) *
+                     (std::pow(Sat(Dot(n, h)), power) * std::min((power + 8) / 8, 40.0f) * ndl * k[5][0]);
+  const Vec3 ambient = V(k[2]);
+  const Vec3 seen = Rgb(c.environment);
+  const Vec3 studio = seen * (ambient + sun * 0.6f);
+  Vec3 surroundings = Lerp(studio, seen, k[3][3]);
+  surroundings = Lerp(ambient, surroundings, k[5][1]);
+  const Vec3 fe = Fresnel(f0, {std::max(k[5][1], f0.x), std::max(k[5][1], f0.y), std::max(k[5][1], f0.z)}, ndv);
+  Vec3 shine = glint * sun + fe * surroundings * (k[5][3] * k[3][2] * (1 + 1.5f * (1 - k[5][2])));
+  shine = {1 - std::exp(-shine.x), 1 - std::exp(-shine.y), 1 - std::exp(-shine.z)};
+  const float scratch = Channel(c.wear, 16) / 255.0f * k[13][0] * isFront;
+  const float catchLight = std::pow(Sat(Dot(n, h)), k[13][1]) * ndl;
+  shine = shine + (sun * (catchLight * k[13][2]) + (surroundings + ambient * 0.3f) * k[13][3]) * scratch;
+
+  const Vec3 vl = {Dot(view, axisRight), Dot(view, axisUp), Dot(view, axisOut)};
+  const float ptX = u * 320, ptY = v * 480;
+  const float shiftX = -vl.x / std::max(vl.z, 0.5f) * 1.2f, shiftY = vl.y / std::max(vl.z, 0.5f) * 1.2f;
+  const float edge = std::min({ptX - std::max(shiftX, 0.0f), ptY - std::max(shiftY, 0.0f),
+                               320 - ptX - std::max(-shiftX, 0.0f), 480 - ptY - std::max(-shiftY, 0.0f)});
+  const float cover = (0.55f + 0.45f * Sat(edge / 1.5f)) * Sat(edge + 1);
+  const float tcX = u * k[8][0], tcY = v * k[8][1];
+  const float big = Sat((0.75f - per) / 0.25f), span = std::max(per * 0.5f, 0.001f);
+  const float s0 = StripeCover(tcX - span, tcX + span, 0), s1 = StripeCover(tcX - span, tcX + span, 1);
+  const float s2 = StripeCover(tcX - span, tcX + span, 2);
+  Vec3 fine = (Vec3{1, 0.8f, 0.8f} * s0 + Vec3{0.8f, 1, 0.8f} * s1 + Vec3{0.8f, 0.8f, 1} * s2) * (1 / (2 * span));
+  fine = fine * (1 - 0.14f * LineCover(tcY - span, tcY + span) / (2 * span));
+  const int column = static_cast<int>(px) % 3, row = static_cast<int>(py) % 3;
+  Vec3 coarse = column == 0 ? Vec3{1, 0.8f, 0.8f} : column == 1 ? Vec3{0.8f, 1, 0.8f} : Vec3{0.8f, 0.8f, 1};
+  coarse = coarse * (1.1f * (row >= 2 ? 0.86f : 1.0f));
+  const Vec3 stripe = Lerp(coarse, fine, big);
+  const Vec3 lit = ambient + sun * ndl;
+  const Vec3 picture = albedo * (k[6][1] * cover) * Lerp({1, 1, 1}, stripe, k[8][2]) +
+                       (Vec3{1, 1, 1} - fe) * Vec3{0.039f, 0.039f, 0.047f} * lit;
+  const Vec3 screen = Sat(picture + shine);
+  const Vec3 diffuse = (Vec3{1, 1, 1} - fe) * (1 - k[5][2]) * albedo * lit;
+  Vec3 colour = Lerp(Sat(diffuse + shine), screen, isScreen);
+  const Vec3 glass = Rgb(c.glass);
+  colour = Lerp(colour, colour * (1 - A(c.glass)) + glass, k[6][2]);
+  return colour;
+}
+
+// A quad of 96 x 64 pixels at (X0, Y0), its texture coordinates 0.3 to 0.7 across and down.
+constexpr int kQuadX = 200, kQuadY = 300, kQuadW = 96, kQuadH = 64;
+constexpr float kU0 = 0.3f, kU1 = 0.7f;
+
+// A pass-through vertex program: the position as given, the normal and the texture
+// coordinate on to the surface program.
+const char* const kQuadProgram = R"(vs_3_0
+def c20, 0.0, 1.0, 0.0, 0.0
+dcl_position v0
+dcl_normal v1
+dcl_texcoord v2
+dcl_position o0
+dcl_texcoord0 o1.xyz
+dcl_texcoord1 o2.xy
+mov o0.xy, v0
+mov o0.z, c20.x
+mov o0.w, c20.y
+mov o1.xyz, v1
+mov o2.xy, v2
+)";
+
+SurfaceCase MakeCase(const char* name, const float material[4], const float part[4], float texelsAcross,
+                     float texelsDown, Vec3 normal, uint32_t albedo, uint32_t glass, uint32_t wear, uint32_t bend,
+                     bool live) {
+  SurfaceCase c{name, {}, normal, albedo, 0xFFB8C0CC, glass, wear, bend};
+  const float rows[16][4] = {
+      {0.45f, 0.55f, 0.7f, 0},
+      {1.0f, 0.95f, 0.86f, 0.9f},
+      {0.3f, 0.3f, 0.34f, 1},
+      {0.1f, -0.05f, 1.0f, live ? 1.0f : 0.0f},
+      {kWidth / 2.0f, kHeight / 2.0f, 1.2f * kHeight, 0},
+      {material[0], material[1], material[2], material[3]},
+      {part[0], part[1], part[2], part[3]},
+      {0, 0, 1, 1},
+      {texelsAcross, texelsDown, 0.5f, 0},
+      {0.96f, 0.0f, -0.28f, 0},
+      {0.0f, 1.0f, 0.0f, 0},
+      {0.28f, 0.0f, 0.96f, 0},
+      {0, 0, 1, 1},
+      {wear ? 1.0f : 0.0f, 6, 1.3f, 0.35f},
+      {0.7f, 0.4f, 0, 0},
+      {bend ? 1.0f : 0.0f, 0.03f, 0.9f, 0},
+  };
+  std::copy(&rows[0][0], &rows[0][0] + 64, &c.constants[0][0]);
+  return c;
+}
+
+// The assembled surface program against its formula over a quad, for chrome in the sun,
+// the front glass under drops with scratches, a bend and the live mirror view, and the
+// display with its coarse and its fine stripes: every pixel within a few steps of 255.
+TEST_F(Handset3DOnWindows, TheSurfaceProgramIsItsFormula) {
+  std::vector<uint8_t> code;
+  std::string reason;
+  ASSERT_TRUE(ShaderCompiler::AssembleQuietly(kSurfaceShaderAssembly, kShaderSourceName, code, reason)) << reason;
+  const Com<PixelShader> surface(Render::CreatePixelShader(device_, code.data()));
+  ASSERT_TRUE(ShaderCompiler::AssembleQuietly(kQuadProgram, "quad", code, reason)) << reason;
+  const Com<VertexShader> quad(Render::CreateVertexShader(device_, code.data()));
+  const VertexElement elements[] = {{0, 3, 0}, {12, 3, 3}, {24, 2, 5}};
+  const Com<VertexDecl> declaration(Render::CreateVertexDecl(device_, elements, 3));
+  ASSERT_TRUE(surface && quad && declaration);
+
+  const float chrome[4] = {1.0f, 0.9f, 1, 1.0f}, glassy[4] = {1.0f, 0.95f, 0, 0.6f};
+  const float metalPart[4] = {0, 1, 0, 0}, frontPart[4] = {0, 1, 1, 1}, screenPart[4] = {1, 0.9f, 0, 1};
+  // Texels per pixel: 2 across and down for the coarse stripes, 0.5 for the fine ones.
+  const float rate = kQuadW / (kU1 - kU0), rateDown = kQuadH / (kU1 - kU0);
+  const SurfaceCase cases[] = {
+      MakeCase("chrome in the sun", chrome, metalPart, 2 * rate, 2 * rateDown, {0.3f, 0.2f, 0.93f}, 0xFFB0B4BA, 0, 0,
+               0, false),
+      MakeCase("glass under drops, scratched, bent, mirroring the live view", glassy, frontPart, 2 * rate,
+               2 * rateDown, {0.05f, -0.1f, 0.99f}, 0xFF101216, 0x80204060, 0xFF707070, 0xC0A05080, true),
+      MakeCase("the display's coarse stripes", glassy, screenPart, 2 * rate, 2 * rateDown, {0.1f, 0.05f, 0.99f},
+               0xFF30C060, 0, 0, 0, false),
+      MakeCase("the display's fine stripes", glassy, screenPart, 0.5f * rate, 0.5f * rateDown, {0.1f, 0.05f, 0.99f},
+               0xFF30C060, 0, 0, 0, false),
+  };
+  for (const SurfaceCase& c : cases) {
+    Texture* textures[5] = {Plain(1, 1, {c.albedo}), Plain(1, 1, {c.environment}), Plain(1, 1, {c.glass}),
+                            Plain(1, 1, {c.wear}), Plain(1, 1, {c.bend})};
+    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    Render::BeginScene(device_);
+    Render::SetVertexShader(device_, quad.Get());
+    Render::SetPixelShader(device_, surface.Get());
+    Render::SetVertexDecl(device_, declaration.Get());
+    Render::SetRenderState(device_, RenderState::ZEnable, 0);
+    Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
+    Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+    for (uint32_t stage = 0; stage < 5; ++stage) {
+      Render::SetTexture(device_, stage, textures[stage]);
+      Render::SetSamplerState(device_, stage, SamplerState::MinFilter, Filter::Point);
+      Render::SetSamplerState(device_, stage, SamplerState::MagFilter, Filter::Point);
+      Render::SetSamplerState(device_, stage, SamplerState::MipFilter, Filter::None);
+    }
+    Render::SetPixelConstants(device_, 0, &c.constants[0][0], 16);
+    // Corners half a pixel outside the pixels' middles, as the rasteriser places them.
+    const auto clipX = [](float x) { return 2 * x / kWidth - 1; };
+    const auto clipY = [](float y) { return 1 - 2 * y / kHeight; };
+    const float x0 = clipX(kQuadX - 0.5f), x1 = clipX(kQuadX + kQuadW - 0.5f);
+    const float y0 = clipY(kQuadY - 0.5f), y1 = clipY(kQuadY + kQuadH - 0.5f);
+    const Vec3 n = c.normal;
+    const float vertices[4][8] = {{x0, y0, 0, n.x, n.y, n.z, kU0, kU0},
+                                  {x1, y0, 0, n.x, n.y, n.z, kU1, kU0},
+                                  {x0, y1, 0, n.x, n.y, n.z, kU0, kU1},
+                                  {x1, y1, 0, n.x, n.y, n.z, kU1, kU1}};
+    EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, vertices, sizeof vertices[0])) << c.name;
+    Render::EndScene(device_);
+    Render::SetVertexShader(device_, nullptr);
+    Render::SetPixelShader(device_, nullptr);
+    const std::vector<uint32_t> pixels = wintest::ReadTarget(device_, game_.Get(), kWidth, kHeight);
+    ASSERT_EQ(pixels.size(), kWidth * kHeight);
+    const float per = c.constants[8][0] * (kU1 - kU0) / kQuadW;
+    int matched = 0, most = 0;
+    for (int y = kQuadY; y < kQuadY + kQuadH; ++y) {
+      for (int x = kQuadX; x < kQuadX + kQuadW; ++x) {
+        const float u = kU0 + (x - kQuadX + 0.5f) / kQuadW * (kU1 - kU0);
+        const float v = kU0 + (y - kQuadY + 0.5f) / kQuadH * (kU1 - kU0);
+        const Vec3 expected = SurfaceFormula(c, static_cast<float>(x), static_cast<float>(y), u, v, per);
+        const uint32_t actual = At(pixels, static_cast<float>(x), static_cast<float>(y));
+        const int errors[3] = {std::abs(Channel(actual, 16) - static_cast<int>(std::lround(expected.x * 255))),
+                               std::abs(Channel(actual, 8) - static_cast<int>(std::lround(expected.y * 255))),
+                               std::abs(Channel(actual, 0) - static_cast<int>(std::lround(expected.z * 255)))};
+        const int worst = std::max({errors[0], errors[1], errors[2]});
+        most = std::max(most, worst);
+        matched += worst <= 3 ? 1 : 0;
+      }
+    }
+    const uint32_t middle = At(pixels, kQuadX + kQuadW / 2.0f, kQuadY + kQuadH / 2.0f);
+    std::printf("%s: %d of %d pixels within 3 of the formula, at most %d off; the middle %08X\n", c.name, matched,
+                kQuadW * kQuadH, most, middle);
+    EXPECT_GT(matched, kQuadW * kQuadH * 98 / 100) << c.name;
+  }
 }
 
 }  // namespace

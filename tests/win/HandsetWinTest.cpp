@@ -329,6 +329,42 @@ TEST_F(HandsetOnWindows, TheRealHandsetCatchesTheLightOnTheRimFacingIt) {
       << "the left rim against the right one is brighter lit from the left than from the right";
 }
 
+// The frame is chrome: it takes no diffuse light and shows what it mirrors. Lit from either
+// side, or by a sun low at dusk, each rim stays bright, well within reach of the plain
+// sprite's rim as the game would draw it in the same light (the picture's own colour,
+// tinted by the handset's light), instead of going dark where the rim turns away.
+TEST_F(HandsetOnWindows, TheLitRimsKeepTheirChrome) {
+  ASSERT_TRUE(MakeShader()) << "compiled or assembled";
+  PhoneLightShader::Textures textures;
+  ASSERT_TRUE(LoadHandset(textures));
+  PhoneHud::LightRecord dusk = LightFrom(-1);
+  dusk.sun[3] = 0.25f;
+  for (int i = 0; i < 3; ++i) dusk.ambient[i] = 0.12f;
+  const std::pair<const char*, PhoneHud::LightRecord> lights[] = {
+      {"handset-chrome-left", LightFrom(-1)}, {"handset-chrome-right", LightFrom(1)}, {"handset-chrome-dusk", dusk}};
+  for (const auto& [name, light] : lights) {
+    float tint[3] = {0, 0, 0};
+    HandsetLight::Smooth(tint, light, 1.0f);
+    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    TintedSprite(textures.albedo, HandsetLight::TintColour(tint));
+    const std::vector<uint32_t> plain = ReadBack(std::string(name) + "-plain");
+    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    ASSERT_TRUE(Pass(textures, false, light));
+    const std::vector<uint32_t> lit = ReadBack(name);
+    ASSERT_EQ(plain.size(), kWidth * kHeight);
+    ASSERT_EQ(lit.size(), kWidth * kHeight);
+    long plainRims[2], rims[2];
+    Rims(plain, plainRims[0], plainRims[1]);
+    Rims(lit, rims[0], rims[1]);
+    const double left = static_cast<double>(rims[0]) / plainRims[0], right = static_cast<double>(rims[1]) / plainRims[1];
+    std::printf("%s: the lit rims against the plain ones: left %.2f, right %.2f\n", name, left, right);
+    EXPECT_GT(left, 0.4) << name;
+    EXPECT_GT(right, 0.4) << name;
+    EXPECT_LT(left, 1.6) << name;
+    EXPECT_LT(right, 1.6) << name;
+  }
+}
+
 // The whole flat handset: body, a screen painted on its display, then the display pass.
 // Inside the display the painted screen shows, darkened only at the print's edge; outside
 // it the body is untouched by the pass.

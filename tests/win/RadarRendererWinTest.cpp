@@ -6,6 +6,7 @@
 // The pictures are kept under pictures/.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,5 +171,24 @@ TEST(RadarOnWindows, AGeneratedTileDrawnOverTheGround) {
   tile.reset();
   IR::Release();
   EXPECT_EQ(IR::Current().device.native, nullptr);
+  RenderDevice::DestroyOwn(game);
+}
+
+// The radar's own device takes the fewest samples from 2 on that the device offers for both
+// its colour and its depth (Mesa refuses 2 but gives 4 and 8); none only when it offers none.
+TEST(RadarOnWindows, TheRadarsDeviceTakesTheFewestSamplesItOffers) {
+  Device game;
+  ASSERT_TRUE(RenderDevice::CreateOwn(game, 64, 64)) << "no Direct3D 9 device: is a display there?";
+  IR::Current().captureWidth = IR::Current().captureHeight = kSide;
+  ASSERT_TRUE(IR::Ensure(game));
+  Device& own = IR::Current().device;
+  uint32_t fewest = 0, levels = 0;
+  for (uint32_t samples = 2; samples <= 16 && !fewest; ++samples) {
+    if (Render::CheckMultiSample(own, Format::A8R8G8B8, Format::D24S8, samples, levels)) fewest = samples;
+  }
+  std::printf("the device offers %u samples first; the radar took %u\n", fewest, IR::Current().multisample.type);
+  EXPECT_EQ(IR::Current().multisample.type, fewest);
+  EXPECT_EQ(static_cast<bool>(IR::Current().multisampled), fewest != 0);
+  IR::Release();
   RenderDevice::DestroyOwn(game);
 }

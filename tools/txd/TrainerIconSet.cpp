@@ -41,9 +41,14 @@ bool Render(const std::string& folder, const std::string& drawing, const std::st
 
 }  // namespace
 
-bool ReadFamilies(const std::string& text, std::vector<Family>& out, std::string& error) {
+namespace {
+
+// "<drawing>: <name> <name>..." a line, '#' starting a comment; each line's number kept for
+// the caller's errors.
+bool ReadLines(const std::string& text, const std::string& file, std::vector<Family>& out, std::vector<int>& numbers,
+               std::string& error) {
   out.clear();
-  std::vector<std::string> seen;
+  numbers.clear();
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -55,12 +60,28 @@ bool ReadFamilies(const std::string& text, std::vector<Family>& out, std::string
     std::istringstream name(colon == std::string::npos ? std::string() : line.substr(0, colon));
     name >> family.drawing;
     for (std::string model; words >> model;) family.models.push_back(model);
-    const std::string where = "weapons.txt, line " + std::to_string(number) + ": ";
     if (family.drawing.empty() || family.models.empty()) {
-      error = where + "not \"<drawing>: <model>...\"";
+      error = file + ", line " + std::to_string(number) + ": not \"<drawing>: <name>...\"";
       return false;
     }
-    for (const std::string& model : family.models) {
+    out.push_back(std::move(family));
+    numbers.push_back(number);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadFamilies(const std::string& text, std::vector<Family>& out, std::string& error) {
+  std::vector<int> numbers;
+  if (!ReadLines(text, "weapons.txt", out, numbers, error)) {
+    error.replace(error.find("<name>"), 6, "<model>");
+    return false;
+  }
+  std::vector<std::string> seen;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const std::string where = "weapons.txt, line " + std::to_string(numbers[i]) + ": ";
+    for (const std::string& model : out[i].models) {
       if (!KnownModel(model)) {
         error = where + "no weapon model " + model;
         return false;
@@ -71,12 +92,27 @@ bool ReadFamilies(const std::string& text, std::vector<Family>& out, std::string
       }
       seen.push_back(model);
     }
-    out.push_back(std::move(family));
   }
   for (const char* model : MenuIcons::kWeaponModels) {
     if (*model && std::find(seen.begin(), seen.end(), model) == seen.end()) {
       error = std::string("weapons.txt: no drawing for ") + model;
       return false;
+    }
+  }
+  return true;
+}
+
+bool ReadHudFamilies(const std::string& text, std::vector<Family>& out, std::string& error) {
+  std::vector<int> numbers;
+  if (!ReadLines(text, "hud.txt", out, numbers, error)) return false;
+  std::vector<std::string> seen(std::begin(MenuIcons::kTabIcons), std::end(MenuIcons::kTabIcons));
+  for (size_t i = 0; i < out.size(); ++i) {
+    for (const std::string& name : out[i].models) {
+      if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+        error = "hud.txt, line " + std::to_string(numbers[i]) + ": " + name + " has a drawing already";
+        return false;
+      }
+      seen.push_back(name);
     }
   }
   return true;
@@ -103,6 +139,18 @@ bool BuildHud(const std::string& folder, const std::string& workFolder, Txd::Dic
     std::vector<uint32_t> pixels;
     if (!Render(folder + "/hud", name, workFolder, kRadarIconSize, pixels, error)) return false;
     out.textures.push_back(Icon(name, kRadarIconSize, std::move(pixels)));
+  }
+  std::ifstream in(folder + "/hud.txt");
+  if (!in) {
+    error = "no " + folder + "/hud.txt";
+    return false;
+  }
+  std::vector<Family> families;
+  if (!ReadHudFamilies(std::string(std::istreambuf_iterator<char>(in), {}), families, error)) return false;
+  for (const Family& family : families) {
+    std::vector<uint32_t> pixels;
+    if (!Render(folder + "/hud", family.drawing, workFolder, kRadarIconSize, pixels, error)) return false;
+    for (const std::string& name : family.models) out.textures.push_back(Icon(name, kRadarIconSize, pixels));
   }
   return true;
 }

@@ -3,12 +3,15 @@
 // chooser filling a new message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "data/PhoneStore.h"
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/MessagesApp.h"
+#include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/apps/CallFixtures.h"
 
@@ -86,6 +89,51 @@ TEST(ContactScreens, ChoosingFillsTheNewMessage) {
     EXPECT_FALSE(g_phone.pickContact);
     EXPECT_EQ(g_phone.newMessageNumber, "5550004");
     EXPECT_FALSE(g_phone.newMessageNumberFocused) << "the keys go to the text";
+  });
+}
+
+// The list is sorted when it changes, not on every frame: a still list allocates nothing,
+// and a contact added, renamed or removed takes its place at once.
+TEST(ContactScreens, TheListAllocatesNothingOnceWarmAndFollowsChanges) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g({}, false);
+    PhoneStore::Get().contacts = {{"zed", "5550004", ""}, {"Kendl", "5550005", ""}, {"al", "5550006", ""}};
+    PhoneStore::Get().configContacts.clear();
+    g_phone.screen = ScreenId::Contacts;
+    const auto allocations = [&g](int frames) {
+      uint64_t total = 0;
+      for (int frame = 0; frame < frames; ++frame) {
+        g.Frame();
+        const uint64_t before = AllocationCounter::Count();
+        ContactsApp::List();
+        PhoneCanvas::FlushText();
+        total += AllocationCounter::Count() - before;
+      }
+      return total;
+    };
+    allocations(3);
+    EXPECT_EQ(allocations(30), 0u);
+    // The order of the names on the screen, top to bottom, of those named.
+    const auto order = [&g](std::vector<std::string> names) {
+      const sim::DisplayList list = DrawScreen(g, ContactsApp::List);
+      std::sort(names.begin(), names.end(), [&list](const std::string& a, const std::string& b) {
+        const sim::DrawItem* x = FindText(list, a);
+        const sim::DrawItem* y = FindText(list, b);
+        return x && y && x->y[0] < y->y[0];
+      });
+      for (const std::string& name : names) EXPECT_NE(FindText(list, name), nullptr) << name;
+      return names;
+    };
+    EXPECT_EQ(order({"zed", "al", "Kendl"}), (std::vector<std::string>{"al", "Kendl", "zed"}));
+    PhoneStore::Get().contacts.push_back({"Bea", "5550007", ""});
+    EXPECT_EQ(order({"zed", "al", "Kendl", "Bea"}), (std::vector<std::string>{"al", "Bea", "Kendl", "zed"}));
+    PhoneStore::Get().contacts[0].name = "Abe";  // renamed where it stands
+    EXPECT_EQ(order({"Abe", "al", "Kendl", "Bea"}), (std::vector<std::string>{"Abe", "al", "Bea", "Kendl"}));
+    PhoneStore::Get().contacts.erase(PhoneStore::Get().contacts.begin() + 1);
+    const sim::DisplayList list = DrawScreen(g, ContactsApp::List);
+    EXPECT_EQ(FindText(list, "Kendl"), nullptr) << "gone from the list";
+    allocations(3);
+    EXPECT_EQ(allocations(30), 0u);
   });
 }
 

@@ -184,6 +184,25 @@ TEST(Contacts, AHiddenConfigContactStaysHidden) {
   });
 }
 
+// A stored list can end in a backslash that escapes nothing (the data file keeps one that
+// ends a field): the next hidden name stays apart from it, and the last name reads as before.
+TEST(Contacts, AHiddenNameAfterAListEndingInABackslashIsHidden) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    CallGame g(kConfig);
+    PhoneStore& store = PhoneStore::Get();
+    store.values[ContactsApp::kHiddenKey] = "Emmet\\";
+    const std::vector<Contact>& config = store.configContacts;
+    int32_t smoke = -1;
+    for (size_t i = 0; i < config.size(); ++i) {
+      if (config[i].name == "Smoke") smoke = static_cast<int32_t>(i);
+    }
+    ASSERT_GE(smoke, 0);
+    ContactsApp::Hide(smoke);
+    EXPECT_TRUE(ContactsApp::IsHidden({"Smoke", "5550003", ""}));
+    EXPECT_TRUE(ContactsApp::IsHidden({"Emmet\\", "5550004", ""}));
+  });
+}
+
 TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
   EXPECT_IN_FRESH_PROCESS([] {
     CallGame g(kConfig);
@@ -246,6 +265,8 @@ const SaveCase kSaves[] = {
     {"no_number", "Kendl", "", 0, false, "A contact needs a name and a number."},
     {"the_hundredth", "Kendl", "555", 99, true, ""},
     {"the_hundred_and_first", "Kendl", "555", 100, false, "Your phonebook is full."},
+    // C0, sorted before Kendl, has the number too: the card is still Kendl's.
+    {"a_number_an_earlier_contact_has", "Kendl", "1", 1, true, ""},
 };
 
 class EditorSave : public ::testing::TestWithParam<SaveCase> {};

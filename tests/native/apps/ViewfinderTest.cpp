@@ -183,6 +183,30 @@ TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
   });
 }
 
+TEST(Viewfinder, OffLeavesASceneCallAnotherModuleRepointedAfterOurs) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    MirrorGame g;
+    Look(kEye, kAhead);
+    g.Frame();
+    // Another module points the mirror pass's scene call at a renderer of its own.
+    const HostAddr theirs = 0x00401234;
+    const uint32_t displacement = theirs - (sim::SimCamera::kSceneCallSite + 5);
+    g.game.PokeBytes(sim::SimCamera::kSceneCallSite + 1, &displacement, 4);
+    Viewfinder::SetEnabled(false);
+    EXPECT_EQ(g.game.CallTarget(sim::SimCamera::kSceneCallSite), theirs);
+    std::vector<uint8_t> rest = g.CodeBytes(), original = g.original;
+    rest.resize(15);
+    original.resize(15);
+    EXPECT_EQ(rest, original) << "the three routines are ours and put back";
+    const std::vector<std::string> lines = g.Lines();
+    EXPECT_EQ(LinesBeginning(lines, "viewfinder: the mirror render's scene call at 007271C3 was changed by another "
+                                    "module since - left as it is"),
+              1);
+    EXPECT_EQ(LinesBeginning(lines, "viewfinder: the mirror"), 1) << "one line, for the scene call alone";
+    EXPECT_EQ(LinesBeginning(lines, "viewfinder: off"), 1);
+  });
+}
+
 // [SECTION] The view and the frames
 
 TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "phone/apps/WeatherApp.h"
@@ -18,13 +19,14 @@ namespace {
 using sim::SimGameWeather;
 using testsupport::AppGame;
 
-// A list whose entry i is type (i * 7) % 20, so each entry tells where it was read.
+// A list whose entry i is 100 + i: no two entries alike (and none a type the blend or a
+// forced type gives), so each answer tells exactly where it was read.
 SimGameWeather::List Numbered() {
   SimGameWeather::List list{};
-  for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<int16_t>(i * 7 % 20);
+  for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<int16_t>(100 + i);
   return list;
 }
-int16_t EntryOf(int i) { return static_cast<int16_t>(i * 7 % 20); }
+int16_t EntryOf(int i) { return static_cast<int16_t>(100 + i); }
 
 struct AtCase {
   const char* name;
@@ -47,6 +49,8 @@ const std::vector<AtCase> kAt = {
     {"hours ahead wrap round the list", [](SimGameWeather& w) { w.SetListPosition(60); }, 0, 6, EntryOf(2)},
     {"a negative position still lands in the list", [](SimGameWeather& w) { w.SetListPosition(-3); }, 3, 1,
      EntryOf(62)},
+    {"a position more than a list below zero", [](SimGameWeather& w) { w.SetListPosition(-130); }, 2, 3,
+     EntryOf(1)},
     {"a region without a list: the new type", [](SimGameWeather& w) { w.RemoveList(3); }, 3, 2, 8},
 };
 
@@ -265,6 +269,33 @@ TEST(DegreesText, PlacesNumberAndMarkAsOneByTheAlignment) {
       const sim::DrawItem* mark = testsupport::FindSprite(list, "disc", x + w + 0.5f * d, 50 + 0.08f * c.size, d, d);
       ASSERT_NE(mark, nullptr) << c.name;
       EXPECT_EQ(mark->colour, 0xFF112233u) << c.name;
+    });
+  }
+}
+
+// At a scrolling band's edge the number is dropped whole, and its mark goes with it; inside
+// the band both are drawn.
+TEST(DegreesText, TheMarkGoesWithTheNumberAtTheBandsEdge) {
+  struct Case {
+    const char* name;
+    float y;
+    bool shown;
+  };
+  const Case cases[] = {{"inside", 150, true}, {"across the top", 90, false}, {"across the bottom", 290, false}};
+  for (const Case& c : cases) {
+    EXPECT_IN_FRESH_PROCESS([c] {
+      AppGame g;
+      g.Frame();
+      PhoneCanvas::SetClipBand(100, 300);
+      PhoneUi::DegreesText(100, c.y, 21, TextStyle{.size = 30, .colour = 0xFF112233, .align = 2, .edge = 1});
+      PhoneCanvas::ClearClip();
+      const sim::DisplayList list = g.List();
+      EXPECT_EQ(testsupport::FindText(list, "21") != nullptr, c.shown) << c.name;
+      size_t marks = 0;
+      for (const sim::DrawItem& item : list.items) {
+        marks += item.op == sim::DrawOp::Sprite && std::string_view(item.textureName) == "disc" ? 1 : 0;
+      }
+      EXPECT_EQ(marks, c.shown ? 1u : 0u) << c.name;
     });
   }
 }

@@ -1,8 +1,8 @@
 // Space Monkey in the harness, its generator pinned by the simulated clock: one play step
 // in a table of situations (the trigger with and without rapid fire, the fifteen volleys,
 // the UFOs' shots, waves, escapes, hits and the power-up chain), a lost ship's return and
-// the last one's end, the camera, the menu, the score screen's modes and the table's
-// defaults in the store.
+// the last one's end, the camera, the spawn clock's cap, the menu, the score screen's modes
+// and the table's defaults in the store.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -510,6 +510,26 @@ TEST(SpaceMonkey, TheCameraFollowsSeventyBehindEasingAndStopsAtItsLimits) {
     ASSERT_TRUE(h.Press(&GameInput::back));
     EXPECT_EQ(s.screen, SpaceMonkeyState::MenuPlay);
     EXPECT_FLOAT_EQ(camera, 0.0f) << "a new game";
+  });
+}
+
+// [SECTION] The spawn clock
+
+TEST(SpaceMonkey, TheSpawnClockStopsAtItsCapInTheMenuAndTheFirstWaveStillComesOut) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    GameHarness h;
+    SpaceMonkey& game = h.Start<SpaceMonkey>();
+    SpaceMonkeyState& s = game.state;
+    s.spawnClock = SpaceMonkeyState::kSpawnClockCap - 30;
+    ASSERT_TRUE(h.Wait(10));  // 200 ms in the menu
+    EXPECT_EQ(s.spawnClock, SpaceMonkeyState::kSpawnClockCap);
+    ASSERT_TRUE(h.Press(&GameInput::fire));
+    ASSERT_EQ(s.screen, SpaceMonkeyState::Play);
+    EXPECT_EQ(s.spawnClock, SpaceMonkeyState::kSpawnClockCap);
+    ASSERT_TRUE(h.Step());
+    EXPECT_EQ(s.membersOut, 1) << "the wave starts on the first play step";
+    EXPECT_EQ(s.ufos[0].state, 1);
+    EXPECT_EQ(s.spawnClock, 0);
   });
 }
 

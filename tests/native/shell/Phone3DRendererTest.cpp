@@ -518,18 +518,66 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
     EXPECT_EQ(compiled, (std::vector<std::string>{"phone3d vs_3_0", "phone3d ps_3_0", "phone3d ps_3_0"}));
     ReleaseAll();
   });
+  // A compiler that refuses the pixel programs' text: they are assembled from their
+  // instructions instead, each refusal said once.
+  EXPECT_IN_FRESH_PROCESS([] {
+    LitGame g;
+    SimRender::FailCompilesFor("ps_3_0", "phone3d(61,5): error X3004: undeclared identifier 'tex2Dlod'");
+    EXPECT_TRUE(CreateShaders(*g.device));
+    EXPECT_TRUE(CreateShaders(*g.device));
+    EXPECT_EQ(SimRender::CompiledSources(),
+              (std::vector<std::string>{"phone3d vs_3_0", "phone3d ps_3_0", "phone3d ps_3_0 assembly", "phone3d ps_3_0",
+                                        "phone3d ps_3_0 assembly"}));
+    const std::string refused = "did not compile for ps_3_0: phone3d(61,5): error X3004: undeclared identifier 'tex2Dlod'";
+    EXPECT_EQ(g.Lines(), (std::vector<std::string>{"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
+                                                   "phone: the 3D phone's surface shader " + refused,
+                                                   "phone: the 3D phone's surface shader assembled instead",
+                                                   "phone: the 3D phone's outline shader " + refused,
+                                                   "phone: the 3D phone's outline shader assembled instead"}));
+    EXPECT_EQ(g.Recorder().LiveObjects(sim::RenderKind::PixelShader), 2);
+    SimRender::FailCompilesFor("ps_3_0", "");
+    ReleaseAll();
+  });
+  // A compiler that reports success while saying it gave up part way (as Wine's does with
+  // the vertex program) made no program: it is assembled instead.
+  EXPECT_IN_FRESH_PROCESS([] {
+    LitGame g;
+    const std::string gaveUp = "phone3d:31:12: E5017: Aborting due to not yet implemented feature: SM1 \"sat\" expression.";
+    SimRender::AbortCompilesFor("vs_3_0", gaveUp + "\n");
+    EXPECT_TRUE(CreateShaders(*g.device));
+    EXPECT_EQ(SimRender::CompiledSources(),
+              (std::vector<std::string>{"phone3d vs_3_0", "phone3d vs_3_0 assembly", "phone3d ps_3_0", "phone3d ps_3_0"}));
+    EXPECT_EQ(g.Lines(), (std::vector<std::string>{"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
+                                                   "phone: the 3D phone's vertex shader did not compile for vs_3_0: " + gaveUp,
+                                                   "phone: the 3D phone's vertex shader assembled instead"}));
+    SimRender::AbortCompilesFor("vs_3_0", "");
+    ReleaseAll();
+  });
+  // Neither way makes it: false, said once, not tried again, nothing half made kept.
   EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     SimRender::FailCompilesFor("ps_3_0", "phone3d(61,5): error X3004: undeclared identifier 'glint'");
+    SimRender::FailAssembles("phone3d(12,1): error X5300: no");
     EXPECT_FALSE(CreateShaders(*g.device));
     EXPECT_FALSE(CreateShaders(*g.device));
     EXPECT_EQ(g.Lines(), (std::vector<std::string>{
                              "render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
                              "phone: the 3D phone's surface shader did not compile for ps_3_0: phone3d(61,5): error "
-                             "X3004: undeclared identifier 'glint'"}));
-    EXPECT_EQ(SimRender::CompiledSources().size(), 2u) << "not tried again";
+                             "X3004: undeclared identifier 'glint'",
+                             "phone: the 3D phone's surface shader did not assemble: phone3d(12,1): error X5300: no"}));
+    EXPECT_EQ(SimRender::CompiledSources().size(), 3u) << "not tried again";
     EXPECT_EQ(g.Recorder().LiveObjects(sim::RenderKind::VertexShader), 0) << "nothing half made is kept";
     SimRender::FailCompilesFor("ps_3_0", "");
+    SimRender::FailAssembles("");
+    ReleaseAll();
+  });
+  // Without a compiler at all nothing is assembled: the flat handset is drawn.
+  EXPECT_IN_FRESH_PROCESS([] {
+    LitGame g;
+    SimRender::SetCompiler(Render::CompilerFound::NoLibrary);
+    EXPECT_FALSE(CreateShaders(*g.device));
+    EXPECT_TRUE(SimRender::CompiledSources().empty());
+    SimRender::SetCompiler(Render::CompilerFound::Ready);
     ReleaseAll();
   });
   EXPECT_IN_FRESH_PROCESS([] {

@@ -216,23 +216,73 @@ TEST(SpriteCache, HashesNamesWithFnv1a) {
   EXPECT_EQ(SpriteCache::Hash("foobar"), 0xBF9CF968u);
 }
 
-TEST(SpriteCache, SpritesAreStretchedWholeOverTheCutRectangle) {
+TEST(SpriteCache, AMissingOrHiddenSpriteDrawsNothing) {
   EXPECT_IN_FRESH_PROCESS([] {
     SpriteGame s;
     PhoneCanvas::SetClipBand(100, 300);
-    PhoneCanvas::Sprite("white", 0, 50, 10, 100, 0x80FFFFFF);
     PhoneCanvas::Sprite("nothing", 0, 150, 10, 10, 0xFFFFFFFF);
     EXPECT_TRUE(PhoneCanvas::SlotSprite(s.slot, "body", 0, 350, 10, 10, 0xFFFFFFFF));  // hidden: still true
     EXPECT_FALSE(PhoneCanvas::SlotSprite(s.slot, "nothing", 0, 150, 10, 10, 0xFFFFFFFF));
     PhoneCanvas::ClearClip();
-    const std::vector<sim::DrawItem> items = s.g.game.Draw().List().items;
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].op, sim::DrawOp::Sprite);
-    EXPECT_STREQ(items[0].textureName, "white");
-    EXPECT_EQ(Corners(items[0], 2), (std::vector<float>{10, 220, 30, 320}));
-    EXPECT_EQ(items[0].colour, 0x80FFFFFFu);
+    EXPECT_TRUE(s.g.game.Draw().List().items.empty());
   });
 }
+
+// A sprite the band cuts is drawn whole under a clip of the rows the band lets through, so
+// it shows as the uncut sprite would there; the clip goes again after it. Without the game's
+// device there is no clip, and the whole texture is squeezed into the cut rectangle.
+struct CutSprite {
+  const char* name;
+  bool device;
+  float y, h;                   // in points, band 100 to 300, points at twice their size from (10, 20)
+  std::vector<float> corners;   // the sprite's rectangle in pixels
+  bool clipped;
+  std::vector<int32_t> clip;    // left, top, right, bottom in pixels
+};
+
+const CutSprite kCutSprites[] = {
+    {"crossing the band's top", true, 50, 100, {10, 120, 30, 320}, true, {10, 220, 30, 320}},
+    {"crossing the band's bottom", true, 250, 100, {10, 520, 30, 720}, true, {10, 520, 30, 620}},
+    {"crossing both edges", true, 50, 300, {10, 120, 30, 720}, true, {10, 220, 30, 620}},
+    {"inside the band", true, 150, 20, {10, 320, 30, 360}, false, {}},
+    {"without a device, crossing the top", false, 50, 100, {10, 220, 30, 320}, false, {}},
+};
+
+class CutSprites : public ::testing::TestWithParam<CutSprite> {};
+
+TEST_P(CutSprites, ShowWhatTheUncutSpriteShowsThere) {
+  const CutSprite c = GetParam();
+  EXPECT_IN_FRESH_PROCESS([c] {
+    TempDir dir;
+    sim::Options options = testsupport::InFolder(dir);
+    options.device = c.device;
+    sim::SimGame game(options);
+    Log::Open("ostrelle-phone.log", "Ostrelle phone");
+    ASSERT_TRUE(Host::CheckExecutable());
+    const std::string path = dir / "phone.txd";
+    testsupport::WritePhoneDictionary(path);
+    PhoneCanvas::SetTextureSlot(SpriteSlots::Load("ostrelle_phone", path));
+    PhoneCanvas::SetTransform(10, 20, 2);
+    PhoneCanvas::SetClipBand(100, 300);
+    PhoneCanvas::Sprite("white", 0, c.y, 10, c.h, 0x80FFFFFF);
+    PhoneCanvas::Sprite("white", 0, 150, 10, 10, 0xFF102030);  // after it: no clip left behind
+    PhoneCanvas::ClearClip();
+    const std::vector<sim::DrawItem> items = game.Draw().List().items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].op, sim::DrawOp::Sprite);
+    EXPECT_STREQ(items[0].textureName, "white");
+    EXPECT_EQ(Corners(items[0], 2), c.corners);
+    EXPECT_EQ(items[0].colour, 0x80FFFFFFu);
+    EXPECT_EQ(items[0].scissorOn, c.clipped);
+    if (c.clipped) {
+      const render::Rect& r = items[0].scissor;
+      EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}), c.clip);
+    }
+    EXPECT_FALSE(items[1].scissorOn);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CutSprites, ::testing::ValuesIn(kCutSprites), testsupport::RowName<CutSprite>);
 
 struct Bar {
   const char* name;

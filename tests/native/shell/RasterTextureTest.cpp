@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "host/HostMemory.h"
 #include "phone/shell/RasterTexture.h"
 #include "phone/shell/SpriteCache.h"
 #include "sim/SimRender.h"
@@ -74,6 +75,11 @@ TEST(RasterCopies, AreMadeWithAFullChainAndKeptByName) {
   });
 }
 
+// The game's raster behind the "square" texture of the fixture's dictionary.
+HostAddr SquareRaster() {
+  return HostMem::Read32(SpriteCache::Get("square") + HostOffset::TextureRaster);
+}
+
 // How a copy ends for each way the raster or the device can fail it: "could not be copied"
 // only when a raster was there to copy, and never a second attempt.
 struct Refusal {
@@ -87,6 +93,10 @@ TEST(RasterCopies, ARasterThatCannotBeCopiedWholeLeavesAnEmptyEntryForTheRun) {
   const Refusal refusals[] = {
       {"no such texture", "missing", [](LitGame&) {}, nullptr},
       {"a compressed raster", "dxt", [](LitGame&) {}, "phone: dxt could not be copied for the light"},
+      // A driver may pad a 16-bit raster's rows as wide as 32-bit ones: the depth decides.
+      {"a 16-bit raster whose rows are as wide as 32-bit ones", "square",
+       [](LitGame& lit) { lit.game.Poke32(SquareRaster() + HostOffset::RasterDepth, 16); },
+       "phone: square could not be copied for the light"},
       {"a stride narrower than a row", "square",
        [](LitGame& lit) { lit.game.Textures().NarrowNextRasterLock(); }, "phone: square could not be copied for the light"},
       {"a raster that will not lock", "square", [](LitGame& lit) { lit.game.Textures().FailNextRasterLock(); }, nullptr},
@@ -110,9 +120,11 @@ TEST(RasterCopies, ARasterThatCannotBeCopiedWholeLeavesAnEmptyEntryForTheRun) {
       } else {
         EXPECT_TRUE(lines.empty()) << r.name << ": " << (lines.empty() ? "" : lines[0]);
       }
-      // Nothing of ours left alive on the device, and the game's raster let go.
+      // Nothing of ours left alive on the device, and the game's raster let go: at 32 bits a
+      // pixel it copies under another name.
       EXPECT_EQ(lit.Recorder().LiveObjects(), 0) << r.name;
       EXPECT_TRUE(lit.game.Faults().empty()) << r.name;
+      lit.game.Poke32(SquareRaster() + HostOffset::RasterDepth, 32);
       EXPECT_NE(RasterTexture::ForTexture(SpriteCache::Get("square"), "square again"), nullptr) << r.name;
     });
   }

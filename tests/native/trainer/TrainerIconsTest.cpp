@@ -5,10 +5,15 @@
 // are the ones the build made from our drawings; they are also read back here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/PhoneSettings.h"
+#include "tests/native/GameFixtures.h"
 #include "tests/native/trainer/MenuGame.h"
 #include "tools/txd/TrainerIconSet.h"
 #include "tools/txd/TxdReader.h"
@@ -54,10 +59,61 @@ TEST(TrainerIconSet, TheBuildsDictionariesHoldEveryIconTheMenuLooksFor) {
   EXPECT_EQ(names.size(), models) << "one texture per weapon model, no more";
 
   const Txd::Dictionary hud = ReadDictionary(OSTRELLE_HUD_ICONS);
-  ASSERT_EQ(hud.textures.size(), static_cast<size_t>(MenuIcons::kTabCount));
+  ASSERT_GE(hud.textures.size(), static_cast<size_t>(MenuIcons::kTabCount));
   for (int tab = 0; tab < MenuIcons::kTabCount; ++tab) {
     EXPECT_EQ(hud.textures[tab].name, MenuIcons::kTabIcons[tab]);
-    EXPECT_EQ(hud.textures[tab].width, TrainerIconSet::kRadarIconSize);
+  }
+  std::vector<std::string> hudNames;
+  for (const Txd::Texture& texture : hud.textures) {
+    EXPECT_EQ(texture.width, TrainerIconSet::kRadarIconSize) << texture.name;
+    EXPECT_TRUE(texture.alpha) << texture.name;
+    EXPECT_EQ(std::count(hudNames.begin(), hudNames.end(), texture.name), 0) << texture.name << " twice";
+    hudNames.push_back(texture.name);
+  }
+}
+
+// The simulated game's HUD dictionary stands in for the game's: every picture of the default
+// settings file that names a HUD texture ("hud:" and its name) is there, and so is the
+// player's arrow the Maps app draws, so no picture of a run shows the grey placeholder that
+// is kept for a player's own broken names.
+TEST(TrainerIconSet, TheHudStandInHoldsEveryPictureTheDefaultSettingsName) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    testsupport::CheckedGame g;
+    const std::string path = g.dir / "ostrelle-phone.ini";
+    PhoneSettings::WriteDefaultFile(path);
+    const std::string text = ReadFile(path);
+    std::vector<std::string> wanted = {"radar_centre"};
+    const std::regex hudName("hud:([A-Za-z0-9_]+)");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line[0] == ';') continue;  // the notes name no picture
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), hudName); it != std::sregex_iterator(); ++it) {
+        wanted.push_back((*it)[1].str());
+      }
+    }
+    ASSERT_GT(wanted.size(), 20u) << "the default file names the contacts' and two apps' pictures";
+    std::vector<std::string> held;
+    for (const Txd::Texture& texture : ReadDictionary(OSTRELLE_HUD_ICONS).textures) held.push_back(texture.name);
+    for (const std::string& name : wanted) {
+      EXPECT_TRUE(std::find(held.begin(), held.end(), name) != held.end()) << name << " is not in the HUD stand-in";
+    }
+  });
+}
+
+TEST(TrainerIconSet, TheHudListSaysWhatIsWrong) {
+  std::vector<TrainerIconSet::Family> families;
+  std::string error;
+  EXPECT_TRUE(TrainerIconSet::ReadHudFamilies("# people\nfigure: radar_SWEET radar_RYDER\n", families, error)) << error;
+  ASSERT_EQ(families.size(), 1u);
+  EXPECT_EQ(families[0].models, (std::vector<std::string>{"radar_SWEET", "radar_RYDER"}));
+  const std::pair<const char*, const char*> broken[] = {
+      {"figure: radar_SWEET\nother: radar_SWEET\n", "hud.txt, line 2: radar_SWEET has a drawing already"},
+      {"figure: radar_CJ\n", "hud.txt, line 1: radar_CJ has a drawing already"},
+      {"figure radar_SWEET\n", "hud.txt, line 1: not \"<drawing>: <name>...\""},
+  };
+  for (const auto& [text, reason] : broken) {
+    EXPECT_FALSE(TrainerIconSet::ReadHudFamilies(text, families, error)) << text;
+    EXPECT_EQ(error, reason);
   }
 }
 

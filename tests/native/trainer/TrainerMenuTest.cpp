@@ -12,6 +12,7 @@
 #include "host/InputCapture.h"
 #include "host/Platform.h"
 #include "sim/SimMenuBackend.h"
+#include "sim/SimPicture.h"
 #include "tests/native/trainer/MenuGame.h"
 #include "trainer/TrainerHooks.h"
 
@@ -432,6 +433,47 @@ TEST(TrainerMenu, AnEndOfSceneOffScreenRunsNoFrame) {
     menu.game.Device().EndScene();
     EXPECT_EQ(ImGui::GetFrameCount(), frames + 1);
     EXPECT_EQ(sim::SimMenuBackend::RenderedFrames(), rendered + 1);
+  });
+}
+
+}  // namespace
+
+// The open menu is part of the game's picture of its frame: its triangles are drawn over the
+// world with the rest of the frame, and a closed menu leaves the picture as it was. The
+// system cursor the script's mouse moves is the one the menu follows.
+namespace {
+
+TEST(TrainerMenu, TheOpenMenuIsInTheGamesPictureAndFollowsTheMovedCursor) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    MenuGame menu;
+    const auto picture = [&menu] {
+      return sim::SimPicture::Render(menu.game.Draw().List(), menu.game.Textures(), menu.game.Draw().Width(),
+                                     menu.game.Draw().Height());
+    };
+    menu.game.RunFrame();
+    const int cx = menu.game.Draw().Width() / 2, cy = menu.game.Draw().Height() / 2;
+    EXPECT_EQ(picture().At(cx, cy), sim::SimPicture::kBackdrop);
+    ASSERT_EQ(menu.AltZ(), 0);
+    menu.game.RunFrame();
+    const Picture::Image open = picture();
+    EXPECT_NE(open.At(cx, cy), sim::SimPicture::kBackdrop);
+    EXPECT_NE(open.At(2, 2), sim::SimPicture::kBackdrop) << "the whole screen is dimmed behind the window";
+
+    // The script's mouse moves the cursor onto the Vehicles tab, and a click opens its page.
+    const sim::SimMenuItems::Item tab = menu.Item("Vehicles");
+    std::string error;
+    const uint64_t next = menu.game.FrameCount();
+    const std::string script = std::to_string(next) + " move " + std::to_string(tab.CentreX() - menu.game.User32().CursorX()) +
+                               " " + std::to_string(tab.CentreY() - menu.game.User32().CursorY()) + "\n" +
+                               std::to_string(next + 1) + " click left\n";
+    ASSERT_TRUE(menu.game.Input().LoadScript(script, error)) << error;
+    menu.game.RunFrames(4);
+    sim::SimMenuItems::Item spawn;
+    EXPECT_TRUE(sim::SimMenuItems::Find("Spawn Vehicle", spawn)) << "the Vehicles page is shown";
+
+    ASSERT_EQ(menu.AltZ(), 0);
+    menu.game.RunFrame();
+    EXPECT_EQ(picture().At(cx, cy), sim::SimPicture::kBackdrop);
   });
 }
 

@@ -287,6 +287,38 @@ TEST(InternetLinks, EachKindOfLinkDoesItsPart) {
   });
 }
 
+// A link out of the pack reaches the user's browser only as one plain web address: a line
+// break or a tab inside it could end the address where the shell reads a second one.
+TEST(InternetLinks, OnlyAPlainWebAddressIsOpened) {
+  struct Case {
+    const char* name;
+    std::string address;
+    bool opened;
+  };
+  const std::vector<Case> cases = {
+      {"https", "https://example.org/kestle", true},
+      {"http with a query", "http://example.org/a?b=c&d=e", true},
+      {"a carriage return", "https://example.org/\rcalc.exe", false},
+      {"a line feed", "https://example.org/\nfile:///c:/windows/notepad.exe", false},
+      {"a tab", "http://example.org/\tb", false},
+      {"a line break at its end", "https://example.org/\r\n", false},
+      {"a NUL", std::string("https://example.org/") + '\0' + "b", false},
+      {"no web address", "file:///c:/windows/notepad.exe", false},
+  };
+  EXPECT_IN_FRESH_PROCESS([&cases] {
+    BrowserGame g(false);
+    std::vector<std::string> opened;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(InternetApp::OpenExternal(c.address), c.opened);
+      if (c.opened) opened.push_back(c.address);
+      EXPECT_EQ(g.game.User32().OpenedLinks(), opened);
+      EXPECT_EQ(g.Browsing().back(),
+                c.opened ? "phone: opening " + c.address : "phone: not opening a link that is no web address");
+    }
+  });
+}
+
 TEST(InternetLinks, BackForwardHomeAndBookmarks) {
   EXPECT_IN_FRESH_PROCESS([] {
     BrowserGame g(false);
@@ -427,6 +459,20 @@ TEST(InternetSites, TheListShowsEachSiteAndOpensItsIndex) {
     g.Draw(Tap(160, 64 + 52 + 20));  // the second row
     EXPECT_EQ(g_phone.screen, ScreenId::BrowserPage);
     EXPECT_EQ(g_phone.pageIndex, 4);
+  });
+}
+
+// Pages reached only by links and no site to list: no home page, and nothing to load or
+// say, frame after frame.
+TEST(InternetSites, PagesWithoutAHomePageLoadNothingAndSayNothing) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    BrowserGame g(true, false);
+    ASSERT_TRUE(g.Load({WebPage("hidden/door", "Door"), WebPage("hidden/stairs", "Stairs")}));
+    ASSERT_TRUE(PagePack::HasPages());
+    EXPECT_EQ(InternetApp::HomePage(), -1);
+    for (int frame = 0; frame < 5; ++frame) g.Draw();
+    EXPECT_EQ(g_phone.pageIndex, -1);
+    EXPECT_TRUE(g.Browsing().empty()) << g.Browsing().front();
   });
 }
 

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "benchmarks/AllocationCounter.h"
 #include "host/Log.h"
 #include "phone/apps/PagePack.h"
 #include "tests/native/web/PngFixtures.h"
@@ -121,6 +123,37 @@ TEST(PagePackReading, DamagedPacksAreRefusedWithOneLine) {
         EXPECT_EQ(g.WebLines(), std::vector<std::string>{"web: " + g.pack + " is not a page pack"});
       }
     });
+  }
+}
+
+// A link count is weighed against the room its records have (up to the string table)
+// before a byte is allocated for them: the largest allocation of a refused read stays below
+// the pack's own size, however many records the header claims.
+TEST(PagePackReading, ALinkCountThePackCannotHoldIsRefusedBeforeItsRecordsAreAllocated) {
+  struct CountCase {
+    const char* name;
+    uint32_t links;  // 0: one record more than the pack has
+  };
+  const CountCase cases[] = {
+      {"every record a 32-bit count can name", 0xFFFFFFFF},
+      {"records for a gigabyte", (1u << 30) / 12},
+      {"one record reaching into the string table", 0},
+  };
+  testsupport::TempDir dir;
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = webpack::Write(
+        {WebPage("a.sa", "A", {{0, 1, 1, 1, 1, ""}}), WebPage("a.sa/b", "B", {{0, 2, 2, 2, 2, ""}})}, 2);
+    Put32(bytes, 12, c.links ? c.links : 3);
+    ASSERT_TRUE(webpack::WriteFile(dir / "ostrelle-web.dat", bytes));
+    FILE* file = std::fopen((dir / "ostrelle-web.dat").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    PagePack::Tables tables;
+    AllocationCounter::TakeLargest();
+    EXPECT_FALSE(PagePack::ReadTables(file, tables));
+    EXPECT_LT(AllocationCounter::TakeLargest(), bytes.size());
+    std::fclose(file);
+    EXPECT_TRUE(tables.pages.empty() && tables.links.empty());
   }
 }
 

@@ -110,15 +110,16 @@ TEST(WebLinks, TheLintFindsWhatTheBrowserCouldNotUse) {
 // [SECTION] Rendering
 
 TEST(WebRendering, AFixtureLinkLandsOnItsPictureRectangle) {
-  // Rendered once a process, however often the suite repeats.
-  static testsupport::TempDir* dir = new testsupport::TempDir;
+  // Rendered once a process, however often the suite repeats; the folder goes when the
+  // process ends.
+  static const testsupport::TempDir dir;
   static const int rendered = std::system(
       (std::string(OSTRELLE_WEB_TOOL) + " --render " OSTRELLE_SOURCE_DIR "/tests/native/web/fixture/link.html " +
-       (*dir / "link.png") + " " + (*dir / "link.report") + " " + (*dir / "cache") + " > /dev/null 2>&1")
+       (dir / "link.png") + " " + (dir / "link.report") + " " + (dir / "cache") + " > /dev/null 2>&1")
           .c_str());
   ASSERT_EQ(rendered, 0);
   website::Report report;
-  ASSERT_TRUE(website::ParseReport(testsupport::ReadFile(*dir / "link.report"), report));
+  ASSERT_TRUE(website::ParseReport(testsupport::ReadFile(dir / "link.report"), report));
   EXPECT_EQ(report.height, 600);
   EXPECT_EQ(report.title, "Fixture");
   ASSERT_EQ(report.links.size(), 1u);
@@ -128,7 +129,7 @@ TEST(WebRendering, AFixtureLinkLandsOnItsPictureRectangle) {
   EXPECT_EQ(link.width, 150);
   EXPECT_EQ(link.height, 45);
   PictureDecoder::Picture picture;
-  ASSERT_TRUE(PictureDecoder::DecodeFile(*dir / "link.png", 4096, picture));
+  ASSERT_TRUE(PictureDecoder::DecodeFile(dir / "link.png", 4096, picture));
   EXPECT_EQ(picture.width, 480u);
   EXPECT_EQ(picture.height, 900u);
   const auto pixel = [&](uint32_t x, uint32_t y) {
