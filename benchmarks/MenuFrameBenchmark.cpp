@@ -31,12 +31,23 @@ void MenuFrame(benchmark::State& state, bool open) {
   if (open) benchsupport::Goal(state, kPageGoalUs);
   if (open != TrainerMenu::IsOpen() && TrainerMenu::Open() != open) TrainerMenu::Close();
   const HostWord device = game.Device().Address();
-  for (int i = 0; i < 10; ++i) TrainerEndScene(device);  // ImGui's buffers grow to their size
-  const uint64_t before = AllocationCounter::Count();
-  const uint64_t imguiBefore = BenchWorld::ImGuiAllocations();
-  for (auto _ : state) TrainerEndScene(device);
-  const uint64_t allocations = AllocationCounter::Count() - before;
-  const uint64_t imgui = BenchWorld::ImGuiAllocations() - imguiBefore;
+  for (int i = 0; i < 10; ++i) {  // ImGui's buffers grow to their size
+    game.Draw().BeginFrame();
+    TrainerEndScene(device);
+  }
+  // The game's frame starts before each call: the simulated game records the menu's
+  // triangles for its pictures, and a list never started again would grow without end. Its
+  // copy of those triangles stays inside the figure: a few microseconds beside the page's.
+  benchsupport::Bookkeeping(state, [&game] { game.Draw().BeginFrame(); });
+  uint64_t allocations = 0, imgui = 0;
+  for (auto _ : state) {
+    game.Draw().BeginFrame();
+    const uint64_t before = AllocationCounter::Count();
+    const uint64_t imguiBefore = BenchWorld::ImGuiAllocations();
+    TrainerEndScene(device);
+    allocations += AllocationCounter::Count() - before;
+    imgui += BenchWorld::ImGuiAllocations() - imguiBefore;
+  }
   TrainerMenu::Close();
   state.counters["imgui allocations"] = static_cast<double>(imgui);
   benchsupport::SteadyAllocations(state, allocations + imgui, static_cast<uint64_t>(state.iterations()),
@@ -104,7 +115,9 @@ void MenuFrameAnimationsFiltered(benchmark::State& state) {
   char* filter = AnimationSettings::Get().filter;
   int frame = 0;
   const uint64_t before = AllocationCounter::Count() + BenchWorld::ImGuiAllocations();
+  benchsupport::Bookkeeping(state, [&game] { game.Draw().BeginFrame(); });
   for (auto _ : state) {
+    game.Draw().BeginFrame();
     filter[0] = 'a';
     filter[1] = static_cast<char>('1' + frame++ % 2);
     filter[2] = '\0';
