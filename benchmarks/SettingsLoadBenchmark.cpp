@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 
+#include "benchmarks/Goals.h"
 #include "data/PhoneSettings.h"
 
 namespace {
@@ -62,7 +63,7 @@ void TimeLoads(benchmark::State& state, const Folder& folder, double goalMs) {
     PhoneSettings::Load(folder.path);
     benchmark::DoNotOptimize(PhoneSettings::Get().contacts.data());
   }
-  state.counters["goal ms"] = goalMs;
+  benchsupport::Goal(state, goalMs * 1000.0);
   state.counters["file bytes"] = static_cast<double>(size);
   state.counters["contacts"] = static_cast<double>(PhoneSettings::Get().contacts.size());
 }

@@ -43,6 +43,11 @@ class SimProcess {
   std::string PluginPath() const;
   void SetPluginPath(std::string path);
 
+  // A file of the disk read whole, in blocks as large as it is: the simulated game reads its
+  // own files (the plug-in's resources, the files a stream opens) so, never byte by byte.
+  // False, with bytes empty, when it cannot be read.
+  static bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+
   // [SECTION] Modules and the plug-in's resources
   void LoadModule(const std::string& name, std::map<std::string, void*> exports = {});
   bool IsModuleLoaded(const std::string& name) const;
@@ -59,6 +64,9 @@ class SimProcess {
   Image ModuleImage(const std::string& name) const;
   // The plug-in's RT_RCDATA resources (LoadModuleResource); null when it has no such id.
   void SetPluginResource(uint16_t id, std::vector<uint8_t> bytes);
+  // The same from a file, read whole (ReadWholeFile); false, with no resource set, when the
+  // file cannot be read.
+  bool SetPluginResourceFromFile(uint16_t id, const std::string& path);
   const std::vector<uint8_t>* PluginResource(uint16_t id) const;
 
   // [SECTION] The process's files: other programs and a full disk

@@ -58,7 +58,14 @@ struct StoreWorld {
 
 };
 
-std::string ErrorText(int error) { return "(" + std::to_string(error) + ")"; }
+// Built piece by piece: GCC 12 sees an overlap that cannot happen in "(" + std::to_string(...)
+// once optimised (-Werror=restrict).
+std::string ErrorText(int error) {
+  std::string text = "(";
+  text += std::to_string(error);
+  text += ')';
+  return text;
+}
 
 // [SECTION] The file's format
 
