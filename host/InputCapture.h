@@ -57,8 +57,8 @@ int32_t WheelDelta();
 // The cursor in screen pixels, after ClampCursor.
 void GetCursor(float& x, float& y);
 void SetCursor(float x, float y);
-// An unplaced cursor (both coordinates negative) goes to the screen's centre; then the
-// cursor is kept on the screen.
+// An unplaced cursor (both coordinates negative, or either not a number) goes to the
+// screen's centre; then the cursor is kept on the screen.
 void ClampCursor();
 // Look mode: while nothing is captured the right button is taken from the game and read
 // here as a press for the camera.

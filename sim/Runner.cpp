@@ -363,12 +363,8 @@ int main(int argc, char** argv) {
       Usage((options.script + ", " + error).c_str());
     }
   }
-  std::ifstream pack(options.pack, std::ios::binary);
-  if (pack) game.Process().SetPluginResource(1, std::vector<uint8_t>(std::istreambuf_iterator<char>(pack), {}));
-  std::ifstream weaponIcons(OSTRELLE_WEAPON_ICONS, std::ios::binary);
-  if (weaponIcons) {
-    game.Process().SetPluginResource(102, std::vector<uint8_t>(std::istreambuf_iterator<char>(weaponIcons), {}));
-  }
+  game.Process().SetPluginResourceFromFile(1, options.pack);
+  game.Process().SetPluginResourceFromFile(102, OSTRELLE_WEAPON_ICONS);
 
   // The loader maps the plug-in: its globals are built now, then its entry runs.
   void* plugin = dlopen(options.plugin.c_str(), RTLD_NOW | RTLD_LOCAL);

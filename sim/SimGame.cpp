@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 
 #include <Zydis/Zydis.h>
 
+#include "sim/SimCallTime.h"
 #include "sim/SimFaultGuard.h"
 
 namespace sim {
@@ -93,6 +95,38 @@ inline bool WithinPage(HostAddr address, uint32_t count) {
 }
 
 uint32_t RoundedScratch(uint32_t size) { return (size + 15u) & ~15u; }
+
+// The counting of the game's routines' time (sim/SimCallTime.h).
+std::atomic<bool> g_countCallTime{false};
+__attribute__((tls_model("initial-exec"))) thread_local uint32_t t_callDepth = 0;
+__attribute__((tls_model("initial-exec"))) thread_local uint64_t t_callNanoseconds = 0;
+
+uint64_t ThreadClockNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+// Around one call of the plug-in's: while counting, the outermost call's time is added to
+// the thread's. Otherwise one relaxed load.
+class CallTimer {
+ public:
+  CallTimer() {
+    if (g_countCallTime.load(std::memory_order_relaxed)) [[unlikely]] {
+      counting_ = true;
+      if (t_callDepth++ == 0) start_ = ThreadClockNanoseconds();
+    }
+  }
+  ~CallTimer() {
+    if (counting_ && --t_callDepth == 0) [[unlikely]] t_callNanoseconds += ThreadClockNanoseconds() - start_;
+  }
+  CallTimer(const CallTimer&) = delete;
+  CallTimer& operator=(const CallTimer&) = delete;
+
+ private:
+  bool counting_ = false;
+  uint64_t start_ = 0;
+};
 
 std::string HexAddress(HostAddr address) {
   char text[16];
@@ -698,6 +732,14 @@ bool SimGame::SeamAtomicWrite32(HostAddr address, uint32_t value) {
   return false;
 }
 
+namespace CallTime {
+
+void Count(bool on) { g_countCallTime.store(on); }
+
+uint64_t ThisThreadNanoseconds() { return t_callNanoseconds; }
+
+}  // namespace CallTime
+
 // The seam's call, here beside the game's side of it so that the two compile as one: the
 // plug-in calls the game's routines more often than it does anything else through the seam.
 CallResult CallHost(HostAddr function, CallConv conv, HostAddr self, const uint32_t* words, uint32_t count) {
@@ -712,6 +754,7 @@ CallResult SimGame::SeamCall(HostAddr function, CallConv conv, HostAddr self, co
 [[gnu::always_inline]] inline CallResult SimGame::Call(HostAddr function, CallConv conv, HostAddr self,
                                                        const uint32_t* words, uint32_t count) {
   Bump(ThisThread().calls);
+  const CallTimer timer;
   // The plug-in calls the same few functions over and over: a thread finds each in its own
   // cache, without the lock, for as long as no function was defined and no page changed.
   // Only functions without a prologue are kept there: they run whatever their first bytes

@@ -178,8 +178,9 @@ uint64_t ListFingerprint() {
 }
 
 // Added then config contacts, stably by name without regard to case. Sorted only when the
-// lists changed since the last frame (sorting stably takes a buffer); kept from frame to
-// frame, so the list allocates nothing once it has grown.
+// lists changed since the last frame; kept from frame to frame, so the list allocates nothing
+// once it has grown. Equal names keep the order they were gathered in by their place in it,
+// so a plain sort does what a stable one would without the buffer a stable sort takes.
 void Gather(std::vector<Entry>& out) {
   static uint64_t gathered = 0;
   static bool any = false;
@@ -193,12 +194,16 @@ void Gather(std::vector<Entry>& out) {
   for (size_t i = 0; i < store.configContacts.size(); ++i) {
     out.push_back({&store.configContacts[i], -1, static_cast<int32_t>(i)});
   }
-  std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+  const auto added = static_cast<int32_t>(store.contacts.size());
+  std::sort(out.begin(), out.end(), [added](const Entry& a, const Entry& b) {
     const std::string& x = a.contact->name;
     const std::string& y = b.contact->name;
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char l, char r) {
-      return std::tolower(static_cast<unsigned char>(l)) < std::tolower(static_cast<unsigned char>(r));
-    });
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    const auto mismatch = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
+                                        [&lower](char l, char r) { return lower(l) == lower(r); });
+    if (mismatch.first != x.end() && mismatch.second != y.end()) return lower(*mismatch.first) < lower(*mismatch.second);
+    if (mismatch.first != x.end() || mismatch.second != y.end()) return mismatch.first == x.end();
+    return (a.added >= 0 ? a.added : added + a.config) < (b.added >= 0 ? b.added : added + b.config);
   });
 }
 

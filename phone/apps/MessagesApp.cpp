@@ -208,6 +208,40 @@ bool ComposeBox(const std::string& number, bool focused) {
   return false;
 }
 
+namespace {
+
+// A text of the thread as laid out last: its lines, and its bubble's size. A stored text never
+// changes, so a bubble is laid out again only when the text in its place is another one (or
+// the canvas scale changed): a long thread costs its layout once, not every frame.
+struct Bubble {
+  std::string text;
+  std::vector<std::string> lines;
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+struct ThreadLayout {
+  std::vector<Bubble> bubbles;  // keep their room from frame to frame
+  float scale = 0.0f;
+};
+ThreadLayout g_layout;
+
+const Bubble& LaidOut(size_t index, const std::string& text, const TextStyle& style) {
+  std::vector<Bubble>& bubbles = g_layout.bubbles;
+  if (index == bubbles.size()) bubbles.emplace_back();
+  Bubble& bubble = bubbles[index];
+  if (bubble.height > 0.0f && bubble.text == text) return bubble;
+  bubble.text.assign(text);
+  PhoneDraw::WrapLines(text, 200, style, bubble.lines);
+  float widest = 0;
+  for (const std::string& line : bubble.lines) widest = std::max(widest, PhoneCanvas::TextWidth(line, style));
+  bubble.width = std::max(widest + 24, 50.0f);
+  bubble.height = static_cast<float>(bubble.lines.size()) * 19 + 16;
+  return bubble;
+}
+
+}  // namespace
+
 void DrawThread(float top, float bottom, const std::string& number) {
   PhoneState& p = g_phone;
   const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
@@ -224,29 +258,34 @@ void DrawThread(float top, float bottom, const std::string& number) {
   }
   g_thread.count = count;
 
-  static std::vector<std::string> lines;  // keeps its room
+  if (g_layout.scale != Shell().canvasScale) {
+    g_layout.scale = Shell().canvasScale;
+    for (Bubble& bubble : g_layout.bubbles) bubble.height = 0.0f;
+  }
   const TextStyle text = Style(15, kWhite, kLeft, 0);
   uint32_t drawn = 0;
   for (const TextMessage& m : messages) {
     if (m.number != number) continue;
+    const Bubble& bubble = LaidOut(drawn, m.text, text);
     ++drawn;
-    PhoneDraw::WrapLines(m.text, 200, text, lines);
-    float widest = 0;
-    for (const std::string& line : lines) widest = std::max(widest, PhoneCanvas::TextWidth(line, text));
-    const float w = std::max(widest + 24, 50.0f);
-    const float h = static_cast<float>(lines.size()) * 19 + 16;
-    float x = m.outgoing ? 320 - w - 10 : 10;
-    if (drawn == count && g_thread.tick != 0) {
-      const float t = std::clamp(static_cast<float>(now - g_thread.tick) / kBubbleSlideMs, 0.0f, 1.0f);
-      const float offset = (1 - t) * (1 - t) * (1 - t) * (w + 20);
-      x += m.outgoing ? offset : -offset;
+    const float w = bubble.width, h = bubble.height;
+    // Only what meets the list's band is drawn; the rest would be cut by its clip.
+    if (y + h >= top && y <= bottom) {
+      float x = m.outgoing ? 320 - w - 10 : 10;
+      if (drawn == count && g_thread.tick != 0) {
+        const float t = std::clamp(static_cast<float>(now - g_thread.tick) / kBubbleSlideMs, 0.0f, 1.0f);
+        const float offset = (1 - t) * (1 - t) * (1 - t) * (w + 20);
+        x += m.outgoing ? offset : -offset;
+      }
+      PhoneCanvas::FillRect(x, y, w, h, m.outgoing ? kOutgoingBubble : Theme().panelDark);
+      PhoneCanvas::OutlineRect(x, y, w, h, 1.5f, kBlack);
+      for (size_t i = 0; i < bubble.lines.size(); ++i) {
+        PhoneCanvas::Text(x + 12, y + 8 + 19 * static_cast<float>(i), bubble.lines[i], text);
+      }
     }
-    PhoneCanvas::FillRect(x, y, w, h, m.outgoing ? kOutgoingBubble : Theme().panelDark);
-    PhoneCanvas::OutlineRect(x, y, w, h, 1.5f, kBlack);
-    for (size_t i = 0; i < lines.size(); ++i) PhoneCanvas::Text(x + 12, y + 8 + 19 * static_cast<float>(i), lines[i], text);
     y += h + 4;
     if (m.outgoing && !m.delivered) {
-      PhoneCanvas::Text(308, y, "Not Delivered", Style(12, Theme().red, kRight, 1));
+      if (y + 16 >= top && y <= bottom) PhoneCanvas::Text(308, y, "Not Delivered", Style(12, Theme().red, kRight, 1));
       y += 16;
     }
     y += 6;

@@ -203,6 +203,8 @@ void LoadHandModel(const PhoneSettings& settings) {
 void MakeReady() {
   PhoneState& p = g_phone;
   const PhoneSettings& settings = PhoneSettings::Get();
+  // The time the log gives is the whole hitch the player feels: every load below.
+  const uint64_t started = Platform::TickCount64();
   p.madeReady = true;
 
   PhoneStore::SetPath(PhoneStore::DataFilePath(GameFolder()));
@@ -226,13 +228,10 @@ void MakeReady() {
   p.screen = store.unlock ? ScreenId::Lock : ScreenId::Home;
   TonePlayer::SetVolume(static_cast<float>(store.volume) / 10.0f);
 
-  const uint64_t started = Platform::TickCount64();
   const HostWord device = Host::GameDevice();
   if (Handset::Load3D(device)) {
     HandsetPose pose;
-    pose.scratchAmount = settings.scratches ? settings.scratchAmount : 0.0f;
-    pose.scratchSeed = HandsetPose::kScratchSeed;
-    pose.scratchLookStrong = settings.scratchLookStrong;
+    Phone3DRenderer::ScratchesFromSettings(pose);
     if (!Phone3DRenderer::Prepare(device, pose)) Log::Print("phone: the 3D phone's shaders would not compile");
   }
   Host::StreamModelNow(HostAddress::ModelCellphone);

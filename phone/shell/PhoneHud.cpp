@@ -502,10 +502,13 @@ void Draw() {
   NoteActivity(p, cursorX, cursorY, now);
   AutoLockAndDim(p, now);
 
+  // Nothing but the kit sets the game's font while the screen is painted.
+  PhoneDraw::BeginFontBatch();
   PaintScreen();
   ReleaseHiddenTextures(p);
   PhoneCanvas::ClearClip();
   PhoneCanvas::FlushText();
+  PhoneDraw::EndFontBatch();
 
   std::copy_n(at.glass, 4, shell.glassRect);
   if (!screenTarget) {

@@ -277,7 +277,10 @@ TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
               "recent\t5552\t0\t9\t30\t61\n"
               "recent\t5551\t1\t2\t1\n"    // five fields: skipped
               "recent\t911\t1\t5\t6\t7");  // the last line has no line end
-    EXPECT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    const std::string written = ReadFile(world.path);
+    // Seven lines are not read: the file is set aside whole before the phone writes its own.
+    EXPECT_EQ(PhoneStore::Load(), StoreLoad::SetAside);
+    EXPECT_EQ(ReadFile(PhoneStore::KeptPath(world.path, 1)), written);
     const PhoneStore& store = PhoneStore::Get();
     EXPECT_EQ(store.number, "165555");
     EXPECT_EQ(store.wallpaper, 12);
@@ -315,7 +318,13 @@ TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
     EXPECT_EQ(store.recentCalls[1].number, "911");
     EXPECT_EQ(store.recentCalls[1].stamp.minute, 7);
 
-    EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: loaded 3 contacts, 1 messages, 2 recent calls"});
+    EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: " + world.path + " was read in part (7 lines not read) - kept as " +
+                                                         PhoneStore::KeptPath(world.path, 1) +
+                                                         "; the phone goes on with 3 contacts, 1 messages, 2 recent calls"});
+    // What was read is the new file, read whole at the next start.
+    EXPECT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    EXPECT_EQ(PhoneStore::Get().contacts.size(), 3u);
+    EXPECT_EQ(PhoneStore::Get().number, "165555");
   });
 }
 
@@ -494,6 +503,135 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
       }
     });
   }
+}
+
+// A data file holding lines the phone does not read is moved aside, its bytes untouched,
+// before a new one is written; one line names both files. A file read whole is not: an empty
+// one has nothing to keep, and one without a number line loses nothing when it gets one.
+TEST(PhoneStoreKeepsTheFile, AFileNotReadWholeIsSetAsideBeforeANewOneIsWritten) {
+  std::u16string utf16Text = u"number\t161234\ncontact\tSweet\t5550101\t\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t unit : utf16Text) {
+    utf16 += static_cast<char>(unit & 0xFF);
+    utf16 += static_cast<char>(unit >> 8);
+  }
+  using Line = std::string (*)(const std::string& path, const std::string& kept);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    StoreLoad load;
+    bool kept;
+    Line log;            // the one log line, from the data file's path and the kept copy's
+    std::string number;  // the number read, or empty for a new one
+    size_t contacts;
+  };
+  const Line nothing = [](const std::string& path, const std::string& kept) {
+    return "phone: " + path + " holds nothing the phone reads - kept as " + kept + "; the phone starts fresh";
+  };
+  const Case cases[] = {
+      {"saved as UTF-16 by an editor", utf16, StoreLoad::SetAside, true, nothing, "", 0},
+      {"junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), StoreLoad::SetAside, true, nothing, "", 0},
+      {"empty: nothing to keep", "", StoreLoad::Read, false,
+       [](const std::string& path, const std::string&) { return "phone: " + path + " is empty - the phone starts fresh"; },
+       "", 0},
+      {"cut short before its number line ends", "numb", StoreLoad::SetAside, true, nothing, "", 0},
+      {"a valid file with one bad line", "number\t162000\ncontact\tSweet\t5550101\t\nmessage\t5550101\t1\n",
+       StoreLoad::SetAside, true,
+       [](const std::string& path, const std::string& kept) {
+         return "phone: " + path + " was read in part (1 line not read) - kept as " + kept +
+                "; the phone goes on with 1 contacts, 0 messages, 0 recent calls";
+       },
+       "162000", 1},
+      {"lines without the number line", "contact\tSweet\t5550101\t\ncontact\tRyder\t5550103\t\n", StoreLoad::Read, false,
+       [](const std::string&, const std::string&) {
+         return std::string("phone: loaded 2 contacts, 0 messages, 0 recent calls");
+       },
+       "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_IN_FRESH_PROCESS([&] {
+      StoreWorld world;
+      WriteFile(world.path, c.bytes);
+      const std::string kept = PhoneStore::KeptPath(world.path, 1);
+      EXPECT_EQ(PhoneStore::Load(), c.load);
+      const PhoneStore& store = PhoneStore::Get();
+      EXPECT_FALSE(store.savingHeld);
+      if (c.number.empty()) {
+        EXPECT_EQ(store.number.size(), 6u) << "a new number";
+      } else {
+        EXPECT_EQ(store.number, c.number);
+      }
+      EXPECT_EQ(store.contacts.size(), c.contacts);
+      if (c.kept) {
+        EXPECT_EQ(ReadFile(kept), c.bytes) << "the old bytes, as they were";
+      } else {
+        EXPECT_FALSE(fs::exists(kept));
+      }
+      EXPECT_EQ(world.Messages(), std::vector<std::string>{c.log(world.path, kept)});
+
+      // The new file holds what was read and reads whole: the next start sets nothing aside.
+      const std::string number = store.number;
+      EXPECT_EQ(ReadFile(world.path).rfind("number\t" + number + "\n", 0), 0u);
+      EXPECT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      EXPECT_EQ(PhoneStore::Get().number, number);
+      EXPECT_EQ(PhoneStore::Get().contacts.size(), c.contacts);
+      EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, c.kept ? 2 : 1)));
+    });
+  }
+}
+
+TEST(PhoneStoreKeepsTheFile, AnEarlierKeptCopyIsNeverReplaced) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    StoreWorld world;
+    const std::string first = PhoneStore::KeptPath(world.path, 1);
+    WriteFile(first, "kept at an earlier start");
+    WriteFile(world.path, "twice damaged");
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::SetAside);
+    EXPECT_EQ(ReadFile(first), "kept at an earlier start");
+    const std::string second = PhoneStore::KeptPath(world.path, 2);
+    EXPECT_EQ(ReadFile(second), "twice damaged");
+    EXPECT_TRUE(world.Logged("phone: " + world.path + " holds nothing the phone reads - kept as " + second +
+                             "; the phone starts fresh"));
+  });
+}
+
+// When the file cannot be moved aside (another program holds it, sharing reads only), the
+// session reads what it can and never writes over the file.
+TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeSetAsideIsNeverOverwritten) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    StoreWorld world;
+    const std::string old = "number\t163000\ncontact\tSweet\t5550101\t\nnot a line the phone reads\n";
+    WriteFile(world.path, old);
+    world.game.Process().HoldFileSharingReads(world.path);
+    EXPECT_EQ(PhoneStore::Load(), StoreLoad::Unreadable);
+    EXPECT_TRUE(PhoneStore::Get().savingHeld);
+    EXPECT_EQ(PhoneStore::Get().contacts.size(), 1u) << "what was read is there for the session";
+    EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: cannot keep " + world.path + " as " +
+                                                         PhoneStore::KeptPath(world.path, 1) + " " + ErrorText(EBUSY) +
+                                                         " - the phone saves nothing this session; the file is kept"});
+    PhoneStore::Get().volume = 2;
+    EXPECT_FALSE(PhoneStore::Save());
+    world.game.Process().HoldFile(world.path, false);
+    EXPECT_FALSE(PhoneStore::Save());
+    EXPECT_EQ(ReadFile(world.path), old);
+    EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 1)));
+  });
+}
+
+TEST(PhoneStoreKeepsTheFile, TheKeptNameStandsBesideTheFile) {
+  const struct {
+    const char* path;
+    uint32_t copy;
+    const char* kept;
+  } cases[] = {
+      {"C:\\Users\\CJ\\Documents\\GTA San Andreas User Files\\ostrelle-phone.dat", 1,
+       "C:\\Users\\CJ\\Documents\\GTA San Andreas User Files\\ostrelle-phone.unreadable-1.dat"},
+      {"/tmp/game/ostrelle-phone.dat", 12, "/tmp/game/ostrelle-phone.unreadable-12.dat"},
+      {"C:\\Game.v1\\phone", 2, "C:\\Game.v1\\phone.unreadable-2"},
+      {"phone.dat", 3, "phone.unreadable-3.dat"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PhoneStore::KeptPath(c.path, c.copy), c.kept) << c.path;
 }
 
 TEST(PhoneStoreKeepsTheFile, AFullDiskKeepsTheOldFile) {

@@ -359,6 +359,20 @@ TEST(MadeReady, ReadsThePlayersStoreAndStartsUnlockedWhereItSaysSo) {
   });
 }
 
+// The time the log gives for making the phone ready is the whole hitch: every load counts,
+// the dictionaries' among them, not only what comes after them.
+TEST(MadeReady, TheLoggedTimeCoversEveryLoad) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    PhoneSession session({}, [](sim::SimGame& g) { g.Textures().SetLoadTime(40); });
+    const uint64_t before = session.game.Clock().Ticks();
+    PhoneFrame::Update();  // the first frame with a player
+    const uint64_t took = session.game.Clock().Ticks() - before;
+    ASSERT_TRUE(g_phone.madeReady);
+    ASSERT_GE(took, 40u) << "the phone's dictionary was loaded";
+    EXPECT_EQ(LinesBeginning(session.Log(), "phone: made ready in " + std::to_string(took) + " ms"), 1);
+  });
+}
+
 TEST(MadeReady, HappensOnceAndAsksForTheSlotsAndTheCellphone) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session({}, [](sim::SimGame& g) {
