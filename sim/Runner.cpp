@@ -11,7 +11,7 @@
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
 // --script plays the player's keys and mouse frame by frame (the format is in
-// sim/SimInput.h and the README); the frames its "picture" lines name are drawn as PNG
+// sim/SimInput.h and docs/sessions.md); the frames its "picture" lines name are drawn as PNG
 // pictures of the game's screen into the folder --pictures gives, named in the last lines.
 // Without --frames a script's run lasts to ten frames past its last line (300 at least); with
 // it, a line past the run's end refuses the script. A script's "export" lines call the

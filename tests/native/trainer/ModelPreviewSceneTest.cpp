@@ -283,7 +283,7 @@ TEST(ModelPreviewScene, ARigFailingAtAnyStepKeepsItsCloneUntilReleasedAndShowsNo
     const char* name;
     std::function<void(sim::SimRenderWare&)> fail;
     bool attached;
-    int animations;  // the animation the hierarchy's interpolator took stays (README)
+    int animations;  // the animation the hierarchy's interpolator took stays (docs/trainer.md)
   };
   const Case cases[] = {
       {"no clone", [](sim::SimRenderWare& rw) { rw.FailClone(); }, false, 0},
