@@ -14,7 +14,6 @@
 
 #include "host/InputCapture.h"
 #include "host/WindowMessages.h"
-#include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SpriteSlots.h"
 
 namespace games {
@@ -142,7 +141,7 @@ int32_t LoadGameTextures(std::string_view name) {
   std::map<std::string, int32_t, std::less<>>& cache = g_dictionaries;
   if (const auto found = cache.find(name); found != cache.end()) return found->second;
   const std::string text(name);
-  const int32_t slot = SpriteSlots::Load("ostrelle_phone_" + text, GameFolder() + "models\\txd\\" + text + ".txd");
+  const int32_t slot = SpriteSlots::LoadFromGame("ostrelle_phone_" + text, "models\\txd\\" + text + ".txd");
   cache.emplace(text, slot);
   return slot;
 }
