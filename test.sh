@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every world and runs every test suite:
-#   ./test.sh                 the native, win32 and win64 suites, the native suite again under
-#                             AddressSanitizer and UBSan, and each fuzz target for 5 seconds
+#   ./test.sh                 the layers check (tools/check-layers.sh), the native suites (every
+#                             session of sim/scripts/sessions.txt among them), the win32 and
+#                             win64 suites, the native suites again under AddressSanitizer and
+#                             UBSan, and each fuzz target for 5 seconds
 #   ./test.sh --fuzz MINUTES  only the fuzz targets, each for MINUTES minutes (JOBS at a time)
 # Exits non-zero on any failure; a fuzz target's failing input stays in build/fuzz/findings/.
 set -euo pipefail
@@ -35,6 +37,8 @@ if [ -n "$fuzz_minutes" ]; then
   exit $status
 fi
 
+# The layers first: it takes a second and needs no build.
+tools/check-layers.sh || status=1
 worlds=(native win32 win64 native-asan fuzz)
 for world in "${worlds[@]}"; do
   start=$SECONDS

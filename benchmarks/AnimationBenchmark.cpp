@@ -4,7 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/AllocationCounter.h"
-#include "benchmarks/StartedTrainer.h"
+#include "benchmarks/BenchWorld.h"
+#include "benchmarks/Goals.h"
 #include "trainer/AnimationHotkeys.h"
 #include "trainer/AnimationSequencer.h"
 #include "trainer/TrainerMenu.h"
@@ -12,22 +13,24 @@
 namespace {
 
 void AnimationPollPlaying(benchmark::State& state) {
-  sim::SimGame& game = StartedTrainer::Game();
+  sim::SimGame& game = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
+  benchsupport::Goal(state, 20);
   TrainerMenu::Close();
   SequenceStep step;
   step.library = "ped";
   step.animation = "IDLE_stance";
   AnimationSequencer::PlayStep(step, true);
   game.RunFrames(3);
-  if (AnimationSequencer::StatusText() != "Playing ped / IDLE_stance") state.SkipWithError("no clip playing");
+  if (AnimationSequencer::StatusText() != "Playing ped / IDLE_stance") return state.SkipWithError("no clip playing");
   const uint64_t before = AllocationCounter::Count();
   for (auto _ : state) AnimationHotkeys::Poll();
   const uint64_t allocations = AllocationCounter::Count() - before;
-  state.counters["allocations"] = static_cast<double>(allocations);
-  if (allocations != 0) state.SkipWithError("a steady tick allocated");
-  if (AnimationSequencer::StatusText() != "Playing ped / IDLE_stance") state.SkipWithError("the clip stopped");
+  const bool playing = AnimationSequencer::StatusText() == "Playing ped / IDLE_stance";
   AnimationSequencer::Stop();
   game.RunFrame();
+  benchsupport::SteadyAllocations(state, allocations, static_cast<uint64_t>(state.iterations()), "a steady tick allocated");
+  if (!playing) state.SkipWithError("the clip stopped");
 }
 BENCHMARK(AnimationPollPlaying)->Unit(benchmark::kMicrosecond);
 

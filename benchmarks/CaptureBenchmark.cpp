@@ -1,22 +1,20 @@
 // The radar capture's processor cost on recording devices, which draw nothing: what one
 // look costs the game's thread besides the drawing itself. The render over our tile set's
 // 2 x 2 tiles around the simulated player (tiles loaded, camera, occlusion and fade tests,
-// the draws handed over) should stay under 0.5 ms; judging, uploading and building the mip
-// chain of an accepted 584 x 456 picture under 2 ms. The recording device keeps a text of
-// every call it gets, so both figures include its own book-keeping, and so do the
-// allocations counted (with the device calls made, to set them against).
+// the draws handed over), in the benchmarks' world, should stay under 0.5 ms; judging,
+// uploading and building the mip chain of an accepted 584 x 456 picture under 2 ms. The
+// recording devices keep no records of the calls (they would grow with every call, which a
+// real device does not); the allocations a call makes are counted.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
-#include "host/ExecutableCheck.h"
+#include "benchmarks/BenchWorld.h"
+#include "benchmarks/Goals.h"
 #include "radar3d/Capture.h"
 #include "radar3d/CaptureRender.h"
 #include "radar3d/IsolatedRenderer.h"
-#include "radar3d/MapsSetup.h"
 #include "render/GameDevice.h"
 #include "render/PixelLock.h"
 #include "render/RenderDevice.h"
@@ -24,64 +22,38 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr uint32_t kWidth = 584, kHeight = 456;
 
-// A simulated game with our tile set beside it and the radar's device made at the size the
-// default panel gives on a 640 x 448 screen.
-struct TownGame {
-  std::string folder = (fs::temp_directory_path() / ("ostrelle-capture-bench-" + std::to_string(getpid()))).string();
-  sim::SimGame* game = nullptr;
-
-  TownGame() {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy(OSTRELLE_TILE_SET, folder + "/Ostrelle-radar-tiles", fs::copy_options::recursive);
-    sim::Options options;
-    options.gameDir = folder + "/";
-    game = new sim::SimGame(options);
-    Host::CheckExecutable();
-    radar3d::InitNavigationLock();
-    radar3d::FindTileFolder();
-    radar3d::IsolatedRenderer::Current().captureWidth = kWidth;
-    radar3d::IsolatedRenderer::Current().captureHeight = kHeight;
-  }
-  ~TownGame() {
-    radar3d::IsolatedRenderer::Release();
-    delete game;
-    fs::remove_all(folder);
-  }
-  render::Device& Game() { return GameDevice::Bind(game->Device().Address()); }
-};
-
 void CaptureRender(benchmark::State& state) {
-  TownGame town;
+  sim::SimGame& world = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
+  benchsupport::Goal(state, 500);
+  render::Device& game = GameDevice::Bind(world.Device().Address());
+  // The size the default panel gives on a 640 x 448 screen.
+  radar3d::IsolatedRenderer::Current().captureWidth = kWidth;
+  radar3d::IsolatedRenderer::Current().captureHeight = kHeight;
   const radar3d::ViewSample view{2495, -1687, 13.5f, 180, 0.4f};
   // The first picture loads the tiles; the ones after are what a look costs.
-  if (!radar3d::Capture::Render(town.Game(), view, 12, 0)) state.SkipWithError("no picture");
-  sim::SimRender& radar = sim::SimRender::Of(radar3d::IsolatedRenderer::Current().device);
-  radar.ClearCalls();
-  uint64_t allocations = 0, calls = 0;
+  if (!radar3d::Capture::Render(game, view, 12, 0)) return state.SkipWithError("no picture");
+  sim::SimRender::Of(radar3d::IsolatedRenderer::Current().device).KeepRecords(false);
+  radar3d::Capture::Render(game, view, 12, 0);
+  uint64_t allocations = 0;
   for (auto _ : state) {
     const uint64_t before = AllocationCounter::Count();
-    benchmark::DoNotOptimize(radar3d::Capture::Render(town.Game(), view, 12, 0));
+    benchmark::DoNotOptimize(radar3d::Capture::Render(game, view, 12, 0));
     allocations += AllocationCounter::Count() - before;
-    state.PauseTiming();
-    calls += radar.Calls().size();
-    radar.ClearCalls();
-    state.ResumeTiming();
   }
   state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  state.counters["device calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
   state.counters["draws"] = radar3d::CaptureState::Get().last.draws;
   state.counters["tiles"] = radar3d::CaptureState::Get().last.tileCount;
 }
 BENCHMARK(CaptureRender)->Unit(benchmark::kMillisecond);
 
 void CaptureAcceptAndUpload(benchmark::State& state) {
+  benchsupport::Goal(state, 2000);
   render::Device game;
   RenderDevice::CreateOwn(game, 64, 64);
+  sim::SimRender::Of(game).KeepRecords(false);
   render::Com<render::Texture> texture(Render::CreateTexture(game, kWidth, kHeight, 0, render::Usage::None,
                                                                      render::Format::A8R8G8B8, render::Pool::Managed));
   render::Com<render::Surface> readBack(
@@ -89,8 +61,7 @@ void CaptureAcceptAndUpload(benchmark::State& state) {
   std::vector<uint32_t> picture(static_cast<size_t>(kWidth) * kHeight);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = 0xFF000000 | static_cast<uint32_t>(i * 2654435761u >> 8);
   sim::SimRender::SetPixels(readBack.Get(), picture);
-  sim::SimRender& recorder = sim::SimRender::Of(game);
-  uint64_t allocations = 0, calls = 0;
+  uint64_t allocations = 0;
   for (auto _ : state) {
     const uint64_t before = AllocationCounter::Count();
     PixelLock lock;
@@ -100,13 +71,8 @@ void CaptureAcceptAndUpload(benchmark::State& state) {
     if (radar3d::Capture::Accepts(verdict, false)) benchmark::DoNotOptimize(radar3d::Capture::Upload(texture.Get(), rows));
     lock.Unlock();
     allocations += AllocationCounter::Count() - before;
-    state.PauseTiming();
-    calls += recorder.Calls().size();
-    recorder.ClearCalls();
-    state.ResumeTiming();
   }
   state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  state.counters["device calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
   texture.Reset();
   readBack.Reset();
   RenderDevice::DestroyOwn(game);

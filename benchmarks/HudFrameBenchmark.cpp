@@ -1,136 +1,257 @@
 // One game frame of the phone, out and focused, as the game's thread pays for it: the frame
-// update (PhoneFrame::Update) and the HUD draw (PhoneHud::Draw), with the phone's own texture
-// set, the flat handset lit by its shader on the game's recording device and the mouse
-// resting over the screen. Two screens:
-//   HudFrame/home - the home screen (its placeholder until the home screen exists): under
-//     50 us a frame;
-//   HudFrame/busiest - the busiest screen there is, the widget kit's (fifty rows of every
-//     kind under the navigation, tab and status bars): under 150 us a frame.
-// And the home screen on the 3D handset (its model and textures in the game folder, its
-// screen, glass and bend targets, the model pass and the outline):
-//   HudFrame/3d - the 3D handset is set up once a run, so its world is made for it alone:
-//     run it on its own (--benchmark_filter=HudFrame/3d); beside the flat cases it reports
-//     that instead of a figure.
-// All must allocate nothing once warm. The recording device keeps no records here (it would
+// update (PhoneFrame::Update) and the HUD draw (PhoneHud::Draw), in the benchmarks' world
+// (the plug-in started as in the game, the phone made ready with its own texture set, the
+// flat handset lit by its shader on the game's recording device), the mouse resting over
+// the screen. The game's clock and the start of its frame are its own book-keeping, taken
+// off the figure. A screen per case, with real content:
+//   HudFrame/home          the home screen: under 50 us;
+//   HudFrame/contacts      a full contact list (100 added, the settings' own beside them),
+//   HudFrame/conversation  a thread of 128 texts,
+//   HudFrame/calendar      a month with three events every day,
+//   HudFrame/note          the editor on a note of 2,000 characters,
+//   HudFrame/photo         the viewer on a photo of the gallery,
+//   HudFrame/browser       the browser on the tallest page of the shipped pack, loaded,
+//   HudFrame/maps          Maps with the live map of the town around CJ:
+//                          each under 150 us, the busiest phone screen's goal;
+//   HudFrame/3d            the home screen on the 3D handset (its model and textures, its
+//                          screen, glass and bend targets, the model pass and the outline),
+//                          in a fresh process whose world has the 3D handset: under 150 us.
+// Each must allocate nothing once warm. The recording device keeps no records (they would
 // grow with every frame, which the game's device does not); what it still costs - a state
 // block's capture is a copy of every state it keeps - is in the figures.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <string>
 
 #include "benchmarks/AllocationCounter.h"
+#include "benchmarks/BenchWorld.h"
+#include "benchmarks/FreshProcess.h"
+#include "benchmarks/Goals.h"
 #include "data/PhoneStore.h"
 #include "host/ExecutableCheck.h"
 #include "host/GameState.h"
+#include "phone/apps/CalendarApp.h"
+#include "phone/apps/InternetApp.h"
+#include "phone/apps/MapsApp.h"
+#include "phone/apps/MessagesApp.h"
+#include "phone/apps/NotesApp.h"
+#include "phone/apps/PagePack.h"
+#include "phone/apps/PhotosApp.h"
 #include "phone/shell/Handset.h"
 #include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
-#include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/WidgetScreen.h"
-#include "plugin/Startup.h"
-#include "render/GameDevice.h"
-#include "render/RenderDevice.h"
-#include "sim/SimGame.h"
+#include "radar3d/PhoneMap.h"
+#include "trainer/TrainerMenu.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr uint32_t kFrameMs = 33;
 
-// One simulated game for the program with the phone made ready and out; never destroyed,
-// like the plug-in's own globals.
-struct HudWorld {
-  sim::SimGame* game = nullptr;
-  bool ready = false;
-  bool handset3D = false;
-
-  explicit HudWorld(bool with3D) : handset3D(with3D) {
-    const fs::path folder = fs::temp_directory_path() / ("ostrelle-hud-benchmark-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "user");
-    fs::copy_file(OSTRELLE_ASSET_DIR "/ostrelle-phone.txd", folder / "ostrelle-phone.txd");
-    if (with3D) {
-      for (const char* file : {"ostrelle-phone-model.dff", "ostrelle-phone-model.txd"}) {
-        fs::copy_file(fs::path(OSTRELLE_ASSET_DIR) / file, folder / file);
-      }
-    }
-    sim::Options options;
-    options.gameDir = folder.string() + "/";
-    game = new sim::SimGame(options);
-    if (!Host::CheckExecutable()) return;
-    ApplyStartupConfig(options.gameDir);
-    RenderDevice::Judge(GameDevice::Bind(game->Device().Address()));
-    game->Device().Render().KeepRecords(false);
-    PhoneFrame::Update();  // the first frame with a player makes the phone ready
-    // Held in the hand for minutes of frames: the player's phone locks itself after two idle
-    // ones, so this one never does.
-    const StoreValues never{{"autolock", "0"}};
-    PhoneStore::Get().values.insert(never.begin(), never.end());
-    PhoneFrame::Open();
-    g_phone.screen = ScreenId::Home;
-    for (int i = 0; i < 60; ++i) Frame();  // up, and every list and buffer grown
-    ready = g_phone.out && g_phone.focused && g_phone.raise == 1.0f;
-  }
-
-  // One frame 33 ms after the last: the phone's two callbacks.
-  void Frame() {
-    game->Clock().AdvanceClock(kFrameMs);
-    game->Draw().BeginFrame();
-    PhoneFrame::Update();
-    PhoneHud::Draw();
-  }
-};
-
-// The first case run decides which handset the run's world has.
-HudWorld& World(bool with3D) {
-  static HudWorld& world = *new HudWorld(with3D);
-  return world;
+// The game's side of a frame: its clock moves on and its frame's display list starts empty.
+void NextFrame(sim::SimGame& game) {
+  game.Clock().AdvanceClock(kFrameMs);
+  game.Draw().BeginFrame();
 }
 
-void HudFrame(benchmark::State& state, ScreenId screen, bool with3D = false) {
-  HudWorld& world = World(with3D);
-  if (world.handset3D != with3D) {
-    return state.SkipWithError(with3D ? "the flat handset's run: run HudFrame/3d on its own"
-                                      : "the 3D handset's run: run the flat cases without HudFrame/3d");
-  }
-  if (!world.ready) return state.SkipWithError("the phone did not come out");
+// The phone's two callbacks, as the game's frame calls them.
+void PhoneFrameNow() {
+  PhoneFrame::Update();
+  PhoneHud::Draw();
+}
+
+// A frame played outside the time: the threads the phone woke (the picture worker) finish
+// their work before the next, as in the runner.
+void WarmFrame(sim::SimGame& game) {
+  NextFrame(game);
+  PhoneFrameNow();
+  game.Clock().WaitUntilThreadsAsleep();
+}
+
+// The phone out, focused, on the screen, up in the hand; the mouse over its screen. Held in
+// the hand for minutes of frames: the player's phone locks itself after two idle ones, so
+// this one never does.
+bool PhoneOutOn(sim::SimGame& game, ScreenId screen) {
+  TrainerMenu::Close();
+  PhoneStore::Get().values.insert_or_assign("autolock", std::string(1, '0'));
+  if (!g_phone.out) PhoneFrame::Open();
+  if (!g_phone.focused) PhoneFrame::Focus();
   g_phone.screen = screen;
-  // A few frames first: the screen's lists and buffers grow to their size.
-  for (int i = 0; i < 30; ++i) world.Frame();
+  for (int i = 0; i < 40; ++i) WarmFrame(game);
+  return g_phone.out && g_phone.focused && g_phone.raise == 1.0f;
+}
+
+// [SECTION] Content
+
+void FullContacts() {
+  PhoneStore& store = PhoneStore::Get();
+  store.contacts.clear();
+  const char* first[] = {"Ada", "Big", "Cesar", "Denise", "Emmet", "Frank", "Gloria", "Hector", "Iris", "Jethro"};
+  for (int i = 0; i < 100; ++i) {
+    char name[48], number[16];
+    std::snprintf(name, sizeof name, "%s %sson %02d", first[i % 10], first[i / 10 % 10], i);
+    std::snprintf(number, sizeof number, "555%04d", 1000 + i);
+    store.contacts.push_back({name, number, i % 3 ? "" : "hud:radar_SWEET"});
+  }
+  PhoneStore::SortContacts();
+}
+
+const char* const kThreadNumber = "5550142";
+
+void LongThread() {
+  PhoneStore& store = PhoneStore::Get();
+  store.messages.clear();
+  for (int i = 0; i < 128; ++i) {
+    TextMessage text;
+    text.number = kThreadNumber;
+    char words[96];
+    std::snprintf(words, sizeof words,
+                  i % 3 ? "Meet me at the Ten Green Bottles after dark, and bring the van this time. Text %d" : "ok %d", i);
+    text.text = words;
+    text.outgoing = i % 2 == 0;
+    text.delivered = true;
+    text.stamp = {static_cast<uint8_t>(1 + i % 7), static_cast<uint8_t>(i % 24), static_cast<uint8_t>(i % 60)};
+    store.messages.push_back(text);
+  }
+  g_messages.conversationNumber = kThreadNumber;
+}
+
+// Three events on every day of the month the calendar opens on (today's).
+void MonthOfEvents() {
+  const int32_t year = CalendarApp::GameYear(), month = CalendarApp::GameMonth();
+  StoreValues& values = PhoneStore::Get().values;
+  for (int32_t day = 1; day <= CalendarApp::DaysInMonth(year, month); ++day) {
+    char events[96];
+    std::snprintf(events, sizeof events, "Pick up the lowrider at %d\nGym with the Grove Street boys\nCall Sweet",
+                  day % 12 + 1);
+    values[CalendarApp::DayKey(year, month, day)] = events;
+  }
+  g_calendar.calendarShown = false;
+}
+
+void LongNote() {
+  std::string note = "Things to do before the weekend\n";
+  while (note.size() < 1990) note += "buy spray paint for the tags on Grove Street, ";
+  note.resize(2000);
+  g_notes.noteIndex = -1;
+  g_notes.noteText = note;
+}
+
+void GalleryPhoto() {
+  PhotosApp::ListGallery();
+  g_gallery.viewerIndex = 1;
+}
+
+// The tallest page of the pack, loaded through to its last step.
+void TallestPage() {
+  int32_t tallest = 0;
+  for (int32_t i = 0; i < PagePack::PageCount(); ++i) {
+    if (PagePack::Page(i).height > PagePack::Page(tallest).height) tallest = i;
+  }
+  InternetApp::Navigate(tallest);
+}
+
+void LiveMap() { g_mapView.mapViewReady = false; }
+
+// Whether the screen shows what the case is about once warm.
+bool PhotoShown() { return g_gallery.viewerPicture.texture != 0; }
+bool PageShown() { return g_browser.pageIndex >= 0 && InternetApp::LoadProgress() >= 1.0f && PagePack::TileCount() > 0; }
+bool MapShown() { return radar3d::PhoneMapCache::Get().complete; }
+
+struct Screen {
+  ScreenId id;
+  void (*fill)();
+  bool (*shown)();
+  double goalUs;
+};
+
+void HudFrame(benchmark::State& state, const Screen& screen) {
+  sim::SimGame& game = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
+  benchsupport::Goal(state, screen.goalUs);
+  if (screen.fill) screen.fill();
+  if (!PhoneOutOn(game, screen.id)) return state.SkipWithError("the phone did not come out");
+  // Pictures come from the worker a frame or more later, the map a tile a frame.
+  for (int i = 0; i < 300 && screen.shown && !screen.shown(); ++i) WarmFrame(game);
+  if (screen.shown && !screen.shown()) return state.SkipWithError("the screen's content did not show");
+  // A few frames more: the screen's lists and buffers grow to their size.
+  for (int i = 0; i < 30; ++i) WarmFrame(game);
+  benchsupport::Bookkeeping(state, [&game] { NextFrame(game); });
   uint64_t allocations = 0, frames = 0;
   for (auto _ : state) {
+    NextFrame(game);
     const uint64_t before = AllocationCounter::Count();
-    world.Frame();
+    PhoneFrameNow();
     allocations += AllocationCounter::Count() - before;
     ++frames;
   }
-  state.counters["items"] = static_cast<double>(world.game->Draw().List().items.size());
-  state.counters["allocations/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
-  if (allocations) state.SkipWithError("a steady frame allocated");
-  if (!g_phone.out || g_phone.screen != screen) state.SkipWithError("the phone left the screen");
+  state.counters["items"] = static_cast<double>(game.Draw().List().items.size());
+  const bool stayed = g_phone.out && g_phone.screen == screen.id;
+  PhoneFrame::PutAway();
+  benchsupport::SteadyAllocations(state, allocations, frames);
+  if (!stayed) state.SkipWithError("the phone left the screen");
 }
 
-void HudFrameHome(benchmark::State& state) { HudFrame(state, ScreenId::Home); }
-BENCHMARK(HudFrameHome)->Name("HudFrame/home")->Unit(benchmark::kMicrosecond);
-
-void HudFrameBusiest(benchmark::State& state) {
-  PhoneScreens::Set(ScreenId::Settings, WidgetScreen::Draw);
-  HudFrame(state, ScreenId::Settings);
+void Register(const char* name, Screen screen) {
+  benchmark::RegisterBenchmark(name, [screen](benchmark::State& state) { HudFrame(state, screen); })
+      ->Unit(benchmark::kMicrosecond);
 }
-BENCHMARK(HudFrameBusiest)->Name("HudFrame/busiest")->Unit(benchmark::kMicrosecond);
 
-void HudFrame3D(benchmark::State& state) {
-  HudFrame(state, ScreenId::Home, true);
+const bool kRegistered = [] {
+  Register("HudFrame/home", {ScreenId::Home, nullptr, nullptr, 50});
+  Register("HudFrame/contacts", {ScreenId::Contacts, FullContacts, nullptr, 150});
+  Register("HudFrame/conversation", {ScreenId::Conversation, LongThread, nullptr, 150});
+  Register("HudFrame/calendar", {ScreenId::Calendar, MonthOfEvents, nullptr, 150});
+  Register("HudFrame/note", {ScreenId::NoteEditor, LongNote, nullptr, 150});
+  Register("HudFrame/photo", {ScreenId::PhotoViewer, GalleryPhoto, PhotoShown, 150});
+  Register("HudFrame/browser", {ScreenId::BrowserPage, TallestPage, PageShown, 150});
+  Register("HudFrame/maps", {ScreenId::Maps, LiveMap, MapShown, 150});
+  return true;
+}();
+
+// [SECTION] The 3D handset, in a world of its own
+
+void Measure3D(uint64_t frames, FreshProcess::Figures& figures) {
+  sim::SimGame& game = BenchWorld::Lay(false);
+  BenchWorld::Start();
+  if (!BenchWorld::Settle(figures.error)) return;
+  if (!PhoneOutOn(game, ScreenId::Home)) {
+    figures.error = "the phone did not come out";
+    return;
+  }
+  for (int i = 0; i < 30; ++i) WarmFrame(game);
   float corners[6];
   if (!Handset::Load3D(Host::GameDevice()) || !Phone3DRenderer::ScreenCorners(corners)) {
-    state.SkipWithError("the 3D handset was not drawn");
+    figures.error = "the 3D handset was not drawn";
+    return;
   }
+  // The game's side of each frame is timed apart and taken off, as in the shared world.
+  double start = FreshProcess::ThreadSeconds();
+  for (uint64_t frame = 0; frame < frames; ++frame) NextFrame(game);
+  const double bookkeeping = FreshProcess::ThreadSeconds() - start;
+  uint64_t allocations = 0;
+  start = FreshProcess::ThreadSeconds();
+  for (uint64_t frame = 0; frame < frames; ++frame) {
+    NextFrame(game);
+    const uint64_t before = AllocationCounter::Count();
+    PhoneFrameNow();
+    allocations += AllocationCounter::Count() - before;
+  }
+  figures.seconds = FreshProcess::ThreadSeconds() - start - bookkeeping;
+  figures.counters.emplace_back("allocations/frame", static_cast<double>(allocations) / static_cast<double>(frames));
+  if (allocations) figures.error = "a steady frame allocated";
 }
-BENCHMARK(HudFrame3D)->Name("HudFrame/3d")->Unit(benchmark::kMicrosecond);
+const bool k3DRegistered = FreshProcess::Register("hud-3d", Measure3D);
+
+void HudFrame3D(benchmark::State& state) {
+  benchsupport::Goal(state, 150);
+  const FreshProcess::Figures figures = FreshProcess::Run("hud-3d", static_cast<uint64_t>(state.max_iterations));
+  if (!figures.error.empty()) return state.SkipWithError(figures.error.c_str());
+  for (auto _ : state) state.SetIterationTime(figures.seconds / static_cast<double>(state.max_iterations));
+  for (const auto& [name, value] : figures.counters) state.counters[name] = value;
+}
+BENCHMARK(HudFrame3D)->Name("HudFrame/3d")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The trainer menu's frame at the game's end of scene, closed (an empty ImGui frame, as the
 // game pays every frame), open (the window, its tabs and the first page, Player), open on
 // the busiest pages: Controls listing 416 actions, Player and Weapons, Vehicles and Skin with
-// the model preview, and open on the
-// Animations page over 20,000 animations (and its list filtered anew). Run per frame on the
-// game's thread, a steady frame must allocate nothing: neither through operator new nor
-// through ImGui's own allocator, whose buffers only grow in the first frames.
+// the model preview, and open on the Animations page over 20,000 animations (and its list
+// filtered anew). An open page must take under 500 us. Run per frame on the game's thread, a
+// steady frame must allocate nothing: neither through operator new nor through ImGui's own
+// allocator, whose buffers only grow in the first frames.
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/AllocationCounter.h"
-#include "benchmarks/StartedTrainer.h"
+#include "benchmarks/BenchWorld.h"
+#include "benchmarks/Goals.h"
 #include "host/WindowMessages.h"
 #include "sim/SimMenuItems.h"
 #include "trainer/ActionRegistry.h"
@@ -22,21 +23,35 @@
 
 namespace {
 
+constexpr double kPageGoalUs = 500;
+
 void MenuFrame(benchmark::State& state, bool open) {
-  sim::SimGame& game = StartedTrainer::Game();
-  if (!TrainerMenu::IsReady()) state.SkipWithError("the menu was not set up");
+  sim::SimGame& game = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
+  if (open) benchsupport::Goal(state, kPageGoalUs);
   if (open != TrainerMenu::IsOpen() && TrainerMenu::Open() != open) TrainerMenu::Close();
   const HostWord device = game.Device().Address();
-  for (int i = 0; i < 10; ++i) TrainerEndScene(device);  // ImGui's buffers grow to their size
-  const uint64_t before = AllocationCounter::Count();
-  const uint64_t imguiBefore = StartedTrainer::ImGuiAllocations();
-  for (auto _ : state) TrainerEndScene(device);
-  const uint64_t allocations = AllocationCounter::Count() - before;
-  const uint64_t imgui = StartedTrainer::ImGuiAllocations() - imguiBefore;
-  state.counters["allocations"] = static_cast<double>(allocations);
-  state.counters["imgui allocations"] = static_cast<double>(imgui);
-  if (allocations + imgui != 0) state.SkipWithError("a steady menu frame allocated");
+  for (int i = 0; i < 10; ++i) {  // ImGui's buffers grow to their size
+    game.Draw().BeginFrame();
+    TrainerEndScene(device);
+  }
+  // The game's frame starts before each call: the simulated game records the menu's
+  // triangles for its pictures, and a list never started again would grow without end. Its
+  // copy of those triangles stays inside the figure: a few microseconds beside the page's.
+  benchsupport::Bookkeeping(state, [&game] { game.Draw().BeginFrame(); });
+  uint64_t allocations = 0, imgui = 0;
+  for (auto _ : state) {
+    game.Draw().BeginFrame();
+    const uint64_t before = AllocationCounter::Count();
+    const uint64_t imguiBefore = BenchWorld::ImGuiAllocations();
+    TrainerEndScene(device);
+    allocations += AllocationCounter::Count() - before;
+    imgui += BenchWorld::ImGuiAllocations() - imguiBefore;
+  }
   TrainerMenu::Close();
+  state.counters["imgui allocations"] = static_cast<double>(imgui);
+  benchsupport::SteadyAllocations(state, allocations + imgui, static_cast<uint64_t>(state.iterations()),
+                                  "a steady menu frame allocated");
 }
 
 void MenuFrameClosed(benchmark::State& state) { MenuFrame(state, false); }
@@ -61,12 +76,15 @@ bool OpenTab(sim::SimGame& game, const char* label, void (*page)()) {
 }
 
 void MenuFrameOnTab(benchmark::State& state, const char* label, void (*page)()) {
-  if (!OpenTab(StartedTrainer::Game(), label, page)) state.SkipWithError("the tab was not selected");
+  sim::SimGame& game = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
+  if (!OpenTab(game, label, page)) return state.SkipWithError("the tab was not selected");
   MenuFrame(state, true);
 }
 
 void MenuFrameControls(benchmark::State& state) {
-  if (ActionRegistry::Count() != 416) state.SkipWithError("the action table does not hold 416 actions");
+  BenchWorld::Game();
+  if (ActionRegistry::Count() != 416) return state.SkipWithError("the action table does not hold 416 actions");
   MenuFrameOnTab(state, "Controls", ControlsPage::Draw);
 }
 BENCHMARK(MenuFrameControls)->Unit(benchmark::kMicrosecond);
@@ -89,17 +107,26 @@ BENCHMARK(MenuFrameAnimations)->Unit(benchmark::kMicrosecond);
 
 // Each frame with a search other than the last one's: the 20,000 rows filtered anew.
 void MenuFrameAnimationsFiltered(benchmark::State& state) {
-  sim::SimGame& game = StartedTrainer::Game();
-  if (!OpenTab(game, "Animations", AnimationsPage::Draw)) state.SkipWithError("the Animations tab was not selected");
+  sim::SimGame& game = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
+  benchsupport::Goal(state, kPageGoalUs);
+  if (!OpenTab(game, "Animations", AnimationsPage::Draw)) return state.SkipWithError("the Animations tab was not selected");
   const HostWord device = game.Device().Address();
   char* filter = AnimationSettings::Get().filter;
   int frame = 0;
+  const uint64_t before = AllocationCounter::Count() + BenchWorld::ImGuiAllocations();
+  benchsupport::Bookkeeping(state, [&game] { game.Draw().BeginFrame(); });
   for (auto _ : state) {
+    game.Draw().BeginFrame();
     filter[0] = 'a';
     filter[1] = static_cast<char>('1' + frame++ % 2);
     filter[2] = '\0';
     TrainerEndScene(device);
   }
+  // Not a steady frame (the search changes with each), so its allocations are only said.
+  state.counters["allocations"] = benchmark::Counter(
+      static_cast<double>(AllocationCounter::Count() + BenchWorld::ImGuiAllocations() - before),
+      benchmark::Counter::kAvgIterations);
   filter[0] = '\0';
   TrainerMenu::Close();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
+#include "benchmarks/Goals.h"
 #include "render/Render.h"
 #include "sim/SimRender.h"
 #include "trainer/PreviewMesh.h"
@@ -100,6 +101,7 @@ struct BigPed {
 };
 
 void ModelPreviewPedRebuild(benchmark::State& state) {
+  benchsupport::Goal(state, 1000);
   BigPed ped;
   Scene scene;
   Basis basis;
@@ -110,14 +112,14 @@ void ModelPreviewPedRebuild(benchmark::State& state) {
     ped.Rebuild(scene, basis);
     benchmark::DoNotOptimize(scene.batches[0].vertices.data());
   }
-  const uint64_t allocations = AllocationCounter::Count() - before;
-  state.counters["allocations"] = static_cast<double>(allocations);
-  if (allocations != 0) state.SkipWithError("a warm rebuild allocated");
+  benchsupport::SteadyAllocations(state, AllocationCounter::Count() - before, static_cast<uint64_t>(state.iterations()),
+                                  "a warm rebuild allocated");
   if (scene.batchCount != 4 || !basis.valid) state.SkipWithError("the ped was not built");
 }
 BENCHMARK(ModelPreviewPedRebuild)->Unit(benchmark::kMicrosecond);
 
 void ModelPreviewRenderSubmission(benchmark::State& state) {
+  benchsupport::Goal(state, 500);
   BigPed ped;
   Scene scene;
   Basis basis;

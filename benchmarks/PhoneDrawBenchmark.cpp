@@ -1,20 +1,27 @@
-// A full phone screen's worth of drawing through the draw kit, recorded by the simulated
-// game: 300 rectangles, 40 textured quads and 60 texts, then the text flush. And the widget
+// A full phone screen's worth of drawing through the draw kit as the HUD draw paints it (in
+// a font batch), recorded by the simulated game: 300 rectangles, 40 textured quads and 60
+// texts, then the text flush. And the widget
 // kit's screen: its list of fifty rows scrolled by the wheel under the navigation, tab and
 // status bars, with the phone's own texture set. What it costs here is the kits' own work
 // plus the simulated game's recording (the seam into it and the display list); in the game
-// the routines behind it are the game's. Allocations are counted around each frame: once
-// the display list has grown to a frame, a frame allocates nothing.
+// the routines behind it are the game's. For the kit's screen that side is measured apart:
+// the same frame made as the game's calls alone, with the arguments the kit gives them, its
+// display list checked to be the kit's item for item, and taken off the figure with the
+// start of the game's frame. For the widget kit's screen only the start of the game's frame
+// (its display list emptied) is taken off. The kit's screen must take under 20 us,
+// the widget kit's, a phone screen, under 150 us. Allocations are counted around each frame:
+// once the display list has grown to a frame, a frame allocates nothing.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
-#include "host/ExecutableCheck.h"
+#include "benchmarks/BenchWorld.h"
+#include "benchmarks/Goals.h"
+#include "host/Draw2D.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/SpriteSlots.h"
 #include "phone/shell/WidgetScreen.h"
 #include "sim/SimGame.h"
 
@@ -24,7 +31,9 @@ constexpr int kRects = 300;
 constexpr int kQuads = 40;
 constexpr int kTexts = 60;
 
+// As the HUD draw paints a screen: inside a font batch.
 void DrawScreen(HostAddr texture) {
+  PhoneDraw::BeginFontBatch();
   TextStyle style;
   style.size = 17.0f;
   for (int i = 0; i < kRects; ++i) {
@@ -39,16 +48,81 @@ void DrawScreen(HostAddr texture) {
     PhoneDraw::PrintText(20.0f, 10.0f + static_cast<float>(i) * 18.0f, "Row of a list, 12:45 PM", style);
   }
   PhoneDraw::FlushText();
+  PhoneDraw::EndFontBatch();
+}
+
+// The game's side of DrawScreen: the calls the kit makes into the game, in its order and with
+// its arguments, made straight. One rectangle per gradient of one colour; the font's setters
+// once, as the batch applies the one style of every text; each text as it is, since none
+// holds a byte the kit would change; then the flush.
+void GameCallsOfScreen(HostAddr texture) {
+  for (int i = 0; i < kRects; ++i) {
+    const float x = static_cast<float>(i % 20) * 20.0f, y = static_cast<float>(i / 20) * 30.0f;
+    Host::FillRect(x, y, x + 18.0f, y + 28.0f, 0xC0202830);
+  }
+  for (int i = 0; i < kQuads; ++i) {
+    const float x = static_cast<float>(i % 8) * 60.0f, y = 500.0f + static_cast<float>(i / 8) * 60.0f;
+    const float corners[8] = {x, y + 57, x + 57, y + 57, x, y, x + 57, y};
+    Host::DrawSpriteQuad(texture, corners, 0xFFFFFFFF);
+  }
+  TextStyle style;
+  style.size = 17.0f;
+  const float scale = style.size / 18.0f, noWrap = 4.0f * Host::ScreenSize().width;
+  Host::FontSetStyle(style.font);
+  Host::FontSetScale(scale * style.widthFactor, scale);
+  Host::FontSetProportional(true);
+  Host::FontSetBackground(false, false);
+  Host::FontSetJustify(false);
+  Host::FontSetOrientation(style.align);
+  Host::FontSetDropShadow(0);
+  Host::FontSetEdge(0);
+  Host::FontSetDropColour(style.dropColour);
+  Host::FontSetColour(style.colour);
+  Host::FontSetWrapx(noWrap);
+  Host::FontSetCentreSize(noWrap);
+  Host::FontSetRightWrap(0.0f);
+  for (int i = 0; i < kTexts; ++i) Host::FontPrint(20.0f, 10.0f + static_cast<float>(i) * 18.0f, "Row of a list, 12:45 PM");
+  Host::DrawFonts();
+}
+
+bool SameFont(const sim::FontState& a, const sim::FontState& b) {
+  return a.style == b.style && a.scaleX == b.scaleX && a.scaleY == b.scaleY && a.proportional == b.proportional &&
+         a.background == b.background && a.backgroundWrap == b.backgroundWrap && a.justify == b.justify &&
+         a.orientation == b.orientation && a.dropShadow == b.dropShadow && a.edge == b.edge &&
+         a.dropColour == b.dropColour && a.colour == b.colour && a.wrapx == b.wrapx &&
+         a.centreSize == b.centreSize && a.rightWrap == b.rightWrap;
+}
+
+// Whether the game was asked the same in both frames: every item's kind, corners, colour,
+// texture, scissor, font state and text.
+bool SameList(const sim::DisplayList& a, const sim::DisplayList& b) {
+  if (a.items.size() != b.items.size()) return false;
+  for (size_t i = 0; i < a.items.size(); ++i) {
+    const sim::DrawItem &p = a.items[i], &q = b.items[i];
+    for (int k = 0; k < 4; ++k) {
+      if (p.x[k] != q.x[k] || p.y[k] != q.y[k]) return false;
+    }
+    if (p.op != q.op || p.colour != q.colour || p.texture != q.texture || p.scissorOn != q.scissorOn ||
+        !SameFont(p.font, q.font) || a.Text(p) != b.Text(q)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
-  sim::SimGame game;
-  Host::CheckExecutable();
+  sim::SimGame& game = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
+  benchsupport::Goal(state, 20);
   const std::vector<uint32_t> pixels(64 * 64, 0xFF4F86C6);
   const HostAddr texture = PhoneDraw::TextureFromPixels(64, 64, pixels.data(), 64);
   // One frame first: the display list and the kit's text buffer grow to a frame's size.
   game.Draw().BeginFrame();
   DrawScreen(texture);
+  const sim::DisplayList kit = game.Draw().List();
+  game.Draw().BeginFrame();
+  GameCallsOfScreen(texture);
+  const bool sameCalls = SameList(kit, game.Draw().List());
   uint64_t frames = 0, allocations = 0;
   for (auto _ : state) {
     game.Draw().BeginFrame();
@@ -58,46 +132,58 @@ void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
     ++frames;
   }
   const size_t drawn = game.Draw().List().items.size();
-  if (drawn != kRects + kQuads + kTexts) state.SkipWithError("the display list does not hold the frame");
+  // The game's side of a frame, its start included, measured as the timed loop ran it.
+  benchsupport::GameSide(state, frames, [&game, texture] {
+    game.Draw().BeginFrame();
+    GameCallsOfScreen(texture);
+  });
+  PhoneDraw::DestroyTexture(texture);
   state.counters["items"] = static_cast<double>(drawn);
-  state.counters["allocations/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  benchsupport::SteadyAllocations(state, allocations, frames);
+  if (drawn != kRects + kQuads + kTexts) state.SkipWithError("the display list does not hold the frame");
+  if (!sameCalls) state.SkipWithError("the game's side asked the game other than the kit did");
 }
 BENCHMARK(BM_PhoneScreenThroughTheKit)->Unit(benchmark::kMicrosecond);
 
-// One frame of the widget screen, 33 ms after the last: the wheel turns a step every fourth
-// frame, down the list for 120 frames and back up for as many.
-void WidgetFrame(sim::SimGame& game, uint64_t frame) {
+// The game's side of a frame: its clock 33 ms on, its display list emptied.
+void NextFrame(sim::SimGame& game) {
   game.Clock().AdvanceClock(33);
   game.Draw().BeginFrame();
+}
+
+// One frame of the widget screen: the wheel turns a step every fourth frame, down the list
+// for 120 frames and back up for as many.
+void WidgetFrame(uint64_t frame) {
   const int wheel = frame % 4 ? 0 : frame % 240 < 120 ? -1 : 1;
   PhoneCanvas::UpdatePointer(900, 500, false, false, false, wheel);
   WidgetScreen::Draw();
 }
 
-// Without the game's device (the list's caption then skips its clip): the simulated device
-// logs every call as text, which the game's does not.
+// With the phone's own texture set, as the world's made-ready phone has it in its slot.
 void BM_WidgetListWithStatusBar(benchmark::State& state) {
-  sim::Options options;
-  options.device = false;
-  sim::SimGame game(options);
-  Host::CheckExecutable();
-  g_phone.phoneSlot = SpriteSlots::Load("ostrelle_phone", OSTRELLE_ASSET_DIR "/ostrelle-phone.txd");
-  if (g_phone.phoneSlot < 0) state.SkipWithError("the phone's texture set is missing");
+  sim::SimGame& game = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
+  benchsupport::Goal(state, 150);
   PhoneCanvas::SetTextureSlot(g_phone.phoneSlot);
   PhoneCanvas::SetTransform(700, 200, 1.25f);
   g_phone.frameDelta = 0.033f;
   // A whole scroll down and up first: the lists and the kits' buffers grow to their largest.
   uint64_t frame = 0;
-  for (; frame < 240; ++frame) WidgetFrame(game, frame);
+  for (; frame < 240; ++frame) {
+    NextFrame(game);
+    WidgetFrame(frame);
+  }
+  benchsupport::Bookkeeping(state, [&game] { NextFrame(game); });
   uint64_t frames = 0, allocations = 0;
   for (auto _ : state) {
+    NextFrame(game);
     const uint64_t before = AllocationCounter::Count();
-    WidgetFrame(game, frame++);
+    WidgetFrame(frame++);
     allocations += AllocationCounter::Count() - before;
     ++frames;
   }
   state.counters["rows"] = WidgetScreen::kRows;
-  state.counters["allocations/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  benchsupport::SteadyAllocations(state, allocations, frames);
 }
 BENCHMARK(BM_WidgetListWithStatusBar)->Unit(benchmark::kMicrosecond);
 

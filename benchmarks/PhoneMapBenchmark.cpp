@@ -1,21 +1,19 @@
 // The phone map's cost per call, through its export on the recording device, over our tile
-// set around the simulated player (the nine tiles 3..5, -5..-3, all loaded):
+// set around the simulated player (the nine tiles 3..5, -5..-3, all loaded), in the
+// benchmarks' world (the maps set-up found the tiles beside the game):
 //   PhoneMapKeptPicture - the Maps app asking again for the view it has: the kept texture,
-//     at most 1 us and no allocation;
+//     under 1 us and no allocation;
 //   PhoneMapRender - a view of the whole 3 x 3 range rendered again each call (the request
-//     turns by a hair between calls): at most 1 ms of processor time. With the argument 1
-//     the recording device also keeps every call and draw, which the product never pays for.
+//     turns by a hair between calls): under 1 ms of processor time, no allocation. With the
+//     argument 1 the recording devices also keep every call and draw, which the product never
+//     pays for: measured, with the draws a render made.
 // The recording devices keep no records otherwise: they would grow with every call.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "benchmarks/AllocationCounter.h"
-#include "host/ExecutableCheck.h"
+#include "benchmarks/BenchWorld.h"
+#include "benchmarks/Goals.h"
 #include "radar3d/IsolatedRenderer.h"
-#include "radar3d/MapsSetup.h"
 #include "radar3d/PhoneMap.h"
 #include "radar3d/PhoneMapExports.h"
 #include "render/GameDevice.h"
@@ -23,81 +21,83 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const radar3d::PhoneMapRequest kTown{2495, -1687, 13.5f, 0, 0.3f, 300};
 
-// One simulated game for the program, with our tile set beside it and the view of the town
-// built up; never destroyed, like the radar's own globals.
-struct MapWorld {
-  sim::SimGame* game = nullptr;
-  bool ready = false;
+sim::SimRender& Radar() { return sim::SimRender::Of(radar3d::IsolatedRenderer::Current().device); }
 
-  MapWorld() {
-    const fs::path folder = fs::temp_directory_path() / ("ostrelle-phone-map-benchmark-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy(OSTRELLE_TILE_SET, folder / "Ostrelle-radar-tiles", fs::copy_options::recursive);
-    sim::Options options;
-    options.gameDir = folder.string() + "/";
-    game = new sim::SimGame(options);
-    if (!Host::CheckExecutable() || !radar3d::FindTileFolder()) return;
-    if (!radar3d::IsolatedRenderer::Ensure(GameDevice::Bind(game->Device().Address()))) return;
-    for (int call = 0; call < 9; ++call) OstrelleRadarPhoneMap(&kTown, 480, 720);
-    ready = radar3d::PhoneMapCache::Get().complete && radar3d::TileCache::Count() == 9;
-    fs::remove_all(folder);  // every tile is on the device now
-  }
-  sim::SimRender& Radar() { return sim::SimRender::Of(radar3d::IsolatedRenderer::Current().device); }
-  void KeepRecords(bool keep) {
-    Radar().KeepRecords(keep);
-    game->Device().Render().KeepRecords(keep);
-    Radar().ClearCalls();
-    game->Device().Render().ClearCalls();
-  }
-};
+void KeepRecords(sim::SimGame& game, bool keep) {
+  Radar().KeepRecords(keep);
+  game.Device().Render().KeepRecords(keep);
+  Radar().ClearCalls();
+  game.Device().Render().ClearCalls();
+}
 
-MapWorld& World() {
-  static MapWorld& world = *new MapWorld;
-  return world;
+// The view of the town built up, a tile a call, as the Maps app's first frames do; false,
+// with the case's error, when it does not.
+bool TownInView(benchmark::State& state) {
+  sim::SimGame& game = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) {
+    state.SkipWithError(BenchWorld::Problem().c_str());
+    return false;
+  }
+  if (!radar3d::IsolatedRenderer::Ensure(GameDevice::Bind(game.Device().Address()))) {
+    state.SkipWithError("the radar's renderer was not made");
+    return false;
+  }
+  KeepRecords(game, false);
+  // The cache's "complete" is of whatever view was asked last (the Maps app's, when its case
+  // ran first): the town is asked at least once.
+  OstrelleRadarPhoneMap(&kTown, 480, 720);
+  for (int call = 0; call < 20 && !radar3d::PhoneMapCache::Get().complete; ++call) {
+    OstrelleRadarPhoneMap(&kTown, 480, 720);
+  }
+  if (!radar3d::PhoneMapCache::Get().complete) {
+    state.SkipWithError("the view of the town did not build up");
+    return false;
+  }
+  return true;
 }
 
 void PhoneMapKeptPicture(benchmark::State& state) {
-  MapWorld& world = World();
-  if (!world.ready) return state.SkipWithError("the view of the town did not build up");
-  world.KeepRecords(false);
+  if (!TownInView(state)) return;
+  benchsupport::Goal(state, 1);
+  OstrelleRadarPhoneMap(&kTown, 480, 720);
   const uint64_t before = AllocationCounter::Count();
   for (auto _ : state) benchmark::DoNotOptimize(OstrelleRadarPhoneMap(&kTown, 480, 720));
-  const uint64_t allocations = AllocationCounter::Count() - before;
-  state.counters["allocations"] = static_cast<double>(allocations);
-  if (allocations) state.SkipWithError("the kept picture allocated");
-  world.KeepRecords(true);
+  benchsupport::SteadyAllocations(state, AllocationCounter::Count() - before, static_cast<uint64_t>(state.iterations()),
+                                  "the kept picture allocated");
 }
 BENCHMARK(PhoneMapKeptPicture);
 
 void PhoneMapRender(benchmark::State& state) {
-  MapWorld& world = World();
-  if (!world.ready) return state.SkipWithError("the view of the town did not build up");
+  if (!TownInView(state)) return;
+  sim::SimGame& game = BenchWorld::Game();
   const bool records = state.range(0) != 0;
-  world.KeepRecords(records);
+  if (!records) benchsupport::Goal(state, 1000);
+  KeepRecords(game, records);
   radar3d::PhoneMapRequest request = kTown;
-  uint64_t draws = 0, renders = 0;
+  uint64_t draws = 0, renders = 0, allocations = 0;
   for (auto _ : state) {
     request.heading = request.heading == 0.0f ? 1e-6f : 0.0f;
+    const uint64_t before = AllocationCounter::Count();
     benchmark::DoNotOptimize(OstrelleRadarPhoneMap(&request, 480, 720));
+    allocations += AllocationCounter::Count() - before;
+    ++renders;
     if (records) {
       state.PauseTiming();
-      draws += world.Radar().Draws().size();
-      ++renders;
-      world.Radar().ClearCalls();
-      world.game->Device().Render().ClearCalls();
+      draws += Radar().Draws().size();
+      Radar().ClearCalls();
+      game.Device().Render().ClearCalls();
       state.ResumeTiming();
     }
   }
-  if (renders) state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(renders);
-  if (!radar3d::PhoneMapCache::Get().complete || radar3d::TileCache::Count() != 9) {
-    state.SkipWithError("the view lost its tiles");
+  KeepRecords(game, false);
+  if (records) {
+    state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(renders);
+  } else {
+    benchsupport::SteadyAllocations(state, allocations, renders, "a render of the kept view allocated");
   }
-  world.KeepRecords(true);
+  if (!radar3d::PhoneMapCache::Get().complete) state.SkipWithError("the view lost its tiles");
 }
 BENCHMARK(PhoneMapRender)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

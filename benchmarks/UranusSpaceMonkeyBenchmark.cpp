@@ -4,21 +4,19 @@
 // shown; Space Monkey flies and fires with all fifteen volleys of three shots in flight,
 // eight UFOs and a UFO shot out, the power-up bouncing and the help box shown. Each frame
 // puts back what the last one changed, so every frame is the same. Allocations are counted
-// around each frame: a steady frame allocates nothing. The target is 30 us a frame.
+// around each frame: a steady frame allocates nothing. Under 30 us a frame.
 #include "benchmarks/ArcadeBench.h"
 #include "games/SpaceMonkey.h"
 #include "games/Uranus.h"
 
 namespace {
 
-using Bench = benchsupport::ArcadeBench;
-
 void BM_UranusFullPools(benchmark::State& state) {
-  Bench bench(state, "uranus");
+  if (!benchsupport::ArcadeWorld(state)) return;
   games::Uranus uranus;
   games::UranusState& s = uranus.state;
   uranus.NewGame();
-  if (!s.sprites.shpnorm) state.SkipWithError("no sprites: LD_NONE did not load");
+  if (!s.sprites.shpnorm) return state.SkipWithError("no sprites: LD_NONE did not load");
   const auto setUp = [&s] {
     const uint32_t now = Platform::TickCount();
     s.shipAngle = 90.0f;
@@ -44,15 +42,15 @@ void BM_UranusFullPools(benchmark::State& state) {
   };
   games::GameInput input{};
   input.right = input.click = true;
-  bench.Run(state, setUp, uranus, input);
+  benchsupport::RunGameFrames(state, setUp, uranus, input);
 }
-BENCHMARK(BM_UranusFullPools)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_UranusFullPools)->Unit(benchmark::kMicrosecond);
 
 void BM_SpaceMonkeyFullPools(benchmark::State& state) {
-  Bench bench(state, "spacemonkey");
+  if (!benchsupport::ArcadeWorld(state)) return;
   games::SpaceMonkey monkey;
   games::SpaceMonkeyState& s = monkey.state;
-  if (!s.sprites.ship) state.SkipWithError("no sprites: ld_shtr did not load");
+  if (!s.sprites.ship) return state.SkipWithError("no sprites: ld_shtr did not load");
   const auto setUp = [&s] {
     const uint32_t now = Platform::TickCount();
     s.screen = games::SpaceMonkeyState::Play;
@@ -80,8 +78,8 @@ void BM_SpaceMonkeyFullPools(benchmark::State& state) {
   };
   games::GameInput input{};
   input.fire = input.up = true;
-  bench.Run(state, setUp, monkey, input);
+  benchsupport::RunGameFrames(state, setUp, monkey, input);
 }
-BENCHMARK(BM_SpaceMonkeyFullPools)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_SpaceMonkeyFullPools)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,21 +4,19 @@
 // the help box) and fires with no free bullet; Bumble flies through its level of fifty where
 // the most of it is in view, flapping. Each frame puts back what the last one changed, so
 // every frame is the same. Allocations are counted around each frame: a steady frame
-// allocates nothing. The target is 30 us a frame.
+// allocates nothing. Under 30 us a frame.
 #include "benchmarks/ArcadeBench.h"
 #include "games/Bumble.h"
 #include "games/Zarozir.h"
 
 namespace {
 
-using Bench = benchsupport::ArcadeBench;
-
 void BM_ZarozirFullPools(benchmark::State& state) {
-  Bench bench(state, "zarozir");
+  if (!benchsupport::ArcadeWorld(state)) return;
   games::Zarozir zarozir;
   games::ZarozirState& s = zarozir.state;
   zarozir.NewGame();
-  if (!s.sprites.rockshp) state.SkipWithError("no sprites: LD_SPAC did not load");
+  if (!s.sprites.rockshp) return state.SkipWithError("no sprites: LD_SPAC did not load");
   const auto setUp = [&s] {
     const uint32_t now = Platform::TickCount();
     s.x = s.y = s.vx = s.vy = 0.0f;
@@ -36,15 +34,15 @@ void BM_ZarozirFullPools(benchmark::State& state) {
   };
   games::GameInput input{};
   input.right = input.fire = input.click = input.q = input.e = true;
-  bench.Run(state, setUp, zarozir, input);
+  benchsupport::RunGameFrames(state, setUp, zarozir, input);
 }
-BENCHMARK(BM_ZarozirFullPools)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_ZarozirFullPools)->Unit(benchmark::kMicrosecond);
 
 void BM_BumbleLevelOfFifty(benchmark::State& state) {
-  Bench bench(state, "bumble");
+  if (!benchsupport::ArcadeWorld(state)) return;
   games::Bumble bumble;
   games::BumbleState& s = bumble.state;
-  if (!s.sprites.bee1) state.SkipWithError("no sprites: ld_grav did not load");
+  if (!s.sprites.bee1) return state.SkipWithError("no sprites: ld_grav did not load");
   s.screen = games::BumbleState::Screen::Play;
   s.level = 4;
   bumble.BuildLevel();
@@ -78,8 +76,8 @@ void BM_BumbleLevelOfFifty(benchmark::State& state) {
   };
   games::GameInput input{};
   input.right = input.fire = true;
-  bench.Run(state, setUp, bumble, input);
+  benchsupport::RunGameFrames(state, setUp, bumble, input);
 }
-BENCHMARK(BM_BumbleLevelOfFifty)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_BumbleLevelOfFifty)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -101,6 +101,8 @@ bool ExtractPack(const uint8_t* pack, uint32_t size) {
 
 const std::string& Folder() { return g_folder; }
 
+void Reset() { g_folder.clear(); }
+
 std::string ResolveFile(const std::string& name) {
   if (g_folder.empty()) return std::string();
   std::string path = g_folder + name;

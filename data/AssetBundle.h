@@ -29,6 +29,8 @@ bool ExtractPack(const uint8_t* pack, uint32_t size);
 
 // The bundle folder, with its trailing backslash; empty until an extraction succeeded.
 const std::string& Folder();
+// No bundle folder, as at loading: for a game that ended.
+void Reset();
 
 // Bundle folder + name when that file exists there; otherwise empty (callers then look in
 // the game folder themselves).

@@ -380,45 +380,43 @@ constexpr LaterKey kLaterFeatureKeys[] = {
 }  // namespace
 
 // [SECTION] Writing the file
-void PhoneSettings::WriteDefaultFile(const std::string& path) {
+Ini::File PhoneSettings::WriteDefaultFile(const std::string& path) {
   const bool existed = Platform::FileExists(path);
-  if (existed) {
+  Ini::File file = Ini::ReadFile(path);
+  if (existed && !file.parsed) {
     // A file that is there but cannot be read would look empty: everything would be added
     // again. Leave it alone; the keys then read as their defaults.
-    FILE* probe = Platform::OpenFile(path, "rb");
-    if (!probe) {
-      Log::Print("config: could not read %s", path.c_str());
-      return;
-    }
-    std::fclose(probe);
+    Log::Print("config: could not read %s", path.c_str());
+    return file;
   }
 
   // What the file lacks is decided on the file as it is now, before anything is written.
   std::string collected;
   std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keys;  // section, key, value
   for (const DefaultText& entry : kDefaultTexts) {
-    if (!existed || !Ini::HasSection(path, entry.firstSection)) {
+    if (!existed || !Ini::HasSection(file, entry.firstSection)) {
       collected += entry.text;
       continue;
     }
-    if (Ini::SectionHasEntries(path, entry.firstSection)) continue;
+    if (Ini::SectionHasEntries(file, entry.firstSection)) continue;
     // The section is there but empty. A second copy would never be read (lookups stop at
     // the first section of a name) and would be added again at every start, so its keys
     // go into it instead, and into the text's other sections that hold nothing either.
     for (const std::string& section : SectionsOf(entry.text)) {
-      if (Ini::SectionHasEntries(path, section)) continue;
+      if (Ini::SectionHasEntries(file, section)) continue;
       for (const auto& key : DefaultKeys(entry.text, section)) keys.push_back({section, key});
     }
   }
   const bool filled = !keys.empty();
-  if (existed && Ini::SectionHasEntries(path, "Features")) {
+  if (existed && Ini::SectionHasEntries(file, "Features")) {
     for (const LaterKey& later : kLaterFeatureKeys) {
-      if (Ini::HasKey(path, "Features", later.key)) continue;
-      if (later.onlyWithout && Ini::HasKey(path, "Features", later.onlyWithout)) continue;
+      if (Ini::HasKey(file, "Features", later.key)) continue;
+      if (later.onlyWithout && Ini::HasKey(file, "Features", later.onlyWithout)) continue;
       const char* value = SettingKeys::Find(PhoneSettings::Keys(), "Features", later.key)->def;
       keys.push_back({"Features", {later.key, value}});
     }
   }
+  if (keys.empty() && collected.empty()) return file;
 
   bool ok = true;
   for (const auto& [section, key] : keys) ok = Ini::WriteString(path, section, key.first, key.second) && ok;
@@ -429,4 +427,5 @@ void PhoneSettings::WriteDefaultFile(const std::string& path) {
   } else if (!collected.empty() || filled) {
     Log::Print("config: %s %s", existed ? "added missing sections to" : "wrote", path.c_str());
   }
+  return Ini::ReadFile(path);
 }

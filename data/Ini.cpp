@@ -277,57 +277,99 @@ std::string CopyEntry(std::string_view value, size_t size) {
 
 }  // namespace
 
+// The file's text and its lines, parsed once. The lines' names and values are views into
+// the text, which never moves: a Parsed is made in place and only ever shared.
+struct Parsed {
+  FileText text;
+  Document doc;
+};
+
 // [SECTION] Reading
-std::string ReadRaw(const std::string& path, const std::string& section, const std::string& key,
-                    const std::string& def, size_t bufferSize) {
+File ReadFile(const std::string& path) {
+  File file;
+  file.path = path;
+  auto parsed = std::make_shared<Parsed>();
+  // A missing or unreadable file reads as empty, as the profile calls read it.
+  if (ReadFileText(path, parsed->text) != Load::Read) return file;
+  parsed->doc = Parse(parsed->text.bytes);
+  file.parsed = std::move(parsed);
+  return file;
+}
+
+namespace {
+
+const Section* FindIn(const File& file, const std::string& section) {
+  return file.parsed ? FindSection(file.parsed->doc, Asked(section)) : nullptr;
+}
+
+}  // namespace
+
+std::string ReadRaw(const File& file, const std::string& section, const std::string& key, const std::string& def,
+                    size_t bufferSize) {
   if (bufferSize == 0) return {};
   // Trailing blanks of the default are dropped, though never its first character.
   std::string fallback(UpToNul(def));
   while (fallback.size() > 1 && fallback.back() == ' ') fallback.pop_back();
 
-  FileText text;
   const Line* line = nullptr;
-  Document doc;
-  if (ReadFileText(path, text) == Load::Read) {
-    doc = Parse(text.bytes);
-    if (const Section* found = FindSection(doc, Asked(section))) line = FindKey(doc, *found, Asked(key));
-  }
+  if (const Section* found = FindIn(file, section)) line = FindKey(file.parsed->doc, *found, Asked(key));
   return CopyEntry(line && line->hasValue ? line->value : std::string_view(fallback), bufferSize);
 }
 
-std::string ReadString(const std::string& path, const std::string& section, const std::string& key,
-                       const std::string& def) {
-  return std::string(Text::Trim(ReadRaw(path, section, key, def, 512), Text::kBlanks));
+std::string ReadString(const File& file, const std::string& section, const std::string& key, const std::string& def) {
+  return std::string(Text::Trim(ReadRaw(file, section, key, def, 512), Text::kBlanks));
 }
 
-Pairs ReadSection(const std::string& path, const std::string& section) {
+namespace {
+
+// Whether the call lists an entry among lines first to last, afterNameless telling whether the
+// entry before them was nameless: the calls drop a nameless entry ("=1") whose nearest entry
+// or note above is nameless too.
+bool ListsAnEntry(const Document& doc, size_t first, size_t last, bool afterNameless) {
+  for (size_t i = first; i < last; ++i) {
+    const Line& line = doc.lines[i];
+    if (line.kind == LineKind::Comment) afterNameless = false;
+    if (line.kind != LineKind::Entry) continue;
+    if (!line.name.empty() || !afterNameless) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Pairs ReadSection(const File& file, const std::string& section, bool* cut) {
   Pairs pairs;
-  FileText text;
-  if (ReadFileText(path, text) != Load::Read) return pairs;
-  const Document doc = Parse(text.bytes);
-  const Section* found = FindSection(doc, Asked(section));
+  if (cut) *cut = false;
+  const Section* found = FindIn(file, section);
   if (!found) return pairs;
+  const Document& doc = file.parsed->doc;
 
   // The strings GetPrivateProfileSectionA would put into its 65,536-byte buffer: a long
   // section is cut where the buffer ends, just as the call cuts it.
   std::vector<std::string> strings;
-  size_t room = 65536;
+  size_t room = kSectionBuffer;
   bool afterNameless = false;
+  bool shortened = false;  // something the section lists did not reach the buffer whole
   for (size_t i = found->first; i < found->last; ++i) {
     const Line& line = doc.lines[i];
     if (line.kind == LineKind::Comment) afterNameless = false;
     if (line.kind != LineKind::Entry) continue;
-    // The calls drop a nameless entry ("=1") whose nearest entry or note above is nameless too.
     if (line.name.empty() && afterNameless) continue;
     afterNameless = line.name.empty();
-    if (room <= 2) break;
+    if (room <= 2) {
+      shortened = true;
+      break;
+    }
+    if (line.name.size() > room - 2) shortened = true;
     std::string item(line.name.substr(0, room - 2));
     room -= item.size() + 1;
     if (room < 2) {
       strings.push_back(std::move(item));
+      shortened = shortened || line.hasValue || ListsAnEntry(doc, i + 1, found->last, afterNameless);
       break;
     }
     if (line.hasValue) {
+      if (line.value.size() > room - 2) shortened = true;
       const std::string_view value = line.value.substr(0, room - 2);
       room -= value.size() + 1;
       item += '=';
@@ -335,6 +377,7 @@ Pairs ReadSection(const std::string& path, const std::string& section) {
     }
     strings.push_back(std::move(item));
   }
+  if (cut) *cut = shortened;
   for (const std::string& item : strings) {
     if (item.empty() || item[0] == ';') continue;
     const size_t equals = item.find('=');
@@ -345,39 +388,53 @@ Pairs ReadSection(const std::string& path, const std::string& section) {
   return pairs;
 }
 
-std::vector<std::string> SectionNames(const std::string& path) {
+std::vector<std::string> SectionNames(const File& file) {
   std::vector<std::string> names;
-  FileText text;
-  if (ReadFileText(path, text) != Load::Read) return names;
-  const Document doc = Parse(text.bytes);
-  for (const Section& section : doc.sections) {
+  if (!file.parsed) return names;
+  for (const Section& section : file.parsed->doc.sections) {
     if (section.headed && !section.name.empty()) names.emplace_back(section.name);
   }
   return names;
 }
 
-bool HasSection(const std::string& path, const std::string& section) {
-  FileText text;
-  if (ReadFileText(path, text) != Load::Read) return false;
-  const Document doc = Parse(text.bytes);
-  const Section* found = FindSection(doc, Asked(section));
+bool HasSection(const File& file, const std::string& section) {
+  const Section* found = FindIn(file, section);
   return found && found->headed;
 }
 
+bool SectionHasEntries(const File& file, const std::string& section) {
+  const Section* found = FindIn(file, section);
+  return found && HasEntries(file.parsed->doc, *found);
+}
+
+bool HasKey(const File& file, const std::string& section, const std::string& key) {
+  const Section* found = FindIn(file, section);
+  return found && FindKey(file.parsed->doc, *found, Asked(key));
+}
+
+// Each of these reads the file afresh.
+std::string ReadRaw(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& def, size_t bufferSize) {
+  return ReadRaw(ReadFile(path), section, key, def, bufferSize);
+}
+
+std::string ReadString(const std::string& path, const std::string& section, const std::string& key,
+                       const std::string& def) {
+  return ReadString(ReadFile(path), section, key, def);
+}
+
+Pairs ReadSection(const std::string& path, const std::string& section) { return ReadSection(ReadFile(path), section); }
+
+std::vector<std::string> SectionNames(const std::string& path) { return SectionNames(ReadFile(path)); }
+
+bool HasSection(const std::string& path, const std::string& section) { return HasSection(ReadFile(path), section); }
+
 bool SectionHasEntries(const std::string& path, const std::string& section) {
-  FileText text;
-  if (ReadFileText(path, text) != Load::Read) return false;
-  const Document doc = Parse(text.bytes);
-  const Section* found = FindSection(doc, Asked(section));
-  return found && HasEntries(doc, *found);
+  return SectionHasEntries(ReadFile(path), section);
 }
 
 bool HasKey(const std::string& path, const std::string& section, const std::string& key) {
-  FileText text;
-  if (ReadFileText(path, text) != Load::Read) return false;
-  const Document doc = Parse(text.bytes);
-  const Section* found = FindSection(doc, Asked(section));
-  return found && FindKey(doc, *found, Asked(key));
+  return HasKey(ReadFile(path), section, key);
 }
 
 // [SECTION] Writing

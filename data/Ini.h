@@ -12,14 +12,17 @@
 //     skipped;
 //   - a missing file reads as empty: every lookup gives its default.
 // Writes keep the file's encoding and the line break its lines end in.
-// Each call reads the file afresh (there is no cache): reads are safe from any thread, while
-// writes to one file must not run at once.
+// A reader that asks many things of one file reads it once (ReadFile) and asks the File; the
+// calls that take a path read the file afresh each time. Reads are safe from any thread, while
+// writes to one file must not run at once; a File does not see writes made after it was read.
 //
 // The number readers follow the C library's strtol, strtoul and strtod with a 32-bit long,
 // as on Windows, so that the same text gives the same value in every build.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,24 +31,48 @@ namespace Ini {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
+// The bytes of GetPrivateProfileSectionA's buffer, which cut a longer section.
+constexpr size_t kSectionBuffer = 65536;
+
+struct Parsed;
+
+// A file as it was when read, parsed once: every lookup below gives what it gives for the
+// path at that moment.
+struct File {
+  std::string path;
+  std::shared_ptr<const Parsed> parsed;  // null: the file is missing or unreadable, and reads as empty
+};
+File ReadFile(const std::string& path);
+
+// The lookups, each on a File read once or on a path read afresh.
+
 // GetPrivateProfileStringA into a buffer of bufferSize bytes: the value, at most
 // bufferSize - 1 characters; def (trailing blanks removed) when the key or file is missing.
+std::string ReadRaw(const File& file, const std::string& section, const std::string& key, const std::string& def,
+                    size_t bufferSize);
 std::string ReadRaw(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& def, size_t bufferSize);
 // ReadRaw with a 512-byte buffer, then spaces and tabs trimmed at both ends.
+std::string ReadString(const File& file, const std::string& section, const std::string& key, const std::string& def);
 std::string ReadString(const std::string& path, const std::string& section, const std::string& key,
                        const std::string& def);
 // The section's "key=value" lines as GetPrivateProfileSectionA gives them into a 65,536-byte
 // buffer (which leaves out a nameless "=value" line right after another); lines that are
 // empty, begin with ";" or hold no "=" are left out; each pair is split at its first "=" and
-// both sides trimmed.
+// both sides trimmed. cut (when given) tells whether the buffer cut the section short: a
+// line it lists did not fit whole.
+Pairs ReadSection(const File& file, const std::string& section, bool* cut = nullptr);
 Pairs ReadSection(const std::string& path, const std::string& section);
 // GetPrivateProfileSectionNamesA: every section's name in file order, repeats included.
+std::vector<std::string> SectionNames(const File& file);
 std::vector<std::string> SectionNames(const std::string& path);
 // The first section of that name exists / holds a line that is neither blank nor a comment.
+bool HasSection(const File& file, const std::string& section);
 bool HasSection(const std::string& path, const std::string& section);
+bool SectionHasEntries(const File& file, const std::string& section);
 bool SectionHasEntries(const std::string& path, const std::string& section);
 // The first section of that name holds a line for the key (with or without a value).
+bool HasKey(const File& file, const std::string& section, const std::string& key);
 bool HasKey(const std::string& path, const std::string& section, const std::string& key);
 
 // WritePrivateProfileStringA: replaces the key's line in the first section of that name,

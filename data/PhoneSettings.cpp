@@ -155,8 +155,20 @@ constexpr K kKeys[] = {
 };
 
 // [SECTION] Keys with rules of their own
-std::string ReadWeaponIcon(const std::string& path, const std::string& folder) {
-  const std::string value = Ini::ReadString(path, "Phone", "WeaponIcon", "Auto");
+// A section of the file as the profile call gives it; one line when the call's buffer cut it.
+Ini::Pairs ReadListSection(const Ini::File& file, const char* section) {
+  bool cut = false;
+  Ini::Pairs pairs = Ini::ReadSection(file, section, &cut);
+  if (cut) {
+    Log::Print("config: [%s] is longer than the %u bytes the phone reads of a section - %u entries read, the rest "
+               "left out",
+               section, static_cast<unsigned>(Ini::kSectionBuffer), static_cast<unsigned>(pairs.size()));
+  }
+  return pairs;
+}
+
+std::string ReadWeaponIcon(const Ini::File& file, const std::string& folder) {
+  const std::string value = Ini::ReadString(file, "Phone", "WeaponIcon", "Auto");
   if (Text::EqualsNoCase(value, "Auto") || value == "weapon_phone") {
     // Kestmoor draws its weapon icons in a star-badge style of its own.
     return Platform::FileExists(folder + "KMCore.asi") ? "weapon_phone_kestmoor" : "weapon_phone";
@@ -166,12 +178,12 @@ std::string ReadWeaponIcon(const std::string& path, const std::string& folder) {
 }
 
 // [Animations] name, name + "File" and name + "Loop".
-AnimationSetting ReadAnimation(const std::string& path, const std::string& name, const std::string& defAnimation,
+AnimationSetting ReadAnimation(const Ini::File& file, const std::string& name, const std::string& defAnimation,
                                const std::string& defFile, bool defLoop) {
   AnimationSetting setting;
-  setting.animation = Ini::ReadString(path, "Animations", name, defAnimation);
-  setting.file = Ini::ReadString(path, "Animations", name + "File", defFile);
-  setting.loop = SettingKeys::IntegerFlag(path, "Animations", (name + "Loop").c_str(), defLoop ? "1" : "0");
+  setting.animation = Ini::ReadString(file, "Animations", name, defAnimation);
+  setting.file = Ini::ReadString(file, "Animations", name + "File", defFile);
+  setting.loop = SettingKeys::IntegerFlag(file, "Animations", (name + "Loop").c_str(), defLoop ? "1" : "0");
   if (setting.file.empty()) setting.file = "ped";
   return setting;
 }
@@ -181,9 +193,9 @@ bool ContainsItem(const std::string& list, const std::string& item) {
 }
 
 // [Apps] key as a list of app names: unknown names are logged and skipped, repeats skipped.
-std::vector<AppEntry> ReadAppList(const std::string& path, const std::string& key, const std::string& def) {
+std::vector<AppEntry> ReadAppList(const Ini::File& file, const std::string& key, const std::string& def) {
   std::vector<AppEntry> list;
-  for (const std::string& part : Text::Split(Ini::ReadString(path, "Apps", key, def), ',')) {
+  for (const std::string& part : Text::Split(Ini::ReadString(file, "Apps", key, def), ',')) {
     const std::string item(Text::Trim(part, Text::kBlanks));
     if (item.empty()) continue;
     const char* canonical = nullptr;
@@ -202,10 +214,10 @@ std::vector<AppEntry> ReadAppList(const std::string& path, const std::string& ke
 }
 
 // A section of Name=Sound lines; the one default entry when it gives none.
-std::vector<ToneEntry> ReadToneList(const std::string& path, const std::string& section, const std::string& defName,
+std::vector<ToneEntry> ReadToneList(const Ini::File& file, const char* section, const std::string& defName,
                                     const std::string& defSound) {
   std::vector<ToneEntry> list;
-  for (const auto& [name, sound] : Ini::ReadSection(path, section)) {
+  for (const auto& [name, sound] : ReadListSection(file, section)) {
     if (sound.empty()) continue;
     // Older versions listed the phone's own tone under this name.
     if (name == "Holtmere") {
@@ -243,9 +255,9 @@ void AddToneFiles(const std::string& baseFolder, const std::string& kind, std::v
 }
 
 // [SECTION] Lists: stocks, stations, apps, contacts
-std::vector<StockEntry> ReadStocks(const std::string& path) {
+std::vector<StockEntry> ReadStocks(const Ini::File& file) {
   std::vector<StockEntry> stocks;
-  for (const auto& [ticker, value] : Ini::ReadSection(path, "Stocks")) {
+  for (const auto& [ticker, value] : ReadListSection(file, "Stocks")) {
     if (Text::EqualsNoCase(ticker, "Open") || Text::EqualsNoCase(ticker, "Close")) continue;
     const size_t first = value.find(',');
     const size_t second = first == std::string::npos ? std::string::npos : value.find(',', first + 1);
@@ -255,7 +267,7 @@ std::vector<StockEntry> ReadStocks(const std::string& path) {
     // it is kept in holds (it would turn infinite there).
     if (!(price > 0.0) || !(price <= std::numeric_limits<float>::max())) continue;
     double drift = Ini::ToDouble(value.substr(second + 1).c_str());
-    if (!std::isfinite(drift)) drift = 0.0;
+    if (std::isnan(drift)) drift = 0.0;  // an infinity lands on the range's edge below
     stocks.push_back({ticker, std::string(Text::Trim(std::string_view(value).substr(0, first))),
                       static_cast<float>(price), static_cast<float>(std::clamp(drift, 0.0, 1.0))});
   }
@@ -263,9 +275,9 @@ std::vector<StockEntry> ReadStocks(const std::string& path) {
   return stocks;
 }
 
-std::vector<int32_t> ReadStations(const std::string& path) {
+std::vector<int32_t> ReadStations(const Ini::File& file) {
   std::vector<int32_t> stations;
-  const std::string list = Ini::ReadString(path, "Radio", "Stations", "1,2,3,4,5,6,7,8,9,10,11,12");
+  const std::string list = Ini::ReadString(file, "Radio", "Stations", "1,2,3,4,5,6,7,8,9,10,11,12");
   for (const std::string& part : Text::Split(list, ',')) {
     const int32_t station = Ini::ToInt32(part.c_str(), 10);
     if (station >= 1 && station <= 12) stations.push_back(station);
@@ -274,10 +286,12 @@ std::vector<int32_t> ReadStations(const std::string& path) {
 }
 
 // Lets an [Apps] Order written before some apps existed receive each of them once: Added
-// remembers which were offered, so an app the player took out later stays out.
-void MigrateAppOrder(const std::string& path) {
-  std::string order = Ini::ReadString(path, "Apps", "Order", "");
-  std::string added = Ini::ReadString(path, "Apps", "Added", "");
+// remembers which were offered, so an app the player took out later stays out. True when it
+// wrote to the file.
+bool MigrateAppOrder(const Ini::File& file) {
+  const std::string& path = file.path;
+  std::string order = Ini::ReadString(file, "Apps", "Order", "");
+  std::string added = Ini::ReadString(file, "Apps", "Added", "");
   bool changed = false;
   for (const AppInsertion& pair : AppInsertionTable) {
     if (ContainsItem(added, pair.app)) continue;
@@ -291,25 +305,27 @@ void MigrateAppOrder(const std::string& path) {
       order += "," + std::string(pair.app);
     }
   }
-  if (!changed) return;
+  if (!changed) return false;
   bool written = order.empty() || Ini::WriteString(path, "Apps", "Order", order);
   written = Ini::WriteString(path, "Apps", "Added", added) && written;
   if (!written) Log::Print("config: could not write %s", path.c_str());
+  return true;
 }
 
-void ReadAppLists(const std::string& path, PhoneSettings& s) {
-  MigrateAppOrder(path);
-  s.apps = ReadAppList(path, "Order", "");
+void ReadAppLists(Ini::File& file, PhoneSettings& s) {
+  // The lists are read from the file as the migration left it.
+  if (MigrateAppOrder(file)) file = Ini::ReadFile(file.path);
+  s.apps = ReadAppList(file, "Order", "");
   if (s.apps.empty()) {
     for (const char* name : KnownAppNames) s.apps.push_back({name, name, ""});
   }
-  s.dock = ReadAppList(path, "Dock", "Phone,Text,Internet,Games");
+  s.dock = ReadAppList(file, "Dock", "Phone,Text,Internet,Games");
   if (s.dock.size() > 4) s.dock.resize(4);
   for (std::vector<AppEntry>* list : {&s.apps, &s.dock}) {
     for (AppEntry& entry : *list) {
-      entry.icon = Ini::ReadString(path, "Icons", entry.name,
+      entry.icon = Ini::ReadString(file, "Icons", entry.name,
                                    LookUp(kBuiltInIcons, std::size(kBuiltInIcons), entry.name));
-      entry.label = Ini::ReadString(path, "Labels", entry.name, entry.name);
+      entry.label = Ini::ReadString(file, "Labels", entry.name, entry.name);
     }
     if (!s.maps) {
       list->erase(std::remove_if(list->begin(), list->end(), [](const AppEntry& e) { return e.name == "Maps"; }),
@@ -318,9 +334,9 @@ void ReadAppLists(const std::string& path, PhoneSettings& s) {
   }
 }
 
-std::vector<Contact> ReadContacts(const std::string& path) {
+std::vector<Contact> ReadContacts(const Ini::File& file) {
   std::vector<Contact> contacts;
-  for (const auto& [name, value] : Ini::ReadSection(path, "Contacts")) {
+  for (const auto& [name, value] : ReadListSection(file, "Contacts")) {
     const size_t comma = value.find(',');
     Contact contact;
     contact.name = name;
@@ -365,22 +381,25 @@ const PhoneSettings& PhoneSettings::Get() { return Global(); }
 
 SettingKeys::Table<PhoneSettings> PhoneSettings::Keys() { return kKeys; }
 
+void PhoneSettings::Reset() { Global() = PhoneSettings(); }
+
 void PhoneSettings::Load(const std::string& folder) {
   const std::string path = folder + kFileName;
-  WriteDefaultFile(path);
+  // Read once: every key below is answered from this parse.
+  Ini::File file = WriteDefaultFile(path);
 
   PhoneSettings s;
-  SettingKeys::Read(path, kKeys, s);
+  SettingKeys::Read(file, kKeys, s);
   s.stocksClose = std::max(s.stocksClose, s.stocksOpen + 0.5f);
-  s.weaponIcon = ReadWeaponIcon(path, folder);
-  s.stocks = ReadStocks(path);
-  s.radioStations = ReadStations(path);
+  s.weaponIcon = ReadWeaponIcon(file, folder);
+  s.stocks = ReadStocks(file);
+  s.radioStations = ReadStations(file);
 
-  ReadAppLists(path, s);
+  ReadAppLists(file, s);
 
-  s.contacts = ReadContacts(path);
-  s.ringtones = ReadToneList(path, "Ringtones", "Ostrelle", "20600");
-  s.textTones = ReadToneList(path, "TextTones", "Ostrelle", "20600");
+  s.contacts = ReadContacts(file);
+  s.ringtones = ReadToneList(file, "Ringtones", "Ostrelle", "20600");
+  s.textTones = ReadToneList(file, "TextTones", "Ostrelle", "20600");
   AddToneFiles(folder, "ringtones", s.ringtones, false);
   AddToneFiles(folder, "texttones", s.textTones, false);
   const std::string& bundle = AssetBundle::Folder();
@@ -389,10 +408,10 @@ void PhoneSettings::Load(const std::string& folder) {
     AddToneFiles(bundle, "texttones", s.textTones, true);
   }
   AddServiceContacts(s);
-  s.useAnimation = ReadAnimation(path, "Use", "betslp_loop", "otb", true);
-  s.cameraAnimation = ReadAnimation(path, "Camera", "picstnd_in", "camera", false);
-  s.selfieAnimation = ReadAnimation(path, "Selfie", Ini::ReadString(path, "Camera", "SelfieAnim", "ARRESTgun"),
-                                    Ini::ReadString(path, "Camera", "SelfieAnimFile", "ped"), false);
+  s.useAnimation = ReadAnimation(file, "Use", "betslp_loop", "otb", true);
+  s.cameraAnimation = ReadAnimation(file, "Camera", "picstnd_in", "camera", false);
+  s.selfieAnimation = ReadAnimation(file, "Selfie", Ini::ReadString(file, "Camera", "SelfieAnim", "ARRESTgun"),
+                                    Ini::ReadString(file, "Camera", "SelfieAnimFile", "ped"), false);
 
   Global() = std::move(s);
   const PhoneSettings& loaded = Global();

@@ -165,11 +165,14 @@ struct PhoneSettings {
   // older [Apps] Order, adds the phone's own contacts and tone files, and logs one closing
   // line. Runs once, on the start-up thread, before anything reads the record.
   static void Load(const std::string& folder);
+  // Back to the defaults, as at load.
+  static void Reset();
 
   // Writes the whole commented file when it is missing; otherwise adds sections that are
   // missing (appended whole) or empty (their keys written into them) and the [Features]
-  // keys that later versions introduced. A value the player wrote is never changed.
-  static void WriteDefaultFile(const std::string& path);
+  // keys that later versions introduced. A value the player wrote is never changed. The
+  // file as it stands afterwards, read once more only when something was written.
+  static Ini::File WriteDefaultFile(const std::string& path);
 
   // The keys read by a rule of data/SettingKeys.h, in the order they are read, each with the
   // text a missing key reads as. The lists ([Stocks] companies, [Radio], [Apps], [Icons],

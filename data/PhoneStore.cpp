@@ -50,53 +50,127 @@ bool ReadWhole(FILE* file, std::string& text) {
   return !std::ferror(file);
 }
 
-// One line by the keyword table; lines too short for their keyword, and unknown keywords,
-// are skipped. Extra fields are ignored.
-void ApplyLine(PhoneStore& store, const std::vector<std::string>& fields) {
+// One line by the keyword table; false for a line that is skipped: an unknown keyword, or
+// too few fields for its keyword. Extra fields are ignored.
+bool ApplyLine(PhoneStore& store, const std::vector<std::string>& fields) {
   const std::string& keyword = fields[0];
   const size_t count = fields.size();
   if (keyword == "number") {
-    if (count >= 2) store.number = fields[1];
+    if (count < 2) return false;
+    store.number = fields[1];
   } else if (keyword == "wallpaper") {
-    if (count >= 2) store.wallpaper = std::clamp(PhoneStore::ParseInt(fields[1], 3), 0, 26);
+    if (count < 2) return false;
+    store.wallpaper = std::clamp(PhoneStore::ParseInt(fields[1], 3), 0, 26);
   } else if (keyword == "unlock") {
-    if (count >= 2) store.unlock = IsFlagSet(fields[1]);
+    if (count < 2) return false;
+    store.unlock = IsFlagSet(fields[1]);
   } else if (keyword == "power") {
-    if (count >= 2) store.power = IsFlagSet(fields[1]);
+    if (count < 2) return false;
+    store.power = IsFlagSet(fields[1]);
   } else if (keyword == "volume") {
-    if (count >= 2) store.volume = std::clamp(PhoneStore::ParseInt(fields[1], 7), 0, 10);
+    if (count < 2) return false;
+    store.volume = std::clamp(PhoneStore::ParseInt(fields[1], 7), 0, 10);
   } else if (keyword == "silent") {
-    if (count >= 2) store.silent = IsFlagSet(fields[1]);
+    if (count < 2) return false;
+    store.silent = IsFlagSet(fields[1]);
   } else if (keyword == "contact") {
-    if (count >= 3) store.contacts.push_back({fields[1], fields[2], count >= 4 ? fields[3] : std::string()});
+    if (count < 3) return false;
+    store.contacts.push_back({fields[1], fields[2], count >= 4 ? fields[3] : std::string()});
   } else if (keyword == "message") {
-    if (count >= 9) {
-      TextMessage message;
-      message.number = fields[1];
-      message.outgoing = IsFlagSet(fields[2]);
-      message.delivered = IsFlagSet(fields[3]);
-      message.read = IsFlagSet(fields[4]);
-      message.stamp = PhoneStore::ParseStamp(fields, 5);
-      message.text = fields[8];
-      store.messages.push_back(std::move(message));
-    }
+    if (count < 9) return false;
+    TextMessage message;
+    message.number = fields[1];
+    message.outgoing = IsFlagSet(fields[2]);
+    message.delivered = IsFlagSet(fields[3]);
+    message.read = IsFlagSet(fields[4]);
+    message.stamp = PhoneStore::ParseStamp(fields, 5);
+    message.text = fields[8];
+    store.messages.push_back(std::move(message));
   } else if (keyword == "store") {
-    if (count >= 3) store.values[fields[1]] = fields[2];
+    if (count < 3) return false;
+    store.values[fields[1]] = fields[2];
   } else if (keyword == "recent") {
-    if (count >= 6) store.recentCalls.push_back({fields[1], IsFlagSet(fields[2]), PhoneStore::ParseStamp(fields, 3)});
+    if (count < 6) return false;
+    store.recentCalls.push_back({fields[1], IsFlagSet(fields[2]), PhoneStore::ParseStamp(fields, 3)});
+  } else {
+    return false;
   }
+  return true;
 }
 
-void ApplyText(PhoneStore& store, const std::string& text) {
+struct LineCount {
+  uint32_t applied = 0;
+  uint32_t skipped = 0;  // empty lines are neither
+};
+
+LineCount ApplyText(PhoneStore& store, const std::string& text) {
+  LineCount count;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     size_t length = end - start;
     if (length > 0 && text[start + length - 1] == '\r') --length;
-    ApplyLine(store, PhoneStore::SplitLine(text.substr(start, length)));
+    if (length > 0) {
+      ++(ApplyLine(store, PhoneStore::SplitLine(text.substr(start, length))) ? count.applied : count.skipped);
+    }
     start = end + 1;
   }
+  return count;
+}
+
+// The name the data file is kept under when it was not read whole: beside it, numbered,
+// before its extension ("ostrelle-phone.unreadable-2.dat").
+constexpr const char* kKeptWord = ".unreadable-";
+constexpr uint32_t kMostKeptCopies = 999;
+
+// Applies the text of a file that opened and was read whole; sets the file aside when it
+// was not read whole.
+StoreLoad ApplyFile(PhoneStore& store, const std::string& text) {
+  const std::string& path = store.path;
+  if (text.empty()) {
+    // Nothing in it to lose, and nothing to keep.
+    Log::Print("phone: %s is empty - the phone starts fresh", path.c_str());
+    return StoreLoad::Read;
+  }
+  const LineCount lines = ApplyText(store, text);
+  if (lines.skipped == 0) {
+    // Every line was read: whatever replaces the file (a number given to a file without one)
+    // holds all of it.
+    Log::Print("phone: loaded %u contacts, %u messages, %u recent calls", static_cast<unsigned>(store.contacts.size()),
+               static_cast<unsigned>(store.messages.size()), static_cast<unsigned>(store.recentCalls.size()));
+    return StoreLoad::Read;
+  }
+
+  // The phone only writes lines it reads. A file with lines it does not read (an editor saved
+  // it as UTF-16, it was cut short, another program wrote into it) is the player's all the
+  // same: it is moved aside whole before anything is written over it, never onto a copy
+  // kept earlier.
+  for (uint32_t copy = 1; copy <= kMostKeptCopies; ++copy) {
+    const std::string kept = PhoneStore::KeptPath(path, copy);
+    const Platform::MoveResult moved = Platform::MoveNoReplace(path, kept);
+    if (moved == Platform::MoveResult::TargetExists) continue;
+    if (moved == Platform::MoveResult::Failed) {
+      const unsigned long error = Platform::LastError();
+      Log::Print("phone: cannot keep %s as %s (%lu) - the phone saves nothing this session; the file is kept",
+                 path.c_str(), kept.c_str(), error);
+      return StoreLoad::Unreadable;
+    }
+    if (lines.applied == 0) {
+      Log::Print("phone: %s holds nothing the phone reads - kept as %s; the phone starts fresh", path.c_str(),
+                 kept.c_str());
+      return StoreLoad::SetAside;
+    }
+    Log::Print("phone: %s was read in part (%u %s not read) - kept as %s; the phone goes on with %u contacts, %u "
+               "messages, %u recent calls",
+               path.c_str(), lines.skipped, lines.skipped == 1 ? "line" : "lines", kept.c_str(),
+               static_cast<unsigned>(store.contacts.size()), static_cast<unsigned>(store.messages.size()),
+               static_cast<unsigned>(store.recentCalls.size()));
+    return StoreLoad::SetAside;
+  }
+  Log::Print("phone: cannot keep %s - %u copies are kept already; the phone saves nothing this session",
+             path.c_str(), kMostKeptCopies);
+  return StoreLoad::Unreadable;
 }
 
 // Appends each field escaped, after a TAB; the line's keyword, which has nothing to
@@ -168,6 +242,8 @@ PhoneStore& PhoneStore::Get() {
 
 void PhoneStore::SetPath(const std::string& path) { Get().path = path; }
 
+void PhoneStore::Reset() { Get() = PhoneStore(); }
+
 std::string PhoneStore::DataFilePath(const std::string& gameFolder) {
   std::string folder = Host::UserFilesFolder();
   if (folder.empty()) folder = gameFolder;
@@ -195,10 +271,7 @@ StoreLoad PhoneStore::Load() {
     const unsigned long error = whole ? 0 : Platform::LastError();
     std::fclose(file);
     if (whole) {
-      ApplyText(store, text);
-      Log::Print("phone: loaded %u contacts, %u messages, %u recent calls", static_cast<unsigned>(store.contacts.size()),
-                 static_cast<unsigned>(store.messages.size()), static_cast<unsigned>(store.recentCalls.size()));
-      result = StoreLoad::Read;
+      result = ApplyFile(store, text);
     } else {
       Log::Print("phone: cannot read %s (%lu) - the phone starts empty and saves nothing this session; the file is kept",
                  path.c_str(), error);
@@ -212,12 +285,21 @@ StoreLoad PhoneStore::Load() {
   }
   store.savingHeld = result == StoreLoad::Unreadable;
 
-  if (store.number.empty()) {
-    store.number = NewNumber();
+  // A file that was set aside is written again at once from what was read, so that the
+  // next start finds a whole file and sets nothing aside again.
+  if (store.number.empty() || result == StoreLoad::SetAside) {
+    if (store.number.empty()) store.number = NewNumber();
     Save();
   }
   SortContacts();
   return result;
+}
+
+std::string PhoneStore::KeptPath(const std::string& path, uint32_t copy) {
+  const size_t name = path.find_last_of("\\/") + 1;  // 0 when the path has no folder
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < name) dot = path.size();
+  return path.substr(0, dot) + kKeptWord + std::to_string(copy) + path.substr(dot);
 }
 
 // [SECTION] Saving

@@ -5,7 +5,9 @@
 // user files folder, "ostrelle-phone.dat", rewritten whole after each change.
 //
 // It is the player's data and is never lost: the file is only ever replaced by a complete
-// new copy, and a file that exists but cannot be read is never overwritten in that session.
+// new copy, a file that exists but cannot be opened or read is never overwritten in that
+// session, and a file that opens but holds lines the phone does not read is moved aside
+// under a numbered name before a new one is written.
 //
 // Index
 //   [SECTION] Records
@@ -49,9 +51,14 @@ struct RecentCall {
 using StoreValues = std::map<std::string, std::string>;
 
 enum class StoreLoad {
-  Read,        // the file was read
-  Fresh,       // no file (or no folder): a fresh phone
-  Unreadable,  // the file exists but could not be read: the phone starts fresh and saving is held off
+  Read,  // the file was read whole (an empty one included: it holds nothing to lose)
+  Fresh,  // no file (or no folder): a fresh phone
+  // The file opened but held lines the phone does not read: it now lies under KeptPath, and
+  // the phone goes on with what it read (fresh when nothing), saved at once as the new file.
+  SetAside,
+  // The file exists but could not be read, or could not be set aside: it is left as it is,
+  // and saving is held off for the session.
+  Unreadable,
 };
 
 // [SECTION] The store
@@ -69,19 +76,24 @@ struct PhoneStore {
   std::string number;  // CJ's own
   StoreValues values;
   std::string path;  // the data file; a reset keeps it
-  // Set by Load when the file exists but cannot be read: this session's store does not
-  // hold the player's data, so it must not replace the file.
+  // Set by Load when the file exists but cannot be read, or could not be set aside: this
+  // session's store does not hold all of the player's data, so it must not replace the file.
   bool savingHeld = false;
 
   // The one record. Callers change it in place, then call Save.
   static PhoneStore& Get();
   static void SetPath(const std::string& path);
+  // Empty and without a path, as at load.
+  static void Reset();
   // The data file's path: the game's user files folder (the game folder when the game
   // names none, or before the executable check has passed), a backslash when it ends
   // without one, and "ostrelle-phone.dat".
   static std::string DataFilePath(const std::string& gameFolder);
   // Reset, read the file, give a new phone its number (saved at once), sort the contacts.
   static StoreLoad Load();
+  // Where Load sets a file aside: the path with ".unreadable-" and the copy's number (1 on)
+  // before its extension. Load takes the first number not in use.
+  static std::string KeptPath(const std::string& path, uint32_t copy);
   // Writes path + ".new" and replaces the file with it. False, with one log line, when
   // nothing was saved; the old file is then untouched and no ".new" is left behind.
   static bool Save();

@@ -20,7 +20,7 @@ T Clamp(T value, T low, T high) {
 }
 
 // Three numbers as "%f , %f , %f" scans them: white space allowed round the commas.
-bool ScanTriple(const std::string& text, SettingsVector& out) {
+bool ScanTriple(const std::string& text, std::array<double, 3>& out) {
   const char* p = text.c_str();
   for (size_t i = 0; i < 3; ++i) {
     if (i > 0) {
@@ -31,7 +31,7 @@ bool ScanTriple(const std::string& text, SettingsVector& out) {
     const char* end = p;
     const double value = Ini::ToDouble(p, &end);
     if (end == p) return false;
-    out[i] = static_cast<float>(value);
+    out[i] = value;
     p = end;
   }
   return true;
@@ -41,8 +41,8 @@ bool ScanTriple(const std::string& text, SettingsVector& out) {
 // the key is missing or empty.
 constexpr size_t kRadarValueBuffer = 64;
 
-bool Fetch(const std::string& path, const char* section, const char* key, std::string& raw) {
-  raw = Ini::ReadRaw(path, section, key, "", kRadarValueBuffer);
+bool Fetch(const Ini::File& file, const char* section, const char* key, std::string& raw) {
+  raw = Ini::ReadRaw(file, section, key, "", kRadarValueBuffer);
   return !raw.empty();
 }
 
@@ -82,47 +82,54 @@ bool CheckNumber(const char* key, const std::string& raw, float lo, float hi, fl
 }  // namespace
 
 // [SECTION] The phone's rules
-float ClampedNumber(const std::string& path, const char* section, const char* key, const char* def, float lo,
+float ClampedNumber(const Ini::File& file, const char* section, const char* key, const char* def, float lo,
                     float hi) {
-  double value = Ini::ToDouble(Ini::ReadString(path, section, key, def).c_str());
-  if (!std::isfinite(value)) value = Ini::ToDouble(def);
-  // Clamped as a double: a huge finite value must not become an infinity as a float first.
+  double value = Ini::ToDouble(Ini::ReadString(file, section, key, def).c_str());
+  if (std::isnan(value)) value = Ini::ToDouble(def);
+  // Clamped as a double: a huge value, an infinity included, lands on the range's edge
+  // rather than turning into a float it does not fit.
   return static_cast<float>(Clamp(value, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
-int32_t ClampedInteger(const std::string& path, const char* section, const char* key, const char* def, int32_t lo,
+int32_t ClampedInteger(const Ini::File& file, const char* section, const char* key, const char* def, int32_t lo,
                        int32_t hi) {
-  return Clamp(Ini::ToInt32(Ini::ReadString(path, section, key, def).c_str(), 10), lo, hi);
+  return Clamp(Ini::ToInt32(Ini::ReadString(file, section, key, def).c_str(), 10), lo, hi);
 }
 
-bool IntegerFlag(const std::string& path, const char* section, const char* key, const char* def) {
-  return Ini::ToInt32(Ini::ReadString(path, section, key, def).c_str(), 10) != 0;
+bool IntegerFlag(const Ini::File& file, const char* section, const char* key, const char* def) {
+  return Ini::ToInt32(Ini::ReadString(file, section, key, def).c_str(), 10) != 0;
 }
 
-void AnyHexColour(const std::string& path, const char* section, const char* key, uint32_t& colour) {
-  const std::string value = Ini::ReadString(path, section, key, "");
+void AnyHexColour(const Ini::File& file, const char* section, const char* key, uint32_t& colour) {
+  const std::string value = Ini::ReadString(file, section, key, "");
   if (!value.empty()) colour = Ini::ToUnsigned32(value.c_str(), 16);
 }
 
-bool WordChoice(const std::string& path, const char* section, const char* key, const char* def, const char* other) {
-  return !Text::EqualsNoCase(Ini::ReadString(path, section, key, def), other);
+bool WordChoice(const Ini::File& file, const char* section, const char* key, const char* def, const char* other) {
+  return !Text::EqualsNoCase(Ini::ReadString(file, section, key, def), other);
 }
 
-SettingsVector Triple(const std::string& path, const char* section, const char* key, const char* def, float lo,
+SettingsVector Triple(const Ini::File& file, const char* section, const char* key, const char* def, float lo,
                       float hi) {
-  SettingsVector v{};
-  const bool read = ScanTriple(Ini::ReadString(path, section, key, ""), v) && std::isfinite(v[0]) &&
-                    std::isfinite(v[1]) && std::isfinite(v[2]);
-  if (!read) {
-    v = {};
-    ScanTriple(def, v);
+  // A part beyond the range lands on its edge; without a range (the float's own), a part
+  // past what a float holds has no edge to land on and is as unusable as NaN.
+  const bool ranged = lo > -FLT_MAX || hi < FLT_MAX;
+  const auto usable = [&](double part) { return ranged ? !std::isnan(part) : part >= -FLT_MAX && part <= FLT_MAX; };
+  std::array<double, 3> parts{};
+  if (!ScanTriple(Ini::ReadString(file, section, key, ""), parts) || !usable(parts[0]) || !usable(parts[1]) ||
+      !usable(parts[2])) {
+    parts = {};
+    ScanTriple(def, parts);
   }
-  for (float& part : v) part = Clamp(part, lo, hi);
+  SettingsVector v{};
+  for (size_t i = 0; i < 3; ++i) {
+    v[i] = static_cast<float>(Clamp(parts[i], static_cast<double>(lo), static_cast<double>(hi)));
+  }
   return v;
 }
 
-void KeyCode(const std::string& path, const char* section, const char* key, const char* def, int32_t& code) {
-  const std::string value = Ini::ReadString(path, section, key, def);
+void KeyCode(const Ini::File& file, const char* section, const char* key, const char* def, int32_t& code) {
+  const std::string value = Ini::ReadString(file, section, key, def);
   if (value.empty()) return;
   if (Text::EqualsNoCase(value, "none") || Text::EqualsNoCase(value, "off") || value == "0") {
     code = 0;
@@ -134,9 +141,9 @@ void KeyCode(const std::string& path, const char* section, const char* key, cons
 }
 
 // [SECTION] The radar's rules
-bool StrictColour(const std::string& path, const char* section, const char* key, uint32_t& out) {
+bool StrictColour(const Ini::File& file, const char* section, const char* key, uint32_t& out) {
   std::string raw;
-  if (!Fetch(path, section, key, raw)) return false;
+  if (!Fetch(file, section, key, raw)) return false;
   std::string_view p = AfterBlanks(raw);
   if (p.starts_with('#')) {
     p.remove_prefix(1);
@@ -159,9 +166,9 @@ bool StrictColour(const std::string& path, const char* section, const char* key,
   return true;
 }
 
-bool WordFlag(const std::string& path, const char* section, const char* key, bool& out) {
+bool WordFlag(const Ini::File& file, const char* section, const char* key, bool& out) {
   std::string raw;
-  if (!Fetch(path, section, key, raw)) return false;
+  if (!Fetch(file, section, key, raw)) return false;
   const std::string_view p = AfterBlanks(raw);
   // Only the beginning counts: "only" is true, "none" is false.
   for (const char* yes : {"1", "true", "yes", "on"}) {
@@ -180,25 +187,25 @@ bool WordFlag(const std::string& path, const char* section, const char* key, boo
   return false;
 }
 
-bool CheckedNumber(const std::string& path, const char* section, const char* key, float lo, float hi, float& out) {
+bool CheckedNumber(const Ini::File& file, const char* section, const char* key, float lo, float hi, float& out) {
   std::string raw;
-  if (!Fetch(path, section, key, raw)) return false;
+  if (!Fetch(file, section, key, raw)) return false;
   return CheckNumber(key, raw, lo, hi, out);
 }
 
-bool CheckedUnsigned(const std::string& path, const char* section, const char* key, float lo, float hi,
+bool CheckedUnsigned(const Ini::File& file, const char* section, const char* key, float lo, float hi,
                      uint32_t& out) {
   std::string raw;
-  if (!Fetch(path, section, key, raw)) return false;
+  if (!Fetch(file, section, key, raw)) return false;
   float value = 0;
   if (!CheckNumber(key, raw, lo, hi, value)) return false;
   out = static_cast<uint32_t>(value + 0.5f);
   return true;
 }
 
-bool Units(const std::string& path, const char* section, const char* key, uint8_t& out) {
+bool Units(const Ini::File& file, const char* section, const char* key, uint8_t& out) {
   std::string raw;
-  if (!Fetch(path, section, key, raw)) return false;
+  if (!Fetch(file, section, key, raw)) return false;
   const std::string_view p = AfterBlanks(raw);
   for (const char* metric : {"km", "kilomet", "metric"}) {
     if (Text::StartsWithNoCase(p, metric)) {

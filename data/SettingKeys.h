@@ -38,28 +38,29 @@ namespace SettingKeys {
 // the key's default text standing in for a missing key. Nothing is refused and nothing is
 // logged: a value that does not read becomes whatever its rule makes of it.
 
-// The C library's decimal number, clamped to lo..hi; a value that is not finite (NaN would pass
-// every clamp) reads as def.
-float ClampedNumber(const std::string& path, const char* section, const char* key, const char* def, float lo,
+// The C library's decimal number, clamped to lo..hi (an infinity lands on the range's edge); NaN,
+// which would pass every clamp, reads as def.
+float ClampedNumber(const Ini::File& file, const char* section, const char* key, const char* def, float lo,
                     float hi);
 // A whole number as Windows' 32-bit strtol reads it, clamped to lo..hi.
-int32_t ClampedInteger(const std::string& path, const char* section, const char* key, const char* def, int32_t lo,
+int32_t ClampedInteger(const Ini::File& file, const char* section, const char* key, const char* def, int32_t lo,
                        int32_t hi);
 // An integer: true when not 0.
-bool IntegerFlag(const std::string& path, const char* section, const char* key, const char* def);
+bool IntegerFlag(const Ini::File& file, const char* section, const char* key, const char* def);
 // Only a value that is not empty replaces the colour: the hex digits, with or without "0x", as
 // Windows' 32-bit strtoul reads them (no digit at all gives 0).
-void AnyHexColour(const std::string& path, const char* section, const char* key, uint32_t& colour);
+void AnyHexColour(const Ini::File& file, const char* section, const char* key, uint32_t& colour);
 // True unless the value is the word other, in any case ("right" unless "left").
-bool WordChoice(const std::string& path, const char* section, const char* key, const char* def, const char* other);
-// Three numbers as "%f , %f , %f" scans them, each clamped to lo..hi; when the value does not
-// give three finite numbers, the default text's.
-SettingsVector Triple(const std::string& path, const char* section, const char* key, const char* def, float lo,
+bool WordChoice(const Ini::File& file, const char* section, const char* key, const char* def, const char* other);
+// Three numbers as "%f , %f , %f" scans them, each clamped to lo..hi (an infinity lands on the
+// range's edge). When the value does not give three numbers, or one is NaN, or (for a triple
+// without a range) one lies past a float's range, the default text's.
+SettingsVector Triple(const Ini::File& file, const char* section, const char* key, const char* def, float lo,
                       float hi);
 // A Windows virtual-key code: "None", "Off" (any case) or "0" is no key (0); one character is
 // its own key, upper-cased; anything longer a number in C notation ("0x70" is F1); an empty
 // value keeps code as it is.
-void KeyCode(const std::string& path, const char* section, const char* key, const char* def, int32_t& code);
+void KeyCode(const Ini::File& file, const char* section, const char* key, const char* def, int32_t& code);
 
 // [SECTION] The radar's rules
 // Each value is fetched raw into 64 bytes (longer values are cut to 63 characters). A missing
@@ -67,16 +68,16 @@ void KeyCode(const std::string& path, const char* section, const char* key, cons
 // line naming the key and quoting the value. True when out was set; a refusal leaves it alone.
 
 // "#" or "0x" (optional), then exactly 6 or 8 hex digits; 6 digits are opaque.
-bool StrictColour(const std::string& path, const char* section, const char* key, uint32_t& out);
+bool StrictColour(const Ini::File& file, const char* section, const char* key, uint32_t& out);
 // By its first letters: "1", "true", "yes", "on" or "0", "false", "no", "off", in any case.
-bool WordFlag(const std::string& path, const char* section, const char* key, bool& out);
+bool WordFlag(const Ini::File& file, const char* section, const char* key, bool& out);
 // The C library's decimal number, taken only when lo <= value <= hi as a float.
-bool CheckedNumber(const std::string& path, const char* section, const char* key, float lo, float hi, float& out);
+bool CheckedNumber(const Ini::File& file, const char* section, const char* key, float lo, float hi, float& out);
 // As CheckedNumber (so 12.7 and 1e2 are numbers too), rounded to the nearest whole number.
-bool CheckedUnsigned(const std::string& path, const char* section, const char* key, float lo, float hi,
+bool CheckedUnsigned(const Ini::File& file, const char* section, const char* key, float lo, float hi,
                      uint32_t& out);
 // By its first letters: "km", "kilomet" or "metric" give 1; "mi" or "imperial" give 0.
-bool Units(const std::string& path, const char* section, const char* key, uint8_t& out);
+bool Units(const Ini::File& file, const char* section, const char* key, uint8_t& out);
 
 // [SECTION] Key tables
 enum class Kind : uint8_t {
@@ -168,32 +169,37 @@ using Table = std::span<const Key<Record>>;
 
 // Reads one key of the file into its field by the key's rule.
 template <class Record>
-void ReadKey(const std::string& path, const Key<Record>& k, Record& r) {
+void ReadKey(const Ini::File& file, const Key<Record>& k, Record& r) {
   const char* s = k.section;
   switch (k.kind) {
-    case Kind::ClampedNumber: r.*k.field.number = ClampedNumber(path, s, k.key, k.def, k.lo, k.hi); break;
+    case Kind::ClampedNumber: r.*k.field.number = ClampedNumber(file, s, k.key, k.def, k.lo, k.hi); break;
     case Kind::ClampedInteger:
       r.*k.field.integer =
-          ClampedInteger(path, s, k.key, k.def, static_cast<int32_t>(k.lo), static_cast<int32_t>(k.hi));
+          ClampedInteger(file, s, k.key, k.def, static_cast<int32_t>(k.lo), static_cast<int32_t>(k.hi));
       break;
-    case Kind::IntegerFlag: r.*k.field.flag = IntegerFlag(path, s, k.key, k.def); break;
-    case Kind::AnyHexColour: AnyHexColour(path, s, k.key, r.*k.field.unsigned32); break;
-    case Kind::Text: r.*k.field.text = Ini::ReadString(path, s, k.key, k.def); break;
-    case Kind::WordChoice: r.*k.field.flag = WordChoice(path, s, k.key, k.def, k.other); break;
-    case Kind::Triple: r.*k.field.triple = Triple(path, s, k.key, k.def, k.lo, k.hi); break;
-    case Kind::KeyCode: KeyCode(path, s, k.key, k.def, r.*k.field.integer); break;
-    case Kind::StrictColour: StrictColour(path, s, k.key, r.*k.field.unsigned32); break;
-    case Kind::WordFlag: WordFlag(path, s, k.key, r.*k.field.flag); break;
-    case Kind::CheckedNumber: CheckedNumber(path, s, k.key, k.lo, k.hi, r.*k.field.number); break;
-    case Kind::CheckedUnsigned: CheckedUnsigned(path, s, k.key, k.lo, k.hi, r.*k.field.unsigned32); break;
-    case Kind::Units: Units(path, s, k.key, r.*k.field.byte); break;
+    case Kind::IntegerFlag: r.*k.field.flag = IntegerFlag(file, s, k.key, k.def); break;
+    case Kind::AnyHexColour: AnyHexColour(file, s, k.key, r.*k.field.unsigned32); break;
+    case Kind::Text: r.*k.field.text = Ini::ReadString(file, s, k.key, k.def); break;
+    case Kind::WordChoice: r.*k.field.flag = WordChoice(file, s, k.key, k.def, k.other); break;
+    case Kind::Triple: r.*k.field.triple = Triple(file, s, k.key, k.def, k.lo, k.hi); break;
+    case Kind::KeyCode: KeyCode(file, s, k.key, k.def, r.*k.field.integer); break;
+    case Kind::StrictColour: StrictColour(file, s, k.key, r.*k.field.unsigned32); break;
+    case Kind::WordFlag: WordFlag(file, s, k.key, r.*k.field.flag); break;
+    case Kind::CheckedNumber: CheckedNumber(file, s, k.key, k.lo, k.hi, r.*k.field.number); break;
+    case Kind::CheckedUnsigned: CheckedUnsigned(file, s, k.key, k.lo, k.hi, r.*k.field.unsigned32); break;
+    case Kind::Units: Units(file, s, k.key, r.*k.field.byte); break;
   }
 }
 
-// Every key of the table, in its order (the order of any log lines).
+// Every key of the table, in its order (the order of any log lines), from the file as read
+// once.
+template <class Record>
+void Read(const Ini::File& file, std::type_identity_t<Table<Record>> keys, Record& record) {
+  for (const Key<Record>& k : keys) ReadKey(file, k, record);
+}
 template <class Record>
 void Read(const std::string& path, std::type_identity_t<Table<Record>> keys, Record& record) {
-  for (const Key<Record>& k : keys) ReadKey(path, k, record);
+  Read<Record>(Ini::ReadFile(path), keys, record);
 }
 
 // The key's field holds the same bits in both records (so a NaN equals itself, and 0 is not

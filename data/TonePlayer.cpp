@@ -252,4 +252,15 @@ bool ReadWav(const std::string& path) {
   return true;
 }
 
+void Reset() {
+  g_volume = 1.0f;
+  g_gameFolder.clear();
+  g_image.clear();
+  g_wavPlaying = false;
+  g_mission = MissionAudio::Idle;
+  g_missionSound = 0;
+  g_loadTick = 0;
+  g_loop = false;
+}
+
 }  // namespace TonePlayer

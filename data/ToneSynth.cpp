@@ -74,4 +74,6 @@ void Play(int kind) {
   Platform::PlayOnWaveOut(g_device, g_samples, count);
 }
 
+void Reset() { g_device = nullptr; }
+
 }  // namespace ToneSynth

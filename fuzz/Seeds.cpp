@@ -152,7 +152,18 @@ bool PhoneStoreSeeds() {
   store.recentCalls = {{"911", true, {4, 12, 30}}, {awkward, false, {7, 23, 59}}};
   store.values = {{"note.0", awkward}, {awkward, "value"}, {"empty", ""}};
   store.path = Folder("phone-store") + "every-record.dat";
-  return PhoneStore::Save();
+  if (!PhoneStore::Save()) return false;
+  // The same file as the phone sets it aside: cut short in a message, and saved as UTF-16.
+  std::string whole;
+  if (FILE* file = std::fopen(store.path.c_str(), "rb")) {
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) whole.append(chunk, got);
+    std::fclose(file);
+  }
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : whole) utf16 += {c, '\0'};
+  return !whole.empty() && Put("phone-store", "cut-short.dat", whole.substr(0, whole.find("message") + 12)) &&
+         Put("phone-store", "utf-16.dat", utf16);
 }
 
 bool AssetBundleSeeds() {

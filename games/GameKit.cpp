@@ -14,7 +14,6 @@
 
 #include "host/InputCapture.h"
 #include "host/WindowMessages.h"
-#include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SpriteSlots.h"
 
 namespace games {
@@ -24,6 +23,8 @@ bool Down(int key) { return InputCapture::IsKeyDown(key); }
 bool Either(int first, int second) { return Down(first) || Down(second); }
 
 Playfield g_playfield;
+// Keyed by the name as asked: a dictionary is loaded once a run, and a failure is kept.
+std::map<std::string, int32_t, std::less<>> g_dictionaries;
 
 }  // namespace
 
@@ -137,11 +138,10 @@ void DrawTextLines(std::string_view text) {
 // [SECTION] Texture dictionaries
 
 int32_t LoadGameTextures(std::string_view name) {
-  // Keyed by the name as asked: a dictionary is loaded once a run, and a failure is kept.
-  static std::map<std::string, int32_t, std::less<>> cache;
+  std::map<std::string, int32_t, std::less<>>& cache = g_dictionaries;
   if (const auto found = cache.find(name); found != cache.end()) return found->second;
   const std::string text(name);
-  const int32_t slot = SpriteSlots::Load("ostrelle_phone_" + text, GameFolder() + "models\\txd\\" + text + ".txd");
+  const int32_t slot = SpriteSlots::LoadFromGame("ostrelle_phone_" + text, "models\\txd\\" + text + ".txd");
   cache.emplace(text, slot);
   return slot;
 }
@@ -167,5 +167,10 @@ int32_t RandomInt(Random& random, int32_t lo, int32_t hi) {
 }
 
 float RandomUnit(Random& random) { return static_cast<float>(random() >> 8) * (1.0f / 16777216.0f); }
+
+void ResetKit() {
+  g_playfield = Playfield{};
+  g_dictionaries.clear();
+}
 
 }  // namespace games

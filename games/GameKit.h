@@ -55,6 +55,8 @@ struct Playfield {
 // between frames and between games.
 void FitPlayfield(float x, float y, float width, float height);
 const Playfield& CurrentPlayfield();
+// The playfield and the loaded dictionaries forgotten, as at load.
+void ResetKit();
 float ToScreenX(float x);
 float ToScreenY(float y);
 

@@ -115,6 +115,14 @@ bool Report(const Outcome& outcome, const OutcomeLines& lines) {
   return false;
 }
 
+void Forget(Site& site) {
+  site.previous.store(0);
+  site.before.store(nullptr);
+  site.after.store(nullptr);
+  site.slot.store(-1);
+  site.installed.store(false);
+}
+
 }  // namespace CooperativeCallHook
 
 // [SECTION] The phone's frame and HUD hooks
@@ -166,6 +174,11 @@ bool InstallHudHook(HookCallback after) {
   if (!IsChecked()) return false;
   return CooperativeCallHook::Report(
       CooperativeCallHook::Install(g_hud, HostMem::CodeAddress(HudTrampoline), nullptr, after), kHudLines);
+}
+
+void ForgetHooks() {
+  CooperativeCallHook::Forget(g_frame);
+  CooperativeCallHook::Forget(g_hud);
 }
 
 }  // namespace Host

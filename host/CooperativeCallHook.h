@@ -98,6 +98,8 @@ bool Report(const Outcome& outcome, const OutcomeLines& lines);
 // site whose game function takes arguments, do the same by hand). Every failure leaves the
 // site as it was. A site installed already only takes the new callbacks.
 Outcome Install(Site& site, HostAddr trampoline, HookCallback before, HookCallback after);
+// The site as before any install, for a game whose code no longer holds the patch.
+void Forget(Site& site);
 
 // The body of a trampoline of a function without arguments or result: counts the pass,
 // then the before-callback, the previous target and the after-callback, each when set.
@@ -113,6 +115,8 @@ namespace Host {
 bool InstallFrameHook(HookCallback before, HookCallback after);
 // after runs once the game's HUD text is flushed (CFont::DrawFonts).
 bool InstallHudHook(HookCallback after);
+// Both hooks as before any install (CooperativeCallHook::Forget).
+void ForgetHooks();
 
 // What the rewritten calls reach.
 void FrameTrampoline();

@@ -19,6 +19,11 @@ constexpr uint32_t kMaxCompare = 32;
 
 bool IsChecked() { return g_checked.load(std::memory_order_acquire); }
 
+void ForgetCheck() {
+  g_buildName = nullptr;
+  g_checked.store(false, std::memory_order_release);
+}
+
 const char* BuildName() { return IsChecked() ? g_buildName : nullptr; }
 
 bool ProbeLayout() {

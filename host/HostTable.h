@@ -688,7 +688,7 @@ constexpr uint32_t PlayerInfoFireProof = 0x14E; // byte: non-zero makes the play
 // clump once streaming has loaded it.
 constexpr uint32_t ModelInfoVtableType = 4;  // thiscall (CBaseModelInfo*) -> uint8 type
 constexpr uint32_t ModelInfoClump = 0x1C;    // RpClump*, null until loaded
-// Not stated by the game's sources we rely on (an in-game check, README): the record's
+// Not stated by the game's sources we rely on (an in-game check, docs/trainer.md): the record's
 // texture dictionary slot, its reference count and its instance maker.
 constexpr uint32_t ModelInfoTxdSlot = 0x0A;      // int16: the model's dictionary slot, below 0 for none
 constexpr uint32_t ModelInfoReferences = 0x08;   // uint16: references held on the model
@@ -703,7 +703,7 @@ constexpr uint32_t VehicleModelIndex = 0x22;  // int16 model index
 constexpr uint32_t VehicleMoveSpeed = PhysicalMoveSpeed;
 constexpr uint32_t VehicleFlags = 0x428;      // byte of the vehicle's flags
 constexpr uint8_t VehicleEngineOnBit = 0x10;  // in VehicleFlags: the engine is running
-// Not stated by the game's sources we rely on (an in-game check, README): the byte of
+// Not stated by the game's sources we rely on (an in-game check, docs/trainer.md): the byte of
 // the vehicle's creation flags, and the bit that marks it as the player's own.
 constexpr uint32_t VehicleCreatedFlags = 0x42A;
 constexpr uint8_t VehicleCreatedByPlayerBit = 0x02;
@@ -768,7 +768,7 @@ constexpr uint32_t TxdPoolSlots = 0x00;      // the array of slot records
 constexpr uint32_t TxdPoolSize = 0x08;       // int32: how many slot records there are
 constexpr uint32_t TxdSlotSize = 12;
 constexpr uint32_t TxdSlotDictionary = 0x00; // RwTexDictionary*, null for an empty slot
-// Not stated by the game's sources we rely on (an in-game check, README): the pool's byte
+// Not stated by the game's sources we rely on (an in-game check, docs/trainer.md): the pool's byte
 // map of slot flags, one byte a slot, the high bit set for a free slot.
 constexpr uint32_t TxdPoolFlags = 0x04;
 constexpr uint8_t TxdPoolFreeBit = 0x80;
@@ -818,7 +818,7 @@ constexpr uint32_t FirePosX = 0x04;     // float x, y, z of where it burns
 constexpr uint32_t FirePosY = 0x08;
 constexpr uint32_t FirePosZ = 0x0C;
 // The model preview's RenderWare records (RenderWare 3.6 as the game links it). Not stated by
-// the game's sources we rely on (README): read only through the safe read, so a wrong layout
+// the game's sources we rely on (docs/trainer.md): read only through the safe read, so a wrong layout
 // fails the preview's scene, not the trainer.
 constexpr uint32_t RwObjectFlags = 0x02;         // uint8: an atomic's flags
 constexpr uint8_t AtomicRenderBit = 0x04;        // rpATOMICRENDER

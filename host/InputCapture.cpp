@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "host/CooperativeCallHook.h"
@@ -179,6 +180,8 @@ void SetCursor(float x, float y) {
 void ClampCursor() {
   // The screen is the game's to tell, and only once it is known to be the game we know.
   const Host::ScreenDims screen = Host::IsChecked() ? Host::ScreenSize() : Host::ScreenDims{0.0f, 0.0f};
+  // A place that is not a number passes every clamp: such a cursor is placed anew.
+  if (std::isnan(g.cursorX) || std::isnan(g.cursorY)) g.cursorX = g.cursorY = -1.0f;
   if (g.cursorX < 0.0f && g.cursorY < 0.0f) {
     g.cursorX = screen.width / 2.0f;
     g.cursorY = screen.height / 2.0f;
@@ -239,10 +242,14 @@ void HOST_THISCALL MouseHook(HostAddr pad) {
     const float scale = std::max(Host::ScreenSize().height / kCursorReferenceHeight, kCursorMinScale);
     float dx = HostMem::ReadFloat(kState + HostOffset::MouseDeltaX);
     float dy = HostMem::ReadFloat(kState + HostOffset::MouseDeltaY);
-    if (HostMem::Read8(HostAddress::MouseInvertX)) dx = -dx;
-    if (HostMem::Read8(HostAddress::MouseInvertY)) dy = -dy;
-    g.cursorX += scale * dx;
-    g.cursorY += scale * dy;
+    // What reaches us is whatever the mouse read and any plug-in before us left there: a
+    // movement that is NaN or infinite would leave the cursor nowhere, so it is no movement.
+    if (std::isfinite(dx) && std::isfinite(dy)) {
+      if (HostMem::Read8(HostAddress::MouseInvertX)) dx = -dx;
+      if (HostMem::Read8(HostAddress::MouseInvertY)) dy = -dy;
+      g.cursorX += scale * dx;
+      g.cursorY += scale * dy;
+    }
     ClampCursor();
 
     bool left = HostMem::Read8(kState + HostOffset::MouseLeft) != 0;
@@ -285,6 +292,15 @@ intptr_t WindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t w
       if (message >= WindowMessage::MouseFirst && message <= WindowMessage::MouseLast) return 0;
       return Platform::CallPreviousProcedure(WindowProc, window, message, wParam, lParam);
   }
+}
+
+void Reset() {
+  std::lock_guard<std::mutex> lock(g_installMutex);
+  CooperativeCallHook::Forget(g_mouseSite);
+  g_installed = false;
+  g_failed = false;
+  g_window = nullptr;
+  g = State{};
 }
 
 }  // namespace InputCapture

@@ -38,6 +38,8 @@ constexpr uint32_t kQueueCapacity = 64;
 // has no window of this process yet, it is false without deciding anything, so a later call
 // tries again. Found once, the window stays known for the key queries whatever else fails.
 bool Install();
+// Not installed, nothing captured or queued, as at load.
+void Reset();
 // The last step of Install on its own: takes the window's messages and keeps the window.
 // False, with a log line, when the system refuses.
 bool SubclassWindow(Platform::WindowHandle window);
@@ -57,8 +59,8 @@ int32_t WheelDelta();
 // The cursor in screen pixels, after ClampCursor.
 void GetCursor(float& x, float& y);
 void SetCursor(float x, float y);
-// An unplaced cursor (both coordinates negative) goes to the screen's centre; then the
-// cursor is kept on the screen.
+// An unplaced cursor (both coordinates negative, or either not a number) goes to the
+// screen's centre; then the cursor is kept on the screen.
 void ClampCursor();
 // Look mode: while nothing is captured the right button is taken from the game and read
 // here as a press for the camera.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "host/Platform.h"
@@ -64,6 +65,11 @@ NameText WorkOutModuleName() {
   CopyText(name.text, sizeof name.text, stem.empty() ? "unknown" : stem.c_str());
   return name;
 }
+
+// The name is worked out once; a reset for a game that ended forgets it with the block.
+std::mutex g_nameLock;
+NameText g_name{};
+bool g_named = false;
 
 }  // namespace
 
@@ -142,9 +148,31 @@ bool Publish(Block& block, const char* module, const char* key, const char* valu
 
 // [SECTION] This module's block
 
+namespace {
+
+std::mutex g_attachLock;
+std::atomic<bool> g_attached{false};
+Block* g_block = nullptr;
+
+}  // namespace
+
 Block* Attach() {
-  static Block* const block = AttachOnce();
-  return block;
+  // A hook counts its calls through here on every pass: once attached, no lock.
+  if (g_attached.load(std::memory_order_acquire)) return g_block;
+  std::lock_guard<std::mutex> lock(g_attachLock);
+  if (!g_attached.load(std::memory_order_relaxed)) {
+    g_block = AttachOnce();
+    g_attached.store(true, std::memory_order_release);
+  }
+  return g_block;
+}
+
+void Detach() {
+  std::lock_guard<std::mutex> lock(g_attachLock);
+  g_block = nullptr;
+  g_attached.store(false, std::memory_order_release);
+  std::lock_guard<std::mutex> named(g_nameLock);
+  g_named = false;
 }
 
 int RegisterHook(const char* description, HostAddr site, HostAddr hook) {
@@ -170,8 +198,12 @@ void SetNumber(const char* key, double number) {
 }
 
 const char* ModuleName() {
-  static const NameText name = WorkOutModuleName();
-  return name.text;
+  std::lock_guard<std::mutex> lock(g_nameLock);
+  if (!g_named) {
+    g_name = WorkOutModuleName();
+    g_named = true;
+  }
+  return g_name.text;
 }
 
 }  // namespace InstrumentBlock

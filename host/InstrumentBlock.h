@@ -83,6 +83,9 @@ bool Publish(Block& block, const char* module, const char* key, const char* valu
 // Attached once per process (the mapping is created by the first module that asks); the
 // result, a block or null, is kept. A block we accepted is never unmapped.
 Block* Attach();
+// Forgets the block and the module's name, so that the next Attach looks again: for a game
+// process whose mapping is gone (a simulated game ended). Nothing may be installed meanwhile.
+void Detach();
 // Registers one of our hooks: the slot, or -1 (no block or no free record).
 int RegisterHook(const char* description, HostAddr site, HostAddr hook);
 // Once per pass through a hook: no allocation, no lock. Ignores -1 ("not registered").

@@ -97,4 +97,11 @@ void Print(const char* format, ...) {
   std::fflush(g_file);
 }
 
+void Close() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (!g_file) return;
+  std::fclose(g_file);
+  g_file = nullptr;
+}
+
 }  // namespace Log

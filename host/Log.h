@@ -9,4 +9,7 @@ void Open(const char* fileName, const char* title);
 // One line: "[hh:mm:ss] " and the message. Dropped while no log is open.
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Closes the log, so that the next Open starts one anew.
+void Close();
+
 }  // namespace Log

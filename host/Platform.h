@@ -57,6 +57,11 @@ enum class OpenResult { Opened, NotFound, Failed };
 OpenResult OpenForReading(const std::string& path, FILE*& file);
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING.
 bool MoveReplace(const std::string& from, const std::string& to);
+// MoveFileExA without it: a file already at to is never replaced. TargetExists when one is
+// there (ERROR_ALREADY_EXISTS or ERROR_FILE_EXISTS); Failed for any other reason, with
+// LastError.
+enum class MoveResult { Moved, TargetExists, Failed };
+MoveResult MoveNoReplace(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);  // DeleteFileA
 bool FileExists(const std::string& path);
 // GetLastError (errno natively): why this thread's last file call failed, for the log.

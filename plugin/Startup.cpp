@@ -12,6 +12,7 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "phone/apps/CameraApp.h"
+#include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
 #include "phone/shell/ShellGlobals.h"
@@ -119,6 +120,13 @@ void ApplyStartupConfig(const std::string& folder) {
   const PhoneSettings& settings = PhoneSettings::Get();
   shell.theme = ThemeFrom(settings);
   TonePlayer::SetGameFolder(folder);
+  // The 3D handset's scratches are worked out here, off the game's thread: making the phone
+  // ready on the first frame with a player then only uploads them.
+  if (settings.model3D) {
+    HandsetPose pose;
+    Phone3DRenderer::ScratchesFromSettings(pose);
+    Phone3DRenderer::PrepareWearPixels(pose);
+  }
   shell.phoneKey = settings.key;
   shell.phoneHeight = settings.height;
   shell.phoneOnRight = settings.rightSide;

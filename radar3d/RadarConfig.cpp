@@ -39,12 +39,21 @@ bool Due(uint32_t now) {
   return last == 0 || now - last >= kCheckIntervalMs;  // unsigned: the tick count may wrap
 }
 
+// Every record published, newest first. Never freed: a reader on another thread may still
+// hold a reference to an older record. A record is some hundred bytes and one is made only
+// when an edit changes a value. Chained rather than dropped, so that they stay held for the
+// whole run as a leak check at the process's end sees them.
+struct KeptSnapshot {
+  RadarSnapshot snapshot;
+  const KeptSnapshot* older;
+};
+const KeptSnapshot* g_kept = nullptr;  // under g_lock
+
 void Publish(const RadarSettings& settings) {
   const RadarSnapshot* previous = g_published.load(std::memory_order_relaxed);
-  // Never freed: a reader on another thread may still hold a reference to an older record.
-  // A record is some hundred bytes and one is made only when an edit changes a value.
-  const RadarSnapshot* next = new RadarSnapshot{settings, previous->generation + 1};
-  g_published.store(next, std::memory_order_release);
+  const KeptSnapshot* next = new KeptSnapshot{{settings, previous->generation + 1}, g_kept};
+  g_kept = next;
+  g_published.store(&next->snapshot, std::memory_order_release);
 }
 
 // [SECTION] Refresh

@@ -77,18 +77,18 @@ SettingKeys::Table<RadarSettings> Keys();
 // taken into out; false leaves out alone. A missing or empty key is silent; a value that does
 // not fit is refused with one log line naming the key and quoting the value.
 inline bool ReadColour(const char* section, const char* key, const std::string& path, uint32_t& out) {
-  return SettingKeys::StrictColour(path, section, key, out);
+  return SettingKeys::StrictColour(Ini::ReadFile(path), section, key, out);
 }
 inline bool ReadBool(const char* section, const char* key, const std::string& path, bool& out) {
-  return SettingKeys::WordFlag(path, section, key, out);
+  return SettingKeys::WordFlag(Ini::ReadFile(path), section, key, out);
 }
 inline bool ReadFloat(const char* section, const char* key, const std::string& path, float lo, float hi, float& out) {
-  return SettingKeys::CheckedNumber(path, section, key, lo, hi, out);
+  return SettingKeys::CheckedNumber(Ini::ReadFile(path), section, key, lo, hi, out);
 }
 // As ReadFloat (so 12.7 and 1e2 are numbers too), rounded to the nearest integer.
 inline bool ReadUnsigned(const char* section, const char* key, const std::string& path, float lo, float hi,
                          uint32_t& out) {
-  return SettingKeys::CheckedUnsigned(path, section, key, lo, hi, out);
+  return SettingKeys::CheckedUnsigned(Ini::ReadFile(path), section, key, lo, hi, out);
 }
 
 }  // namespace RadarConfig

@@ -24,6 +24,12 @@ render::Device& Bind(HostWord device) {
   return g_device;
 }
 
+void Reset() {
+  g_bound = 0;
+  g_device.native = nullptr;
+  g_device.state = render::DeviceState::Lost;
+}
+
 bool Attach() {
   return DeviceHooks::Add(DeviceHooks::Moment::EndScene, OnEndScene) &&
          DeviceHooks::Add(DeviceHooks::Moment::Lost, OnLost) &&

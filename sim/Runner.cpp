@@ -11,7 +11,7 @@
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
 // --script plays the player's keys and mouse frame by frame (the format is in
-// sim/SimInput.h and the README); the frames its "picture" lines name are drawn as PNG
+// sim/SimInput.h and docs/sessions.md); the frames its "picture" lines name are drawn as PNG
 // pictures of the game's screen into the folder --pictures gives, named in the last lines.
 // Without --frames a script's run lasts to ten frames past its last line (300 at least); with
 // it, a line past the run's end refuses the script. A script's "export" lines call the
@@ -363,12 +363,8 @@ int main(int argc, char** argv) {
       Usage((options.script + ", " + error).c_str());
     }
   }
-  std::ifstream pack(options.pack, std::ios::binary);
-  if (pack) game.Process().SetPluginResource(1, std::vector<uint8_t>(std::istreambuf_iterator<char>(pack), {}));
-  std::ifstream weaponIcons(OSTRELLE_WEAPON_ICONS, std::ios::binary);
-  if (weaponIcons) {
-    game.Process().SetPluginResource(102, std::vector<uint8_t>(std::istreambuf_iterator<char>(weaponIcons), {}));
-  }
+  game.Process().SetPluginResourceFromFile(1, options.pack);
+  game.Process().SetPluginResourceFromFile(102, OSTRELLE_WEAPON_ICONS);
 
   // The loader maps the plug-in: its globals are built now, then its entry runs.
   void* plugin = dlopen(options.plugin.c_str(), RTLD_NOW | RTLD_LOCAL);

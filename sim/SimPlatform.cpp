@@ -130,6 +130,7 @@ FILE* OpenFile(const std::string& path, const char* mode, bool /*denyWrite*/) {
     errno = EBUSY;
     return nullptr;
   }
+  if (sim::SimGame* game = sim::SimGame::Current(); game && mode[0] == 'r') game->Process().CountReadOpen(native);
   if (sim::SimGame* game = sim::SimGame::Current(); game && (mode[0] == 'w' || mode[0] == 'a')) {
     if (const std::optional<uint64_t> room = game->Process().DiskRoomFor(native)) {
       return OpenOnFillingDisk(native, mode, *room);
@@ -145,6 +146,7 @@ OpenResult OpenForReading(const std::string& path, FILE*& file) {
     errno = EBUSY;
     return OpenResult::Failed;
   }
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Process().CountReadOpen(native);
   file = std::fopen(native.c_str(), "rb");
   if (file) return OpenResult::Opened;
   return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
@@ -158,6 +160,27 @@ bool MoveReplace(const std::string& from, const std::string& to) {
     return false;
   }
   return std::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0;
+}
+
+// rename() would replace a file already at to: a second name first, which the system refuses
+// when to exists, then the first name goes.
+MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
+  const std::string nativeFrom = NativePath(from);
+  const std::string nativeTo = NativePath(to);
+  if (IsHeld(nativeFrom) || IsHeld(nativeTo)) {
+    errno = EBUSY;
+    return MoveResult::Failed;
+  }
+  if (link(nativeFrom.c_str(), nativeTo.c_str()) != 0) {
+    return errno == EEXIST ? MoveResult::TargetExists : MoveResult::Failed;
+  }
+  if (unlink(nativeFrom.c_str()) != 0) {
+    const int error = errno;
+    unlink(nativeTo.c_str());
+    errno = error;
+    return MoveResult::Failed;
+  }
+  return MoveResult::Moved;
 }
 
 bool RemoveFile(const std::string& path) {

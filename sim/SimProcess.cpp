@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "host/Text.h"
 
@@ -93,6 +92,28 @@ SimProcess::Image SimProcess::ModuleImage(const std::string& name) const {
   return found == images_.end() ? Image{1, {}} : found->second;
 }
 
+bool SimProcess::ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+bool SimProcess::SetPluginResourceFromFile(uint16_t id, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  SetPluginResource(id, std::move(bytes));
+  return true;
+}
+
 void SimProcess::SetPluginResource(uint16_t id, std::vector<uint8_t> bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
   pluginResources_[id] = std::move(bytes);
@@ -132,6 +153,17 @@ bool SimProcess::IsFileHeld(const std::string& path, bool reading) const {
   return !(reading && readable != readableHeldFiles_.end() && readable->second);
 }
 
+void SimProcess::CountReadOpen(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++readOpens_[FileKey(path)];
+}
+
+int SimProcess::ReadOpens(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = readOpens_.find(FileKey(path));
+  return it == readOpens_.end() ? 0 : it->second;
+}
+
 std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = diskRoom_.find(FileKey(path));
@@ -149,10 +181,9 @@ void SimProcess::RefuseRecycling(int32_t code) {
 int32_t SimProcess::Recycle(const std::string& path, uint32_t flags) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (recycleRefusal_ != 0) return recycleRefusal_;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 2;  // ERROR_FILE_NOT_FOUND
-  Recycled recycled{path, flags, std::string(std::istreambuf_iterator<char>(in), {})};
-  in.close();
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) return 2;  // ERROR_FILE_NOT_FOUND
+  Recycled recycled{path, flags, std::string(bytes.begin(), bytes.end())};
   if (std::remove(path.c_str()) != 0) return 5;  // ERROR_ACCESS_DENIED
   recycleBin_.push_back(std::move(recycled));
   return 0;

@@ -43,6 +43,11 @@ class SimProcess {
   std::string PluginPath() const;
   void SetPluginPath(std::string path);
 
+  // A file of the disk read whole, in blocks as large as it is: the simulated game reads its
+  // own files (the plug-in's resources, the files a stream opens) so, never byte by byte.
+  // False, with bytes empty, when it cannot be read.
+  static bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+
   // [SECTION] Modules and the plug-in's resources
   void LoadModule(const std::string& name, std::map<std::string, void*> exports = {});
   bool IsModuleLoaded(const std::string& name) const;
@@ -59,6 +64,9 @@ class SimProcess {
   Image ModuleImage(const std::string& name) const;
   // The plug-in's RT_RCDATA resources (LoadModuleResource); null when it has no such id.
   void SetPluginResource(uint16_t id, std::vector<uint8_t> bytes);
+  // The same from a file, read whole (ReadWholeFile); false, with no resource set, when the
+  // file cannot be read.
+  bool SetPluginResourceFromFile(uint16_t id, const std::string& path);
   const std::vector<uint8_t>* PluginResource(uint16_t id) const;
 
   // [SECTION] The process's files: other programs and a full disk
@@ -76,6 +84,9 @@ class SimProcess {
   // reading: the file is only to be read, which a hold that shares reads allows.
   bool IsFileHeld(const std::string& path, bool reading = false) const;
   std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
+  // How often the plug-in asked to open the file for reading (the platform layer counts).
+  void CountReadOpen(const std::string& path);
+  int ReadOpens(const std::string& path) const;
 
   // [SECTION] The Recycle Bin and the imaging component
   // A file the shell moved to the Recycle Bin: where it was, the FOF_ flags it was asked
@@ -115,6 +126,7 @@ class SimProcess {
   std::map<std::string, bool> heldFiles_;
   std::map<std::string, bool> readableHeldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
+  std::map<std::string, int> readOpens_;
   int32_t recycleRefusal_ = 0;
   std::vector<Recycled> recycleBin_;
   bool imagingAvailable_ = true;

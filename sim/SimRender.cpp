@@ -368,6 +368,7 @@ bool CreateOwnDevice(Device& device, uint32_t width, uint32_t height, const char
   SimRender::Adapter& adapter = SimRender::TheAdapter();
   recorder->FailCreationAfter(std::exchange(adapter.ownCreationFailsAfter, -1));
   recorder->FailLockAfter(std::exchange(adapter.ownLockFailsAfter, -1));
+  recorder->KeepRecords(adapter.ownKeepRecords);
   device.native = recorder->Native();
   device.own = new OwnDeviceParts{width, height, windowClass};
   return true;
@@ -1094,6 +1095,7 @@ bool CopyPixels(Surface* source, const Rect* sourceRect, Surface* target, const 
            r.right <= static_cast<int32_t>(s->desc.width) && r.bottom <= static_cast<int32_t>(s->desc.height);
   };
   if (!inside(from, source) || !inside(to, target)) return false;
+  if (!SimRender::TheAdapter().copyPixels) return true;
   const int32_t fromWidth = from.right - from.left, fromHeight = from.bottom - from.top;
   const int32_t toWidth = to.right - to.left, toHeight = to.bottom - to.top;
   if (fromWidth == toWidth && fromHeight == toHeight) {  // no scaling: whole rows at once

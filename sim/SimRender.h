@@ -260,6 +260,14 @@ class SimRender {
     // of the target's pixels: the recording device draws nothing, so a test says what a
     // render would have made. Each is the system surface's width x height, row by row.
     std::vector<std::vector<uint32_t>> readBacks;
+    // Whether the own devices made from now keep records of their calls and draws (tests
+    // read them); a program that draws frame after frame (the benchmarks) says no.
+    bool ownKeepRecords = true;
+    // Whether copies between surfaces (StretchRect, GetRenderTargetData) move the pixels on
+    // every device. Without, each is checked and answered as before and the target keeps the
+    // pixels it had: for a world whose pictures nobody reads and whose measure is the
+    // caller's side of the call (a real device copies on the graphics card), the benchmarks'.
+    bool copyPixels = true;
   };
   static render::DeviceCaps DefaultCaps();
   static Adapter& TheAdapter();

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "sim/SimGame.h"
 #include "sim/SimRender.h"
@@ -245,6 +244,7 @@ bool SimTextures::LoadTxdFromStream(int slot, HostAddr stream) {
 }
 
 bool SimTextures::LoadBytes(int slot, const std::vector<uint8_t>& bytes, bool got, const std::string& what) {
+  if (const uint32_t ms = loadMs_.load(); ms && game_) game_->Clock().AdvanceClock(ms);
   auto dictionary = std::make_unique<Txd::Dictionary>();
   std::string error;
   const bool read = got && TxdReader::Read(bytes.data(), bytes.size(), *dictionary, error);
@@ -276,9 +276,8 @@ HostAddr SimTextures::OpenStream(int32_t type, int32_t access, HostAddr data) {
     stream = {game_->Peek32(data + HostOffset::MemoryStart), game_->Peek32(data + HostOffset::MemoryLength)};
   } else {
     // A file is read whole into the game's memory; one that cannot be opened is no stream.
-    std::ifstream file(game_->PeekString(data), std::ios::binary);
-    if (!file) return 0;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!SimProcess::ReadWholeFile(game_->PeekString(data), bytes)) return 0;
     stream.length = static_cast<uint32_t>(bytes.size());
     stream.start = game_->AllocHeap(std::max<uint32_t>(stream.length, 4));
     game_->PokeBytes(stream.start, bytes.data(), stream.length);

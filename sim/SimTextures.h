@@ -18,6 +18,7 @@
 //   [SECTION] Making it fail
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,6 +64,9 @@ class SimTextures {
   // The same from a read-only memory stream of RenderWare's (CTxdStore::LoadTxd of a
   // stream): the bytes the stream's RwMemory record names in the game's memory.
   bool LoadTxdFromStream(int slot, HostAddr stream);
+  // How long each dictionary load (either form) keeps the game's thread, on the game's
+  // clock: the game reads a dictionary from disk. 0, the default: no time at all.
+  void SetLoadTime(uint32_t milliseconds) { loadMs_ = milliseconds; }
   // Streams opened (RwStreamOpen) and not closed yet.
   int OpenStreams();
   // Frees the slot and its dictionary (CTxdStore::RemoveTxdSlot).
@@ -119,6 +123,7 @@ class SimTextures {
   void NarrowNextRasterLock() { narrowRasterLock_ = true; }
 
  private:
+  std::atomic<uint32_t> loadMs_{0};
   struct Slot {
     bool used = false;
     std::string name;

@@ -18,12 +18,18 @@ toolchain_of() {
 }
 
 # Configures build/<world> when it has never been configured; cmake re-runs itself later
-# when a CMakeLists.txt changes.
+# when a CMakeLists.txt changes. Targets after the world build only those (and what they
+# need); without any, everything.
 build_world() {
   local world=$1 dir="$ROOT/build/$1"
+  shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     # shellcheck disable=SC2046
     cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release $(toolchain_of "$world") >/dev/null
   fi
-  cmake --build "$dir" -j"$JOBS"
+  if [ $# -gt 0 ]; then
+    cmake --build "$dir" -j"$JOBS" --target "$@"
+  else
+    cmake --build "$dir" -j"$JOBS"
+  fi
 }

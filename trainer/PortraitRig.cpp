@@ -3,7 +3,7 @@
 //
 // The animation made for the clone's hierarchy is not freed here: the hierarchy's
 // interpolator keeps using it, and whether the clone's destruction frees it is the game's
-// business, which cannot be checked from here (README lists it for a check in the game).
+// business, which cannot be checked from here (docs/trainer.md lists it for a check in the game).
 #include <cstring>
 #include <vector>
 

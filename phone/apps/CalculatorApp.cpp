@@ -46,51 +46,49 @@ double ReadNumber(std::string_view text) {
 }
 
 void Evaluate() {
-  PhoneState& p = g_phone;
-  const double x = ReadNumber(p.calcDisplay);
+  const double x = ReadNumber(g_calculator.calcDisplay);
   double result = x;
-  switch (p.calcOperator) {
-    case '*': result = p.calcValue * x; break;
-    case '+': result = p.calcValue + x; break;
-    case '-': result = p.calcValue - x; break;
-    case '/': result = x == 0.0 ? std::numeric_limits<double>::quiet_NaN() : p.calcValue / x; break;
+  switch (g_calculator.calcOperator) {
+    case '*': result = g_calculator.calcValue * x; break;
+    case '+': result = g_calculator.calcValue + x; break;
+    case '-': result = g_calculator.calcValue - x; break;
+    case '/': result = x == 0.0 ? std::numeric_limits<double>::quiet_NaN() : g_calculator.calcValue / x; break;
     default: break;
   }
-  p.calcValue = result;
-  p.calcDisplay = Format(result);
+  g_calculator.calcValue = result;
+  g_calculator.calcDisplay = Format(result);
 }
 
 // [SECTION] Keys
 
 void Press(std::string_view key) {
-  PhoneState& p = g_phone;
   // Single characters are assigned as characters: GCC 12 warns falsely on literals here.
   if (key == "C") {
-    p.calcDisplay.assign(1, '0');
-    p.calcValue = 0.0;
-    p.calcOperator = 0;
-    p.calcNewNumber = true;
+    g_calculator.calcDisplay.assign(1, '0');
+    g_calculator.calcValue = 0.0;
+    g_calculator.calcOperator = 0;
+    g_calculator.calcNewNumber = true;
   } else if (key == "+/-") {
     // "Error" is no number to sign: a sign would only turn it into "-Error".
-    if (p.calcDisplay == "0" || p.calcDisplay == "Error") return;
-    if (!p.calcDisplay.empty() && p.calcDisplay[0] == '-') p.calcDisplay.erase(0, 1);
-    else p.calcDisplay.insert(0, 1, '-');
+    if (g_calculator.calcDisplay == "0" || g_calculator.calcDisplay == "Error") return;
+    if (!g_calculator.calcDisplay.empty() && g_calculator.calcDisplay[0] == '-') g_calculator.calcDisplay.erase(0, 1);
+    else g_calculator.calcDisplay.insert(0, 1, '-');
   } else if (key == "%") {
-    p.calcDisplay = Format(ReadNumber(p.calcDisplay) / 100.0);
+    g_calculator.calcDisplay = Format(ReadNumber(g_calculator.calcDisplay) / 100.0);
   } else if (IsOperator(key)) {
-    if (p.calcNewNumber) p.calcValue = ReadNumber(p.calcDisplay);
+    if (g_calculator.calcNewNumber) g_calculator.calcValue = ReadNumber(g_calculator.calcDisplay);
     else Evaluate();
-    p.calcOperator = static_cast<uint8_t>(key[0]);
-    p.calcNewNumber = true;
+    g_calculator.calcOperator = static_cast<uint8_t>(key[0]);
+    g_calculator.calcNewNumber = true;
   } else if (key == "=") {
     Evaluate();
-    p.calcOperator = 0;
-    p.calcNewNumber = true;
+    g_calculator.calcOperator = 0;
+    g_calculator.calcNewNumber = true;
   } else {
-    if (p.calcNewNumber || p.calcDisplay == "0" || p.calcDisplay == "Error") p.calcDisplay.assign(key == "." ? 1 : 0, '0');
-    p.calcNewNumber = false;
-    if (key == "." && p.calcDisplay.find('.') != std::string::npos) return;
-    if (p.calcDisplay.size() < kMaxDigits) p.calcDisplay += key;
+    if (g_calculator.calcNewNumber || g_calculator.calcDisplay == "0" || g_calculator.calcDisplay == "Error") g_calculator.calcDisplay.assign(key == "." ? 1 : 0, '0');
+    g_calculator.calcNewNumber = false;
+    if (key == "." && g_calculator.calcDisplay.find('.') != std::string::npos) return;
+    if (g_calculator.calcDisplay.size() < kMaxDigits) g_calculator.calcDisplay += key;
   }
 }
 
@@ -127,14 +125,13 @@ const char* TypedKey(char c) {
 }
 
 void DrawKey(const Key& key) {
-  const PhoneState& p = g_phone;
   const ThemeColours& theme = Shell().theme;
   const float x = 12 + 75 * static_cast<float>(key.column);
   const float y = 150 + 64.4f * static_cast<float>(key.row);
   const float w = key.span == 2 ? 146 : 71;
   const CanvasRect area{x, y, w, kKeyHeight};
   const std::string_view text = key.text;
-  const bool pending = IsOperator(text) && p.calcOperator == static_cast<uint8_t>(text[0]) && p.calcNewNumber;
+  const bool pending = IsOperator(text) && g_calculator.calcOperator == static_cast<uint8_t>(text[0]) && g_calculator.calcNewNumber;
   const bool lit = PhoneCanvas::IsPressed(area) || pending;
   const bool dark = key.row == 0 || key.column == 3;
   PhoneCanvas::FillRect(x, y, w, kKeyHeight, lit ? theme.accent : dark ? 0xDC2A2A30 : theme.panel);
@@ -163,7 +160,7 @@ void Screen() {
   PhoneCanvas::OutlineRect(10, 72, 300, 64, 2, 0xFF000000);
   const TextStyle display{.font = 3, .size = 40, .colour = 0xFFFFFFFF, .align = 2, .edge = 2};
   static std::string shown;
-  PhoneCanvas::Ellipsize(p.calcDisplay, 270, display, shown);
+  PhoneCanvas::Ellipsize(g_calculator.calcDisplay, 270, display, shown);
   PhoneCanvas::Text(298, 82, shown, display);
   for (const Key& key : kKeys) DrawKey(key);
   PhoneCanvas::FlushText();
@@ -177,3 +174,10 @@ void Screen() {
 }
 
 }  // namespace CalculatorApp
+
+CalculatorState g_calculator;
+
+void CalculatorApp::ResetState() {
+  g_calculator = CalculatorState{};
+  CalculatorApp::Typed().clear();
+}

@@ -8,7 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "phone/shell/PhoneState.h"
+
+// The display and the pending sum.
+struct CalculatorState {
+  std::string calcDisplay = "0";
+  double calcValue = 0.0;
+  uint8_t calcOperator = 0;
+  bool calcNewNumber = true;
+};
+extern CalculatorState g_calculator;
+
 namespace CalculatorApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // Screen 25, drawn by the router: the display, the keys, and this frame's typed keys.
 void Screen();

@@ -85,16 +85,15 @@ int32_t GameYear() {
 }
 
 void StepMonth(int32_t step) {
-  PhoneState& p = g_phone;
-  p.calendarMonth += step;
-  if (p.calendarMonth < 1) {
-    p.calendarMonth = 12;
-    p.calendarYear = std::max(p.calendarYear - 1, kMinYear);
-  } else if (p.calendarMonth > 12) {
-    p.calendarMonth = 1;
-    p.calendarYear = std::min(p.calendarYear + 1, kMaxYear);
+  g_calendar.calendarMonth += step;
+  if (g_calendar.calendarMonth < 1) {
+    g_calendar.calendarMonth = 12;
+    g_calendar.calendarYear = std::max(g_calendar.calendarYear - 1, kMinYear);
+  } else if (g_calendar.calendarMonth > 12) {
+    g_calendar.calendarMonth = 1;
+    g_calendar.calendarYear = std::min(g_calendar.calendarYear + 1, kMaxYear);
   }
-  p.calendarDay = std::min(p.calendarDay, DaysInMonth(p.calendarYear, p.calendarMonth));
+  g_calendar.calendarDay = std::min(g_calendar.calendarDay, DaysInMonth(g_calendar.calendarYear, g_calendar.calendarMonth));
 }
 
 std::string DayKey(int32_t year, int32_t month, int32_t day) {
@@ -142,8 +141,7 @@ void SaveDay(int32_t year, int32_t month, int32_t day, const std::vector<std::st
 }
 
 void CommitEvent(int32_t index, const std::string& text) {
-  const PhoneState& p = g_phone;
-  std::vector<std::string> events = LoadDay(p.calendarYear, p.calendarMonth, p.calendarDay);
+  std::vector<std::string> events = LoadDay(g_calendar.calendarYear, g_calendar.calendarMonth, g_calendar.calendarDay);
   std::string line = text;
   std::replace(line.begin(), line.end(), '\n', ' ');
   std::replace(line.begin(), line.end(), '\r', ' ');
@@ -155,14 +153,13 @@ void CommitEvent(int32_t index, const std::string& text) {
   } else {
     events[static_cast<size_t>(index)] = line;
   }
-  SaveDay(p.calendarYear, p.calendarMonth, p.calendarDay, events);
+  SaveDay(g_calendar.calendarYear, g_calendar.calendarMonth, g_calendar.calendarDay, events);
 }
 
 void DeleteEvent(int32_t index) {
-  const PhoneState& p = g_phone;
-  std::vector<std::string> events = LoadDay(p.calendarYear, p.calendarMonth, p.calendarDay);
+  std::vector<std::string> events = LoadDay(g_calendar.calendarYear, g_calendar.calendarMonth, g_calendar.calendarDay);
   if (index >= 0 && static_cast<size_t>(index) < events.size()) events.erase(events.begin() + index);
-  SaveDay(p.calendarYear, p.calendarMonth, p.calendarDay, events);
+  SaveDay(g_calendar.calendarYear, g_calendar.calendarMonth, g_calendar.calendarDay, events);
 }
 
 // [SECTION] The month view
@@ -187,33 +184,32 @@ bool TextButton(float x, float y, const char* text, float size, uint32_t colour,
 }
 
 void OpenEditor(int32_t index, const std::string& text) {
-  g_phone.calendarEvent = index;
-  g_phone.calendarText = text;
+  g_calendar.calendarEvent = index;
+  g_calendar.calendarText = text;
   PhoneShell::GoToScreen(ScreenId::CalendarEvent);
 }
 
 }  // namespace
 
 void MonthView() {
-  PhoneState& p = g_phone;
   const int32_t gameYear = GameYear();
   const int32_t gameMonth = GameMonth();
   const int32_t gameDay = GameDay(gameYear, gameMonth);
   const int32_t today = GameClock::Now().day - 1;
   const auto goToToday = [&] {
-    p.calendarYear = gameYear;
-    p.calendarMonth = gameMonth;
-    p.calendarDay = gameDay;
+    g_calendar.calendarYear = gameYear;
+    g_calendar.calendarMonth = gameMonth;
+    g_calendar.calendarDay = gameDay;
   };
-  if (!p.calendarShown) {
+  if (!g_calendar.calendarShown) {
     goToToday();
-    p.calendarShown = true;
+    g_calendar.calendarShown = true;
   }
 
   PhoneCanvas::FillRect(0, 0, 320, 480, 0xFFE9EAEE);
   PhoneCanvas::GradientRect(0, 64, 320, 58, 0xFFF6F6F8, 0xFFCDCED4);
   char title[48];
-  std::snprintf(title, sizeof title, "%s %d", MonthName(p.calendarMonth), static_cast<int>(p.calendarYear));
+  std::snprintf(title, sizeof title, "%s %d", MonthName(g_calendar.calendarMonth), static_cast<int>(g_calendar.calendarYear));
   if (TextButton(160, 70, title, 20, kInk, CanvasRect{70, 64, 180, 34})) goToToday();
   if (TextButton(24, 68, "<", 22, kDimInk, CanvasRect{0, 64, 60, 34})) StepMonth(-1);
   if (TextButton(296, 68, ">", 22, kDimInk, CanvasRect{260, 64, 60, 34})) StepMonth(1);
@@ -221,16 +217,16 @@ void MonthView() {
     PhoneCanvas::Text((static_cast<float>(i) + 0.5f) * kCellWidth, 102, kWeekdays[i], Style(11, kDimInk, 0));
   }
 
-  const int32_t first = FirstWeekday(p.calendarYear, p.calendarMonth, gameYear, gameMonth, gameDay, today);
-  const int32_t days = DaysInMonth(p.calendarYear, p.calendarMonth);
-  const bool todaysMonth = p.calendarYear == gameYear && p.calendarMonth == gameMonth;
+  const int32_t first = FirstWeekday(g_calendar.calendarYear, g_calendar.calendarMonth, gameYear, gameMonth, gameDay, today);
+  const int32_t days = DaysInMonth(g_calendar.calendarYear, g_calendar.calendarMonth);
+  const bool todaysMonth = g_calendar.calendarYear == gameYear && g_calendar.calendarMonth == gameMonth;
   const StoreValues& values = PhoneStore::Get().values;
   for (int32_t i = 0; i < 42; ++i) {
     const int32_t day = i - first + 1;
     const float x = static_cast<float>(i % 7) * kCellWidth;
     const float y = 122 + static_cast<float>(i / 7) * kCellHeight;
     const bool inMonth = day >= 1 && day <= days;
-    const bool selected = inMonth && day == p.calendarDay;
+    const bool selected = inMonth && day == g_calendar.calendarDay;
     const bool isToday = inMonth && todaysMonth && day == gameDay;
     const uint32_t fill = !inMonth ? 0xFFD6D7DC : selected ? (isToday ? kToday : 0xFF6B7890) : 0xFFF8F8FA;
     PhoneCanvas::FillRect(x, y, kCellWidth, kCellHeight, fill);
@@ -241,15 +237,15 @@ void MonthView() {
     std::snprintf(number, sizeof number, "%d", static_cast<int>(day));
     const uint32_t ink = selected ? kWhite : kInk;
     PhoneCanvas::Text(x + kCellWidth / 2, y + 12, number, Style(18, ink, 0));
-    if (values.count(DayKey(p.calendarYear, p.calendarMonth, day))) {
+    if (values.count(DayKey(g_calendar.calendarYear, g_calendar.calendarMonth, day))) {
       PhoneCanvas::Sprite("disc", x + kCellWidth / 2 - 3, y + 35, 6, 6, selected ? kWhite : kDimInk);
     }
-    if (PhoneCanvas::ClickedIn(x, y, kCellWidth, kCellHeight)) p.calendarDay = day;
+    if (PhoneCanvas::ClickedIn(x, y, kCellWidth, kCellHeight)) g_calendar.calendarDay = day;
   }
 
   static std::vector<std::string> events;
   static std::string cut;
-  LoadDay(p.calendarYear, p.calendarMonth, p.calendarDay, events);
+  LoadDay(g_calendar.calendarYear, g_calendar.calendarMonth, g_calendar.calendarDay, events);
   if (events.empty()) PhoneCanvas::Text(160, 402, "No Events", Style(16, 0xFF8A8C95, 0));
   float y = 390;
   for (size_t i = 0; i < events.size() && y < 450; ++i, y += 30) {
@@ -275,13 +271,13 @@ void EventEditor() {
   PhoneUi::Wallpaper(0xFF6E6E6E);
   PhoneCanvas::FillRect(0, 0, 320, 480, 0x96000000);
   char heading[64];
-  std::snprintf(heading, sizeof heading, "%s %d, %d", MonthName(p.calendarMonth), static_cast<int>(p.calendarDay),
-                static_cast<int>(p.calendarYear));
+  std::snprintf(heading, sizeof heading, "%s %d, %d", MonthName(g_calendar.calendarMonth), static_cast<int>(g_calendar.calendarDay),
+                static_cast<int>(g_calendar.calendarYear));
   PhoneCanvas::Text(160, 78, heading, TextStyle{.font = 1, .size = 16, .colour = theme.accent, .align = 0, .edge = 1});
-  PhoneUi::TextField(10, 108, 300, 40, p.calendarText, "Title", true, 60, false, nullptr);
-  const bool existing = p.calendarEvent >= 0;
+  PhoneUi::TextField(10, 108, 300, 40, g_calendar.calendarText, "Title", true, 60, false, nullptr);
+  const bool existing = g_calendar.calendarEvent >= 0;
   if (existing && PhoneUi::PushButton(20, 424, 280, 42, theme.red, "Delete Event", 17)) {
-    DeleteEvent(p.calendarEvent);
+    DeleteEvent(g_calendar.calendarEvent);
     PhoneShell::GoToScreen(ScreenId::Calendar);
     return;
   }
@@ -291,9 +287,13 @@ void EventEditor() {
   if (button == -1) {
     PhoneShell::GoToScreen(ScreenId::Calendar);
   } else if (button == 1 || p.enterPressed) {
-    CommitEvent(p.calendarEvent, p.calendarText);
+    CommitEvent(g_calendar.calendarEvent, g_calendar.calendarText);
     PhoneShell::GoToScreen(ScreenId::Calendar);
   }
 }
 
 }  // namespace CalendarApp
+
+CalendarState g_calendar;
+
+void CalendarApp::ResetState() { g_calendar = CalendarState{}; }

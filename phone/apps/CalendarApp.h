@@ -16,12 +16,28 @@
 #include <string>
 #include <vector>
 
+#include "phone/shell/PhoneState.h"
+
 // [SECTION] Dates
 // Days counted from 1 March of year 0 of the proleptic Gregorian calendar; only differences
 // are used. In 64 bits: any int32 year gives a count that fits.
 int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day);
 
+// The month shown, the selected day and the event in the editor.
+struct CalendarState {
+  int32_t calendarYear = 0;  // 0 until the month view first runs
+  bool calendarShown = false;  // the month view has run (a counted year may itself be 0)
+  int32_t calendarMonth = 1;
+  int32_t calendarDay = 1;
+  int32_t calendarEvent = -1;  // -1: a new event
+  std::string calendarText;
+};
+extern CalendarState g_calendar;
+
 namespace CalendarApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // The years the calendar counts within: far enough for any game, near enough that a year
 // plus one and its day counts never overflow (a hand-edited "cal.year" is clamped here).

@@ -6,11 +6,13 @@
 //   [SECTION] Keypad
 //   [SECTION] Recents
 //   [SECTION] In-call screen
+//   [SECTION] Timing
 #include "phone/apps/CallsApp.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +23,9 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "phone/apps/DeliveryOrder.h"
+#include "phone/apps/ContactsApp.h"
 #include "phone/apps/ServiceDispatcher.h"
+#include "phone/apps/TrainerApp.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneShell.h"
@@ -96,7 +100,7 @@ CallKind Classify(const std::string& number) {
 
 // A failure said as it is, without a speaker.
 void SayFailure(const std::string& text) {
-  g_phone.callStatus = text;
+  g_calls.callStatus = text;
   PhoneShell::ShowSubtitle(text.c_str());
 }
 
@@ -114,25 +118,25 @@ void StartCall(const std::string& number) {
     return;
   }
   if (number == settings.trainerCode) {
-    p.dialled.clear();
-    p.trainerGroup.clear();
-    p.trainerList = -1;
+    g_calls.dialled.clear();
+    g_trainerApp.trainerGroup.clear();
+    g_trainerApp.trainerList = -1;
     PhoneShell::GoToScreen(ScreenId::Trainer);
     return;
   }
   const std::string dialled = number;  // number may be one of the fields reset below
   const uint64_t now = Platform::TickCount64();
   p.callNumber = dialled;
-  p.callState = CallState::Dialing;
-  p.callShownTick = p.callStateTick = now;
-  p.callConnectTick = 0;
-  p.noServiceSince = 0;
-  p.callOption = 0;
-  p.callReply.clear();
-  p.callStatus.clear();
-  p.callKind = CallKind::None;
-  p.callRestaurant = -1;
-  p.callMute = p.callKeypad = p.speakerOn = p.callHold = false;
+  g_calls.callState = CallState::Dialing;
+  p.callShownTick = g_calls.callStateTick = now;
+  g_calls.callConnectTick = 0;
+  g_calls.noServiceSince = 0;
+  g_calls.callOption = 0;
+  g_calls.callReply.clear();
+  g_calls.callStatus.clear();
+  g_calls.callKind = CallKind::None;
+  g_calls.callRestaurant = -1;
+  g_calls.callMute = g_calls.callKeypad = p.speakerOn = g_calls.callHold = false;
   p.inCall = true;
 
   store.recentCalls.insert(store.recentCalls.begin(), RecentCall{dialled, true, GameClock::Now()});
@@ -143,18 +147,18 @@ void StartCall(const std::string& number) {
   if (SignalModel::HasSignal()) {
     TonePlayer::Play(settings.ringbackSound, true);
   } else {
-    p.callStatus = "No Service";
+    g_calls.callStatus = "No Service";
     SetState(CallState::Unreachable);
   }
 }
 
 void Connect() {
   PhoneState& p = g_phone;
-  p.callConnectTick = Platform::TickCount64();
+  g_calls.callConnectTick = Platform::TickCount64();
   TonePlayer::Stop();
-  p.callKind = Classify(p.callNumber);
-  p.callRestaurant = DeliveryOrder::RestaurantForNumber(p.callNumber);
-  switch (p.callKind) {
+  g_calls.callKind = Classify(p.callNumber);
+  g_calls.callRestaurant = DeliveryOrder::RestaurantForNumber(p.callNumber);
+  switch (g_calls.callKind) {
     case CallKind::Emergency:
       SayLine(kOperator, std::string("9-1-1 Emergency, ") + OperatorName() +
                              " speaking.  Which emergency service do you require?");
@@ -170,7 +174,7 @@ void Connect() {
       SayLine("A voice", "Hello, welcome to the V-Rock hotel in Las Venturas, how may I assist you?");
       return SetState(CallState::Connected);
     case CallKind::Restaurant:
-      SayLine(DeliveryOrder::RestaurantName(p.callRestaurant), kGreetings[p.callRestaurant]);
+      SayLine(DeliveryOrder::RestaurantName(g_calls.callRestaurant), kGreetings[g_calls.callRestaurant]);
       return SetState(CallState::Choose);
     case CallKind::Contact:
       SayFailure(PhoneStore::DisplayName(p.callNumber) + " isn't answering.");
@@ -184,8 +188,8 @@ void Connect() {
 
 void SetState(CallState state) {
   Log::Print("phone: call to %s - %s", g_phone.callNumber.c_str(), LogWord(state));
-  g_phone.callState = state;
-  g_phone.callStateTick = Platform::TickCount64();
+  g_calls.callState = state;
+  g_calls.callStateTick = Platform::TickCount64();
 }
 
 void EndCall() {
@@ -197,8 +201,7 @@ void EndCall() {
 const char* OperatorName() { return kOperatorNames[Platform::TickCount64() % kOperatorCount]; }
 
 void SayLine(const char* speaker, const std::string& text) {
-  PhoneState& p = g_phone;
-  if (p.callStatus != text) p.callStatus = text;
+  if (g_calls.callStatus != text) g_calls.callStatus = text;
   PhoneShell::ShowSubtitle((std::string(speaker) + " says (phone): " + text).c_str());
 }
 
@@ -208,10 +211,10 @@ void SetOrderPlacer(OrderPlacer placer) { g_placeOrder = placer ? placer : Deliv
 
 void ServiceDialogue(int32_t option) {
   PhoneState& p = g_phone;
-  if (!p.inCall || p.callState != CallState::Choose) return;
-  p.callOption = option;
-  if (p.callKind == CallKind::Restaurant) {
-    const int32_t restaurant = p.callRestaurant;
+  if (!p.inCall || g_calls.callState != CallState::Choose) return;
+  g_calls.callOption = option;
+  if (g_calls.callKind == CallKind::Restaurant) {
+    const int32_t restaurant = g_calls.callRestaurant;
     const ::MenuItem& item = DeliveryOrder::MenuItem(restaurant, option);
     const std::string price = std::to_string(item.price);
     std::string line;
@@ -232,35 +235,35 @@ void ServiceDialogue(int32_t option) {
     SayLine(DeliveryOrder::RestaurantName(restaurant), line);
     return SetState(CallState::Ending);
   }
-  SayLine(kOperator, p.callKind == CallKind::Emergency ? "And, what is your emergency?"
+  SayLine(kOperator, g_calls.callKind == CallKind::Emergency ? "And, what is your emergency?"
                                                        : "Thank you, please leave your message now.");
-  p.callReply.clear();
+  g_calls.callReply.clear();
   SetState(CallState::Describe);
 }
 
 void SpokenReply() {
   PhoneState& p = g_phone;
-  if (!p.inCall || p.callState != CallState::Describe) return;
-  if (p.callReply.size() <= 3) {
-    if (p.callKind == CallKind::Hotline) {
+  if (!p.inCall || g_calls.callState != CallState::Describe) return;
+  if (g_calls.callReply.size() <= 3) {
+    if (g_calls.callKind == CallKind::Hotline) {
       SayLine(kSecretary, "Sorry, I didn't hear you.  Please leave your message again.");
-    } else if (p.callKind == CallKind::Emergency) {
+    } else if (g_calls.callKind == CallKind::Emergency) {
       SayLine(kOperator, "Sorry, I didn't hear you.  What is your emergency?");
     } else {
       SayLine(kOperator, "Sorry, I didn't hear you.  Please leave your message again.");
     }
     return;
   }
-  if (p.callKind == CallKind::Emergency) {
+  if (g_calls.callKind == CallKind::Emergency) {
     if (!ServiceDispatcher::CanTraceCaller()) {
       SayLine(kOperator, kCannotTrace);
     } else {
-      const int32_t kind = p.callOption == 0   ? ServiceDispatcher::kPolice
-                           : p.callOption == 1 ? ServiceDispatcher::kFire
+      const int32_t kind = g_calls.callOption == 0   ? ServiceDispatcher::kPolice
+                           : g_calls.callOption == 1 ? ServiceDispatcher::kFire
                                                : ServiceDispatcher::kMedical;
       SayLine(kOperator, ServiceDispatcher::Request(kind) ? kHelpSent[kind] : kUnitsBusy);
     }
-  } else if (p.callKind == CallKind::NonEmergency) {
+  } else if (g_calls.callKind == CallKind::NonEmergency) {
     SayLine(kOperator, "Thank you.  Your chosen department has been notified of your call.");
   } else {
     SayLine(kSecretary, "Thank you, your message has been passed on to the news desk.");
@@ -343,7 +346,7 @@ void Display(const std::string& dialled) {
 }
 
 // The twelve keys; a tapped one types its character.
-void Keys(PhoneState& p) {
+void Keys() {
   const ThemeColours& theme = Theme();
   for (int i = 0; i < 12; ++i) {
     const float x = static_cast<float>(i % 3) * kKeyStepX + 8, y = static_cast<float>(i / 3) * kKeyStepY + 92;
@@ -362,7 +365,7 @@ void Keys(PhoneState& p) {
       PhoneCanvas::Text(x + kKeyW / 2, y + 36, kLetters[i], Style(10, held ? kBlack : theme.accent, kCentre, 0));
     }
     if (!PhoneCanvas::Clicked(rect)) continue;
-    if (p.dialled.size() < kMaxDialled) p.dialled.push_back(key);
+    if (g_calls.dialled.size() < kMaxDialled) g_calls.dialled.push_back(key);
     // No key tone plays nothing, rather than cutting off a tone already playing.
     const std::string& tone = PhoneSettings::Get().keySound;
     if (!PhoneStore::Get().silent && !tone.empty()) TonePlayer::Play(tone, false);
@@ -370,14 +373,14 @@ void Keys(PhoneState& p) {
 }
 
 // The contact editor, for a new contact with the dialled number.
-void AddContact(PhoneState& p) {
-  p.contactIndex = -1;
-  p.configContactIndex = -1;
-  p.editName.clear();
-  p.editPicture.clear();
-  p.editNumber = p.dialled;
-  p.editField = 0;
-  p.editCancelScreen = ScreenId::Keypad;
+void AddContact() {
+  g_contacts.contactIndex = -1;
+  g_contacts.configContactIndex = -1;
+  g_contacts.editName.clear();
+  g_contacts.editPicture.clear();
+  g_contacts.editNumber = g_calls.dialled;
+  g_contacts.editField = 0;
+  g_contacts.editCancelScreen = ScreenId::Keypad;
   PhoneShell::GoToScreen(ScreenId::ContactEditor);
 }
 
@@ -389,25 +392,25 @@ void Keypad() {
   PhoneUi::DimScreen();
   PhoneUi::StatusBar();
   PhoneCanvas::FillRect(0, 20, 320, 68, theme.panel);
-  Display(p.dialled);
-  p.keyboardTarget = KeyboardTarget{&p.dialled, static_cast<int32_t>(kMaxDialled), true};
-  Keys(p);
+  Display(g_calls.dialled);
+  p.keyboardTarget = KeyboardTarget{&g_calls.dialled, static_cast<int32_t>(kMaxDialled), true};
+  Keys();
 
   const bool add = PhoneUi::Button(8, 318, kKeyW, 105, kDarkButton, "g_addcontact", nullptr, true);
   const bool call = PhoneUi::Button(110.666664f, 318, kKeyW, 105, theme.green, "g_call", "Call", true);
   const bool back = PhoneUi::Button(213.333333f, 318, kKeyW, 105, kDarkButton, "g_backspace", nullptr, true);
-  if (add && !p.dialled.empty()) return AddContact(p);
+  if (add && !g_calls.dialled.empty()) return AddContact();
   if (call || p.enterPressed) {
     const PhoneStore& store = PhoneStore::Get();
-    if (!p.dialled.empty()) {
-      const std::string number = p.dialled;
-      p.dialled.clear();
+    if (!g_calls.dialled.empty()) {
+      const std::string number = g_calls.dialled;
+      g_calls.dialled.clear();
       StartCall(number);
       return;
     }
-    if (!store.recentCalls.empty()) p.dialled = store.recentCalls.front().number;
+    if (!store.recentCalls.empty()) g_calls.dialled = store.recentCalls.front().number;
   }
-  if (back && !p.dialled.empty()) p.dialled.pop_back();
+  if (back && !g_calls.dialled.empty()) g_calls.dialled.pop_back();
   PhoneTabBar();
 }
 
@@ -459,13 +462,16 @@ constexpr float kCellW = 93.333336f, kCellH = 74.0f;
 struct CallOption {
   const char* icon;
   const char* label;
-  bool PhoneState::*flag;  // null: dimmed, does nothing
+  bool* (*flag)();  // null: dimmed, does nothing
 };
 
 constexpr CallOption kOptions[] = {
-    {"g_mute", "mute", &PhoneState::callMute},      {"g_keypad", "keypad", &PhoneState::callKeypad},
-    {"g_speaker", "speaker", &PhoneState::speakerOn}, {"g_add", "add call", nullptr},
-    {"g_hold", "hold", &PhoneState::callHold},      {"g_book", "contacts", nullptr},
+    {"g_mute", "mute", [] { return &g_calls.callMute; }},
+    {"g_keypad", "keypad", [] { return &g_calls.callKeypad; }},
+    {"g_speaker", "speaker", [] { return &g_phone.speakerOn; }},
+    {"g_add", "add call", nullptr},
+    {"g_hold", "hold", [] { return &g_calls.callHold; }},
+    {"g_book", "contacts", nullptr},
 };
 
 constexpr const char* kReadyPhrases[3][3] = {
@@ -481,7 +487,7 @@ void Heading(const PhoneState& p) {
   PhoneCanvas::Ellipsize(PhoneStore::DisplayName(p.callNumber), 290, nameStyle, name);
   PhoneCanvas::Text(160, 42, name, nameStyle);
   char status[48];
-  switch (p.callState) {
+  switch (g_calls.callState) {
     case CallState::Dialing: {
       const uint64_t dots = Platform::TickCount64() / 350 % 4;
       std::snprintf(status, sizeof status, "Calling%.*s", static_cast<int>(dots), "...");
@@ -495,7 +501,7 @@ void Heading(const PhoneState& p) {
       break;
     default: {
       const uint64_t now = Platform::TickCount64();
-      const unsigned long long seconds = now > p.callConnectTick ? (now - p.callConnectTick) / 1000 : 0;
+      const unsigned long long seconds = now > g_calls.callConnectTick ? (now - g_calls.callConnectTick) / 1000 : 0;
       std::snprintf(status, sizeof status, "%llu:%02llu", seconds / 60, seconds % 60);
     }
   }
@@ -518,10 +524,10 @@ float StatusPanel(const std::string& text) {
   return kContentTop + height + 14;
 }
 
-void ChooseRows(const PhoneState& p, float y0) {
-  if (p.callKind == CallKind::Restaurant) {
+void ChooseRows(float y0) {
+  if (g_calls.callKind == CallKind::Restaurant) {
     for (int i = 0; i < DeliveryOrder::kMenuSize; ++i) {
-      const ::MenuItem& item = DeliveryOrder::MenuItem(p.callRestaurant, i);
+      const ::MenuItem& item = DeliveryOrder::MenuItem(g_calls.callRestaurant, i);
       char label[64];
       std::snprintf(label, sizeof label, "%s  $%d", item.name, static_cast<int>(item.price));
       if (PhoneUi::SelectRow(y0 + static_cast<float>(i) * 44, label)) return ServiceDialogue(i);
@@ -530,27 +536,27 @@ void ChooseRows(const PhoneState& p, float y0) {
   }
   static constexpr const char* kEmergency[] = {"Police", "Fire", "Medical"};
   static constexpr const char* kDepartments[] = {"Police Department", "Fire Department", "City Services"};
-  const char* const* labels = p.callKind == CallKind::Emergency ? kEmergency : kDepartments;
+  const char* const* labels = g_calls.callKind == CallKind::Emergency ? kEmergency : kDepartments;
   for (int i = 0; i < 3; ++i) {
     if (PhoneUi::SelectRow(y0 + static_cast<float>(i) * 44, labels[i])) return ServiceDialogue(i);
   }
 }
 
 void DescribeReply(PhoneState& p, float y0) {
-  PhoneUi::TextField(20, y0, 280, 36, p.callReply, "Say it here", true, kMaxReply, false, nullptr);
+  PhoneUi::TextField(20, y0, 280, 36, g_calls.callReply, "Say it here", true, kMaxReply, false, nullptr);
   if (PhoneUi::PushButton(100, y0 + 50, 120, 38, kDarkButton, "Speak", 17) || p.enterPressed) return SpokenReply();
-  if (p.callKind != CallKind::Emergency) return;
-  const char* const* phrases = kReadyPhrases[std::clamp(p.callOption, 0, 2)];
+  if (g_calls.callKind != CallKind::Emergency) return;
+  const char* const* phrases = kReadyPhrases[std::clamp(g_calls.callOption, 0, 2)];
   for (int i = 0; i < 3; ++i) {
     if (PhoneUi::SelectRow(y0 + 100 + static_cast<float>(i) * 40, phrases[i])) {
-      p.callReply = phrases[i];
+      g_calls.callReply = phrases[i];
       return SpokenReply();
     }
   }
 }
 
 // Mute, keypad, speaker, add call, hold and contacts; only the four with a flag answer.
-void OptionGrid(PhoneState& p, float y0) {
+void OptionGrid(float y0) {
   const ThemeColours& theme = Theme();
   const float top = std::max(y0, kGridTop);
   PhoneCanvas::FillRect(20, top, 280, 148, 0xC8101012);
@@ -559,7 +565,7 @@ void OptionGrid(PhoneState& p, float y0) {
     const CallOption& option = kOptions[i];
     const float x = 20 + static_cast<float>(i % 3) * kCellW, y = top + static_cast<float>(i / 3) * kCellH;
     const CanvasRect cell{x, y, kCellW, kCellH};
-    const bool on = option.flag && p.*option.flag;
+    const bool on = option.flag && *option.flag();
     if (on) {
       PhoneCanvas::FillRect(x + 2, y + 2, 89.333336f, 70, 0xFF4F86C6);
     } else if (option.flag && PhoneCanvas::IsPressed(cell)) {
@@ -568,7 +574,7 @@ void OptionGrid(PhoneState& p, float y0) {
     PhoneCanvas::Sprite(option.icon, x + 29.666668f, y + 10, 34, 34, option.flag ? kWhite : 0x60FFFFFF);
     PhoneCanvas::Text(x + 46.666668f, y + 50, option.label,
                       Style(13, option.flag ? kWhite : theme.dimGrey, kCentre, 1));
-    if (option.flag && PhoneCanvas::Clicked(cell)) p.*option.flag = !(p.*option.flag);
+    if (option.flag && PhoneCanvas::Clicked(cell)) *option.flag() = !*option.flag();
   }
   PhoneCanvas::FillRect(113.333336f, top + 6, 1, 136, 0x40FFFFFF);
   PhoneCanvas::FillRect(206.666672f, top + 6, 1, 136, 0x40FFFFFF);
@@ -582,17 +588,96 @@ void InCallScreen() {
   PhoneUi::DimScreen();
   PhoneUi::StatusBar();
   Heading(p);
-  const float y0 = StatusPanel(p.callStatus);
+  const float y0 = StatusPanel(g_calls.callStatus);
   // A choice or a reply ends this frame's rows: the call has moved on.
-  const CallState state = p.callState;
+  const CallState state = g_calls.callState;
   if (state == CallState::Choose) {
-    ChooseRows(p, y0);
+    ChooseRows(y0);
   } else if (state == CallState::Describe) {
     DescribeReply(p, y0);
   } else {
-    OptionGrid(p, y0);
+    OptionGrid(y0);
   }
   if (PhoneUi::Button(20, 410, 280, 52, Theme().red, "g_end", "End Call", true)) EndCall();
 }
 
+// [SECTION] Timing
+
+namespace {
+
+// A dial rings this long at full signal, and up to kWeakSignalRingMs longer at none.
+constexpr uint64_t kRingMs = 2200;
+constexpr float kWeakSignalRingMs = 2500.0f;
+// Below this quality a dial fails with kWeakSignalFailChance.
+constexpr float kWeakQuality = 0.25f;
+constexpr float kWeakSignalFailChance = 0.35f;
+// A failed or finished call is ended this long after its last state change, and an
+// answered call without service this long after the service went.
+constexpr uint64_t kCallEndMs = 3000;
+constexpr uint64_t kNoServiceMs = 3000;
+
+std::mt19937& CallFailureDice() {
+  static std::mt19937 dice(Platform::TickCount());
+  return dice;
+}
+
+// 24 bits of the generator as a number in [0, 1).
+float CallFailureUniform() { return static_cast<float>(CallFailureDice()() >> 8) * (1.0f / 16777216.0f); }
+CallFailureDraw g_callFailureDraw = CallFailureUniform;
+
+// Milliseconds from tick to now; 0 for a tick that is not yet now.
+uint64_t Since(uint64_t now, uint64_t tick) { return tick < now ? now - tick : 0; }
+
+}  // namespace
+
+void SetCallFailureDraw(CallFailureDraw draw) { g_callFailureDraw = draw ? draw : CallFailureUniform; }
+
+void Timing(uint64_t now) {
+  PhoneState& p = g_phone;
+  if (!p.inCall) return;
+  switch (g_calls.callState) {
+    case CallState::Dialing: {
+      const float quality = SignalModel::Quality();
+      const uint64_t wait = kRingMs + static_cast<uint64_t>((1.0f - quality) * kWeakSignalRingMs);
+      if (Since(now, g_calls.callStateTick) <= wait) return;
+      const bool failed = !SignalModel::HasSignal() ||
+                          (quality < kWeakQuality && g_callFailureDraw() < kWeakSignalFailChance);
+      if (!failed) {
+        Connect();
+        return;
+      }
+      TonePlayer::Stop();
+      g_calls.callStatus = "Call Failed";
+      SetState(CallState::Unreachable);
+      return;
+    }
+    case CallState::Unreachable:
+    case CallState::Ending:
+      if (Since(now, g_calls.callStateTick) > kCallEndMs) EndCall();
+      return;
+    case CallState::Connected:
+    case CallState::Choose:
+    case CallState::Describe:
+      if (SignalModel::HasSignal()) {
+        g_calls.noServiceSince = 0;
+        return;
+      }
+      if (g_calls.noServiceSince == 0) g_calls.noServiceSince = now;
+      if (Since(now, g_calls.noServiceSince) > kNoServiceMs) {
+        Log::Print("phone: call to %s lost - no service", p.callNumber.c_str());
+        g_calls.callStatus = "Call Lost";
+        SetState(CallState::Unreachable);
+      }
+      return;
+  }
+}
+
 }  // namespace CallsApp
+
+CallsState g_calls;
+
+void CallsApp::ResetState() {
+  g_calls = CallsState{};
+  CallsApp::SetOrderPlacer(nullptr);
+  CallsApp::SetCallFailureDraw(nullptr);
+}

@@ -23,7 +23,29 @@
 
 #include "phone/shell/PhoneState.h"
 
+// The call's own record beside the shell's view of it (inCall, callNumber, callShownTick,
+// speakerOn stay with the shell, which routes and holds the phone by them), and the keypad.
+struct CallsState {
+  std::string dialled;           // at most 12 characters
+  CallState callState = CallState::Dialing;
+  uint64_t callConnectTick = 0;  // answered; the in-call timer counts from it
+  uint64_t callStateTick = 0;    // the last change of callState
+  uint64_t noServiceSince = 0;   // an answered call without service since then
+  int32_t callOption = 0;        // the department or menu item last chosen
+  std::string callReply;         // what CJ types to say
+  std::string callStatus;        // the in-call screen's status line
+  CallKind callKind = CallKind::None;
+  int32_t callRestaurant = -1;   // 0 to 2 on a restaurant's call
+  bool callMute = false;
+  bool callKeypad = false;
+  bool callHold = false;
+};
+extern CallsState g_calls;
+
 namespace CallsApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // [SECTION] The call
 constexpr size_t kMaxRecentCalls = 40;
@@ -42,6 +64,13 @@ void Connect();
 void SetState(CallState state);
 // Ends the active call and stops its tone.
 void EndCall();
+// The frame update's step for the call: a dial is answered or fails after its ring, a
+// failed or finished call ends, an answered call without service is lost.
+void Timing(uint64_t now);
+// Where a dial on a weak signal draws its chance of failing: a number in [0, 1) from the
+// app's own generator, unless a test hands in its own (null puts it back).
+using CallFailureDraw = float (*)();
+void SetCallFailureDraw(CallFailureDraw draw);
 // CJ picked option while asked to choose: a department, or an item of the menu.
 void ServiceDialogue(int32_t option);
 // CJ said his reply (Speak, Enter or a ready phrase) while asked to describe.

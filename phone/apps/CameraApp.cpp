@@ -23,7 +23,6 @@
 #include "host/ScriptCommand.h"
 #include "phone/apps/PhotoCropper.h"
 #include "phone/apps/PhotosApp.h"
-#include "phone/apps/Pictures.h"
 #include "phone/apps/Viewfinder.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
@@ -31,6 +30,7 @@
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/PhoneUi.h"
+#include "phone/shell/Pictures.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace CameraApp {
@@ -99,11 +99,10 @@ void SetFov(float fov) {
 }
 
 void GiveCameraBack() {
-  PhoneState& p = g_phone;
-  if (!p.gameCameraPlaced) return;
+  if (!g_camera.gameCameraPlaced) return;
   SetFov(kGameFov);
   ScriptCommand::Run(HostOpcode::RestoreCameraJumpcut);
-  p.gameCameraPlaced = false;
+  g_camera.gameCameraPlaced = false;
 }
 
 void PlayerControl(bool on) {
@@ -117,8 +116,8 @@ void CentreCursor() {
 
 // The Camera Roll lists the folder again and starts at the newest photo.
 void ResetRoll() {
-  g_phone.viewerIndex = 0;
-  g_phone.galleryListedTick = 0;
+  g_gallery.viewerIndex = 0;
+  g_gallery.galleryListedTick = 0;
 }
 
 bool CameraPreconditions() {
@@ -156,24 +155,24 @@ void TurnOn(bool front) {
   const uint64_t now = Now();
   p.cameraOn = true;
   p.selfie = front;
-  p.cameraYaw = locals.Float(0);
-  p.cameraPitch = 0.0f;
-  p.selfieRaise = 0.0f;
-  p.cameraZoom = 1.0f;
-  p.lookDeltaX = p.lookDeltaY = 0.0f;
+  g_camera.cameraYaw = locals.Float(0);
+  g_camera.cameraPitch = 0.0f;
+  g_camera.selfieRaise = 0.0f;
+  g_camera.cameraZoom = 1.0f;
+  g_camera.lookDeltaX = g_camera.lookDeltaY = 0.0f;
   p.cameraState = 0;
-  p.captureFrames = 0;
-  p.savedForcedOn = 0;
-  p.picturesTaken = 0;
-  p.cameraStartTick = now;
+  g_camera.captureFrames = 0;
+  g_camera.savedForcedOn = 0;
+  g_camera.picturesTaken = 0;
+  g_camera.cameraStartTick = now;
   p.captureEndTick = 0;
-  p.flipTick = 0;
-  p.shutterTick = 0;
-  p.thumbRefreshPending = false;
-  p.lastPictureSaved = false;
-  p.savedForcedOff = 0;
-  p.gameCameraPlaced = false;
-  p.cameraReturnScreen = p.screen == ScreenId::CameraRoll ? ScreenId::CameraRoll : ScreenId::Home;
+  g_camera.flipTick = 0;
+  g_camera.shutterTick = 0;
+  g_camera.thumbRefreshPending = false;
+  g_camera.lastPictureSaved = false;
+  g_camera.savedForcedOff = 0;
+  g_camera.gameCameraPlaced = false;
+  g_camera.cameraReturnScreen = p.screen == ScreenId::CameraRoll ? ScreenId::CameraRoll : ScreenId::Home;
   if (!p.out) PhoneFrame::Open();
   if (!p.focused) PhoneFrame::Focus();
   PhoneShell::StartTransition(p.screen, ScreenId::Camera);
@@ -194,7 +193,7 @@ void TurnOff(bool resetRoll) {
   GiveCameraBack();
   PlayerControl(true);
   if (p.screen == ScreenId::Camera && !p.cameraResume) {
-    const ScreenId r = p.cameraReturnScreen;
+    const ScreenId r = g_camera.cameraReturnScreen;
     if (r != ScreenId::Camera && p.out && p.raise >= kRaisedForTransition && PhoneSettings::Get().motion &&
         !IsLockScreen(r)) {
       ScreenTransition& t = Shell().transition;
@@ -211,7 +210,7 @@ void TurnOff(bool resetRoll) {
     p.screen = r;
   }
   p.centreCursor = true;
-  if (resetRoll && p.picturesTaken > 0) ResetRoll();
+  if (resetRoll && g_camera.picturesTaken > 0) ResetRoll();
   Log::Print("phone: camera off");
 }
 
@@ -221,20 +220,20 @@ void MouseLook() {
   PhoneState& p = g_phone;
   if (!p.madeReady || !p.cameraOn || !Host::PlayerPed()) return;
   const float sensitivity = PhoneSettings::Get().cameraSensitivity;
-  const float s = sensitivity * kTurnPerPixel / p.cameraZoom;
-  const float dx = p.lookDeltaX, dy = p.lookDeltaY;
-  p.lookDeltaX = p.lookDeltaY = 0.0f;
+  const float s = sensitivity * kTurnPerPixel / g_camera.cameraZoom;
+  const float dx = g_camera.lookDeltaX, dy = g_camera.lookDeltaY;
+  g_camera.lookDeltaX = g_camera.lookDeltaY = 0.0f;
   if (p.cameraState == 0) {
-    p.cameraYaw = std::fmod(p.cameraYaw + dx * s * (p.selfie ? 1.0f : -1.0f) + 360.0f, 360.0f);
-    if (p.cameraYaw < 0.0f) p.cameraYaw += 360.0f;  // a turn of more than a circle in one frame
+    g_camera.cameraYaw = std::fmod(g_camera.cameraYaw + dx * s * (p.selfie ? 1.0f : -1.0f) + 360.0f, 360.0f);
+    if (g_camera.cameraYaw < 0.0f) g_camera.cameraYaw += 360.0f;  // a turn of more than a circle in one frame
     if (p.selfie) {
-      p.selfieRaise = std::clamp(p.selfieRaise - dy * kRaisePerPixel * sensitivity, kRaiseLow, kRaiseHigh);
+      g_camera.selfieRaise = std::clamp(g_camera.selfieRaise - dy * kRaisePerPixel * sensitivity, kRaiseLow, kRaiseHigh);
     } else {
-      p.cameraPitch = std::clamp(p.cameraPitch - dy * s, -kPitchLimit, kPitchLimit);
+      g_camera.cameraPitch = std::clamp(g_camera.cameraPitch - dy * s, -kPitchLimit, kPitchLimit);
     }
   }
   const int32_t h = PlayerHandle();
-  ScriptCommand::Run(HostOpcode::SetCharHeading, {ScriptArg::Int(h), ScriptArg::Float(p.cameraYaw)});
+  ScriptCommand::Run(HostOpcode::SetCharHeading, {ScriptArg::Int(h), ScriptArg::Float(g_camera.cameraYaw)});
   PlaceGameCamera(h);
   if (p.cameraState == 1) {
     p.cameraState = 2;
@@ -250,14 +249,14 @@ void PlaceGameCamera(int32_t handle) {
   }
   WorldPoint eye, target;
   EyeAndTarget(handle, eye, target);
-  const float fov = std::atan(std::tan(kHalfFovRadians) / p.cameraZoom) * 360.0f / kPi;
+  const float fov = std::atan(std::tan(kHalfFovRadians) / g_camera.cameraZoom) * 360.0f / kPi;
   ScriptCommand::Run(HostOpcode::SetFixedCameraPosition,
                      {ScriptArg::Float(eye.x), ScriptArg::Float(eye.y), ScriptArg::Float(eye.z), ScriptArg::Float(0),
                       ScriptArg::Float(0), ScriptArg::Float(0)});
   ScriptCommand::Run(HostOpcode::PointCameraAtPoint, {ScriptArg::Float(target.x), ScriptArg::Float(target.y),
                                                       ScriptArg::Float(target.z), ScriptArg::Int(kJumpCut)});
   SetFov(fov);
-  p.gameCameraPlaced = true;
+  g_camera.gameCameraPlaced = true;
 }
 
 void EyeAndTarget(int32_t handle, WorldPoint& eye, WorldPoint& target) {
@@ -265,13 +264,13 @@ void EyeAndTarget(int32_t handle, WorldPoint& eye, WorldPoint& target) {
   const PhoneSettings& settings = PhoneSettings::Get();
   if (p.selfie) {
     const SettingsVector& lens = settings.selfieLens;
-    eye = OffsetFromPed(handle, lens[0], lens[1], lens[2] + p.selfieRaise);
+    eye = OffsetFromPed(handle, lens[0], lens[1], lens[2] + g_camera.selfieRaise);
     target = OffsetFromPed(handle, 0.0f, 0.0f, kFaceHeight);
     return;
   }
   const SettingsVector& lens = settings.cameraLens;
   eye = OffsetFromPed(handle, lens[0], lens[1], lens[2]);
-  const float yaw = p.cameraYaw * kDegrees, pitch = p.cameraPitch * kDegrees;
+  const float yaw = g_camera.cameraYaw * kDegrees, pitch = g_camera.cameraPitch * kDegrees;
   target = {eye.x + kTargetDistance * -std::sin(yaw) * std::cos(pitch),
             eye.y + kTargetDistance * std::cos(yaw) * std::cos(pitch), eye.z + kTargetDistance * std::sin(pitch)};
 }
@@ -313,41 +312,41 @@ bool MustStop(const PhoneState& p) {
 }
 
 void RequestPicture(PhoneState& p) {
-  p.savedForcedOn = HostMem::Read8(HostAddress::PhotoForcedOn);
+  g_camera.savedForcedOn = HostMem::Read8(HostAddress::PhotoForcedOn);
   HostMem::Write8(HostAddress::PhotoForcedOn, 1);
-  p.savedForcedOff = HostMem::Read8(HostAddress::PhotoForcedOff);
+  g_camera.savedForcedOff = HostMem::Read8(HostAddress::PhotoForcedOff);
   HostMem::Write8(HostAddress::PhotoForcedOff, 0);
   HostMem::Write8(HostAddress::PhotoRequest, 1);
   p.cameraState = 3;
 }
 
-void PictureTaken(PhoneState& p) {
-  ++p.picturesTaken;
+void PictureTaken() {
+  ++g_camera.picturesTaken;
   PhotosApp::ListGallery();
-  p.galleryListedTick = 0;
-  const std::string newest = p.galleryFiles.empty() ? std::string() : p.galleryFiles.front();
+  g_gallery.galleryListedTick = 0;
+  const std::string newest = g_gallery.galleryFiles.empty() ? std::string() : g_gallery.galleryFiles.front();
   const bool written = WrittenJustNow(newest);
   if (written && PhoneSettings::Get().photoPortrait) {
     const Host::ScreenDims screen = Host::ScreenSize();
     const float aspect = screen.height > 0 ? screen.width / screen.height : 16.0f / 9.0f;
     PhotoCropper::Start(newest, aspect * kPortraitCrop / Viewfinder::GameAspect());
   }
-  p.lastPictureSaved = written;
+  g_camera.lastPictureSaved = written;
   Log::Print("phone: picture %s (gallery %s)", written ? newest.c_str() : "not written",
              PhotosApp::GalleryFolder().c_str());
-  p.thumbnailPath.clear();
-  p.thumbRefreshPending = true;
+  g_camera.thumbnailPath.clear();
+  g_camera.thumbRefreshPending = true;
 }
 
 void WaitForPicture(PhoneState& p) {
-  ++p.captureFrames;
+  ++g_camera.captureFrames;
   const bool taken = HostMem::Read8(HostAddress::PhotoRequest) == 0;
-  if (!taken && p.captureFrames <= kCaptureFrames) return;
+  if (!taken && g_camera.captureFrames <= kCaptureFrames) return;
   if (!taken) Log::Print("phone: the game did not take the picture");
-  if (!taken) p.lastPictureSaved = false;
+  if (!taken) g_camera.lastPictureSaved = false;
   EndCapture();
   p.captureEndTick = Now();
-  if (taken) PictureTaken(p);
+  if (taken) PictureTaken();
 }
 
 }  // namespace
@@ -368,9 +367,9 @@ void Update() {
   } else if (p.cameraState == 3) {
     WaitForPicture(p);
   }
-  if (p.thumbRefreshPending && PhotoCropper::Idle()) {
-    p.thumbRefreshPending = false;
-    p.thumbnailPath.clear();
+  if (g_camera.thumbRefreshPending && PhotoCropper::Idle()) {
+    g_camera.thumbRefreshPending = false;
+    g_camera.thumbnailPath.clear();
     RefreshThumbnail();
   }
   WorldPoint eye, target;
@@ -387,20 +386,19 @@ void EndCapture() {
   if (p.cameraState >= 2) HudAndRadar(true);
   if (p.cameraState >= 3) {
     HostMem::Write8(HostAddress::PhotoRequest, 0);
-    HostMem::Write8(HostAddress::PhotoForcedOn, p.savedForcedOn);
-    if (p.savedForcedOff != 0) HostMem::Write8(HostAddress::PhotoForcedOff, 1);
+    HostMem::Write8(HostAddress::PhotoForcedOn, g_camera.savedForcedOn);
+    if (g_camera.savedForcedOff != 0) HostMem::Write8(HostAddress::PhotoForcedOff, 1);
   }
   p.cameraState = 0;
 }
 
 void RefreshThumbnail() {
-  PhoneState& p = g_phone;
   PhotosApp::ListGallery();
-  const std::string newest = p.galleryFiles.empty() ? std::string() : p.galleryFiles.front();
-  if (newest == p.thumbnailPath) return;
-  Pictures::ReleaseTexture(p.thumbnail);
-  p.thumbnailPath = newest;
-  if (!newest.empty()) p.thumbnail = Pictures::LoadSquareTexture(newest, 256);
+  const std::string newest = g_gallery.galleryFiles.empty() ? std::string() : g_gallery.galleryFiles.front();
+  if (newest == g_camera.thumbnailPath) return;
+  Pictures::ReleaseTexture(g_camera.thumbnail);
+  g_camera.thumbnailPath = newest;
+  if (!newest.empty()) g_camera.thumbnail = Pictures::LoadSquareTexture(newest, 256);
 }
 
 // [SECTION] The HUD draw: input
@@ -412,8 +410,8 @@ void Input() {
   const float cx = screen.width / 2, cy = screen.height / 2;
   float x = cx, y = cy;
   InputCapture::GetCursor(x, y);
-  p.lookDeltaX += x - cx;
-  p.lookDeltaY += y - cy;
+  g_camera.lookDeltaX += x - cx;
+  g_camera.lookDeltaY += y - cy;
   InputCapture::SetCursor(cx, cy);
 
   bool shutter = InputCapture::WasLeftClicked(), back = InputCapture::WasRightClicked(), flip = false, roll = false;
@@ -436,19 +434,19 @@ void Input() {
   const uint64_t now = Now();
   if (flip) {
     p.selfie = !p.selfie;
-    p.cameraPitch = 0.0f;
-    p.selfieRaise = 0.0f;
-    p.cameraZoom = 1.0f;
-    p.flipTick = now;
+    g_camera.cameraPitch = 0.0f;
+    g_camera.selfieRaise = 0.0f;
+    g_camera.cameraZoom = 1.0f;
+    g_camera.flipTick = now;
   }
   if (const int32_t w = InputCapture::WheelDelta(); w != 0) {
-    p.cameraZoom = std::clamp(p.cameraZoom * std::pow(kZoomStep, static_cast<float>(w)), 1.0f,
+    g_camera.cameraZoom = std::clamp(g_camera.cameraZoom * std::pow(kZoomStep, static_cast<float>(w)), 1.0f,
                               p.selfie ? kSelfieZoomMax : kRearZoomMax);
   }
-  if (shutter && HostMem::Read8(HostAddress::PhotoRequest) == 0 && now - p.cameraStartTick >= kShutterAfterStartMs) {
+  if (shutter && HostMem::Read8(HostAddress::PhotoRequest) == 0 && now - g_camera.cameraStartTick >= kShutterAfterStartMs) {
     p.cameraState = 1;
-    p.captureFrames = 0;
-    p.shutterTick = now;
+    g_camera.captureFrames = 0;
+    g_camera.shutterTick = now;
     TonePlayer::Play(kShutterSound, false);
   }
 }
@@ -468,14 +466,14 @@ TextStyle Style(float size, uint32_t colour) {
   return style;
 }
 
-void LivePicture(const PhoneState& p, HostAddr frame) {
+void LivePicture(HostAddr frame) {
   if (!frame) {
     PhoneCanvas::FillRect(0, 0, 320, kBoxBottom, kNoPicture);
     return;
   }
   const float x0 = PhoneCanvas::ToScreenX(0), y0 = PhoneCanvas::ToScreenY(0);
   const float x1 = PhoneCanvas::ToScreenX(320), y1 = PhoneCanvas::ToScreenY(kBoxBottom);
-  const float height = (y1 - y0) * p.cameraZoom, width = height * Viewfinder::GameAspect();
+  const float height = (y1 - y0) * g_camera.cameraZoom, width = height * Viewfinder::GameAspect();
   const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   PhoneCanvas::FlushText();
   PhoneDraw::PushClip(x0, y0, x1, y1);
@@ -486,7 +484,7 @@ void LivePicture(const PhoneState& p, HostAddr frame) {
 void Curtains(const PhoneState& p, HostAddr frame, uint64_t now) {
   float k = 1.0f;
   if (p.cameraState == 0 && frame) {
-    const uint64_t since = std::max({p.cameraStartTick, p.captureEndTick, p.flipTick});
+    const uint64_t since = std::max({g_camera.cameraStartTick, p.captureEndTick, g_camera.flipTick});
     const uint64_t e = now > since ? now - since : 0;
     k = e < kCurtainMs ? 1.0f - static_cast<float>(e) / kCurtainMs : 0.0f;
   }
@@ -498,10 +496,10 @@ void Curtains(const PhoneState& p, HostAddr frame, uint64_t now) {
 }
 
 // The newest photo covering its square; a texture always comes with its picture's size.
-void Thumbnail(const PhoneState& p) {
+void Thumbnail() {
   constexpr float x = 14, y = 434.5f, size = 38;
-  if (p.thumbnail.texture) {
-    PhoneUi::CoverPicture(p.thumbnail, x, y, size, y, kWhite);
+  if (g_camera.thumbnail.texture) {
+    PhoneUi::CoverPicture(g_camera.thumbnail, x, y, size, y, kWhite);
   } else {
     PhoneCanvas::FillRect(x, y, size, size, kCurtain);
   }
@@ -517,11 +515,11 @@ void Resume(PhoneState& p) {
   }
   if (p.focused) {
     p.cameraResume = false;
-    TurnOn(p.resumeSelfie);
+    TurnOn(g_camera.resumeSelfie);
     if (p.cameraOn) {
-      p.cameraReturnScreen = p.resumeReturnScreen;
+      g_camera.cameraReturnScreen = g_camera.resumeReturnScreen;
     } else {
-      PhoneShell::GoToScreen(p.resumeReturnScreen);
+      PhoneShell::GoToScreen(g_camera.resumeReturnScreen);
     }
     return;
   }
@@ -540,21 +538,21 @@ void ViewfinderScreen() {
   const uint64_t now = Now();
   const HostAddr frame = Viewfinder::FrameTexture();
   PhoneCanvas::FillRect(0, 0, 320, 480, kBlack);
-  LivePicture(p, frame);
+  LivePicture(frame);
   Curtains(p, frame, now);
-  if (p.cameraZoom > 1.01f) {
+  if (g_camera.cameraZoom > 1.01f) {
     char zoom[16];
-    std::snprintf(zoom, sizeof zoom, "%.1fx", static_cast<double>(p.cameraZoom));
+    std::snprintf(zoom, sizeof zoom, "%.1fx", static_cast<double>(g_camera.cameraZoom));
     PhoneCanvas::Text(160, 10, zoom, Style(15, kZoomColour));
   }
   if (p.captureEndTick && now >= p.captureEndTick && now - p.captureEndTick < kBannerMs) {
     PhoneCanvas::FillRect(0, 393, 320, 28, Shell().theme.panel);
-    PhoneCanvas::Text(160, 397, p.lastPictureSaved ? "Saved to Camera Roll" : "The photo was not saved",
-                      Style(14, p.lastPictureSaved ? kWhite : kNotSavedColour));
+    PhoneCanvas::Text(160, 397, g_camera.lastPictureSaved ? "Saved to Camera Roll" : "The photo was not saved",
+                      Style(14, g_camera.lastPictureSaved ? kWhite : kNotSavedColour));
   }
   PhoneCanvas::GradientRect(0, kBoxBottom, 320, 53, kBarTop, kBarBottom);
   PhoneCanvas::FillRect(0, kBoxBottom, 320, 1, kBarLine);
-  Thumbnail(p);
+  Thumbnail();
   const bool held = InputCapture::IsLeftDown() || p.cameraState != 0;
   PhoneCanvas::Sprite("cam_shutter", 139, 432.5f, 42, 42, held ? kShutterHeld : kWhite);
   PhoneCanvas::Sprite("disc", 266, 433.5f, 40, 40, p.selfie ? kFlipSelfie : kFlipRear);
@@ -562,4 +560,17 @@ void ViewfinderScreen() {
   PhoneCanvas::FlushText();
 }
 
+void Suspend() {
+  PhoneState& p = g_phone;
+  if (!p.cameraOn) return;
+  p.cameraResume = true;
+  g_camera.resumeSelfie = p.selfie;
+  g_camera.resumeReturnScreen = g_camera.cameraReturnScreen;
+  TurnOff(true);
+}
+
 }  // namespace CameraApp
+
+CameraState g_camera;
+
+void CameraApp::ResetState() { g_camera = CameraState{}; }

@@ -10,7 +10,40 @@
 
 #include <cstdint>
 
+#include "phone/shell/PhoneState.h"
+#include "phone/shell/Pictures.h"
+
+// The camera's working values. Whether it is on, selfie, its capture state, the end of the
+// capture and the resume flag stay with the shell, whose frame and HUD rules act on them.
+struct CameraState {
+  bool resumeSelfie = false;
+  ScreenId resumeReturnScreen = ScreenId::Home;
+  float cameraYaw = 0.0f;
+  float cameraPitch = 0.0f;
+  float selfieRaise = 0.0f;
+  float cameraZoom = 1.0f;
+  float lookDeltaX = 0.0f;
+  float lookDeltaY = 0.0f;
+  int32_t captureFrames = 0;
+  uint8_t savedForcedOn = 0;
+  int32_t picturesTaken = 0;
+  uint64_t cameraStartTick = 0;
+  uint64_t flipTick = 0;
+  uint64_t shutterTick = 0;
+  bool thumbRefreshPending = false;
+  bool lastPictureSaved = false;
+  uint8_t savedForcedOff = 0;
+  bool gameCameraPlaced = false;
+  ScreenId cameraReturnScreen = ScreenId::Home;
+  PictureTexture thumbnail;
+  std::string thumbnailPath;
+};
+extern CameraState g_camera;
+
 namespace CameraApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // A point of the world.
 struct WorldPoint {
@@ -26,6 +59,9 @@ void Update();
 void TurnOn(bool front);
 // Switches the camera off; resetRoll also sends the camera roll back to the newest photo.
 void TurnOff(bool resetRoll);
+// The phone lost focus: a camera that is on is switched off, to come back as it was once
+// the phone is focused again.
+void Suspend();
 // The game's camera at the lens while a capture runs, given back otherwise.
 void PlaceGameCamera(int32_t handle);
 // The lens and the point it looks at, in the world.

@@ -7,6 +7,7 @@
 //   [SECTION] Stopwatch
 //   [SECTION] Timer
 //   [SECTION] Ringing
+//   [SECTION] Firing
 #include "phone/apps/ClockApp.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "data/GameClock.h"
 #include "data/PhoneStore.h"
 #include "data/TonePlayer.h"
+#include "host/Log.h"
 #include "host/Platform.h"
 #include "phone/apps/SettingsApp.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -80,51 +82,45 @@ ElapsedText FormatElapsed(uint64_t ms, bool withTenths) {
 }
 
 uint64_t StopwatchElapsed(uint64_t now) {
-  const PhoneState& p = g_phone;
-  const uint64_t running = p.stopwatchRunning && now > p.stopwatchStart ? now - p.stopwatchStart : 0;
-  return p.stopwatchAccumulated + running;
+  const uint64_t running = g_clock.stopwatchRunning && now > g_clock.stopwatchStart ? now - g_clock.stopwatchStart : 0;
+  return g_clock.stopwatchAccumulated + running;
 }
 
 void StartStopStopwatch(uint64_t now) {
-  PhoneState& p = g_phone;
-  if (p.stopwatchRunning) {
-    p.stopwatchAccumulated = StopwatchElapsed(now);
-    p.stopwatchRunning = false;
+  if (g_clock.stopwatchRunning) {
+    g_clock.stopwatchAccumulated = StopwatchElapsed(now);
+    g_clock.stopwatchRunning = false;
   } else {
-    p.stopwatchRunning = true;
-    p.stopwatchStart = now;
+    g_clock.stopwatchRunning = true;
+    g_clock.stopwatchStart = now;
   }
 }
 
 void LapOrResetStopwatch(uint64_t now) {
-  PhoneState& p = g_phone;
-  if (p.stopwatchRunning) {
-    p.laps.insert(p.laps.begin(), StopwatchElapsed(now));
+  if (g_clock.stopwatchRunning) {
+    g_clock.laps.insert(g_clock.laps.begin(), StopwatchElapsed(now));
     return;
   }
-  p.stopwatchStart = p.stopwatchAccumulated = 0;
-  p.laps.clear();
+  g_clock.stopwatchStart = g_clock.stopwatchAccumulated = 0;
+  g_clock.laps.clear();
 }
 
 uint64_t TimerRemaining(uint64_t now) {
-  const PhoneState& p = g_phone;
-  if (!p.timerRunning) return p.timerDuration;
-  return now < p.timerEnd ? p.timerEnd - now : 0;
+  if (!g_clock.timerRunning) return g_clock.timerDuration;
+  return now < g_clock.timerEnd ? g_clock.timerEnd - now : 0;
 }
 
 void AdjustTimer(int64_t deltaMs) {
-  PhoneState& p = g_phone;
-  const int64_t duration = static_cast<int64_t>(std::min(p.timerDuration, kTimerMaxMs));
-  p.timerDuration = static_cast<uint64_t>(std::clamp<int64_t>(duration + deltaMs, 0, kTimerMaxMs));
+  const int64_t duration = static_cast<int64_t>(std::min(g_clock.timerDuration, kTimerMaxMs));
+  g_clock.timerDuration = static_cast<uint64_t>(std::clamp<int64_t>(duration + deltaMs, 0, kTimerMaxMs));
 }
 
 void StartCancelTimer(uint64_t now) {
-  PhoneState& p = g_phone;
-  if (p.timerRunning) {
-    p.timerRunning = false;
-  } else if (p.timerDuration > 0) {
-    p.timerEnd = now + p.timerDuration;
-    p.timerRunning = true;
+  if (g_clock.timerRunning) {
+    g_clock.timerRunning = false;
+  } else if (g_clock.timerDuration > 0) {
+    g_clock.timerEnd = now + g_clock.timerDuration;
+    g_clock.timerRunning = true;
   }
 }
 
@@ -217,25 +213,24 @@ void AlarmScreen() {
 // [SECTION] Stopwatch
 
 void StopwatchPage() {
-  PhoneState& p = g_phone;
   const uint64_t now = Platform::TickCount64();
   const uint64_t elapsed = StopwatchElapsed(now);
   PageBackground();
   PhoneCanvas::Text(160, 94, FormatElapsed(elapsed, true).c_str(), BigFigure(56));
-  const bool running = p.stopwatchRunning;
+  const bool running = g_clock.stopwatchRunning;
   if (PhoneUi::PushButton(20, 174, 130, 48, running ? Theme().red : Theme().green, running ? "Stop" : "Start", 19)) {
     StartStopStopwatch(now);
   }
   if (PhoneUi::PushButton(170, 174, 130, 48, kButtonGrey, running ? "Lap" : "Reset", 19)) LapOrResetStopwatch(now);
   const TextStyle name{.font = 1, .size = 16, .colour = kWhite, .align = 1, .edge = 1};
   const TextStyle time{.font = 1, .size = 16, .colour = Theme().accent, .align = 2, .edge = 1};
-  const size_t count = p.laps.size();
+  const size_t count = g_clock.laps.size();
   float y = 238;
   for (size_t i = 0; i < count && y < 401; ++i, y += 30) {
     char label[32];
     std::snprintf(label, sizeof label, "Lap %zu", count - i);
     PhoneCanvas::Text(24, y, label, name);
-    PhoneCanvas::Text(296, y, FormatElapsed(p.laps[i], true).c_str(), time);
+    PhoneCanvas::Text(296, y, FormatElapsed(g_clock.laps[i], true).c_str(), time);
     PhoneCanvas::FillRect(14, y + 25, 292, 1, Theme().separator);
   }
   PageFrame("Stopwatch");
@@ -253,11 +248,10 @@ constexpr struct {
 }  // namespace
 
 void TimerPage() {
-  PhoneState& p = g_phone;
   const uint64_t now = Platform::TickCount64();
   PageBackground();
   PhoneCanvas::Text(160, 94, FormatElapsed(TimerRemaining(now), false).c_str(), BigFigure(56));
-  const bool running = p.timerRunning;
+  const bool running = g_clock.timerRunning;
   if (!running) {
     float x = 20;
     for (const auto& step : kTimerSteps) {
@@ -286,7 +280,7 @@ void RingingScreen() {
   char time[16];
   std::snprintf(time, sizeof time, "%02d:%02d", static_cast<int>(m / 60), static_cast<int>(m % 60));
   PhoneCanvas::Text(160, 38, time, BigFigure(56));
-  PhoneCanvas::Text(160, 110, p.ringTitle, TextStyle{.font = 1, .size = 22, .colour = Theme().accent, .align = 0, .edge = 1});
+  PhoneCanvas::Text(160, 110, g_clock.ringTitle, TextStyle{.font = 1, .size = 22, .colour = Theme().accent, .align = 0, .edge = 1});
   if (PhoneUi::PushButton(20, 370, 280, 60, Theme().red, "Stop", 24)) {
     p.ringing = false;
     TonePlayer::Stop();
@@ -294,4 +288,44 @@ void RingingScreen() {
   PhoneCanvas::FlushText();
 }
 
+// [SECTION] Firing
+
+namespace {
+
+void Ring(const char* title, const ToneEntry& tone, const char* subtitle) {
+  PhoneState& p = g_phone;
+  p.ringing = true;
+  g_clock.ringTitle = title;
+  TonePlayer::Play(tone.sound, true);
+  PhoneShell::ShowSubtitle(subtitle);
+}
+
+}  // namespace
+
+// Rings only on the change into the alarm's minute: set to the minute that is now, the
+// alarm waits for that minute to come round again.
+void FrameAlarm() {
+  PhoneState& p = g_phone;
+  if (!p.madeReady) return;
+  const ClockStamp time = GameClock::Now();
+  const int32_t minute = time.hour * 60 + time.minute;
+  if (minute == g_clock.lastAlarmMinute) return;
+  g_clock.lastAlarmMinute = minute;
+  if (!ClockApp::IsAlarmOn() || minute != ClockApp::AlarmMinutes() || p.ringing || !PhoneStore::Get().power) return;
+  Ring("Alarm", ClockApp::AlarmTone(), "CJ's phone alarm is ringing.");
+  Log::Print("phone: alarm");
+}
+
+// Fires whether or not the phone is made ready or powered.
+void FrameTimer(uint64_t now) {
+  if (!g_clock.timerRunning || now < g_clock.timerEnd) return;
+  g_clock.timerRunning = false;
+  Ring("Timer Done", PhoneShell::ChosenTone(PhoneSettings::Get().ringtones, "alarmtone"),
+       "CJ's phone: the timer is done.");
+}
+
 }  // namespace ClockApp
+
+ClockState g_clock;
+
+void ClockApp::ResetState() { g_clock = ClockState{}; }

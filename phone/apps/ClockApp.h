@@ -15,7 +15,25 @@
 #include "data/PhoneSettings.h"  // ToneEntry
 #include "phone/shell/PhoneState.h"
 
+// The alarm's last tested minute, what rings, the stopwatch and the timer (whether it rings
+// is the shell's: the router shows the ringing view by it).
+struct ClockState {
+  int32_t lastAlarmMinute = -1;  // the minute of the day last tested
+  std::string ringTitle = "Alarm";
+  bool stopwatchRunning = false;
+  uint64_t stopwatchStart = 0;
+  uint64_t stopwatchAccumulated = 0;
+  std::vector<uint64_t> laps;  // the newest first
+  bool timerRunning = false;
+  uint64_t timerDuration = 300000;
+  uint64_t timerEnd = 0;
+};
+extern ClockState g_clock;
+
 namespace ClockApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // [SECTION] The alarm's stored values
 // The alarm time in minutes after midnight, 0 to 1439 (07:00 when none was set).
@@ -29,6 +47,11 @@ int32_t StepAlarm(int32_t minutes, int32_t step);
 void SetAlarm(int32_t minutes);
 // Turns the alarm on when it was off, else off, and saves the store.
 void ToggleAlarm();
+
+// The frame update's steps: the alarm rings on the change into its minute, while the phone is
+// made ready and powered; the timer rings when it runs out, whatever the phone's state.
+void FrameAlarm();
+void FrameTimer(uint64_t now);
 
 // [SECTION] Stopwatch and timer
 // A duration as text held by value (the pages draw one every frame and allocate nothing).

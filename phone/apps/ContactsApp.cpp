@@ -10,6 +10,7 @@
 
 #include "host/Platform.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/MessagesApp.h"
 #include "phone/apps/PhotosApp.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
@@ -73,33 +74,32 @@ void Hide(int32_t configIndex) {
 }
 
 bool SaveEditor() {
-  PhoneState& p = g_phone;
   PhoneStore& store = PhoneStore::Get();
-  if (p.editName.empty() || p.editNumber.empty()) {
+  if (g_contacts.editName.empty() || g_contacts.editNumber.empty()) {
     PhoneUi::ShowToast("A contact needs a name and a number.");
     return false;
   }
-  const bool config = p.configContactIndex >= 0 && static_cast<size_t>(p.configContactIndex) < store.configContacts.size();
-  const bool added = !config && p.contactIndex >= 0 && static_cast<size_t>(p.contactIndex) < store.contacts.size();
-  const Contact edited{p.editName, p.editNumber, p.editPicture};
+  const bool config = g_contacts.configContactIndex >= 0 && static_cast<size_t>(g_contacts.configContactIndex) < store.configContacts.size();
+  const bool added = !config && g_contacts.contactIndex >= 0 && static_cast<size_t>(g_contacts.contactIndex) < store.contacts.size();
+  const Contact edited{g_contacts.editName, g_contacts.editNumber, g_contacts.editPicture};
   if (added) {
-    store.contacts[static_cast<size_t>(p.contactIndex)] = edited;
+    store.contacts[static_cast<size_t>(g_contacts.contactIndex)] = edited;
   } else {
     if (store.contacts.size() >= kMaxAdded) {
       PhoneUi::ShowToast("Your phonebook is full.");
       return false;
     }
-    if (config) Hide(p.configContactIndex);
-    p.configContactIndex = -1;
+    if (config) Hide(g_contacts.configContactIndex);
+    g_contacts.configContactIndex = -1;
     store.contacts.push_back(edited);
   }
   PhoneStore::SortContacts();
   // The card shows the record just saved, not whichever contact shares its number first.
-  p.contactIndex = -1;
+  g_contacts.contactIndex = -1;
   for (size_t i = 0; i < store.contacts.size(); ++i) {
     const Contact& c = store.contacts[i];
     if (c.name == edited.name && c.number == edited.number && c.picture == edited.picture) {
-      p.contactIndex = static_cast<int32_t>(i);
+      g_contacts.contactIndex = static_cast<int32_t>(i);
       break;
     }
   }
@@ -178,8 +178,9 @@ uint64_t ListFingerprint() {
 }
 
 // Added then config contacts, stably by name without regard to case. Sorted only when the
-// lists changed since the last frame (sorting stably takes a buffer); kept from frame to
-// frame, so the list allocates nothing once it has grown.
+// lists changed since the last frame; kept from frame to frame, so the list allocates nothing
+// once it has grown. Equal names keep the order they were gathered in by their place in it,
+// so a plain sort does what a stable one would without the buffer a stable sort takes.
 void Gather(std::vector<Entry>& out) {
   static uint64_t gathered = 0;
   static bool any = false;
@@ -193,36 +194,38 @@ void Gather(std::vector<Entry>& out) {
   for (size_t i = 0; i < store.configContacts.size(); ++i) {
     out.push_back({&store.configContacts[i], -1, static_cast<int32_t>(i)});
   }
-  std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+  const auto added = static_cast<int32_t>(store.contacts.size());
+  std::sort(out.begin(), out.end(), [added](const Entry& a, const Entry& b) {
     const std::string& x = a.contact->name;
     const std::string& y = b.contact->name;
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char l, char r) {
-      return std::tolower(static_cast<unsigned char>(l)) < std::tolower(static_cast<unsigned char>(r));
-    });
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    const auto mismatch = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
+                                        [&lower](char l, char r) { return lower(l) == lower(r); });
+    if (mismatch.first != x.end() && mismatch.second != y.end()) return lower(*mismatch.first) < lower(*mismatch.second);
+    if (mismatch.first != x.end() || mismatch.second != y.end()) return mismatch.first == x.end();
+    return (a.added >= 0 ? a.added : added + a.config) < (b.added >= 0 ? b.added : added + b.config);
   });
 }
 
 // The contact the card and the editor are about: a valid config index wins.
 const Contact* Current() {
-  const PhoneState& p = g_phone;
   const PhoneStore& store = PhoneStore::Get();
-  if (p.configContactIndex >= 0 && static_cast<size_t>(p.configContactIndex) < store.configContacts.size()) {
-    return &store.configContacts[static_cast<size_t>(p.configContactIndex)];
+  if (g_contacts.configContactIndex >= 0 && static_cast<size_t>(g_contacts.configContactIndex) < store.configContacts.size()) {
+    return &store.configContacts[static_cast<size_t>(g_contacts.configContactIndex)];
   }
-  if (p.contactIndex >= 0 && static_cast<size_t>(p.contactIndex) < store.contacts.size()) {
-    return &store.contacts[static_cast<size_t>(p.contactIndex)];
+  if (g_contacts.contactIndex >= 0 && static_cast<size_t>(g_contacts.contactIndex) < store.contacts.size()) {
+    return &store.contacts[static_cast<size_t>(g_contacts.contactIndex)];
   }
   return nullptr;
 }
 
 void OpenEditor(const Contact* from, ScreenId back) {
-  PhoneState& p = g_phone;
-  p.editName = from ? from->name : std::string();
-  p.editNumber = from ? from->number : std::string();
-  p.editPicture = from ? from->picture : std::string();
-  p.editField = 0;
-  p.editCancelScreen = back;
-  p.deleteContactTick = 0;
+  g_contacts.editName = from ? from->name : std::string();
+  g_contacts.editNumber = from ? from->number : std::string();
+  g_contacts.editPicture = from ? from->picture : std::string();
+  g_contacts.editField = 0;
+  g_contacts.editCancelScreen = back;
+  g_contacts.deleteContactTick = 0;
   PhoneShell::GoToScreen(ScreenId::ContactEditor);
 }
 
@@ -260,8 +263,8 @@ void List() {
       PhoneShell::GoToScreen(ScreenId::NewMessage);
     } else if (tapped >= 0) {
       p.pickContact = false;
-      p.newMessageNumber = entries[static_cast<size_t>(tapped)].contact->number;
-      p.newMessageNumberFocused = false;
+      g_messages.newMessageNumber = entries[static_cast<size_t>(tapped)].contact->number;
+      g_messages.newMessageNumberFocused = false;
       PhoneShell::GoToScreen(ScreenId::NewMessage);
     }
     return;
@@ -269,12 +272,12 @@ void List() {
   CallsApp::PhoneTabBar();
   if (p.screen != ScreenId::Contacts) return;  // a tab was tapped
   if (bar == 1) {
-    p.contactIndex = -1;
-    p.configContactIndex = -1;
+    g_contacts.contactIndex = -1;
+    g_contacts.configContactIndex = -1;
     OpenEditor(nullptr, ScreenId::Contacts);
   } else if (tapped >= 0) {
-    p.contactIndex = entries[static_cast<size_t>(tapped)].added;
-    p.configContactIndex = entries[static_cast<size_t>(tapped)].config;
+    g_contacts.contactIndex = entries[static_cast<size_t>(tapped)].added;
+    g_contacts.configContactIndex = entries[static_cast<size_t>(tapped)].config;
     PhoneShell::GoToScreen(ScreenId::ContactCard);
   }
 }
@@ -298,8 +301,8 @@ void Card() {
     return;
   }
   if (PhoneUi::SelectRow(208, "Text Message")) {
-    g_phone.conversationNumber = contact->number;
-    g_phone.composeText.clear();
+    g_messages.conversationNumber = contact->number;
+    g_messages.composeText.clear();
     PhoneShell::GoToScreen(ScreenId::Conversation);
     return;
   }
@@ -317,23 +320,23 @@ void Editor() {
   PhoneState& p = g_phone;
   const uint64_t now = Platform::TickCount64();
   Background();
-  if (p.arrowPressed) p.editField = 1 - p.editField;
+  if (p.arrowPressed) g_contacts.editField = 1 - g_contacts.editField;
   const TextStyle label = Style(15, Theme().accent, kLeft, 1);
   PhoneCanvas::Text(14, 80, "Name", label);
   bool tapped = false;
-  PhoneUi::TextField(10, 102, 300, 40, p.editName, "First and last name", p.editField == 0, 24, false, &tapped);
-  if (tapped) p.editField = 0;
+  PhoneUi::TextField(10, 102, 300, 40, g_contacts.editName, "First and last name", g_contacts.editField == 0, 24, false, &tapped);
+  if (tapped) g_contacts.editField = 0;
   PhoneCanvas::Text(14, 158, "Number", label);
   tapped = false;
-  PhoneUi::TextField(10, 180, 300, 40, p.editNumber, "Digits only", p.editField == 1, 12, true, &tapped);
-  if (tapped) p.editField = 1;
+  PhoneUi::TextField(10, 180, 300, 40, g_contacts.editNumber, "Digits only", g_contacts.editField == 1, 12, true, &tapped);
+  if (tapped) g_contacts.editField = 1;
 
   const CanvasRect row{10, 236, 300, 64};
   PhoneCanvas::FillRect(row.x, row.y, row.w, row.h, PhoneCanvas::IsPressed(row) ? kHeldPicture : kPictureRow);
   PhoneCanvas::OutlineRect(row.x, row.y, row.w, row.h, 1.5f, kPictureRowEdge);
-  PhoneUi::Icon(PictureOrNone(p.editPicture), 18, 244, 48, kWhite);
+  PhoneUi::Icon(PictureOrNone(g_contacts.editPicture), 18, 244, 48, kWhite);
   PhoneCanvas::Text(78, 249, "Picture", Style(17, kWhite, kLeft, 1));
-  PhoneCanvas::Text(78, 271, p.editPicture.empty() ? "None - tap to choose" : "Tap to change", Style(14, Theme().grey, kLeft, 0));
+  PhoneCanvas::Text(78, 271, g_contacts.editPicture.empty() ? "None - tap to choose" : "Tap to change", Style(14, Theme().grey, kLeft, 0));
   if (PhoneCanvas::Clicked(row)) {
     PhoneShell::GoToScreen(ScreenId::ContactPicture);
     return;
@@ -341,24 +344,24 @@ void Editor() {
 
   const bool existing = Current() != nullptr;
   if (existing) {
-    const bool armed = p.deleteContactTick != 0 && now - p.deleteContactTick < kDeleteArmedMs;
+    const bool armed = g_contacts.deleteContactTick != 0 && now - g_contacts.deleteContactTick < kDeleteArmedMs;
     if (PhoneUi::PushButton(20, 350, 280, 48, Theme().red, armed ? "Tap Again to Delete" : "Delete Contact", 18)) {
       if (armed) {
         PhoneStore& store = PhoneStore::Get();
-        if (p.configContactIndex >= 0 && static_cast<size_t>(p.configContactIndex) < store.configContacts.size()) {
-          Hide(p.configContactIndex);
+        if (g_contacts.configContactIndex >= 0 && static_cast<size_t>(g_contacts.configContactIndex) < store.configContacts.size()) {
+          Hide(g_contacts.configContactIndex);
         } else {
-          store.contacts.erase(store.contacts.begin() + p.contactIndex);
+          store.contacts.erase(store.contacts.begin() + g_contacts.contactIndex);
         }
-        p.contactIndex = -1;
-        p.configContactIndex = -1;
-        p.deleteContactTick = 0;
+        g_contacts.contactIndex = -1;
+        g_contacts.configContactIndex = -1;
+        g_contacts.deleteContactTick = 0;
         PhoneStore::Save();
         PhoneCanvas::FlushText();
         PhoneShell::GoToScreen(ScreenId::Contacts);
         return;
       }
-      p.deleteContactTick = now;
+      g_contacts.deleteContactTick = now;
     }
   }
   if (!p.toastText.empty() && now - p.toastTick < kToastShownMs) {
@@ -369,16 +372,16 @@ void Editor() {
   int bar = PhoneUi::NavBar(existing ? "Edit Contact" : "New Contact", "Cancel", "Save");
   if (p.enterPressed) {
     p.enterPressed = false;
-    if (p.editField == 0) {
-      p.editField = 1;
+    if (g_contacts.editField == 0) {
+      g_contacts.editField = 1;
     } else {
       bar = 1;
     }
   }
   if (bar == -1) {
-    PhoneShell::GoToScreen(p.editCancelScreen);
+    PhoneShell::GoToScreen(g_contacts.editCancelScreen);
   } else if (bar == 1 && SaveEditor()) {
-    PhoneShell::GoToScreen(p.editCancelScreen == ScreenId::Keypad ? ScreenId::Keypad : ScreenId::ContactCard);
+    PhoneShell::GoToScreen(g_contacts.editCancelScreen == ScreenId::Keypad ? ScreenId::Keypad : ScreenId::ContactCard);
   }
 }
 
@@ -387,7 +390,7 @@ bool PictureCell(int i, float top, const std::string& picture) {
   const float y = top + static_cast<float>(i / 5) * 60;
   if (y + 60 < 64 || y > 480) return false;
   const CanvasRect cell{x, y, 60, 60};
-  if (picture == g_phone.editPicture) PhoneCanvas::FillRect(x + 2, y + 2, 56, 56, Theme().accentBar);
+  if (picture == g_contacts.editPicture) PhoneCanvas::FillRect(x + 2, y + 2, 56, 56, Theme().accentBar);
   if (PhoneCanvas::IsPressed(cell)) PhoneCanvas::FillRect(x + 2, y + 2, 56, 56, kHeldCell);
   PhoneUi::Icon(PictureOrNone(picture), x + 8, y + 8, 44, kWhite);
   return PhoneCanvas::Clicked(cell);
@@ -421,7 +424,7 @@ void PicturePicker() {
   }
   const float photosLabel = iconTop + static_cast<float>((icons + 4) / 5) * 60 + 16;
   PhoneCanvas::Text(14, photosLabel, "Photos", label);
-  const std::vector<std::string>& photos = p.galleryFiles;
+  const std::vector<std::string>& photos = g_gallery.galleryFiles;
   for (size_t i = 0; i < photos.size(); ++i) {
     if (PictureCell(static_cast<int>(i), photosLabel + 24, photos[i])) {
       chosen = photos[i];
@@ -435,7 +438,7 @@ void PicturePicker() {
   PhoneUi::StatusBar();
   const int bar = PhoneUi::NavBar("Picture", "Cancel", nullptr);
   if (picked) {
-    p.editPicture = chosen;
+    g_contacts.editPicture = chosen;
     PhoneShell::GoToScreen(ScreenId::ContactEditor);
   } else if (bar == -1) {
     PhoneShell::GoToScreen(ScreenId::ContactEditor);
@@ -443,3 +446,10 @@ void PicturePicker() {
 }
 
 }  // namespace ContactsApp
+
+ContactsState g_contacts;
+
+void ContactsApp::ResetState() {
+  g_contacts = ContactsState{};
+  ContactsApp::g_photosListedTick = 0;
+}

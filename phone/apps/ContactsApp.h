@@ -12,8 +12,25 @@
 #include <string>
 
 #include "data/PhoneStore.h"  // Contact
+#include "phone/shell/PhoneState.h"
+
+// The contact shown or edited and the editor's fields.
+struct ContactsState {
+  int32_t contactIndex = -1;     // the added contact shown or edited; -1 none
+  std::string editName;
+  std::string editNumber;
+  std::string editPicture;
+  int32_t editField = 0;         // 0 name, 1 number
+  ScreenId editCancelScreen = ScreenId::Contacts;  // Keypad, Contacts or ContactCard
+  int32_t configContactIndex = -1;  // when valid it wins over contactIndex
+  uint64_t deleteContactTick = 0;   // the first tap on Delete Contact
+};
+extern ContactsState g_contacts;
 
 namespace ContactsApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // [SECTION] Contacts
 constexpr size_t kMaxAdded = 100;

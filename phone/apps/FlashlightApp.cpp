@@ -12,9 +12,9 @@
 #include "host/GameState.h"
 #include "host/HostMemory.h"
 #include "host/Log.h"
-#include "phone/apps/PhonePose.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneFrame.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/PhoneUi.h"
 

@@ -42,6 +42,8 @@ constexpr float kDoubleTapDistance = 30.0f;
 
 std::mt19937 g_random;
 bool g_seeded = false;
+// The page whose address the bar shows; -2 none yet.
+int32_t g_addressOf = -2;
 
 // A uniform number in [0, 1): the generator's top 24 bits.
 double Uniform() {
@@ -87,18 +89,17 @@ int32_t HomePage() {
 }
 
 void LoadPage(int32_t page) {
-  PhoneState& p = g_phone;
-  p.pageIndex = page;
-  p.pageScrollX = p.pageScrollY = 0.0f;
-  p.pageZoomed = false;
-  p.addressText = PageAddress(page);
-  const bool cached = Contains(p.visitedPages, page);
-  p.loadTotal = 0;
-  std::fill(std::begin(p.loadMilestones), std::end(p.loadMilestones), 0);
-  p.loadElapsed = 0.0f;
-  p.loadLastTick = Platform::TickCount64();
-  p.loadStall = 0.0f;
-  p.loadFailed = false;
+  g_browser.pageIndex = page;
+  g_browser.pageScrollX = g_browser.pageScrollY = 0.0f;
+  g_browser.pageZoomed = false;
+  g_browser.addressText = PageAddress(page);
+  const bool cached = Contains(g_browser.visitedPages, page);
+  g_browser.loadTotal = 0;
+  std::fill(std::begin(g_browser.loadMilestones), std::end(g_browser.loadMilestones), 0);
+  g_browser.loadElapsed = 0.0f;
+  g_browser.loadLastTick = Platform::TickCount64();
+  g_browser.loadStall = 0.0f;
+  g_browser.loadFailed = false;
   // Page -1 has nothing to load or tell.
   if (page < 0) return;
   if (PhoneSettings::Get().slowPages) {
@@ -111,56 +112,54 @@ void LoadPage(int32_t page) {
       total *= 0.25;
       floor = 0.05;
     }
-    p.loadTotal = static_cast<uint64_t>(total);
+    g_browser.loadTotal = static_cast<uint64_t>(total);
     double steps[10];
     for (double& f : steps) f = floor + Uniform() * (1.0 - floor);
     std::sort(std::begin(steps), std::end(steps));
     steps[9] = 1.0;
-    for (int i = 0; i < 10; ++i) p.loadMilestones[i] = static_cast<uint64_t>(total * steps[i]);
-    if (!cached) p.visitedPages.push_back(page);
+    for (int i = 0; i < 10; ++i) g_browser.loadMilestones[i] = static_cast<uint64_t>(total * steps[i]);
+    if (!cached) g_browser.visitedPages.push_back(page);
   }
-  Log::Print("phone: browsing %s (%llu ms%s)", p.addressText.c_str(), static_cast<unsigned long long>(p.loadTotal),
+  Log::Print("phone: browsing %s (%llu ms%s)", g_browser.addressText.c_str(), static_cast<unsigned long long>(g_browser.loadTotal),
              cached && PhoneSettings::Get().slowPages ? ", cached" : "");
 }
 
 void Navigate(int32_t page) {
-  PhoneState& p = g_phone;
   if (page == -1) return;
-  if (page == p.pageIndex) {
-    if (p.loadFailed) LoadPage(page);
+  if (page == g_browser.pageIndex) {
+    if (g_browser.loadFailed) LoadPage(page);
     return;
   }
-  if (p.pageIndex != -1) p.backPages.push_back(p.pageIndex);
-  p.forwardPages.clear();
+  if (g_browser.pageIndex != -1) g_browser.backPages.push_back(g_browser.pageIndex);
+  g_browser.forwardPages.clear();
   LoadPage(page);
 }
 
 void Step(std::vector<int32_t>& from, std::vector<int32_t>& to) {
   if (from.empty()) return;
-  to.push_back(g_phone.pageIndex);
+  to.push_back(g_browser.pageIndex);
   const int32_t page = from.back();
   from.pop_back();
   LoadPage(page);
 }
 
-void GoForward() { Step(g_phone.forwardPages, g_phone.backPages); }
+void GoForward() { Step(g_browser.forwardPages, g_browser.backPages); }
 
 float LoadProgress() {
-  const PhoneState& p = g_phone;
-  const auto elapsed = static_cast<uint64_t>(std::max(0.0f, p.loadElapsed));
+  const auto elapsed = static_cast<uint64_t>(std::max(0.0f, g_browser.loadElapsed));
   int passed = 0;
-  for (uint64_t milestone : p.loadMilestones) passed += milestone <= elapsed ? 1 : 0;
+  for (uint64_t milestone : g_browser.loadMilestones) passed += milestone <= elapsed ? 1 : 0;
   return static_cast<float>(passed) / 10.0f;
 }
 
 float PageScale(const WebPage& page) {
   const float scale = 320.0f / static_cast<float>(std::max(page.width, 1));
-  return g_phone.pageZoomed ? scale * 2.0f : scale;
+  return g_browser.pageZoomed ? scale * 2.0f : scale;
 }
 
 void ShowNotice(const std::string& text) {
-  g_phone.browserNotice = text;
-  g_phone.browserNoticeTick = Platform::TickCount64();
+  g_browser.browserNotice = text;
+  g_browser.browserNoticeTick = Platform::TickCount64();
 }
 
 bool OpenExternal(const std::string& address) {
@@ -213,44 +212,43 @@ int32_t NormaliseAddress(const std::string& typed) {
 // [SECTION] The page area
 
 void PageView() {
-  PhoneState& p = g_phone;
   PhoneCanvas::FillRect(0, kAreaTop, 320, kAreaHeight, 0xFF4A4A4A);
-  if (p.pageIndex < 0) return;
-  const WebPage& page = PagePack::Page(p.pageIndex);
+  if (g_browser.pageIndex < 0) return;
+  const WebPage& page = PagePack::Page(g_browser.pageIndex);
   const uint64_t now = Platform::TickCount64();
-  const float dt = static_cast<float>(std::min<uint64_t>(now - p.loadLastTick, 250));
-  p.loadLastTick = now;
+  const float dt = static_cast<float>(std::min<uint64_t>(now - g_browser.loadLastTick, 250));
+  g_browser.loadLastTick = now;
 
-  if (p.loadTotal != 0 && !p.loadFailed && p.loadElapsed < static_cast<float>(p.loadTotal)) {
+  if (g_browser.loadTotal != 0 && !g_browser.loadFailed && g_browser.loadElapsed < static_cast<float>(g_browser.loadTotal)) {
     const float rate = SignalModel::HasSignal() ? 0.12f + 0.88f * SignalModel::Quality() : 0.0f;
-    p.loadElapsed += rate * dt;
+    g_browser.loadElapsed += rate * dt;
     if (rate > 0.0f) {
-      p.loadStall = 0.0f;
+      g_browser.loadStall = 0.0f;
     } else {
-      p.loadStall += dt;
-      if (p.loadStall > kStallLimitMs) {
-        p.loadFailed = true;
-        Log::Print("phone: %s could not load - no service", p.addressText.c_str());
+      g_browser.loadStall += dt;
+      if (g_browser.loadStall > kStallLimitMs) {
+        g_browser.loadFailed = true;
+        Log::Print("phone: %s could not load - no service", g_browser.addressText.c_str());
       }
     }
   }
-  if (p.loadFailed) {
+  if (g_browser.loadFailed) {
     PhoneCanvas::FillRect(0, kAreaTop, 320, kAreaHeight, kWhite);
     CannotOpen(184, 0xFF303030, 0xFF606060, 0, 32);
     return;
   }
 
-  const bool ready = PagePack::RequestImage(p.pageIndex);
+  const bool ready = PagePack::RequestImage(g_browser.pageIndex);
   const float progress = LoadProgress();
   const bool shown = ready && progress >= 1.0f;
   float scale = PageScale(page);
-  p.pageScrollY += PhoneCanvas::ScrollY() / scale;
-  p.pageScrollX += PhoneCanvas::ScrollX() / scale;
+  g_browser.pageScrollY += PhoneCanvas::ScrollY() / scale;
+  g_browser.pageScrollX += PhoneCanvas::ScrollX() / scale;
 
   float cx = 0.0f, cy = 0.0f;
-  if (shown && !p.addressEditing && PhoneCanvas::ClickedAt({0, kAreaTop, 320, kAreaHeight}, cx, cy)) {
-    const float px = cx / scale + p.pageScrollX, py = (cy - kAreaTop) / scale + p.pageScrollY;
-    for (const WebLink& link : PagePack::Links(p.pageIndex)) {
+  if (shown && !g_browser.addressEditing && PhoneCanvas::ClickedAt({0, kAreaTop, 320, kAreaHeight}, cx, cy)) {
+    const float px = cx / scale + g_browser.pageScrollX, py = (cy - kAreaTop) / scale + g_browser.pageScrollY;
+    for (const WebLink& link : PagePack::Links(g_browser.pageIndex)) {
       if (!(link.x <= px && px < link.x + link.width && link.y <= py && py < link.y + link.height)) continue;
       switch (link.target) {
         case kLinkBack: Browser::GoBack(); return;
@@ -262,32 +260,32 @@ void PageView() {
         default: Navigate(link.target); return;
       }
     }
-    const float distance = std::hypot(cx - p.lastPageTapX, cy - p.lastPageTapY);
-    if (p.lastPageTapTick != 0 && now - p.lastPageTapTick < kDoubleTapMs && distance < kDoubleTapDistance) {
-      p.pageZoomed = !p.pageZoomed;
+    const float distance = std::hypot(cx - g_browser.lastPageTapX, cy - g_browser.lastPageTapY);
+    if (g_browser.lastPageTapTick != 0 && now - g_browser.lastPageTapTick < kDoubleTapMs && distance < kDoubleTapDistance) {
+      g_browser.pageZoomed = !g_browser.pageZoomed;
       scale = PageScale(page);
-      p.pageScrollX = px - cx / scale;
-      p.pageScrollY = py - (cy - kAreaTop) / scale;
-      p.lastPageTapTick = 0;
+      g_browser.pageScrollX = px - cx / scale;
+      g_browser.pageScrollY = py - (cy - kAreaTop) / scale;
+      g_browser.lastPageTapTick = 0;
     } else {
-      p.lastPageTapTick = now;
-      p.lastPageTapX = cx;
-      p.lastPageTapY = cy;
+      g_browser.lastPageTapTick = now;
+      g_browser.lastPageTapX = cx;
+      g_browser.lastPageTapY = cy;
     }
   }
 
   const float width = static_cast<float>(page.width), height = static_cast<float>(page.height);
-  p.pageScrollX = std::clamp(p.pageScrollX, 0.0f, std::max(0.0f, width - 320.0f / scale));
-  p.pageScrollY = std::clamp(p.pageScrollY, 0.0f, std::max(0.0f, height - kAreaHeight / scale));
-  PhoneCanvas::FillRect(0, kAreaTop, std::min((width - p.pageScrollX) * scale, 320.0f),
-                        std::min((height - p.pageScrollY) * scale, kAreaHeight), kWhite);
+  g_browser.pageScrollX = std::clamp(g_browser.pageScrollX, 0.0f, std::max(0.0f, width - 320.0f / scale));
+  g_browser.pageScrollY = std::clamp(g_browser.pageScrollY, 0.0f, std::max(0.0f, height - kAreaHeight / scale));
+  PhoneCanvas::FillRect(0, kAreaTop, std::min((width - g_browser.pageScrollX) * scale, 320.0f),
+                        std::min((height - g_browser.pageScrollY) * scale, kAreaHeight), kWhite);
   if (!(ready && progress > 0.0f)) {
     PhoneCanvas::FlushText();
     return;
   }
   const float s = PhoneCanvas::Scale();
-  const float originX = PhoneCanvas::ToScreenX(-p.pageScrollX * scale);
-  const float originY = PhoneCanvas::ToScreenY(kAreaTop - p.pageScrollY * scale);
+  const float originX = PhoneCanvas::ToScreenX(-g_browser.pageScrollX * scale);
+  const float originY = PhoneCanvas::ToScreenY(kAreaTop - g_browser.pageScrollY * scale);
   const float left = PhoneCanvas::ToScreenX(0), right = PhoneCanvas::ToScreenX(320);
   const float top = PhoneCanvas::ToScreenY(kAreaTop), bottom = PhoneCanvas::ToScreenY(kAreaBottom);
   const float pictureRight = originX + width * scale * s;
@@ -301,7 +299,7 @@ void PageView() {
   const float viewHeight = kAreaHeight / scale;
   if (height > viewHeight && PhoneCanvas::IsDragging()) {
     const float length = std::max(viewHeight * 366.0f / height, 24.0f);
-    const float y = p.pageScrollY / (height - viewHeight) * (366.0f - length) + 67.0f;
+    const float y = g_browser.pageScrollY / (height - viewHeight) * (366.0f - length) + 67.0f;
     PhoneCanvas::FillRect(314, y, 3, length, 0x96000000);
   }
 }
@@ -326,7 +324,6 @@ bool PlainButton(float x, const char* sprite) {
 }  // namespace
 
 void PageScreen() {
-  PhoneState& p = g_phone;
   const ThemeColours& theme = Shell().theme;
   if (!PagePack::HasPages()) {
     PhoneUi::Wallpaper(0xFF6E6E6E);
@@ -337,32 +334,32 @@ void PageScreen() {
     PhoneUi::NavBar("Internet", nullptr, nullptr);
     return;
   }
-  if (p.pageIndex < 0) LoadPage(HomePage());
+  if (g_browser.pageIndex < 0) LoadPage(HomePage());
   PageView();
   PhoneCanvas::FlushText();
   BrowserAddress();
 
   PhoneCanvas::FillRect(0, kAreaBottom, 320, 44, theme.panelDark);
   PhoneCanvas::FillRect(0, kAreaBottom, 320, 2, 0xFF000000);
-  if (ToolbarButton(0, 80, "g_back", !p.backPages.empty())) Browser::GoBack();
-  if (ToolbarButton(80, 80, "g_forward", !p.forwardPages.empty())) GoForward();
+  if (ToolbarButton(0, 80, "g_back", !g_browser.backPages.empty())) Browser::GoBack();
+  if (ToolbarButton(80, 80, "g_forward", !g_browser.forwardPages.empty())) GoForward();
   if (PlainButton(160, "g_home")) Navigate(HomePage());
   if (PlainButton(240, "g_book")) PhoneShell::GoToScreen(ScreenId::BrowserSites);
 
   const uint64_t now = Platform::TickCount64();
-  if (!p.browserNotice.empty() && now - p.browserNoticeTick < kNoticeMs) {
+  if (!g_browser.browserNotice.empty() && now - g_browser.browserNoticeTick < kNoticeMs) {
     static std::string cut;  // kept for the run: a notice's frames allocate nothing
     const TextStyle style = Style(14, kWhite, kCentre, 0);
-    PhoneCanvas::Ellipsize(p.browserNotice, 280, style, cut);
+    PhoneCanvas::Ellipsize(g_browser.browserNotice, 280, style, cut);
     const float width = PhoneCanvas::TextWidth(cut, style) + 24.0f;
     PhoneCanvas::FillRect(160 - width / 2, 392, width, 30, 0xDC000000);
     PhoneCanvas::Text(160, 399, cut, style);
   }
   PhoneCanvas::FlushText();
   PhoneUi::StatusBar();
-  if (p.addressEditing && PhoneCanvas::ClickPending()) {
-    p.addressEditing = false;
-    p.addressText = PageAddress(p.pageIndex);
+  if (g_browser.addressEditing && PhoneCanvas::ClickPending()) {
+    g_browser.addressEditing = false;
+    g_browser.addressText = PageAddress(g_browser.pageIndex);
   }
 }
 
@@ -410,15 +407,14 @@ void BrowserAddress() {
   PhoneCanvas::FillRect(0, 62, 320, 2, 0xFF000000);
   // The current page's address, made again only when the page changes: kept for the run, so
   // that the bar's frames allocate nothing.
-  static int32_t addressOf = -2;
   static std::string address;
   static std::string cut;
-  if (addressOf != p.pageIndex) {
-    address = InternetApp::PageAddress(p.pageIndex);
-    addressOf = p.pageIndex;
+  if (InternetApp::g_addressOf != g_browser.pageIndex) {
+    address = InternetApp::PageAddress(g_browser.pageIndex);
+    InternetApp::g_addressOf = g_browser.pageIndex;
   }
-  if (p.pageIndex >= 0) {
-    const WebPage& page = PagePack::Page(p.pageIndex);
+  if (g_browser.pageIndex >= 0) {
+    const WebPage& page = PagePack::Page(g_browser.pageIndex);
     const TextStyle style{.size = 11, .colour = theme.grey, .align = 0, .edge = 0};
     const std::string_view title = InternetApp::LoadProgress() <= 0.0f ? std::string_view("Loading...")
                                    : page.title.empty()                ? std::string_view(address)
@@ -426,29 +422,29 @@ void BrowserAddress() {
     PhoneCanvas::Ellipsize(title, 280, style, cut);
     PhoneCanvas::Text(160, 22, cut, style);
   }
-  if (!p.addressEditing) {
+  if (!g_browser.addressEditing) {
     bool tapped = false;
     PhoneUi::TextField(8, 36, 304, 24, address, "Go to this address", false, 120, false, &tapped);
     if (tapped) {
-      p.addressEditing = true;
-      p.addressText.clear();
+      g_browser.addressEditing = true;
+      g_browser.addressText.clear();
     }
   } else {
-    PhoneUi::TextField(8, 36, 304, 24, p.addressText, "", true, 120, false, nullptr);
+    PhoneUi::TextField(8, 36, 304, 24, g_browser.addressText, "", true, 120, false, nullptr);
     if (p.enterPressed) {
-      p.addressEditing = false;
-      const int32_t page = InternetApp::NormaliseAddress(p.addressText);
+      g_browser.addressEditing = false;
+      const int32_t page = InternetApp::NormaliseAddress(g_browser.addressText);
       if (page == -1) {
-        InternetApp::ShowNotice("Can't find the server \"" + p.addressText + "\".");
-        p.addressText = address;
+        InternetApp::ShowNotice("Can't find the server \"" + g_browser.addressText + "\".");
+        g_browser.addressText = address;
       } else {
         InternetApp::Navigate(page);
       }
     }
   }
-  if (p.pageIndex >= 0) {
-    const float r = p.loadTotal == 0 ? 1.0f : std::min(p.loadElapsed / static_cast<float>(p.loadTotal), 1.0f);
-    if (r >= 1.0f && PagePack::RequestImage(p.pageIndex)) return;
+  if (g_browser.pageIndex >= 0) {
+    const float r = g_browser.loadTotal == 0 ? 1.0f : std::min(g_browser.loadElapsed / static_cast<float>(g_browser.loadTotal), 1.0f);
+    if (r >= 1.0f && PagePack::RequestImage(g_browser.pageIndex)) return;
     const float v = std::clamp(0.85f * r + 0.15f * InternetApp::LoadProgress(), 0.08f, 0.98f);
     PhoneCanvas::FillRect(9.5f, 56, v * 301.0f, 2.5f, theme.accent);
   }
@@ -456,6 +452,14 @@ void BrowserAddress() {
 
 namespace Browser {
 
-void GoBack() { InternetApp::Step(g_phone.backPages, g_phone.forwardPages); }
+void GoBack() { InternetApp::Step(g_browser.backPages, g_browser.forwardPages); }
 
 }  // namespace Browser
+
+BrowserState g_browser;
+
+void InternetApp::ResetState() {
+  g_browser = BrowserState{};
+  InternetApp::g_seeded = false;
+  InternetApp::g_addressOf = -2;
+}

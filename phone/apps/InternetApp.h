@@ -16,8 +16,37 @@
 #include <vector>
 
 #include "phone/apps/PagePack.h"
+#include "phone/shell/PhoneState.h"
+
+// The page shown, its history, view, address field and simulated load.
+struct BrowserState {
+  int32_t pageIndex = -1;
+  std::vector<int32_t> backPages;     // the most recent last
+  std::vector<int32_t> forwardPages;  // the most recent last
+  float pageScrollX = 0.0f;
+  float pageScrollY = 0.0f;
+  bool pageZoomed = false;
+  bool addressEditing = false;
+  std::string addressText;
+  uint64_t lastPageTapTick = 0;
+  float lastPageTapX = 0.0f;
+  float lastPageTapY = 0.0f;
+  uint64_t loadTotal = 0;  // the simulated load of the page, ms; 0 instant
+  uint64_t loadMilestones[10] = {};
+  float loadElapsed = 0.0f;
+  uint64_t loadLastTick = 0;
+  float loadStall = 0.0f;
+  bool loadFailed = false;
+  std::vector<int32_t> visitedPages;
+  std::string browserNotice;
+  uint64_t browserNoticeTick = 0;
+};
+extern BrowserState g_browser;
 
 namespace InternetApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // The home site is the settings' built-in one (kBuiltInHomeSite); this one stands in when a
 // pack lacks it.

@@ -143,27 +143,27 @@ Cj FindCj() {
   return cj;
 }
 
-void Input(PhoneState& p) {
-  const float m = 2.0f * p.mapDistance * std::tan(kHalfFieldOfView) / (kMapBottom - kMapTop);
+void Input() {
+  const float m = 2.0f * g_mapView.mapDistance * std::tan(kHalfFieldOfView) / (kMapBottom - kMapTop);
   const float pointerY = PhoneCanvas::PointerY();
   if (PhoneCanvas::IsDragging() && pointerY > kMapTop && pointerY < kMapBottom) {
-    p.mapFollow = false;
-    const float c = std::cos(p.mapHeading), s = std::sin(p.mapHeading);
+    g_mapView.mapFollow = false;
+    const float c = std::cos(g_mapView.mapHeading), s = std::sin(g_mapView.mapHeading);
     const float dx = PhoneCanvas::ScrollX() * m, dy = PhoneCanvas::ScrollY() * m;
-    p.mapCentre[0] += dy * s + dx * c;
-    p.mapCentre[1] += dx * s - dy * c;
+    g_mapView.mapCentre[0] += dy * s + dx * c;
+    g_mapView.mapCentre[1] += dx * s - dy * c;
   } else if (!PhoneCanvas::IsDragging() && PhoneCanvas::ScrollY() != 0.0f) {
     const float zoom = std::exp(PhoneCanvas::ScrollY() / PhoneCanvas::kWheelStep * kWheelZoom);
-    p.mapDistance = std::clamp(p.mapDistance * zoom, kMinDistance, kMaxDistance);
+    g_mapView.mapDistance = std::clamp(g_mapView.mapDistance * zoom, kMinDistance, kMaxDistance);
   }
 }
 
 // The map picture of this frame, or null. Rendered only when the screen is really shown and
 // no transition runs; otherwise the last request is asked for again.
-render::Texture* MapTexture(const PhoneState& p, bool mayRender, int32_t width, int32_t height) {
+render::Texture* MapTexture(bool mayRender, int32_t width, int32_t height) {
   if (mayRender) {
-    g_lastRequest = {p.mapCentre[0], p.mapCentre[1], p.mapCentre[2], p.mapHeading, p.mapTilt * kTiltScale,
-                     p.mapDistance};
+    g_lastRequest = {g_mapView.mapCentre[0], g_mapView.mapCentre[1], g_mapView.mapCentre[2], g_mapView.mapHeading, g_mapView.mapTilt * kTiltScale,
+                     g_mapView.mapDistance};
     g_lastWidth = width;
     g_lastHeight = height;
     g_asked = true;
@@ -191,19 +191,19 @@ void Arrow(const Cj& cj, float mapX, float mapY, float mapW, float mapH, float m
                           cornerY(-h, -h), cornerX(h, -h), cornerY(h, -h), kWhite);
 }
 
-void BottomBar(PhoneState& p) {
+void BottomBar() {
   const ThemeColours& theme = Shell().theme;
   PhoneCanvas::FillRect(0, kMapBottom, 320, 48, theme.panelDark);
   PhoneCanvas::FillRect(0, kMapBottom, 320, 1.5f, kBlack);
-  if (PhoneUi::PushButton(4, 437, 72, 38, p.mapFollow ? kButtonOn : kButton, "Me", 16)) p.mapFollow = true;
+  if (PhoneUi::PushButton(4, 437, 72, 38, g_mapView.mapFollow ? kButtonOn : kButton, "Me", 16)) g_mapView.mapFollow = true;
   if (PhoneUi::PushButton(84, 437, 72, 38, kButton, "-", 22)) {
-    p.mapDistance = std::min(p.mapDistance * kButtonZoom, kMaxDistance);
+    g_mapView.mapDistance = std::min(g_mapView.mapDistance * kButtonZoom, kMaxDistance);
   }
   if (PhoneUi::PushButton(164, 437, 72, 38, kButton, "+", 22)) {
-    p.mapDistance = std::max(p.mapDistance / kButtonZoom, kMinDistance);
+    g_mapView.mapDistance = std::max(g_mapView.mapDistance / kButtonZoom, kMinDistance);
   }
-  if (PhoneUi::PushButton(244, 437, 72, 38, p.mapTilted ? kButtonOn : kButton, p.mapTilted ? "3D" : "2D", 16)) {
-    p.mapTilted = !p.mapTilted;
+  if (PhoneUi::PushButton(244, 437, 72, 38, g_mapView.mapTilted ? kButtonOn : kButton, g_mapView.mapTilted ? "3D" : "2D", 16)) {
+    g_mapView.mapTilted = !g_mapView.mapTilted;
   }
 }
 
@@ -213,11 +213,11 @@ void Screen() {
   PhoneState& p = g_phone;
   PhoneCanvas::FillRect(0, 0, 320, 480, 0xFFAECBD1);
   const Cj cj = FindCj();
-  if (!p.mapViewReady && cj.known) {
-    p.mapCentre[0] = cj.x;
-    p.mapCentre[1] = cj.y;
-    p.mapCentre[2] = cj.z;
-    p.mapViewReady = true;
+  if (!g_mapView.mapViewReady && cj.known) {
+    g_mapView.mapCentre[0] = cj.x;
+    g_mapView.mapCentre[1] = cj.y;
+    g_mapView.mapCentre[2] = cj.z;
+    g_mapView.mapViewReady = true;
   }
   FindProvider();
   if (!g_provider.found) {
@@ -225,35 +225,47 @@ void Screen() {
     return;
   }
   const bool picture = Shell().pictureOnly;
-  if (!picture) Input(p);
-  if (p.mapFollow && cj.known) {
-    p.mapCentre[0] = cj.x;
-    p.mapCentre[1] = cj.y;
-    p.mapCentre[2] = cj.z;
+  if (!picture) Input();
+  if (g_mapView.mapFollow && cj.known) {
+    g_mapView.mapCentre[0] = cj.x;
+    g_mapView.mapCentre[1] = cj.y;
+    g_mapView.mapCentre[2] = cj.z;
   }
-  p.mapTilt += ((p.mapTilted ? 1.0f : 0.0f) - p.mapTilt) * std::min(p.frameDelta * kTiltRate, 1.0f);
+  g_mapView.mapTilt += ((g_mapView.mapTilted ? 1.0f : 0.0f) - g_mapView.mapTilt) * std::min(p.frameDelta * kTiltRate, 1.0f);
 
   const float x0 = PhoneCanvas::ToScreenX(0), y0 = PhoneCanvas::ToScreenY(kMapTop);
   const float x1 = PhoneCanvas::ToScreenX(320), y1 = PhoneCanvas::ToScreenY(kMapBottom);
   const bool mayRender = !picture && !PhoneShell::TransitionRunning();
   render::Texture* texture =
-      MapTexture(p, mayRender, static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0));
+      MapTexture(mayRender, static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0));
   if (texture) {
     g_waitingSince = 0;
     if (const HostWord device = Host::GameDevice()) {
       PhoneHud::DrawTextureQuad(GameDevice::Bind(device), texture, x0, y0, x1, y1);
     }
-    if (cj.known) Arrow(cj, x0, y0, x1 - x0, y1 - y0, p.mapHeading);
+    if (cj.known) Arrow(cj, x0, y0, x1 - x0, y1 - y0, g_mapView.mapHeading);
   } else {
     const uint64_t now = Platform::TickCount64();
     if (g_waitingSince == 0) g_waitingSince = now;
     PhoneCanvas::Text(160, 238, now - g_waitingSince > kLoadingMs ? "Maps Unavailable" : "Loading the map...",
                       Style(16, kWhite, 1));
   }
-  BottomBar(p);
+  BottomBar();
   PhoneCanvas::FlushText();
   PhoneUi::StatusBar();
   PhoneUi::NavBar("Maps", nullptr, nullptr);
 }
 
 }  // namespace MapsApp
+
+MapViewState g_mapView;
+
+void MapsApp::ResetState() {
+  g_mapView = MapViewState{};
+  MapsApp::g_provider = MapsApp::Provider{};
+  MapsApp::g_lastRequest = {};
+  MapsApp::g_lastWidth = MapsApp::g_lastHeight = 0;
+  MapsApp::g_asked = false;
+  MapsApp::g_waitingSince = 0;
+  MapsApp::g_tiles = MapsApp::Tiles::Unknown;
+}

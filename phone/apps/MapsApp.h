@@ -3,7 +3,24 @@
 // module), with CJ's arrow, panning, zoom, "Me" and a 2D/3D switch.
 #pragma once
 
+#include "phone/shell/PhoneState.h"
+
+// The map's view: centre, heading, distance and tilt.
+struct MapViewState {
+  bool mapViewReady = false;
+  float mapCentre[3] = {};
+  float mapHeading = 0.0f;
+  float mapDistance = 360.0f;
+  bool mapTilted = false;
+  bool mapFollow = true;
+  float mapTilt = 0.0f;
+};
+extern MapViewState g_mapView;
+
 namespace MapsApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // Screen 17.
 void Screen();

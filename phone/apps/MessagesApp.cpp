@@ -70,11 +70,11 @@ bool Send(const std::string& number) {
   PhoneState& p = g_phone;
   const PhoneStore& store = PhoneStore::Get();
   const PhoneSettings& settings = PhoneSettings::Get();
-  if (p.composeText.empty() || number.empty() || !store.power) return false;
+  if (g_messages.composeText.empty() || number.empty() || !store.power) return false;
   const uint64_t now = Platform::TickCount64();
   const bool hotline = number == settings.hotlineNumber;
-  if (hotline && p.lastHotlineTextTick != 0 && now - p.lastHotlineTextTick < kHotlineWaitMs) {
-    const uint64_t waited = (now - p.lastHotlineTextTick) / 1000;
+  if (hotline && g_messages.lastHotlineTextTick != 0 && now - g_messages.lastHotlineTextTick < kHotlineWaitMs) {
+    const uint64_t waited = (now - g_messages.lastHotlineTextTick) / 1000;
     char wait[96];
     std::snprintf(wait, sizeof wait, "You must wait %llu seconds before sending another message to the hotline.",
                   static_cast<unsigned long long>(60 - waited));
@@ -84,15 +84,15 @@ bool Send(const std::string& number) {
   const bool signal = SignalModel::HasSignal();
   TextMessage message;
   message.number = number;
-  message.text = p.composeText;
+  message.text = g_messages.composeText;
   message.outgoing = true;
   message.delivered = hotline && signal;
   message.read = true;
   message.stamp = GameClock::Now();
   Append(std::move(message));
   if (!signal) PhoneUi::ShowToast("Message Failed - No Service");
-  if (hotline) p.lastHotlineTextTick = now;
-  p.composeText.clear();
+  if (hotline) g_messages.lastHotlineTextTick = now;
+  g_messages.composeText.clear();
   PhoneStore::Save();
   if (!store.silent) {
     if (!settings.sentSound.empty()) TonePlayer::Play(settings.sentSound, false);
@@ -137,13 +137,6 @@ void Background() {
   PhoneCanvas::FillRect(0, 0, 320, 480, 0x96000000);
 }
 
-// Which conversation was drawn last and when its newest bubble came: the bubble slides in.
-struct ThreadAnimation {
-  std::string number;
-  uint32_t count = 0;
-  uint64_t tick = 0;
-};
-ThreadAnimation g_thread;
 
 bool ToastShowing(uint64_t now) {
   return !g_phone.toastText.empty() && now - g_phone.toastTick < kToastShownMs;
@@ -182,9 +175,8 @@ void DeleteConversation(const std::string& number) {
 }
 
 void OpenConversation(const std::string& number) {
-  PhoneState& p = g_phone;
-  p.conversationNumber = number;
-  p.composeText.clear();
+  g_messages.conversationNumber = number;
+  g_messages.composeText.clear();
   // Opening a conversation is reading it.
   MarkRead(number);
   PhoneShell::GoToScreen(ScreenId::Conversation);
@@ -197,9 +189,9 @@ bool ComposeBox(const std::string& number, bool focused) {
   PhoneCanvas::FillRect(0, 434, 320, 46, Theme().panelDark);
   PhoneCanvas::FillRect(0, 434, 320, 2, kBlack);
   bool tapped = false;
-  PhoneUi::TextField(6, 441, 240, 32, p.composeText, "Text message", focused,
+  PhoneUi::TextField(6, 441, 240, 32, g_messages.composeText, "Text message", focused,
                      static_cast<int32_t>(kMaxComposeLength), false, &tapped);
-  if (tapped) p.newMessageNumberFocused = false;
+  if (tapped) g_messages.newMessageNumberFocused = false;
   const bool send = PhoneUi::PushButton(252, 441, 62, 32, Theme().green, "Send", 15);
   if (send || (focused && p.enterPressed)) {
     if (!send) p.enterPressed = false;
@@ -207,6 +199,40 @@ bool ComposeBox(const std::string& number, bool focused) {
   }
   return false;
 }
+
+namespace {
+
+// A text of the thread as laid out last: its lines, and its bubble's size. A stored text never
+// changes, so a bubble is laid out again only when the text in its place is another one (or
+// the canvas scale changed): a long thread costs its layout once, not every frame.
+struct Bubble {
+  std::string text;
+  std::vector<std::string> lines;
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+struct ThreadLayout {
+  std::vector<Bubble> bubbles;  // keep their room from frame to frame
+  float scale = 0.0f;
+};
+ThreadLayout g_layout;
+
+const Bubble& LaidOut(size_t index, const std::string& text, const TextStyle& style) {
+  std::vector<Bubble>& bubbles = g_layout.bubbles;
+  if (index == bubbles.size()) bubbles.emplace_back();
+  Bubble& bubble = bubbles[index];
+  if (bubble.height > 0.0f && bubble.text == text) return bubble;
+  bubble.text.assign(text);
+  PhoneDraw::WrapLines(text, 200, style, bubble.lines);
+  float widest = 0;
+  for (const std::string& line : bubble.lines) widest = std::max(widest, PhoneCanvas::TextWidth(line, style));
+  bubble.width = std::max(widest + 24, 50.0f);
+  bubble.height = static_cast<float>(bubble.lines.size()) * 19 + 16;
+  return bubble;
+}
+
+}  // namespace
 
 void DrawThread(float top, float bottom, const std::string& number) {
   PhoneState& p = g_phone;
@@ -216,37 +242,42 @@ void DrawThread(float top, float bottom, const std::string& number) {
   float y = start;
   uint32_t count = 0;
   for (const TextMessage& m : messages) count += m.number == number;
-  if (g_thread.number == number && count > g_thread.count) {
-    g_thread.tick = now;
-  } else if (g_thread.number != number) {
-    g_thread.number = number;
-    g_thread.tick = 0;
+  if (g_messages.threadNumber == number && count > g_messages.threadCount) {
+    g_messages.newestBubbleTick = now;
+  } else if (g_messages.threadNumber != number) {
+    g_messages.threadNumber = number;
+    g_messages.newestBubbleTick = 0;
   }
-  g_thread.count = count;
+  g_messages.threadCount = count;
 
-  static std::vector<std::string> lines;  // keeps its room
+  if (g_layout.scale != Shell().canvasScale) {
+    g_layout.scale = Shell().canvasScale;
+    for (Bubble& bubble : g_layout.bubbles) bubble.height = 0.0f;
+  }
   const TextStyle text = Style(15, kWhite, kLeft, 0);
   uint32_t drawn = 0;
   for (const TextMessage& m : messages) {
     if (m.number != number) continue;
+    const Bubble& bubble = LaidOut(drawn, m.text, text);
     ++drawn;
-    PhoneDraw::WrapLines(m.text, 200, text, lines);
-    float widest = 0;
-    for (const std::string& line : lines) widest = std::max(widest, PhoneCanvas::TextWidth(line, text));
-    const float w = std::max(widest + 24, 50.0f);
-    const float h = static_cast<float>(lines.size()) * 19 + 16;
-    float x = m.outgoing ? 320 - w - 10 : 10;
-    if (drawn == count && g_thread.tick != 0) {
-      const float t = std::clamp(static_cast<float>(now - g_thread.tick) / kBubbleSlideMs, 0.0f, 1.0f);
-      const float offset = (1 - t) * (1 - t) * (1 - t) * (w + 20);
-      x += m.outgoing ? offset : -offset;
+    const float w = bubble.width, h = bubble.height;
+    // Only what meets the list's band is drawn; the rest would be cut by its clip.
+    if (y + h >= top && y <= bottom) {
+      float x = m.outgoing ? 320 - w - 10 : 10;
+      if (drawn == count && g_messages.newestBubbleTick != 0) {
+        const float t = std::clamp(static_cast<float>(now - g_messages.newestBubbleTick) / kBubbleSlideMs, 0.0f, 1.0f);
+        const float offset = (1 - t) * (1 - t) * (1 - t) * (w + 20);
+        x += m.outgoing ? offset : -offset;
+      }
+      PhoneCanvas::FillRect(x, y, w, h, m.outgoing ? kOutgoingBubble : Theme().panelDark);
+      PhoneCanvas::OutlineRect(x, y, w, h, 1.5f, kBlack);
+      for (size_t i = 0; i < bubble.lines.size(); ++i) {
+        PhoneCanvas::Text(x + 12, y + 8 + 19 * static_cast<float>(i), bubble.lines[i], text);
+      }
     }
-    PhoneCanvas::FillRect(x, y, w, h, m.outgoing ? kOutgoingBubble : Theme().panelDark);
-    PhoneCanvas::OutlineRect(x, y, w, h, 1.5f, kBlack);
-    for (size_t i = 0; i < lines.size(); ++i) PhoneCanvas::Text(x + 12, y + 8 + 19 * static_cast<float>(i), lines[i], text);
     y += h + 4;
     if (m.outgoing && !m.delivered) {
-      PhoneCanvas::Text(308, y, "Not Delivered", Style(12, Theme().red, kRight, 1));
+      if (y + 16 >= top && y <= bottom) PhoneCanvas::Text(308, y, "Not Delivered", Style(12, Theme().red, kRight, 1));
       y += 16;
     }
     y += 6;
@@ -305,9 +336,9 @@ void List() {
   } else if (bar == -1) {
     p.listEditMode = !p.listEditMode;
   } else if (bar == 1) {
-    p.newMessageNumber.clear();
-    p.newMessageNumberFocused = true;
-    p.composeText.clear();
+    g_messages.newMessageNumber.clear();
+    g_messages.newMessageNumberFocused = true;
+    g_messages.composeText.clear();
     PhoneShell::GoToScreen(ScreenId::NewMessage);
   } else if (tapped >= 0) {
     OpenConversation(conversations.numbers[static_cast<size_t>(tapped)]);
@@ -318,7 +349,7 @@ void Conversation() {
   PhoneState& p = g_phone;
   const uint64_t now = Platform::TickCount64();
   Background();
-  DrawThread(64, 434, p.conversationNumber);
+  DrawThread(64, 434, g_messages.conversationNumber);
   if (ToastShowing(now)) {
     static std::vector<std::string> lines;
     const TextStyle style = Style(13, kWhite, kCentre, 0);
@@ -327,16 +358,16 @@ void Conversation() {
     for (size_t i = 0; i < lines.size() && i < 2; ++i) PhoneCanvas::Text(160, 400 + 16 * static_cast<float>(i), lines[i], style);
   }
   PhoneCanvas::FlushText();
-  ComposeBox(p.conversationNumber, true);
+  ComposeBox(g_messages.conversationNumber, true);
   // Texts that arrive while it is open are read as they come.
-  MarkRead(p.conversationNumber);
+  MarkRead(g_messages.conversationNumber);
   PhoneCanvas::FlushText();
   PhoneUi::StatusBar();
-  const int bar = PhoneUi::NavBar(PhoneStore::DisplayName(p.conversationNumber), "Text", "Call");
+  const int bar = PhoneUi::NavBar(PhoneStore::DisplayName(g_messages.conversationNumber), "Text", "Call");
   if (bar == -1) {
     PhoneShell::GoToScreen(ScreenId::Messages);
   } else if (bar == 1) {
-    const std::string number = p.conversationNumber;
+    const std::string number = g_messages.conversationNumber;
     CallsApp::StartCall(number);
   }
 }
@@ -348,15 +379,15 @@ void NewMessage() {
   PhoneCanvas::FillRect(0, 64, 320, 46, Theme().panel);
   PhoneCanvas::Text(12, 78, "To:", Style(16, Theme().accent, kLeft, 1));
   bool tapped = false;
-  PhoneUi::TextField(46, 70, 224, 34, p.newMessageNumber, "Number", p.newMessageNumberFocused,
+  PhoneUi::TextField(46, 70, 224, 34, g_messages.newMessageNumber, "Number", g_messages.newMessageNumberFocused,
                      static_cast<int32_t>(kMaxNumberLength), true, &tapped);
-  if (tapped) p.newMessageNumberFocused = true;
+  if (tapped) g_messages.newMessageNumberFocused = true;
   if (PhoneUi::PushButton(276, 70, 38, 34, kPlusButton, "+", 20)) {
     p.pickContact = true;
     PhoneShell::GoToScreen(ScreenId::Contacts);
     return;
   }
-  if (!p.newMessageNumber.empty()) DrawThread(110, 434, p.newMessageNumber);
+  if (!g_messages.newMessageNumber.empty()) DrawThread(110, 434, g_messages.newMessageNumber);
   if (ToastShowing(now)) {
     static std::string shortened;
     const TextStyle style = Style(13, Theme().red, kCentre, 0);
@@ -364,12 +395,12 @@ void NewMessage() {
     PhoneCanvas::Text(160, 408, shortened, style);
   }
   PhoneCanvas::FlushText();
-  if (p.enterPressed && p.newMessageNumberFocused && !p.newMessageNumber.empty()) {
-    p.newMessageNumberFocused = false;
+  if (p.enterPressed && g_messages.newMessageNumberFocused && !g_messages.newMessageNumber.empty()) {
+    g_messages.newMessageNumberFocused = false;
     p.enterPressed = false;
   }
-  if (ComposeBox(p.newMessageNumber, !p.newMessageNumberFocused)) {
-    p.conversationNumber = p.newMessageNumber;
+  if (ComposeBox(g_messages.newMessageNumber, !g_messages.newMessageNumberFocused)) {
+    g_messages.conversationNumber = g_messages.newMessageNumber;
     PhoneShell::GoToScreen(ScreenId::Conversation);
     return;
   }
@@ -379,3 +410,7 @@ void NewMessage() {
 }
 
 }  // namespace MessagesApp
+
+MessagesState g_messages;
+
+void MessagesApp::ResetState() { g_messages = MessagesState{}; }

@@ -11,7 +11,26 @@
 #include <cstddef>
 #include <string>
 
+#include "phone/shell/PhoneState.h"
+
+// The open conversation, the message being written and the thread drawn last.
+struct MessagesState {
+  std::string conversationNumber;
+  std::string composeText;  // at most 128 characters
+  std::string newMessageNumber;
+  bool newMessageNumberFocused = true;
+  uint64_t lastHotlineTextTick = 0;
+  // Which conversation was drawn last and when its newest bubble came: the bubble slides in.
+  std::string threadNumber;
+  uint32_t threadCount = 0;
+  uint64_t newestBubbleTick = 0;
+};
+extern MessagesState g_messages;
+
 namespace MessagesApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // [SECTION] Texts
 constexpr size_t kMaxMessages = 128;

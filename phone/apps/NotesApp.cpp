@@ -86,8 +86,8 @@ void Delete(int32_t index) {
 namespace {
 
 void Open(int32_t index, const std::string& text) {
-  g_phone.noteIndex = index;
-  g_phone.noteText = text;
+  g_notes.noteIndex = index;
+  g_notes.noteText = text;
   PhoneShell::GoToScreen(ScreenId::NoteEditor);
 }
 
@@ -119,13 +119,13 @@ void Editor() {
   PhoneState& p = g_phone;
   PhoneCanvas::FillRect(0, 0, 320, 480, 0xFFF3E08A);
   for (float y = 94; y < 420; y += 22) PhoneCanvas::FillRect(12, y, 296, 1, 0x505A78AA);
-  if (p.enterPressed) p.noteText += '\n';
-  p.keyboardTarget = KeyboardTarget{&p.noteText, kMaxText, false};
+  if (p.enterPressed) g_notes.noteText += '\n';
+  p.keyboardTarget = KeyboardTarget{&g_notes.noteText, kMaxText, false};
 
   static std::string shown;
   // One list of lines per paragraph on the page: each keeps its room from frame to frame.
   static std::vector<std::vector<std::string>> wrapped;
-  shown.assign(p.noteText);
+  shown.assign(g_notes.noteText);
   shown += Platform::TickCount64() / 500 % 2 == 0 ? '_' : ' ';
   const TextStyle ink{.font = 1, .size = 16, .colour = 0xFF2A2A2A, .align = 1, .edge = 0};
   float y = 76;
@@ -148,18 +148,22 @@ void Editor() {
     start = end + 1;
   }
 
-  const bool stored = p.noteIndex >= 0;
+  const bool stored = g_notes.noteIndex >= 0;
   if (PhoneUi::PushButton(20, 424, 280, 42, Shell().theme.red, stored ? "Delete Note" : "Discard", 17)) {
-    Delete(p.noteIndex);
+    Delete(g_notes.noteIndex);
     PhoneShell::GoToScreen(ScreenId::Notes);
     return;
   }
   PhoneCanvas::FlushText();
   PhoneUi::StatusBar();
-  if (PhoneUi::NavBar(Title(p.noteText), "Notes", "Done") != 0) {
-    Commit(p.noteIndex, p.noteText);
+  if (PhoneUi::NavBar(Title(g_notes.noteText), "Notes", "Done") != 0) {
+    Commit(g_notes.noteIndex, g_notes.noteText);
     PhoneShell::GoToScreen(ScreenId::Notes);
   }
 }
 
 }  // namespace NotesApp
+
+NotesState g_notes;
+
+void NotesApp::ResetState() { g_notes = NotesState{}; }

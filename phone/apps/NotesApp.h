@@ -8,7 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "phone/shell/PhoneState.h"
+
+// The note open in the editor.
+struct NotesState {
+  int32_t noteIndex = -1;  // -1: a new note
+  std::string noteText;
+};
+extern NotesState g_notes;
+
 namespace NotesApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // "note.0", "note.1", ... up to the first missing number; anything after a gap is not read.
 std::vector<std::string> Load();

@@ -15,10 +15,11 @@
 #include "host/Platform.h"
 #include "host/Text.h"
 #include "phone/apps/CameraApp.h"
-#include "phone/apps/Pictures.h"
+#include "phone/apps/PhotoCropper.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneUi.h"
+#include "phone/shell/Pictures.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace PhotosApp {
@@ -115,21 +116,20 @@ void ListGallery() {
   std::sort(photos.begin(), photos.end(), [](const Photo& a, const Photo& b) {
     return a.written != b.written ? a.written > b.written : a.path < b.path;
   });
-  std::vector<std::string>& files = g_phone.galleryFiles;
+  std::vector<std::string>& files = g_gallery.galleryFiles;
   files.clear();
   for (Photo& photo : photos) files.push_back(std::move(photo.path));
 }
 
 void ForgetPhoto(const std::string& path) {
-  PhoneState& p = g_phone;
-  const auto found = p.rollThumbnails.find(path);
-  if (found != p.rollThumbnails.end()) {
+  const auto found = g_gallery.rollThumbnails.find(path);
+  if (found != g_gallery.rollThumbnails.end()) {
     Pictures::ReleaseTexture(found->second);
-    p.rollThumbnails.erase(found);
+    g_gallery.rollThumbnails.erase(found);
   }
-  if (p.viewerPath == path) {
-    Pictures::ReleaseTexture(p.viewerPicture);
-    p.viewerPath.clear();
+  if (g_gallery.viewerPath == path) {
+    Pictures::ReleaseTexture(g_gallery.viewerPicture);
+    g_gallery.viewerPath.clear();
   }
   PhoneUi::ForgetPicture(path);
 }
@@ -137,13 +137,12 @@ void ForgetPhoto(const std::string& path) {
 // [SECTION] Albums and the wallpaper preview
 
 void Albums() {
-  PhoneState& p = g_phone;
   const ThemeColours& theme = Shell().theme;
   PhoneUi::DimScreen();
   const float top = PhoneUi::KineticScroll(kListTop, kListBottom);
   if (PhoneUi::TwoLineRow(top, 48, "Camera Roll", "Photos from the camera", kWhite)) {
     PhoneUi::ScrollArea(kListTop, kListBottom, 0);
-    p.galleryListedTick = 0;
+    g_gallery.galleryListedTick = 0;
     PhoneShell::GoToScreen(ScreenId::CameraRoll);
     return;
   }
@@ -157,7 +156,7 @@ void Albums() {
     PhoneCanvas::Sprite(name, tile.x, tile.y, tile.w, tile.h, PhoneCanvas::IsPressed(tile) ? kPressedTint : kWhite);
     PhoneCanvas::OutlineRect(tile.x, tile.y, tile.w, tile.h, 2, i == current ? theme.accent : kBlack);
     if (PhoneCanvas::Clicked(tile)) {
-      p.wallpaperPreview = i;
+      g_gallery.wallpaperPreview = i;
       PhoneShell::GoToScreen(ScreenId::SetWallpaper);
     }
   }
@@ -168,19 +167,18 @@ void Albums() {
 }
 
 void SetWallpaper() {
-  PhoneState& p = g_phone;
   const ThemeColours& theme = Shell().theme;
   char name[16];
-  WallpaperSprite(p.wallpaperPreview, name, sizeof name);
+  WallpaperSprite(g_gallery.wallpaperPreview, name, sizeof name);
   PhoneCanvas::Sprite(name, 0, 0, 320, 480, kWhite);
   PhoneUi::StatusBar();
   PhoneCanvas::FillRect(0, 20, 320, 40, theme.panel);
-  PhoneCanvas::Text(160, 30, WallpaperTitle(p.wallpaperPreview), Style(18, kWhite, kCentre));
+  PhoneCanvas::Text(160, 30, WallpaperTitle(g_gallery.wallpaperPreview), Style(18, kWhite, kCentre));
   PhoneCanvas::FillRect(0, 414, 320, 66, theme.panel);
   if (PhoneUi::PushButton(12, 426, 140, 42, kButtonGrey, "Cancel", 17)) {
     PhoneShell::GoToScreen(ScreenId::Albums);
   } else if (PhoneUi::PushButton(168, 426, 140, 42, theme.green, "Set Wallpaper", 16)) {
-    PhoneStore::Get().wallpaper = p.wallpaperPreview;
+    PhoneStore::Get().wallpaper = g_gallery.wallpaperPreview;
     PhoneStore::Save();
     PhoneShell::GoToScreen(ScreenId::Home);
   }
@@ -200,28 +198,27 @@ constexpr float kPitch = 79.0f;
 }  // namespace
 
 void CameraRoll() {
-  PhoneState& p = g_phone;
   const ThemeColours& theme = Shell().theme;
   const uint64_t now = Platform::TickCount64();
-  if (now - p.galleryListedTick > kRelistMs) {
+  if (now - g_gallery.galleryListedTick > kRelistMs) {
     ListGallery();
-    p.galleryListedTick = now;
+    g_gallery.galleryListedTick = now;
   }
   PhoneUi::DimScreen();
   const float top = PhoneUi::KineticScroll(kListTop, kListBottom) + 6;
   int32_t budget = kThumbnailsPerFrame;
-  const auto count = static_cast<int32_t>(p.galleryFiles.size());
+  const auto count = static_cast<int32_t>(g_gallery.galleryFiles.size());
   for (int32_t i = 0; i < count; ++i) {
     const CanvasRect cell{4 + static_cast<float>(i % 4) * kPitch, top + static_cast<float>(i / 4) * kPitch, kCell, kCell};
     if (cell.y + kCell < kListTop || cell.y > kListBottom) continue;
-    const std::string& path = p.galleryFiles[static_cast<size_t>(i)];
-    auto thumbnail = p.rollThumbnails.find(path);
-    if (thumbnail == p.rollThumbnails.end() && budget > 0) {
+    const std::string& path = g_gallery.galleryFiles[static_cast<size_t>(i)];
+    auto thumbnail = g_gallery.rollThumbnails.find(path);
+    if (thumbnail == g_gallery.rollThumbnails.end() && budget > 0) {
       --budget;
       // A picture that failed is kept too, so it is not read again every frame.
-      thumbnail = p.rollThumbnails.emplace(path, Pictures::LoadSquareTexture(path, kThumbnailSize)).first;
+      thumbnail = g_gallery.rollThumbnails.emplace(path, Pictures::LoadSquareTexture(path, kThumbnailSize)).first;
     }
-    if (thumbnail != p.rollThumbnails.end() && thumbnail->second.texture) {
+    if (thumbnail != g_gallery.rollThumbnails.end() && thumbnail->second.texture) {
       PhoneUi::CoverPicture(thumbnail->second, cell.x, cell.y, kCell, kListTop,
                             PhoneCanvas::IsPressed(cell) ? kPressedTint : kWhite);
     } else {
@@ -229,7 +226,7 @@ void CameraRoll() {
     }
     PhoneCanvas::OutlineRect(cell.x, cell.y, kCell, kCell, 2, kBlack);
     if (PhoneCanvas::Clicked(cell)) {
-      p.viewerIndex = i;
+      g_gallery.viewerIndex = i;
       PhoneShell::GoToScreen(ScreenId::PhotoViewer);
     }
   }
@@ -246,40 +243,39 @@ void CameraRoll() {
 
 namespace {
 
-void DeletePhoto(PhoneState& p, int32_t index) {
-  const std::string path = p.galleryFiles[static_cast<size_t>(index)];
+void DeletePhoto(int32_t index) {
+  const std::string path = g_gallery.galleryFiles[static_cast<size_t>(index)];
   const int32_t result = Platform::MoveToRecycleBin(path, kRecycleFlags);
   Log::Print("phone: photo %s to the recycle bin (%d)", path.c_str(), static_cast<int>(result));
   ForgetPhoto(path);
   ListGallery();
-  p.galleryListedTick = Platform::TickCount64();
-  const auto count = static_cast<int32_t>(p.galleryFiles.size());
+  g_gallery.galleryListedTick = Platform::TickCount64();
+  const auto count = static_cast<int32_t>(g_gallery.galleryFiles.size());
   if (count == 0) {
     PhoneShell::GoToScreen(ScreenId::CameraRoll);
   } else {
-    p.viewerIndex = std::min(index, count - 1);
+    g_gallery.viewerIndex = std::min(index, count - 1);
   }
 }
 
 }  // namespace
 
 void Viewer() {
-  PhoneState& p = g_phone;
   const ThemeColours& theme = Shell().theme;
-  const auto count = static_cast<int32_t>(p.galleryFiles.size());
-  const int32_t index = p.viewerIndex;
+  const auto count = static_cast<int32_t>(g_gallery.galleryFiles.size());
+  const int32_t index = g_gallery.viewerIndex;
   if (index < 0 || index >= count) {
     PhoneShell::GoToScreen(ScreenId::CameraRoll);
     return;
   }
-  const std::string& file = p.galleryFiles[static_cast<size_t>(index)];
-  if (p.viewerPath != file) {
-    Pictures::ReleaseTexture(p.viewerPicture);
-    p.viewerPicture = Pictures::LoadSquareTexture(file, 1024);
-    p.viewerPath = file;
+  const std::string& file = g_gallery.galleryFiles[static_cast<size_t>(index)];
+  if (g_gallery.viewerPath != file) {
+    Pictures::ReleaseTexture(g_gallery.viewerPicture);
+    g_gallery.viewerPicture = Pictures::LoadSquareTexture(file, 1024);
+    g_gallery.viewerPath = file;
   }
   PhoneCanvas::FillRect(0, 0, 320, 480, kBlack);
-  const PictureTexture& picture = p.viewerPicture;
+  const PictureTexture& picture = g_gallery.viewerPicture;
   if (picture.texture && picture.width > 0) {
     float w = 320, h = 320.0f * static_cast<float>(picture.height) / static_cast<float>(picture.width);
     if (h > 480) {
@@ -291,18 +287,18 @@ void Viewer() {
   }
   PhoneUi::StatusBar();
   PhoneCanvas::FillRect(0, 424, 320, 56, theme.panel);
-  if (PhoneUi::PushButton(12, 432, 80, 40, kButtonGrey, "<", 20)) p.viewerIndex = (index + 1) % count;
-  if (PhoneUi::PushButton(228, 432, 80, 40, kButtonGrey, ">", 20)) p.viewerIndex = (index - 1 + count) % count;
+  if (PhoneUi::PushButton(12, 432, 80, 40, kButtonGrey, "<", 20)) g_gallery.viewerIndex = (index + 1) % count;
+  if (PhoneUi::PushButton(228, 432, 80, 40, kButtonGrey, ">", 20)) g_gallery.viewerIndex = (index - 1 + count) % count;
   char position[32];
   std::snprintf(position, sizeof position, "%d of %d", static_cast<int>(count - index), static_cast<int>(count));
   PhoneCanvas::Text(160, 442, position, Style(15, kWhite, kCentre));
-  if (p.confirmDelete) {
+  if (g_gallery.confirmDelete) {
     const float y = PhoneUi::AlertBox("Delete Photo", "The picture goes to the Windows Recycle Bin.");
     if (PhoneUi::PushButton(40, y, 112, 42, kButtonGrey, "Cancel", 18)) {
-      p.confirmDelete = false;
+      g_gallery.confirmDelete = false;
     } else if (PhoneUi::PushButton(168, y, 112, 42, theme.red, "Delete", 18)) {
-      p.confirmDelete = false;
-      DeletePhoto(p, index);
+      g_gallery.confirmDelete = false;
+      DeletePhoto(index);
     }
     PhoneCanvas::FlushText();
     PhoneUi::StatusBar();
@@ -312,7 +308,22 @@ void Viewer() {
   PhoneUi::StatusBar();
   const int button = PhoneUi::NavBar("Photo", "Camera Roll", "g_trash");
   if (button < 0) PhoneShell::GoToScreen(ScreenId::CameraRoll);
-  if (button > 0) p.confirmDelete = true;
+  if (button > 0) g_gallery.confirmDelete = true;
+}
+
+void ReleaseHiddenPictures() {
+  static std::string cropped;
+  while (PhotoCropper::TakeEnded(cropped)) ForgetPhoto(cropped);
+  const ScreenId screen = g_phone.screen;
+  if (screen == ScreenId::CameraRoll || screen == ScreenId::PhotoViewer) return;
+  for (auto& [path, picture] : g_gallery.rollThumbnails) Pictures::ReleaseTexture(picture);
+  g_gallery.rollThumbnails.clear();
+  if (g_gallery.viewerPicture.texture) Pictures::ReleaseTexture(g_gallery.viewerPicture);
+  g_gallery.viewerPath.clear();
 }
 
 }  // namespace PhotosApp
+
+GalleryState g_gallery;
+
+void PhotosApp::ResetState() { g_gallery = GalleryState{}; }

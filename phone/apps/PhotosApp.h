@@ -12,7 +12,27 @@
 #include <string>
 #include <vector>
 
+#include "phone/shell/PhoneState.h"
+#include "phone/shell/Pictures.h"
+
+// The gallery's listing, its pictures and the viewer (the contact picture picker lists photos
+// through the same listing).
+struct GalleryState {
+  int32_t wallpaperPreview = 0;
+  std::vector<std::string> galleryFiles;
+  std::map<std::string, PictureTexture> rollThumbnails;
+  PictureTexture viewerPicture;
+  std::string viewerPath;
+  int32_t viewerIndex = -1;
+  uint64_t galleryListedTick = 0;
+  bool confirmDelete = false;
+};
+extern GalleryState g_gallery;
+
 namespace PhotosApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // [SECTION] Wallpapers
 // The built-in wallpapers are the phone dictionary's sprites "wall_0" to "wall_26"; the
@@ -35,6 +55,9 @@ void ListGallery();
 // Lets go of every picture the phone keeps of the photo at path (the roll's thumbnail, the
 // viewer's photo, the widget kit's icon), so the file is read again when next shown.
 void ForgetPhoto(const std::string& path);
+// After each HUD frame's screen: a photo whose crop has ended is read again wherever it
+// shows, and off the Camera Roll and the viewer their pictures are let go.
+void ReleaseHiddenPictures();
 
 // [SECTION] Screens
 // The screens 12 to 15, drawn by the router.

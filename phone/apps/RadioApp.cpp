@@ -3,6 +3,7 @@
 //   [SECTION] Starting a station
 //   [SECTION] The detours in the game's audio code
 //   [SECTION] The screen
+//   [SECTION] On foot
 #include "phone/apps/RadioApp.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "phone/shell/PhoneCanvas.h"
+#include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
@@ -74,7 +76,7 @@ bool OnFoot() {
   return !Host::PlayerVehicle(vehicle);
 }
 
-bool PhoneRadioOnFoot() { return g_phone.radioStation != 0 && OnFoot(); }
+bool PhoneRadioOnFoot() { return g_radio.radioStation != 0 && OnFoot(); }
 
 void Click() {
   if (!PhoneStore::Get().silent) ToneSynth::Play(0);
@@ -87,16 +89,16 @@ void Click() {
 void StartStation(int32_t station) {
   if (!OnFoot()) {
     Host::RetuneRadio(station);
-    g_phone.radioStation = 0;
+    g_radio.radioStation = 0;
     return;
   }
-  if (g_phone.radioStation != 0) {
+  if (g_radio.radioStation != 0) {
     Host::StopRadio();
-    g_phone.radioStation = 0;
+    g_radio.radioStation = 0;
   }
   Host::StartRadio(station);
-  g_phone.radioStation = station;
-  g_phone.radioStartTick = Platform::TickCount64();
+  g_radio.radioStation = station;
+  g_radio.radioStartTick = Platform::TickCount64();
   Log::Print("phone: radio station %d started", static_cast<int>(station));
 }
 
@@ -138,13 +140,12 @@ namespace RadioApp {
 // [SECTION] The screen
 
 void Screen() {
-  PhoneState& p = g_phone;
   const ThemeColours& theme = Shell().theme;
   if (g_logoSlot == kSlotNotLoaded) {
     g_logoSlot = SpriteSlots::Load("ostrelle_phone_frontend1", GameFolder() + "models\\fronten1.txd");
   }
   const bool onFoot = OnFoot();
-  int32_t current = p.radioStation;
+  int32_t current = g_radio.radioStation;
   if (!onFoot) current = Host::IsRadioOn() ? Host::RadioStation() : 0;
 
   PhoneUi::Wallpaper(0xFF6E6E6E);
@@ -194,9 +195,9 @@ void Screen() {
     const Station* playing = FindStation(current);
     PhoneCanvas::Text(12, 430, playing ? playing->name : "Radio", Style(17, kWhite, kLeft, 1));
     PhoneCanvas::Text(12, 454, onFoot ? "Now playing" : "On the car's radio", Style(12, theme.dimGrey, kLeft, 0));
-    if (onFoot && PhoneUi::PushButton(218, 432, 90, 36, theme.red, "Stop", 17) && p.radioStation != 0) {
+    if (onFoot && PhoneUi::PushButton(218, 432, 90, 36, theme.red, "Stop", 17) && g_radio.radioStation != 0) {
       Host::StopRadio();
-      p.radioStation = 0;
+      g_radio.radioStation = 0;
     }
   }
   PhoneCanvas::FlushText();
@@ -204,4 +205,70 @@ void Screen() {
   PhoneUi::NavBar("Radio", nullptr, nullptr);
 }
 
+// [SECTION] On foot
+
+namespace {
+
+// The phone radio on foot: how long its start is watched in the log, how often, and from
+// when on a radio the game has stopped counts as stopped by the game.
+constexpr uint64_t kRadioWatchMs = 6000;
+constexpr uint64_t kRadioLogEveryMs = 500;
+constexpr uint64_t kRadioStartMs = 5000;
+
+uint64_t g_lastRadioLog = 0;
+
+uint64_t Since(uint64_t now, uint64_t tick) { return tick < now ? now - tick : 0; }
+
+bool PlayerInVehicle() {
+  PlayerVehicleInfo vehicle;
+  return Host::PlayerVehicle(vehicle);
+}
+
+}  // namespace
+
+void FrameStep(uint64_t now) {
+  PhoneState& p = g_phone;
+  const bool powered = PhoneStore::Get().power;
+  if (g_radio.radioStation != 0) {
+    if (PlayerInVehicle()) {
+      g_radio.radioStation = 0;  // the car's radio takes over
+    } else if (!PhoneFrame::CanUse() || !powered) {
+      Host::StopRadio();
+      g_radio.radioStation = 0;
+    } else if (p.inCall) {
+      Host::StopRadio();
+      g_radio.radioResume = g_radio.radioStation;
+      g_radio.radioStation = 0;
+      return;
+    }
+  }
+  if (g_radio.radioResume != 0 && !p.inCall) {
+    const int32_t station = g_radio.radioResume;
+    g_radio.radioResume = 0;
+    // A phone switched off during the call stays silent.
+    if (PhoneFrame::CanUse() && !PlayerInVehicle() && powered) StartStation(station);
+  }
+  if (g_radio.radioStation == 0) return;
+  const uint64_t elapsed = Since(now, g_radio.radioStartTick);
+  if (elapsed < kRadioWatchMs && Since(now, g_lastRadioLog) >= kRadioLogEveryMs) {
+    Log::Print("phone: radio %d after %llu ms: the game says %s, station %d", static_cast<int>(g_radio.radioStation),
+               static_cast<unsigned long long>(elapsed), Host::IsRadioOn() ? "on" : "off",
+               static_cast<int>(Host::RadioStation()));
+    g_lastRadioLog = now;
+  }
+  if (elapsed > kRadioStartMs && !Host::IsRadioOn()) {
+    Log::Print("phone: radio %d stopped by the game", static_cast<int>(g_radio.radioStation));
+    g_radio.radioStation = 0;
+  }
+}
+
 }  // namespace RadioApp
+
+RadioState g_radio;
+
+void RadioApp::ResetState() {
+  g_radio = RadioState{};
+  RadioApp::g_logoSlot = RadioApp::kSlotNotLoaded;
+  for (uint64_t& tick : RadioApp::g_ambienceLogTick) tick = 0;
+  RadioApp::g_lastRadioLog = 0;
+}

@@ -5,8 +5,20 @@
 #include <cstdint>
 
 #include "host/HostMemory.h"
+#include "phone/shell/PhoneState.h"
+
+// The station playing on foot and the one to restart after a call.
+struct RadioState {
+  int32_t radioStation = 0;  // the station playing on foot; 0 none
+  int32_t radioResume = 0;   // the station to restart after a call
+  uint64_t radioStartTick = 0;
+};
+extern RadioState g_radio;
 
 namespace RadioApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // One of the game's stations, as the list shows it; the number is the game's.
 struct Station {
@@ -23,6 +35,9 @@ const Station* FindStation(int32_t number);
 
 // Plays station s: on the car's radio in a vehicle, through the phone on foot.
 void StartStation(int32_t station);
+// The frame update's step for the phone radio on foot: a vehicle's radio takes over, a call
+// pauses it and restarts it after, and a station the game stopped is let go.
+void FrameStep(uint64_t now);
 // Screen 30: the stations the settings list, the one playing, and its now-playing bar.
 void Screen();
 // What the game's pause check (CallSiteRadioPauseCheck) reaches once redirected: a method

@@ -2,6 +2,8 @@
 
 #include "host/GameState.h"
 #include "host/Log.h"
+#include "host/ScriptCommand.h"
+#include "phone/apps/CallsApp.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneShell.h"
@@ -18,8 +20,8 @@ constexpr float kButtonText = 18.0f;
 // The phone goes away first: the game's save menu opens only once it is fully down (the
 // frame update), and the dialled number is spent.
 void Save(PhoneState& p) {
-  p.savePending = true;
-  p.dialled.clear();
+  g_saveGame.savePending = true;
+  g_calls.dialled.clear();
   PhoneShell::GoToScreen(p.phonePage);
   PhoneFrame::PutAway();
   Log::Print("phone: saving where CJ stands");
@@ -57,4 +59,15 @@ void Screen() {
   PhoneCanvas::FlushText();
 }
 
+void FrameStep() {
+  const PhoneState& p = g_phone;
+  if (!g_saveGame.savePending || p.out || p.raise > 0.0f) return;
+  g_saveGame.savePending = false;
+  ScriptCommand::Run(HostOpcode::ActivateSaveMenu);
+}
+
 }  // namespace SaveGameApp
+
+SaveGameState g_saveGame;
+
+void SaveGameApp::ResetState() { g_saveGame = SaveGameState{}; }

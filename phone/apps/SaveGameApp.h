@@ -5,7 +5,18 @@
 // only.
 #pragma once
 
+#include "phone/shell/PhoneState.h"
+
+// The frame update opens the game's save screen once the phone is away.
+struct SaveGameState {
+  bool savePending = false;
+};
+extern SaveGameState g_saveGame;
+
 namespace SaveGameApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // Why the game cannot be saved now, as the screen says it; null when it can. In a vehicle
 // on a mission the vehicle is the reason: getting out is what the player can do first.
@@ -13,5 +24,9 @@ const char* Reason();
 
 // Screen 37, drawn by the router.
 void Screen();
+
+// The frame update's step: a confirmed save opens the game's save menu once the phone is
+// fully away.
+void FrameStep();
 
 }  // namespace SaveGameApp

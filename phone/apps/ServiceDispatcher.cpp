@@ -31,6 +31,9 @@ struct RequestQueue {
 
 RequestQueue g_queue;
 
+// The game can count fires its fire array does not show: said once a run, not every frame.
+bool g_sceneModeLogged = false;
+
 constexpr ServiceCrew kCrews[3][4] = {
     {{596, 280, 6}, {597, 281, 6}, {598, 282, 6}, {599, 283, 6}},
     {{407, 277, 19}, {407, 279, 19}, {407, 278, 19}, {407, 277, 19}},
@@ -138,6 +141,15 @@ bool TakeRequest(int32_t& kind) {
 // [SECTION] Units: tables and small reads
 
 void SetTextSink(TextSink sink) { State().sink = sink; }
+
+void ResetState() {
+  g_queue = RequestQueue{};
+  UnitsState& state = State();
+  state.units.clear();  // its room stays
+  state.sink = nullptr;
+  for (std::string& number : state.restaurants) number.clear();
+  g_sceneModeLogged = false;
+}
 
 void SetRestaurantNumbers(const char* pizza, const char* burger, const char* chicken) {
   const char* numbers[DeliveryOrder::kRestaurantCount] = {pizza, burger, chicken};
@@ -495,8 +507,6 @@ constexpr uint64_t kTreatMs = 4500;
 constexpr uint64_t kMedicMs = 120000;
 constexpr float kTreatBlend = 4.0f;
 
-// The game can count fires its fire array does not show: said once a run, not every frame.
-bool g_sceneModeLogged = false;
 
 float Distance3(const ServicePoint& a, const ServicePoint& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 

@@ -107,6 +107,8 @@ bool TakeRequest(int32_t& kind);
 using TextSink = void (*)(const std::string& sender, const std::string& text);
 
 void SetTextSink(TextSink sink);
+// No request pending, no unit out, no sink and no numbers, as at load.
+void ResetState();
 // The restaurants' numbers; null reads as empty.
 void SetRestaurantNumbers(const char* pizza, const char* burger, const char* chicken);
 // Once per frame: the units under way, then at most one waiting request.

@@ -161,8 +161,8 @@ bool Act(Row row) {
 }  // namespace
 
 void OpenTonePicker(int32_t category, ScreenId back) {
-  g_phone.toneCategory = category;
-  g_phone.toneReturnScreen = back;
+  g_tonePicker.toneCategory = category;
+  g_tonePicker.toneReturnScreen = back;
   PhoneShell::GoToScreen(ScreenId::Sounds);
 }
 
@@ -206,10 +206,9 @@ const char* BackLabel(ScreenId back) {
 }  // namespace
 
 void TonePicker() {
-  PhoneState& p = g_phone;
   const ThemeColours& theme = Theme();
   const PhoneSettings& settings = PhoneSettings::Get();
-  const int32_t category = p.toneCategory;
+  const int32_t category = g_tonePicker.toneCategory;
   const std::vector<ToneEntry>& list = category == 1 ? settings.textTones : settings.ringtones;
   const char* key = category == 2 ? "alarmtone" : category == 1 ? "texttone" : "ringtone";
   // Copied: a click below stores a new name while the rows after it are still drawn.
@@ -247,9 +246,9 @@ void TonePicker() {
   PhoneCanvas::FlushText();
   PhoneUi::StatusBar();
   const char* title = kPickerTitles[category == 1 || category == 2 ? category : 0];
-  if (PhoneUi::NavBar(title, BackLabel(p.toneReturnScreen), nullptr) == -1) {
+  if (PhoneUi::NavBar(title, BackLabel(g_tonePicker.toneReturnScreen), nullptr) == -1) {
     TonePlayer::Stop();
-    PhoneShell::GoToScreen(p.toneReturnScreen);
+    PhoneShell::GoToScreen(g_tonePicker.toneReturnScreen);
   }
 }
 
@@ -363,3 +362,10 @@ void AboutScreen() {
 }
 
 }  // namespace SettingsApp
+
+TonePickerState g_tonePicker;
+
+void SettingsApp::ResetState() {
+  g_tonePicker = TonePickerState{};
+  SettingsApp::SetAboutContent(nullptr);
+}

@@ -14,7 +14,17 @@
 
 #include "phone/shell/PhoneState.h"
 
+// The tone picker's category and where it returns.
+struct TonePickerState {
+  int32_t toneCategory = 0;  // 0 ringtone, 1 text tone, 2 alarm tone
+  ScreenId toneReturnScreen = ScreenId::Settings;
+};
+extern TonePickerState g_tonePicker;
+
 namespace SettingsApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // [SECTION] Stored choices
 // The store value under key becomes "1" (on) or "0", and the store is saved.

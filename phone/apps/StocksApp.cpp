@@ -120,13 +120,12 @@ TextStyle Style(float size, uint32_t colour, uint8_t align, uint16_t edge = 1) {
 
 // One row: ticker, price and the change pill, which flips the change to percent for all.
 void Row(int32_t k, float y, const MarketTime& market) {
-  PhoneState& p = g_phone;
   const float cur = Price(k, market.now);
   const float ref = Price(k, market.periodStart);
   const float change = cur - ref;
   const CanvasRect row{0, y, 320, kRow};
   const CanvasRect pill{216, y + 8, 94, 30};
-  if (k == p.selectedStock) {
+  if (k == g_stocks.selectedStock) {
     PhoneCanvas::FillRect(0, y, 320, kRow, 0xFF1E2A3C);
   } else if (PhoneCanvas::IsPressed(row)) {
     PhoneCanvas::FillRect(0, y, 320, kRow, 0xFF1A1A1E);
@@ -137,23 +136,23 @@ void Row(int32_t k, float y, const MarketTime& market) {
   PhoneCanvas::Text(200, y + 13, text, Style(18, kWhite, kRight));
   PhoneCanvas::FillRect(pill.x, pill.y, pill.w, pill.h, change >= 0 ? 0xFF3AA33A : 0xFFD0342C);
   PhoneCanvas::OutlineRect(pill.x, pill.y, pill.w, pill.h, 1.5f, kBlack);
-  if (p.stocksInPercent) {
+  if (g_stocks.stocksInPercent) {
     std::snprintf(text, sizeof text, "%+.2f%%", static_cast<double>(ChangePercent(change, ref)));
   } else {
     std::snprintf(text, sizeof text, "%+.2f", static_cast<double>(change));
   }
   PhoneCanvas::Text(302, y + 14, text, Style(16, kWhite, kRight));
   if (PhoneCanvas::Clicked(pill)) {
-    p.stocksInPercent = !p.stocksInPercent;
+    g_stocks.stocksInPercent = !g_stocks.stocksInPercent;
   } else if (PhoneCanvas::Clicked(row)) {
-    p.selectedStock = k;
+    g_stocks.selectedStock = k;
   }
   PhoneCanvas::FillRect(0, y + 45, 320, 1, 0xFF2A2A30);
 }
 
 void Chart(const MarketTime& market, float tradingDay) {
   const ThemeColours& theme = Shell().theme;
-  const int32_t selected = g_phone.selectedStock;
+  const int32_t selected = g_stocks.selectedStock;
   PhoneCanvas::GradientRect(0, 304, 320, 176, 0xFF2A2C33, 0xFF121317);
   PhoneCanvas::FillRect(0, 304, 320, 2, kBlack);
   PhoneCanvas::Text(12, 312, PhoneSettings::Get().stocks[static_cast<size_t>(selected)].name, Style(17, kWhite, kLeft));
@@ -208,8 +207,7 @@ void Screen() {
     return;
   }
   const float y0 = PhoneUi::KineticScroll(kListTop, kListBottom);
-  PhoneState& p = g_phone;
-  p.selectedStock = std::clamp(p.selectedStock, 0, count - 1);
+  g_stocks.selectedStock = std::clamp(g_stocks.selectedStock, 0, count - 1);
   for (int32_t k = 0; k < count; ++k) Row(k, y0 + kRow * static_cast<float>(k), market);
   PhoneUi::ScrollArea(kListTop, kListBottom, kRow * static_cast<float>(count));
   Chart(market, settings.stocksClose - settings.stocksOpen);
@@ -219,3 +217,7 @@ void Screen() {
 }
 
 }  // namespace StocksApp
+
+StocksState g_stocks;
+
+void StocksApp::ResetState() { g_stocks = StocksState{}; }

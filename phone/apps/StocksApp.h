@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "phone/shell/PhoneState.h"
+
 // Trading hours elapsed since 1 January, in game time.
 struct MarketTime {
   double now = 0.0;
@@ -15,7 +17,17 @@ struct MarketTime {
   bool open = false;
 };
 
+// The selected stock and how changes are shown.
+struct StocksState {
+  int32_t selectedStock = 0;
+  bool stocksInPercent = false;
+};
+extern StocksState g_stocks;
+
 namespace StocksApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 void Screen();
 

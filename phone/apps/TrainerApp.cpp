@@ -23,9 +23,12 @@ namespace TrainerApp {
 
 namespace {
 
-EntryPoints g_entries = {OstrelleTrainerActionCount, OstrelleTrainerActionLabel, OstrelleTrainerActionGroup,
-                         OstrelleTrainerActionState, OstrelleTrainerActionRun,   OstrelleTrainerListCount,
-                         OstrelleTrainerListName,    OstrelleTrainerListPick};
+// The plug-in's own trainer's exports, until a standalone trainer's are looked up.
+constexpr EntryPoints kLinkedEntries = {OstrelleTrainerActionCount, OstrelleTrainerActionLabel,
+                                        OstrelleTrainerActionGroup, OstrelleTrainerActionState,
+                                        OstrelleTrainerActionRun,   OstrelleTrainerListCount,
+                                        OstrelleTrainerListName,    OstrelleTrainerListPick};
+EntryPoints g_entries = kLinkedEntries;
 bool g_lookedUp = false;
 
 template <typename Fn>
@@ -102,9 +105,8 @@ void ResetScroll() {
 }
 
 void ToTop() {
-  PhoneState& p = g_phone;
-  p.trainerGroup.clear();
-  p.trainerList = -1;
+  g_trainerApp.trainerGroup.clear();
+  g_trainerApp.trainerList = -1;
   ResetScroll();
 }
 
@@ -124,13 +126,12 @@ float NotRunning(float y0) {
 }
 
 float Top(const EntryPoints& e, int32_t count, float y0) {
-  PhoneState& p = g_phone;
   PhoneCanvas::Sprite("brand_ostrelle", 132, y0, 56, 56, kWhite);
   PhoneCanvas::Text(160, y0 + 62, "Ostrelle Trainer", Style(22, kWhite, kCentre));
   float y = y0 + 98;
   for (int32_t list = 0; list < 3; ++list, y += kRow) {
     if (PhoneUi::IconRow(y, nullptr, kListNames[list], {}, list == 0, list == 2, true)) {
-      p.trainerList = list;
+      g_trainerApp.trainerList = list;
       ResetScroll();
     }
   }
@@ -145,7 +146,7 @@ float Top(const EntryPoints& e, int32_t count, float y0) {
   }
   for (size_t k = 0; k < g_groups.size(); ++k, y += kRow) {
     if (PhoneUi::IconRow(y, nullptr, g_groups[k], {}, k == 0, k + 1 == g_groups.size(), true)) {
-      p.trainerGroup = g_groups[k];
+      g_trainerApp.trainerGroup = g_groups[k];
       ResetScroll();
     }
   }
@@ -153,7 +154,7 @@ float Top(const EntryPoints& e, int32_t count, float y0) {
 }
 
 float Group(const EntryPoints& e, int32_t count, float y0) {
-  const std::string& open = g_phone.trainerGroup;
+  const std::string& open = g_trainerApp.trainerGroup;
   // The members first, so the last row knows it closes the group.
   g_members.clear();
   for (int32_t i = 0; i < count; ++i) {
@@ -211,7 +212,6 @@ void NoticePanel() {
 
 void Screen() {
   LookUp();
-  PhoneState& p = g_phone;
   const EntryPoints& e = g_entries;
   PhoneUi::Wallpaper(0xFF6E6E6E);
   PhoneCanvas::FillRect(0, 0, 320, 480, 0x96000000);
@@ -222,12 +222,12 @@ void Screen() {
   float y = y0;
   if (count <= 0) {
     y = NotRunning(y0);
-  } else if (p.trainerList >= 0 && p.trainerList < 3) {
-    title = kListNames[p.trainerList];
+  } else if (g_trainerApp.trainerList >= 0 && g_trainerApp.trainerList < 3) {
+    title = kListNames[g_trainerApp.trainerList];
     back = "Trainer";
-    y = List(e, p.trainerList, y0);
-  } else if (!p.trainerGroup.empty()) {
-    title = p.trainerGroup.c_str();
+    y = List(e, g_trainerApp.trainerList, y0);
+  } else if (!g_trainerApp.trainerGroup.empty()) {
+    title = g_trainerApp.trainerGroup.c_str();
     back = "Trainer";
     y = Group(e, count, y0);
   } else {
@@ -242,3 +242,14 @@ void Screen() {
 }
 
 }  // namespace TrainerApp
+
+TrainerAppState g_trainerApp;
+
+void TrainerApp::ResetState() {
+  g_trainerApp = TrainerAppState{};
+  TrainerApp::g_entries = TrainerApp::kLinkedEntries;
+  TrainerApp::g_lookedUp = false;
+  TrainerApp::g_groups.clear();
+  TrainerApp::g_members.clear();
+  TrainerApp::g_noticeText.clear();
+}

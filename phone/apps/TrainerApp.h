@@ -8,7 +8,19 @@
 
 #include <cstdint>
 
+#include "phone/shell/PhoneState.h"
+
+// The open group and list.
+struct TrainerAppState {
+  std::string trainerGroup;
+  int32_t trainerList = -1;
+};
+extern TrainerAppState g_trainerApp;
+
 namespace TrainerApp {
+
+// Every value of the app back to its start, as at load.
+void ResetState();
 
 // The trainer's export family, as the app calls it.
 struct EntryPoints {

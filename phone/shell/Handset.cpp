@@ -9,8 +9,8 @@
 #include "host/Draw2D.h"
 #include "host/GameState.h"
 #include "host/Log.h"
-#include "phone/apps/Viewfinder.h"
 #include "phone/shell/CameraSnapshot.h"
+#include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneLightShader.h"
 #include "phone/shell/RasterTexture.h"
 #include "phone/shell/ShellGlobals.h"
@@ -149,7 +149,7 @@ bool DrawLitMirroring(bool displayPass, float left, float top, float width, floa
 }
 
 bool DrawLit(bool displayPass, float left, float top, float width, float height, const PhoneHud::LightRecord& light) {
-  const HostAddr liveFrame = Shell().mirrorWanted ? Viewfinder::FrameTexture() : 0;
+  const HostAddr liveFrame = Shell().mirrorWanted ? Apps().mirrorTexture() : 0;
   return DrawLitMirroring(displayPass, left, top, width, height, light, liveFrame);
 }
 

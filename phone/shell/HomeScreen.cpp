@@ -14,7 +14,7 @@
 #include "host/InputCapture.h"
 #include "host/Log.h"
 #include "host/Platform.h"
-#include "phone/apps/CameraApp.h"
+#include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneUi.h"
@@ -205,7 +205,7 @@ void OpenApp(const AppEntry& app, float centreX, float iconMiddle) {
   p.iconOrigin[0] = centreX;
   p.iconOrigin[1] = iconMiddle;
   if (app.name == "Camera") {
-    CameraApp::TurnOn(false);
+    Apps().cameraTurnOn(false);
     return;
   }
   p.pickContact = false;

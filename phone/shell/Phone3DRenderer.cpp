@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/PhoneSettings.h"
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "phone/shell/Phone3DShaders.h"
@@ -256,6 +257,67 @@ bool CreateShaders(render::Device& device) {
   return false;
 }
 
+namespace {
+
+// The scratches' pixels, each mip level grey in all four channels, and what they are for.
+struct WearPixels {
+  bool made = false;
+  float amount = 0;
+  uint32_t seed = 0;
+  bool strong = false;
+  std::vector<uint32_t> levels[kWearLevels];
+};
+
+WearPixels& Ahead() {
+  static WearPixels& pixels = *new WearPixels;
+  return pixels;
+}
+
+void MakeWearPixels(float amount, uint32_t seed, bool strong, WearPixels& out) {
+  const std::vector<float> values = WearValues(amount, seed, strong);
+  std::vector<uint32_t>& first = out.levels[0];
+  first.resize(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    const auto grey = static_cast<uint32_t>(std::lround(255.0f * std::clamp(values[i], 0.0f, 1.0f)));
+    first[i] = grey << 24 | grey << 16 | grey << 8 | grey;
+  }
+  uint32_t width = kWearWidth, height = kWearHeight;
+  for (uint32_t index = 1; index < kWearLevels; ++index) {
+    const std::vector<uint32_t>& level = out.levels[index - 1];
+    const uint32_t w = std::max(1u, width / 2), h = std::max(1u, height / 2);
+    std::vector<uint32_t>& smaller = out.levels[index];
+    smaller.assign(size_t{w} * h, 0);
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        uint32_t sum = 2;
+        for (int k = 0; k < 4; ++k) sum += level[size_t{2 * y + (k >> 1)} * width + 2 * x + (k & 1)] & 0xFF;
+        const uint32_t grey = sum / 4;
+        smaller[size_t{y} * w + x] = grey << 24 | grey << 16 | grey << 8 | grey;
+      }
+    }
+    width = w;
+    height = h;
+  }
+  out.made = true;
+  out.amount = amount;
+  out.seed = seed;
+  out.strong = strong;
+}
+
+}  // namespace
+
+void ScratchesFromSettings(HandsetPose& pose) {
+  const PhoneSettings& settings = PhoneSettings::Get();
+  pose.scratchAmount = settings.scratches ? settings.scratchAmount : 0.0f;
+  pose.scratchSeed = HandsetPose::kScratchSeed;
+  pose.scratchLookStrong = settings.scratchLookStrong;
+}
+
+void PrepareWearPixels(const HandsetPose& pose) {
+  const float amount = std::clamp(pose.scratchAmount, 0.0f, 3.0f);
+  if (amount > 0) MakeWearPixels(amount, pose.scratchSeed, pose.scratchLookStrong, Ahead());
+}
+
 bool BuildWearTexture(render::Device& device, float amount, uint32_t seed, bool strong) {
   State& s = S();
   amount = std::clamp(amount, 0.0f, 3.0f);
@@ -271,34 +333,20 @@ bool BuildWearTexture(render::Device& device, float amount, uint32_t seed, bool 
   Com<render::Texture> wear(Render::CreateTexture(device, kWearWidth, kWearHeight, kWearLevels, render::Usage::None,
                                                   Format::A8R8G8B8, render::Pool::Managed));
   if (!wear) return false;
-  const std::vector<float> values = WearValues(amount, seed, strong);
-  std::vector<uint32_t> level(values.size());
-  for (size_t i = 0; i < values.size(); ++i) {
-    const auto grey = static_cast<uint32_t>(std::lround(255.0f * std::clamp(values[i], 0.0f, 1.0f)));
-    level[i] = grey << 24 | grey << 16 | grey << 8 | grey;
+  // The pixels worked out ahead serve once; otherwise they are made here, on the spot.
+  WearPixels pixels = std::move(Ahead());
+  Ahead() = WearPixels{};
+  if (!(pixels.made && pixels.amount == amount && pixels.seed == seed && pixels.strong == strong)) {
+    MakeWearPixels(amount, seed, strong, pixels);
   }
-  uint32_t width = kWearWidth, height = kWearHeight;
-  std::vector<uint32_t> smaller;
+  uint32_t width = kWearWidth;
   for (uint32_t index = 0; index < kWearLevels; ++index) {
     PixelLock lock;
     if (!lock.Level(wear.Get(), index, Format::A8R8G8B8, render::LockFlag::None) ||
-        !lock.CopyIn(level.data(), width * 4)) {
+        !lock.CopyIn(pixels.levels[index].data(), width * 4)) {
       return false;  // drawn without scratches
     }
-    lock.Unlock();
-    const uint32_t w = std::max(1u, width / 2), h = std::max(1u, height / 2);
-    smaller.assign(size_t{w} * h, 0);
-    for (uint32_t y = 0; y < h; ++y) {
-      for (uint32_t x = 0; x < w; ++x) {
-        uint32_t sum = 2;
-        for (int k = 0; k < 4; ++k) sum += level[size_t{2 * y + (k >> 1)} * width + 2 * x + (k & 1)] & 0xFF;
-        const uint32_t grey = sum / 4;
-        smaller[size_t{y} * w + x] = grey << 24 | grey << 16 | grey << 8 | grey;
-      }
-    }
-    level.swap(smaller);
-    width = w;
-    height = h;
+    width = std::max(1u, width / 2);
   }
   s.wear = std::move(wear);
   return true;

@@ -79,6 +79,15 @@ bool CreateShaders(render::Device& device);
 // The glass's scratches for min(amount, 3), the seed and the look, kept while those stay
 // the same; false (and no scratches) when it cannot be made.
 bool BuildWearTexture(render::Device& device, float amount, uint32_t seed, bool strong);
+// The pose's scratch values as the settings ask for them ([Features] Scratches, ScratchAmount
+// and ScratchLook): what making the phone ready hands Prepare.
+void ScratchesFromSettings(HandsetPose& pose);
+// The scratches' pixels for the pose, every mip level, worked out where the game's thread
+// does not wait for them: on the start-up thread once the settings are read, before the
+// phone's hooks run (so the game's thread, which alone reads them later, finds them done).
+// BuildWearTexture then only uploads them, and lets them go; asked for other values it works
+// its own out. Nothing for a pose without scratches.
+void PrepareWearPixels(const HandsetPose& pose);
 // Compiles the shaders and makes the small textures, then the scratches the pose asks for;
 // false when the shaders are not to be had (the flat handset is drawn then).
 bool Prepare(HostWord device, const HandsetPose& pose);

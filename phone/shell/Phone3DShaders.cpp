@@ -936,14 +936,21 @@ std::vector<float> WearValues(float amount, uint32_t seed, bool strong) {
   }
 
   const float cornerWear = std::min(amount, 1.0f) * (strong ? 0.07f : 0.05f);
-  for (uint32_t iy = 0; iy < kWearHeight; ++iy) {
-    for (uint32_t ix = 0; ix < kWearWidth; ++ix) {
+  // The glass, its corners and their wear are mirror images across the middle of the
+  // texture both ways (a texel's offsets from its quarter's corner are the mirrored texel's,
+  // negated): the top left quarter is worked out and written into all four, a quarter of the
+  // cost of every texel alone, and the same values. Each quarter's corner is its nearest.
+  constexpr uint32_t kHalfWidth = kWearWidth / 2, kHalfHeight = kWearHeight / 2;
+  const float* corner = kWearCorners[0];
+  for (uint32_t iy = 0; iy < kHalfHeight; ++iy) {
+    for (uint32_t ix = 0; ix < kHalfWidth; ++ix) {
       const float x = static_cast<float>(ix) + 0.5f, y = static_cast<float>(iy) + 0.5f;
       if (!InsideGlassShape(x, y)) continue;
-      float nearest = 1e30f;
-      for (const auto& c : kWearCorners) nearest = std::min(nearest, std::hypot(x - c[0], y - c[1]));
-      float& texel = wear.values[size_t{iy} * kWearWidth + ix];
-      texel = std::max(texel, std::exp(-nearest / 55) * cornerWear);
+      const float value = std::exp(-std::hypot(x - corner[0], y - corner[1]) / 55) * cornerWear;
+      const size_t top = size_t{iy} * kWearWidth, bottom = size_t{kWearHeight - 1 - iy} * kWearWidth;
+      for (const size_t at : {top + ix, top + (kWearWidth - 1 - ix), bottom + ix, bottom + (kWearWidth - 1 - ix)}) {
+        wear.values[at] = std::max(wear.values[at], value);
+      }
     }
   }
   return std::move(wear.values);

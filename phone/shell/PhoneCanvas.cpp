@@ -261,4 +261,6 @@ bool ClickedAt(const CanvasRect& rect, float& x, float& y) {
   return true;
 }
 
+void Reset() { g_canvas = CanvasState{}; }
+
 }  // namespace PhoneCanvas

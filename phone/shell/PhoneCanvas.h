@@ -54,6 +54,8 @@ constexpr float kWheelStep = 44.0f;
 
 // [SECTION] Transform, band and slot
 // The mapping: canvas point (x, y) is screen pixel (originX + x * scale, originY + y * scale).
+// The transform, the clip band, the texture slot and the pointer as at load.
+void Reset();
 void SetTransform(float originX, float originY, float scale);
 float Scale();
 float ToScreenX(float x);

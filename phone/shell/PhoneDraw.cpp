@@ -65,6 +65,20 @@ int32_t Truncate(float value) {
 
 uint32_t Channel(uint32_t colour, int shift) { return (colour >> shift) & 0xFFu; }
 
+// What the open font batch applied last, while the game's font still holds it.
+struct FontBatch {
+  int depth = 0;
+  bool applied = false;
+  TextStyle style;
+  float noWrap = 0.0f;
+};
+FontBatch g_batch;
+
+bool SameStyle(const TextStyle& a, const TextStyle& b) {
+  return a.font == b.font && a.size == b.size && a.colour == b.colour && a.align == b.align && a.shadow == b.shadow &&
+         a.edge == b.edge && a.widthFactor == b.widthFactor && a.dropColour == b.dropColour;
+}
+
 }  // namespace
 
 // [SECTION] Rectangles and textures
@@ -140,6 +154,14 @@ size_t ClipDepth() { return ClipStack().size(); }
 void ApplyFontStyle(const TextStyle& style) {
   const float scale = style.size / kFontLineHeight;
   const float noWrap = kNoWrapScreens * Host::ScreenSize().width;
+  if (g_batch.depth > 0) {
+    if (g_batch.applied && g_batch.noWrap == noWrap && SameStyle(g_batch.style, style)) return;
+    // Every setter, whichever fields differ: the game's setters are only known to leave the
+    // font as the style says when all of them run in this order.
+    g_batch.applied = true;
+    g_batch.style = style;
+    g_batch.noWrap = noWrap;
+  }
   Host::FontSetStyle(style.font);
   Host::FontSetScale(scale * style.widthFactor, scale);
   Host::FontSetProportional(true);
@@ -153,6 +175,14 @@ void ApplyFontStyle(const TextStyle& style) {
   Host::FontSetWrapx(noWrap);
   Host::FontSetCentreSize(noWrap);
   Host::FontSetRightWrap(0.0f);
+}
+
+void BeginFontBatch() {
+  if (g_batch.depth++ == 0) g_batch.applied = false;
+}
+
+void EndFontBatch() {
+  if (g_batch.depth > 0 && --g_batch.depth == 0) g_batch.applied = false;
 }
 
 void PrintText(float x, float y, std::string_view text, const TextStyle& style) {
@@ -192,14 +222,24 @@ std::vector<std::string> WrapLines(std::string_view text, float width, const Tex
 }
 
 void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines) {
-  // The line and word being built keep their room from one call to the next.
+  // The line and word being built keep their room from one call to the next, and so do the
+  // lines a list lets go: a list shared by texts of different lengths (a thread's bubbles)
+  // takes them back as it grows again.
   static std::string line, word, candidate;
+  static std::vector<std::string> spare;
   line.clear();
   word.clear();
   size_t count = 0;
   const auto emit = [&](std::string_view done) {
-    if (count < lines.size()) lines[count].assign(done);
-    else lines.emplace_back(done);
+    if (count == lines.size()) {
+      if (spare.empty()) {
+        lines.emplace_back();
+      } else {
+        lines.push_back(std::move(spare.back()));
+        spare.pop_back();
+      }
+    }
+    lines[count].assign(done);
     ++count;
   };
   const auto fits = [&](std::string_view s) { return TextWidth(s, style) <= width; };
@@ -238,10 +278,16 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
   }
   endWord();
   if (!line.empty() || count == 0) emit(line);
-  lines.resize(count);
+  while (lines.size() > count) {
+    spare.push_back(std::move(lines.back()));
+    lines.pop_back();
+  }
 }
 
-void FlushText() { Host::DrawFonts(); }
+void FlushText() {
+  g_batch.applied = false;
+  Host::DrawFonts();
+}
 
 std::string SafeText(std::string_view text) {
   std::string safe;
@@ -283,6 +329,11 @@ HostAddr TextureFromPixels(uint32_t width, uint32_t height, const uint32_t* pixe
 
 void DestroyTexture(HostAddr texture) {
   if (texture) HostCall::Cdecl<bool>(HostAddress::TextureDestroy, texture);
+}
+
+void Reset() {
+  ClipStack().clear();
+  SafeBuffer().clear();
 }
 
 }  // namespace PhoneDraw

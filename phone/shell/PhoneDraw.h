@@ -6,7 +6,9 @@
 // stack on the game's Direct3D 9 device, and textures made from pixels in memory.
 //
 // Text is queued in the game's font buffer and drawn when FlushText runs, with the scissor
-// in force then: a screen that clips its text flushes before it pops the clip.
+// in force then: a screen that clips its text flushes before it pops the clip. Each text
+// sets the game font's whole state first; inside a font batch a text in the style of the
+// one before sets nothing again, which spares most of a screen's calls into the game.
 //
 // Game's main thread only, inside the HUD draw (the clip stack and the game's font state are
 // not protected). Drawing allocates nothing: the printed text's safe copy lives in a buffer
@@ -44,6 +46,9 @@ struct TextStyle {
 
 namespace PhoneDraw {
 
+// No clip pushed, as at load.
+void Reset();
+
 // [SECTION] Rectangles and textures
 // A vertical gradient from top to bottom over x1..x2, y1..y2: one rectangle when the colours
 // are equal, otherwise one band per two pixels of height (1 to 96 bands), each in the colour
@@ -69,8 +74,16 @@ void PopClip();
 size_t ClipDepth();
 
 // [SECTION] Text
-// Sets the game font's state from the style, every setter in the game's order.
+// Sets the game font's state from the style, every setter in the game's order. Inside a font
+// batch, a style equal to the one the batch applied last is already the game's: nothing is
+// set again.
 void ApplyFontStyle(const TextStyle& style);
+// A font batch: a stretch of drawing in which nothing but the kit sets the game font's state
+// (the phone's screen painted inside the HUD draw), so the kit may remember what it applied.
+// Batches nest; the outermost forgets when it opens and closes, and a flush forgets too (the
+// game's drawing of the queued texts may leave the font's state as it likes).
+void BeginFontBatch();
+void EndFontBatch();
 // Queues the text, made safe, with its anchor at (x, y), y the top of the line. An empty
 // text queues nothing.
 void PrintText(float x, float y, std::string_view text, const TextStyle& style);
@@ -86,8 +99,9 @@ void Ellipsize(std::string_view text, float width, const TextStyle& style, std::
 // the width is broken where it must. Runs of blanks collapse; blank lines stay.
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style);
 // The same into lines, which ends up holding exactly the lines; the strings it already held
-// are written over and keep their room, so a list kept from frame to frame allocates nothing
-// once it has grown to the text.
+// are written over and keep their room, and those it no longer needs are kept for the next
+// list that grows, so a list kept from frame to frame allocates nothing once it has grown to
+// its texts, even one list shared by texts of different lengths.
 void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines);
 // The game draws every text queued so far, now (only once the executable is recognised).
 void FlushText();

@@ -26,22 +26,13 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "host/ScriptCommand.h"
-#include "games/Game.h"
-#include "phone/apps/CallsApp.h"
-#include "phone/apps/CameraApp.h"
-#include "phone/apps/ClockApp.h"
-#include "phone/apps/ContactsApp.h"
-#include "phone/apps/FlashlightApp.h"
-#include "phone/apps/MessagesApp.h"
-#include "phone/apps/PagePack.h"
-#include "phone/apps/PhonePose.h"
-#include "phone/apps/RadioApp.h"
-#include "phone/apps/ServiceDispatcher.h"
 #include "phone/shell/GlassEffects.h"
 #include "phone/shell/Handset.h"
 #include "phone/shell/Phone3DRenderer.h"
+#include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneModel.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
@@ -63,21 +54,6 @@ constexpr uint32_t kRecentDrawFrames = 4;
 constexpr uint32_t kUndrawnFrames = 120;
 // An open request that cannot be served waits this long.
 constexpr uint64_t kOpenRequestPatienceMs = 2000;
-// A dial rings this long at full signal, and up to kWeakSignalRingMs longer at none.
-constexpr uint64_t kRingMs = 2200;
-constexpr float kWeakSignalRingMs = 2500.0f;
-// Below this quality a dial fails with kWeakSignalFailChance.
-constexpr float kWeakQuality = 0.25f;
-constexpr float kWeakSignalFailChance = 0.35f;
-// A failed or finished call is ended this long after its last state change, and an
-// answered call without service this long after the service went.
-constexpr uint64_t kCallEndMs = 3000;
-constexpr uint64_t kNoServiceMs = 3000;
-// The phone radio on foot: how long its start is watched in the log, how often, and from
-// when on a radio the game has stopped counts as stopped by the game.
-constexpr uint64_t kRadioWatchMs = 6000;
-constexpr uint64_t kRadioLogEveryMs = 500;
-constexpr uint64_t kRadioStartMs = 5000;
 // The ear: how long the phone may be gone from it before it is put back, and the pause
 // after putting it back. Once it leaves the ear, the pose checks CJ's animations at
 // kEarCheckMs and forgets them at kEarDropMs.
@@ -91,20 +67,13 @@ constexpr float kHandOffsetY = 0.044f;
 constexpr float kHandOffsetZ = 0.026f;
 
 bool g_firstRunDone = false;
-bool g_servicesWired = false;
-uint64_t g_lastRadioLog = 0;
 // The last frame on which the game's menu was up while the phone was out: the undrawn
 // count starts again from there, since the HUD draws nothing under the menu.
 uint32_t g_menuFrame = 0;
 // Texts being delivered; swapped with the queue so that delivering allocates nothing.
 std::vector<QueuedText> g_delivering;
 
-// Each generator is built on first use and seeded with the tick count.
-std::mt19937& CallFailureDice() {
-  static std::mt19937 dice(Platform::TickCount());
-  return dice;
-}
-
+// Built on first use and seeded with the tick count.
 std::mt19937& HandOffsetDice() {
   static std::mt19937 dice(Platform::TickCount());
   return dice;
@@ -112,9 +81,6 @@ std::mt19937& HandOffsetDice() {
 
 // 24 bits of the generator as a number in [0, 1).
 float Uniform01(std::mt19937& dice) { return static_cast<float>(dice() >> 8) * (1.0f / 16777216.0f); }
-
-float CallFailureUniform() { return Uniform01(CallFailureDice()); }
-CallFailureDraw g_callFailureDraw = CallFailureUniform;
 
 // Milliseconds from tick to now; 0 for a tick that is not yet now (another thread's stamp
 // taken after this frame's clock was read).
@@ -171,12 +137,11 @@ void RedirectWeaponIcons() {
 
 void RedirectRadioCalls() {
   ShellGlobals& shell = Shell();
-  Redirect(shell.radioPauseSite, HostMem::CodeAddressThiscall(RadioApp::PauseCheckHook), "the radio's pause check",
+  Redirect(shell.radioPauseSite, Apps().radioPauseCheck(), "the radio's pause check",
            "left alone");
-  const HostAddr detours[3] = {HostMem::CodeAddressThiscall(AmbienceStopDetour<0>),
-                               HostMem::CodeAddressThiscall(AmbienceStopDetour<1>),
-                               HostMem::CodeAddressThiscall(AmbienceStopDetour<2>)};
-  for (int i = 0; i < 3; ++i) Redirect(shell.ambienceStopSites[i], detours[i], "the radio guard's call", "left alone");
+  for (int i = 0; i < 3; ++i) {
+    Redirect(shell.ambienceStopSites[i], Apps().ambienceStop(i), "the radio guard's call", "left alone");
+  }
   Log::Print("phone: radio guarded from the ambience manager");
 }
 
@@ -203,6 +168,8 @@ void LoadHandModel(const PhoneSettings& settings) {
 void MakeReady() {
   PhoneState& p = g_phone;
   const PhoneSettings& settings = PhoneSettings::Get();
+  // The time the log gives is the whole hitch the player feels: every load below.
+  const uint64_t started = Platform::TickCount64();
   p.madeReady = true;
 
   PhoneStore::SetPath(PhoneStore::DataFilePath(GameFolder()));
@@ -212,27 +179,24 @@ void MakeReady() {
   // contacts they would come back from the file on the next start, once more each time.
   store.configContacts.clear();
   for (const Contact& contact : settings.contacts) {
-    if (!ContactsApp::IsHidden(contact)) store.configContacts.push_back(contact);
+    if (!Apps().contactHidden(contact)) store.configContacts.push_back(contact);
   }
 
   p.phoneSlot = SpriteSlots::Load("ostrelle_phone", Resolve("ostrelle-phone.txd"));
   p.hudSlot = SpriteSlots::Load("ostrelle_phone_hud", GameFolder() + "models\\hud.txd");
   p.frontendSlot = SpriteSlots::Load("ostrelle_phone_frontend", GameFolder() + "models\\fronten_pc.txd");
   PhoneCanvas::SetTextureSlot(p.phoneSlot);
-  PagePack::Load(Resolve("ostrelle-web.dat"));
+  Apps().loadPages(Resolve("ostrelle-web.dat"));
   SignalGrid::Load(Resolve("ostrelle-signal.bin"), Platform::FileExists(GameFolder() + "KMCore.asi"));
   LoadHandModel(settings);
 
   p.screen = store.unlock ? ScreenId::Lock : ScreenId::Home;
   TonePlayer::SetVolume(static_cast<float>(store.volume) / 10.0f);
 
-  const uint64_t started = Platform::TickCount64();
   const HostWord device = Host::GameDevice();
   if (Handset::Load3D(device)) {
     HandsetPose pose;
-    pose.scratchAmount = settings.scratches ? settings.scratchAmount : 0.0f;
-    pose.scratchSeed = HandsetPose::kScratchSeed;
-    pose.scratchLookStrong = settings.scratchLookStrong;
+    Phone3DRenderer::ScratchesFromSettings(pose);
     if (!Phone3DRenderer::Prepare(device, pose)) Log::Print("phone: the 3D phone's shaders would not compile");
   }
   Host::StreamModelNow(HostAddress::ModelCellphone);
@@ -261,8 +225,6 @@ bool PedHasBlockingTask() {
   const HostAddr ped = Host::PlayerPed();
   return ped && Host::PedBusyTask(ped) != 0;
 }
-
-void SetCallFailureDraw(CallFailureDraw draw) { g_callFailureDraw = draw ? draw : CallFailureUniform; }
 
 // [SECTION] Out, focused, away
 
@@ -306,12 +268,7 @@ void Focus() {
 
 void Unfocus() {
   PhoneState& p = g_phone;
-  if (p.cameraOn) {
-    p.cameraResume = true;
-    p.resumeSelfie = p.selfie;
-    p.resumeReturnScreen = p.cameraReturnScreen;
-    CameraApp::TurnOff(true);
-  }
+  Apps().cameraSuspend();
   p.focused = false;
   InputCapture::SetCapture(false);
 }
@@ -320,7 +277,7 @@ void PutAway() {
   PhoneState& p = g_phone;
   p.flashlightOn = false;
   p.cameraResume = false;
-  CameraApp::TurnOff(false);
+  Apps().cameraTurnOff(false);
   p.powerSliderShown = false;
   PhoneShell::EndGame();
   const bool wasOut = p.out;
@@ -373,7 +330,7 @@ void PhoneKey(bool typing) {
   PhoneState& p = g_phone;
   ClearOpenRequest();
   if (p.cameraOn) {
-    CameraApp::TurnOff(true);
+    Apps().cameraTurnOff(true);
   } else if (!p.out) {
     Open();
   } else if (!p.focused) {
@@ -434,95 +391,7 @@ void BlockingTaskAndCalls() {
   const PhoneState& p = g_phone;
   if (!p.madeReady) return;
   if (p.out && !p.inCall && CanUse() && PedHasBlockingTask()) PutAway();
-  if (p.inCall && !CanUse()) CallsApp::EndCall();
-}
-
-void SaveScreen() {
-  PhoneState& p = g_phone;
-  if (!p.savePending || p.out || p.raise > 0.0f) return;
-  p.savePending = false;
-  ScriptCommand::Run(HostOpcode::ActivateSaveMenu);
-}
-
-void CallTiming(uint64_t now) {
-  PhoneState& p = g_phone;
-  if (!p.inCall) return;
-  switch (p.callState) {
-    case CallState::Dialing: {
-      const float quality = SignalModel::Quality();
-      const uint64_t wait = kRingMs + static_cast<uint64_t>((1.0f - quality) * kWeakSignalRingMs);
-      if (Since(now, p.callStateTick) <= wait) return;
-      const bool failed = !SignalModel::HasSignal() ||
-                          (quality < kWeakQuality && g_callFailureDraw() < kWeakSignalFailChance);
-      if (!failed) {
-        CallsApp::Connect();
-        return;
-      }
-      TonePlayer::Stop();
-      p.callStatus = "Call Failed";
-      CallsApp::SetState(CallState::Unreachable);
-      return;
-    }
-    case CallState::Unreachable:
-    case CallState::Ending:
-      if (Since(now, p.callStateTick) > kCallEndMs) CallsApp::EndCall();
-      return;
-    case CallState::Connected:
-    case CallState::Choose:
-    case CallState::Describe:
-      if (SignalModel::HasSignal()) {
-        p.noServiceSince = 0;
-        return;
-      }
-      if (p.noServiceSince == 0) p.noServiceSince = now;
-      if (Since(now, p.noServiceSince) > kNoServiceMs) {
-        Log::Print("phone: call to %s lost - no service", p.callNumber.c_str());
-        p.callStatus = "Call Lost";
-        CallsApp::SetState(CallState::Unreachable);
-      }
-      return;
-  }
-}
-
-bool PlayerInVehicle() {
-  PlayerVehicleInfo vehicle;
-  return Host::PlayerVehicle(vehicle);
-}
-
-void PhoneRadio(uint64_t now) {
-  PhoneState& p = g_phone;
-  const bool powered = PhoneStore::Get().power;
-  if (p.radioStation != 0) {
-    if (PlayerInVehicle()) {
-      p.radioStation = 0;  // the car's radio takes over
-    } else if (!CanUse() || !powered) {
-      Host::StopRadio();
-      p.radioStation = 0;
-    } else if (p.inCall) {
-      Host::StopRadio();
-      p.radioResume = p.radioStation;
-      p.radioStation = 0;
-      return;
-    }
-  }
-  if (p.radioResume != 0 && !p.inCall) {
-    const int32_t station = p.radioResume;
-    p.radioResume = 0;
-    // A phone switched off during the call stays silent.
-    if (CanUse() && !PlayerInVehicle() && powered) RadioApp::StartStation(station);
-  }
-  if (p.radioStation == 0) return;
-  const uint64_t elapsed = Since(now, p.radioStartTick);
-  if (elapsed < kRadioWatchMs && Since(now, g_lastRadioLog) >= kRadioLogEveryMs) {
-    Log::Print("phone: radio %d after %llu ms: the game says %s, station %d", static_cast<int>(p.radioStation),
-               static_cast<unsigned long long>(elapsed), Host::IsRadioOn() ? "on" : "off",
-               static_cast<int>(Host::RadioStation()));
-    g_lastRadioLog = now;
-  }
-  if (elapsed > kRadioStartMs && !Host::IsRadioOn()) {
-    Log::Print("phone: radio %d stopped by the game", static_cast<int>(p.radioStation));
-    p.radioStation = 0;
-  }
+  if (p.inCall && !CanUse()) Apps().endCall();
 }
 
 void AddOnce(std::vector<std::string>& names, const char* name) {
@@ -587,54 +456,12 @@ void Hand() {
   if (!p.heldAsWeapon && !p.atEar) PhoneModel::SwapIntoModel330(false);
 }
 
-void Ring(const char* title, const ToneEntry& tone, const char* subtitle) {
-  PhoneState& p = g_phone;
-  p.ringing = true;
-  p.ringTitle = title;
-  TonePlayer::Play(tone.sound, true);
-  PhoneShell::ShowSubtitle(subtitle);
-}
-
-// Rings only on the change into the alarm's minute: set to the minute that is now, the
-// alarm waits for that minute to come round again.
-void Alarm() {
-  PhoneState& p = g_phone;
-  if (!p.madeReady) return;
-  const ClockStamp time = GameClock::Now();
-  const int32_t minute = time.hour * 60 + time.minute;
-  if (minute == p.lastAlarmMinute) return;
-  p.lastAlarmMinute = minute;
-  if (!ClockApp::IsAlarmOn() || minute != ClockApp::AlarmMinutes() || p.ringing || !PhoneStore::Get().power) return;
-  Ring("Alarm", ClockApp::AlarmTone(), "CJ's phone alarm is ringing.");
-  Log::Print("phone: alarm");
-}
-
-// Fires whether or not the phone is made ready or powered.
-void Timer(uint64_t now) {
-  PhoneState& p = g_phone;
-  if (!p.timerRunning || now < p.timerEnd) return;
-  p.timerRunning = false;
-  Ring("Timer Done", PhoneShell::ChosenTone(PhoneSettings::Get().ringtones, "alarmtone"),
-       "CJ's phone: the timer is done.");
-}
-
 void QueuedTexts() {
   std::vector<QueuedText>& queue = Shell().queuedTexts;
   if (!SignalModel::HasSignal() || queue.empty()) return;
   std::swap(queue, g_delivering);
-  for (const QueuedText& text : g_delivering) MessagesApp::ReceiveText(text.from, text.body);
+  for (const QueuedText& text : g_delivering) Apps().receiveText(text.from, text.body);
   g_delivering.clear();
-}
-
-void CityServices() {
-  if (!g_servicesWired) {
-    g_servicesWired = true;
-    const PhoneSettings& settings = PhoneSettings::Get();
-    ServiceDispatcher::SetTextSink(MessagesApp::ReceiveText);
-    ServiceDispatcher::SetRestaurantNumbers(settings.pizzaNumber.c_str(), settings.burgerNumber.c_str(),
-                                            settings.chickenNumber.c_str());
-  }
-  ServiceDispatcher::Update();
 }
 
 }  // namespace
@@ -661,23 +488,30 @@ void Update() {
   PutAwayRules();
   CaptureLeak();
   BlockingTaskAndCalls();
-  SaveScreen();
-  CallTiming(now);
+  const PhoneApps& apps = Apps();
+  apps.saveScreen();
+  apps.callTiming(now);
   if (p.madeReady) {
-    PhoneRadio(now);
+    apps.phoneRadio(now);
     PhonePose::Update();
   }
   Ear(now);
   Hand();
-  CameraApp::Update();
-  Alarm();
-  Timer(now);
+  apps.cameraUpdate();
+  apps.alarm();
+  apps.timer(now);
   TonePlayer::Tick();
-  FlashlightApp::CastLight();
+  apps.castLight();
   GlassEffects::BloodOnPhone();
   SignalModel::Update(PhoneSettings::Get().signal);
   QueuedTexts();
-  CityServices();
+  apps.cityServices();
+}
+
+void Reset() {
+  g_firstRunDone = false;
+  g_menuFrame = 0;
+  g_delivering.clear();
 }
 
 }  // namespace PhoneFrame

@@ -1,8 +1,9 @@
 // The phone's work in every game frame that does not draw, run after the game's world
 // update by the frame hook: the one-time loading on the first frame with a player, the
 // rules by which the phone comes out, takes and gives back the mouse and keyboard, and is
-// put away, and the timing of calls, the phone radio on foot, the ear, the alarm, the
-// timer, the signal, the texts that waited for it and the city services.
+// put away, the ear, the signal and the texts that waited for it; the apps' steps (the timing
+// of calls, the phone radio on foot, the camera, the alarm, the timer, the flashlight and
+// the city services) are taken in their places through the apps' registration.
 //
 // The small operations beside Update hold the rules on when the phone may be used; the HUD
 // draw and the shell services use them too. Game's main thread only.
@@ -12,6 +13,8 @@ namespace PhoneFrame {
 
 // The frame hook's callback after the game's world update, once per game frame.
 void Update();
+// The frame update's own memory (its first run, the menu frame) as at load.
+void Reset();
 
 // Takes the phone out and focuses it, when it may come out.
 void Open();
@@ -28,10 +31,5 @@ bool CanUse();
 bool CanUseNow();
 // CJ is busy with a task that leaves no hand for the phone.
 bool PedHasBlockingTask();
-
-// Where a dial on a weak signal draws its chance of failing: a number in [0, 1) from the
-// frame update's own generator, unless a test hands in its own (null puts it back).
-using CallFailureDraw = float (*)();
-void SetCallFailureDraw(CallFailureDraw draw);
 
 }  // namespace PhoneFrame

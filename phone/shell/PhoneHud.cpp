@@ -20,13 +20,6 @@
 #include "host/InputCapture.h"
 #include "host/Log.h"
 #include "host/Platform.h"
-#include "phone/apps/CameraApp.h"
-#include "phone/apps/PagePack.h"
-#include "phone/apps/PhonePose.h"
-#include "phone/apps/PhotoCropper.h"
-#include "phone/apps/PhotosApp.h"
-#include "phone/apps/Pictures.h"
-#include "phone/apps/Viewfinder.h"
 #include "phone/shell/AutoLock.h"
 #include "phone/shell/CameraSnapshot.h"
 #include "phone/shell/GlassEffects.h"
@@ -35,12 +28,15 @@
 #include "phone/shell/HandsetLayout.h"
 #include "phone/shell/HandsetLight.h"
 #include "phone/shell/Phone3DRenderer.h"
+#include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneModel.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
+#include "phone/shell/Pictures.h"
 #include "phone/shell/RasterTexture.h"
 #include "phone/shell/ScreenPainter.h"
 #include "phone/shell/ShellGlobals.h"
@@ -137,7 +133,7 @@ void TakeInput(PhoneState& p, float cursorX, float cursorY, bool projected) {
     PhoneCanvas::UpdatePointer(kParked, kParked, false, false, false, 0);
     p.enterPressed = p.arrowPressed = false;
     // The camera takes the mouse and the keys itself.
-    if (p.focused) CameraApp::Input();
+    if (p.focused) Apps().cameraInput();
     return;
   }
   InputCapture::BeginFrame();
@@ -186,16 +182,10 @@ void AutoLockAndDim(PhoneState& p, uint64_t now) {
 
 // Pictures only the screens showing them keep: the page's picture on the browser's page, the
 // thumbnails and the viewed photo in the camera roll and the viewer.
-void ReleaseHiddenTextures(PhoneState& p) {
-  // A photo whose crop has ended is read again wherever it shows.
-  static std::string cropped;
-  while (PhotoCropper::TakeEnded(cropped)) PhotosApp::ForgetPhoto(cropped);
-  if (p.screen != ScreenId::BrowserPage || p.inCall || p.overlay) PagePack::ReleaseImage();
-  if (p.screen == ScreenId::CameraRoll || p.screen == ScreenId::PhotoViewer) return;
-  for (auto& [path, picture] : p.rollThumbnails) Pictures::ReleaseTexture(picture);
-  p.rollThumbnails.clear();
-  if (p.viewerPicture.texture) Pictures::ReleaseTexture(p.viewerPicture);
-  p.viewerPath.clear();
+void ReleaseHiddenTextures(const PhoneState& p) {
+  const PhoneApps& apps = Apps();
+  if (p.screen != ScreenId::BrowserPage || p.inCall || p.overlay) apps.releasePageImage();
+  apps.releaseHiddenPictures();
 }
 
 // A click on the glass of the flat handset taps it, in canvas points.
@@ -321,7 +311,7 @@ void Compose3D(render::Device& device, PhoneState& p, const Placement& at, float
 
   HandsetPose pose = PoseFor(p, at, shake);
   const render::Com<render::Texture> mirror =
-      Handset::GameTextureOf(device, Shell().mirrorWanted ? Viewfinder::FrameTexture() : 0);
+      Handset::GameTextureOf(device, Shell().mirrorWanted ? Apps().mirrorTexture() : 0);
   render::Texture* environment = mirror ? mirror.Get() : RasterTexture::Get("phone_env");
   Phone3DLight light3;
   std::copy_n(light.direction, 3, light3.direction);
@@ -502,10 +492,13 @@ void Draw() {
   NoteActivity(p, cursorX, cursorY, now);
   AutoLockAndDim(p, now);
 
+  // Nothing but the kit sets the game's font while the screen is painted.
+  PhoneDraw::BeginFontBatch();
   PaintScreen();
   ReleaseHiddenTextures(p);
   PhoneCanvas::ClearClip();
   PhoneCanvas::FlushText();
+  PhoneDraw::EndFontBatch();
 
   std::copy_n(at.glass, 4, shell.glassRect);
   if (!screenTarget) {
@@ -519,6 +512,11 @@ void Draw() {
   if (p.focused && !OnCameraScreen(p)) Cursor(p, cursorX, cursorY);
   Flash(p, now);
   Capture(p, device);
+}
+
+void Reset() {
+  g_frame = Frame{};
+  g_lastLightLog = 0;
 }
 
 }  // namespace PhoneHud

@@ -26,6 +26,8 @@ struct LightRecord {
 
 // The HUD callback.
 void Draw();
+// The HUD draw's memory of its last frame, as at load.
+void Reset();
 
 // The texture over the rectangle (screen pixels) with its own device state: no shaders,
 // transformed vertices, no depth test, blending or fog, the texture's colour and alpha as

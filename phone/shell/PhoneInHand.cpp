@@ -12,9 +12,9 @@
 #include "host/GameState.h"
 #include "host/HostMemory.h"
 #include "host/Log.h"
-#include "phone/apps/PhonePose.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneModel.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 
 namespace PhoneInHand {
@@ -155,7 +155,8 @@ void HoldItself(HostAddr ped) {
 namespace PhonePose {
 
 int32_t FindPhoneWeaponType() {
-  static int32_t type = PhoneInHand::kNotSearchedType;
+  static_assert(PoseRecord().phoneWeaponType == PhoneInHand::kNotSearchedType);
+  int32_t& type = Pose().phoneWeaponType;
   if (type != PhoneInHand::kNotSearchedType) return type;
   // No game to search yet: asked again later.
   if (Host::IsGameStarting()) return -1;

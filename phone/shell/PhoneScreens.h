@@ -3,18 +3,13 @@
 // yet is drawn by a plain placeholder that names it and goes back home, so the phone can be
 // walked through before its apps exist.
 //
-// The table is filled when the module loads: a screen's issue puts its draw function into
-// the table in PhoneScreens.cpp. Tests put screens of their own in with Set and take them
-// out again with Reset. Game's main thread only.
+// The screens are the apps' registration's (PhoneApps, filled by the root). Tests put screens
+// of their own in with Set and take them out again with Reset. Game's main thread only.
 #pragma once
 
-#include "phone/shell/PhoneState.h"
-
-using ScreenFunction = void (*)();
+#include "phone/shell/PhoneApps.h"
 
 namespace PhoneScreens {
-
-constexpr int32_t kScreenCount = 39;
 
 // The screen's name as the phone shows it ("Home", "World Clock"); "" outside 0 to 38.
 const char* Name(ScreenId screen);

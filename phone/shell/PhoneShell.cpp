@@ -19,8 +19,8 @@
 #include "host/InputCapture.h"
 #include "host/Log.h"
 #include "host/Platform.h"
-#include "phone/apps/CameraApp.h"
 #include "phone/shell/HomeScreen.h"
+#include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneFrame.h"
@@ -167,7 +167,7 @@ void Lock() {
   if (!store.power) return;
   p.powerSliderShown = false;
   if (p.inCall || p.screen == ScreenId::Lock) return;
-  CameraApp::TurnOff(false);
+  Apps().cameraTurnOff(false);
   EndGame();
   p.returnScreen = p.screen;
   p.screen = ScreenId::Lock;

@@ -19,7 +19,7 @@
 #include "data/GameClock.h"
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
-#include "phone/apps/ClockApp.h"
+#include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneState.h"
@@ -315,6 +315,7 @@ struct ScrollSeen {
   float offset = 0.0f;
   uint64_t changed = 0;
 };
+std::map<ScreenId, ScrollSeen> g_scrollSeen;
 
 }  // namespace
 
@@ -346,7 +347,6 @@ float KineticScroll(float top, float bottom) {
 }
 
 void ScrollArea(float top, float bottom, float content) {
-  static std::map<ScreenId, ScrollSeen> seen;
   PhoneState& p = g_phone;
   const float view = bottom - top;
   const float limit = std::max(content - view, 0.0f);
@@ -356,7 +356,7 @@ void ScrollArea(float top, float bottom, float content) {
 
   const uint64_t now = Platform::TickCount64();
   const float o = p.scrollOffset[p.screen];
-  ScrollSeen& bar = seen[p.screen];
+  ScrollSeen& bar = g_scrollSeen[p.screen];
   if (std::fabs(o - bar.offset) > 0.25f) {
     bar.offset = o;
     bar.changed = now;
@@ -592,6 +592,8 @@ struct Battery {
   bool read = false;
 };
 
+Battery g_battery;
+
 void RefreshBattery(Battery& battery) {
   const uint64_t now = Platform::TickCount64();
   if (battery.read && now - battery.readTick <= kBatteryReadMs) return;
@@ -641,7 +643,7 @@ void ClockOrPadlock(ScreenId screen) {
 }
 
 void AlarmAndSilent() {
-  const bool alarm = ClockApp::IsAlarmOn();
+  const bool alarm = Apps().alarmOn();
   if (alarm) PhoneCanvas::Sprite(kMarkSprite, 262, 2, 16, 16, kWhite);
   if (!PhoneStore::Get().silent) return;
   const float x = alarm ? 242.0f : 262.0f;
@@ -666,14 +668,20 @@ void DrawBattery(const Battery& battery) {
 }  // namespace
 
 void StatusBar() {
-  static Battery battery;
   const ScreenId screen = g_phone.screen;
   PhoneCanvas::FillRect(0, 0, 320, 20, Theme().panelDark);
   SignalAndCarrier(screen);
   ClockOrPadlock(screen);
   AlarmAndSilent();
-  RefreshBattery(battery);
-  DrawBattery(battery);
+  RefreshBattery(g_battery);
+  DrawBattery(g_battery);
+}
+
+void Reset() {
+  g_scrollSeen.clear();
+  g_battery = Battery{};
+  IconPictures().clear();
+  g_pictureLoader = Pictures::LoadSquareTexture;
 }
 
 }  // namespace PhoneUi

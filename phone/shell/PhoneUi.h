@@ -27,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-#include "phone/apps/Pictures.h"
+#include "phone/shell/Pictures.h"
 
 struct TextStyle;
 
@@ -122,6 +122,9 @@ void ForgetPicture(std::string_view name);
 // Where Icon loads picture files: Pictures::LoadSquareTexture unless a test hands in its own.
 using PictureLoader = PictureTexture (*)(const std::string& path, int32_t size);
 void SetPictureLoader(PictureLoader loader);
+
+// The kit's memory (scroll bars, the battery, the icons' pictures) as at load.
+void Reset();
 
 // [SECTION] Status bar
 // The 20-point strip at the top: signal or "No Service", the carrier and the data mark, the

@@ -136,4 +136,9 @@ render::Texture* ForTexture(HostAddr texture, std::string_view name) {
 
 render::Texture* Get(std::string_view name) { return ForTexture(SpriteCache::Get(name), name); }
 
+void Reset() {
+  for (auto& [name, copy] : TheCache()) copy.Detach();
+  TheCache().clear();
+}
+
 }  // namespace RasterTexture

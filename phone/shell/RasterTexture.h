@@ -25,6 +25,10 @@ render::Texture* Get(std::string_view name);
 // has been asked for before, even when that copy failed; else made now.
 render::Texture* ForTexture(HostAddr texture, std::string_view name);
 
+// No copies, as at loading: for a game that ended. The copies went with the game's device
+// that made them, so they are let go of without a release.
+void Reset();
+
 // The next mip level of width x height 0xAARRGGBB pixels into out, max(1, width / 2) by
 // max(1, height / 2): each pixel the average of the 2 x 2 pixels above it (the last column
 // and row repeated where they run out), per channel (sum + 2) / 4.

@@ -1,5 +1,7 @@
 #include "phone/shell/ShellGlobals.h"
 
+#include <new>
+
 #include "data/PhoneSettings.h"
 #include "host/Log.h"
 #include "host/Platform.h"
@@ -13,13 +15,17 @@ namespace {
 
 // Built from a default record of its own, not from the settings' global: the order in
 // which globals of different files are built is not defined.
-ShellGlobals* MakeShell() {
-  static ShellGlobals shell;
+void TakeDefaults(ShellGlobals& shell) {
   const PhoneSettings defaults;
   shell.phoneKey = defaults.key;
   shell.phoneHeight = defaults.height;
   shell.phoneOnRight = defaults.rightSide;
   shell.theme = ThemeFrom(defaults);
+}
+
+ShellGlobals* MakeShell() {
+  static ShellGlobals shell;
+  TakeDefaults(shell);
   return &shell;
 }
 
@@ -28,6 +34,13 @@ ShellGlobals* const g_shell = MakeShell();
 }  // namespace
 
 ShellGlobals& Shell() { return *g_shell; }
+
+void ResetShell() {
+  // The call sites and the open request are atomics: rebuilt in place, not assigned.
+  g_shell->~ShellGlobals();
+  new (g_shell) ShellGlobals();
+  TakeDefaults(*g_shell);
+}
 
 // Only posts the request: the game's input and the phone's state belong to the game's main
 // thread, which takes the request on its next frame (and after a stand-down nothing takes

@@ -91,6 +91,8 @@ struct ShellGlobals {
 
 // The one instance; until start-up writes it, it holds the settings' defaults.
 ShellGlobals& Shell();
+// The instance back to the settings' defaults, as at load.
+void ResetShell();
 
 // The game folder, set once at start-up and read-only afterwards.
 inline const std::string& GameFolder() { return Shell().gameFolder; }

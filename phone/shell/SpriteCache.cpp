@@ -66,4 +66,9 @@ HostAddr GetFromSlot(int32_t slot, std::string_view name) {
 
 void Clear() { Phone().clear(); }
 
+void Reset() {
+  Phone().clear();
+  Slots().clear();
+}
+
 }  // namespace SpriteCache

@@ -20,6 +20,8 @@ HostAddr Get(std::string_view name);
 HostAddr GetFromSlot(int32_t slot, std::string_view name);
 // Forgets every name of the canvas's slot (the slot changed).
 void Clear();
+// Both caches empty, as at load.
+void Reset();
 // 32-bit FNV-1a of the bytes, the caches' hash.
 uint32_t Hash(std::string_view bytes);
 

@@ -5,6 +5,7 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "host/TextureStore.h"
+#include "phone/shell/ShellGlobals.h"
 
 namespace SpriteSlots {
 
@@ -29,6 +30,10 @@ int32_t Load(const std::string& name, const std::string& path) {
   TextureStore::AddRef(slot);
   Log::Print("sprite: loaded %s into slot %d", path.c_str(), slot);
   return slot;
+}
+
+int32_t LoadFromGame(const std::string& name, const std::string& pathInGame) {
+  return Load(name, GameFolder() + pathInGame);
 }
 
 HostAddr FindTexture(int32_t slot, std::string_view name) {

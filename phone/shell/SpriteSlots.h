@@ -16,6 +16,9 @@ namespace SpriteSlots {
 // so that the game never unloads it. -1, with one log line, when the file is not there,
 // the store has no free slot or the file will not load (the slot is freed again).
 int32_t Load(const std::string& name, const std::string& path);
+// The same for a dictionary of the game's own, its path from the game's folder (for the
+// mini-games, which know the game's files but not where the game lives).
+int32_t LoadFromGame(const std::string& name, const std::string& pathInGame);
 // A texture of a slot's dictionary by name (a RenderWare texture, owned by the
 // dictionary); 0 for a negative slot, a slot past the store's end, an empty slot or a name
 // the dictionary lacks.

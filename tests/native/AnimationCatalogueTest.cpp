@@ -234,6 +234,8 @@ TEST(AnimationCatalogue, AMemberOf64MiBIsReadOneSectorMoreIsSkipped) {
   EXPECT_EQ(Names(AnimationCatalogue::Build(game.dir.Path())), std::vector<std::string>{"edge/huge"});
 }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 // A damaged directory of a few kilobytes whose entries claim 64 MiB each past the archive's
 // end costs no buffer: with little more memory than the process holds, the members that
 // are there are still read.

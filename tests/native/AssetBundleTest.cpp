@@ -10,6 +10,8 @@
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/PackFixture.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/ScopedProcess.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -41,12 +43,12 @@ std::string Native(std::string path) {
 struct Start {
   TempDir dir;
   std::string temp = dir / "temp/";
+  testsupport::ScopedEnv tempFolder{"TMPDIR", temp};
   std::unique_ptr<sim::SimGame> game;
 
   Start() {
     fs::create_directories(temp);
     fs::create_directories(dir / "game");
-    setenv("TMPDIR", temp.c_str(), 1);
     sim::Options options;
     options.gameDir = dir / "game/";
     game = std::make_unique<sim::SimGame>(options);
@@ -81,6 +83,8 @@ std::vector<std::string> PartFiles(const std::string& folder) {
   return parts;
 }
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST(AssetBundle, UnpacksEveryEntryIntoAFolderNamedAfterThePack) {
   EXPECT_IN_FRESH_PROCESS([] {
     Start start;
@@ -105,7 +109,7 @@ TEST(AssetBundle, UnpacksEveryEntryIntoAFolderNamedAfterThePack) {
 }
 
 TEST(AssetBundle, ALaterStartWritesOnlyMissingFilesAndFilesOfAnotherSize) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Start start;
     start.Carry(OpakBytes(kEntries));
     ASSERT_TRUE(AssetBundle::Extract());

@@ -117,6 +117,9 @@ TEST(CaptureFade, TimeIsHeldToAQuarterSecond) {
 
 // [SECTION] Pictures in the simulated game
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process; what the 3D handset, the viewfinder and the
+// shader compiler make on the game's device is kept for the run, past the device.
 TEST(CaptureRender, ThePicturesCameraStatesAndTiles) {
   EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;

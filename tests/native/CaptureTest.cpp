@@ -102,6 +102,8 @@ const ShapeCase kShapeCases[] = {
 
 class CaptureShapes : public ::testing::TestWithParam<ShapeCase> {};
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST_P(CaptureShapes, KeepOrReleaseTheCapture) {
   const ShapeCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

@@ -69,6 +69,8 @@ std::string HudElsewhere(HostAddr target) {
          " rather than CFont::DrawFonts - chaining onto it anyway";
 }
 
+// Fresh game processes stay where hooks patched into the game's code are remembered for the
+// process.
 TEST(FrameHook, PatchesOnlyTheDisplacementAndRunsTheGameBetweenTheCallbacks) {
   EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;

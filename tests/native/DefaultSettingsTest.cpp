@@ -11,6 +11,7 @@
 #include "host/Platform.h"
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 #include "tests/shared/IniCases.h"
 #include "tests/shared/IniRoundTrip.h"
@@ -240,7 +241,7 @@ TEST(DefaultSettingsFile, EveryKeyOfTheTableIsShippedWithWhatAMissingKeyReadsAs)
 }
 
 TEST(DefaultSettingsFile, AMissingSectionIsAppendedWhole) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     const std::string shipped = ShippedFile();
     TempDir dir;
     sim::SimGame game(InFolder(dir));
@@ -256,7 +257,7 @@ TEST(DefaultSettingsFile, AMissingSectionIsAppendedWhole) {
 }
 
 TEST(DefaultSettingsFile, ACompleteFileIsLeftAsItIs) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     const std::string shipped = ShippedFile();
     TempDir dir;
     sim::SimGame game(InFolder(dir));
@@ -328,7 +329,7 @@ TEST(DefaultSettingsFile, LaterFeatureKeysAreAddedOnlyWhereTheyAreAbsent) {
 // A second copy of an empty section would never be read (lookups stop at the first) and
 // would be appended again at every start; its keys go into it instead.
 TEST(DefaultSettingsFile, AnEmptySectionIsFilledNotCopied) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     // [Features] and [Apps] emptied (a note kept in one), [Icons] kept, [Labels] gone.
     std::string file = Without(Without(ShippedFile(), "Features", "Calendar"), "Apps", "Contacts");
     TempDir dir;
@@ -360,7 +361,7 @@ TEST(DefaultSettingsFile, AnEmptySectionIsFilledNotCopied) {
 }
 
 TEST(DefaultSettingsFile, AFileThatCannotBeReadIsLeftUntouched) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     const std::string mine = Without(ShippedFile(), "Stocks", "Radio");
     TempDir dir;
     sim::SimGame game(InFolder(dir));
@@ -377,7 +378,7 @@ TEST(DefaultSettingsFile, AFileThatCannotBeReadIsLeftUntouched) {
 }
 
 TEST(DefaultSettingsFile, AFailedWriteIsReportedAsSuch) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     const std::string shipped = ShippedFile();
     TempDir dir;
     sim::SimGame game(InFolder(dir));

@@ -45,6 +45,8 @@ void AddNotingSteps() {
   ASSERT_TRUE(DeviceHooks::Add(Moment::Restored, NoteRestored));
 }
 
+// Fresh game processes stay where hooks patched into the game's code are remembered for the
+// process.
 TEST(DeviceHooks, StepsRunAtTheirMomentsAroundTheGamesOwnCalls) {
   EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;

@@ -4,6 +4,7 @@
 #include "data/GameClock.h"
 #include "host/ExecutableCheck.h"
 #include "sim/SimGame.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 
 namespace {
@@ -15,7 +16,7 @@ struct ClockCase {
 };
 
 TEST(GameClock, NowClampsTheGamesBytes) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::SimGame game;
     ASSERT_TRUE(Host::CheckExecutable());
     const ClockCase cases[] = {
@@ -37,7 +38,7 @@ TEST(GameClock, NowClampsTheGamesBytes) {
 }
 
 TEST(GameClock, NowReadsNothingBeforeTheExecutableCheck) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::SimGame game;
     game.World().SetGameClock(5, 17, 30);
     const ClockStamp now = GameClock::Now();

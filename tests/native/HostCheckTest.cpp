@@ -11,6 +11,7 @@
 #include "host/HostMemory.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -65,7 +66,7 @@ class ExecutableCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ExecutableCheck, DecidesAndSaysWhy) {
   const CheckCase& c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([&] {
+  IN_RESET_PROCESS([&] {
     TempDir dir;
     sim::SimGame game({c.build, dir.Path(), {}});
     if (c.arrange) c.arrange(game);
@@ -81,7 +82,7 @@ TEST_P(ExecutableCheck, DecidesAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExecutableCheck, ::testing::ValuesIn(kCheckCases), testsupport::RowName<CheckCase>);
 
 TEST(ExecutableCheckMemory, OnlySuccessIsRemembered) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     {
       sim::SimGame game({sim::Build::Foreign, dir.Path(), {}});
@@ -101,7 +102,7 @@ TEST(ExecutableCheckMemory, OnlySuccessIsRemembered) {
 }
 
 TEST(GuardedAccessors, ReadNothingBeforeTheCheck) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::SimGame game;
     game.World().SetMenuActive(true);
     game.World().SeatPlayer(game.World().SpawnVehicle(596, 1, 2, 3));
@@ -134,7 +135,7 @@ void AfterCheck(Body body) {
   body(game);
   EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
 }
-#define EXPECT_IN_AFTER_CHECK(...) EXPECT_IN_FRESH_PROCESS([&] { AfterCheck(__VA_ARGS__); })
+#define EXPECT_IN_AFTER_CHECK(...) IN_RESET_PROCESS([&] { AfterCheck(__VA_ARGS__); })
 
 TEST(HostAccessors, MenuAreaAndFontFlush) {
   EXPECT_IN_AFTER_CHECK([](sim::SimGame& game) {

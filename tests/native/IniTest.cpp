@@ -2,6 +2,7 @@
 // Windows test checks against the real calls, and the number readers against glibc where
 // the two C libraries agree.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -36,6 +37,20 @@ TEST(Ini, LookupsGiveWhatTheProfileCallsGive) {
   }
 }
 
+TEST(Ini, AFileReadOnceAnswersAsItWasWhenRead) {
+  TempDir dir;
+  const std::string path = Fixture(dir, "[A]\r\nx=1\r\n");
+  const Ini::File file = Ini::ReadFile(path);
+  ASSERT_TRUE(Ini::WriteString(path, "A", "x", "2"));
+  EXPECT_EQ(Ini::ReadString(file, "A", "x", "-"), "1");
+  EXPECT_EQ(Ini::ReadString(Ini::ReadFile(path), "A", "x", "-"), "2");
+  // A missing file reads as empty: every lookup gives its default.
+  const Ini::File missing = Ini::ReadFile(dir / "missing.ini");
+  EXPECT_EQ(missing.parsed, nullptr);
+  EXPECT_EQ(Ini::ReadString(missing, "A", "x", "-"), "-");
+  EXPECT_FALSE(Ini::HasSection(missing, "A"));
+}
+
 TEST(Ini, ReadStringTrimsSpacesAndTabsAfterTheQuotesGo) {
   TempDir dir;
   const std::string path = Fixture(dir, inicases::kTricky);
@@ -49,6 +64,46 @@ TEST(Ini, SectionsAndTheirEntries) {
     const std::string path = Fixture(dir, c.file);
     EXPECT_EQ(Ini::ReadSection(path, c.section), c.pairs) << c.name;
     EXPECT_EQ(Ini::SectionHasEntries(path, c.section), c.hasEntries) << c.name;
+    bool cut = true;
+    Ini::ReadSection(Ini::ReadFile(path), c.section, &cut);
+    EXPECT_FALSE(cut) << c.name;
+  }
+}
+
+// Whether the 65,536-byte buffer cut the section: 217 entries of 301 characters and their
+// terminators leave two bytes of it; a last entry one character longer still fits, its
+// terminator ending the buffer but for the list's own.
+TEST(Ini, ASectionSaysWhenTheBufferCutIt) {
+  const auto entries = [](int count, size_t lastLength = 301) {
+    std::string file = "[Long]\r\n";
+    for (int i = 0; i < count; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "k%03d=", i);
+      file += key + inicases::Letters((i + 1 == count ? lastLength : 301) - 5, false) + "\r\n";
+    }
+    return file;
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    size_t pairs;
+    bool cut;
+  } cases[] = {
+      {"a short section", inicases::kTricky, 11, false},
+      {"two bytes to spare", entries(217), 217, false},
+      {"two bytes to spare, then only a note", entries(217) + "; the end\r\n\r\n", 217, false},
+      {"filled to the last byte", entries(217, 302), 217, false},
+      {"one entry more than fits", entries(218), 217, true},
+      {"the last value a character too long", entries(217, 303), 217, true},
+      {"800 lines of 100 characters", inicases::LongSection(), 649, true},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const Ini::File file = Ini::ReadFile(Fixture(dir, c.file));
+    bool cut = !c.cut;
+    const std::string section = c.file == inicases::kTricky ? "Phone" : "Long";
+    EXPECT_EQ(Ini::ReadSection(file, section, &cut).size(), c.pairs) << c.name;
+    EXPECT_EQ(cut, c.cut) << c.name;
   }
 }
 

@@ -191,6 +191,8 @@ int32_t HOST_STDCALL CountingSetCursorPos(int32_t x, int32_t y) {
   return HostCall::Stdcall<int32_t>(g_hook.trampoline, x + 1, y + 1);
 }
 
+// Fresh game processes stay where hooks patched into the game's code are remembered for the
+// process.
 TEST(InlineHookInTheGame, LeadsTheFunctionToTheDetourWhichRunsItThroughTheTrampoline) {
   EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame fixture;

@@ -2,6 +2,7 @@
 // sees of the mouse, the cursor's arithmetic, button and wheel edges, the look mode, key
 // queries, and the window procedure fed messages as the system would deliver them.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ std::string Window() { return PointerText(0x00010042); }
 
 // [SECTION] Installing
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(InputCapture, InstallHooksTheMouseReadAndTakesTheWindowsMessagesOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
@@ -218,6 +221,52 @@ TEST(InputCapture, TheCursorMovesByTheScreensHeightTheInvertBytesAndStaysOnScree
       EXPECT_NEAR(x, c.x, 1e-3) << c.name;
       EXPECT_NEAR(y, c.y, 1e-3) << c.name;
     }
+  });
+}
+
+// Whatever wrote the game's mouse state before the phone's read (a driver, another plug-in)
+// may leave a movement that is no number: the cursor stays put, and the next movement moves
+// it as usual. The game still sees nothing, and a click in that read is still a click.
+TEST(InputCapture, AMovementThatIsNoNumberIsIgnored) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    InputGame g;
+    ASSERT_TRUE(InputCapture::Install());
+    InputCapture::SetCapture(true);
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+      const char* name;
+      float dx, dy;
+    } cases[] = {
+        {"NaN across", kNaN, 3},   {"NaN down", 3, kNaN},      {"infinity across", kInf, 0},
+        {"minus infinity both", -kInf, -kInf}, {"NaN and infinity", kNaN, kInf},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      InputCapture::SetCursor(500, 400);
+      g.Input().MoveMouse(c.dx, c.dy);
+      g.Input().SetMouseButtons(true, false);
+      g.Frame();
+      float x = 0, y = 0;
+      InputCapture::GetCursor(x, y);
+      EXPECT_EQ(x, 500.0f);
+      EXPECT_EQ(y, 400.0f);
+      EXPECT_TRUE(InputCapture::WasLeftClicked());
+      EXPECT_EQ(g.MouseStates(), std::vector<uint8_t>(40, 0)) << "the game sees nothing";
+
+      g.Input().SetMouseButtons(false, false);
+      g.Input().MoveMouse(10, -4);
+      g.Frame();
+      InputCapture::GetCursor(x, y);
+      EXPECT_EQ(x, 510.0f);
+      EXPECT_EQ(y, 396.0f);
+    }
+    // A place that is no number is placed anew, at the centre.
+    InputCapture::SetCursor(kNaN, 10);
+    float x = 0, y = 0;
+    InputCapture::GetCursor(x, y);
+    EXPECT_EQ(x, 960.0f);
+    EXPECT_EQ(y, 540.0f);
   });
 }
 

@@ -244,6 +244,8 @@ TEST(InstrumentRecords, AdoptingABlockSomeoneElseCreated) {
 
 constexpr const char* kName = InstrumentBlock::kMappingName;
 
+// Fresh game processes stay where hooks patched into the game's code are remembered for the
+// process.
 TEST(InstrumentBlockShared, ModulesAttachingInTurnShareOneBlock) {
   EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;

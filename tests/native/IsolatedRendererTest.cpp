@@ -42,6 +42,8 @@ struct RadarGame : testsupport::CheckedGame {
   }
 };
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(IsolatedRenderer, MakesItsDeviceAndSurfacesOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
     sim::AdapterScope adapter;

@@ -6,6 +6,7 @@
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -18,7 +19,7 @@ namespace {
 
 
 TEST(Log, HeaderThenStampedLines) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     game.Clock().SetLocalTime({2026, 12, 14, 9, 5, 7});
@@ -31,7 +32,7 @@ TEST(Log, HeaderThenStampedLines) {
 }
 
 TEST(Log, NullNamesTakeTheFamilyDefaults) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Open(nullptr, nullptr);
@@ -40,7 +41,7 @@ TEST(Log, NullNamesTakeTheFamilyDefaults) {
 }
 
 TEST(Log, KeepsThePreviousRunUnderItsSecondName) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     WriteFile(dir / "ostrelle-phone.log", "the last run\n");
     WriteFile(dir / "ostrelle-phone.previous.log", "the run before\n");
@@ -53,7 +54,7 @@ TEST(Log, KeepsThePreviousRunUnderItsSecondName) {
 }
 
 TEST(Log, DropsLinesBeforeItOpensAndIgnoresASecondOpen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Print("phone: too early");
@@ -66,7 +67,7 @@ TEST(Log, DropsLinesBeforeItOpensAndIgnoresASecondOpen) {
 }
 
 TEST(Log, WritesALongMessageWhole) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
@@ -77,7 +78,7 @@ TEST(Log, WritesALongMessageWhole) {
 }
 
 TEST(Log, LinesFromManyThreadsStayWhole) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");

@@ -101,6 +101,8 @@ TEST(ModelCatalog, AMissingFileLeavesCjAlone) {
   EXPECT_TRUE(ModelCatalog::Load(ModelKind::Vehicles, dir / "vehicles.ide").empty());
 }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(ModelCatalog, ReadsTheGamesFilesOnceAndSaysHowManyModels) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;

@@ -15,6 +15,8 @@ namespace {
 
 using testsupport::NavigationGame;
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(NavigationExports, RouteListsAreCheckedAndOnlyTheirLastPointIsQueued) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::nanf("");

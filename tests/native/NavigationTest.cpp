@@ -261,6 +261,8 @@ const Scenario kScenarios[] = {
      GpsAt(500, -500, radar3d::SourceMapMarker)},
 };
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(Navigation, DestinationScenarios) {
   for (const Scenario& s : kScenarios) {
     SCOPED_TRACE(s.name);

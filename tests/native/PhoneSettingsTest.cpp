@@ -3,6 +3,7 @@
 // folder and of the asset bundle, and the closing log line.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -13,6 +14,8 @@
 #include "sim/SimGame.h"
 #include "tests/native/PackFixture.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/ScopedProcess.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -48,6 +51,8 @@ std::vector<std::string> ToneLines(const std::vector<ToneEntry>& tones) {
 }
 
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST(PhoneSettings, AFirstStartReadsTheShippedDefaults) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
@@ -160,10 +165,6 @@ const KeyCase kKeyCases[] = {
      [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.height, 0.4f); }},
     {"Height=nan takes the default", "[Phone]\r\nHeight=nan\r\n",
      [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.height, 0.78f); }},
-    {"Height=-inf takes the default", "[Phone]\r\nHeight=-inf\r\n",
-     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.height, 0.78f); }},
-    {"Height=1e400 is infinite and takes the default", "[Phone]\r\nHeight=1e400\r\n",
-     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.height, 0.78f); }},
     {"ScreenEffect=NaN takes the default", "[Phone]\r\nScreenEffect=NaN\r\n",
      [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.screenEffect, 0.5f); }},
     {"Side=LEFT", "[Phone]\r\nSide=LEFT\r\n", [](const PhoneSettings& s) { EXPECT_FALSE(s.rightSide); }},
@@ -188,8 +189,6 @@ const KeyCase kKeyCases[] = {
     {"Subtitles=1", "[Features]\r\nSubtitles=1\r\n", [](const PhoneSettings& s) { EXPECT_TRUE(s.subtitles); }},
     {"ScratchLook=subtle", "[Features]\r\nScratchLook=subtle\r\n",
      [](const PhoneSettings& s) { EXPECT_FALSE(s.scratchLookStrong); }},
-    {"BloodSeconds=inf takes the default", "[Features]\r\nBloodSeconds=inf\r\n",
-     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.bloodSeconds, 60.0f); }},
     {"StartupSeconds=0 reads 1", "[Features]\r\nStartupSeconds=0\r\n",
      [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.startupSeconds, 1.0f); }},
     {"Year=0 reads 1", "[Calendar]\r\nYear=0\r\n", [](const PhoneSettings& s) { EXPECT_EQ(s.calendarYear, 1); }},
@@ -215,8 +214,6 @@ const KeyCase kKeyCases[] = {
      [](const PhoneSettings& s) { EXPECT_EQ(s.cameraLens, (SettingsVector{1.5f, -1.5f, 0.5f})); }},
     {"a lens with two numbers takes the default", "[Animations]\r\nSelfieLens=1,1\r\n",
      [](const PhoneSettings& s) { EXPECT_EQ(s.selfieLens, (SettingsVector{0.20f, 1.10f, 0.66f})); }},
-    {"a lens with an infinity takes the default", "[Animations]\r\nCameraLens=inf,0,0\r\n",
-     [](const PhoneSettings& s) { EXPECT_EQ(s.cameraLens, (SettingsVector{0.05f, 0.60f, 0.65f})); }},
     {"an animation's empty file is ped, its loop an integer", "[Animations]\r\nUse=sit\r\nUseFile=\r\nUseLoop=0\r\n",
      [](const PhoneSettings& s) {
        EXPECT_EQ(s.useAnimation.animation + "/" + s.useAnimation.file, "sit/ped");
@@ -293,6 +290,65 @@ const KeyCase kKeyCases[] = {
      [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.cameraSensitivity, 0.1f); }},
 };
 
+// A number is read, then clamped: an infinity (or a number too large for a double) lands on
+// its range's edge, while NaN, which no clamp moves, keeps the default. A triple without a
+// range has no edge to land on.
+const KeyCase kUnboundedNumberCases[] = {
+    {"Height=1e999 reads the top", "[Phone]\r\nHeight=1e999\r\n",
+     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.height, 0.95f); }},
+    {"Height=-1e999 reads the bottom", "[Phone]\r\nHeight=-1e999\r\n",
+     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.height, 0.4f); }},
+    {"Height=inf reads the top", "[Phone]\r\nHeight=inf\r\n",
+     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.height, 0.95f); }},
+    {"Height=-Infinity reads the bottom", "[Phone]\r\nHeight=-Infinity\r\n",
+     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.height, 0.4f); }},
+    {"Height=-nan keeps the default", "[Phone]\r\nHeight=-nan\r\n",
+     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.height, 0.78f); }},
+    {"BloodSeconds=inf reads 3600", "[Features]\r\nBloodSeconds=inf\r\n",
+     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.bloodSeconds, 3600.0f); }},
+    {"InkWidth=-inf reads 0", "[Look]\r\nInkWidth=-inf\r\n",
+     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.inkWidth, 0.0f); }},
+    {"Shine=1e999 reads 1", "[Model]\r\nShine=1e999\r\n", [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.shine, 1.0f); }},
+    {"Open=-inf reads 0 and Close=inf 24", "[Stocks]\r\nOpen=-inf\r\nClose=inf\r\nA=B, 1, 0\r\n",
+     [](const PhoneSettings& s) {
+       EXPECT_FLOAT_EQ(s.stocksOpen, 0.0f);
+       EXPECT_FLOAT_EQ(s.stocksClose, 24.0f);
+     }},
+    {"Close=-1e999 is still half an hour after Open", "[Stocks]\r\nOpen=9\r\nClose=-1e999\r\nA=B, 1, 0\r\n",
+     [](const PhoneSettings& s) { EXPECT_FLOAT_EQ(s.stocksClose, 9.5f); }},
+    // Integers are read as Windows' strtol reads them: "1e999" is the integer 1, and digits
+    // past 32 bits stop at the largest long.
+    {"CrackTaps=1e999 is 1, then 2", "[Features]\r\nCrackTaps=1e999\r\n",
+     [](const PhoneSettings& s) { EXPECT_EQ(s.crackTaps, 2); }},
+    {"Year=99999999999999 reads 9999", "[Calendar]\r\nYear=99999999999999\r\n",
+     [](const PhoneSettings& s) { EXPECT_EQ(s.calendarYear, 9999); }},
+    {"Year=-inf is no number: 0, then 1", "[Calendar]\r\nYear=-inf\r\n",
+     [](const PhoneSettings& s) { EXPECT_EQ(s.calendarYear, 1); }},
+    {"a lens keeps its finite part and clamps its infinities", "[Animations]\r\nCameraLens=1e999, -inf ,0.5\r\n",
+     [](const PhoneSettings& s) { EXPECT_EQ(s.cameraLens, (SettingsVector{1.5f, -1.5f, 0.5f})); }},
+    {"a lens with a NaN takes the default", "[Animations]\r\nSelfieLens=0.1,nan,0.2\r\n",
+     [](const PhoneSettings& s) { EXPECT_EQ(s.selfieLens, (SettingsVector{0.20f, 1.10f, 0.66f})); }},
+    {"HandTurn with an infinity takes the default", "[Model]\r\nHandTurn=inf,0,0\r\n",
+     [](const PhoneSettings& s) { EXPECT_EQ(s.handTurn, (SettingsVector{180.0f, 0.0f, 0.0f})); }},
+    {"HandOffset past a float's range takes the default", "[Model]\r\nHandOffset=0,1e300,0\r\n",
+     [](const PhoneSettings& s) { EXPECT_EQ(s.handOffset, (SettingsVector{0.04f, 0.05f, 0.0f})); }},
+    {"a company's drift of 1e999 is 1, of -inf 0, of NaN 0", "[Stocks]\r\nA=A, 5, 1e999\r\nB=B, 5, -inf\r\nC=C, 5, nan\r\n",
+     [](const PhoneSettings& s) {
+       ASSERT_EQ(s.stocks.size(), 3u);
+       EXPECT_FLOAT_EQ(s.stocks[0].drift, 1.0f);
+       EXPECT_FLOAT_EQ(s.stocks[1].drift, 0.0f);
+       EXPECT_FLOAT_EQ(s.stocks[2].drift, 0.0f);
+     }},
+};
+
+TEST(PhoneSettings, InfinitiesLandOnTheRangesEdgeAndNaNKeepsTheDefault) {
+  for (const KeyCase& c : kUnboundedNumberCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.check(LoadFrom(dir, c.ini));
+  }
+}
+
 TEST(PhoneSettings, EachKeyReadsByItsRule) {
   for (const KeyCase& c : kKeyCases) {
     SCOPED_TRACE(c.name);
@@ -354,12 +410,55 @@ TEST(PhoneSettings, UnknownAppsAreLoggedOneByOne) {
   });
 }
 
+// A [Contacts] section past the 65,536 bytes of the section call is cut where the call cuts
+// it, and said so once, with the entries read.
+TEST(PhoneSettings, ASectionPastTheBufferIsCutAndSaidSo) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    TempDir dir;
+    sim::SimGame game(InFolder(dir));
+    Log::Open("ostrelle-phone.log", "Ostrelle phone");
+    // 800 lines of 100 characters: 648 whole, the 649th with its number cut short.
+    std::string ini = "[Contacts]\r\n";
+    for (int i = 0; i < 800; ++i) {
+      char line[16];
+      std::snprintf(line, sizeof line, "C%03d=", i);
+      ini += line + std::string(95, '5') + "\r\n";
+    }
+    const PhoneSettings& s = LoadFrom(dir, ini);
+    ASSERT_EQ(s.contacts.size(), 649u + 4u) << "and the trainer and the three restaurants";
+    EXPECT_EQ(s.contacts[647].number, std::string(95, '5'));
+    EXPECT_EQ(s.contacts[648].name, "C648");
+    EXPECT_EQ(s.contacts[648].number, std::string(81, '5'));
+    const std::vector<std::string> log = LogMessages(dir / "ostrelle-phone.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "config: [Contacts] is longer than the 65536 bytes the phone reads of a section - 649 entries "
+                         "read, the rest left out"),
+              1);
+  });
+}
+
+// A start that finds the file whole reads it once, however many keys and sections it asks
+// about; a big file would otherwise be read once per key.
+TEST(PhoneSettings, AStartReadsTheFileOnce) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    TempDir dir;
+    sim::SimGame game(InFolder(dir));
+    const std::string path = dir / "ostrelle-phone.ini";
+    LoadFrom(dir, "");  // the first start writes the file
+    const int before = game.Process().ReadOpens(path);
+    const PhoneSettings& s = LoadFrom(dir, "");
+    EXPECT_EQ(game.Process().ReadOpens(path) - before, 1);
+    EXPECT_FLOAT_EQ(s.height, 0.78f) << "and it was read";
+    EXPECT_EQ(s.apps.size(), std::size(KnownAppNames));
+  });
+}
+
 // Tone files beside the game are stored relative to the game folder; those of the asset
 // bundle with their full path. Only names that really end in ".wav" count.
 TEST(PhoneSettings, ToneFilesFromTheGameFolderAndTheBundle) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir, temp;
-    setenv("TMPDIR", temp.Path().c_str(), 1);
+    const testsupport::ScopedEnv tempFolder("TMPDIR", temp.Path());
     const std::string ringtones = dir / "ostrelle-phone-tones/ringtones/";
     std::filesystem::create_directories(ringtones + "Folder.wav");
     for (const char* name : {"b.wav", "A.WAV", "c.wave", "notes.txt", "ostrelle.wav", ".wav"}) {

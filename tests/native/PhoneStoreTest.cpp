@@ -21,6 +21,8 @@
 #include "host/Log.h"
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/ScopedProcess.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -56,7 +58,14 @@ struct StoreWorld {
 
 };
 
-std::string ErrorText(int error) { return "(" + std::to_string(error) + ")"; }
+// Built piece by piece: GCC 12 sees an overlap that cannot happen in "(" + std::to_string(...)
+// once optimised (-Werror=restrict).
+std::string ErrorText(int error) {
+  std::string text = "(";
+  text += std::to_string(error);
+  text += ')';
+  return text;
+}
 
 // [SECTION] The file's format
 
@@ -157,7 +166,7 @@ TEST(PhoneStoreFormat, ParsesStampsWithDefaultsAndClamps) {
 // [SECTION] Loading and saving
 
 TEST(PhoneStore, EveryRecordSurvivesASaveAndALoad) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string awkward = "back\\slash\ttab\nnewline\\";
     // A carriage return that ends a line's last field is no part of its line end.
@@ -225,7 +234,7 @@ TEST(PhoneStore, EveryRecordSurvivesASaveAndALoad) {
 }
 
 TEST(PhoneStore, WritesItsLinesInOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     PhoneStore& store = PhoneStore::Get();
     store.number = "161234";
@@ -253,7 +262,7 @@ TEST(PhoneStore, WritesItsLinesInOrder) {
 }
 
 TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path,
               "number\t165555\r\n"
@@ -277,7 +286,10 @@ TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
               "recent\t5552\t0\t9\t30\t61\n"
               "recent\t5551\t1\t2\t1\n"    // five fields: skipped
               "recent\t911\t1\t5\t6\t7");  // the last line has no line end
-    EXPECT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    const std::string written = ReadFile(world.path);
+    // Seven lines are not read: the file is set aside whole before the phone writes its own.
+    EXPECT_EQ(PhoneStore::Load(), StoreLoad::SetAside);
+    EXPECT_EQ(ReadFile(PhoneStore::KeptPath(world.path, 1)), written);
     const PhoneStore& store = PhoneStore::Get();
     EXPECT_EQ(store.number, "165555");
     EXPECT_EQ(store.wallpaper, 12);
@@ -315,12 +327,18 @@ TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
     EXPECT_EQ(store.recentCalls[1].number, "911");
     EXPECT_EQ(store.recentCalls[1].stamp.minute, 7);
 
-    EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: loaded 3 contacts, 1 messages, 2 recent calls"});
+    EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: " + world.path + " was read in part (7 lines not read) - kept as " +
+                                                         PhoneStore::KeptPath(world.path, 1) +
+                                                         "; the phone goes on with 3 contacts, 1 messages, 2 recent calls"});
+    // What was read is the new file, read whole at the next start.
+    EXPECT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    EXPECT_EQ(PhoneStore::Get().contacts.size(), 3u);
+    EXPECT_EQ(PhoneStore::Get().number, "165555");
   });
 }
 
 TEST(PhoneStore, NumbersInTheFileTakeDefaultsAndClamps) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     const struct {
       const char* line;
@@ -348,7 +366,7 @@ TEST(PhoneStore, NumbersInTheFileTakeDefaultsAndClamps) {
 }
 
 TEST(PhoneStore, LoadingResetsEverythingButThePath) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "number\t160002\n");
     PhoneStore& store = PhoneStore::Get();
@@ -366,7 +384,7 @@ TEST(PhoneStore, LoadingResetsEverythingButThePath) {
 }
 
 TEST(PhoneStore, TheFirstStartMakesANumberAndSavesIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     std::vector<std::string> numbers;
     for (int run = 0; run < 20; ++run) {
@@ -392,7 +410,7 @@ TEST(PhoneStore, TheFirstStartMakesANumberAndSavesIt) {
 }
 
 TEST(PhoneStore, AFileWithoutANumberGetsOneAndKeepsTheRest) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "contact\tSweet\t5550102\t\nstore\tbumble\tAAA 100\n");
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
@@ -406,7 +424,7 @@ TEST(PhoneStore, AFileWithoutANumberGetsOneAndKeepsTheRest) {
 }
 
 TEST(PhoneStore, SavingWritesANewCopyAndReplacesTheFile) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "number\t160003\n");
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
@@ -424,10 +442,11 @@ TEST(PhoneStore, SavingWritesANewCopyAndReplacesTheFile) {
 }
 
 TEST(PhoneStore, AStoreWithoutAPathSavesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
-    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    const testsupport::ScopedWorkingFolder working(dir.Path());
+    ASSERT_TRUE(working.Changed());
     PhoneStore::Get().number = "160004";
     EXPECT_FALSE(PhoneStore::Save());
     EXPECT_TRUE(fs::is_empty(dir.Path()));
@@ -438,7 +457,7 @@ TEST(PhoneStore, AStoreWithoutAPathSavesNothing) {
 
 // Only a missing file, or a missing folder, makes a fresh phone.
 TEST(PhoneStoreKeepsTheFile, AMissingFolderIsAFreshPhone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string path = world.dir / "no such folder/ostrelle-phone.dat";
     PhoneStore::SetPath(path);
@@ -471,7 +490,7 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    IN_RESET_PROCESS([&] {
       StoreWorld world;
       c.spoil(world);
       EXPECT_EQ(PhoneStore::Load(), StoreLoad::Unreadable);
@@ -496,6 +515,135 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
   }
 }
 
+// A data file holding lines the phone does not read is moved aside, its bytes untouched,
+// before a new one is written; one line names both files. A file read whole is not: an empty
+// one has nothing to keep, and one without a number line loses nothing when it gets one.
+TEST(PhoneStoreKeepsTheFile, AFileNotReadWholeIsSetAsideBeforeANewOneIsWritten) {
+  std::u16string utf16Text = u"number\t161234\ncontact\tSweet\t5550101\t\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t unit : utf16Text) {
+    utf16 += static_cast<char>(unit & 0xFF);
+    utf16 += static_cast<char>(unit >> 8);
+  }
+  using Line = std::string (*)(const std::string& path, const std::string& kept);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    StoreLoad load;
+    bool kept;
+    Line log;            // the one log line, from the data file's path and the kept copy's
+    std::string number;  // the number read, or empty for a new one
+    size_t contacts;
+  };
+  const Line nothing = [](const std::string& path, const std::string& kept) {
+    return "phone: " + path + " holds nothing the phone reads - kept as " + kept + "; the phone starts fresh";
+  };
+  const Case cases[] = {
+      {"saved as UTF-16 by an editor", utf16, StoreLoad::SetAside, true, nothing, "", 0},
+      {"junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), StoreLoad::SetAside, true, nothing, "", 0},
+      {"empty: nothing to keep", "", StoreLoad::Read, false,
+       [](const std::string& path, const std::string&) { return "phone: " + path + " is empty - the phone starts fresh"; },
+       "", 0},
+      {"cut short before its number line ends", "numb", StoreLoad::SetAside, true, nothing, "", 0},
+      {"a valid file with one bad line", "number\t162000\ncontact\tSweet\t5550101\t\nmessage\t5550101\t1\n",
+       StoreLoad::SetAside, true,
+       [](const std::string& path, const std::string& kept) {
+         return "phone: " + path + " was read in part (1 line not read) - kept as " + kept +
+                "; the phone goes on with 1 contacts, 0 messages, 0 recent calls";
+       },
+       "162000", 1},
+      {"lines without the number line", "contact\tSweet\t5550101\t\ncontact\tRyder\t5550103\t\n", StoreLoad::Read, false,
+       [](const std::string&, const std::string&) {
+         return std::string("phone: loaded 2 contacts, 0 messages, 0 recent calls");
+       },
+       "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_IN_FRESH_PROCESS([&] {
+      StoreWorld world;
+      WriteFile(world.path, c.bytes);
+      const std::string kept = PhoneStore::KeptPath(world.path, 1);
+      EXPECT_EQ(PhoneStore::Load(), c.load);
+      const PhoneStore& store = PhoneStore::Get();
+      EXPECT_FALSE(store.savingHeld);
+      if (c.number.empty()) {
+        EXPECT_EQ(store.number.size(), 6u) << "a new number";
+      } else {
+        EXPECT_EQ(store.number, c.number);
+      }
+      EXPECT_EQ(store.contacts.size(), c.contacts);
+      if (c.kept) {
+        EXPECT_EQ(ReadFile(kept), c.bytes) << "the old bytes, as they were";
+      } else {
+        EXPECT_FALSE(fs::exists(kept));
+      }
+      EXPECT_EQ(world.Messages(), std::vector<std::string>{c.log(world.path, kept)});
+
+      // The new file holds what was read and reads whole: the next start sets nothing aside.
+      const std::string number = store.number;
+      EXPECT_EQ(ReadFile(world.path).rfind("number\t" + number + "\n", 0), 0u);
+      EXPECT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      EXPECT_EQ(PhoneStore::Get().number, number);
+      EXPECT_EQ(PhoneStore::Get().contacts.size(), c.contacts);
+      EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, c.kept ? 2 : 1)));
+    });
+  }
+}
+
+TEST(PhoneStoreKeepsTheFile, AnEarlierKeptCopyIsNeverReplaced) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    StoreWorld world;
+    const std::string first = PhoneStore::KeptPath(world.path, 1);
+    WriteFile(first, "kept at an earlier start");
+    WriteFile(world.path, "twice damaged");
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::SetAside);
+    EXPECT_EQ(ReadFile(first), "kept at an earlier start");
+    const std::string second = PhoneStore::KeptPath(world.path, 2);
+    EXPECT_EQ(ReadFile(second), "twice damaged");
+    EXPECT_TRUE(world.Logged("phone: " + world.path + " holds nothing the phone reads - kept as " + second +
+                             "; the phone starts fresh"));
+  });
+}
+
+// When the file cannot be moved aside (another program holds it, sharing reads only), the
+// session reads what it can and never writes over the file.
+TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeSetAsideIsNeverOverwritten) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    StoreWorld world;
+    const std::string old = "number\t163000\ncontact\tSweet\t5550101\t\nnot a line the phone reads\n";
+    WriteFile(world.path, old);
+    world.game.Process().HoldFileSharingReads(world.path);
+    EXPECT_EQ(PhoneStore::Load(), StoreLoad::Unreadable);
+    EXPECT_TRUE(PhoneStore::Get().savingHeld);
+    EXPECT_EQ(PhoneStore::Get().contacts.size(), 1u) << "what was read is there for the session";
+    EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: cannot keep " + world.path + " as " +
+                                                         PhoneStore::KeptPath(world.path, 1) + " " + ErrorText(EBUSY) +
+                                                         " - the phone saves nothing this session; the file is kept"});
+    PhoneStore::Get().volume = 2;
+    EXPECT_FALSE(PhoneStore::Save());
+    world.game.Process().HoldFile(world.path, false);
+    EXPECT_FALSE(PhoneStore::Save());
+    EXPECT_EQ(ReadFile(world.path), old);
+    EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 1)));
+  });
+}
+
+TEST(PhoneStoreKeepsTheFile, TheKeptNameStandsBesideTheFile) {
+  const struct {
+    const char* path;
+    uint32_t copy;
+    const char* kept;
+  } cases[] = {
+      {"C:\\Users\\CJ\\Documents\\GTA San Andreas User Files\\ostrelle-phone.dat", 1,
+       "C:\\Users\\CJ\\Documents\\GTA San Andreas User Files\\ostrelle-phone.unreadable-1.dat"},
+      {"/tmp/game/ostrelle-phone.dat", 12, "/tmp/game/ostrelle-phone.unreadable-12.dat"},
+      {"C:\\Game.v1\\phone", 2, "C:\\Game.v1\\phone.unreadable-2"},
+      {"phone.dat", 3, "phone.unreadable-3.dat"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PhoneStore::KeptPath(c.path, c.copy), c.kept) << c.path;
+}
+
 TEST(PhoneStoreKeepsTheFile, AFullDiskKeepsTheOldFile) {
   struct Case {
     const char* name;
@@ -504,7 +652,7 @@ TEST(PhoneStoreKeepsTheFile, AFullDiskKeepsTheOldFile) {
   const Case cases[] = {{"a small store, failing at close", 0}, {"a big store, failing while written", 400}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    IN_RESET_PROCESS([&] {
       StoreWorld world;
       const std::string old = "number\t162222\nstore\tnote.0\tthe only note\n";
       WriteFile(world.path, old);
@@ -523,7 +671,7 @@ TEST(PhoneStoreKeepsTheFile, AFullDiskKeepsTheOldFile) {
 }
 
 TEST(PhoneStoreKeepsTheFile, AFailedReplaceKeepsTheOldFile) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string old = "number\t163333\n";
     WriteFile(world.path, old);
@@ -545,7 +693,7 @@ TEST(PhoneStoreKeepsTheFile, AFailedReplaceKeepsTheOldFile) {
 // [SECTION] Contacts
 
 TEST(PhoneStoreContacts, NamesAndLookUps) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PhoneStore& store = PhoneStore::Get();
     store.contacts = {{"Sweet (mine)", "5550102", ""}, {"Smoke", "5550105", ""}, {"Smoke again", "5550105", ""}};
     store.configContacts = {{"Sweet", "5550102", ""}, {"Catalina", "5550106", ""}, {"Cat", "5550106", ""}};
@@ -569,7 +717,7 @@ TEST(PhoneStoreContacts, NamesAndLookUps) {
 }
 
 TEST(PhoneStoreContacts, SortIsStableAndIgnoresCase) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PhoneStore& store = PhoneStore::Get();
     store.contacts = {{"bob", "1", ""},   {"Zero", "2", ""}, {"alice", "3", ""}, {"Bob", "4", ""},
                       {"ALICE", "5", ""}, {"", "6", ""},     {"al", "7", ""}};
@@ -613,7 +761,7 @@ void GameNamesUserFolder(sim::SimGame& game, const char* folder) {
 }
 
 TEST(PhoneStorePath, TheGamesUserFilesFolderElseTheGameFolder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::SimGame game;
     ASSERT_TRUE(Host::CheckExecutable());
     const std::string gameFolder = "C:\\Games\\San Andreas\\";
@@ -642,7 +790,7 @@ TEST(PhoneStorePath, TheGamesUserFilesFolderElseTheGameFolder) {
 }
 
 TEST(PhoneStorePath, NothingIsAskedOfTheGameBeforeTheCheck) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::SimGame game;
     EXPECT_EQ(PhoneStore::DataFilePath("C:\\Games\\"), "C:\\Games\\ostrelle-phone.dat");
     EXPECT_EQ(game.SeamStats().calls, 0u);
@@ -650,7 +798,7 @@ TEST(PhoneStorePath, NothingIsAskedOfTheGameBeforeTheCheck) {
 }
 
 TEST(PhoneStorePath, AFreshPhoneInTheGamesUserFolder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::Options options = testsupport::InFolder(dir);
     options.userDir = dir / "user";  // as the game names it: without a separator at the end

@@ -60,6 +60,8 @@ struct ReaderCase {
   const char* message;  // the one log line, or nullptr for none
 };
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(RadarConfigReaders, TakeWhatFitsAndNameWhatDoesNot) {
   const ReaderCase cases[] = {
       {"colour with #", Reader::Colour, "#00FF00", true, 0xFF00FF00u, nullptr},

@@ -378,6 +378,8 @@ struct CompilerCase {
   bool shader;
 };
 
+// Fresh game processes stay where what the 3D handset, the viewfinder and the shader compiler make
+// on the game's device is kept for the run, past the device.
 TEST(ShaderCompilerAtRunTime, OneLoadOneLineAndANullShaderOnEveryFailure) {
   const CompilerCase cases[] = {
       {"a compiler", Render::CompilerFound::Ready, "", false,

@@ -100,6 +100,8 @@ const JointCase kJointCases[] = {
 
 class RibbonJoints : public ::testing::TestWithParam<JointCase> {};
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST_P(RibbonJoints, TheConnectorMeetsTheRouteAhead) {
   const JointCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

@@ -35,6 +35,7 @@ RouteGeometry Straight(uint32_t serial) {
   return Route(serial, points);
 }
 
+// Fresh game processes stay where the radar's route state, held for the run, is used.
 TEST(RouteProgress, AJumpOf500UnitsAlongTheRouteStillMatches) {
   EXPECT_IN_FRESH_PROCESS([] {
     const RouteGeometry route = Straight(1);

@@ -33,6 +33,8 @@ struct RoadGame : NavigationGame {
   }
 };
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(RouteSearch, NoSearchStartsWithoutRoadDataOrWithoutADestination) {
   EXPECT_IN_FRESH_PROCESS([] {
     NavigationGame g;

@@ -9,6 +9,7 @@
 #include "host/ScriptCommand.h"
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 
 using testsupport::LogMessages;
@@ -123,7 +124,7 @@ TEST(ScriptCommand, HandsBackWhatTheCommandWroteIntoItsLocals) {
 }
 
 TEST(ScriptCommand, RefusesALocalVariableOutsideTheRecord) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
@@ -169,7 +170,7 @@ const CapacityCase kCapacityCases[] = {
 
 TEST(ScriptCommand, ACommandFillsAtMostTheFixedByteCodeBuffer) {
   for (const CapacityCase& c : kCapacityCases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    IN_RESET_PROCESS([&c] {
       TempDir dir;
       sim::SimGame game(testsupport::InFolder(dir));
       Log::Open("ostrelle-phone.log", "Ostrelle phone");

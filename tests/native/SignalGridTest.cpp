@@ -9,6 +9,7 @@
 #include "phone/shell/SignalGrid.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/PackFixture.h"
+#include "tests/native/ProcessState.h"
 
 using testsupport::CheckedGame;
 using testsupport::PutLe;
@@ -105,7 +106,7 @@ TEST(SignalGrid, LoadsTheWantedGridOrRefusesTheFileWithOneLine) {
        },
        false, kNoStock, {}},
   };
-  EXPECT_IN_FRESH_PROCESS([&cases] {
+  IN_RESET_PROCESS([&cases] {
     CheckedGame g;
     for (const Case& c : cases) {
       const std::string path = g.dir / "ostrelle-signal.bin";
@@ -134,7 +135,7 @@ TEST(SignalGrid, LoadsTheWantedGridOrRefusesTheFileWithOneLine) {
 }
 
 TEST(SignalGrid, ACellSizeBelowOneIsReadAsOne) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     GridFile f = Both();
     f.cell = -4;

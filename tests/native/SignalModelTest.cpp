@@ -9,6 +9,7 @@
 #include "phone/shell/SignalGrid.h"
 #include "phone/shell/SignalModel.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 
 using testsupport::CheckedGame;
 
@@ -136,7 +137,7 @@ TEST(SignalModel, CorrectsTheGridForInteriorsVehiclesHeightAndTheGamesNoSignalVa
        255.0f, 0},
       {"a no-signal value of 0 is none", [](sim::SimWorld& w) { w.SetNoSignalAmount(0.0f); }, 100.0f, 5},
   };
-  EXPECT_IN_FRESH_PROCESS([&cases] {
+  IN_RESET_PROCESS([&cases] {
     CheckedGame g;
     sim::SimWorld& world = g.game.World();
     UniformGrid(100);
@@ -156,7 +157,7 @@ TEST(SignalModel, CorrectsTheGridForInteriorsVehiclesHeightAndTheGamesNoSignalVa
 }
 
 TEST(SignalModel, FullSignalEverywhereWhenSwitchedOffOrWithoutAGrid) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     g.game.World().SetNoSignalAmount(1.0f);  // no signal at all, were the model to look
     UniformGrid(255);

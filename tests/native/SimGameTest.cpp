@@ -192,6 +192,7 @@ uint32_t SleepsLongThenNotes() {
   return 0;
 }
 
+// Fresh game processes stay where the simulated clock waits on the plug-in's threads.
 // The game's exit stops the plug-in's threads where they are: a thread asleep is not woken to
 // finish, and the clock stands still. The halted threads are never joined, so the game is
 // left to the process's end, as the runner's is.

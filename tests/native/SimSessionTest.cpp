@@ -17,6 +17,7 @@
 #include "sim/SimGameWatch.h"
 #include "sim/SimSession.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 
 namespace {
@@ -160,7 +161,7 @@ class SessionExports : public ::testing::TestWithParam<ExportRow> {};
 
 TEST_P(SessionExports, AnswerAsAnotherModuleHearsThem) {
   const ExportRow row = GetParam();
-  EXPECT_IN_FRESH_PROCESS([row] {
+  IN_RESET_PROCESS([row] {
     sim::SimGame game;
     void* library = dlopen(nullptr, RTLD_NOW);
     EXPECT_EQ(sim::SimExports::Call(library, row.call), row.answer);

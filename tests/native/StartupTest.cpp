@@ -207,6 +207,8 @@ void Play(const Scenario& s) {
 
 class Startup : public ::testing::TestWithParam<Scenario> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(Startup, PlaysOut) {
   EXPECT_IN_FRESH_PROCESS([&] { Play(GetParam()); });
 }

@@ -21,6 +21,8 @@
 
 namespace testsupport {
 
+void ResetPhoneProcessHook();
+
 // AddressSanitizer's operator new cannot throw std::bad_alloc: out of memory, it reports
 // and stops the program. What a test shows about running out of memory is shown by the
 // plain build; the sanitizer build skips it.
@@ -80,11 +82,20 @@ class TempDir {
 // comes back as its exit status. Under the sanitizers memory the child leaked fails it too.
 template <class Body>
 ::testing::AssertionResult InFreshProcess(Body body) {
+  if (const char* in = std::getenv("OSTRELLE_TRY_IN_PROCESS"); in && *in == '1') {
+    ResetPhoneProcessHook();
+    body();
+    ResetPhoneProcessHook();
+    return ::testing::AssertionSuccess();
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t child = fork();
   if (child < 0) return ::testing::AssertionFailure() << "fork failed";
   if (child == 0) {
+    // What a test before this one left in the resettable modules is put back, so the body
+    // starts as in a game process of its own.
+    ResetPhoneProcessHook();
     body();
     std::fflush(stdout);
     std::fflush(stderr);

@@ -63,6 +63,8 @@ const radar3d::TileVertex* VertexAt(const radar3d::TileMesh& tile, float x, floa
   return nullptr;
 }
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(TilePaths, NameTheTileInTheFolderWithSignedNumbers) {
   EXPECT_IN_FRESH_PROCESS([] {
     TileGame g(false);

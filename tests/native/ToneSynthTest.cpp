@@ -7,6 +7,7 @@
 #include "data/TonePlayer.h"
 #include "data/ToneSynth.h"
 #include "sim/SimGame.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST(ToneSynth, GainFollowsTheSquareOfTheVolumeAndNeverPassesSixteenBits) {
 }
 
 TEST(ToneSynth, PlaysOnTheWaveOutDeviceOpenedOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::SimGame game;
     TonePlayer::SetVolume(0.6f);
     ToneSynth::Play(ToneSynth::kKeyClick);
@@ -102,7 +103,7 @@ TEST(ToneSynth, PlaysOnTheWaveOutDeviceOpenedOnce) {
 }
 
 TEST(ToneSynth, ASecondClickCutsTheFirstOff) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::SimGame game;
     ToneSynth::Play(ToneSynth::kLock);
     game.Clock().AdvanceClock(10);  // the lock sound lasts 70 ms
@@ -117,7 +118,7 @@ TEST(ToneSynth, ASecondClickCutsTheFirstOff) {
 }
 
 TEST(ToneSynth, SilentAtVolumeZeroAndWhileThereIsNoDevice) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     sim::SimGame game;
     TonePlayer::SetVolume(0.0f);
     ToneSynth::Play(ToneSynth::kTap);

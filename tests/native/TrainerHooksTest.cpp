@@ -29,6 +29,8 @@ const char* const kAllCapture = "Input capture: mouse 1, cursor warp 1, cursor c
 const char* const kDeviceHooks = "game: device hooks installed (end of scene, present, reset)";
 const char* const kInstalled = "Trainer render/input hooks installed; live DFF/TXD preview enabled";
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(TrainerHooks, RetryUntilEverythingIsInPlaceSayingOnlyWhatChanged) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;

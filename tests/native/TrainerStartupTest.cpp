@@ -149,6 +149,8 @@ void Play(const Row& row) {
 
 class TrainerStartup : public ::testing::TestWithParam<Row> {};
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST_P(TrainerStartup, PlaysOut) {
   EXPECT_IN_FRESH_PROCESS([&] { Play(GetParam()); });
 }

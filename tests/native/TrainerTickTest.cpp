@@ -75,6 +75,8 @@ struct Trainer {
   }
 };
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(TrainerTick, EveryTickRunsTheStagesInOrderEachUnderItsName) {
   EXPECT_IN_FRESH_PROCESS([] {
     Trainer t;

@@ -312,6 +312,8 @@ TEST_F(Destinations, EqualNamesKeepTheZonesOrderInALongList) {
   EXPECT_EQ(twins, expected);
 }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(TravelDestinationsBuild, OnceFromTheGamesFilesWithOneLogLine) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;

@@ -76,6 +76,8 @@ const SampleCase kCases[] = {
 
 class ViewSamples : public ::testing::TestWithParam<SampleCase> {};
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST_P(ViewSamples, FromTheGamesRadarAndThePlayer) {
   const SampleCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

@@ -128,6 +128,9 @@ TEST(IniAgainstWindows, ASectionLongerThanTheBuffer) {
   ASSERT_GT(real.size(), 600u);
   ASSERT_LT(real.size(), 800u);
   EXPECT_EQ(Ini::ReadSection(path, "Long"), real);
+  bool cut = false;
+  EXPECT_EQ(Ini::ReadSection(Ini::ReadFile(path), "Long", &cut), real);
+  EXPECT_TRUE(cut);
 }
 
 TEST(IniAgainstWindows, SectionNames) {

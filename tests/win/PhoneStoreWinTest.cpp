@@ -105,6 +105,38 @@ TEST(PhoneStoreOnWindows, AFileHeldByAnotherProgramIsKept) {
   }
 }
 
+// MoveFileExA without replacing: a damaged file goes beside the copy an earlier start kept,
+// never over it; while another program holds it without sharing its deletion, it stays put.
+TEST(PhoneStoreOnWindows, AFileNotReadWholeIsMovedAsideNeverOverACopy) {
+  // The phone's own lines, saved by an editor as UTF-16.
+  std::string damaged = "\xFF\xFE";
+  for (const char c : std::string("number\t161234\n")) damaged += {c, '\0'};
+  {
+    const DataFile file("phonestore-aside", damaged);
+    const std::string first = PhoneStore::KeptPath(file.path, 1), second = PhoneStore::KeptPath(file.path, 2);
+    Put(first, "kept at an earlier start");
+    EXPECT_EQ(PhoneStore::Load(), StoreLoad::SetAside);
+    EXPECT_EQ(Slurp(first), "kept at an earlier start");
+    EXPECT_EQ(Slurp(second), damaged);
+    const std::string number = PhoneStore::Get().number;
+    EXPECT_EQ(Slurp(file.path).rfind("number\t" + number + "\n", 0), 0u) << "a fresh phone in its place";
+    DeleteFileA(first.c_str());
+    DeleteFileA(second.c_str());
+  }
+  {
+    const DataFile file("phonestore-aside-held", damaged);
+    HANDLE other = CreateFileA(file.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(PhoneStore::Load(), StoreLoad::Unreadable);
+    EXPECT_TRUE(PhoneStore::Get().savingHeld);
+    CloseHandle(other);
+    EXPECT_FALSE(PhoneStore::Save());
+    EXPECT_EQ(Slurp(file.path), damaged);
+    EXPECT_FALSE(Exists(PhoneStore::KeptPath(file.path, 1)));
+  }
+}
+
 TEST(PhoneStoreOnWindows, OnlyAMissingFileOrFolderIsAFreshPhone) {
   const std::string folder = Platform::FolderOf(Platform::ExecutablePath());
   FILE* file = nullptr;

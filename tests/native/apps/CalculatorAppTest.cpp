@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "phone/apps/CalculatorApp.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 using testsupport::FindText;
@@ -75,9 +76,9 @@ class CalculatorKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(CalculatorKeys, ShowTheDisplay) {
   const KeyCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     PressAll(c.keys);
-    EXPECT_EQ(g_phone.calcDisplay, c.display);
+    EXPECT_EQ(g_calculator.calcDisplay, c.display);
   });
 }
 
@@ -108,7 +109,7 @@ testsupport::Pointer Key(int row, int column) {
 }
 
 TEST(CalculatorScreen, KeysOnTheScreenAndAPendingOperatorLit) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Calculator;
     g.Draw(CalculatorApp::Screen, Key(3, 0));                      // 1
@@ -130,22 +131,22 @@ TEST(CalculatorScreen, KeysOnTheScreenAndAPendingOperatorLit) {
 }
 
 TEST(CalculatorScreen, ASumTypedOnTheKeyboardWithEnterAndCClears) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     g.Draw(CalculatorApp::Screen);
     ASSERT_NE(g_phone.keyboardTarget.text, nullptr);
     EXPECT_EQ(g_phone.keyboardTarget.maxLength, 8);
     OrganizerGame::Type("12+30?=");
     g.Draw(CalculatorApp::Screen);
-    EXPECT_EQ(g_phone.calcDisplay, "42") << "'?' is no key";
+    EXPECT_EQ(g_calculator.calcDisplay, "42") << "'?' is no key";
     OrganizerGame::Type("c7*6");
     g.Draw(CalculatorApp::Screen);
-    EXPECT_EQ(g_phone.calcDisplay, "6");
+    EXPECT_EQ(g_calculator.calcDisplay, "6");
     g_phone.enterPressed = true;
     g.Draw(CalculatorApp::Screen);
     g_phone.enterPressed = false;
     EXPECT_NE(FindText(g.Draw(CalculatorApp::Screen), "42"), nullptr) << "shown the frame after";
-    EXPECT_EQ(g_phone.calcDisplay, "42");
+    EXPECT_EQ(g_calculator.calcDisplay, "42");
   });
 }
 
@@ -164,15 +165,16 @@ TEST(CalculatorLocale, ACommaLocaleChangesNothing) {
   const testsupport::TempDir locales;
   const std::string folder = locales.Path();
   if (!BuildCommaLocale(folder)) GTEST_SKIP() << "no de_DE locale can be built here";
+  // The locale is the whole process's.
   EXPECT_IN_FRESH_PROCESS([] {
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     char printed[16];
     std::snprintf(printed, sizeof printed, "%.1f", 0.5);
     ASSERT_STREQ(printed, "0,5") << "the locale is in force";
     PressAll("1 . 5 + 1 . 2 5 =");
-    EXPECT_EQ(g_phone.calcDisplay, "2.75");
+    EXPECT_EQ(g_calculator.calcDisplay, "2.75");
     PressAll("C 1 / 4 =");
-    EXPECT_EQ(g_phone.calcDisplay, "0.25");
+    EXPECT_EQ(g_calculator.calcDisplay, "0.25");
   });
   unsetenv("LOCPATH");
 }

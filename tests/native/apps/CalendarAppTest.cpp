@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "phone/apps/CalendarApp.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 using testsupport::FindText;
@@ -99,7 +100,7 @@ class GameYear : public ::testing::TestWithParam<YearCase> {};
 
 TEST_P(GameYear, CountsFromTheGamesMonthAndWritesOnlyOnAChange) {
   const YearCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     OrganizerGame g(std::string(kOrganizerData) + c.data);
     g.game.Weather().SetDate(1, c.month);
     const std::string before = OrganizerGame::File();
@@ -122,23 +123,23 @@ TEST_P(GameYear, CountsFromTheGamesMonthAndWritesOnlyOnAChange) {
 INSTANTIATE_TEST_SUITE_P(Table, GameYear, ::testing::ValuesIn(kYears), testsupport::RowName<YearCase>);
 
 TEST(StepMonth, CrossesYearsAndKeepsTheDayInTheMonth) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
-    g_phone.calendarYear = 2007;
-    g_phone.calendarMonth = 1;
-    g_phone.calendarDay = 31;
+    g_calendar.calendarYear = 2007;
+    g_calendar.calendarMonth = 1;
+    g_calendar.calendarDay = 31;
     CalendarApp::StepMonth(-1);
-    EXPECT_EQ(g_phone.calendarYear, 2006);
-    EXPECT_EQ(g_phone.calendarMonth, 12);
-    EXPECT_EQ(g_phone.calendarDay, 31);
+    EXPECT_EQ(g_calendar.calendarYear, 2006);
+    EXPECT_EQ(g_calendar.calendarMonth, 12);
+    EXPECT_EQ(g_calendar.calendarDay, 31);
     CalendarApp::StepMonth(-1);
-    EXPECT_EQ(g_phone.calendarMonth, 11);
-    EXPECT_EQ(g_phone.calendarDay, 30);
-    g_phone.calendarYear = CalendarApp::kMaxYear;
-    g_phone.calendarMonth = 12;
+    EXPECT_EQ(g_calendar.calendarMonth, 11);
+    EXPECT_EQ(g_calendar.calendarDay, 30);
+    g_calendar.calendarYear = CalendarApp::kMaxYear;
+    g_calendar.calendarMonth = 12;
     CalendarApp::StepMonth(1);
-    EXPECT_EQ(g_phone.calendarYear, CalendarApp::kMaxYear) << "the year stays in range";
-    EXPECT_EQ(g_phone.calendarMonth, 1);
+    EXPECT_EQ(g_calendar.calendarYear, CalendarApp::kMaxYear) << "the year stays in range";
+    EXPECT_EQ(g_calendar.calendarMonth, 1);
   });
 }
 
@@ -177,11 +178,11 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
   const EventCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     OrganizerGame g(kOrganizerData, data);
-    g_phone.calendarYear = 2007;
-    g_phone.calendarMonth = 3;
-    g_phone.calendarDay = 9;
+    g_calendar.calendarYear = 2007;
+    g_calendar.calendarMonth = 3;
+    g_calendar.calendarDay = 9;
     if (*c.stored) {
       std::vector<std::string> events;
       std::string text = c.stored;
@@ -190,15 +191,15 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
       CalendarApp::SaveDay(2007, 3, 9, events);
     }
     g_phone.screen = ScreenId::CalendarEvent;
-    g_phone.calendarEvent = c.index;
-    g_phone.calendarText = c.text;
+    g_calendar.calendarEvent = c.index;
+    g_calendar.calendarText = c.text;
     if (c.remove) g.Draw(CalendarApp::EventEditor, Tap(160, 445));
     else g.Draw(CalendarApp::EventEditor, Tap(300, 44));
     EXPECT_EQ(g_phone.screen, ScreenId::Calendar);
     const std::vector<std::string> lines = OrganizerGame::StoreLines("cal.2007");
     EXPECT_EQ(lines, *c.after ? std::vector<std::string>{c.after} : std::vector<std::string>{});
   });
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(OrganizerGame::StoreLines("cal.2007"),
               *c.after ? std::vector<std::string>{c.after} : std::vector<std::string>{});
@@ -208,13 +209,13 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
 INSTANTIATE_TEST_SUITE_P(Table, EventEdit, ::testing::ValuesIn(kEvents), testsupport::RowName<EventCase>);
 
 TEST(EventEditor, EnterIsDoneAndCancelChangesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
-    g_phone.calendarYear = 2007;
-    g_phone.calendarMonth = 3;
-    g_phone.calendarDay = 9;
-    g_phone.calendarEvent = -1;
-    g_phone.calendarText.clear();
+    g_calendar.calendarYear = 2007;
+    g_calendar.calendarMonth = 3;
+    g_calendar.calendarDay = 9;
+    g_calendar.calendarEvent = -1;
+    g_calendar.calendarText.clear();
     g.Draw(CalendarApp::EventEditor);
     OrganizerGame::Type("Cards");
     g.Draw(CalendarApp::EventEditor, Tap(15, 44));
@@ -228,7 +229,7 @@ TEST(EventEditor, EnterIsDoneAndCancelChangesNothing) {
 }
 
 TEST(LoadDay, DropsEmptyLines) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.3.9\t\\nGym\\n\\nBed\\n\n");
     EXPECT_EQ(CalendarApp::LoadDay(2007, 3, 9), (std::vector<std::string>{"Gym", "Bed"}));
     EXPECT_TRUE(CalendarApp::LoadDay(2007, 3, 10).empty());
@@ -247,7 +248,7 @@ const sim::DrawItem* DayNumber(const sim::DisplayList& list, int day) {
 }
 
 TEST(MonthView, OpensOnTheGamesDateWithItsWeekdayAndShowsTheDaysEvents) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.1.1\tGym\\nDinner\\nBed\n");
     g.game.World().SetGameClock(5, 12, 0);  // Thursday
     g.game.Weather().SetDate(1, 1);
@@ -273,12 +274,12 @@ TEST(MonthView, OpensOnTheGamesDateWithItsWeekdayAndShowsTheDaysEvents) {
     EXPECT_NE(FindText(list, "No Events"), nullptr);
     // The title goes back to today.
     g.Draw(CalendarApp::MonthView, Tap(160, 80));
-    EXPECT_EQ(g_phone.calendarMonth, 1);
+    EXPECT_EQ(g_calendar.calendarMonth, 1);
   });
 }
 
 TEST(MonthView, ATappedDayIsSelectedAndTheRowOpensTheEditor) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.1.9\tGym\n");
     g.game.World().SetGameClock(5, 12, 0);
     g.game.Weather().SetDate(1, 1);
@@ -286,23 +287,23 @@ TEST(MonthView, ATappedDayIsSelectedAndTheRowOpensTheEditor) {
     // The 9th: the Friday of the second week.
     const float cell = 320.0f / 7;
     g.Draw(CalendarApp::MonthView, Tap(5.5f * cell, 122 + 44 + 22));
-    EXPECT_EQ(g_phone.calendarDay, 9);
+    EXPECT_EQ(g_calendar.calendarDay, 9);
     g.Draw(CalendarApp::MonthView, Tap(160, 405));
     EXPECT_EQ(g_phone.screen, ScreenId::CalendarEvent);
-    EXPECT_EQ(g_phone.calendarEvent, 0);
-    EXPECT_EQ(g_phone.calendarText, "Gym");
+    EXPECT_EQ(g_calendar.calendarEvent, 0);
+    EXPECT_EQ(g_calendar.calendarText, "Gym");
   });
 }
 
 TEST(MonthView, ACountedYearOf0IsNoFirstVisit) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.month\t1\nstore\tcal.year\tabc\n");
     g.game.Weather().SetDate(1, 1);
     g.Draw(CalendarApp::MonthView);
-    EXPECT_EQ(g_phone.calendarYear, 0);
+    EXPECT_EQ(g_calendar.calendarYear, 0);
     g.Draw(CalendarApp::MonthView, Tap(296, 80));
     g.Draw(CalendarApp::MonthView);
-    EXPECT_EQ(g_phone.calendarMonth, 2) << "the view stays where it was moved";
+    EXPECT_EQ(g_calendar.calendarMonth, 2) << "the view stays where it was moved";
   });
 }
 

@@ -19,10 +19,12 @@
 #include "data/TonePlayer.h"
 #include "host/Platform.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/ContactsApp.h"
 #include "phone/apps/DeliveryOrder.h"
 #include "phone/apps/ServiceDispatcher.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/ShellGlobals.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::CallGame;
@@ -70,10 +72,10 @@ std::vector<std::pair<float, float>> BarCentres(const sim::DisplayList& list) {
 constexpr float kCallX = 160, kButtonsY = 370;
 
 TEST(Keypad, ALongNumbersEndShowsWithin290Units) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     const std::string number = "5550101555010255501035550104";  // recalled: longer than the keypad types
-    g_phone.dialled = number;
+    g_calls.dialled = number;
     const sim::DisplayList list = DrawScreen(g, CallsApp::Keypad);
     const std::string shown = DisplayText(list);
     ASSERT_FALSE(shown.empty());
@@ -90,9 +92,9 @@ TEST(Keypad, ALongNumbersEndShowsWithin290Units) {
 }
 
 TEST(Keypad, AStarIsDrawnAsThreeBarsTwentyUnitsWide) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
-    g_phone.dialled = "1*2";
+    g_calls.dialled = "1*2";
     const sim::DisplayList list = DrawScreen(g, CallsApp::Keypad);
     EXPECT_EQ(DisplayText(list), "12");
     const float left = 160 - (DigitWidth('1') + 20 + DigitWidth('2')) / 2;
@@ -106,59 +108,59 @@ TEST(Keypad, AStarIsDrawnAsThreeBarsTwentyUnitsWide) {
 }
 
 TEST(Keypad, KeysTypeUpToTwelveCharactersWithTheKeyTone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g("[Sounds]\nKey=1054\n");
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     DrawScreen(g, CallsApp::Keypad);
     DrawScreen(g, CallsApp::Keypad, Tap(57, 118));   // 1
     DrawScreen(g, CallsApp::Keypad, Tap(57, 286));   // *
     DrawScreen(g, CallsApp::Keypad, Tap(262, 286));  // #
-    EXPECT_EQ(g_phone.dialled, "1*#");
+    EXPECT_EQ(g_calls.dialled, "1*#");
     EXPECT_EQ(g.game.Script().Texts().size(), 3u) << "a tone a key";
-    g_phone.dialled = "123456789012";
+    g_calls.dialled = "123456789012";
     DrawScreen(g, CallsApp::Keypad, Tap(160, 286));  // 0
-    EXPECT_EQ(g_phone.dialled, "123456789012") << "the thirteenth is ignored";
+    EXPECT_EQ(g_calls.dialled, "123456789012") << "the thirteenth is ignored";
     PhoneStore::Get().silent = true;
-    g_phone.dialled.clear();
+    g_calls.dialled.clear();
     DrawScreen(g, CallsApp::Keypad, Tap(160, 174));  // 5
-    EXPECT_EQ(g_phone.dialled, "5");
+    EXPECT_EQ(g_calls.dialled, "5");
     EXPECT_EQ(g.game.Script().Texts().size(), 4u) << "silent";
-    EXPECT_EQ(g_phone.keyboardTarget.text, &g_phone.dialled);
+    EXPECT_EQ(g_phone.keyboardTarget.text, &g_calls.dialled);
     EXPECT_EQ(g_phone.keyboardTarget.maxLength, 12);
     EXPECT_TRUE(g_phone.keyboardTarget.digitsOnly);
   });
 }
 
 TEST(Keypad, WithoutAKeyToneATapCutsOffNoToneThatPlays) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     TonePlayer::Play("20600", false);  // a text tone, say
     DrawScreen(g, CallsApp::Keypad, Tap(57, 118));
-    EXPECT_EQ(g_phone.dialled, "1");
+    EXPECT_EQ(g_calls.dialled, "1");
     EXPECT_EQ(g.game.Script().Texts(), std::vector<std::string>{"03CF(4, 20600)"});
   });
 }
 
 TEST(Keypad, CallWithAnEmptyDisplayRecallsTheNewestNumberAndASecondCallDialsItAsRecorded) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     PhoneStore::Get().recentCalls = {{"5557492123456", true, {}}, {"311", true, {}}};
     DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kButtonsY));
-    EXPECT_EQ(g_phone.dialled, "5557492123456");
+    EXPECT_EQ(g_calls.dialled, "5557492123456");
     EXPECT_FALSE(g_phone.inCall);
     DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kButtonsY));
     EXPECT_TRUE(g_phone.inCall);
     EXPECT_EQ(g_phone.callNumber, "5557492123456");
-    EXPECT_EQ(g_phone.dialled, "");
+    EXPECT_EQ(g_calls.dialled, "");
   });
 }
 
 TEST(Keypad, EnterCallsAndBackspaceTakesTheLastCharacter) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
-    g_phone.dialled = "3112";
+    g_calls.dialled = "3112";
     DrawScreen(g, CallsApp::Keypad, Tap(262, kButtonsY));
-    EXPECT_EQ(g_phone.dialled, "311");
+    EXPECT_EQ(g_calls.dialled, "311");
     g_phone.enterPressed = true;
     DrawScreen(g, CallsApp::Keypad);
     EXPECT_TRUE(g_phone.inCall);
@@ -167,23 +169,23 @@ TEST(Keypad, EnterCallsAndBackspaceTakesTheLastCharacter) {
 }
 
 TEST(Keypad, AddContactOpensTheEditorWithTheNumberAndNothingWithAnEmptyDisplay) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Keypad;
     DrawScreen(g, CallsApp::Keypad, Tap(57, kButtonsY));
     EXPECT_EQ(g_phone.screen, ScreenId::Keypad);
-    g_phone.dialled = "5550199";
-    g_phone.editName = "old";
-    g_phone.contactIndex = 3;
+    g_calls.dialled = "5550199";
+    g_contacts.editName = "old";
+    g_contacts.contactIndex = 3;
     DrawScreen(g, CallsApp::Keypad, Tap(57, kButtonsY));
     EXPECT_EQ(g_phone.screen, ScreenId::ContactEditor);
-    EXPECT_EQ(g_phone.editNumber, "5550199");
-    EXPECT_EQ(g_phone.editName, "");
-    EXPECT_EQ(g_phone.contactIndex, -1);
-    EXPECT_EQ(g_phone.configContactIndex, -1);
-    EXPECT_EQ(g_phone.editField, 0);
-    EXPECT_EQ(g_phone.editCancelScreen, ScreenId::Keypad);
-    EXPECT_EQ(g_phone.dialled, "5550199") << "kept";
+    EXPECT_EQ(g_contacts.editNumber, "5550199");
+    EXPECT_EQ(g_contacts.editName, "");
+    EXPECT_EQ(g_contacts.contactIndex, -1);
+    EXPECT_EQ(g_contacts.configContactIndex, -1);
+    EXPECT_EQ(g_contacts.editField, 0);
+    EXPECT_EQ(g_contacts.editCancelScreen, ScreenId::Keypad);
+    EXPECT_EQ(g_calls.dialled, "5550199") << "kept";
   });
 }
 
@@ -205,7 +207,7 @@ class PhoneTab : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(PhoneTab, BecomesThePhoneAppsPage) {
   const TabCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     g_phone.screen = g_phone.phonePage = c.on;
     g_phone.pickContact = true;
@@ -221,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PhoneTab, ::testing::ValuesIn(kTabs), testsuppor
 // [SECTION] Recents
 
 TEST(Recents, WithoutCallsSaysSoAndOffersNoClear) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Recents;
     const sim::DisplayList list = DrawScreen(g, CallsApp::Recents);
@@ -232,7 +234,7 @@ TEST(Recents, WithoutCallsSaysSoAndOffersNoClear) {
 }
 
 TEST(Recents, ListsTheCallsNewestFirstByNameAndClearEmptiesTheFile) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Recents;
     PhoneStore::Get().recentCalls = {{"5550102", true, {3, 14, 25}}, {"911", true, {1, 0, 5}}};
@@ -257,7 +259,7 @@ TEST(Recents, ListsTheCallsNewestFirstByNameAndClearEmptiesTheFile) {
 }
 
 TEST(Recents, ATappedRowCallsItsNumber) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Recents;
     PhoneStore::Get().recentCalls = {{"5550102", true, {}}, {"666", true, {}}};
@@ -296,15 +298,15 @@ class Status : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(Status, SaysHowFarTheCallHasGot) {
   const StatusCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     g.game.Clock().AdvanceClock(800000);
     CallsApp::StartCall("666");
-    g_phone.callState = c.state;
+    g_calls.callState = c.state;
     // The frame's tick lands on the phase.
     const uint64_t next = Platform::TickCount64() + 33;
     g.game.Clock().AdvanceClock(static_cast<uint32_t>((c.tickPhase + 1400 - next % 1400) % 1400));
-    g_phone.callConnectTick = Platform::TickCount64() + 33 - c.sinceConnect;
+    g_calls.callConnectTick = Platform::TickCount64() + 33 - c.sinceConnect;
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     const sim::DrawItem* status = FindText(list, c.shown);
     ASSERT_TRUE(status) << testing::PrintToString(Texts(list));
@@ -327,7 +329,7 @@ const sim::DrawItem* GridPanel(const sim::DisplayList& list) {
 }
 
 TEST(InCall, TheOptionGridIsNeverAboveY190AndFollowsALongStatus) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("666");
     // Each list is kept while an item found in it is looked at: DrawScreen hands out a copy.
@@ -335,16 +337,16 @@ TEST(InCall, TheOptionGridIsNeverAboveY190AndFollowsALongStatus) {
     const sim::DrawItem* panel = GridPanel(bare);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Near(panel->y[0], 190)) << "no status";
-    g_phone.callStatus = "Short.";
+    g_calls.callStatus = "Short.";
     const sim::DisplayList shortStatus = DrawScreen(g, CallsApp::InCallScreen);
     panel = GridPanel(shortStatus);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Near(panel->y[0], 190)) << "one line: 120 + 35 + 14 is above 190";
-    g_phone.callStatus =
+    g_calls.callStatus =
         "A line long enough to be wrapped over several lines of the panel, since whoever answered had a great deal "
         "to say about the weather, the traffic and the price of a Full Rack these days.";
     std::vector<std::string> lines;
-    PhoneDraw::WrapLines(g_phone.callStatus, 272, TextStyle{.size = 15}, lines);
+    PhoneDraw::WrapLines(g_calls.callStatus, 272, TextStyle{.size = 15}, lines);
     ASSERT_GE(lines.size(), 4u);
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     panel = GridPanel(list);
@@ -359,7 +361,7 @@ TEST(InCall, TheOptionGridIsNeverAboveY190AndFollowsALongStatus) {
 }
 
 TEST(InCall, TheGridIsHiddenWhileChoosingAndDescribing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     testsupport::Answered("911");
     sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
@@ -374,7 +376,7 @@ TEST(InCall, TheGridIsHiddenWhileChoosingAndDescribing) {
 }
 
 TEST(InCall, OnlyMuteKeypadSpeakerAndHoldLightUp) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("666");
     // Cells of 93.3 x 74 from (20, 190): mute, keypad, speaker; add call, hold, contacts.
@@ -382,18 +384,18 @@ TEST(InCall, OnlyMuteKeypadSpeakerAndHoldLightUp) {
     DrawScreen(g, CallsApp::InCallScreen, Tap(253, 227));
     DrawScreen(g, CallsApp::InCallScreen, Tap(66, 301));   // add call
     DrawScreen(g, CallsApp::InCallScreen, Tap(253, 301));  // contacts
-    EXPECT_TRUE(g_phone.callMute);
+    EXPECT_TRUE(g_calls.callMute);
     EXPECT_TRUE(g_phone.speakerOn);
-    EXPECT_FALSE(g_phone.callKeypad || g_phone.callHold);
+    EXPECT_FALSE(g_calls.callKeypad || g_calls.callHold);
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen, Tap(160, 301));  // hold
-    EXPECT_TRUE(g_phone.callHold);
+    EXPECT_TRUE(g_calls.callHold);
     EXPECT_TRUE(FindRect(list, 22, 192, 89.333336f, 70)) << "mute lit";
     const sim::DrawItem* add = FindText(list, "add call");
     ASSERT_TRUE(add);
     EXPECT_EQ(add->font.colour, Shell().theme.dimGrey);
     EXPECT_EQ(g_phone.screen, ScreenId::Settings) << "contacts goes nowhere";
     DrawScreen(g, CallsApp::InCallScreen, Tap(66, 227));
-    EXPECT_FALSE(g_phone.callMute) << "toggled off";
+    EXPECT_FALSE(g_calls.callMute) << "toggled off";
   });
 }
 
@@ -415,7 +417,7 @@ class ChooseRows : public ::testing::TestWithParam<RowsCase> {};
 
 TEST_P(ChooseRows, AreOfferedByWhoAnswered) {
   const RowsCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     testsupport::Answered(c.number);
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
@@ -427,7 +429,7 @@ TEST_P(ChooseRows, AreOfferedByWhoAnswered) {
 INSTANTIATE_TEST_SUITE_P(Table, ChooseRows, ::testing::ValuesIn(kRows), testsupport::RowName<RowsCase>);
 
 TEST(InCall, ARowTappedChoosesIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     testsupport::Answered("5552582");
@@ -435,8 +437,8 @@ TEST(InCall, ARowTappedChoosesIt) {
     const sim::DrawItem* huge = FindText(list, "Cluckin' Huge Meal  $10");
     ASSERT_TRUE(huge);
     DrawScreen(g, CallsApp::InCallScreen, Tap(160, huge->y[0] + 5));
-    EXPECT_EQ(g_phone.callOption, 2);
-    EXPECT_EQ(g_phone.callState, CallState::Ending);
+    EXPECT_EQ(g_calls.callOption, 2);
+    EXPECT_EQ(g_calls.callState, CallState::Ending);
   });
 }
 
@@ -459,10 +461,10 @@ class ReadyPhrases : public ::testing::TestWithParam<PhraseCase> {};
 
 TEST_P(ReadyPhrases, AreOfferedOnEmergencyCallsOnly) {
   const PhraseCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     testsupport::Answered(c.number);
-    if (g_phone.callState == CallState::Choose) CallsApp::ServiceDialogue(c.option);
+    if (g_calls.callState == CallState::Choose) CallsApp::ServiceDialogue(c.option);
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     EXPECT_TRUE(Has(list, "Speak"));
     for (const std::string& phrase : c.phrases) EXPECT_TRUE(Has(list, phrase)) << phrase;
@@ -471,7 +473,7 @@ TEST_P(ReadyPhrases, AreOfferedOnEmergencyCallsOnly) {
         EXPECT_FALSE(Has(list, phrase)) << phrase;
       }
     }
-    EXPECT_EQ(g_phone.keyboardTarget.text, &g_phone.callReply);
+    EXPECT_EQ(g_phone.keyboardTarget.text, &g_calls.callReply);
     EXPECT_EQ(g_phone.keyboardTarget.maxLength, 128);
     EXPECT_FALSE(g_phone.keyboardTarget.digitsOnly);
   });
@@ -480,7 +482,7 @@ TEST_P(ReadyPhrases, AreOfferedOnEmergencyCallsOnly) {
 INSTANTIATE_TEST_SUITE_P(Table, ReadyPhrases, ::testing::ValuesIn(kPhrases), testsupport::RowName<PhraseCase>);
 
 TEST(InCall, AReadyPhraseIsSaidAsTheReply) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     testsupport::Answered("911");
@@ -489,15 +491,15 @@ TEST(InCall, AReadyPhraseIsSaidAsTheReply) {
     const sim::DrawItem* crash = FindText(list, "Car crash");
     ASSERT_TRUE(crash);
     DrawScreen(g, CallsApp::InCallScreen, Tap(160, crash->y[0] + 5));
-    EXPECT_EQ(g_phone.callReply, "Car crash");
-    EXPECT_EQ(g_phone.callState, CallState::Ending);
+    EXPECT_EQ(g_calls.callReply, "Car crash");
+    EXPECT_EQ(g_calls.callState, CallState::Ending);
     ASSERT_EQ(ServiceDispatcher::PendingCount(), 1u);
     EXPECT_EQ(ServiceDispatcher::PendingKind(0), ServiceDispatcher::kMedical);
   });
 }
 
 TEST(InCall, EndCallEndsItWithItsLine) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("666");
     DrawScreen(g, CallsApp::InCallScreen, Tap(160, 436));
@@ -510,7 +512,7 @@ TEST(InCall, EndCallEndsItWithItsLine) {
 // [SECTION] Allocations
 
 TEST(CallScreens, FramesAllocateNothingOnceWarm) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g({}, false);
     for (int i = 0; i < 40; ++i) PhoneStore::Get().recentCalls.push_back({i % 2 ? "5550102" : "5557492", true, {}});
     const auto count = [&](void (*draw)(), int frames) {
@@ -524,7 +526,7 @@ TEST(CallScreens, FramesAllocateNothingOnceWarm) {
       }
       return allocations;
     };
-    g_phone.dialled = "5550101*55501#";
+    g_calls.dialled = "5550101*55501#";
     g_phone.screen = ScreenId::Keypad;
     count(CallsApp::Keypad, 3);
     EXPECT_EQ(count(CallsApp::Keypad, 30), 0u) << "keypad";

@@ -21,6 +21,7 @@
 #include "host/Platform.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/ServiceDispatcher.h"
+#include "phone/apps/TrainerApp.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/SignalModel.h"
 #include "tests/native/apps/CallFixtures.h"
@@ -81,6 +82,8 @@ int RingbackLoads(sim::SimGame& g) { return Count(g.Script().Texts(), "03CF(4, 3
 
 // [SECTION] 911 at full signal
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s(kSubtitlesOn);
@@ -101,7 +104,7 @@ TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
     s.PlayTo(60, at);
     ASSERT_TRUE(g_phone.inCall);
     EXPECT_EQ(g_phone.callNumber, "911");
-    EXPECT_EQ(g_phone.dialled, "");
+    EXPECT_EQ(g_calls.dialled, "");
     EXPECT_TRUE(LogHasInOrder(s.Log(), {"phone: calling 911"}));
     ASSERT_EQ(PhoneStore::Get().recentCalls.size(), 1u);
     EXPECT_EQ(PhoneStore::Get().recentCalls[0].stamp.hour, 21);
@@ -110,33 +113,33 @@ TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
 
     // Rung out, the ringback loading again each time it ends, until the first frame more
     // than 2200 ms after the dial.
-    const uint64_t dialled = g_phone.callStateTick;
+    const uint64_t dialled = g_calls.callStateTick;
     uint64_t lastRinging = 0;
-    while (g_phone.callState == CallState::Dialing && s.game.FrameCount() < 130) {
+    while (g_calls.callState == CallState::Dialing && s.game.FrameCount() < 130) {
       lastRinging = Platform::TickCount64();
       s.PlayTo(s.game.FrameCount() + 1, at);
     }
-    ASSERT_EQ(g_phone.callState, CallState::Choose);
+    ASSERT_EQ(g_calls.callState, CallState::Choose);
     EXPECT_LE(lastRinging - dialled, 2200u);
-    EXPECT_GT(g_phone.callConnectTick - dialled, 2200u);
-    EXPECT_LE(g_phone.callConnectTick - dialled, 2200u + 33);
+    EXPECT_GT(g_calls.callConnectTick - dialled, 2200u);
+    EXPECT_LE(g_calls.callConnectTick - dialled, 2200u + 33);
     const int loads = RingbackLoads(s.game);
     EXPECT_GT(loads, 2) << "looping";
     // The operator is the one the clock names at the answer.
     const char* const names[] = {"Monica", "Jacqueline", "Janette", "Kaitlin", "Shenelle", "Brandi",
                                  "Rosalia", "Carlos",     "Andrea",  "Jason",   "Marcus"};
-    const std::string greeting = std::string("9-1-1 Emergency, ") + names[g_phone.callConnectTick % 11] +
+    const std::string greeting = std::string("9-1-1 Emergency, ") + names[g_calls.callConnectTick % 11] +
                                  " speaking.  Which emergency service do you require?";
-    EXPECT_EQ(g_phone.callStatus, greeting);
+    EXPECT_EQ(g_calls.callStatus, greeting);
     EXPECT_EQ(PhoneSubtitles(s.game), std::vector<std::string>{"Line Operator says (phone): " + greeting});
 
     s.PlayTo(139, at);
-    EXPECT_EQ(g_phone.callState, CallState::Describe);
-    EXPECT_EQ(g_phone.callOption, 0);
+    EXPECT_EQ(g_calls.callState, CallState::Describe);
+    EXPECT_EQ(g_calls.callOption, 0);
     EXPECT_EQ(RingbackLoads(s.game), loads) << "the ringback stopped at the answer";
     s.PlayTo(150, at);
-    EXPECT_EQ(g_phone.callReply, "Shots fired");
-    EXPECT_EQ(g_phone.callState, CallState::Ending);
+    EXPECT_EQ(g_calls.callReply, "Shots fired");
+    EXPECT_EQ(g_calls.callState, CallState::Ending);
     EXPECT_EQ(LinesBeginning(s.Log(), "services: police requested"), 1);
     // The next frame's update sends the car: from the road search to its blip, in one frame.
     EXPECT_EQ(ServiceDispatcher::PendingCount(), 0u);
@@ -158,7 +161,7 @@ TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
                                         "services: police requested", "phone: call to 911 - ending"}));
 
     // Ended 3000 ms after the last state change.
-    const uint64_t ending = g_phone.callStateTick;
+    const uint64_t ending = g_calls.callStateTick;
     while (g_phone.inCall && s.game.FrameCount() < 300) {
       lastRinging = Platform::TickCount64();
       s.PlayTo(s.game.FrameCount() + 1, at);
@@ -189,13 +192,13 @@ TEST(CallSession, APizzaTypedOnTheKeypadOffersFourRowsAndTakesTheOrder) {
     ASSERT_TRUE(g_phone.inCall);
     EXPECT_EQ(g_phone.callNumber, "5557492");
     s.PlayTo(130, at);
-    ASSERT_EQ(g_phone.callState, CallState::Choose);
+    ASSERT_EQ(g_calls.callState, CallState::Choose);
     const sim::DisplayList list = s.game.Draw().List();
     for (const char* row : {"Buster  $2", "Double D-Luxe  $5", "Full Rack  $10", "Salad Meal  $10"}) {
       EXPECT_TRUE(testsupport::FindText(list, row)) << row;
     }
     s.PlayTo(140, at);
-    EXPECT_EQ(g_phone.callState, CallState::Ending);
+    EXPECT_EQ(g_calls.callState, CallState::Ending);
     EXPECT_EQ(PhoneSubtitles(s.game).back(),
               "Well Stacked Pizza says (phone): One Full Rack, that's $10.  It's on its way to you now.");
   });
@@ -210,8 +213,8 @@ TEST(CallSession, WithoutSignalTheCallSaysNoServiceRingsNotAndIsStillRecorded) {
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kToTheKeypad) + "46 type 911\n49 press Enter\n", error));
     s.PlayTo(52, With({{0, QuickAudio}}));
     ASSERT_TRUE(g_phone.inCall);
-    EXPECT_EQ(g_phone.callStatus, "No Service");
-    EXPECT_EQ(g_phone.callState, CallState::Unreachable);
+    EXPECT_EQ(g_calls.callStatus, "No Service");
+    EXPECT_EQ(g_calls.callState, CallState::Unreachable);
     EXPECT_EQ(RingbackLoads(s.game), 0);
     EXPECT_TRUE(testsupport::FindText(s.game.Draw().List(), "Call Failed"));
     const std::string file = testsupport::ReadFile(s.game.Process().UserDir() + "/ostrelle-phone.dat");
@@ -244,22 +247,22 @@ TEST_P(WeakSignal, AtQualityPointTwoTheDrawDecides) {
   EXPECT_IN_FRESH_PROCESS([c] {
     SignalSession s(143);
     g_draw = c.draw;
-    PhoneFrame::SetCallFailureDraw(TheDraw);
+    CallsApp::SetCallFailureDraw(TheDraw);
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kToTheKeypad) + "46 type 911\n49 press Enter\n", error));
     s.PlayTo(52, With({{0, StillSignal}}));
     ASSERT_TRUE(g_phone.inCall);
     EXPECT_FLOAT_EQ(SignalModel::Quality(), 0.2f);
-    const uint64_t dialled = g_phone.callStateTick;
-    while (g_phone.callState == CallState::Dialing && s.game.FrameCount() < 200) s.PlayTo(s.game.FrameCount() + 1);
-    EXPECT_EQ(g_phone.callState, c.state);
-    const uint64_t rang = g_phone.callStateTick - dialled;
+    const uint64_t dialled = g_calls.callStateTick;
+    while (g_calls.callState == CallState::Dialing && s.game.FrameCount() < 200) s.PlayTo(s.game.FrameCount() + 1);
+    EXPECT_EQ(g_calls.callState, c.state);
+    const uint64_t rang = g_calls.callStateTick - dialled;
     EXPECT_GT(rang, 4200u);
     EXPECT_LE(rang, 4200u + 33);
     if (c.state == CallState::Unreachable) {
-      EXPECT_EQ(g_phone.callStatus, "Call Failed");
+      EXPECT_EQ(g_calls.callStatus, "Call Failed");
     } else {
-      EXPECT_EQ(g_phone.callKind, CallKind::Emergency);
+      EXPECT_EQ(g_calls.callKind, CallKind::Emergency);
     }
   });
 }
@@ -273,12 +276,12 @@ TEST(CallSession, ServiceLostForThreeSecondsAfterTheAnswerLosesTheCall) {
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kToTheKeypad) + "46 type 666\n49 press Enter\n", error));
     const std::vector<At> at = With({{0, StillSignal}});
     s.PlayTo(130, at);
-    ASSERT_EQ(g_phone.callState, CallState::Connected);
+    ASSERT_EQ(g_calls.callState, CallState::Connected);
     s.game.World().SetNoSignalAmount(1.0f);
     const uint64_t lost = Platform::TickCount64();
-    while (g_phone.callState == CallState::Connected && s.game.FrameCount() < 300) s.PlayTo(s.game.FrameCount() + 1);
-    EXPECT_EQ(g_phone.callState, CallState::Unreachable);
-    EXPECT_EQ(g_phone.callStatus, "Call Lost");
+    while (g_calls.callState == CallState::Connected && s.game.FrameCount() < 300) s.PlayTo(s.game.FrameCount() + 1);
+    EXPECT_EQ(g_calls.callState, CallState::Unreachable);
+    EXPECT_EQ(g_calls.callStatus, "Call Lost");
     EXPECT_GT(Platform::TickCount64() - lost, 3000u);
     EXPECT_TRUE(LogHasInOrder(s.Log(), {"phone: call to 666 - connected", "phone: call to 666 lost - no service",
                                         "phone: call to 666 - unreachable"}));
@@ -310,8 +313,8 @@ TEST_P(SpecialNumber, OpensItsScreenWithoutACall) {
     // Each character tapped on its key, three frames apart, then Call.
     std::string script = kToTheKeypad;
     std::vector<At> at = With({{40, [](sim::SimGame&) {
-                                  g_phone.trainerGroup = "Weapons";
-                                  g_phone.trainerList = 2;
+                                  g_trainerApp.trainerGroup = "Weapons";
+                                  g_trainerApp.trainerList = 2;
                                 }}});
     const std::string typed = c.typed;
     uint64_t frame = 46;
@@ -325,15 +328,15 @@ TEST_P(SpecialNumber, OpensItsScreenWithoutACall) {
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(script, error)) << error;
     s.PlayTo(frame - 1, at);
-    EXPECT_EQ(g_phone.dialled, typed);
+    EXPECT_EQ(g_calls.dialled, typed);
     s.PlayTo(frame + 2, at);
     EXPECT_EQ(g_phone.screen, c.screen);
     EXPECT_FALSE(g_phone.inCall);
-    EXPECT_EQ(g_phone.dialled, "");
+    EXPECT_EQ(g_calls.dialled, "");
     EXPECT_TRUE(PhoneStore::Get().recentCalls.empty());
     EXPECT_EQ(LinesBeginning(s.Log(), "phone: calling"), 0);
-    EXPECT_EQ(g_phone.trainerGroup, c.screen == ScreenId::Trainer ? "" : "Weapons");
-    EXPECT_EQ(g_phone.trainerList, c.screen == ScreenId::Trainer ? -1 : 2);
+    EXPECT_EQ(g_trainerApp.trainerGroup, c.screen == ScreenId::Trainer ? "" : "Weapons");
+    EXPECT_EQ(g_trainerApp.trainerList, c.screen == ScreenId::Trainer ? -1 : 2);
   });
 }
 

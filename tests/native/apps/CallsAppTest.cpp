@@ -19,7 +19,9 @@
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/DeliveryOrder.h"
 #include "phone/apps/ServiceDispatcher.h"
+#include "phone/apps/TrainerApp.h"
 #include "phone/shell/SignalModel.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::Answered;
@@ -44,6 +46,13 @@ std::vector<std::pair<int32_t, int32_t>> g_ordersPlaced;
 int32_t PlaceStandIn(int32_t restaurant, int32_t item) {
   g_ordersPlaced.emplace_back(restaurant, item);
   return g_orderResult;
+}
+
+// The stand-in put in place, answering result, with no order noted yet.
+void UseStandIn(int32_t result) {
+  g_orderResult = result;
+  g_ordersPlaced.clear();
+  CallsApp::SetOrderPlacer(PlaceStandIn);
 }
 
 // [SECTION] Answering
@@ -96,7 +105,7 @@ class Connect : public ::testing::TestWithParam<ConnectCase> {};
 
 TEST_P(Connect, AnswersByTheNumber) {
   const ConnectCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     PhoneStore::Get().contacts.push_back({"Dre", "5559999", ""});
     ClockOnCarlos(g);
@@ -104,11 +113,11 @@ TEST_P(Connect, AnswersByTheNumber) {
     EXPECT_TRUE(g.Subtitles().empty()) << "ringing says nothing";
     CallsApp::Connect();
     EXPECT_EQ(g.Subtitles(), std::vector<std::string>{c.subtitle});
-    EXPECT_EQ(g_phone.callStatus, c.status);
-    EXPECT_EQ(g_phone.callState, c.state);
-    EXPECT_EQ(g_phone.callKind, c.kind);
-    EXPECT_EQ(g_phone.callRestaurant, c.restaurant);
-    EXPECT_EQ(g_phone.callConnectTick, Platform::TickCount64());
+    EXPECT_EQ(g_calls.callStatus, c.status);
+    EXPECT_EQ(g_calls.callState, c.state);
+    EXPECT_EQ(g_calls.callKind, c.kind);
+    EXPECT_EQ(g_calls.callRestaurant, c.restaurant);
+    EXPECT_EQ(g_calls.callConnectTick, Platform::TickCount64());
     EXPECT_TRUE(g_phone.inCall);
     EXPECT_EQ(LinesBeginning(g.Lines(), std::string("phone: call to ") + c.number + " - "), 1);
   });
@@ -117,20 +126,20 @@ TEST_P(Connect, AnswersByTheNumber) {
 INSTANTIATE_TEST_SUITE_P(Table, Connect, ::testing::ValuesIn(kConnects), testsupport::RowName<ConnectCase>);
 
 TEST(Connect, AServicesNumberThatIsAlsoARestaurantsStaysTheOperatorsCall) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g("[Services]\nEmergency=5557492\n");
-    CallsApp::SetOrderPlacer(PlaceStandIn);
+    UseStandIn(0);
     Answered("5557492");
-    EXPECT_EQ(g_phone.callKind, CallKind::Emergency);
+    EXPECT_EQ(g_calls.callKind, CallKind::Emergency);
     CallsApp::ServiceDialogue(0);
     EXPECT_EQ(g.LastSubtitle(), "Line Operator says (phone): And, what is your emergency?");
-    EXPECT_EQ(g_phone.callState, CallState::Describe);
+    EXPECT_EQ(g_calls.callState, CallState::Describe);
     EXPECT_TRUE(g_ordersPlaced.empty()) << "no food";
   });
 }
 
 TEST(Connect, TheOperatorsNameComesFromTheClockAtTheAnswer) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     const char* const names[] = {"Monica", "Jacqueline", "Janette", "Kaitlin", "Shenelle", "Brandi",
                                  "Rosalia", "Carlos",     "Andrea",  "Jason",   "Marcus"};
@@ -185,18 +194,18 @@ class Reply : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(Reply, IsAnsweredAndTurnedIntoARequest) {
   const ReplyCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     if (c.indoors) g.game.World().SetArea(3);
     Answered(c.number);
-    if (g_phone.callState == CallState::Choose) CallsApp::ServiceDialogue(c.option);
-    ASSERT_EQ(g_phone.callState, CallState::Describe);
-    g_phone.callReply = c.reply;
+    if (g_calls.callState == CallState::Choose) CallsApp::ServiceDialogue(c.option);
+    ASSERT_EQ(g_calls.callState, CallState::Describe);
+    g_calls.callReply = c.reply;
     CallsApp::SpokenReply();
     EXPECT_EQ(g.LastSubtitle(), c.subtitle);
-    EXPECT_EQ(g_phone.callState, c.state);
-    EXPECT_EQ(g_phone.callReply, c.reply) << "kept";
+    EXPECT_EQ(g_calls.callState, c.state);
+    EXPECT_EQ(g_calls.callReply, c.reply) << "kept";
     std::vector<int32_t> queued;
     for (size_t i = 0; i < ServiceDispatcher::PendingCount(); ++i) queued.push_back(ServiceDispatcher::PendingKind(i));
     EXPECT_EQ(queued, c.queued);
@@ -206,16 +215,16 @@ TEST_P(Reply, IsAnsweredAndTurnedIntoARequest) {
 INSTANTIATE_TEST_SUITE_P(Table, Reply, ::testing::ValuesIn(kReplies), testsupport::RowName<ReplyCase>);
 
 TEST(Reply, WithFourRequestsWaitingTheOperatorSaysEveryUnitIsBusy) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     for (int kind : {1, 2, 2, 0}) ASSERT_TRUE(ServiceDispatcher::Request(kind));
     Answered("911");
     CallsApp::ServiceDialogue(0);
-    g_phone.callReply = "shots fired";
+    g_calls.callReply = "shots fired";
     CallsApp::SpokenReply();
     EXPECT_EQ(g.LastSubtitle(), "Line Operator says (phone): Sorry, all our units are busy.  Please call again.");
-    EXPECT_EQ(g_phone.callState, CallState::Ending);
+    EXPECT_EQ(g_calls.callState, CallState::Ending);
     EXPECT_EQ(ServiceDispatcher::PendingCount(), 4u);
     EXPECT_EQ(LinesBeginning(g.Lines(), "services: police dropped - four requests pending"), 1);
     EXPECT_EQ(LinesBeginning(g.Lines(), "services: police requested"), 1) << "the fourth only";
@@ -223,12 +232,12 @@ TEST(Reply, WithFourRequestsWaitingTheOperatorSaysEveryUnitIsBusy) {
 }
 
 TEST(Reply, IsHeardOnlyWhileTheCallAsksForOne) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     Answered("911");
-    g_phone.callReply = "shots fired";
+    g_calls.callReply = "shots fired";
     CallsApp::SpokenReply();  // still choosing a service
-    EXPECT_EQ(g_phone.callState, CallState::Choose);
+    EXPECT_EQ(g_calls.callState, CallState::Choose);
     EXPECT_EQ(ServiceDispatcher::PendingCount(), 0u);
   });
 }
@@ -253,15 +262,14 @@ class Order : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(Order, IsToldByTheRestaurantAndEndsTheCall) {
   const OrderCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
-    g_orderResult = c.result;
-    CallsApp::SetOrderPlacer(PlaceStandIn);
+    UseStandIn(c.result);
     Answered("5557492");
     CallsApp::ServiceDialogue(2);
     EXPECT_EQ(g.LastSubtitle(), c.subtitle);
-    EXPECT_EQ(g_phone.callState, CallState::Ending);
-    EXPECT_EQ(g_phone.callOption, 2);
+    EXPECT_EQ(g_calls.callState, CallState::Ending);
+    EXPECT_EQ(g_calls.callOption, 2);
     EXPECT_EQ(g_ordersPlaced, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}}));
   });
 }
@@ -269,7 +277,7 @@ TEST_P(Order, IsToldByTheRestaurantAndEndsTheCall) {
 INSTANTIATE_TEST_SUITE_P(Table, Order, ::testing::ValuesIn(kOrders), testsupport::RowName<OrderCase>);
 
 TEST(Order, WithNoRoadForTheCourierTheRestaurantCannotDeliver) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g.game.GameScript().SetMoney(20);  // the game has no road node near CJ
     Answered("5552874");
@@ -297,7 +305,7 @@ TEST(Menu, HasFourItemsARestaurantAndClampsTheItem) {
 }
 
 TEST(Menu, ARestaurantIsFoundByItsExactNumber) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g("[Services]\nChicken=5557492\n");
     const std::pair<const char*, int32_t> rows[] = {
         {"", -1}, {"5557492", 0}, {"5552874", 1}, {"5552582", -1}, {"05552874", -1}, {"555287", -1},
@@ -311,14 +319,14 @@ TEST(Menu, ARestaurantIsFoundByItsExactNumber) {
 // [SECTION] Dialling and the recent calls
 
 TEST(StartCall, RecordsTheCallRingsAndLogs) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g.game.World().SetGameClock(3, 14, 25);
     CallsApp::StartCall("555 01*#");
     EXPECT_TRUE(g_phone.inCall);
     EXPECT_EQ(g_phone.callNumber, "555 01*#") << "as dialled";
-    EXPECT_EQ(g_phone.callState, CallState::Dialing);
-    EXPECT_EQ(g_phone.callStateTick, Platform::TickCount64());
+    EXPECT_EQ(g_calls.callState, CallState::Dialing);
+    EXPECT_EQ(g_calls.callStateTick, Platform::TickCount64());
     EXPECT_EQ(g_phone.callShownTick, Platform::TickCount64());
     EXPECT_EQ(g.game.Script().Texts(), std::vector<std::string>{"03CF(4, 3600)"}) << "the ringback";
     EXPECT_EQ(g.Lines(), std::vector<std::string>{"phone: calling 555 01*#"});
@@ -334,20 +342,20 @@ TEST(StartCall, RecordsTheCallRingsAndLogs) {
 }
 
 TEST(StartCall, ADialResetsWhatTheLastCallLeft) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     Answered("911");
-    g_phone.callReply = "abc";
-    g_phone.callMute = g_phone.speakerOn = g_phone.callHold = g_phone.callKeypad = true;
-    g_phone.callOption = 2;
+    g_calls.callReply = "abc";
+    g_calls.callMute = g_phone.speakerOn = g_calls.callHold = g_calls.callKeypad = true;
+    g_calls.callOption = 2;
     CallsApp::EndCall();
     CallsApp::StartCall("666");
-    EXPECT_EQ(g_phone.callReply, "");
-    EXPECT_EQ(g_phone.callStatus, "");
-    EXPECT_EQ(g_phone.callOption, 0);
-    EXPECT_EQ(g_phone.callKind, CallKind::None);
-    EXPECT_EQ(g_phone.callConnectTick, 0u);
-    EXPECT_FALSE(g_phone.callMute || g_phone.speakerOn || g_phone.callHold || g_phone.callKeypad);
+    EXPECT_EQ(g_calls.callReply, "");
+    EXPECT_EQ(g_calls.callStatus, "");
+    EXPECT_EQ(g_calls.callOption, 0);
+    EXPECT_EQ(g_calls.callKind, CallKind::None);
+    EXPECT_EQ(g_calls.callConnectTick, 0u);
+    EXPECT_FALSE(g_calls.callMute || g_phone.speakerOn || g_calls.callHold || g_calls.callKeypad);
   });
 }
 
@@ -368,7 +376,7 @@ class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Refused, DoesNothing) {
   const RefusedCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     g_phone.inCall = c.inCall;
     g_phone.callNumber = "311";
@@ -385,20 +393,20 @@ TEST_P(Refused, DoesNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, Refused, ::testing::ValuesIn(kRefused), testsupport::RowName<RefusedCase>);
 
 TEST(StartCall, TheSaveNumberAndTheTrainerCodeOpenTheirScreensWithoutACall) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Keypad;
     CallsApp::StartCall("100");
     EXPECT_EQ(g_phone.screen, ScreenId::SaveGame);
     g_phone.screen = ScreenId::Keypad;
-    g_phone.dialled = "*#31590#";
-    g_phone.trainerGroup = "Weapons";
-    g_phone.trainerList = 4;
-    CallsApp::StartCall(g_phone.dialled);
+    g_calls.dialled = "*#31590#";
+    g_trainerApp.trainerGroup = "Weapons";
+    g_trainerApp.trainerList = 4;
+    CallsApp::StartCall(g_calls.dialled);
     EXPECT_EQ(g_phone.screen, ScreenId::Trainer);
-    EXPECT_EQ(g_phone.dialled, "");
-    EXPECT_EQ(g_phone.trainerGroup, "");
-    EXPECT_EQ(g_phone.trainerList, -1);
+    EXPECT_EQ(g_calls.dialled, "");
+    EXPECT_EQ(g_trainerApp.trainerGroup, "");
+    EXPECT_EQ(g_trainerApp.trainerList, -1);
     EXPECT_FALSE(g_phone.inCall);
     EXPECT_TRUE(PhoneStore::Get().recentCalls.empty());
     EXPECT_TRUE(g.Lines().empty());
@@ -406,13 +414,13 @@ TEST(StartCall, TheSaveNumberAndTheTrainerCodeOpenTheirScreensWithoutACall) {
 }
 
 TEST(StartCall, WithoutSignalTheCallFailsAtOnceAndIsStillRecorded) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
     CallsApp::StartCall("911");
     EXPECT_TRUE(g_phone.inCall);
-    EXPECT_EQ(g_phone.callStatus, "No Service");
-    EXPECT_EQ(g_phone.callState, CallState::Unreachable);
+    EXPECT_EQ(g_calls.callStatus, "No Service");
+    EXPECT_EQ(g_calls.callState, CallState::Unreachable);
     EXPECT_TRUE(g.game.Script().Texts().empty()) << "no ringback";
     EXPECT_EQ(g.Lines(), (std::vector<std::string>{"phone: calling 911", "phone: call to 911 - unreachable"}));
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
@@ -421,7 +429,7 @@ TEST(StartCall, WithoutSignalTheCallFailsAtOnceAndIsStillRecorded) {
 }
 
 TEST(StartCall, TheFortyFirstDialDropsTheOldestAndTheNewestComesFirst) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     for (int i = 0; i < 41; ++i) {
       CallsApp::StartCall("555" + std::to_string(1000 + i));
@@ -436,7 +444,7 @@ TEST(StartCall, TheFortyFirstDialDropsTheOldestAndTheNewestComesFirst) {
 }
 
 TEST(StartCall, WithTheDataFileHeldByAnotherProgramTheCallGoesOnAndTheFileIsUntouched) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("311");
     CallsApp::EndCall();
@@ -445,7 +453,7 @@ TEST(StartCall, WithTheDataFileHeldByAnotherProgramTheCallGoesOnAndTheFileIsUnto
     g.game.Process().HoldFile(path);
     CallsApp::StartCall("911");
     EXPECT_TRUE(g_phone.inCall);
-    EXPECT_EQ(g_phone.callState, CallState::Dialing);
+    EXPECT_EQ(g_calls.callState, CallState::Dialing);
     EXPECT_EQ(PhoneStore::Get().recentCalls.size(), 2u) << "kept for the session";
     g.game.Process().HoldFile(path, false);
     EXPECT_EQ(testsupport::ReadFile(path), before);

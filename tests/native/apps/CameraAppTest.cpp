@@ -20,6 +20,7 @@
 
 #include "host/InputCapture.h"
 #include "phone/apps/CameraApp.h"
+#include "phone/apps/PhotosApp.h"
 #include "phone/apps/Viewfinder.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneFrame.h"
@@ -73,6 +74,8 @@ struct CameraSession : PhoneSession {
 
 // [SECTION] A picture taken
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the
+// trainer's hooks, the maps thread).
 TEST(Camera, TheShutterHasTheGameTakeItsPhotographAndTheCropMakesItPortrait) {
   EXPECT_IN_FRESH_PROCESS([] {
     CameraSession s;
@@ -122,7 +125,7 @@ TEST(Camera, TheShutterHasTheGameTakeItsPhotographAndTheCropMakesItPortrait) {
     const std::vector<std::string> lines = s.Lines();
     EXPECT_EQ(LinesBeginning(lines, "phone: picture "), 1);
     EXPECT_EQ(LinesBeginning(lines, "phone: picture not written"), 0);
-    EXPECT_TRUE(g_phone.lastPictureSaved);
+    EXPECT_TRUE(g_camera.lastPictureSaved);
     {
       const sim::DisplayList list = s.game.Draw().List();
       EXPECT_NE(FindText(list, "Saved to Camera Roll"), nullptr);
@@ -130,11 +133,11 @@ TEST(Camera, TheShutterHasTheGameTakeItsPhotographAndTheCropMakesItPortrait) {
     // The thumbnail waits for the crop.
     ASSERT_TRUE(s.crop.Waiting());
     s.Frames(done + 5);
-    EXPECT_EQ(g_phone.thumbnailPath, "");
+    EXPECT_EQ(g_camera.thumbnailPath, "");
     s.crop.Run();
     s.Frames(done + 7);
-    EXPECT_FALSE(g_phone.thumbnailPath.empty());
-    EXPECT_NE(g_phone.thumbnail.texture, 0u);
+    EXPECT_FALSE(g_camera.thumbnailPath.empty());
+    EXPECT_NE(g_camera.thumbnail.texture, 0u);
     const PictureDecoder::Picture cropped = testsupport::ReadBack(photo);
     EXPECT_EQ(cropped.height, 1080u);
     const double wanted = 1080.0 * (1920.0 / 1080.0) * 0.7494145 / 2.0;
@@ -158,7 +161,7 @@ TEST(Camera, AGameThatNeverTakesThePictureIsGivenUpOnTheSixtyFirstFrame) {
     EXPECT_EQ(s.states.back(), 0);
     EXPECT_EQ(s.game.Peek8(HostAddress::PhotoRequest), 0);
     EXPECT_TRUE(s.Ran(requested + 61, "0826(1)"));
-    EXPECT_FALSE(g_phone.lastPictureSaved);
+    EXPECT_FALSE(g_camera.lastPictureSaved);
     const sim::DisplayList list = s.game.Draw().List();
     EXPECT_NE(FindText(list, "The photo was not saved"), nullptr);
     EXPECT_FALSE(s.crop.Waiting());
@@ -200,12 +203,12 @@ TEST_P(Written, DecidesWhetherThePhotoWasSaved) {
           path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(c.ageSeconds));
     }
     s.Frames(kShutterFrame + 4);
-    EXPECT_EQ(g_phone.lastPictureSaved, c.saved);
+    EXPECT_EQ(g_camera.lastPictureSaved, c.saved);
     EXPECT_EQ(s.crop.Waiting(), c.crop);
     const std::vector<std::string> lines = s.Lines();
     EXPECT_EQ(LinesBeginning(lines, "phone: picture not written (gallery "), c.saved ? 0 : 1);
     if (c.saved) {
-      EXPECT_EQ(g_phone.thumbnailPath.empty(), c.crop) << "without a crop the thumbnail comes at once";
+      EXPECT_EQ(g_camera.thumbnailPath.empty(), c.crop) << "without a crop the thumbnail comes at once";
     }
   });
 }
@@ -245,19 +248,18 @@ TEST_P(Look, TurnsCjAndTheLens) {
     s.Script("");
     s.CameraOn(c.selfie);
     s.Frames(kCameraFrame + 2);
-    PhoneState& p = g_phone;
-    p.cameraZoom = c.zoom;
-    p.cameraYaw = c.yaw;
-    p.cameraPitch = c.pitch;
-    p.selfieRaise = c.raise;
-    p.lookDeltaX = c.dx;
-    p.lookDeltaY = c.dy;
+    g_camera.cameraZoom = c.zoom;
+    g_camera.cameraYaw = c.yaw;
+    g_camera.cameraPitch = c.pitch;
+    g_camera.selfieRaise = c.raise;
+    g_camera.lookDeltaX = c.dx;
+    g_camera.lookDeltaY = c.dy;
     s.game.Script().Clear();
     CameraApp::MouseLook();
-    EXPECT_NEAR(p.cameraYaw, c.yawAfter, 1e-3);
-    EXPECT_NEAR(p.cameraPitch, c.pitchAfter, 1e-3);
-    EXPECT_NEAR(p.selfieRaise, c.raiseAfter, 1e-4);
-    EXPECT_EQ(p.lookDeltaX, 0.0f);
+    EXPECT_NEAR(g_camera.cameraYaw, c.yawAfter, 1e-3);
+    EXPECT_NEAR(g_camera.cameraPitch, c.pitchAfter, 1e-3);
+    EXPECT_NEAR(g_camera.selfieRaise, c.raiseAfter, 1e-4);
+    EXPECT_EQ(g_camera.lookDeltaX, 0.0f);
     const std::optional<sim::ScriptCall> heading = s.game.Script().Calls().at(0);
     EXPECT_EQ(heading->opcode, HostOpcode::SetCharHeading);
     EXPECT_NEAR(heading->args[1].real, c.yawAfter, 1e-3);
@@ -273,7 +275,7 @@ TEST(Camera, TheLensFieldOfViewNarrowsWithTheZoom) {
     s.CameraOn();
     s.Frames(kCameraFrame + 2);
     for (const float zoom : {1.0f, 2.0f, 4.0f}) {
-      g_phone.cameraZoom = zoom;
+      g_camera.cameraZoom = zoom;
       g_phone.cameraState = 1;
       s.game.Script().Clear();
       CameraApp::PlaceGameCamera(1);
@@ -289,7 +291,7 @@ TEST(Camera, TheLensFieldOfViewNarrowsWithTheZoom) {
     s.game.Script().Clear();
     CameraApp::PlaceGameCamera(1);
     EXPECT_EQ(s.game.Script().Texts(), (std::vector<std::string>{"0922(70, 70, 1, 0)", "02EB()"}));
-    EXPECT_FALSE(g_phone.gameCameraPlaced);
+    EXPECT_FALSE(g_camera.gameCameraPlaced);
   });
 }
 
@@ -316,7 +318,7 @@ TEST_P(Zoom, TheWheelZooms) {
     s.Script(c.wheel);
     s.CameraOn(c.selfie);
     s.Frames(70);  // the game reads a step of the wheel a frame
-    EXPECT_NEAR(g_phone.cameraZoom, c.zoom, 1e-4);
+    EXPECT_NEAR(g_camera.cameraZoom, c.zoom, 1e-4);
     const sim::DisplayList list = s.game.Draw().List();
     char label[16];
     std::snprintf(label, sizeof label, "%.1fx", static_cast<double>(c.zoom));
@@ -428,7 +430,7 @@ TEST_P(End, GivesEverythingBack) {
     s.Frames(48);
     EXPECT_EQ(g_phone.cameraOn, c.cameraOn);
     if (!c.world) { EXPECT_EQ(g_phone.screen, c.screen); }
-    EXPECT_EQ(g_phone.viewerIndex == 0, c.screen == ScreenId::CameraRoll);
+    EXPECT_EQ(g_gallery.viewerIndex == 0, c.screen == ScreenId::CameraRoll);
     EXPECT_TRUE(s.Ran(45, "01B4(0, 1)") || s.Ran(46, "01B4(0, 1)")) << "control given back";
     EXPECT_EQ(LinesBeginning(s.Lines(), "phone: camera off"), 1);
   });
@@ -454,7 +456,7 @@ TEST(Camera, LosingFocusSwitchesItOffAndFocusBringsItBackWithTheSameLens) {
     s.Frames(49);
     EXPECT_TRUE(g_phone.cameraOn);
     EXPECT_TRUE(g_phone.selfie);
-    EXPECT_EQ(g_phone.cameraReturnScreen, ScreenId::Home);
+    EXPECT_EQ(g_camera.cameraReturnScreen, ScreenId::Home);
     EXPECT_EQ(LinesBeginning(s.Lines(), "phone: camera on (front)"), 2);
   });
 }

@@ -17,6 +17,8 @@
 #include "data/TonePlayer.h"
 #include "host/Platform.h"
 #include "phone/apps/ClockApp.h"
+#include "phone/apps/SettingsApp.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 using testsupport::FindText;
@@ -51,7 +53,7 @@ TEST_P(AlarmStep, WrapsRoundTheDayIsSavedAndReadBack) {
   const StepCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     OrganizerGame g(std::string(kOrganizerData) + c.data + "store\talarm.on\t1\n", data);
     EXPECT_NE(FindText(g.Draw(ClockApp::AlarmScreen), c.before), nullptr);
     g.Draw(ClockApp::AlarmScreen, Tap(c.buttonX, 220));
@@ -59,7 +61,7 @@ TEST_P(AlarmStep, WrapsRoundTheDayIsSavedAndReadBack) {
         << "saved at once; the switch untouched";
     EXPECT_NE(FindText(g.Draw(ClockApp::AlarmScreen), c.after), nullptr);
   });
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     const sim::DisplayList list = g.Draw(ClockApp::AlarmScreen);
     EXPECT_NE(FindText(list, c.after), nullptr);
@@ -72,14 +74,14 @@ INSTANTIATE_TEST_SUITE_P(Table, AlarmStep, ::testing::ValuesIn(kSteps), testsupp
 TEST(AlarmSwitch, TurnsOnAndOffAndIsSavedEachTime) {
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  EXPECT_IN_FRESH_PROCESS([data] {
+  IN_RESET_PROCESS([data] {
     OrganizerGame g(kOrganizerData, data);
     EXPECT_NE(FindText(g.Draw(ClockApp::AlarmScreen), "Off"), nullptr);
     g.Draw(ClockApp::AlarmScreen, Tap(160, 286));
     EXPECT_EQ(OrganizerGame::StoreLines("alarm"), std::vector<std::string>{"alarm.on\t1"});
     EXPECT_TRUE(ClockApp::IsAlarmOn());
   });
-  EXPECT_IN_FRESH_PROCESS([data] {
+  IN_RESET_PROCESS([data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_NE(FindText(g.Draw(ClockApp::AlarmScreen), "On"), nullptr);
     g.Draw(ClockApp::AlarmScreen, Tap(160, 286));
@@ -88,7 +90,7 @@ TEST(AlarmSwitch, TurnsOnAndOffAndIsSavedEachTime) {
 }
 
 TEST(AlarmSaving, HeldOffLeavesTheFileUntouched) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     const std::string before = OrganizerGame::File();
     PhoneStore::Get().savingHeld = true;
@@ -107,13 +109,13 @@ TEST(AlarmSound, OpensTheTonePickerOnTheAlarmToneComingBackToThePage) {
     ScreenId back;
   } cases[] = {{ClockApp::AlarmScreen, 344, ScreenId::Alarm}, {ClockApp::TimerPage, 320, ScreenId::Timer}};
   for (const auto& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([c] {
+    IN_RESET_PROCESS([c] {
       OrganizerGame g;
       g_phone.screen = c.back;
       g.Draw(c.page, Tap(160, c.rowY));
       EXPECT_EQ(g_phone.screen, ScreenId::Sounds);
-      EXPECT_EQ(g_phone.toneCategory, 2);
-      EXPECT_EQ(g_phone.toneReturnScreen, c.back);
+      EXPECT_EQ(g_tonePicker.toneCategory, 2);
+      EXPECT_EQ(g_tonePicker.toneReturnScreen, c.back);
     });
   }
 }
@@ -150,16 +152,16 @@ std::vector<std::string> LapLabels(const sim::DisplayList& list) {
 }
 
 TEST(Stopwatch, RunsOnTheTickLapsNewestFirstShowsSixAndResets) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Stopwatch;
     g.Draw(ClockApp::StopwatchPage, Tap(kStartX, kButtonsY));
-    EXPECT_TRUE(g_phone.stopwatchRunning);
+    EXPECT_TRUE(g_clock.stopwatchRunning);
     g.Draw(ClockApp::StopwatchPage, {}, 61250);
     EXPECT_NE(FindText(g.Draw(ClockApp::StopwatchPage, {}, 0), "01:01.2"), nullptr);
     for (int i = 0; i < 7; ++i) g.Draw(ClockApp::StopwatchPage, Tap(kLapX, kButtonsY), 1000);
-    ASSERT_EQ(g_phone.laps.size(), 7u);
-    EXPECT_GT(g_phone.laps[0], g_phone.laps[6]) << "the newest first";
+    ASSERT_EQ(g_clock.laps.size(), 7u);
+    EXPECT_GT(g_clock.laps[0], g_clock.laps[6]) << "the newest first";
     const sim::DisplayList list = g.Draw(ClockApp::StopwatchPage, {}, 0);
     EXPECT_EQ(LapLabels(list), (std::vector<std::string>{"Lap 7", "Lap 6", "Lap 5", "Lap 4", "Lap 3", "Lap 2"}));
     // Stopped, the reading stands still; Reset clears it and the laps.
@@ -168,7 +170,7 @@ TEST(Stopwatch, RunsOnTheTickLapsNewestFirstShowsSixAndResets) {
     g.Draw(ClockApp::StopwatchPage, {}, 5000);
     EXPECT_EQ(ClockApp::StopwatchElapsed(Platform::TickCount64()), stopped);
     g.Draw(ClockApp::StopwatchPage, Tap(kLapX, kButtonsY));
-    EXPECT_TRUE(g_phone.laps.empty());
+    EXPECT_TRUE(g_clock.laps.empty());
     EXPECT_NE(FindText(g.Draw(ClockApp::StopwatchPage), "00:00.0"), nullptr);
   });
 }
@@ -191,9 +193,9 @@ class TimerStep : public ::testing::TestWithParam<TimerCase> {};
 
 TEST_P(TimerStep, ClampsWithinTheDay) {
   const TimerCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     OrganizerGame g;
-    g_phone.timerDuration = c.duration;
+    g_clock.timerDuration = c.duration;
     g.Draw(ClockApp::TimerPage, Tap(c.buttonX, 194));
     EXPECT_NE(FindText(g.Draw(ClockApp::TimerPage), c.shown), nullptr);
   });
@@ -202,27 +204,27 @@ TEST_P(TimerStep, ClampsWithinTheDay) {
 INSTANTIATE_TEST_SUITE_P(Table, TimerStep, ::testing::ValuesIn(kTimer), testsupport::RowName<TimerCase>);
 
 TEST(Timer, StartsFromFiveMinutesCountsDownAndCancelKeepsTheDuration) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     EXPECT_NE(FindText(g.Draw(ClockApp::TimerPage), "0:05:00"), nullptr);
     g.Draw(ClockApp::TimerPage, Tap(160, 258));
-    ASSERT_TRUE(g_phone.timerRunning);
-    EXPECT_EQ(g_phone.timerEnd, Platform::TickCount64() + 300000);
+    ASSERT_TRUE(g_clock.timerRunning);
+    EXPECT_EQ(g_clock.timerEnd, Platform::TickCount64() + 300000);
     const sim::DisplayList running = g.Draw(ClockApp::TimerPage, {}, 61000);
     EXPECT_NE(FindText(running, "0:03:59"), nullptr);
     EXPECT_EQ(FindText(running, "+1 m"), nullptr) << "no steps while it runs";
     g.Draw(ClockApp::TimerPage, Tap(160, 258));
-    EXPECT_FALSE(g_phone.timerRunning);
+    EXPECT_FALSE(g_clock.timerRunning);
     EXPECT_NE(FindText(g.Draw(ClockApp::TimerPage), "0:05:00"), nullptr);
   });
 }
 
 TEST(Timer, StartWithNothingSetDoesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
-    g_phone.timerDuration = 0;
+    g_clock.timerDuration = 0;
     g.Draw(ClockApp::TimerPage, Tap(160, 258));
-    EXPECT_FALSE(g_phone.timerRunning);
+    EXPECT_FALSE(g_clock.timerRunning);
     EXPECT_NE(FindText(g.Draw(ClockApp::TimerPage), "Start"), nullptr);
   });
 }
@@ -233,7 +235,7 @@ TEST(ClockTabs, TabIGoesToScreen18PlusIAndTheSelectedOneDoesNothing) {
   constexpr ScreenId kPages[] = {ScreenId::WorldClock, ScreenId::Alarm, ScreenId::Stopwatch, ScreenId::Timer};
   for (int from = 0; from < 4; ++from) {
     for (int tab = 0; tab < 4; ++tab) {
-      EXPECT_IN_FRESH_PROCESS([from, tab, &kPages] {
+      IN_RESET_PROCESS([from, tab, &kPages] {
         OrganizerGame g;
         g_phone.screen = kPages[from];
         EXPECT_EQ(ClockApp::SelectedTab(g_phone.screen), from);
@@ -245,10 +247,10 @@ TEST(ClockTabs, TabIGoesToScreen18PlusIAndTheSelectedOneDoesNothing) {
 }
 
 TEST(Ringing, AfterTheTimerShowsTimerDoneUnderTheAlarmsTimeAndStopEndsIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\talarm\t390\n");
     g_phone.ringing = true;
-    g_phone.ringTitle = "Timer Done";
+    g_clock.ringTitle = "Timer Done";
     TonePlayer::Play(ClockApp::AlarmTone().sound, true);  // a mission-audio track by default
     ASSERT_NE(TonePlayer::MissionState(), TonePlayer::MissionAudio::Idle);
     const sim::DisplayList list = g.Draw(ClockApp::RingingScreen);

@@ -9,6 +9,7 @@
 #include "host/Log.h"
 #include "phone/apps/FlashlightApp.h"
 #include "phone/shell/PhoneState.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
 using testsupport::WidgetGame;
@@ -75,7 +76,7 @@ const Cast kCasts[] = {
 class Flashlight : public ::testing::TestWithParam<Cast> {};
 
 TEST_P(Flashlight, AsksTheGameForItsShadowLightAndCorona) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const Cast& c = GetParam();
     LitGame w(c.hour);
     FlashlightApp::CastLight();
@@ -156,7 +157,7 @@ const Origin kOrigins[] = {
 class LightOrigin : public ::testing::TestWithParam<Origin> {};
 
 TEST_P(LightOrigin, IsWhereThePhoneIs) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const Origin& o = GetParam();
     LitGame w(12);
     w.game.Lights().SetBone(HostAddress::PedBoneRightHand, 1, 2, 3);
@@ -191,7 +192,7 @@ const NoLight kNoLights[] = {
 class NoFlashlight : public ::testing::TestWithParam<NoLight> {};
 
 TEST_P(NoFlashlight, CastsNothing) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     LitGame w(22);
     GetParam().arrange(w);
     FlashlightApp::CastLight();
@@ -203,7 +204,7 @@ TEST_P(NoFlashlight, CastsNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, NoFlashlight, ::testing::ValuesIn(kNoLights), testsupport::RowName<NoLight>);
 
 TEST(Flashlight, WithoutTheLightPoolTextureOnlyTheLightAndCorona) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     LitGame w(22);
     w.game.Poke32(HostAddress::LightPoolTexture, 0);
     FlashlightApp::CastLight();
@@ -217,7 +218,7 @@ TEST(Flashlight, WithoutTheLightPoolTextureOnlyTheLightAndCorona) {
 // [SECTION] The screen
 
 TEST(FlashlightScreen, TheButtonSwitchesTheLight) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     FlashlightApp::Screen();

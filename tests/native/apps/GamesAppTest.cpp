@@ -15,6 +15,7 @@
 #include "phone/apps/GamesApp.h"
 #include "phone/shell/ShellGlobals.h"
 #include "sim/SimArcadeTextures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/AppScreenFixtures.h"
 #include "tests/native/shell/PhoneSession.h"
 
@@ -33,7 +34,7 @@ struct GamesGame : AppGame {
 };
 
 TEST(GamesScreen, ShowsEveryGameOfTheTableByItsShortName) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GamesGame g;
     const sim::DisplayList list = g.Draw();
     for (size_t i = 0; i < games::GameTable.size(); ++i) {
@@ -68,7 +69,7 @@ class Hit : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(Hit, StartsTheGameOnlyInsideTheCell) {
   const HitCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GamesGame g;
     g.Draw();
     g.Draw(testsupport::Tap(c.x, c.y));
@@ -82,7 +83,7 @@ TEST_P(Hit, StartsTheGameOnlyInsideTheCell) {
 INSTANTIATE_TEST_SUITE_P(Cell, Hit, ::testing::ValuesIn(kHits), testsupport::RowName<HitCase>);
 
 TEST(GamesScreen, ATapDestroysTheGameStillHeldBeforeStoringTheNew) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GamesGame g;
     g_phone.overlay = games::MakeTestGame().release();
     g_phone.overlayLastTick = 1234;
@@ -99,7 +100,7 @@ TEST(GamesScreen, ATapDestroysTheGameStillHeldBeforeStoringTheNew) {
 }
 
 TEST(GamesScreen, DoesNotScroll) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GamesGame g;
     const std::vector<std::string> still = testsupport::Texts(g.Draw());
     const auto spritesOf = [](const sim::DisplayList& list) {
@@ -127,6 +128,8 @@ void OnHome(sim::SimGame&) {
                           Shell().canvasOriginY - 0.12791f * 2 * w + 0.82171f * 2 * w);
 }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(GamesSession, AGameTappedAndPlayedEndsByTheHomeButtonAndTheGridIsBack) {
   EXPECT_IN_FRESH_PROCESS([] {
     testsupport::PhoneSession s({}, [](sim::SimGame& game) {

@@ -73,16 +73,18 @@ const Pan kPans[] = {
 
 class MapPan : public ::testing::TestWithParam<Pan> {};
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST_P(MapPan, MovesTheMapWithThePointerOnlyOverTheMap) {
   EXPECT_IN_FRESH_PROCESS([this] {
     const Pan& c = GetParam();
     MapsGame w;
     w.Show(Press(100, c.y));
     w.Show(Hold(120, c.y));  // 20 points to the right: a drag
-    EXPECT_EQ(g_phone.mapFollow, !c.pans);
+    EXPECT_EQ(g_mapView.mapFollow, !c.pans);
     const float expectedX = c.pans ? 1000.0f - 20.0f * kUnitsPerPoint : 1000.0f;
-    EXPECT_NEAR(g_phone.mapCentre[0], expectedX, 1e-3f);
-    EXPECT_NEAR(g_phone.mapCentre[1], -500.0f, 1e-3f);
+    EXPECT_NEAR(g_mapView.mapCentre[0], expectedX, 1e-3f);
+    EXPECT_NEAR(g_mapView.mapCentre[1], -500.0f, 1e-3f);
   });
 }
 
@@ -93,16 +95,16 @@ TEST(MapFollow, TheFirstDragEndsItAndMeRecentresOnTheNextFrame) {
     MapsGame w;
     w.Show(Press(160, 200));
     w.Show(Hold(160, 240));
-    EXPECT_FALSE(g_phone.mapFollow);
+    EXPECT_FALSE(g_mapView.mapFollow);
     w.Show(testsupport::Release(160, 240));
     w.game.World().SetPlayerPosition(1100, -400, 12);
     w.Show();
-    EXPECT_NE(g_phone.mapCentre[0], 1100.0f);  // not following
+    EXPECT_NE(g_mapView.mapCentre[0], 1100.0f);  // not following
     w.Show(Tap(40, 456));
-    EXPECT_TRUE(g_phone.mapFollow);
+    EXPECT_TRUE(g_mapView.mapFollow);
     w.Show();
-    EXPECT_FLOAT_EQ(g_phone.mapCentre[0], 1100.0f);
-    EXPECT_FLOAT_EQ(g_phone.mapCentre[1], -400.0f);
+    EXPECT_FLOAT_EQ(g_mapView.mapCentre[0], 1100.0f);
+    EXPECT_FLOAT_EQ(g_mapView.mapCentre[1], -400.0f);
   });
 }
 
@@ -138,7 +140,7 @@ TEST_P(MapZoom, StaysWithinItsLimits) {
   EXPECT_IN_FRESH_PROCESS([this] {
     MapsGame w;
     for (const testsupport::Pointer& p : GetParam().frames) w.Show(p);
-    EXPECT_NEAR(g_phone.mapDistance, GetParam().distance, 1e-2f);
+    EXPECT_NEAR(g_mapView.mapDistance, GetParam().distance, 1e-2f);
   });
 }
 
@@ -149,10 +151,10 @@ TEST(MapTilt, EasesTowardsTheTiltAndTheRequestStaysBelowTheCap) {
     MapsGame w;
     w.Show();
     w.Show(Tap(280, 456));
-    EXPECT_TRUE(g_phone.mapTilted);
+    EXPECT_TRUE(g_mapView.mapTilted);
     const float step = std::min(g_phone.frameDelta * 8.0f, 1.0f);
     w.Show();
-    EXPECT_NEAR(g_phone.mapTilt, step, 1e-5f);
+    EXPECT_NEAR(g_mapView.mapTilt, step, 1e-5f);
     for (int i = 0; i < 60; ++i) w.Show();
     const std::vector<sim::SimRadarPlugin::Request> requests = sim::SimRadarPlugin::Requests();
     EXPECT_NEAR(requests.back().tilt, 0.95f, 1e-4f);
@@ -224,7 +226,7 @@ TEST(MapTexture, AsAPictureOnlyTheLastRequestIsAskedForAgain) {
     const std::vector<sim::SimRadarPlugin::Request> requests = sim::SimRadarPlugin::Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FLOAT_EQ(requests[1].x, 1000.0f);
-    EXPECT_FLOAT_EQ(g_phone.mapDistance, 360.0f);  // no input in a picture
+    EXPECT_FLOAT_EQ(g_mapView.mapDistance, 360.0f);  // no input in a picture
   });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phone/apps/NotesApp.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 using testsupport::FindText;
@@ -66,16 +67,16 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
   const NoteCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     OrganizerGame g(std::string(kOrganizerData) + c.data, data);
     g_phone.screen = ScreenId::NoteEditor;
-    g_phone.noteIndex = c.index;
-    g_phone.noteText = c.text;
+    g_notes.noteIndex = c.index;
+    g_notes.noteText = c.text;
     g.Draw(NotesApp::Editor, c.remove ? Tap(160, 445) : Tap(300, 44));
     EXPECT_EQ(g_phone.screen, ScreenId::Notes);
     EXPECT_EQ(NoteLines(), c.after);
   });
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(NoteLines(), c.after);
   });
@@ -84,7 +85,7 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
 INSTANTIATE_TEST_SUITE_P(Table, NotesTable, ::testing::ValuesIn(kNotes), testsupport::RowName<NoteCase>);
 
 TEST(NotesLoad, StopsAtTheFirstGap) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tnote.1\tB\nstore\tnote.0\tA\nstore\tnote.3\tD\n");
     EXPECT_EQ(NotesApp::Load(), (std::vector<std::string>{"A", "B"}));
   });
@@ -93,7 +94,7 @@ TEST(NotesLoad, StopsAtTheFirstGap) {
 // [SECTION] Screens
 
 TEST(NotesList, RowsShowTitlesNewestFirstAndOpenTheEditor) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tnote.0\tMilk\\nEggs\nstore\tnote.1\t\\nhidden\n");
     g_phone.screen = ScreenId::Notes;
     const sim::DisplayList list = g.Draw(NotesApp::List);
@@ -105,31 +106,31 @@ TEST(NotesList, RowsShowTitlesNewestFirstAndOpenTheEditor) {
     EXPECT_EQ(FindText(list, "No Notes"), nullptr);
     g.Draw(NotesApp::List, Tap(160, 64 + 44 + 22));
     EXPECT_EQ(g_phone.screen, ScreenId::NoteEditor);
-    EXPECT_EQ(g_phone.noteIndex, 1);
-    EXPECT_EQ(g_phone.noteText, "\nhidden");
+    EXPECT_EQ(g_notes.noteIndex, 1);
+    EXPECT_EQ(g_notes.noteText, "\nhidden");
   });
 }
 
 TEST(NotesList, EmptyShowsNoNotesAndComposeOpensANewNote) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Notes;
-    g_phone.noteText = "left over";
+    g_notes.noteText = "left over";
     EXPECT_NE(FindText(g.Draw(NotesApp::List), "No Notes"), nullptr);
     g.Draw(NotesApp::List, Tap(300, 44));
     EXPECT_EQ(g_phone.screen, ScreenId::NoteEditor);
-    EXPECT_EQ(g_phone.noteIndex, -1);
-    EXPECT_TRUE(g_phone.noteText.empty());
+    EXPECT_EQ(g_notes.noteIndex, -1);
+    EXPECT_TRUE(g_notes.noteText.empty());
   });
 }
 
 TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  EXPECT_IN_FRESH_PROCESS([data] {
+  IN_RESET_PROCESS([data] {
     OrganizerGame g(kOrganizerData, data);
     g_phone.screen = ScreenId::NoteEditor;
-    g_phone.noteIndex = -1;
+    g_notes.noteIndex = -1;
     g.Draw(NotesApp::Editor);
     EXPECT_NE(FindText(g.List(), "Discard"), nullptr);
     OrganizerGame::Type("Milk");
@@ -138,12 +139,12 @@ TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
     g_phone.enterPressed = false;
     OrganizerGame::Type("Eggs");
     const sim::DisplayList list = g.Draw(NotesApp::Editor);
-    EXPECT_EQ(g_phone.noteText, "Milk\nEggs");
+    EXPECT_EQ(g_notes.noteText, "Milk\nEggs");
     EXPECT_NE(FindText(list, "Milk"), nullptr) << "the title";
     g.Draw(NotesApp::Editor, Tap(15, 44));  // back, "Notes"
     EXPECT_EQ(NoteLines(), "note.0\tMilk\\nEggs");
   });
-  EXPECT_IN_FRESH_PROCESS([data] {
+  IN_RESET_PROCESS([data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(NotesApp::Load(), std::vector<std::string>{"Milk\nEggs"});
   });

@@ -11,6 +11,7 @@
 #include "phone/apps/CalendarApp.h"
 #include "phone/apps/ClockApp.h"
 #include "phone/apps/NotesApp.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/OrganizerFixtures.h"
 
 namespace {
@@ -43,19 +44,19 @@ class OrganizerFrames : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(OrganizerFrames, AllocateNothingOnceWarm) {
   const ScreenCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     testsupport::OrganizerGame g(std::string(testsupport::kOrganizerData) + kFilled);
     g.game.Weather().SetDate(9, 3);
     g_phone.screen = c.screen;
-    g_phone.stopwatchRunning = true;
-    g_phone.laps = {1000, 2000, 3000, 4000, 5000, 6000, 7000};
-    g_phone.timerRunning = true;
-    g_phone.timerEnd = 1u << 30;
-    g_phone.calcDisplay = "-12345678.901";
-    g_phone.calendarEvent = 0;
-    g_phone.calendarText = "Dinner at the Cluckin' Bell";
-    g_phone.noteIndex = 0;
-    g_phone.noteText = NotesApp::Load()[0];
+    g_clock.stopwatchRunning = true;
+    g_clock.laps = {1000, 2000, 3000, 4000, 5000, 6000, 7000};
+    g_clock.timerRunning = true;
+    g_clock.timerEnd = 1u << 30;
+    g_calculator.calcDisplay = "-12345678.901";
+    g_calendar.calendarEvent = 0;
+    g_calendar.calendarText = "Dinner at the Cluckin' Bell";
+    g_notes.noteIndex = 0;
+    g_notes.noteText = NotesApp::Load()[0];
     const std::vector<uint64_t> allocations = testsupport::DrawAllocations(g, c.draw, 6);
     for (size_t frame = 3; frame < allocations.size(); ++frame) EXPECT_EQ(allocations[frame], 0u) << "frame " << frame;
   });

@@ -17,6 +17,8 @@ using testsupport::PhoneSubtitles;
 
 namespace {
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(ClockSession, TheAlarmSetByTapsRingsAtItsMinuteAndTheTimerAfterIt) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s("[Features]\r\nSubtitles=1\r\n");
@@ -26,12 +28,12 @@ TEST(ClockSession, TheAlarmSetByTapsRingsAtItsMinuteAndTheTimerAfterIt) {
     s.PlayTo(260);
     EXPECT_EQ(ClockApp::AlarmMinutes(), 12 * 60 + 5);
     EXPECT_TRUE(ClockApp::IsAlarmOn());
-    EXPECT_EQ(g_phone.laps.size(), 3u);
-    EXPECT_TRUE(g_phone.timerRunning);
+    EXPECT_EQ(g_clock.laps.size(), 3u);
+    EXPECT_TRUE(g_clock.timerRunning);
     EXPECT_FALSE(g_phone.ringing);
     s.PlayTo(285);
     EXPECT_TRUE(g_phone.ringing);
-    EXPECT_EQ(g_phone.ringTitle, "Alarm");
+    EXPECT_EQ(g_clock.ringTitle, "Alarm");
     EXPECT_EQ(PhoneSubtitles(s.game), std::vector<std::string>{"CJ's phone alarm is ringing."});
     EXPECT_EQ(s.game.Script().Count(HostOpcode::LoadMissionAudio), 1);
     EXPECT_NE(TonePlayer::MissionState(), TonePlayer::MissionAudio::Idle) << "the tone plays on, looping";
@@ -40,8 +42,8 @@ TEST(ClockSession, TheAlarmSetByTapsRingsAtItsMinuteAndTheTimerAfterIt) {
     EXPECT_EQ(TonePlayer::MissionState(), TonePlayer::MissionAudio::Idle);
     s.PlayTo(601);
     EXPECT_TRUE(g_phone.ringing);
-    EXPECT_EQ(g_phone.ringTitle, "Timer Done");
-    EXPECT_FALSE(g_phone.timerRunning);
+    EXPECT_EQ(g_clock.ringTitle, "Timer Done");
+    EXPECT_FALSE(g_clock.timerRunning);
     s.PlayTo(606);
     EXPECT_FALSE(g_phone.ringing);
     EXPECT_TRUE(s.game.Faults().empty());

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "data/PhoneSettings.h"
-#include "phone/apps/PhonePose.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 
 using testsupport::LinesBeginning;
@@ -100,7 +101,7 @@ class Wanted : public ::testing::TestWithParam<WantedCase> {};
 
 TEST_P(Wanted, AsksForThePosesAnimation) {
   const WantedCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     PoseGame g;
     c.arrange(g.game);
     g.Frames(kSecond);
@@ -126,7 +127,7 @@ TEST_P(Wanted, AsksForThePosesAnimation) {
 INSTANTIATE_TEST_SUITE_P(Table, Wanted, ::testing::ValuesIn(kWanted), testsupport::RowName<WantedCase>);
 
 TEST(Pose, PlaysWithTheGamesArgumentsOnceTheLibraryIsIn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g;
     g.Frames(2);
     EXPECT_EQ(g.Runs(HostOpcode::TaskPlayAnim, "betslp_loop"), 0) << "the library streams in first";
@@ -143,7 +144,7 @@ TEST(Pose, PlaysWithTheGamesArgumentsOnceTheLibraryIsIn) {
 // [SECTION] Watching the game
 
 TEST(Pose, AnAnimationThatNeverPlaysIsGivenUpAfterThreeRoundsOfSix) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g;
     g.game.CharAnimations().SetPlaysAfter("betslp_loop", 0);
     g.Frames(17 * kSecond);
@@ -167,7 +168,7 @@ TEST(Pose, AnAnimationThatNeverPlaysIsGivenUpAfterThreeRoundsOfSix) {
 }
 
 TEST(Pose, AnAnimationThatTakesLateIsReported) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g;
     g.game.CharAnimations().SetPlaysAfter("betslp_loop", 3);
     g.Frames(4 * kSecond);
@@ -178,7 +179,7 @@ TEST(Pose, AnAnimationThatTakesLateIsReported) {
 }
 
 TEST(Pose, AHeldAnimationIsFrozenNearItsEndAndALoopingOneNever) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g;
     g_phone.cameraOn = true;
     g.Frames(3 * kSecond);
@@ -197,7 +198,7 @@ TEST(Pose, AHeldAnimationIsFrozenNearItsEndAndALoopingOneNever) {
     EXPECT_EQ(texts.back(), "04EF(\"camera\")");
     EXPECT_EQ(LinesBeginning(g.Lines(), "phone: pose off (picstnd_in)"), 1);
   });
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g;
     g.Frames(4 * kSecond);
     EXPECT_EQ(g.game.Script().Count(HostOpcode::SetCharAnimPlayingFlag), 0);
@@ -206,7 +207,7 @@ TEST(Pose, AHeldAnimationIsFrozenNearItsEndAndALoopingOneNever) {
 }
 
 TEST(Pose, CjKnockedOutOfThePoseLowersThePhone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g;
     g.Frames(2 * kSecond);
     ASSERT_TRUE(PhonePose::Pose().took);
@@ -220,7 +221,7 @@ TEST(Pose, CjKnockedOutOfThePoseLowersThePhone) {
 }
 
 TEST(Pose, ThePedLibraryIsNeverRequestedNorGivenBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g;
     g_phone.cameraOn = true;
     g_phone.selfie = true;
@@ -237,7 +238,7 @@ TEST(Pose, ThePedLibraryIsNeverRequestedNorGivenBack) {
 }
 
 TEST(Pose, ChangingPosesClearsTheOldAndGivesItsLibraryBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g;
     g.Frames(2 * kSecond);
     g_phone.cameraOn = true;
@@ -249,7 +250,7 @@ TEST(Pose, ChangingPosesClearsTheOldAndGivesItsLibraryBack) {
 }
 
 TEST(Pose, AnEmptyAnimationNamePlaysNothingForThatPose) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g("[Animations]\nUse=\nUseFile=otb\n");
     g.Frames(2 * kSecond);
     EXPECT_EQ(g.game.Script().Count(HostOpcode::TaskPlayAnim), 0);
@@ -263,7 +264,7 @@ TEST(Pose, AnEmptyAnimationNamePlaysNothingForThatPose) {
 // [SECTION] After the phone went away
 
 TEST(Pose, APhoneAnimationLeftOnCjIsClearedOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g;
     g.Frames(2 * kSecond);
     g_phone.out = false;
@@ -290,7 +291,7 @@ TEST(Pose, APhoneAnimationLeftOnCjIsClearedOnce) {
 }
 
 TEST(Pose, PedStatesInWhichCjCannotPose) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     PoseGame g;
     const HostAddr ped = g.game.World().PlayerPed();
     std::vector<int32_t> busy;

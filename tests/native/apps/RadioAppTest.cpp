@@ -9,6 +9,7 @@
 
 #include "data/PhoneSettings.h"
 #include "host/Platform.h"
+#include "phone/apps/CallsApp.h"
 #include "phone/apps/RadioApp.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
@@ -27,6 +28,8 @@ constexpr HostAddr kObject = 0x20002000;
 
 // [SECTION] Starting a station
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread); hooks patched into the game's code are remembered for the process.
 TEST(RadioStation, OnFootTheOldStationStopsBeforeTheNewStarts) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
@@ -37,7 +40,7 @@ TEST(RadioStation, OnFootTheOldStationStopsBeforeTheNewStarts) {
     EXPECT_EQ(session.game.Audio().RadioStops(), 1);
     EXPECT_EQ(session.game.Audio().RadioStarts(), (std::vector<int32_t>{3, 9}));
     EXPECT_EQ(session.game.Audio().RadioStationPlaying(), 9);
-    EXPECT_EQ(g_phone.radioStation, 9);
+    EXPECT_EQ(g_radio.radioStation, 9);
     EXPECT_TRUE(LogHasInOrder(session.Log(), {"phone: radio station 3 started", "phone: radio station 9 started"}));
   });
 }
@@ -51,7 +54,7 @@ TEST(RadioStation, InACarOnlyRetunesTheCarsRadio) {
     EXPECT_EQ(session.game.Audio().RadioRetunes(), std::vector<int32_t>{5});
     EXPECT_TRUE(session.game.Audio().RadioStarts().empty());
     EXPECT_EQ(session.game.Audio().RadioStops(), 0);
-    EXPECT_EQ(g_phone.radioStation, 0);
+    EXPECT_EQ(g_radio.radioStation, 0);
   });
 }
 
@@ -65,7 +68,7 @@ TEST(RadioDetours, KeepThePhoneRadioPlayingOnFootFrameAfterFrame) {
     session.PlayTo(100);
     EXPECT_EQ(session.game.Audio().RadioStopsByGame(), 0);
     EXPECT_EQ(session.game.Audio().RadioStationPlaying(), 3);
-    EXPECT_EQ(g_phone.radioStation, 3);
+    EXPECT_EQ(g_radio.radioStation, 3);
     // The game's own functions never ran: both kinds of call were answered on the way.
     EXPECT_TRUE(session.game.RedirectedCalls().empty());
     // Once per site in the first 10 s.
@@ -113,7 +116,7 @@ TEST_P(PauseCheck, AnswersOrChainsWithTheSameObject) {
     PhoneSession session;
     session.PlayTo(3);
     if (c.inCar) session.game.World().SeatPlayer(session.game.World().SpawnVehicle(411, 0, 0, 0));
-    g_phone.radioStation = c.phoneRadio ? 3 : 0;
+    g_radio.radioStation = c.phoneRadio ? 3 : 0;
     session.game.SetRadioMayPlay(c.gameSays);
     const sim::CallResult result =
         session.game.ExecuteCallSite(HostAddress::CallSiteRadioPauseCheck, sim::CallConv::Thiscall, kObject, {});
@@ -182,21 +185,21 @@ TEST(PhoneRadio, ACallPausesItItsEndRestartsItAndAStopByTheGameIsSeenAfterFiveSe
                          [](sim::SimGame&) {
                            g_phone.inCall = true;
                            g_phone.callNumber = "555";
-                           g_phone.callState = CallState::Connected;
-                           g_phone.callStateTick = Platform::TickCount64();
+                           g_calls.callState = CallState::Connected;
+                           g_calls.callStateTick = Platform::TickCount64();
                          }},
                         {15, [](sim::SimGame&) { g_phone.inCall = false; }}});
     EXPECT_EQ(session.game.Audio().RadioStarts(), (std::vector<int32_t>{3, 3}));
     EXPECT_EQ(session.game.Audio().RadioStops(), 1);
-    EXPECT_EQ(g_phone.radioStation, 3);
-    const uint64_t restarted = g_phone.radioStartTick;
+    EXPECT_EQ(g_radio.radioStation, 3);
+    const uint64_t restarted = g_radio.radioStartTick;
 
     // The game stops it (something the detours did not catch): noticed once 5 s are over.
     session.game.Audio().StopRadioByGame();
     while (Platform::TickCount64() - restarted < 4900) session.game.RunFrame();
-    EXPECT_EQ(g_phone.radioStation, 3);
+    EXPECT_EQ(g_radio.radioStation, 3);
     while (Platform::TickCount64() - restarted < 5100) session.game.RunFrame();
-    EXPECT_EQ(g_phone.radioStation, 0);
+    EXPECT_EQ(g_radio.radioStation, 0);
     EXPECT_EQ(LinesBeginning(session.Log(), "phone: radio 3 stopped by the game"), 1);
   });
 }
@@ -235,7 +238,7 @@ TEST(RadioList, ShowsTheSettingsStationsOnceInTableOrder) {
 TEST(RadioList, TheNowPlayingBarOnFootStopsThePhoneRadio) {
   EXPECT_IN_FRESH_PROCESS([] {
     RadioScreen w("3,9");
-    g_phone.radioStation = 9;
+    g_radio.radioStation = 9;
     w.game.Audio().SetRadio(9);
     w.Frame();
     RadioApp::Screen();
@@ -246,7 +249,7 @@ TEST(RadioList, TheNowPlayingBarOnFootStopsThePhoneRadio) {
     }
     w.Frame(testsupport::Tap(263, 450));
     RadioApp::Screen();
-    EXPECT_EQ(g_phone.radioStation, 0);
+    EXPECT_EQ(g_radio.radioStation, 0);
     EXPECT_EQ(w.game.Audio().RadioStops(), 1);
   });
 }

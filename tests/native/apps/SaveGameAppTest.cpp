@@ -61,6 +61,8 @@ const ReasonCase kReasons[] = {
 
 class SaveReason : public ::testing::TestWithParam<ReasonCase> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(SaveReason, IsSaidInTheAlert) {
   const ReasonCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
@@ -107,7 +109,7 @@ TEST_P(SaveAlert, AnswersItsButtonAndEnter) {
     if (c.inVehicle) SeatInCar(g.game);
     g_phone.screen = ScreenId::SaveGame;
     g_phone.phonePage = ScreenId::Recents;
-    g_phone.dialled = "100";
+    g_calls.dialled = "100";
     sim::DisplayList list;
     for (int frame = 0; frame < 10; ++frame) {  // the alert has risen into place
       g.Frame();
@@ -126,8 +128,8 @@ TEST_P(SaveAlert, AnswersItsButtonAndEnter) {
     SaveGameApp::Screen();
     list = g.List();
     EXPECT_EQ(g_phone.screen, ScreenId::Recents) << "back to the Phone app's page";
-    EXPECT_EQ(g_phone.dialled, c.saves ? "" : "100");
-    EXPECT_EQ(g_phone.savePending, c.saves);
+    EXPECT_EQ(g_calls.dialled, c.saves ? "" : "100");
+    EXPECT_EQ(g_saveGame.savePending, c.saves);
     EXPECT_EQ(g_phone.out, !c.saves);
     const std::vector<std::string> saved = {"phone: put away", "phone: saving where CJ stands"};
     EXPECT_EQ(g.Lines(), c.saves ? saved : std::vector<std::string>{});
@@ -201,14 +203,14 @@ TEST_P(SaveSession, OnFoot) {
       if (firstMenuFrame < 0 && SaveMenus(s.game) > 0) firstMenuFrame = frame;
     }
     EXPECT_FALSE(g_phone.out);
-    EXPECT_FALSE(g_phone.savePending);
+    EXPECT_FALSE(g_saveGame.savePending);
     EXPECT_EQ(SaveMenus(s.game), c.menus);
     if (c.menus) {
       ASSERT_GE(firstMenuFrame, 80);
       const size_t k = static_cast<size_t>(firstMenuFrame - 78);
       EXPECT_LE(raised[k - 1], 0.0f) << "down when the frame began";
       EXPECT_GT(raised[k - 2], 0.0f) << "and not a frame earlier";
-      EXPECT_EQ(g_phone.dialled, "");
+      EXPECT_EQ(g_calls.dialled, "");
       EXPECT_TRUE(testsupport::LogHasInOrder(s.Log(), {"phone: put away", "phone: saving where CJ stands"}));
     }
   });

@@ -20,6 +20,7 @@
 #include "host/HostTable.h"
 #include "phone/apps/ServiceDispatcher.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 
 using testsupport::CheckedGame;
 
@@ -80,7 +81,7 @@ struct Scene : CheckedGame {
 // [SECTION] Police
 
 TEST(PoliceGuard, OfficersJoinCjsGroupAndLeaveItWhenTheyGo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.AtWork(0);
     const int32_t driver = s.Unit().driver, passenger = s.Unit().passenger;
@@ -150,7 +151,7 @@ class GuardDecisions : public ::testing::TestWithParam<GuardCase> {};
 
 TEST_P(GuardDecisions, InTheirOrder) {
   const GuardCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     Scene s;
     s.AtWork(0);
     ServiceUnit u = s.Unit();
@@ -170,7 +171,7 @@ TEST_P(GuardDecisions, InTheirOrder) {
 INSTANTIATE_TEST_SUITE_P(Table, GuardDecisions, ::testing::ValuesIn(kGuards), testsupport::RowName<GuardCase>);
 
 TEST(PoliceGuard, GettingOutOfTheCarStartsTheCountOver) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.AtWork(0);
     ServiceUnit u = s.Unit();
@@ -190,7 +191,7 @@ TEST(PoliceGuard, GettingOutOfTheCarStartsTheCountOver) {
 // [SECTION] Fire
 
 TEST(FireCrew, EachTakesTheNearestFireNobodyElseWorks) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.AddFire(kGrove.x + 30.0f, kGrove.y, kGrove.z);
     s.world.AddFire(kGrove.x + 15.0f, kGrove.y, kGrove.z);
@@ -205,7 +206,7 @@ TEST(FireCrew, EachTakesTheNearestFireNobodyElseWorks) {
 }
 
 TEST(FireCrew, AFireBesideABusyColleaguesIsLeftToHim) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.AddFire(kGrove.x + 15.0f, kGrove.y, kGrove.z);
     s.world.AddFire(kGrove.x + 17.0f, kGrove.y, kGrove.z);
@@ -235,7 +236,7 @@ class FireWalks : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(FireWalks, StopShortOnTheirOwnSide) {
   const WalkCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     Scene s;
     s.world.AddFire(c.fireX, c.fireY, kGrove.z);
     s.AtWork(1);
@@ -261,7 +262,7 @@ struct FarFire : Scene {
 };
 
 TEST(FireCrew, SpraysFromWithin5p5) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     FarFire s;
     s.Walking();
     const int32_t ped = s.Unit().firefighters[0].ped;
@@ -275,7 +276,7 @@ TEST(FireCrew, SpraysFromWithin5p5) {
 }
 
 TEST(FireCrew, SpraysAfter12sEvenShortOfTheFire) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     FarFire s;
     s.Walking();
     const int32_t ped = s.Unit().firefighters[0].ped;
@@ -293,7 +294,7 @@ TEST(FireCrew, SpraysAfter12sEvenShortOfTheFire) {
 }
 
 TEST(FireCrew, TheSprayLasts3p5sThenPutsOutTheFire) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     FarFire s;
     s.Walking();
     s.world.MoveChar(s.Unit().firefighters[0].ped, FarFire::kFireX - 3.5f, kGrove.y, kGrove.z);
@@ -310,7 +311,7 @@ TEST(FireCrew, TheSprayLasts3p5sThenPutsOutTheFire) {
 }
 
 TEST(FireCrew, FiresTheGameCountsButDoesNotListAreFoughtAtTheSceneOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.AddUnlistedFire(kGrove.x + 8.0f, kGrove.y, kGrove.z);
     s.AtWork(1);
@@ -336,7 +337,7 @@ TEST(FireCrew, FiresTheGameCountsButDoesNotListAreFoughtAtTheSceneOnce) {
 }
 
 TEST(FireCrew, LeavesSixSecondsAfterTheLastFire) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.AtWork(1);
     s.Frame();
@@ -351,7 +352,7 @@ TEST(FireCrew, LeavesSixSecondsAfterTheLastFire) {
 }
 
 TEST(FireCrew, AFireThatFlaresUpAgainStartsTheWaitOver) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.AtWork(1);
     s.Frame();
@@ -366,7 +367,7 @@ TEST(FireCrew, AFireThatFlaresUpAgainStartsTheWaitOver) {
 }
 
 TEST(FireCrew, GivesUpAfter150sWithFiresStillBurning) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.AddFire(kGrove.x + 12.0f, kGrove.y, kGrove.z);
     s.AtWork(1);
@@ -381,7 +382,7 @@ TEST(FireCrew, GivesUpAfter150sWithFiresStillBurning) {
 }
 
 TEST(FireCrew, WithoutAVehicleOrADriverToStandAtTheyLeave) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.AddFire(kGrove.x + 12.0f, kGrove.y, kGrove.z);
     s.AtWork(1);
@@ -396,7 +397,7 @@ TEST(FireCrew, WithoutAVehicleOrADriverToStandAtTheyLeave) {
 // [SECTION] Paramedic
 
 TEST(Paramedic, AHealthyCjSendsTheAmbulanceAway) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.AtWork(2);
     s.Frame();
@@ -410,7 +411,7 @@ TEST(Paramedic, AHealthyCjSendsTheAmbulanceAway) {
 }
 
 TEST(Paramedic, WalksUpToCjWithAnOrderEveryThreeSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
@@ -443,7 +444,7 @@ class TreatmentReach : public ::testing::TestWithParam<ReachCase> {};
 
 TEST_P(TreatmentReach, StartsBesideCjOnFoot) {
   const ReachCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
@@ -473,7 +474,7 @@ struct Treating : Scene {
 };
 
 TEST(Paramedic, TreatmentRaisesHealthOverFourAndAHalfSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Treating s;
     s.Begin();
     s.Frame(2250);
@@ -491,7 +492,7 @@ TEST(Paramedic, TreatmentRaisesHealthOverFourAndAHalfSeconds) {
 }
 
 TEST(Paramedic, CjWalkingAwayInterruptsAndTheTreatmentStartsOver) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Treating s;
     s.Begin();
     s.Frame(2250);
@@ -509,7 +510,7 @@ TEST(Paramedic, CjWalkingAwayInterruptsAndTheTreatmentStartsOver) {
 }
 
 TEST(Paramedic, ThePassengerTakesOverFromADeadDriver) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
@@ -523,7 +524,7 @@ TEST(Paramedic, ThePassengerTakesOverFromADeadDriver) {
 }
 
 TEST(Paramedic, LeavesAfter120sWithoutReachingCj) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
@@ -537,7 +538,7 @@ TEST(Paramedic, LeavesAfter120sWithoutReachingCj) {
 }
 
 TEST(Paramedic, WithoutCjsHandleTheCrewLeaves) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
@@ -574,7 +575,7 @@ struct WholeScene : Scene {
 };
 
 TEST(WholeScenes, PoliceGuardCjUntilHeDrivesOff) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WholeScene s;
     s.Run(
         0,
@@ -590,7 +591,7 @@ TEST(WholeScenes, PoliceGuardCjUntilHeDrivesOff) {
 }
 
 TEST(WholeScenes, FirefightersPutOutTheFireAndDriveOff) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WholeScene s;
     s.world.AddFire(kGrove.x + 10.0f, kGrove.y + 6.0f, kGrove.z);
     s.Run(1, [](WholeScene&, int) {},
@@ -603,7 +604,7 @@ TEST(WholeScenes, FirefightersPutOutTheFireAndDriveOff) {
 }
 
 TEST(WholeScenes, AParamedicTreatsCjAndTheyDriveOff) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WholeScene s;
     s.game.World().SetPlayerHealth(40);
     s.Run(2, [](WholeScene&, int) {},
@@ -620,7 +621,7 @@ TEST(WholeScenes, AParamedicTreatsCjAndTheyDriveOff) {
 // scene runs, a frame of the units allocates nothing. The simulated game keeps no records of
 // the commands meanwhile: keeping them is the test's cost, not the plug-in's.
 TEST(CrewFrames, AllocateNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.game.World().SetPlayerHealth(20);
     s.world.AddFire(kGrove.x + 40.0f, kGrove.y, kGrove.z);

@@ -17,6 +17,7 @@
 #include "phone/apps/DeliveryOrder.h"
 #include "phone/apps/ServiceDispatcher.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 
 using testsupport::CheckedGame;
 
@@ -102,7 +103,7 @@ class RoadNodes : public ::testing::TestWithParam<NodeCase> {};
 
 TEST_P(RoadNodes, PickTheStartingPoint) {
   const NodeCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     Scene s;
     s.world.SetRoadNodes(c.nodes);
     s.world.SetOnScreen(c.onScreen);
@@ -127,7 +128,7 @@ TEST(ServiceHeading, FacesTheCaller) {
 // [SECTION] Dispatch
 
 TEST(ServiceDispatch, FiveQuickRequestsSendFour) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     for (int i = 0; i < 5; ++i) ServiceDispatcher::Request(0);
     for (int i = 0; i < 6; ++i) s.Frame();
@@ -137,7 +138,7 @@ TEST(ServiceDispatch, FiveQuickRequestsSendFour) {
 }
 
 TEST(ServiceDispatch, IndoorsAtDispatchTimeSendsNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     ServiceDispatcher::Request(1);
     s.game.World().SetArea(3);
@@ -148,7 +149,7 @@ TEST(ServiceDispatch, IndoorsAtDispatchTimeSendsNothing) {
 }
 
 TEST(ServiceDispatch, AModelThatDoesNotLoadGivesBothBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.SetModelFails(280);
     EXPECT_FALSE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
@@ -158,7 +159,7 @@ TEST(ServiceDispatch, AModelThatDoesNotLoadGivesBothBack) {
 }
 
 TEST(ServiceDispatch, AVehicleNotMadeGivesTheModelsBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.SetCarsFail(true);
     EXPECT_FALSE(ServiceDispatcher::Dispatch(1, {407, 277, 19}, kGrove, nullptr));
@@ -168,7 +169,7 @@ TEST(ServiceDispatch, AVehicleNotMadeGivesTheModelsBack) {
 }
 
 TEST(ServiceDispatch, SendsTheCarWithItsCrewSirenAndBlip) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     const uint64_t frame = s.game.FrameCount();
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
@@ -190,7 +191,7 @@ TEST(ServiceDispatch, SendsTheCarWithItsCrewSirenAndBlip) {
 // [SECTION] A unit's life
 
 TEST(ServiceLife, ArrivesGetsOutAndLeavesAHealthyCj) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(2, {416, 274, 18}, kGrove, nullptr));
     s.Frame(5001);
@@ -215,7 +216,7 @@ TEST(ServiceLife, ArrivesGetsOutAndLeavesAHealthyCj) {
 }
 
 TEST(ServiceLife, PoliceMeetingAWantedCjAreHandedOver) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
     s.world.SetWantedLevel(2);
@@ -230,7 +231,7 @@ TEST(ServiceLife, PoliceMeetingAWantedCjAreHandedOver) {
 }
 
 TEST(ServiceLife, ARemovedUnitDoesNotSkipTheNext) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
     ASSERT_TRUE(ServiceDispatcher::Dispatch(1, {407, 277, 19}, kGrove, nullptr));
@@ -267,7 +268,7 @@ class UnitEnds : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(UnitEnds, ReleaseTheUnitWithItsReason) {
   const EndCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     Scene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
     c.cause(s);
@@ -304,7 +305,7 @@ class Orders : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(Orders, PlaceAndPay) {
   const PlaceCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     Scene s;
     s.world.SetMoney(c.money);
     s.game.World().SetArea(c.interior);
@@ -316,7 +317,7 @@ TEST_P(Orders, PlaceAndPay) {
 INSTANTIATE_TEST_SUITE_P(Table, Orders, ::testing::ValuesIn(kPlaces), testsupport::RowName<PlaceCase>);
 
 TEST(Orders, OneCourierPerRestaurant) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.SetMoney(100);
     EXPECT_EQ(DeliveryOrder::Place(0, 0), DeliveryOrder::kOrdered);
@@ -352,6 +353,8 @@ const RefundCase kRefunds[] = {
 
 class Refunds : public ::testing::TestWithParam<RefundCase> {};
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST_P(Refunds, GiveTheMoneyBackWithOneText) {
   const RefundCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
@@ -370,7 +373,7 @@ TEST_P(Refunds, GiveTheMoneyBackWithOneText) {
 INSTANTIATE_TEST_SUITE_P(Table, Refunds, ::testing::ValuesIn(kRefunds), testsupport::RowName<RefundCase>);
 
 TEST(Orders, APizzaIsPaidAndSentWithoutSirenOrColour) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.SetMoney(20);
     const uint64_t frame = s.game.FrameCount();
@@ -390,7 +393,7 @@ TEST(Orders, APizzaIsPaidAndSentWithoutSirenOrColour) {
 }
 
 TEST(Orders, TheCourierWaitsForCjToLeaveHisCar) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.SetMoney(20);
     s.game.World().SeatPlayer(s.game.World().SpawnVehicle(411, kGrove.x, kGrove.y, kGrove.z));
@@ -407,7 +410,7 @@ TEST(Orders, TheCourierWaitsForCjToLeaveHisCar) {
 }
 
 TEST(Orders, ASaladRestoresHealthWithoutTheFoodStat) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     Scene s;
     s.world.SetMoney(20);
     s.game.World().SetPlayerHealth(40);

@@ -27,6 +27,7 @@
 #include "phone/apps/SettingsApp.h"
 #include "phone/shell/PhoneScreens.h"
 #include "phone/shell/ShellGlobals.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 #include "tests/native/shell/WidgetFixtures.h"
 #include "tools/tones/ToneFiles.h"
@@ -152,7 +153,7 @@ TEST_P(SettingsRow, ShowsItsValueChangesOneChoiceAndSavesIt) {
   const RowCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     SettingsGame g({}, std::string(kPhoneData) + c.data, data);
     const float top = ScrollTo(c.rowY);
     EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), top), c.before);
@@ -166,7 +167,7 @@ TEST_P(SettingsRow, ShowsItsValueChangesOneChoiceAndSavesIt) {
     EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), top), c.after);
   });
   // Another game process reads the choice back from the file.
-  EXPECT_IN_FRESH_PROCESS([c, data] {
+  IN_RESET_PROCESS([c, data] {
     SettingsGame g({}, testsupport::ReadFile(data), data);
     EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), ScrollTo(c.rowY)), c.after);
   });
@@ -175,7 +176,7 @@ TEST_P(SettingsRow, ShowsItsValueChangesOneChoiceAndSavesIt) {
 INSTANTIATE_TEST_SUITE_P(Table, SettingsRow, ::testing::ValuesIn(kRows), testsupport::RowName<RowCase>);
 
 TEST(SettingsVolume, StepsUpToTenThenWrapsToOffAndOne) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     SettingsGame g({}, std::string(kPhoneData) + "volume\t9\n");
     const float top = ScrollTo(336);
     EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), top), "9 / 10");
@@ -222,7 +223,7 @@ class SettingsAutoLock : public ::testing::TestWithParam<AutoLockCase> {};
 
 TEST_P(SettingsAutoLock, StepsAlongTheCycle) {
   const AutoLockCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     const std::string stored = *c.stored ? std::string("store\tautolock\t") + c.stored + "\n" : "";
     SettingsGame g({}, kPhoneData + stored);
     const float top = ScrollTo(452);
@@ -255,7 +256,7 @@ class SettingsKeyClicks : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(SettingsKeyClicks, SampleTheClickOnlyWhenTurnedOnAloud) {
   const ClickCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     SettingsGame g({}, std::string(kPhoneData) + "silent\t" + (c.silent ? "1" : "0") + "\nstore\tkeyclicks\t" +
                            c.stored + "\n");
     const float top = ScrollTo(234);
@@ -292,10 +293,10 @@ class SettingsLeaving : public ::testing::TestWithParam<LeavingCase> {};
 
 TEST_P(SettingsLeaving, GoesAtOnceAndDrawsNothingMoreThatFrame) {
   const LeavingCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     SettingsGame g;
-    g_phone.toneCategory = 7;
-    g_phone.toneReturnScreen = ScreenId::Home;
+    g_tonePicker.toneCategory = 7;
+    g_tonePicker.toneReturnScreen = ScreenId::Home;
     const float top = ScrollTo(c.rowY);
     const sim::DisplayList list = g.Draw(SettingsApp::Screen, Tap(160, top + 22));
     EXPECT_EQ(g_phone.screen, c.screen);
@@ -304,15 +305,15 @@ TEST_P(SettingsLeaving, GoesAtOnceAndDrawsNothingMoreThatFrame) {
     if (c.rowY < 554) {
       EXPECT_EQ(FindText(list, "About"), nullptr) << "no row after it";
     }
-    EXPECT_EQ(g_phone.toneCategory, c.category < 0 ? 7 : c.category);
-    EXPECT_EQ(g_phone.toneReturnScreen, c.category < 0 ? ScreenId::Home : ScreenId::Settings);
+    EXPECT_EQ(g_tonePicker.toneCategory, c.category < 0 ? 7 : c.category);
+    EXPECT_EQ(g_tonePicker.toneReturnScreen, c.category < 0 ? ScreenId::Home : ScreenId::Settings);
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsLeaving, ::testing::ValuesIn(kLeaving), testsupport::RowName<LeavingCase>);
 
 TEST(SettingsScreen, ShowsTheWallpapersNameAndTheChosenTones) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     SettingsGame g("[Ringtones]\nBell=1001\nChime=1002\n[TextTones]\nPing=1003\n",
                    std::string(kPhoneData) + "wallpaper\t7\nstore\tringtone\tChime\nstore\talarmtone\tGone\n");
     ScrollTo(0);
@@ -375,7 +376,7 @@ class TonePickerOpened : public ::testing::TestWithParam<PickerCase> {};
 
 TEST_P(TonePickerOpened, ListsItsTonesUnderItsTitleAndGoesBack) {
   const PickerCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     SettingsGame g(kToneSettings);
     OpenPicker(c.category, c.opener);
     const sim::DisplayList list = g.Draw(SettingsApp::TonePicker);
@@ -396,7 +397,7 @@ float CheckedRow(const sim::DisplayList& list) {
 }
 
 TEST(TonePicker, ATapSavesAndPreviewsOnceAndBackStopsIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     SettingsGame g(kToneSettings);
     WriteTones(g);
     OpenPicker(0, ScreenId::Settings);
@@ -421,7 +422,7 @@ TEST(TonePicker, ATapSavesAndPreviewsOnceAndBackStopsIt) {
 }
 
 TEST(TonePicker, ANameNoToneHasMarksTheFirstRow) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     SettingsGame g(kToneSettings, std::string(kPhoneData) + "store\ttexttone\tGone\n");
     OpenPicker(1, ScreenId::Settings);
     const sim::DisplayList list = g.Draw(SettingsApp::TonePicker);
@@ -433,7 +434,7 @@ TEST(TonePicker, ANameNoToneHasMarksTheFirstRow) {
 }
 
 TEST(TonePicker, AnEmptyListShowsNoRowsAndSettingsShowsNone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     SettingsGame g;
     // The loader always lists the phone's own tone; an empty list is a record made otherwise.
     const_cast<PhoneSettings&>(PhoneSettings::Get()).ringtones.clear();
@@ -495,7 +496,7 @@ float RowOf(const sim::DisplayList& list, const char* title) {
 }
 
 TEST(AboutScreen, ListsExactlyTheFourRelatedProjects) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AboutGame g;
     const sim::DisplayList list = g.AtTheEnd();
     EXPECT_EQ(Tiles(list), (std::vector<std::string>{"brand_a", "brand_b", "brand_c", "brand_d"}));
@@ -520,7 +521,7 @@ class AboutTile : public ::testing::TestWithParam<TileCase> {};
 // Pressed, released (the tap), then pressed and released in one frame.
 TEST_P(AboutTile, Tapped) {
   const TileCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     AboutGame g;
     const float top = RowOf(g.AtTheEnd(), c.label);
     const sim::DisplayList pressed = g.Draw(SettingsApp::AboutScreen, Press(160, top + 22));
@@ -549,7 +550,7 @@ TEST_P(AboutTile, Tapped) {
 INSTANTIATE_TEST_SUITE_P(Table, AboutTile, ::testing::ValuesIn(kTileTaps), testsupport::RowName<TileCase>);
 
 TEST(AboutScreen, TheSupportRowOpensTheMakersPage) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AboutGame g;
     const sim::DisplayList list = g.Draw(SettingsApp::AboutScreen);
     EXPECT_EQ(RowValue(list, RowOf(list, "Tip Jar")), "tips.test");
@@ -559,7 +560,7 @@ TEST(AboutScreen, TheSupportRowOpensTheMakersPage) {
 }
 
 TEST(AboutScreen, ShowsTheInfoRowsAndTheStoredNumberUnchanged) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AboutGame g;
     PhoneStore::Get().number = "(555) 0100-7";
     const sim::DisplayList list = g.Draw(SettingsApp::AboutScreen);
@@ -573,7 +574,7 @@ TEST(AboutScreen, ShowsTheInfoRowsAndTheStoredNumberUnchanged) {
 }
 
 TEST(AboutScreen, ThePhonesOwnContentOpensNothingItHasNoAddressFor) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     SettingsGame g;
     g_phone.screen = ScreenId::About;
     g.Draw(SettingsApp::AboutScreen);
@@ -614,7 +615,7 @@ class SettingsFrames : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(SettingsFrames, AllocateNothingOnceWarm) {
   const ScreenCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     SettingsGame g(kToneSettings);
     g_phone.screen = c.screen;
     const std::vector<uint64_t> allocations = testsupport::DrawAllocations(g, c.draw, 6);
@@ -635,6 +636,8 @@ void OnSettingsEnd(sim::SimGame&) {
   g_phone.scrollLimit[ScreenId::Settings] = g_phone.scrollOffset[ScreenId::Settings] = 682 - 416;
 }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(SettingsSession, SlideToUnlockOffBringsThePhoneBackWhereItWas) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "phone/apps/StocksApp.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/AppScreenFixtures.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(StockNoise, IsContinuousAcrossWholeNumbersAndStaysInRange) {
 }
 
 TEST(StockPrice, StaysInItsBandAndADriftOfZeroNeverMoves) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AppGame g(kSettings);
     for (double t = 0; t < 1700; t += 0.37) {
       EXPECT_EQ(StocksApp::Price(2, t), 12.34f);
@@ -81,8 +82,8 @@ TEST(StockPrice, IsTheSameInAnotherGameProcess) {
       }
     };
   };
-  EXPECT_IN_FRESH_PROCESS(write("-1"));
-  EXPECT_IN_FRESH_PROCESS(write("-2"));
+  IN_RESET_PROCESS(write("-1"));
+  IN_RESET_PROCESS(write("-2"));
   const std::string first = testsupport::ReadFile(out + "-1");
   EXPECT_EQ(first.size(), 2 * 229 * sizeof(float));
   EXPECT_EQ(first, testsupport::ReadFile(out + "-2"));
@@ -155,9 +156,9 @@ sim::DisplayList DrawAt(AppGame& g, uint8_t day, uint8_t weekday, uint8_t hour, 
 }
 
 TEST(StocksScreen, TheChartGrowsThroughTheTradingDayAndStandsStillAfter) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AppGame g(kSettings);
-    g_phone.selectedStock = 1;
+    g_stocks.selectedStock = 1;
     struct Moment {
       uint8_t day, weekday, hour;
       float width;  // of the 264-point plot
@@ -183,7 +184,7 @@ TEST(StocksScreen, TheChartGrowsThroughTheTradingDayAndStandsStillAfter) {
 }
 
 TEST(StocksScreen, BeforeTheFirstOpeningEveryChangeIsZeroAndGreen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AppGame g(kSettings);
     const sim::DisplayList list = DrawAt(g, 1, 2, 8);
     for (int k = 0; k < 3; ++k) {
@@ -200,7 +201,7 @@ TEST(StocksScreen, BeforeTheFirstOpeningEveryChangeIsZeroAndGreen) {
 }
 
 TEST(StocksScreen, ThePillFlipsEveryRowToPercentAndARowTapSelects) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     AppGame g(kSettings);
     const auto percents = [](const sim::DisplayList& list) {
       int n = 0;
@@ -209,11 +210,11 @@ TEST(StocksScreen, ThePillFlipsEveryRowToPercentAndARowTapSelects) {
     };
     EXPECT_EQ(percents(DrawAt(g, 10, 4, 12)), 0);
     DrawAt(g, 10, 4, 12, testsupport::Tap(260, 64 + 46 + 20));  // the second row's pill
-    EXPECT_TRUE(g_phone.stocksInPercent);
-    EXPECT_EQ(g_phone.selectedStock, 0) << "the pill's tap selects nothing";
+    EXPECT_TRUE(g_stocks.stocksInPercent);
+    EXPECT_EQ(g_stocks.selectedStock, 0) << "the pill's tap selects nothing";
     EXPECT_EQ(percents(DrawAt(g, 10, 4, 12)), 3);
     DrawAt(g, 10, 4, 12, testsupport::Tap(60, 64 + 2 * 46 + 20));
-    EXPECT_EQ(g_phone.selectedStock, 2);
+    EXPECT_EQ(g_stocks.selectedStock, 2);
     const sim::DisplayList list = DrawAt(g, 10, 4, 12);
     EXPECT_NE(testsupport::FindText(list, "Flat Line"), nullptr);
     EXPECT_NE(testsupport::FindText(list, "+0.00%"), nullptr);

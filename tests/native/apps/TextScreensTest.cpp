@@ -13,6 +13,7 @@
 #include "phone/apps/MessagesApp.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::CallGame;
@@ -24,25 +25,25 @@ namespace {
 
 
 void Sent(const char* number, const char* text) {
-  g_phone.composeText = text;
+  g_messages.composeText = text;
   ASSERT_TRUE(MessagesApp::Send(number));
 }
 
 TEST(TextScreens, OnlyTextsNobodyTookShowNotDelivered) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     Sent("726", "a tip");
     Sent("5551234", "hi");
     g_phone.screen = ScreenId::Conversation;
-    g_phone.conversationNumber = "726";
+    g_messages.conversationNumber = "726";
     EXPECT_EQ(FindText(DrawScreen(g, MessagesApp::Conversation), "Not Delivered"), nullptr);
-    g_phone.conversationNumber = "5551234";
+    g_messages.conversationNumber = "5551234";
     EXPECT_NE(FindText(DrawScreen(g, MessagesApp::Conversation), "Not Delivered"), nullptr);
   });
 }
 
 TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     Sent("5551234", "hi");
     g_phone.screen = ScreenId::Messages;
@@ -57,13 +58,13 @@ TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
 }
 
 TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     PhoneStore::Get().contacts = {{"Kendl", "5550004", ""}};
     g_phone.screen = ScreenId::ContactEditor;
-    g_phone.contactIndex = 0;
-    g_phone.editName = "Kendl";
-    g_phone.editNumber = "5550004";
+    g_contacts.contactIndex = 0;
+    g_contacts.editName = "Kendl";
+    g_contacts.editNumber = "5550004";
     DrawScreen(g, ContactsApp::Editor, Tap(160, 374));
     EXPECT_NE(FindText(DrawScreen(g, ContactsApp::Editor), "Tap Again to Delete"), nullptr);
     DrawScreen(g, ContactsApp::Editor, {}, 3000);
@@ -77,25 +78,25 @@ TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
 }
 
 TEST(ContactScreens, ChoosingFillsTheNewMessage) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     PhoneStore::Get().contacts = {{"Kendl", "5550004", ""}};
     PhoneStore::Get().configContacts.clear();
     g_phone.screen = ScreenId::Contacts;
     g_phone.pickContact = true;
-    g_phone.newMessageNumberFocused = true;
+    g_messages.newMessageNumberFocused = true;
     EXPECT_NE(FindText(DrawScreen(g, ContactsApp::List), "Choose"), nullptr);
     DrawScreen(g, ContactsApp::List, Tap(160, 64 + 22));
     EXPECT_FALSE(g_phone.pickContact);
-    EXPECT_EQ(g_phone.newMessageNumber, "5550004");
-    EXPECT_FALSE(g_phone.newMessageNumberFocused) << "the keys go to the text";
+    EXPECT_EQ(g_messages.newMessageNumber, "5550004");
+    EXPECT_FALSE(g_messages.newMessageNumberFocused) << "the keys go to the text";
   });
 }
 
 // The list is sorted when it changes, not on every frame: a still list allocates nothing,
 // and a contact added, renamed or removed takes its place at once.
 TEST(ContactScreens, TheListAllocatesNothingOnceWarmAndFollowsChanges) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g({}, false);
     PhoneStore::Get().contacts = {{"zed", "5550004", ""}, {"Kendl", "5550005", ""}, {"al", "5550006", ""}};
     PhoneStore::Get().configContacts.clear();

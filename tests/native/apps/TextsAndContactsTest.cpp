@@ -20,6 +20,7 @@
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SignalModel.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/apps/CallFixtures.h"
 
 using testsupport::CallGame;
@@ -34,12 +35,12 @@ const std::vector<TextMessage>& ReadBack() {
 }
 
 TEST(Texts, OnlyTheHotlineTakesDelivery) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     for (const char* number : {"726", "5551234"}) {
-      g_phone.composeText = "hello";
+      g_messages.composeText = "hello";
       EXPECT_TRUE(MessagesApp::Send(number));
-      EXPECT_TRUE(g_phone.composeText.empty());
+      EXPECT_TRUE(g_messages.composeText.empty());
     }
     const std::vector<TextMessage>& messages = ReadBack();
     ASSERT_EQ(messages.size(), 2u);
@@ -50,24 +51,24 @@ TEST(Texts, OnlyTheHotlineTakesDelivery) {
 }
 
 TEST(Texts, ASecondHotlineTextWithinAMinuteWaits) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
-    g_phone.composeText = "tip one";
+    g_messages.composeText = "tip one";
     ASSERT_TRUE(MessagesApp::Send("726"));
     g.game.Clock().AdvanceClock(10000);
-    g_phone.composeText = "tip two";
+    g_messages.composeText = "tip two";
     EXPECT_FALSE(MessagesApp::Send("726"));
     EXPECT_EQ(g_phone.toastText, "You must wait 50 seconds before sending another message to the hotline.");
-    EXPECT_EQ(g_phone.composeText, "tip two") << "kept for later";
+    EXPECT_EQ(g_messages.composeText, "tip two") << "kept for later";
     EXPECT_EQ(ReadBack().size(), 1u);
   });
 }
 
 TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
-    g_phone.composeText = "anyone?";
+    g_messages.composeText = "anyone?";
     EXPECT_TRUE(MessagesApp::Send("726"));
     EXPECT_EQ(g_phone.toastText, "Message Failed - No Service");
     ASSERT_EQ(ReadBack().size(), 1u);
@@ -76,10 +77,10 @@ TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
 }
 
 TEST(Texts, NothingIsSentWithoutTextNumberOrPower) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     EXPECT_FALSE(MessagesApp::Send("726")) << "no text";
-    g_phone.composeText = "x";
+    g_messages.composeText = "x";
     EXPECT_FALSE(MessagesApp::Send(""));
     PhoneStore::Get().power = false;
     EXPECT_FALSE(MessagesApp::Send("726"));
@@ -88,7 +89,7 @@ TEST(Texts, NothingIsSentWithoutTextNumberOrPower) {
 }
 
 TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
     MessagesApp::ReceiveText("5557492", "Sorry");
@@ -109,7 +110,7 @@ TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
 }
 
 TEST(Texts, TheNewest128AreKept) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     for (int i = 0; i < 129; ++i) {
       std::string text = "text ";
@@ -124,7 +125,7 @@ TEST(Texts, TheNewest128AreKept) {
 }
 
 TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g;
     const PhoneSettings& settings = PhoneSettings::Get();
     ServiceDispatcher::SetTextSink(MessagesApp::ReceiveText);
@@ -157,7 +158,7 @@ TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
 constexpr const char* kConfig = "[Contacts]\nSweet=5550001\nRy|der=5550002\nSmoke=5550003\n";
 
 TEST(Contacts, AHiddenConfigContactStaysHidden) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g(kConfig);
     std::vector<Contact>& config = PhoneStore::Get().configContacts;
     auto at = [&](const char* name) {
@@ -187,7 +188,7 @@ TEST(Contacts, AHiddenConfigContactStaysHidden) {
 // A stored list can end in a backslash that escapes nothing (the data file keeps one that
 // ends a field): the next hidden name stays apart from it, and the last name reads as before.
 TEST(Contacts, AHiddenNameAfterAListEndingInABackslashIsHidden) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g(kConfig);
     PhoneStore& store = PhoneStore::Get();
     store.values[ContactsApp::kHiddenKey] = "Emmet\\";
@@ -204,26 +205,28 @@ TEST(Contacts, AHiddenNameAfterAListEndingInABackslashIsHidden) {
 }
 
 TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CallGame g(kConfig);
     const std::vector<Contact>& config = PhoneStore::Get().configContacts;
     for (size_t i = 0; i < config.size(); ++i) {
-      if (config[i].name == "Smoke") g_phone.configContactIndex = static_cast<int32_t>(i);
+      if (config[i].name == "Smoke") g_contacts.configContactIndex = static_cast<int32_t>(i);
     }
-    ASSERT_GE(g_phone.configContactIndex, 0);
-    g_phone.editName = "Big Smoke";
-    g_phone.editNumber = "5550003";
+    ASSERT_GE(g_contacts.configContactIndex, 0);
+    g_contacts.editName = "Big Smoke";
+    g_contacts.editNumber = "5550003";
     ASSERT_TRUE(ContactsApp::SaveEditor());
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
     const PhoneStore& store = PhoneStore::Get();
     ASSERT_EQ(store.contacts.size(), 1u);
     EXPECT_EQ(store.contacts[0].name, "Big Smoke");
     EXPECT_EQ(store.values.at(ContactsApp::kHiddenKey), "Smoke");
-    EXPECT_EQ(g_phone.configContactIndex, -1);
-    EXPECT_EQ(g_phone.contactIndex, 0);
+    EXPECT_EQ(g_contacts.configContactIndex, -1);
+    EXPECT_EQ(g_contacts.contactIndex, 0);
   });
 }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 // A config contact deleted in one run is gone from the next: the store is read again and
 // the settings' contacts filtered by it when the phone is made ready.
 TEST(Contacts, ADeletedConfigContactIsGoneAfterARestart) {
@@ -273,21 +276,21 @@ class EditorSave : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(EditorSave, KeepsTheRules) {
   const SaveCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     CallGame g;
     for (size_t i = 0; i < c.added; ++i) {
       std::string name = "C";
       name += std::to_string(i);
       PhoneStore::Get().contacts.push_back({name, "1", ""});
     }
-    g_phone.editName = c.editName;
-    g_phone.editNumber = c.editNumber;
+    g_contacts.editName = c.editName;
+    g_contacts.editNumber = c.editNumber;
     EXPECT_EQ(ContactsApp::SaveEditor(), c.saved);
     EXPECT_EQ(g_phone.toastText, c.toast);
     if (c.saved) {
       ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
       EXPECT_EQ(PhoneStore::Get().contacts.size(), c.added + 1);
-      EXPECT_EQ(PhoneStore::Get().contacts[static_cast<size_t>(g_phone.contactIndex)].name, "Kendl");
+      EXPECT_EQ(PhoneStore::Get().contacts[static_cast<size_t>(g_contacts.contactIndex)].name, "Kendl");
     }
   });
 }

@@ -123,6 +123,9 @@ const std::vector<LookupCase> kLookups = {
 
 class Lookup : public ::testing::TestWithParam<LookupCase> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread); the trainer's singletons, built once a run, and the hooks it patches
+// into the game's code last as long as the process.
 TEST_P(Lookup, DecidesAtTheFirstDraw) {
   const LookupCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
@@ -179,7 +182,7 @@ TEST(TrainerApp, AGroupOfExcludedActionsOpensEmpty) {
   EXPECT_IN_FRESH_PROCESS([] {
     TrainerGame g;
     const sim::DisplayList list = g.TapRow("Travel");
-    EXPECT_EQ(g_phone.trainerGroup, "Travel");
+    EXPECT_EQ(g_trainerApp.trainerGroup, "Travel");
     EXPECT_EQ(FindText(list, "Teleport"), nullptr);
     EXPECT_NE(FindText(list, "Travel"), nullptr) << "the title";
     EXPECT_NE(FindText(list, "Trainer"), nullptr) << "the back button";
@@ -263,19 +266,19 @@ TEST(TrainerApp, BackAndTheDialCodeReturnToTheTopPage) {
   EXPECT_IN_FRESH_PROCESS([] {
     TrainerGame g;
     g.TapRow("Get a Weapon");
-    ASSERT_EQ(g_phone.trainerList, 1);
+    ASSERT_EQ(g_trainerApp.trainerList, 1);
     g_phone.scrollOffset[ScreenId::Trainer] = 40;
     g.TapRow("Trainer");  // the back button
-    EXPECT_EQ(g_phone.trainerList, -1);
+    EXPECT_EQ(g_trainerApp.trainerList, -1);
     EXPECT_EQ(g_phone.scrollOffset[ScreenId::Trainer], 0.0f);
     EXPECT_EQ(g_phone.screen, ScreenId::Trainer);
 
     g.TapRow("Player");
-    ASSERT_EQ(g_phone.trainerGroup, "Player");
+    ASSERT_EQ(g_trainerApp.trainerGroup, "Player");
     g_phone.screen = ScreenId::Home;  // left by the home button: the page stays open
     CallsApp::StartCall(PhoneSettings::Get().trainerCode);
-    EXPECT_EQ(g_phone.trainerGroup, "");
-    EXPECT_EQ(g_phone.trainerList, -1);
+    EXPECT_EQ(g_trainerApp.trainerGroup, "");
+    EXPECT_EQ(g_trainerApp.trainerList, -1);
   });
 }
 
@@ -296,7 +299,7 @@ TEST(TrainerSession, TheCodeOnTheKeypadAGroupAndAnAction) {
     // Player, the first group: below the three lists, 80 + 98 + 3 x 44 + 22 from the top.
     s.PlayTo(70, {{30, keypad}, {36, testsupport::CursorOnKey('#')}, {60, testsupport::CursorAt(160, 354)}});
     EXPECT_EQ(g_phone.screen, ScreenId::Trainer);
-    EXPECT_EQ(g_phone.trainerGroup, "Player");
+    EXPECT_EQ(g_trainerApp.trainerGroup, "Player");
     s.PlayTo(80, {{75, testsupport::CursorAt(160, 102)}});  // its first row, God Mode
     EXPECT_EQ(g_calls.runs, std::vector<int32_t>{0});
     EXPECT_EQ(testsupport::LinesBeginning(s.Log(), "phone: trainer - God Mode"), 1);

@@ -72,6 +72,8 @@ const float kAhead[3] = {10, 30, 2};
 
 // [SECTION] On and off
 
+// Fresh game processes stay where what the 3D handset, the viewfinder and the shader compiler make
+// on the game's device is kept for the run, past the device.
 TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
   EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;

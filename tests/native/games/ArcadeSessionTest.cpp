@@ -112,6 +112,8 @@ const std::vector<Session> kSessions = {
 
 class ArcadeSessions : public ::testing::TestWithParam<Session> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(ArcadeSessions, KeepTheInitialsInTheDataFileAndShowThemOnTheNextLaunch) {
   const Session c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

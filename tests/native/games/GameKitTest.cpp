@@ -88,6 +88,8 @@ const PairCase kPairs[] = {
 
 class Pair : public ::testing::TestWithParam<PairCase> {};
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST_P(Pair, EitherKeySetsItsFieldAloneWhileTheGameIsInFront) {
   const PairCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

@@ -73,6 +73,8 @@ const std::vector<EndCase> kEnds = {
 
 class Ends : public ::testing::TestWithParam<EndCase> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(Ends, DestroyTheGameOnceAndItIsNeverSteppedAgain) {
   const EndCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

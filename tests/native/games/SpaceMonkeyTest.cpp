@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "games/SpaceMonkey.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 #include "tests/native/games/GameHarness.h"
 
@@ -416,7 +417,7 @@ class SpaceMonkeyPlayStep : public ::testing::TestWithParam<Situation> {};
 
 TEST_P(SpaceMonkeyPlayStep, DoesWhatTheSituationAsks) {
   const Situation c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     SpaceMonkey& game = InPlay(h);
     SpaceMonkeyState& s = game.state;
@@ -434,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SpaceMonkeyPlayStep, ::testing::ValuesIn(kSituat
 // [SECTION] Ships lost
 
 TEST(SpaceMonkey, AHitShipExplodesComesBackAfter500MsBlinksTwoSecondsAndRestartsTheChain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = InPlay(h);
     SpaceMonkeyState& s = game.state;
@@ -482,7 +483,7 @@ TEST(SpaceMonkey, AHitShipExplodesComesBackAfter500MsBlinksTwoSecondsAndRestarts
 // [SECTION] The camera
 
 TEST(SpaceMonkey, TheCameraFollowsSeventyBehindEasingAndStopsAtItsLimits) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = InPlay(h);
     SpaceMonkeyState& s = game.state;
@@ -516,7 +517,7 @@ TEST(SpaceMonkey, TheCameraFollowsSeventyBehindEasingAndStopsAtItsLimits) {
 // [SECTION] The spawn clock
 
 TEST(SpaceMonkey, TheSpawnClockStopsAtItsCapInTheMenuAndTheFirstWaveStillComesOut) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = h.Start<SpaceMonkey>();
     SpaceMonkeyState& s = game.state;
@@ -536,7 +537,7 @@ TEST(SpaceMonkey, TheSpawnClockStopsAtItsCapInTheMenuAndTheFirstWaveStillComesOu
 // [SECTION] Menu
 
 TEST(SpaceMonkey, TheMenuWrapsBothWaysOneStepPerPressAndQuitCloses) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = h.Start<SpaceMonkey>();
     const SpaceMonkeyState& s = game.state;
@@ -562,7 +563,7 @@ TEST(SpaceMonkey, TheMenuWrapsBothWaysOneStepPerPressAndQuitCloses) {
 }
 
 TEST(SpaceMonkey, HiScoreFromTheMenuShowsTheTableWithTheBackBoxForTenSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = h.Start<SpaceMonkey>();
     game.state.screen = SpaceMonkeyState::MenuHighScore;
@@ -593,7 +594,7 @@ SpaceMonkey& Ended(GameHarness& h, int32_t score, int32_t lives) {
 }
 
 TEST(SpaceMonkey, GameOverShowsFiveSecondsAndBackspaceCannotSkipIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = Ended(h, 100, 2);
     ASSERT_TRUE(h.Press(&GameInput::back));
@@ -610,7 +611,7 @@ TEST(SpaceMonkey, GameOverShowsFiveSecondsAndBackspaceCannotSkipIt) {
 }
 
 TEST(SpaceMonkey, InitialsTakeOneLetterAPressCancelOppositeKeysAndStartAgainAtA) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = Ended(h, 500, 2);
     const SpaceMonkeyState& s = game.state;
@@ -658,7 +659,7 @@ uint32_t ScoreColour(const sim::DisplayList& list, const std::string& score) {
 
 TEST(SpaceMonkey, TheNewRowIsLitOnlyAfterTheLastLifeWasLost) {
   for (const int32_t lives : {0, 1}) {
-    EXPECT_IN_FRESH_PROCESS([lives] {
+    IN_RESET_PROCESS([lives] {
       GameHarness h;
       Ended(h, 650, lives);
       ASSERT_TRUE(h.Wait(252));
@@ -675,7 +676,7 @@ TEST(SpaceMonkey, TheNewRowIsLitOnlyAfterTheLastLifeWasLost) {
 // [SECTION] The table in the store
 
 TEST(SpaceMonkey, ItsDrawnDefaultsAreWrittenOnlyWhenTheStoreLacksTheKey) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& first = h.Start<SpaceMonkey>();
     const std::string stored = PhoneStore::Get().values.at("spacemonkey");

@@ -33,6 +33,8 @@ bool Printed(const sim::DisplayList& list, std::string_view text) {
   return false;
 }
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST(TestGame, ItsGeneratorIsSeededWithTheSimulatedClock) {
   EXPECT_IN_FRESH_PROCESS([] {
     GameHarness h;

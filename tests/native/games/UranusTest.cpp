@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "games/Uranus.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 #include "tests/native/games/GameHarness.h"
 
@@ -289,7 +290,7 @@ class UranusPlayStep : public ::testing::TestWithParam<Situation> {};
 
 TEST_P(UranusPlayStep, DoesWhatTheSituationAsks) {
   const Situation c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -317,7 +318,7 @@ class UranusFireOdds : public ::testing::TestWithParam<Odds> {};
 // An alien facing the ship fires on a step with the level's chance.
 TEST_P(UranusFireOdds, FollowTheLevel) {
   const Odds c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -342,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, UranusFireOdds,
                          [](const ::testing::TestParamInfo<Odds>& info) { return "level_" + std::to_string(info.param.level); });
 
 TEST(Uranus, AnAlienMoreThanTenDegreesOffTheShipNeverFires) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -374,7 +375,7 @@ std::vector<std::string> BlastNames() {
 }
 
 TEST(Uranus, AHitShipExplodesInElevenFramesThenANewShipBlinksForTwoAndAHalfSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -422,7 +423,7 @@ TEST(Uranus, AHitShipExplodesInElevenFramesThenANewShipBlinksForTwoAndAHalfSecon
 
 TEST(Uranus, TheThirdShipLostShowsGameOverForThreeSecondsThenTheMenuOrTheEntry) {
   for (const int32_t score : {1000, 1001}) {
-    EXPECT_IN_FRESH_PROCESS([score] {
+    IN_RESET_PROCESS([score] {
       GameHarness h;
       Uranus& game = InPlay(h);
       UranusState& s = game.state;
@@ -455,7 +456,7 @@ TEST(Uranus, TheThirdShipLostShowsGameOverForThreeSecondsThenTheMenuOrTheEntry) 
 }
 
 TEST(Uranus, ABlastShowsExplm02ToExplm12OnePerFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -474,7 +475,7 @@ TEST(Uranus, ABlastShowsExplm02ToExplm12OnePerFrame) {
 }
 
 TEST(Uranus, AWholeWarpDivesThroughTheCentreAndClimbsToTheNextLevelWithoutAWave) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = InPlay(h);
     UranusState& s = game.state;
@@ -505,7 +506,7 @@ TEST(Uranus, AWholeWarpDivesThroughTheCentreAndClimbsToTheNextLevelWithoutAWave)
 // [SECTION] Menu and high scores
 
 TEST(Uranus, TheMenuMovesOnePerPressWithoutWrappingAndQuitCloses) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = h.Start<Uranus>();
     ASSERT_TRUE(h.Press(&GameInput::up));
@@ -526,7 +527,7 @@ TEST(Uranus, TheMenuMovesOnePerPressWithoutWrappingAndQuitCloses) {
 }
 
 TEST(Uranus, ThePressThatChoseHiScoreDoesNotLeaveItASecondDoes) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = h.Start<Uranus>();
     game.state.selection = 1;
@@ -556,7 +557,7 @@ Uranus& Entering(GameHarness& h, int32_t score) {
 }
 
 TEST(Uranus, TheNewRowReadsADotDotFromTheFirstFrameAndAScoreEqualToAnEntryLandsBelowIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = Entering(h, 10000);
     ASSERT_TRUE(h.Step());
@@ -568,7 +569,7 @@ TEST(Uranus, TheNewRowReadsADotDotFromTheFirstFrameAndAScoreEqualToAnEntryLandsB
 }
 
 TEST(Uranus, InitialsRepeatEvery250MsEachKeyOnItsOwnTimerAndKeepTheLetter) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = Entering(h, 2000);
     const UranusState& s = game.state;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "games/Zarozir.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 #include "tests/native/games/GameHarness.h"
 
@@ -244,7 +245,7 @@ class ZarozirPlayStep : public ::testing::TestWithParam<Situation> {};
 
 TEST_P(ZarozirPlayStep, DoesWhatTheSituationAsks) {
   const Situation c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     Zarozir& game = InPlay(h);
     // The clock of the step to come, for deadlines set before it.
@@ -261,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ZarozirPlayStep, ::testing::ValuesIn(kSituations
 // [SECTION] Whole games
 
 TEST(Zarozir, TheFirstStepScattersEveryOrbRoundTheShip) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::fire));
@@ -277,7 +278,7 @@ TEST(Zarozir, TheFirstStepScattersEveryOrbRoundTheShip) {
 }
 
 TEST(Zarozir, ADestructionShowsGameOverWhileContactLastsAndEndsTwoSecondsAfterIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = InPlay(h);
     ZarozirState& s = game.state;
@@ -306,7 +307,7 @@ TEST(Zarozir, ADestructionShowsGameOverWhileContactLastsAndEndsTwoSecondsAfterIt
 
 // The mends: the ship lives until a real destruction, and a wreck stays one.
 TEST(Zarozir, APlayStepOnTheMenusTickDoesNotEndTheGame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::fire));
@@ -319,7 +320,7 @@ TEST(Zarozir, APlayStepOnTheMenusTickDoesNotEndTheGame) {
 }
 
 TEST(Zarozir, AStallPastTheDestructionEndsTheGameAndRevivesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = InPlay(h);
     ZarozirState& s = game.state;
@@ -360,7 +361,7 @@ class ZarozirEndings : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(ZarozirEndings, GoWhereTheScoreSends) {
   const Ending c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     Zarozir& game = InPlay(h);
     EndWith(h, game, c.score);
@@ -377,7 +378,7 @@ TEST_P(ZarozirEndings, GoWhereTheScoreSends) {
 INSTANTIATE_TEST_SUITE_P(Table, ZarozirEndings, ::testing::ValuesIn(kEndings), testsupport::RowName<Ending>);
 
 TEST(Zarozir, BackspaceHeldFromTheMenuMustBeReleasedToEndTheGame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     h.Hold(&GameInput::back);
@@ -419,7 +420,7 @@ class ZarozirMenuMoves : public ::testing::TestWithParam<Move> {};
 
 TEST_P(ZarozirMenuMoves, OncePerPress) {
   const Move c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     game.state.selection = c.from;
@@ -432,7 +433,7 @@ TEST_P(ZarozirMenuMoves, OncePerPress) {
 INSTANTIATE_TEST_SUITE_P(Table, ZarozirMenuMoves, ::testing::ValuesIn(kMoves), testsupport::RowName<Move>);
 
 TEST(Zarozir, QuitClosesTheGame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::right));
@@ -441,7 +442,7 @@ TEST(Zarozir, QuitClosesTheGame) {
 }
 
 TEST(Zarozir, TheMenuDrawsEachLayoutWithTheCursorOnTheChoice) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     EXPECT_GE(game.state.layout, 0);
@@ -477,7 +478,7 @@ TEST(Zarozir, TheMenuDrawsEachLayoutWithTheCursorOnTheChoice) {
 // [SECTION] High scores
 
 TEST(Zarozir, TheHighScoreScreensFirstStepStaysAndAFreshFireLeavesIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::down));
@@ -494,7 +495,7 @@ TEST(Zarozir, TheHighScoreScreensFirstStepStaysAndAFreshFireLeavesIt) {
 }
 
 TEST(Zarozir, TheDarkTableShowsItsScoresWithoutTheirSign) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     game.state.selection = 3;
@@ -512,7 +513,7 @@ TEST(Zarozir, TheDarkTableShowsItsScoresWithoutTheirSign) {
 }
 
 TEST(Zarozir, InitialsTypedWithRepeatingKeysAreSavedAtTheThirdConfirm) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = InPlay(h);
     EndWith(h, game, 120);

@@ -20,8 +20,8 @@
 #include "data/PhoneStore.h"
 #include "host/Log.h"
 #include "phone/apps/PhotosApp.h"
-#include "phone/apps/Pictures.h"
 #include "phone/shell/PhoneUi.h"
+#include "phone/shell/Pictures.h"
 #include "phone/shell/ShellGlobals.h"
 #include "tests/native/photos/PhotoFixtures.h"
 #include "tests/native/shell/PhoneSession.h"
@@ -58,6 +58,8 @@ struct GalleryGame {
   }
 };
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread); the photo cropper's thread outlives a test.
 TEST(Gallery, TheGamesFolderAndItsSiblingsAreMergedByTime) {
   EXPECT_IN_FRESH_PROCESS([] {
     GalleryGame g;
@@ -72,7 +74,7 @@ TEST(Gallery, TheGamesFolderAndItsSiblingsAreMergedByTime) {
     EXPECT_EQ(PhotosApp::GalleryFolder(), game);
     EXPECT_EQ(PhotosApp::GalleryFolders(), (std::vector<std::string>{game, second}));
     PhotosApp::ListGallery();
-    EXPECT_EQ(g_phone.galleryFiles, (std::vector<std::string>{game + "gallery3.jpg", second + "gallery0.jpg",
+    EXPECT_EQ(g_gallery.galleryFiles, (std::vector<std::string>{game + "gallery3.jpg", second + "gallery0.jpg",
                                                               second + "gallery2.jpg", game + "gallery1.jpg"}));
   });
 }
@@ -85,16 +87,16 @@ TEST(Gallery, TheGamesFolderUnderAnotherCaseIsListedOnce) {
     std::filesystem::create_directory_symlink(g.user, g.dir / "gta san andreas USER FILES");
     EXPECT_EQ(PhotosApp::GalleryFolders().size(), 1u);
     PhotosApp::ListGallery();
-    EXPECT_EQ(g_phone.galleryFiles, std::vector<std::string>{g.user + "\\Gallery\\gallery1.jpg"});
+    EXPECT_EQ(g_gallery.galleryFiles, std::vector<std::string>{g.user + "\\Gallery\\gallery1.jpg"});
   });
 }
 
 TEST(Gallery, NoFolderMeansNoPhotos) {
   EXPECT_IN_FRESH_PROCESS([] {
     GalleryGame g;
-    g_phone.galleryFiles = {"stale.jpg"};
+    g_gallery.galleryFiles = {"stale.jpg"};
     PhotosApp::ListGallery();
-    EXPECT_TRUE(g_phone.galleryFiles.empty());
+    EXPECT_TRUE(g_gallery.galleryFiles.empty());
   });
 }
 
@@ -127,7 +129,7 @@ TEST(Albums, MarkTheCurrentWallpaperAndOpenItsPreview) {
     EXPECT_NE(FindText(list, "Wallpapers"), nullptr);
     r.Frame(Tap(160, 64 + 82 + 153.5f + 70));  // tile 4
     PhotosApp::Albums();
-    EXPECT_EQ(g_phone.wallpaperPreview, 4);
+    EXPECT_EQ(g_gallery.wallpaperPreview, 4);
     EXPECT_EQ(g_phone.screen, ScreenId::SetWallpaper);
   });
 }
@@ -136,11 +138,11 @@ TEST(Albums, TheCameraRollRowListsAfresh) {
   EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     g_phone.screen = ScreenId::Albums;
-    g_phone.galleryListedTick = 5;
+    g_gallery.galleryListedTick = 5;
     r.Frame(Tap(160, 88));
     PhotosApp::Albums();
     EXPECT_EQ(g_phone.screen, ScreenId::CameraRoll);
-    EXPECT_EQ(g_phone.galleryListedTick, 0u);
+    EXPECT_EQ(g_gallery.galleryListedTick, 0u);
   });
 }
 
@@ -165,7 +167,7 @@ TEST_P(WallpaperPreview, Answers) {
     RouterGame r;
     PhoneStore::SetPath(r.dir / "ostrelle-phone.dat");
     g_phone.screen = ScreenId::SetWallpaper;
-    g_phone.wallpaperPreview = 7;
+    g_gallery.wallpaperPreview = 7;
     r.Frame();
     PhotosApp::SetWallpaper();
     EXPECT_NE(FindText(r.List(), "Ganton Corner"), nullptr);
@@ -197,7 +199,7 @@ void FillGallery(const RouterGame& r, int count) {
   }
 }
 
-size_t Loaded() { return g_phone.rollThumbnails.size(); }
+size_t Loaded() { return g_gallery.rollThumbnails.size(); }
 
 // The app's lines in the log (not the fixture's set-up).
 std::vector<std::string> PhotoLines(const RouterGame& r) {
@@ -220,11 +222,11 @@ TEST(CameraRoll, LoadsTwoThumbnailsAFrameAndKeepsFailures) {
       PhotosApp::CameraRoll();
       EXPECT_EQ(Loaded(), count);
     }
-    ASSERT_EQ(g_phone.galleryFiles.size(), 7u);
-    const PictureTexture& failed = g_phone.rollThumbnails[g_phone.galleryFiles.back()];
+    ASSERT_EQ(g_gallery.galleryFiles.size(), 7u);
+    const PictureTexture& failed = g_gallery.rollThumbnails[g_gallery.galleryFiles.back()];
     EXPECT_EQ(failed.texture, 0u);
-    EXPECT_EQ(g_phone.rollThumbnails[g_phone.galleryFiles.front()].width, 40);
-    EXPECT_EQ(PhotoLines(r), std::vector<std::string>{"picture: could not read " + g_phone.galleryFiles.back()})
+    EXPECT_EQ(g_gallery.rollThumbnails[g_gallery.galleryFiles.front()].width, 40);
+    EXPECT_EQ(PhotoLines(r), std::vector<std::string>{"picture: could not read " + g_gallery.galleryFiles.back()})
         << "read once, not every frame";
     // The cell of the picture that failed is PanelDark; the others are pictures.
     const sim::DisplayList list = r.List();
@@ -245,7 +247,7 @@ TEST(CameraRoll, LoadsNothingForCellsOffScreen) {
     }
     // Rows from y 70 in steps of 79: the sixth starts at 465, the seventh below the screen.
     EXPECT_EQ(Loaded(), 24u);
-    EXPECT_EQ(g_phone.rollThumbnails.count(g_phone.galleryFiles[24]), 0u);
+    EXPECT_EQ(g_gallery.rollThumbnails.count(g_gallery.galleryFiles[24]), 0u);
   });
 }
 
@@ -268,7 +270,7 @@ TEST(CameraRoll, ACellOpensTheViewerAndTheCameraButtonTheCamera) {
     PhotosApp::CameraRoll();
     r.Frame(Tap(4 + 79 + 30, 70 + 79 + 30));  // the sixth
     PhotosApp::CameraRoll();
-    EXPECT_EQ(g_phone.viewerIndex, 5);
+    EXPECT_EQ(g_gallery.viewerIndex, 5);
     EXPECT_EQ(g_phone.screen, ScreenId::PhotoViewer);
     g_phone.screen = ScreenId::CameraRoll;
     r.Frame(Tap(294, 42));
@@ -296,7 +298,7 @@ TEST(CameraRoll, ASteadyFrameAllocatesNothing) {
       }
     }
     g_phone.screen = ScreenId::PhotoViewer;
-    g_phone.viewerIndex = 2;
+    g_gallery.viewerIndex = 2;
     for (int frame = 0; frame < 4; ++frame) {
       r.Frame();
       const uint64_t before = AllocationCounter::Count();
@@ -337,10 +339,10 @@ TEST_P(ViewerPaging, Wraps) {
     FillGallery(r, c.count);
     PhotosApp::ListGallery();
     g_phone.screen = ScreenId::PhotoViewer;
-    g_phone.viewerIndex = c.index;
+    g_gallery.viewerIndex = c.index;
     r.Frame(Tap(c.tapX, 452));
     PhotosApp::Viewer();
-    EXPECT_EQ(g_phone.viewerIndex, c.after);
+    EXPECT_EQ(g_gallery.viewerIndex, c.after);
   });
 }
 
@@ -352,13 +354,13 @@ TEST(Viewer, ShowsThePhotoFittedAndItsPlaceCountedFromTheOldest) {
     FillGallery(r, 5);
     PhotosApp::ListGallery();
     g_phone.screen = ScreenId::PhotoViewer;
-    g_phone.viewerIndex = 3;
+    g_gallery.viewerIndex = 3;
     r.Frame();
     PhotosApp::Viewer();
     const sim::DisplayList list = r.List();
     EXPECT_NE(FindText(list, "2 of 5"), nullptr);
-    EXPECT_EQ(g_phone.viewerPath, g_phone.galleryFiles[3]);
-    EXPECT_EQ(g_phone.viewerPicture.width, 40);
+    EXPECT_EQ(g_gallery.viewerPath, g_gallery.galleryFiles[3]);
+    EXPECT_EQ(g_gallery.viewerPicture.width, 40);
     // 40 x 30: 320 wide and 240 high, centred.
     EXPECT_NE(testsupport::FindBox(list, sim::DrawOp::Sprite, 0, 120, 320, 240), nullptr);
   });
@@ -401,13 +403,13 @@ TEST_P(ViewerDelete, MovesThePhotoToTheRecycleBin) {
     r.game.Process().RefuseRecycling(c.refusal);
     FillGallery(r, c.count);
     PhotosApp::ListGallery();
-    const std::vector<std::string> before = g_phone.galleryFiles;
+    const std::vector<std::string> before = g_gallery.galleryFiles;
     const std::string photo = before[static_cast<size_t>(c.index)];
     g_phone.screen = ScreenId::PhotoViewer;
-    g_phone.viewerIndex = c.index;
+    g_gallery.viewerIndex = c.index;
     r.Frame(Tap(294, 42));  // the trash glyph
     PhotosApp::Viewer();
-    ASSERT_TRUE(g_phone.confirmDelete);
+    ASSERT_TRUE(g_gallery.confirmDelete);
     for (int i = 0; i < 10; ++i) {  // the alert rises into place
       r.Frame();
       PhotosApp::Viewer();
@@ -419,7 +421,7 @@ TEST_P(ViewerDelete, MovesThePhotoToTheRecycleBin) {
     EXPECT_NE(FindText(alert, "Delete Photo"), nullptr);
     r.Frame(Tap(224, button->y[0] + 4));
     PhotosApp::Viewer();
-    EXPECT_FALSE(g_phone.confirmDelete);
+    EXPECT_FALSE(g_gallery.confirmDelete);
     EXPECT_EQ(PhotoLines(r), std::vector<std::string>{"phone: photo " + photo + " to the recycle bin (" +
                                                   std::to_string(c.refusal) + ")"});
     const std::vector<sim::SimProcess::Recycled> bin = r.game.Process().RecycleBin();
@@ -427,11 +429,11 @@ TEST_P(ViewerDelete, MovesThePhotoToTheRecycleBin) {
     if (!bin.empty()) {
       EXPECT_EQ(bin[0].flags, 0x4454u) << "undo, silent, no questions but before destroying";
     }
-    EXPECT_EQ(g_phone.galleryFiles.size(), before.size() - (c.refusal ? 0 : 1));
-    EXPECT_EQ(g_phone.viewerIndex, c.after);
+    EXPECT_EQ(g_gallery.galleryFiles.size(), before.size() - (c.refusal ? 0 : 1));
+    EXPECT_EQ(g_gallery.viewerIndex, c.after);
     EXPECT_EQ(g_phone.screen, c.screen);
-    EXPECT_TRUE(g_phone.viewerPath.empty());
-    EXPECT_EQ(g_phone.viewerPicture.texture, 0u);
+    EXPECT_TRUE(g_gallery.viewerPath.empty());
+    EXPECT_EQ(g_gallery.viewerPicture.texture, 0u);
     if (c.screen == ScreenId::CameraRoll) {
       r.Frame();
       PhotosApp::CameraRoll();
@@ -448,8 +450,8 @@ TEST(Viewer, CancelKeepsThePhoto) {
     FillGallery(r, 2);
     PhotosApp::ListGallery();
     g_phone.screen = ScreenId::PhotoViewer;
-    g_phone.viewerIndex = 0;
-    g_phone.confirmDelete = true;
+    g_gallery.viewerIndex = 0;
+    g_gallery.confirmDelete = true;
     for (int i = 0; i < 10; ++i) {
       r.Frame();
       PhotosApp::Viewer();
@@ -459,8 +461,8 @@ TEST(Viewer, CancelKeepsThePhoto) {
     ASSERT_NE(button, nullptr);
     r.Frame(Tap(96, button->y[0] + 4));
     PhotosApp::Viewer();
-    EXPECT_FALSE(g_phone.confirmDelete);
-    EXPECT_EQ(g_phone.galleryFiles.size(), 2u);
+    EXPECT_FALSE(g_gallery.confirmDelete);
+    EXPECT_EQ(g_gallery.galleryFiles.size(), 2u);
     EXPECT_TRUE(r.game.Process().RecycleBin().empty());
   });
 }
@@ -477,21 +479,21 @@ TEST(Gallery, AForgottenPhotoIsReadAgainEverywhere) {
     });
     FillGallery(r, 1);
     PhotosApp::ListGallery();
-    const std::string photo = g_phone.galleryFiles.at(0);
+    const std::string photo = g_gallery.galleryFiles.at(0);
     g_phone.screen = ScreenId::PhotoViewer;
-    g_phone.viewerIndex = 0;
+    g_gallery.viewerIndex = 0;
     for (int i = 0; i < 2; ++i) {
       r.Frame();
       PhotosApp::Viewer();
       PhoneUi::Icon(photo, 0, 0, 32, 0xFFFFFFFF);
     }
-    g_phone.rollThumbnails[photo] = Pictures::LoadSquareTexture(photo, 128);
+    g_gallery.rollThumbnails[photo] = Pictures::LoadSquareTexture(photo, 128);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(r.game.Textures().MadeTextures(), 3);
     PhotosApp::ForgetPhoto(photo);
     EXPECT_EQ(r.game.Textures().MadeTextures(), 0);
-    EXPECT_TRUE(g_phone.viewerPath.empty());
-    EXPECT_TRUE(g_phone.rollThumbnails.empty());
+    EXPECT_TRUE(g_gallery.viewerPath.empty());
+    EXPECT_TRUE(g_gallery.rollThumbnails.empty());
     r.Frame();
     PhoneUi::Icon(photo, 0, 0, 32, 0xFFFFFFFF);
     EXPECT_EQ(loads, 2);
@@ -523,7 +525,7 @@ TEST(PhotosSession, TheRollsTexturesGoWhenItIsLeft) {
     EXPECT_EQ(s.game.Textures().MadeTextures(), 3);
     s.PlayTo(26, {{24, [](sim::SimGame&) { g_phone.screen = ScreenId::Home; }}});
     EXPECT_EQ(s.game.Textures().MadeTextures(), 0);
-    EXPECT_TRUE(g_phone.rollThumbnails.empty());
+    EXPECT_TRUE(g_gallery.rollThumbnails.empty());
     EXPECT_TRUE(s.game.Faults().empty());
   });
 }
@@ -533,13 +535,13 @@ TEST(PhotosSession, APhotoIsReadAgainOnceItsCropEnds) {
     PhoneSession s(kNoGlassMirror);
     OpenTheRoll(s, 1);
     s.PlayTo(24);
-    const std::string photo = g_phone.galleryFiles.at(0);
-    EXPECT_EQ(g_phone.rollThumbnails[photo].width, 320);
+    const std::string photo = g_gallery.galleryFiles.at(0);
+    EXPECT_EQ(g_gallery.rollThumbnails[photo].width, 320);
     HeldCrop crop;
     PhotoCropper::Start(photo, 0.7494145f);
     crop.Run();
     s.PlayTo(26);
-    EXPECT_EQ(g_phone.rollThumbnails[photo].width, 135) << "the cropped photo, not the kept thumbnail";
+    EXPECT_EQ(g_gallery.rollThumbnails[photo].width, 135) << "the cropped photo, not the kept thumbnail";
     EXPECT_EQ(s.game.Textures().MadeTextures(), 1);
   });
 }

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "host/Platform.h"
-#include "phone/apps/Pictures.h"
+#include "phone/shell/Pictures.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/photos/PhotoFixtures.h"
 
@@ -37,6 +37,7 @@ bool Bluish(uint32_t c) { return (c & 0xFF) > 200 && ((c >> 16) & 0xFF) < 60 && 
 
 // [SECTION] Square textures
 
+// Fresh game processes stay where the photo cropper's thread outlives a test.
 TEST(Pictures, APictureBecomesASquareTextureWithItsOwnSize) {
   EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;

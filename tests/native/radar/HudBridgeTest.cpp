@@ -124,6 +124,8 @@ struct LuaHudHost : CheckedGame {
   }
 };
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(HudBridge, InstallsOnTheSupportedBuildAndRedirectsHudLua) {
   EXPECT_IN_FRESH_PROCESS([] {
     LuaHudHost host;

@@ -123,6 +123,8 @@ TEST(RadarPanel, TheCapturesCameraPutsBehindAtTheBottomAndFarAheadAtTheTop) {
   EXPECT_EQ(ahead.alpha, 1);
 }
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 // Which destinations become discs: the ribbon's target as marker 0, the GPS destination as
 // marker 1 only while the ribbon leads to the mission, never the game's own objective.
 TEST(RadarPanel, MarkersComeFromTheRibbonsTargetAndTheGpsBesideAMission) {

@@ -79,6 +79,8 @@ uint32_t StateAt(const sim::RecordedDraw& draw, RenderState state) {
 
 // [SECTION] Building up and answering from the kept picture
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(PhoneMapView, BuildsUpOneTileACallNearestFirstThenAnswersFromTheKeptPicture) {
   EXPECT_IN_FRESH_PROCESS([] {
     MapGame g;

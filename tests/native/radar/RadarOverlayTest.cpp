@@ -60,6 +60,8 @@ TEST(RadarOverlay, TheDistanceInTheUsersUnits) {
   EXPECT_FALSE(RadarOverlay::FormatDistance(std::nanf(""), 0, text));
 }
 
+// Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
+// and route-search threads last as long as the process.
 TEST(RadarOverlay, TheLabelsFontIsSetInTheGamesOrder) {
   EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;

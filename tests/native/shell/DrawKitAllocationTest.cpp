@@ -12,6 +12,7 @@
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void DrawFrame(HostAddr texture) {
 }
 
 TEST(DrawKit, AFrameAllocatesNothingOnceTheListsHaveGrown) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     testsupport::CheckedGame g;
     const std::vector<uint32_t> pixels(16, 0xFFFFFFFF);
     const HostAddr texture = PhoneDraw::TextureFromPixels(4, 4, pixels.data(), 4);

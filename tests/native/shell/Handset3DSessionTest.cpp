@@ -48,6 +48,9 @@ void PointAt(float u, float v, float& x, float& y) {
   y = c[1] + u * (c[3] - c[1]) + v * (c[5] - c[1]);
 }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread); what the 3D handset, the viewfinder and the shader compiler make on the
+// game's device is kept for the run, past the device.
 TEST(Handset3DSession, TheModelComesOutTakesThePointerThroughItsDisplayAndOutlivesAReset) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s({}, [](sim::SimGame& game) {

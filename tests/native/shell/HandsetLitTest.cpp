@@ -48,6 +48,8 @@ uint32_t StateValue(const sim::RenderStateRecord& state, RenderState which) {
   return found == state.renderStates.end() ? 0 : found->second;
 }
 
+// Fresh game processes stay where what the 3D handset, the viewfinder and the shader compiler make
+// on the game's device is kept for the run, past the device.
 TEST(LitHandset, TheBodyPassDrawsOneQuadWithTheShaderAndPutsEveryStateBack) {
   EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit;

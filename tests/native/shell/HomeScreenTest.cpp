@@ -20,6 +20,7 @@
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/ScreenPainter.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/RouterFixtures.h"
 
@@ -90,7 +91,7 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, IsBuiltFromTheStoreAndTheSettings) {
   const LayoutCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     RouterGame r;
     if (c.dockSetting) testsupport::WriteFile(r.dir / "ostrelle-phone.ini", std::string("[Apps]\nDock=") + c.dockSetting + "\n");
     PhoneSettings::Load(r.dir.Path());
@@ -193,7 +194,7 @@ const sim::DrawItem* SpriteAt(const sim::DisplayList& list, const char* name, fl
 }
 
 TEST(HomeScreen, DrawsTheGridTheDockAndTheLabels) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     HomeGame h;
     const sim::DisplayList list = h.Draw();
     EXPECT_TRUE(SpriteAt(list, "app_contacts", 40 - 28.5f, 34, 57)) << "the grid's first cell";
@@ -209,7 +210,7 @@ TEST(HomeScreen, DrawsTheGridTheDockAndTheLabels) {
 }
 
 TEST(HomeScreen, FliesInOver480MillisecondsAfterUnlocking) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     HomeGame h;
     h.Draw();
     g_phone.unlockTick = Platform::TickCount64() + 33;  // the next frame's
@@ -242,7 +243,7 @@ class Badge : public ::testing::TestWithParam<BadgeCase> {};
 
 TEST_P(Badge, CountsTheUnreadIncomingTextsOnTheTextApp) {
   const BadgeCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     HomeGame h;
     std::vector<TextMessage>& messages = PhoneStore::Get().messages;
     for (int i = 0; i < c.unread + c.read + c.outgoing; ++i) {
@@ -298,7 +299,7 @@ class Tapped : public ::testing::TestWithParam<TapCase> {};
 
 TEST_P(Tapped, OpensTheAppGrownOutOfItsIcon) {
   const TapCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     HomeGame h;
     g_phone.phonePage = c.phonePage;
     g_phone.pickContact = true;
@@ -338,7 +339,7 @@ class LongPress : public ::testing::TestWithParam<LongPressCase> {};
 
 TEST_P(LongPress, OpensOrStartsTheEditMode) {
   const LongPressCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     HomeGame h;
     if (!c.arrange) {
       testsupport::WriteFile(h.dir / "ostrelle-phone.ini", "[Features]\nArrangeIcons=0\n");
@@ -367,7 +368,7 @@ TEST_P(LongPress, OpensOrStartsTheEditMode) {
 INSTANTIATE_TEST_SUITE_P(Table, LongPress, ::testing::ValuesIn(kLongPresses), testsupport::RowName<LongPressCase>);
 
 TEST(EditMode, WigglesTheIconsAndShowsFourDockCells) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     HomeGame h;
     PhoneStore::Get().values["home.dock"] = "Phone,Text";
     g_phone.homeEdit = true;
@@ -395,6 +396,8 @@ std::function<void(sim::SimGame&)> CursorAt(float x, float y) {
 // The phone out on the home screen, unlocked in the store's settings.
 void OnHome(sim::SimGame&) { g_phone.screen = ScreenId::Home; }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(Arrange, ALongPressPicksMapsUpADragPutsItInTheDockAndTheFileKeepsIt) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;

@@ -14,6 +14,7 @@
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
 #include "phone/apps/CameraApp.h"
+#include "phone/apps/PhotosApp.h"
 #include "phone/shell/CameraSnapshot.h"
 #include "phone/shell/HandsetLayout.h"
 #include "phone/shell/PhoneDraw.h"
@@ -64,6 +65,8 @@ const sim::DrawItem* Sprite(const sim::DisplayList& list, const char* name) {
   return nullptr;
 }
 
+// Fresh game processes stay where what the 3D handset, the viewfinder and the shader compiler make
+// on the game's device is kept for the run, past the device.
 TEST(HudCompositor, TheLitHandsetSlidesUpAndRestsLowerWhileUnfocused) {
   EXPECT_IN_FRESH_PROCESS([] {
     LitSession s;
@@ -275,19 +278,19 @@ TEST(HudCompositor, PicturesOfScreensNoLongerShownAreLetGo) {
     const auto roll = [&pixels](ScreenId screen) {
       return [&pixels, screen](sim::SimGame&) {
         g_phone.screen = screen;
-        g_phone.rollThumbnails["a.jpg"] = {PhoneDraw::TextureFromPixels(2, 2, pixels, 2), 2, 2};
-        g_phone.viewerPicture = {PhoneDraw::TextureFromPixels(2, 2, pixels, 2), 2, 2};
-        g_phone.viewerPath = "a.jpg";
+        g_gallery.rollThumbnails["a.jpg"] = {PhoneDraw::TextureFromPixels(2, 2, pixels, 2), 2, 2};
+        g_gallery.viewerPicture = {PhoneDraw::TextureFromPixels(2, 2, pixels, 2), 2, 2};
+        g_gallery.viewerPath = "a.jpg";
       };
     };
     s.PlayTo(20, {{18, roll(ScreenId::CameraRoll)}});
     EXPECT_EQ(s.game.Textures().MadeTextures(), 2) << "kept on the camera roll";
-    EXPECT_EQ(g_phone.viewerPath, "a.jpg");
+    EXPECT_EQ(g_gallery.viewerPath, "a.jpg");
     s.PlayTo(22, {{20, [](sim::SimGame&) { g_phone.screen = ScreenId::Home; }}});
     EXPECT_EQ(s.game.Textures().MadeTextures(), 0);
-    EXPECT_TRUE(g_phone.rollThumbnails.empty());
-    EXPECT_EQ(g_phone.viewerPicture.texture, 0u);
-    EXPECT_TRUE(g_phone.viewerPath.empty());
+    EXPECT_TRUE(g_gallery.rollThumbnails.empty());
+    EXPECT_EQ(g_gallery.viewerPicture.texture, 0u);
+    EXPECT_TRUE(g_gallery.viewerPath.empty());
     EXPECT_TRUE(s.game.Faults().empty());
   });
 }

@@ -11,6 +11,7 @@
 #include "data/PhoneStore.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/ScreenPainter.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/RouterFixtures.h"
 
@@ -36,7 +37,7 @@ struct LockGame : RouterGame {
 };
 
 TEST(LockScreen, ShowsTheGamesTimeOnA24HourDialAndTheWeekday) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     LockGame l;
     l.game.World().SetGameClock(5, 7, 4);
     sim::DisplayList list = l.Draw();
@@ -75,7 +76,7 @@ class Release : public ::testing::TestWithParam<ReleaseCase> {};
 
 TEST_P(Release, PastTheMarkUnlocks) {
   const ReleaseCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     LockGame l;
     PhoneStore::Get().silent = c.silent;
     if (!c.lockSounds) PhoneStore::Get().values["locksounds"] = "0";
@@ -101,7 +102,7 @@ TEST_P(Release, PastTheMarkUnlocks) {
 INSTANTIATE_TEST_SUITE_P(Table, Release, ::testing::ValuesIn(kReleases), testsupport::RowName<ReleaseCase>);
 
 TEST(LockScreen, TheKnobSpringsBackAndRestsAtZero) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     LockGame l;
     g_phone.lockSlide = 0.5f;
     l.Draw();
@@ -133,6 +134,8 @@ const SlideCase kSlides[] = {
 
 class Slide : public ::testing::TestWithParam<SlideCase> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(Slide, TheKnobFollowsTheMouse) {
   const SlideCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {

@@ -87,6 +87,8 @@ struct ModelGame : LitGame {
 
 // [SECTION] The model
 
+// Fresh game processes stay where what the 3D handset, the viewfinder and the shader compiler make
+// on the game's device is kept for the run, past the device.
 TEST(Handset3D, TheBuiltModelFillsItsBuffersSlotAfterSlot) {
   EXPECT_IN_FRESH_PROCESS([] {
     ModelGame g;

@@ -17,6 +17,7 @@
 #include "phone/shell/SpriteCache.h"
 #include "phone/shell/SpriteSlots.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 
 using testsupport::CheckedGame;
@@ -124,7 +125,7 @@ TEST(Canvas, AnOutlineIsFourFillsInsideTheRectangle) {
 }
 
 TEST(Canvas, ALineOfTextIsDrawnOnlyWhenTheBandHoldsAllOfIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     PhoneCanvas::SetTransform(0, 0, 1);
     TextStyle style;
@@ -175,7 +176,7 @@ struct SpriteGame {
 };
 
 TEST(SpriteCache, ANameIsLookedUpOnceThenServedFromTheCache) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     SpriteGame s;
     const HostAddr white = s.g.game.Textures().TextureAddress(s.slot, "white");
     EXPECT_EQ(SpriteCache::Get("white"), white);
@@ -193,7 +194,7 @@ TEST(SpriteCache, ANameIsLookedUpOnceThenServedFromTheCache) {
 }
 
 TEST(SpriteCache, AMissingNameIsLookedUpAgainUntilItsDictionaryIsThere) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     sim::SimTextures& store = g.game.Textures();
     const int32_t slot = store.AddSlot("ostrelle_phone");
@@ -217,7 +218,7 @@ TEST(SpriteCache, HashesNamesWithFnv1a) {
 }
 
 TEST(SpriteCache, AMissingOrHiddenSpriteDrawsNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     SpriteGame s;
     PhoneCanvas::SetClipBand(100, 300);
     PhoneCanvas::Sprite("nothing", 0, 150, 10, 10, 0xFFFFFFFF);
@@ -252,7 +253,7 @@ class CutSprites : public ::testing::TestWithParam<CutSprite> {};
 
 TEST_P(CutSprites, ShowWhatTheUncutSpriteShowsThere) {
   const CutSprite c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     TempDir dir;
     sim::Options options = testsupport::InFolder(dir);
     options.device = c.device;
@@ -299,7 +300,7 @@ const Bar kBars[] = {
 class RotatedBar : public ::testing::TestWithParam<Bar> {};
 
 TEST_P(RotatedBar, RunsFromBehindThePointToAheadOfItAcrossItsThickness) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     SpriteGame s;
     PhoneCanvas::SetTransform(0, 0, 1);
     PhoneCanvas::SetClipBand(0, 1);  // a bar is not cut by the band

@@ -21,6 +21,7 @@
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/SpriteSlots.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 
 using testsupport::CheckedGame;
@@ -135,7 +136,7 @@ bool ScissorOn(sim::SimGame& game) {
 std::vector<int32_t> Sides(const render::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 TEST(ClipStack, NestedClipsIntersectAndEachPopRestoresTheOneBefore) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     sim::SimGame& game = g.game;
     const render::Rect screen = Scissor(game);
@@ -165,7 +166,7 @@ TEST(ClipStack, NestedClipsIntersectAndEachPopRestoresTheOneBefore) {
 }
 
 TEST(ClipStack, AScissorThatWasOffIsReplacedNotIntersectedAndComesBackOff) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     sim::SimGame& game = g.game;
     game.Device().Render().MutableState().scissor = {0, 0, 50, 50};
@@ -178,7 +179,7 @@ TEST(ClipStack, AScissorThatWasOffIsReplacedNotIntersectedAndComesBackOff) {
 }
 
 TEST(ClipStack, WithoutTheGamesDeviceNothingIsPushed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     TempDir dir;
     sim::Options options = testsupport::InFolder(dir);
     options.device = false;
@@ -192,7 +193,7 @@ TEST(ClipStack, WithoutTheGamesDeviceNothingIsPushed) {
 }
 
 TEST(ClipStack, TextIsCutByTheScissorInForceWhenItIsFlushedWithTheStyleItWasQueuedWith) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     TextStyle red = Plain();
     red.colour = 0xFFFF0000;
@@ -285,7 +286,7 @@ TEST_P(SafeText, KeepsWhatTheGamesFontCanShow) { EXPECT_EQ(PhoneDraw::SafeText(G
 INSTANTIATE_TEST_SUITE_P(Table, SafeText, ::testing::ValuesIn(kSafe), testsupport::RowName<Safe>);
 
 TEST(Text, PrintedAndMeasuredSafeWithTheSimulatedFontsWidths) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     EXPECT_FLOAT_EQ(PhoneDraw::TextWidth("ab", Plain()), 19.5f);
     EXPECT_FLOAT_EQ(PhoneDraw::TextWidth("a b", Plain()), 24.5f);
@@ -404,7 +405,7 @@ const Refusal kRefusals[] = {
 class TextureRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(TextureRefusal, IsNoTextureAndOneLine) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     CheckedGame g;
     GetParam().arrange(g.game.Textures());
     const uint32_t pixels[6] = {};
@@ -451,7 +452,7 @@ const SlotLoad kSlotLoads[] = {
 class SpriteSlotLoad : public ::testing::TestWithParam<SlotLoad> {};
 
 TEST_P(SpriteSlotLoad, GivesTheSlotOrSaysWhyNot) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const SlotLoad& c = GetParam();
     CheckedGame g;
     const std::string path = g.dir / "test.txd";
@@ -478,7 +479,7 @@ TEST_P(SpriteSlotLoad, GivesTheSlotOrSaysWhyNot) {
 INSTANTIATE_TEST_SUITE_P(Table, SpriteSlotLoad, ::testing::ValuesIn(kSlotLoads), testsupport::RowName<SlotLoad>);
 
 TEST(SpriteSlots, FindTextureLooksOnlyWhereTheStoreHasADictionary) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     sim::SimTextures& store = g.game.Textures();
     const std::string path = g.dir / "test.txd";

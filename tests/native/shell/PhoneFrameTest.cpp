@@ -240,6 +240,8 @@ void PrintTo(const Rule& rule, std::ostream* out) { *out << rule.name; }
 
 class PhoneRules : public ::testing::TestWithParam<Rule> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(PhoneRules, PlayOut) {
   EXPECT_IN_FRESH_PROCESS([&] {
     const Rule& rule = GetParam();
@@ -356,6 +358,20 @@ TEST(MadeReady, ReadsThePlayersStoreAndStartsUnlockedWhereItSaysSo) {
     EXPECT_FLOAT_EQ(TonePlayer::Volume(), 0.4f);
     EXPECT_TRUE(LogHasInOrder(session.Log(), {"phone: loaded 1 contacts, 0 messages, 0 recent calls",
                                               "phone: made ready in"}));
+  });
+}
+
+// The time the log gives for making the phone ready is the whole hitch: every load counts,
+// the dictionaries' among them, not only what comes after them.
+TEST(MadeReady, TheLoggedTimeCoversEveryLoad) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    PhoneSession session({}, [](sim::SimGame& g) { g.Textures().SetLoadTime(40); });
+    const uint64_t before = session.game.Clock().Ticks();
+    PhoneFrame::Update();  // the first frame with a player
+    const uint64_t took = session.game.Clock().Ticks() - before;
+    ASSERT_TRUE(g_phone.madeReady);
+    ASSERT_GE(took, 40u) << "the phone's dictionary was loaded";
+    EXPECT_EQ(LinesBeginning(session.Log(), "phone: made ready in " + std::to_string(took) + " ms"), 1);
   });
 }
 

@@ -9,7 +9,10 @@
 #include "data/PhoneStore.h"
 #include "host/HostTable.h"
 #include "host/Platform.h"
-#include "phone/apps/PhonePose.h"
+#include "phone/apps/CallsApp.h"
+#include "phone/apps/ClockApp.h"
+#include "phone/apps/RadioApp.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/shell/PhoneSession.h"
 
@@ -42,8 +45,8 @@ std::function<void(sim::SimGame&)> Call(CallState state) {
   return [state](sim::SimGame&) {
     g_phone.inCall = true;
     g_phone.callNumber = "555";
-    g_phone.callState = state;
-    g_phone.callStateTick = Platform::TickCount64();
+    g_calls.callState = state;
+    g_calls.callStateTick = Platform::TickCount64();
   };
 }
 
@@ -59,8 +62,8 @@ std::function<void(sim::SimGame&)> HangUp() {
 // The phone radio playing station 3 on foot, as the radio app starts it.
 std::function<void(sim::SimGame&)> Radio() {
   return [](sim::SimGame& g) {
-    g_phone.radioStation = 3;
-    g_phone.radioStartTick = Platform::TickCount64();
+    g_radio.radioStation = 3;
+    g_radio.radioStartTick = Platform::TickCount64();
     g.Audio().SetRadio(3);
   };
 }
@@ -78,8 +81,8 @@ std::function<void(sim::SimGame&)> Alarm(const char* minutes, const char* on) {
 
 std::function<void(sim::SimGame&)> TimerIn(uint64_t ms) {
   return [ms](sim::SimGame&) {
-    g_phone.timerRunning = true;
-    g_phone.timerEnd = Platform::TickCount64() + ms;
+    g_clock.timerRunning = true;
+    g_clock.timerEnd = Platform::TickCount64() + ms;
   };
 }
 
@@ -149,8 +152,8 @@ const Timing kTimings[] = {
      .frames = 147,
      .check =
          [](PhoneSession&) {
-           EXPECT_EQ(g_phone.callState, CallState::Dialing);
-           EXPECT_EQ(g_phone.callStatus, "");
+           EXPECT_EQ(g_calls.callState, CallState::Dialing);
+           EXPECT_EQ(g_calls.callStatus, "");
          }},
     {.name = "a dial without signal fails after 4.7 s",
      .masts = true,
@@ -158,8 +161,8 @@ const Timing kTimings[] = {
      .frames = 148,
      .check =
          [](PhoneSession& s) {
-           EXPECT_EQ(g_phone.callState, CallState::Unreachable);
-           EXPECT_EQ(g_phone.callStatus, "Call Failed");
+           EXPECT_EQ(g_calls.callState, CallState::Unreachable);
+           EXPECT_EQ(g_calls.callStatus, "Call Failed");
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: call to 555 - unreachable"), 1);
          }},
     {.name = "a dial with full signal is answered instead",
@@ -168,22 +171,22 @@ const Timing kTimings[] = {
      .frames = 200,
      .check =
          [](PhoneSession&) {
-           EXPECT_NE(g_phone.callStatus, "Call Failed");
-           EXPECT_NE(g_phone.callConnectTick, 0u);
+           EXPECT_NE(g_calls.callStatus, "Call Failed");
+           EXPECT_NE(g_calls.callConnectTick, 0u);
          }},
     {.name = "an answered call without service is kept for 3 s",
      .masts = true,
      .at = {{0, NoSignal(true)}, {5, Call(CallState::Connected)}},
      .frames = 96,
-     .check = [](PhoneSession&) { EXPECT_EQ(g_phone.callState, CallState::Connected); }},
+     .check = [](PhoneSession&) { EXPECT_EQ(g_calls.callState, CallState::Connected); }},
     {.name = "an answered call without service is lost after 3 s",
      .masts = true,
      .at = {{0, NoSignal(true)}, {5, Call(CallState::Connected)}},
      .frames = 97,
      .check =
          [](PhoneSession& s) {
-           EXPECT_EQ(g_phone.callState, CallState::Unreachable);
-           EXPECT_EQ(g_phone.callStatus, "Call Lost");
+           EXPECT_EQ(g_calls.callState, CallState::Unreachable);
+           EXPECT_EQ(g_calls.callStatus, "Call Lost");
            EXPECT_TRUE(LogHasInOrder(s.Log(), {"phone: call to 555 lost - no service",
                                                "phone: call to 555 - unreachable"}));
          }},
@@ -193,13 +196,13 @@ const Timing kTimings[] = {
      .frames = 200,
      .check =
          [](PhoneSession&) {
-           EXPECT_EQ(g_phone.callState, CallState::Connected);
-           EXPECT_EQ(g_phone.noServiceSince, 0u);
+           EXPECT_EQ(g_calls.callState, CallState::Connected);
+           EXPECT_EQ(g_calls.noServiceSince, 0u);
          }},
     {.name = "an answered call with service counts no loss",
-     .at = {{5, Call(CallState::Connected)}, {5, [](sim::SimGame&) { g_phone.noServiceSince = 1234; }}},
+     .at = {{5, Call(CallState::Connected)}, {5, [](sim::SimGame&) { g_calls.noServiceSince = 1234; }}},
      .frames = 6,
-     .check = [](PhoneSession&) { EXPECT_EQ(g_phone.noServiceSince, 0u); }},
+     .check = [](PhoneSession&) { EXPECT_EQ(g_calls.noServiceSince, 0u); }},
 
     // The ear.
     {.name = "a call puts the phone to CJ's ear",
@@ -294,7 +297,7 @@ const Timing kTimings[] = {
            const std::vector<std::string> log = s.Log();
            EXPECT_EQ(LinesBeginning(log, "phone: radio 3 after"), 12);
            EXPECT_EQ(LinesBeginning(log, "phone: radio 3 after 33 ms: the game says on, station 3"), 1);
-           EXPECT_EQ(g_phone.radioStation, 3);
+           EXPECT_EQ(g_radio.radioStation, 3);
          }},
     {.name = "a radio the game stopped is let go after 5 s",
      .at = {{5, Radio()}, {20, [](sim::SimGame& g) { g.Audio().SetRadio(0); }}},
@@ -304,14 +307,14 @@ const Timing kTimings[] = {
            EXPECT_TRUE(LogHasInOrder(s.Log(), {"phone: radio 3 after 33 ms: the game says on, station 3",
                                                "phone: radio 3 after 561 ms: the game says off, station 0",
                                                "phone: radio 3 stopped by the game"}));
-           EXPECT_EQ(g_phone.radioStation, 0);
+           EXPECT_EQ(g_radio.radioStation, 0);
          }},
     {.name = "in a vehicle the car's radio takes over",
      .at = {{5, Radio()}, {10, IntoACar()}},
      .frames = 12,
      .check =
          [](PhoneSession& s) {
-           EXPECT_EQ(g_phone.radioStation, 0);
+           EXPECT_EQ(g_radio.radioStation, 0);
            EXPECT_EQ(s.game.Audio().RadioStops(), 0);
          }},
     {.name = "a CJ who cannot use the phone has the radio stopped",
@@ -319,7 +322,7 @@ const Timing kTimings[] = {
      .frames = 12,
      .check =
          [](PhoneSession& s) {
-           EXPECT_EQ(g_phone.radioStation, 0);
+           EXPECT_EQ(g_radio.radioStation, 0);
            EXPECT_EQ(s.game.Audio().RadioStops(), 1);
          }},
     {.name = "a phone switched off has the radio stopped",
@@ -333,8 +336,8 @@ const Timing kTimings[] = {
          [](PhoneSession& s) {
            EXPECT_EQ(s.game.Audio().RadioStops(), 1);
            EXPECT_EQ(s.game.Audio().RadioStarts(), std::vector<int32_t>{3});
-           EXPECT_EQ(g_phone.radioStation, 3);
-           EXPECT_EQ(g_phone.radioResume, 0);
+           EXPECT_EQ(g_radio.radioStation, 3);
+           EXPECT_EQ(g_radio.radioResume, 0);
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: radio station 3 started"), 1);
          }},
     {.name = "switched off during the call the radio stays silent after it",
@@ -343,8 +346,8 @@ const Timing kTimings[] = {
      .check =
          [](PhoneSession& s) {
            EXPECT_TRUE(s.game.Audio().RadioStarts().empty());
-           EXPECT_EQ(g_phone.radioStation, 0);
-           EXPECT_EQ(g_phone.radioResume, 0);
+           EXPECT_EQ(g_radio.radioStation, 0);
+           EXPECT_EQ(g_radio.radioResume, 0);
          }},
     {.name = "in a vehicle when the call ends the radio stays silent",
      .at = {{5, Radio()}, {10, Call(CallState::Connected)}, {15, IntoACar()}, {20, HangUp()}},
@@ -359,7 +362,7 @@ const Timing kTimings[] = {
      .check =
          [](PhoneSession& s) {
            EXPECT_TRUE(g_phone.ringing);
-           EXPECT_EQ(g_phone.ringTitle, "Alarm");
+           EXPECT_EQ(g_clock.ringTitle, "Alarm");
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: alarm"), 1);
            // The first ringtone, a mission-audio track of the game, looping.
            EXPECT_EQ(s.game.Script().Count(HostOpcode::LoadMissionAudio), 1);
@@ -424,8 +427,8 @@ const Timing kTimings[] = {
      .check =
          [](PhoneSession& s) {
            EXPECT_TRUE(g_phone.ringing);
-           EXPECT_FALSE(g_phone.timerRunning);
-           EXPECT_EQ(g_phone.ringTitle, "Timer Done");
+           EXPECT_FALSE(g_clock.timerRunning);
+           EXPECT_EQ(g_clock.ringTitle, "Timer Done");
            EXPECT_EQ(s.game.Script().Count(HostOpcode::LoadMissionAudio), 1);
            EXPECT_EQ(PhoneSubtitles(s.game), std::vector<std::string>{"CJ's phone: the timer is done."});
          }},
@@ -443,6 +446,8 @@ void PrintTo(const Timing& timing, std::ostream* out) { *out << timing.name; }
 
 class FrameTiming : public ::testing::TestWithParam<Timing> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(FrameTiming, PlaysOut) {
   EXPECT_IN_FRESH_PROCESS([&] {
     const Timing& timing = GetParam();

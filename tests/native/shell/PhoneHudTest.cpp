@@ -41,6 +41,8 @@ bool Has(const std::vector<std::string>& list, const std::string& wanted) {
   return std::find(list.begin(), list.end(), wanted) != list.end();
 }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(PhoneHud, DrawsTheHandsetAndTheRoutedScreenWhileThePhoneIsOut) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneScreens::Set(ScreenId::Lock, SampleScreen::Draw);

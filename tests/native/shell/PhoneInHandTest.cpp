@@ -22,9 +22,9 @@
 
 #include "host/Draw2D.h"
 #include "host/HostMemory.h"
-#include "phone/apps/PhonePose.h"
 #include "phone/shell/PhoneInHand.h"
 #include "phone/shell/PhoneModel.h"
+#include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/shell/PhoneSession.h"
@@ -45,6 +45,10 @@ struct SearchCase {
   const char* line;
 };
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread); hooks patched into the game's code are remembered for the process; what
+// the 3D handset, the viewfinder and the shader compiler make on the game's device is kept for the
+// run, past the device.
 TEST(PhoneWeapon, TheSearchStopsAtTheGameTablesEndUnlessABiggerOneIsInPlace) {
   const SearchCase cases[] = {
       {"none", [](sim::SimWorld&) {}, -1, "phone: no phone weapon - it holds itself"},

@@ -16,6 +16,7 @@
 #include "host/Platform.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/RouterFixtures.h"
 
@@ -70,7 +71,7 @@ TEST(StoreFlag, IsExactlyOneOrTheFallbackWhenUnset) {
 // [SECTION] Changing screens
 
 TEST(GoToScreen, OpensTheScreenAtItsTopWithNoFieldFocused) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     std::string text;
@@ -98,7 +99,7 @@ TEST(GoToScreen, OpensTheScreenAtItsTopWithNoFieldFocused) {
 // [SECTION] Lock, power, silent and volume
 
 TEST(Lock, ShowsTheLockScreenAtOnceEndsTheGameAndClicks) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     g_phone.screen = ScreenId::Notes;
@@ -120,7 +121,7 @@ TEST(Lock, ShowsTheLockScreenAtOnceEndsTheGameAndClicks) {
 }
 
 TEST(Lock, WithoutLockSoundsOrWhenSilentMakesNoSound) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore::Get().values["locksounds"] = "0";
@@ -135,7 +136,7 @@ TEST(Lock, WithoutLockSoundsOrWhenSilentMakesNoSound) {
 }
 
 TEST(Lock, DuringACallOnlyHidesThePowerSlider) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     g_phone.screen = ScreenId::Keypad;
@@ -164,7 +165,7 @@ std::string TinyWave() {
 }
 
 TEST(TogglePower, OffDuringACallEndsItAndStopsTheTone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ring.wav", TinyWave());
     PhoneStore::SetPath(r.dir / "ostrelle-phone.dat");
@@ -185,7 +186,7 @@ TEST(TogglePower, OffDuringACallEndsItAndStopsTheTone) {
 }
 
 TEST(TogglePower, OnBootsOntoTheLockScreenOrHome) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     for (const bool unlock : {true, false}) {
@@ -208,7 +209,7 @@ TEST(TogglePower, OnBootsOntoTheLockScreenOrHome) {
 }
 
 TEST(ToggleSilent, ShowsTheRingerAndShakesGoingSilent) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     const uint64_t now = Platform::TickCount64();
@@ -226,7 +227,7 @@ TEST(ToggleSilent, ShowsTheRingerAndShakesGoingSilent) {
 }
 
 TEST(VolumeStep, StopsAtTheEndsYetShowsAndClicksThere) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore& store = PhoneStore::Get();
@@ -253,7 +254,7 @@ TEST(VolumeStep, StopsAtTheEndsYetShowsAndClicksThere) {
 // [SECTION] Subtitles
 
 TEST(ShowSubtitle, IsMadeSafeCutTo255AndOnlyShownWhenSubtitlesAreOn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneShell::ShowSubtitle("off by default");
@@ -270,7 +271,7 @@ TEST(ShowSubtitle, IsMadeSafeCutTo255AndOnlyShownWhenSubtitlesAreOn) {
 }
 
 TEST(ShowSubtitle, EachOfEightLinesKeepsItsOwnBuffer) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ostrelle-phone.ini", "[Features]\nSubtitles=1\n");
     PhoneSettings::Load(r.dir.Path());

@@ -10,21 +10,22 @@
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
 
 namespace {
 
 TEST(PhoneState, BeforeTheFirstFrameThePhoneCanNeitherComeOutNorBeDrawn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     EXPECT_FALSE(g_phone.madeReady);
     EXPECT_EQ(g_phone.phoneSlot, -1);
     EXPECT_FALSE(g_phone.out);
     EXPECT_EQ(g_phone.screen, ScreenId::Lock);
     EXPECT_EQ(g_phone.returnScreen, ScreenId::Home);
     // The clock app's values are there before it is first opened.
-    EXPECT_EQ(g_phone.timerDuration, 300000u);
-    EXPECT_EQ(g_phone.ringTitle, "Alarm");
-    EXPECT_EQ(g_phone.lastAlarmMinute, -1);
+    EXPECT_EQ(g_clock.timerDuration, 300000u);
+    EXPECT_EQ(g_clock.ringTitle, "Alarm");
+    EXPECT_EQ(g_clock.lastAlarmMinute, -1);
   });
 }
 
@@ -144,7 +145,7 @@ TEST_P(Playfield, FitsWithOneScale) {
 INSTANTIATE_TEST_SUITE_P(Table, Playfield, ::testing::ValuesIn(kPlayfields), testsupport::RowName<PlayfieldCase>);
 
 TEST(GameInput, ReadsTheKeysHeldWhileTheGameIsInFront) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     testsupport::CheckedGame checked;
     sim::SimGame& game = checked.game;
     ASSERT_TRUE(InputCapture::Install());

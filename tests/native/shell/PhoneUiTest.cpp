@@ -19,9 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "phone/apps/CallsApp.h"
+#include "phone/apps/MessagesApp.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
 using testsupport::FindRect;
@@ -50,7 +53,7 @@ float ListFrame(WidgetGame& w, const testsupport::Pointer& pointer = {}) {
 // [SECTION] Kinetic scrolling
 
 TEST(KineticScroll, PastTheTopTheListFollowsAtResistanceAndSpringsBackToRestExactly) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 500;
     ListFrame(w, Press(100, 200));
@@ -78,7 +81,7 @@ TEST(KineticScroll, PastTheTopTheListFollowsAtResistanceAndSpringsBackToRestExac
 }
 
 TEST(KineticScroll, AWheelStepThrowsTheListAndItsSpeedDiesWithinASecond) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 1000;
     Offset() = 100;
@@ -101,7 +104,7 @@ TEST(KineticScroll, AWheelStepThrowsTheListAndItsSpeedDiesWithinASecond) {
 }
 
 TEST(KineticScroll, AWheelStepUpOnAListAtRestAtItsTopBouncesBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 1000;
     ListFrame(w, testsupport::Wheel(1));
@@ -128,7 +131,7 @@ const Band kBands[] = {
 class RubberBand : public ::testing::TestWithParam<Band> {};
 
 TEST_P(RubberBand, StopsAt90PointsPastTheEnd) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const Band& b = GetParam();
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 500;
@@ -147,7 +150,7 @@ TEST_P(RubberBand, StopsAt90PointsPastTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Table, RubberBand, ::testing::ValuesIn(kBands), testsupport::RowName<Band>);
 
 TEST(KineticScroll, AFlungListCoastsAfterTheReleaseAndStopsWithinItsEnds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 2000;
     Offset() = 200;
@@ -167,7 +170,7 @@ TEST(KineticScroll, AFlungListCoastsAfterTheReleaseAndStopsWithinItsEnds) {
 }
 
 TEST(KineticScroll, EachScreenKeepsItsOwnPlaceAndTheListIsCutToTheBand) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[ScreenId::Settings] = 500;
     Offset() = 120;
@@ -235,7 +238,7 @@ const BarCase kBarCases[] = {
 class ScrollBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(ScrollBar, ShowsWhileTheListMoves) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const BarCase& c = GetParam();
     WidgetGame w;
     Shell().pictureOnly = c.picture;
@@ -293,7 +296,7 @@ const ToastCase kToastCases[] = {
 class ToastTiming : public ::testing::TestWithParam<ToastCase> {};
 
 TEST_P(ToastTiming, SlidesDownAndBackUp) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const ToastCase& c = GetParam();
     WidgetGame w;
     PhoneUi::ShowToast("Saved");
@@ -321,7 +324,7 @@ TEST_P(ToastTiming, SlidesDownAndBackUp) {
 INSTANTIATE_TEST_SUITE_P(Table, ToastTiming, ::testing::ValuesIn(kToastCases), testsupport::RowName<ToastCase>);
 
 TEST(Toast, ShowsTwoLinesAtMost) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const std::string text =
         "A notice long enough to need three lines of the toast, which has room for two of them and no more than that";
@@ -340,7 +343,7 @@ TEST(Toast, ShowsTwoLinesAtMost) {
 }
 
 TEST(Toast, ANewToastReplacesTheOldOneAndSlidesInAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     PhoneUi::ShowToast("First");
     w.Frame({}, 2000);
@@ -370,7 +373,7 @@ const sim::DrawItem* AlertFrame(const sim::DisplayList& list) {
 }
 
 TEST(AlertBox, RisesIntoPlaceWhenFirstShownAndAgainAfterAPause) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     // One line of message: the box is 19 + 124 points high, at rest at (480 - 143) / 2.
     const float rest = (480 - 143) / 2.0f;
@@ -419,7 +422,7 @@ int ArrowColumns(const sim::DisplayList& list) {
 }
 
 TEST(NavBar, BackIsAnArrowWhileEditDoneAndCancelArePlain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const TextStyle label{.size = 13, .align = 0, .edge = 1};
     for (const char* plain : {"Edit", "Done", "Cancel"}) {
@@ -465,7 +468,7 @@ const NavCase kNavCases[] = {
 class NavBarReturns : public ::testing::TestWithParam<NavCase> {};
 
 TEST_P(NavBarReturns, WhichButtonWasClicked) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const NavCase& c = GetParam();
     WidgetGame w;
     w.Frame(c.tap);
@@ -476,7 +479,7 @@ TEST_P(NavBarReturns, WhichButtonWasClicked) {
 INSTANTIATE_TEST_SUITE_P(Table, NavBarReturns, ::testing::ValuesIn(kNavCases), testsupport::RowName<NavCase>);
 
 TEST(NavBar, TheTitleIsCutShorterBesideButtons) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const std::string title = "A title far too long for the navigation bar of the phone, even without buttons";
     const TextStyle style{.size = 20, .align = 0, .edge = 1};
@@ -515,7 +518,7 @@ const TabCase kTabCases[] = {
 class TabBarReturns : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(TabBarReturns, TheTappedTab) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     WidgetGame w;
     w.Frame(GetParam().tap);
     EXPECT_EQ(PhoneUi::TabBar(kTabs, 4, 1), GetParam().result);
@@ -525,7 +528,7 @@ TEST_P(TabBarReturns, TheTappedTab) {
 INSTANTIATE_TEST_SUITE_P(Table, TabBarReturns, ::testing::ValuesIn(kTabCases), testsupport::RowName<TabCase>);
 
 TEST(TabBar, TheSelectedCellIsLitAndAPressedOneBrightens) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(Press(200, 450));
     PhoneUi::TabBar(kTabs, 4, 1);
@@ -566,15 +569,15 @@ std::string Shown(const sim::DisplayList& list) {
 }
 
 TEST(TextField, AFocusedFieldIsTheKeyboardsTargetForThisFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
-    PhoneUi::TextField(20, 100, 280, 36, g_phone.dialled, "Number", false, 12, true, nullptr);
+    PhoneUi::TextField(20, 100, 280, 36, g_calls.dialled, "Number", false, 12, true, nullptr);
     EXPECT_EQ(g_phone.keyboardTarget.text, nullptr);
     EXPECT_EQ(FindRect(w.List(), 20, 100, 280, 1.5f)->colour, 0xFF5A5A5Au);
     w.Frame();
-    PhoneUi::TextField(20, 100, 280, 36, g_phone.dialled, "Number", true, 12, true, nullptr);
-    EXPECT_EQ(g_phone.keyboardTarget.text, &g_phone.dialled);
+    PhoneUi::TextField(20, 100, 280, 36, g_calls.dialled, "Number", true, 12, true, nullptr);
+    EXPECT_EQ(g_phone.keyboardTarget.text, &g_calls.dialled);
     EXPECT_EQ(g_phone.keyboardTarget.maxLength, 12);
     EXPECT_TRUE(g_phone.keyboardTarget.digitsOnly);
     EXPECT_EQ(FindRect(w.List(), 20, 100, 280, 1.5f)->colour, Shell().theme.accent);
@@ -583,9 +586,9 @@ TEST(TextField, AFocusedFieldIsTheKeyboardsTargetForThisFrame) {
 }
 
 TEST(TextField, ShowsThePlaceholderOnlyEmptyAndUnfocused) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
-    std::string& text = g_phone.composeText;
+    std::string& text = g_messages.composeText;
     w.Frame();
     PhoneUi::TextField(20, 100, 280, 36, text, "Text message", false, 128, false, nullptr);
     const sim::DisplayList drawn = w.List();  // the placeholder found below points into it
@@ -609,9 +612,9 @@ TEST(TextField, ShowsThePlaceholderOnlyEmptyAndUnfocused) {
 }
 
 TEST(TextField, ATextWiderThanTheBoxShowsItsEnd) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
-    std::string& text = g_phone.composeText;
+    std::string& text = g_messages.composeText;
     text = "the start of a sentence typed into a field far too narrow for it, and its end";
     const TextStyle style{.size = 15};
     for (const bool focused : {false, true}) {
@@ -629,14 +632,14 @@ TEST(TextField, ATextWiderThanTheBoxShowsItsEnd) {
 }
 
 TEST(TextField, TellsWhetherItWasClicked) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     bool clicked = true;
     w.Frame(Tap(300, 300));
-    PhoneUi::TextField(20, 100, 280, 36, g_phone.dialled, "", false, 12, true, &clicked);
+    PhoneUi::TextField(20, 100, 280, 36, g_calls.dialled, "", false, 12, true, &clicked);
     EXPECT_FALSE(clicked);
     w.Frame(Tap(30, 110));
-    PhoneUi::TextField(20, 100, 280, 36, g_phone.dialled, "", false, 12, true, &clicked);
+    PhoneUi::TextField(20, 100, 280, 36, g_calls.dialled, "", false, 12, true, &clicked);
     EXPECT_TRUE(clicked);
   });
 }
@@ -644,7 +647,7 @@ TEST(TextField, TellsWhetherItWasClicked) {
 // [SECTION] Rows, buttons and texts
 
 TEST(Rows, AnIconRowLaysOutItsIconTitleAndDetailAndPressesOnlyWhenInteractive) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const ThemeColours& theme = Shell().theme;
     w.Frame(Press(100, 120));
@@ -675,7 +678,7 @@ TEST(Rows, AnIconRowLaysOutItsIconTitleAndDetailAndPressesOnlyWhenInteractive) {
 }
 
 TEST(Rows, TheSwitchRowsTitleMakesRoomForItsValue) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(Tap(200, 220));
     const std::string title = "A setting whose name runs on and on past the value beside it";
@@ -695,7 +698,7 @@ TEST(Rows, TheSwitchRowsTitleMakesRoomForItsValue) {
 }
 
 TEST(Rows, TwoLineAndSelectRowsLightWhilePressed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const ThemeColours& theme = Shell().theme;
     w.Frame(Press(100, 130));
@@ -720,7 +723,7 @@ TEST(Rows, TwoLineAndSelectRowsLightWhilePressed) {
 }
 
 TEST(Buttons, APushButtonTurnsWhiteWithABlackLabelWhilePressed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     EXPECT_FALSE(PhoneUi::PushButton(20, 200, 120, 40, 0xFF3A3A3E, "Cancel", 18));
@@ -740,7 +743,7 @@ TEST(Buttons, APushButtonTurnsWhiteWithABlackLabelWhilePressed) {
 }
 
 TEST(Buttons, AButtonCentresItsIconAndLabelAndADisabledOneTakesNoClick) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const TextStyle label{.size = 18, .edge = 1};
     const float labelWidth = PhoneCanvas::TextWidth("Call", label);
@@ -768,7 +771,7 @@ TEST(Buttons, AButtonCentresItsIconAndLabelAndADisabledOneTakesNoClick) {
 }
 
 TEST(Texts, AParagraphWrapsTo284PointsAndReturnsItsHeight) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     const std::string text = "A paragraph of the About screen, long enough to be wrapped onto a few lines of the "
                              "phone's screen at its small size, each line eighteen points below the one before.";
@@ -789,7 +792,7 @@ TEST(Texts, AParagraphWrapsTo284PointsAndReturnsItsHeight) {
 }
 
 TEST(Texts, TheEmptyLabelTheWallpaperAndTheDimmedScreen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     PhoneUi::EmptyLabel("No Recents");
@@ -807,7 +810,7 @@ TEST(Texts, TheEmptyLabelTheWallpaperAndTheDimmedScreen) {
 }
 
 TEST(Texts, AFadingCaptionSweepsABrightBandAcrossItself) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     PhoneUi::FadingCaption(190, 421, "slide to unlock", 19, 0x00ACCBF1, 0);
@@ -863,6 +866,8 @@ const IconCase kIconCases[] = {
 
 class IconSources : public ::testing::TestWithParam<IconCase> {};
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST_P(IconSources, DrawTheirTextureOrThePlaceholder) {
   EXPECT_IN_FRESH_PROCESS([this] {
     const IconCase& c = GetParam();
@@ -904,7 +909,7 @@ TEST_P(IconSources, DrawTheirTextureOrThePlaceholder) {
 INSTANTIATE_TEST_SUITE_P(Table, IconSources, ::testing::ValuesIn(kIconCases), testsupport::RowName<IconCase>);
 
 TEST(Icon, WithoutTheDecoderAPictureIsThePlaceholderAndTheLogSaysSoOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.game.Process().SetImagingAvailable(false);
     for (const char* name : {"a.jpg", "b.jpg", "a.jpg"}) {

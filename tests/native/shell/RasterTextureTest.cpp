@@ -10,6 +10,7 @@
 #include "phone/shell/RasterTexture.h"
 #include "phone/shell/SpriteCache.h"
 #include "sim/SimRender.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/HandsetFixtures.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(MipLevels, EachPixelIsTheRoundedAverageOfTheFourAboveItTheLastRowAndColumnR
 }
 
 TEST(RasterCopies, AreMadeWithAFullChainAndKeptByName) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     LitGame lit({FiveByThree(), Flat("dot", 1, 1, 0x80102030)});
     render::Texture* odd = RasterTexture::Get("odd");
     ASSERT_NE(odd, nullptr);
@@ -106,7 +107,7 @@ TEST(RasterCopies, ARasterThatCannotBeCopiedWholeLeavesAnEmptyEntryForTheRun) {
        "phone: square could not be copied for the light"},
   };
   for (const Refusal& r : refusals) {
-    EXPECT_IN_FRESH_PROCESS([&r] {
+    IN_RESET_PROCESS([&r] {
       LitGame lit({Flat("dxt", 8, 8, 0xFF204060, Txd::Storage::Dxt1), Flat("square", 4, 4, 0xFF808080)});
       r.arrange(lit);
       EXPECT_EQ(RasterTexture::Get(r.texture), nullptr) << r.name;

@@ -2,7 +2,8 @@
 // simulated game (the widget kit's fixture, with the sprites the painter names) and put
 // small screens of their own into the router: each fills the screen with its colour and
 // notes how it was drawn. The phone is out and fully up, so screen changes animate. The
-// phone's state is one global: run each test in a game process of its own.
+// phone's state is one global: run each test with the process's state reset
+// (IN_RESET_PROCESS); the fixture starts its own notes afresh.
 #pragma once
 
 #include <cstdint>
@@ -31,14 +32,19 @@ inline std::vector<ScreenDraw>& ScreenDraws() {
 // The colour a test screen fills itself with: one per screen.
 inline uint32_t ScreenColour(ScreenId screen) { return 0xFF102030u + static_cast<uint32_t>(screen) * 0x010101u; }
 
+// The text field of each test screen.
+inline std::string (&ScreenFields())[PhoneScreens::kScreenCount] {
+  static std::string fields[PhoneScreens::kScreenCount];
+  return fields;
+}
+
 // A screen that fills the canvas with its colour and registers a text field of its own.
 inline void TestScreen() {
   const ScreenId screen = g_phone.screen;
   ScreenDraws().push_back({screen, Shell().pictureOnly, PhoneCanvas::ToScreenX(0), PhoneCanvas::ToScreenY(0),
                            PhoneCanvas::Scale()});
   PhoneCanvas::FillRect(0, 0, 320, 480, ScreenColour(screen));
-  static std::string fields[PhoneScreens::kScreenCount];
-  g_phone.keyboardTarget = KeyboardTarget{&fields[static_cast<int32_t>(screen)], 20, false};
+  g_phone.keyboardTarget = KeyboardTarget{&ScreenFields()[static_cast<int32_t>(screen)], 20, false};
 }
 
 // The rectangle a test screen filled, as drawn: null when it was not drawn.
@@ -68,6 +74,13 @@ struct TestGame : games::Game {
     static bool answer = true;
     return answer;
   }
+  // The counts live beside the class, not a game: a test reading them starts them here, as
+  // the tests before it in this process may have left them otherwise.
+  static void ResetCounts() {
+    Steps().clear();
+    Destroyed() = 0;
+    Answer() = true;
+  }
   ~TestGame() override { ++Destroyed(); }
   bool Frame(const games::GameInput& input, uint32_t nowMs, float elapsedMs) override {
     Steps().push_back({input, nowMs, elapsedMs});
@@ -78,6 +91,9 @@ struct TestGame : games::Game {
 
 struct RouterGame : WidgetGame {
   explicit RouterGame(bool device = true) : WidgetGame(device) {
+    ScreenDraws().clear();
+    for (std::string& field : ScreenFields()) field.clear();
+    TestGame::ResetCounts();
     WriteDictionary(dir / "router.txd",
                     {"white", "glow", "boot_mark", "g_speaker", "g_bell", "g_power", "g_back", "wall_3", "app_phone",
                      "app_text", "app_contacts", "app_camera", "app_photos", "app_maps", "app_weather", "app_stocks",

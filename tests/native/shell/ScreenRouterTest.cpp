@@ -18,6 +18,7 @@
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/ScreenPainter.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/RouterFixtures.h"
 
 using testsupport::Near;
@@ -65,7 +66,7 @@ class Transition : public ::testing::TestWithParam<TransitionCase> {};
 
 TEST_P(Transition, StartsItsKind) {
   const TransitionCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     RouterGame r;
     g_phone.out = c.out;
     g_phone.raise = c.raise;
@@ -112,7 +113,7 @@ TEST(TransitionClass, SaysHowDeepEachScreenLies) {
 }
 
 TEST(Transition, EndsAfter330Milliseconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneShell::GoToScreen(ScreenId::Settings);
@@ -126,7 +127,7 @@ TEST(Transition, EndsAfter330Milliseconds) {
 }
 
 TEST(Transition, AChangeWhileOneRunsRestartsItFromTheScreenThatWasCurrent) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneShell::GoToScreen(ScreenId::Messages);
@@ -142,7 +143,7 @@ TEST(Transition, AChangeWhileOneRunsRestartsItFromTheScreenThatWasCurrent) {
 }
 
 TEST(Transition, WithMotionOffScreensChangeInOneFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ostrelle-phone.ini", "[Features]\nMotion=0\n");
     PhoneSettings::Load(r.dir.Path());
@@ -190,7 +191,7 @@ bool BoxIs(const sim::DrawItem* item, const float box[4]) {
 
 TEST_P(Halfway, DrawsBothScreensWhereTheKindPutsThem) {
   const HalfwayCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     RouterGame r;
     g_phone.screen = c.from;
     g_phone.iconOrigin[0] = 40;
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Halfway, ::testing::ValuesIn(kHalfway), testsupp
 // [SECTION] What a picture may not do
 
 TEST(Picture, TakesNoKeyboardSeesNoEnterAndCannotNavigate) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     static std::string fromField, toField;
     static bool fromSawEnter = true, toSawEnter = false;
@@ -268,6 +269,8 @@ TEST(Picture, TakesNoKeyboardSeesNoEnterAndCannotNavigate) {
   });
 }
 
+// Fresh game processes stay for the bodies below that still leave state no reset covers
+// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST(Painter, NoTransitionIsDrawnOverACallRingingGameOrBoot) {
   EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
@@ -345,7 +348,7 @@ TEST_P(Route, FirstMatchWins) {
 INSTANTIATE_TEST_SUITE_P(Table, Route, ::testing::ValuesIn(kRoutes), testsupport::RowName<RouteCase>);
 
 TEST(Router, ThePhoneSwitchedOffCollapsesToALineThenADotAndStaysDark) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore::Get().power = false;
@@ -382,7 +385,7 @@ TEST(Router, ThePhoneSwitchedOffCollapsesToALineThenADotAndStaysDark) {
 // [SECTION] The running game
 
 TEST(RunningGame, StepsAre20MillisecondsFirstThenTheTimeBetweenAtMost100) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r(false);
     g_phone.focused = false;
     g_phone.overlay = new TestGame;
@@ -404,7 +407,7 @@ TEST(RunningGame, StepsAre20MillisecondsFirstThenTheTimeBetweenAtMost100) {
 }
 
 TEST(RunningGame, IsClippedToTheScreenAndFittedIntoIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     PhoneCanvas::SetTransform(100, 50, 2);
     g_phone.overlay = new TestGame;
@@ -424,7 +427,7 @@ TEST(RunningGame, IsClippedToTheScreenAndFittedIntoIt) {
 }
 
 TEST(RunningGame, AFalseStepEndsItAndItIsNeverSteppedAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     g_phone.overlay = new TestGame;
     TestGame::Answer() = false;
@@ -441,7 +444,7 @@ TEST(RunningGame, AFalseStepEndsItAndItIsNeverSteppedAgain) {
 }
 
 TEST(RunningGame, RingingPausesItAndTheStepAfterIsAtMost100) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     PhoneScreens::SetRinging([] {});
     g_phone.overlay = new TestGame;
@@ -483,7 +486,7 @@ TEST(RunningGame, ACallEndsItBeforeTheScreenSlidesAway) {
 // [SECTION] The in-call slide
 
 TEST(Painter, TheCallSlidesUpOverTheDarkenedScreenIn300Milliseconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     PhoneScreens::SetInCall([] { PhoneCanvas::FillRect(0, 0, 320, 480, 0xFF203040); });
     g_phone.screen = ScreenId::Settings;
@@ -556,7 +559,7 @@ TEST(BootScreen, IsStretchedToTheStartupSecondsAndItsBarFills) {
 }
 
 TEST(BootScreen, WithStartupOffThereIsNoneOnlyTheFadeFromBlack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ostrelle-phone.ini", "[Features]\nStartup=0\n");
     PhoneSettings::Load(r.dir.Path());
@@ -582,7 +585,7 @@ TEST(BootScreen, WithStartupOffThereIsNoneOnlyTheFadeFromBlack) {
 // [SECTION] The overlays
 
 TEST(RingerOverlay, ShowsTheVolumeAsTenBarsThenFades) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore::Get().volume = 7;
@@ -611,7 +614,7 @@ TEST(RingerOverlay, ShowsTheVolumeAsTenBarsThenFades) {
 }
 
 TEST(RingerOverlay, ShowsTheBellStruckThroughWhenSilent) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     for (const auto& [kind, text, strikes] : {std::tuple{1, "Ring", 0}, std::tuple{2, "Silent", 1}}) {
@@ -627,7 +630,7 @@ TEST(RingerOverlay, ShowsTheBellStruckThroughWhenSilent) {
 }
 
 TEST(Painter, DarkensForDimLightAndDimmingAndFadesTheDisplay) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     const auto veils = [&] {
@@ -662,7 +665,7 @@ TEST(Painter, DarkensForDimLightAndDimmingAndFadesTheDisplay) {
 // [SECTION] No allocation per frame
 
 TEST(Painter, AFrameAllocatesNothingOnceWarm) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     RouterGame r(false);
     PhoneScreens::Reset();  // the placeholders
     PhoneSettings::Load(r.dir.Path());  // the home placeholder lists the settings' apps

@@ -74,6 +74,8 @@ const KeysCase kKeys[] = {
 
 class Keys : public ::testing::TestWithParam<KeysCase> {};
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST_P(Keys, ReachTheFieldRegisteredLastFrame) {
   const KeysCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
@@ -147,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Escape, ::testing::ValuesIn(kEscapes), testsuppo
 
 TEST(RunningGame, EscapeClosesTheGameThenThePhone) {
   EXPECT_IN_FRESH_PROCESS([] {
+    TestGame::ResetCounts();
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n14 press Escape\n18 press Escape", error));
@@ -161,6 +164,7 @@ TEST(RunningGame, EscapeClosesTheGameThenThePhone) {
 
 TEST(RunningGame, KeepsThePhoneFocusedAndTakesNoClickBesideTheScreen) {
   EXPECT_IN_FRESH_PROCESS([] {
+    TestGame::ResetCounts();
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(

@@ -11,6 +11,8 @@ using testsupport::PhoneSession;
 
 namespace {
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(SignalWalk, TheFrameUpdateLetsTheBarsFallOnTheWayIntoTheDesert) {
   EXPECT_IN_FRESH_PROCESS([] {
     SignalMap::Map map;

@@ -16,6 +16,7 @@
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SignalModel.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
 using testsupport::FindRect;
@@ -54,7 +55,7 @@ const SignalCase kSignalCases[] = {
 class StatusBarSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(StatusBarSignal, ShowsWhatTheScreenAndTheSignalCallFor) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const SignalCase& c = GetParam();
     WidgetGame w;
     w.game.World().SetGameClock(3, 13, 5);
@@ -109,7 +110,7 @@ const MarkCase kMarkCases[] = {
 class StatusBarMarks : public ::testing::TestWithParam<MarkCase> {};
 
 TEST_P(StatusBarMarks, SitLeftOfTheBattery) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const MarkCase& c = GetParam();
     WidgetGame w;
     if (c.alarm) PhoneStore::Get().values.emplace("alarm.on", "1");
@@ -172,7 +173,7 @@ const BatteryCase kBatteryCases[] = {
 class StatusBarBattery : public ::testing::TestWithParam<BatteryCase> {};
 
 TEST_P(StatusBarBattery, ShowsTheMachinesLevel) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  IN_RESET_PROCESS([this] {
     const BatteryCase& c = GetParam();
     WidgetGame w;
     w.game.Process().SetPowerStatus(c.status);
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StatusBarBattery, ::testing::ValuesIn(kBatteryCa
                          testsupport::RowName<BatteryCase>);
 
 TEST(StatusBar, AsksTheMachineAtMostEveryFiveSecondsAndShowsTheLastAnswerBetween) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     sim::SimProcess& machine = w.game.Process();
     machine.SetPowerStatus(Platform::PowerStatus{0, 0, 50});

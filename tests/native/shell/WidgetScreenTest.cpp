@@ -13,6 +13,7 @@
 #include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/WidgetScreen.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/shell/PhoneSession.h"
 #include "tests/native/shell/WidgetFixtures.h"
 
@@ -22,6 +23,8 @@ bool Has(const std::vector<std::string>& texts, const std::string& wanted) {
   return std::find(texts.begin(), texts.end(), wanted) != texts.end();
 }
 
+// Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
+// hooks, the maps thread).
 TEST(WidgetScreen, IsDrawnByTheRouterInAScreensPlace) {
   EXPECT_IN_FRESH_PROCESS([] {
     // In the lock screen's place, where the phone opens; the sample then takes the Settings
@@ -45,7 +48,7 @@ TEST(WidgetScreen, IsDrawnByTheRouterInAScreensPlace) {
 }
 
 TEST(WidgetScreen, AFrameOfItsScrollingListAllocatesNothingOnceTheListsHaveGrown) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     testsupport::WidgetGame w(false);
     PhoneUi::ShowToast("A toast over the list while it scrolls, long enough for two lines of the toast's box");
     // Down the list a wheel step every other frame and back up: the first pass grows every

@@ -80,6 +80,8 @@ TEST(AboutPage, TheGreyLogoWeighsGreenMostAndKeepsAlpha) {
   EXPECT_EQ(pixels, (std::vector<uint8_t>{127, 127, 127, 77, 255, 255, 255, 255, 76, 76, 76, 0}));
 }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(AboutPage, TextureRowsLandAtTheDevicesWiderPitch) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Info");

@@ -146,6 +146,8 @@ std::vector<Entry> Exported() {
   return table;
 }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(ActionTable, WithoutDestinationsHoldsTheFixedActionsInOrder) {
   EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;

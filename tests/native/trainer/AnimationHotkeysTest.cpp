@@ -37,6 +37,8 @@ std::string WithoutCarriageReturns(std::string text) {
   return text;
 }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(AnimationHotkeys, SlotsComeBackFromTheirFileWithLFOrCRLF) {
   EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;

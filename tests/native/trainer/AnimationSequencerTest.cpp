@@ -26,6 +26,8 @@ constexpr const char* kInterrupted = "Animation interrupted; press Play to retry
 
 SequenceStep Idle() { return Step("ped", "IDLE_stance"); }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(AnimationSequencer, StepsOutsideTheLimitsAreRefusedWithTheirStatus) {
   struct Case {
     const char* name;

@@ -74,6 +74,8 @@ struct AnimationsPage : PageGame {
   }
 };
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(AnimationsPage, TheSearchKeepsRowsContainingItInAnyCase) {
   EXPECT_IN_FRESH_PROCESS([] {
     AnimationsPage page;

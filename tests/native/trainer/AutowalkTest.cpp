@@ -29,6 +29,8 @@ int16_t WalkRead(sim::SimGame& game, int pad = 0) {
       game.Invoke(HostAddress::PadWalkUpDown, sim::CallConv::Thiscall, game.Animation().PadAt(pad)).eax);
 }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(Autowalk, TheDetourWalksOnlyAFreePlayerWhoTouchesNothing) {
   struct Case {
     const char* name;

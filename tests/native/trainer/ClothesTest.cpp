@@ -111,6 +111,8 @@ void WriteShop(sim::SimGame& game) {
   sim::SetGameTexts(game, {{"vestlbl", "Grey Vest"}, {"jeanslbl", "Denim Jeans"}, {"watchlbl", ""}});
 }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(ClothesCatalog, IsReadOnceFromTheGamesShoppingFileWithOneLogLine) {
   EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteShop);

@@ -60,6 +60,8 @@ const CaptureRow kCaptureRows[] = {
 
 class Capture : public ::testing::TestWithParam<CaptureRow> {};
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST_P(Capture, RecordsTheFirstFreshCombination) {
   EXPECT_IN_FRESH_PROCESS([this] {
     PageGame menu("Controls");

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kEnd = 0x23, kBackspace = 0x08;
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(ExtrasPage, ARecallIsGreyedUntilItsItemIsSaved) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Extras");

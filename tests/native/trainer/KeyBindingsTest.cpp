@@ -139,6 +139,8 @@ TEST_P(BindingsFile, ReadsAsFarAsItCan) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BindingsFile, ::testing::ValuesIn(kFileRows), ::testsupport::RowName<FileRow>);
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(KeyBindings, TheFileIsReadWhenTheTableIsBuiltAndReplacedWhole) {
   EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t([](sim::SimGame& game) {

@@ -76,6 +76,8 @@ void ExpectNoFaults(PageGame& page, const char* how) {
 
 // [SECTION] The car
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(ModelPreviewScene, TheCarIsDrawnPaintedTexturedAndWithoutItsHiddenParts) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", Models());
@@ -281,7 +283,7 @@ TEST(ModelPreviewScene, ARigFailingAtAnyStepKeepsItsCloneUntilReleasedAndShowsNo
     const char* name;
     std::function<void(sim::SimRenderWare&)> fail;
     bool attached;
-    int animations;  // the animation the hierarchy's interpolator took stays (README)
+    int animations;  // the animation the hierarchy's interpolator took stays (docs/trainer.md)
   };
   const Case cases[] = {
       {"no clone", [](sim::SimRenderWare& rw) { rw.FailClone(); }, false, 0},

@@ -79,6 +79,8 @@ void ExpectBalanced(PageGame& page, int clumps, int references, int32_t id, cons
 
 // [SECTION] Requests and streaming
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(ModelPreview, ASelectionStreamsOnlyOnceItRests180Milliseconds) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", Models(1000000));

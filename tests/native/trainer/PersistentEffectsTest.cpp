@@ -32,6 +32,8 @@ uint8_t FireProof(sim::SimGame& game) {
   return game.Peek8(game.World().PlayerInfo() + HostOffset::PlayerInfoFireProof);
 }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(PersistentEffects, GodModeHoldsFireProofAndPutsBackWhatWasThere) {
   // A sequence of God Mode per tick, and the flag the game shows after each.
   struct Case {

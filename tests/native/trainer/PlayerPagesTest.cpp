@@ -43,6 +43,8 @@ void TypeInto(PageGame& page, const char* field, const std::string& text) {
 
 // [SECTION] Player
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(PlayerPage, EachButtonAsksTheGameForItsOwnRoutineOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Player");

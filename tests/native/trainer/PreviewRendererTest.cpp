@@ -104,6 +104,8 @@ struct Fixture : ::testing::Test {
 
 using PreviewRendererDraw = Fixture;
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST_F(PreviewRendererDraw, SolidBatchesFirstThenTranslucentOnesWithoutDepthWrites) {
   EXPECT_IN_FRESH_PROCESS([this] {
     const std::vector<PreviewBatch> batches = {Batch(3, true, 1), Batch(6, false, 2), Batch(3, true, 3)};

@@ -120,6 +120,8 @@ TEST_P(Taken, ReadsTheRideAndLoadoutAndTheLocationWhenInRange) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Taken, ::testing::ValuesIn(kTakenRows), ::testsupport::RowName<TakenRow>);
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(QuickState, TheFileIsReadWhenTheTableIsBuilt) {
   EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t([](sim::SimGame& game) {

@@ -27,6 +27,8 @@ struct TeleportGame : PageGame {
         }) {}
 };
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(TeleportPage, ListsAndSearchesTheDestinationsInAnyCase) {
   EXPECT_IN_FRESH_PROCESS([] {
     TeleportGame page;

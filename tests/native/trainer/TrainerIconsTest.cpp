@@ -72,6 +72,8 @@ TEST(TrainerIconSet, TheBuildsDictionariesHoldEveryIconTheMenuLooksFor) {
   }
 }
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 // The simulated game's HUD dictionary stands in for the game's: every picture of the default
 // settings file that names a HUD texture ("hud:" and its name) is there, and so is the
 // player's arrow the Maps app draws, so no picture of a run shows the grey placeholder that

@@ -5,6 +5,7 @@
 // device's Reset.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ struct ProcedureRow {
 
 class TrainerWindowProcedure : public ::testing::TestWithParam<ProcedureRow> {};
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST_P(TrainerWindowProcedure, AnswersAndLeavesTheMenuAsTheRowSays) {
   const ProcedureRow row = GetParam();
   EXPECT_IN_FRESH_PROCESS([row] {
@@ -200,6 +203,30 @@ TEST(TrainerMenu, WhileOpenTheGameHasNoMouseAndAfterTheCloseOneStillUpdate) {
     EXPECT_EQ(menu.game.PeekFloat(HostAddress::MouseCurrent + HostOffset::MouseDeltaX), 12.0f);
     EXPECT_EQ(menu.game.PeekFloat(HostAddress::MouseCurrent + HostOffset::MouseDeltaY), -4.0f);
     EXPECT_TRUE(menu.game.Faults().empty()) << menu.game.Faults().front();
+  });
+}
+
+// The menu's pointer is the system's cursor, in whole pixels: a movement of the game's mouse
+// that is no number reaches neither it nor, while the menu is open, the game; nor the first
+// update after the close, which carries no movement.
+TEST(TrainerMenu, AMovementThatIsNoNumberLeavesThePointerOnTheCursor) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    MenuGame menu;
+    ASSERT_EQ(menu.AltZ(), 0);
+    menu.MoveTo(300, 200);
+    menu.game.Input().MoveMouse(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity());
+    menu.game.RunFrame();
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 300.0f);
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 200.0f);
+    for (HostAddr at = HostAddress::MouseTemporary; at < HostAddress::MousePrevious + HostOffset::MouseStateSize; at += 4) {
+      EXPECT_EQ(menu.game.Peek32(at), 0u) << std::hex << at;
+    }
+
+    ASSERT_EQ(menu.AltZ(), 0);
+    menu.game.Input().MoveMouse(std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity());
+    menu.game.RunFrame();
+    EXPECT_EQ(menu.game.Peek32(HostAddress::MouseCurrent + HostOffset::MouseDeltaX), 0u) << "0.0, not NaN";
+    EXPECT_EQ(menu.game.Peek32(HostAddress::MouseCurrent + HostOffset::MouseDeltaY), 0u);
   });
 }
 

@@ -40,6 +40,8 @@ struct OpenMenu : MenuGame {
 
 // [SECTION] The window
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(TrainerWindow, OnA1280By720DisplayItFirstOpensAt1140By688Centred) {
   EXPECT_IN_FRESH_PROCESS([] {
     OpenMenu menu;

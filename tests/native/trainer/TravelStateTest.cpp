@@ -109,6 +109,8 @@ const SearchRow kSearchRows[] = {
 
 class GroundSearch : public ::testing::TestWithParam<SearchRow> {};
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST_P(GroundSearch, TheFirstPassingSampleInOrderWins) {
   EXPECT_IN_FRESH_PROCESS([] {
     const SearchRow& row = GetParam();

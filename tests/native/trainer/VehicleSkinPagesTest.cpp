@@ -49,6 +49,8 @@ bool Disabled(PageGame& page, const char* label) {
 
 // [SECTION] SpawnVehicle
 
+// Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
+// patches into the game's code last as long as the process.
 TEST(SpawnVehicle, SeatsThePlayerOnlyWhenHeCanDrive) {
   struct Case {
     const char* name;

@@ -99,7 +99,7 @@ struct BrowserGame : WebGame {
 
   // Frames until the page is shown whole (at most 20 s of them).
   void LoadWhole() {
-    for (int i = 0; i < 700 && !(PagePack::RequestImage(g_phone.pageIndex) && InternetApp::LoadProgress() >= 1.0f);
+    for (int i = 0; i < 700 && !(PagePack::RequestImage(g_browser.pageIndex) && InternetApp::LoadProgress() >= 1.0f);
          ++i) {
       Draw();
     }
@@ -135,23 +135,24 @@ uint64_t ExpectedTotal(double width, double height, bool cached, uint32_t draws 
 
 // [SECTION] Loading
 
+// Fresh game processes stay where the page pack's worker thread outlives a test.
 TEST(InternetLoading, APageIsRevealedInTenthsAtTheSignalsPace) {
   EXPECT_IN_FRESH_PROCESS([] {
     BrowserGame g;
     g.Draw();  // the first visit loads the home page
-    EXPECT_EQ(g_phone.pageIndex, 0);
-    EXPECT_EQ(g_phone.loadTotal, ExpectedTotal(320, 1600, false));
+    EXPECT_EQ(g_browser.pageIndex, 0);
+    EXPECT_EQ(g_browser.loadTotal, ExpectedTotal(320, 1600, false));
     EXPECT_EQ(g.Browsing(), (std::vector<std::string>{"phone: browsing www.ostrelle.sa (" +
-                                                      std::to_string(g_phone.loadTotal) + " ms)"}));
+                                                      std::to_string(g_browser.loadTotal) + " ms)"}));
     // At full signal a millisecond of load a millisecond; at quality 0.5 0.56 of one.
-    const float before = g_phone.loadElapsed;
+    const float before = g_browser.loadElapsed;
     g.Draw({}, 100);
-    EXPECT_NEAR(g_phone.loadElapsed - before, 100.0f, 1e-3f);
+    EXPECT_NEAR(g_browser.loadElapsed - before, 100.0f, 1e-3f);
     SignalModel::Get().level = (115.0f + 148.25f) / 2.0f;
     SignalModel::Get().bars = 1;
-    const float slower = g_phone.loadElapsed;
+    const float slower = g_browser.loadElapsed;
     g.Draw({}, 100);
-    EXPECT_NEAR(g_phone.loadElapsed - slower, 0.12f * 100 + 0.88f * SignalModel::Quality() * 100, 1e-2f);
+    EXPECT_NEAR(g_browser.loadElapsed - slower, 0.12f * 100 + 0.88f * SignalModel::Quality() * 100, 1e-2f);
     SignalModel::Get().level = 100.0f;
     SignalModel::Get().bars = 5;
     // Each frame the picture shows down to the tenths passed, never more.
@@ -172,7 +173,7 @@ TEST(InternetLoading, APageIsRevealedInTenthsAtTheSignalsPace) {
       }
     }
     EXPECT_EQ(lastProgress, 1.0f);
-    EXPECT_GE(g_phone.loadElapsed, static_cast<float>(g_phone.loadMilestones[9]));
+    EXPECT_GE(g_browser.loadElapsed, static_cast<float>(g_browser.loadMilestones[9]));
     const sim::DisplayList list = g.Draw();
     EXPECT_NE(FindText(list, "Ostrelle"), nullptr);
     // Loaded: no progress bar.
@@ -198,11 +199,11 @@ TEST(InternetLoading, LoadTimesFollowThePicturesSize) {
       InternetApp::LoadPage(0);
       std::mt19937 random(kSeed);
       const double u = static_cast<double>(random() >> 8) / 16777216.0;
-      EXPECT_EQ(g_phone.loadTotal, static_cast<uint64_t>(c.base * (0.8 + 0.45 * u)));
+      EXPECT_EQ(g_browser.loadTotal, static_cast<uint64_t>(c.base * (0.8 + 0.45 * u)));
       // The steps rise, the first no earlier than 14 % and the last at the whole.
-      for (int i = 1; i < 10; ++i) EXPECT_GE(g_phone.loadMilestones[i], g_phone.loadMilestones[i - 1]);
-      EXPECT_GE(g_phone.loadMilestones[0], static_cast<uint64_t>(0.14 * g_phone.loadTotal));
-      EXPECT_NEAR(static_cast<double>(g_phone.loadMilestones[9]), static_cast<double>(g_phone.loadTotal), 1.0);
+      for (int i = 1; i < 10; ++i) EXPECT_GE(g_browser.loadMilestones[i], g_browser.loadMilestones[i - 1]);
+      EXPECT_GE(g_browser.loadMilestones[0], static_cast<uint64_t>(0.14 * g_browser.loadTotal));
+      EXPECT_NEAR(static_cast<double>(g_browser.loadMilestones[9]), static_cast<double>(g_browser.loadTotal), 1.0);
     });
   }
 }
@@ -212,16 +213,16 @@ TEST(InternetLoading, ASecondVisitTakesAQuarterAndSaysCached) {
     BrowserGame g;
     g.Draw();
     g.LoadWhole();
-    const uint64_t first = g_phone.loadTotal;
+    const uint64_t first = g_browser.loadTotal;
     InternetApp::Navigate(1);
     g.LoadWhole();
     InternetApp::Navigate(0);
     // The generator has given 11 numbers a load; the third load's first is the 23rd.
-    EXPECT_EQ(g_phone.loadTotal, ExpectedTotal(320, 1600, true, 22));
-    EXPECT_LT(g_phone.loadTotal, first);
-    EXPECT_GE(g_phone.loadMilestones[0], static_cast<uint64_t>(0.05 * g_phone.loadTotal));
+    EXPECT_EQ(g_browser.loadTotal, ExpectedTotal(320, 1600, true, 22));
+    EXPECT_LT(g_browser.loadTotal, first);
+    EXPECT_GE(g_browser.loadMilestones[0], static_cast<uint64_t>(0.05 * g_browser.loadTotal));
     const std::vector<std::string> browsing = g.Browsing();
-    EXPECT_EQ(browsing.back(), "phone: browsing www.ostrelle.sa (" + std::to_string(g_phone.loadTotal) + " ms, cached)");
+    EXPECT_EQ(browsing.back(), "phone: browsing www.ostrelle.sa (" + std::to_string(g_browser.loadTotal) + " ms, cached)");
   });
 }
 
@@ -246,9 +247,9 @@ TEST(InternetLoading, ALoadWithoutSignalFailsAfterTenSecondsAndLoadsAgainWhenAsk
     SignalModel::Get().bars = 0;
     g.Draw();
     for (int i = 0; i < 40; ++i) g.Draw({}, 250);  // exactly 10 s: not yet
-    EXPECT_FALSE(g_phone.loadFailed);
+    EXPECT_FALSE(g_browser.loadFailed);
     sim::DisplayList list = g.Draw({}, 250);
-    EXPECT_TRUE(g_phone.loadFailed);
+    EXPECT_TRUE(g_browser.loadFailed);
     list = g.Draw();
     EXPECT_NE(FindText(list, "Cannot Open Page"), nullptr);
     EXPECT_NE(FindText(list, "to the Internet."), nullptr);
@@ -257,8 +258,8 @@ TEST(InternetLoading, ALoadWithoutSignalFailsAfterTenSecondsAndLoadsAgainWhenAsk
     // Home while the failed page is the home page loads it again.
     SignalModel::Get().bars = 5;
     g.Draw(Tap(200, 450));
-    EXPECT_FALSE(g_phone.loadFailed);
-    EXPECT_TRUE(g_phone.backPages.empty());
+    EXPECT_FALSE(g_browser.loadFailed);
+    EXPECT_TRUE(g_browser.backPages.empty());
     g.LoadWhole();
   });
 }
@@ -272,18 +273,18 @@ TEST(InternetLinks, EachKindOfLinkDoesItsPart) {
     g.Draw();
     // A link while loading does nothing: shown as soon as the picture is here (instant load).
     g.Draw(Tap(150, 64 + 50));  // the dead link
-    EXPECT_EQ(g_phone.browserNotice, "This page can't be opened.");
+    EXPECT_EQ(g_browser.browserNotice, "This page can't be opened.");
     EXPECT_NE(FindText(g.Draw(), "This page can't be opened."), nullptr);
     g.Draw(Tap(50, 64 + 150));  // out of the pack
-    EXPECT_EQ(g_phone.browserNotice, "Opening in your browser...");
+    EXPECT_EQ(g_browser.browserNotice, "Opening in your browser...");
     g.Draw(Tap(250, 64 + 150));  // out of the pack, but no web address
     EXPECT_EQ(g.game.User32().OpenedLinks(), std::vector<std::string>{"https://example.org/kestle"});
     const std::vector<std::string> lines = g.Browsing();
     EXPECT_EQ(lines[lines.size() - 2], "phone: opening https://example.org/kestle");
     EXPECT_EQ(lines.back(), "phone: not opening a link that is no web address");
     g.Draw(Tap(150, 64 + 150));  // the hidden site
-    EXPECT_EQ(g_phone.pageIndex, 3);
-    EXPECT_EQ(g_phone.backPages, std::vector<int32_t>{0});
+    EXPECT_EQ(g_browser.pageIndex, 3);
+    EXPECT_EQ(g_browser.backPages, std::vector<int32_t>{0});
   });
 }
 
@@ -325,24 +326,24 @@ TEST(InternetLinks, BackForwardHomeAndBookmarks) {
     g.Draw();
     g.Draw();
     g.Draw(Tap(40, 450));  // Back with nothing behind: nothing
-    EXPECT_EQ(g_phone.pageIndex, 0);
+    EXPECT_EQ(g_browser.pageIndex, 0);
     g.Draw(Tap(50, 64 + 50));  // news
-    EXPECT_EQ(g_phone.pageIndex, 1);
+    EXPECT_EQ(g_browser.pageIndex, 1);
     g.Draw();
     g.Draw(Tap(40, 450));  // Back
-    EXPECT_EQ(g_phone.pageIndex, 0);
-    EXPECT_EQ(g_phone.forwardPages, std::vector<int32_t>{1});
+    EXPECT_EQ(g_browser.pageIndex, 0);
+    EXPECT_EQ(g_browser.forwardPages, std::vector<int32_t>{1});
     g.Draw(Tap(120, 450));  // Forward
-    EXPECT_EQ(g_phone.pageIndex, 1);
+    EXPECT_EQ(g_browser.pageIndex, 1);
     g.Draw();
     g.Draw(Tap(50, 64 + 20));  // the news page's link back to the index page
     g.Draw();
     g.Draw(Tap(250, 64 + 50));  // the index's back link
-    EXPECT_EQ(g_phone.pageIndex, 1);
-    EXPECT_EQ(g_phone.forwardPages, std::vector<int32_t>{0});
+    EXPECT_EQ(g_browser.pageIndex, 1);
+    EXPECT_EQ(g_browser.forwardPages, std::vector<int32_t>{0});
     g.Draw(Tap(200, 450));  // Home: a new page empties the forward list
-    EXPECT_EQ(g_phone.pageIndex, 0);
-    EXPECT_TRUE(g_phone.forwardPages.empty());
+    EXPECT_EQ(g_browser.pageIndex, 0);
+    EXPECT_TRUE(g_browser.forwardPages.empty());
     g.Draw(Tap(280, 450));  // Bookmarks
     EXPECT_EQ(g_phone.screen, ScreenId::BrowserSites);
   });
@@ -372,20 +373,20 @@ TEST(InternetAddresses, TypingAnAddressGoesThereOrSaysItCannotBeFound) {
     BrowserGame g(false);
     g.Draw();
     g.Draw(Tap(160, 48));  // the address field
-    EXPECT_TRUE(g_phone.addressEditing);
-    EXPECT_EQ(g_phone.addressText, "");
-    g_phone.addressText = "Nowhere.sa";
+    EXPECT_TRUE(g_browser.addressEditing);
+    EXPECT_EQ(g_browser.addressText, "");
+    g_browser.addressText = "Nowhere.sa";
     g_phone.enterPressed = true;
     g.Draw();
     g_phone.enterPressed = false;
-    EXPECT_FALSE(g_phone.addressEditing);
-    EXPECT_EQ(g_phone.browserNotice, "Can't find the server \"Nowhere.sa\".");
-    EXPECT_EQ(g_phone.addressText, "www.ostrelle.sa");
+    EXPECT_FALSE(g_browser.addressEditing);
+    EXPECT_EQ(g_browser.browserNotice, "Can't find the server \"Nowhere.sa\".");
+    EXPECT_EQ(g_browser.addressText, "www.ostrelle.sa");
     g.Draw(Tap(160, 48));
-    g_phone.addressText = "harbour.sa/map.html";
+    g_browser.addressText = "harbour.sa/map.html";
     g_phone.enterPressed = true;
     g.Draw();
-    EXPECT_EQ(g_phone.pageIndex, 2);
+    EXPECT_EQ(g_browser.pageIndex, 2);
     // A page without a title shows its address on the title line.
     g_phone.enterPressed = false;
     g.Draw();
@@ -393,8 +394,8 @@ TEST(InternetAddresses, TypingAnAddressGoesThereOrSaysItCannotBeFound) {
     // A tap on the page while typing ends the typing.
     g.Draw(Tap(160, 48));
     g.Draw(Tap(160, 300));
-    EXPECT_FALSE(g_phone.addressEditing);
-    EXPECT_EQ(g_phone.addressText, "harbour.sa/map.html");
+    EXPECT_FALSE(g_browser.addressEditing);
+    EXPECT_EQ(g_browser.addressText, "harbour.sa/map.html");
   });
 }
 
@@ -407,16 +408,16 @@ TEST(InternetZoom, TwoQuickTapsOnNoLinkZoomAroundTheTap) {
     g.Draw();
     g.Draw(Tap(100, 400), 33);
     g.Draw(Tap(129, 400), 349);  // 349 ms and 29 units: a double tap
-    EXPECT_TRUE(g_phone.pageZoomed);
+    EXPECT_TRUE(g_browser.pageZoomed);
     // The tapped picture point (129, 336) stays under the tap at twice the scale.
-    EXPECT_NEAR(g_phone.pageScrollX, 129 - 129 / 2.0f, 1e-3f);
-    EXPECT_NEAR(g_phone.pageScrollY, 336 - 336 / 2.0f, 1e-3f);
+    EXPECT_NEAR(g_browser.pageScrollX, 129 - 129 / 2.0f, 1e-3f);
+    EXPECT_NEAR(g_browser.pageScrollY, 336 - 336 / 2.0f, 1e-3f);
     g.Draw(Tap(129, 400), 100);  // a third quick tap starts a new pair
-    EXPECT_TRUE(g_phone.pageZoomed);
+    EXPECT_TRUE(g_browser.pageZoomed);
     g.Draw(Tap(129, 400), 350);  // too slow
-    EXPECT_TRUE(g_phone.pageZoomed);
+    EXPECT_TRUE(g_browser.pageZoomed);
     g.Draw(Tap(129, 400), 100);
-    EXPECT_FALSE(g_phone.pageZoomed);
+    EXPECT_FALSE(g_browser.pageZoomed);
   });
 }
 
@@ -425,8 +426,8 @@ TEST(InternetZoom, TheViewScrollsWithinThePicture) {
     BrowserGame g;
     g.Draw();
     for (int i = 0; i < 5; ++i) g.Draw(testsupport::Wheel(-40));  // scrolling works while loading
-    EXPECT_EQ(g_phone.pageScrollY, 1600.0f - 372.0f);
-    EXPECT_EQ(g_phone.pageScrollX, 0.0f);
+    EXPECT_EQ(g_browser.pageScrollY, 1600.0f - 372.0f);
+    EXPECT_EQ(g_browser.pageScrollX, 0.0f);
   });
 }
 
@@ -458,7 +459,7 @@ TEST(InternetSites, TheListShowsEachSiteAndOpensItsIndex) {
     EXPECT_EQ(FindText(list, "hidden"), nullptr);
     g.Draw(Tap(160, 64 + 52 + 20));  // the second row
     EXPECT_EQ(g_phone.screen, ScreenId::BrowserPage);
-    EXPECT_EQ(g_phone.pageIndex, 4);
+    EXPECT_EQ(g_browser.pageIndex, 4);
   });
 }
 
@@ -471,7 +472,7 @@ TEST(InternetSites, PagesWithoutAHomePageLoadNothingAndSayNothing) {
     ASSERT_TRUE(PagePack::HasPages());
     EXPECT_EQ(InternetApp::HomePage(), -1);
     for (int frame = 0; frame < 5; ++frame) g.Draw();
-    EXPECT_EQ(g_phone.pageIndex, -1);
+    EXPECT_EQ(g_browser.pageIndex, -1);
     EXPECT_TRUE(g.Browsing().empty()) << g.Browsing().front();
   });
 }
@@ -482,7 +483,7 @@ TEST(InternetSites, WithoutPagesThePhoneIsNotConnected) {
     const sim::DisplayList list = g.Draw();
     EXPECT_NE(FindText(list, "Cannot Open Page"), nullptr);
     EXPECT_NE(FindText(list, "The phone is not connected"), nullptr);
-    EXPECT_EQ(g_phone.pageIndex, -1);
+    EXPECT_EQ(g_browser.pageIndex, -1);
     EXPECT_TRUE(g.Browsing().empty());
   });
 }

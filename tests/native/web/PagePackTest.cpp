@@ -46,6 +46,7 @@ std::vector<std::string> SiteNames() {
 
 // [SECTION] Reading
 
+// Fresh game processes stay where the page pack's worker thread outlives a test.
 TEST(PagePackReading, APackOfTheWriterReadsBackWhole) {
   EXPECT_IN_FRESH_PROCESS([] {
     WebGame g(true);

@@ -145,6 +145,7 @@ TEST(WebRendering, AFixtureLinkLandsOnItsPictureRectangle) {
 
 // [SECTION] The built pack
 
+// Fresh game processes stay where the page pack's worker thread outlives a test.
 TEST(WebPack, TheBuiltPackPassesTheLint) {
   EXPECT_IN_FRESH_PROCESS([] {
     testsupport::WebGame g(true);

@@ -24,5 +24,7 @@ namespace Pictures {
 PictureTexture LoadSquareTexture(const std::string& path, int32_t size);
 // Destroys the picture's texture and empties the record.
 void ReleaseTexture(PictureTexture& picture);
+// The imaging component not looked for yet, as at loading: for a game that ended.
+void Reset();
 
 }  // namespace Pictures

@@ -1,4 +1,4 @@
-#include "phone/apps/Pictures.h"
+#include "phone/shell/Pictures.h"
 
 #include "data/PictureDecoder.h"
 #include "host/Log.h"
@@ -11,13 +11,16 @@ namespace {
 constexpr int32_t kLargestSide = 4096;
 
 // The imaging component is looked for once: a machine without it stays without it.
+enum class Imaging : uint8_t { NotLooked, Ready, Missing };
+Imaging g_imaging = Imaging::NotLooked;
+
 bool ImagingReady() {
-  static const bool ready = [] {
+  if (g_imaging == Imaging::NotLooked) {
     const bool opened = PictureDecoder::OpenImaging();
     if (!opened) Log::Print("picture: no image decoder");
-    return opened;
-  }();
-  return ready;
+    g_imaging = opened ? Imaging::Ready : Imaging::Missing;
+  }
+  return g_imaging == Imaging::Ready;
 }
 
 }  // namespace
@@ -36,6 +39,8 @@ PictureTexture LoadSquareTexture(const std::string& path, int32_t size) {
   if (!texture) return {};
   return {texture, static_cast<int32_t>(picture.width), static_cast<int32_t>(picture.height)};
 }
+
+void Reset() { g_imaging = Imaging::NotLooked; }
 
 void ReleaseTexture(PictureTexture& picture) {
   PhoneDraw::DestroyTexture(picture.texture);

@@ -4,7 +4,7 @@
 //   [SECTION] Watching it
 //   [SECTION] The after-check
 //   [SECTION] Update and Off
-#include "phone/apps/PhonePose.h"
+#include "phone/shell/PhonePose.h"
 
 #include <algorithm>
 
@@ -207,6 +207,8 @@ PoseRecord& Pose() {
   static PoseRecord pose;
   return pose;
 }
+
+void Reset() { Pose() = PoseRecord(); }
 
 void Update() {
   PoseRecord& pose = Pose();

@@ -28,11 +28,14 @@ struct PoseRecord {
   uint64_t checkTick = 0;                   // when the list is checked
   bool checked = false;
   uint64_t awayTick = 0;                    // when the phone went away (the after-check says how long ago)
+  int32_t phoneWeaponType = -2;             // the game's phone weapon; -2 not searched yet
 };
 
 namespace PhonePose {
 
 PoseRecord& Pose();
+// No pose and nothing to check, as at loading: for a game that ended.
+void Reset();
 // Once per frame once the phone is made ready: the pose CJ should be in is started, watched
 // until the game plays it, and stopped; once the phone is away, the after-check.
 void Update();

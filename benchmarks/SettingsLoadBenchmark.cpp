@@ -1,0 +1,105 @@
+// Reading "ostrelle-phone.ini" at start-up, the whole of PhoneSettings::Load: the file as a
+// first start writes it, and the same file grown to 10 MB by a [Contacts] section a player
+// pasted a phone book into. The file is read and parsed once and every key answered from
+// that parse, so the time follows the file's size, not its size times the number of keys.
+//
+// Goals: the default file in under 2 ms, the 10 MB file in under 300 ms.
+//
+// Each run makes its folder and its file before timing and removes them afterwards: the
+// benchmarks hold whether they run alone, together or repeated.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "benchmarks/Goals.h"
+#include "data/PhoneSettings.h"
+
+namespace {
+
+constexpr double kDefaultFileGoalMs = 2.0;
+constexpr double kTenMegabyteFileGoalMs = 300.0;
+constexpr size_t kTenMegabytes = 10u << 20;
+
+// A folder of the run's own under TMPDIR, removed with everything in it at the end.
+struct Folder {
+  std::string path;
+  Folder() {
+    const char* base = std::getenv("TMPDIR");
+    path = std::string(base && *base ? base : "/tmp") + "/ostrelle-settings-bench-XXXXXX";
+    if (!mkdtemp(path.data())) path.clear();
+    path += '/';
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Spill(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Loads the folder's settings until the state stops: a first start writes the default file
+// (and its [Apps] migration) before timing begins, so every timed load only reads.
+void TimeLoads(benchmark::State& state, const Folder& folder, double goalMs) {
+  if (folder.path.size() <= 1) {
+    state.SkipWithError("no folder for the settings file");
+    return;
+  }
+  PhoneSettings::Load(folder.path);
+  const uintmax_t size = std::filesystem::file_size(folder.path + PhoneSettings::kFileName);
+  for (auto _ : state) {
+    PhoneSettings::Load(folder.path);
+    benchmark::DoNotOptimize(PhoneSettings::Get().contacts.data());
+  }
+  benchsupport::Goal(state, goalMs * 1000.0);
+  state.counters["file bytes"] = static_cast<double>(size);
+  state.counters["contacts"] = static_cast<double>(PhoneSettings::Get().contacts.size());
+}
+
+void SettingsLoadDefaultFile(benchmark::State& state) {
+  const Folder folder;
+  TimeLoads(state, folder, kDefaultFileGoalMs);
+}
+BENCHMARK(SettingsLoadDefaultFile)->Unit(benchmark::kMillisecond);
+
+void SettingsLoadTenMegabyteFile(benchmark::State& state) {
+  const Folder folder;
+  if (folder.path.size() > 1) {
+    // The default file, its [Contacts] section grown past 10 MB with the line ends the file
+    // has: far past the 64 KiB the section reader takes, so most of it is cut.
+    PhoneSettings::Load(folder.path);
+    const std::string path = folder.path + PhoneSettings::kFileName;
+    std::string text = Slurp(path);
+    const std::string header = "[Contacts]\r\n";
+    const size_t at = text.find(header);
+    if (at == std::string::npos) {
+      state.SkipWithError("the default file has no [Contacts] section");
+      return;
+    }
+    std::string book;
+    book.reserve(kTenMegabytes + 64);
+    char line[64];
+    for (unsigned i = 0; book.size() < kTenMegabytes; ++i) {
+      const int length = std::snprintf(line, sizeof line, "Caller %07u=555-%04u, hud:radar_girlfriend\r\n", i, i % 10000);
+      book.append(line, static_cast<size_t>(length));
+    }
+    text.insert(at + header.size(), book);
+    Spill(path, text);
+  }
+  TimeLoads(state, folder, kTenMegabyteFileGoalMs);
+}
+BENCHMARK(SettingsLoadTenMegabyteFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,80 @@
+#!/bin/sh
+# The layers check on small trees of its own: what it lets through and what it refuses.
+#   layers-check.sh CHECK FOLDER
+set -eu
+check=$1
+dir=$2
+rm -rf "$dir"
+mkdir -p "$dir"
+cases=0
+
+# A tree of a few folders and rules of the real file's kinds.
+tree() {
+  rm -rf "$dir/tree"
+  mkdir -p "$dir/tree/host" "$dir/tree/render" "$dir/tree/games" "$dir/tree/phone/shell" "$dir/tree/plugin"
+  printf '#pragma once\n#include <cstdint>\n#include "imgui.h"\n' >"$dir/tree/host/Log.h"
+  printf '#pragma once\n#include "host/Log.h"\n' >"$dir/tree/render/Render.h"
+  printf '#pragma once\n#include "host/Log.h"\n' >"$dir/tree/games/Game.h"
+  printf '#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/games/Game.cpp"
+  printf '#pragma once\n' >"$dir/tree/phone/shell/Kit.h"
+  printf '#include "games/Game.h"\n#include "render/Render.h"\n' >"$dir/tree/phone/shell/Shell.cpp"
+  printf '#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/plugin/Main.cpp"
+  cat >"$dir/rules.txt" <<'RULES'
+# A comment
+group kit: phone/shell/Kit.h
+may host: host
+may render: host render
+may games: host games kit
+may phone/shell: host render phone/shell games/Game.h
+RULES
+}
+
+# expect PASS|FAIL TEXT: the check's result and a line of its output.
+expect() {
+  cases=$((cases + 1))
+  if "$check" "$dir/tree" "$dir/rules.txt" >"$dir/out" 2>&1; then result=PASS; else result=FAIL; fi
+  if [ "$result" != "$1" ] || ! grep -qF "$2" "$dir/out"; then
+    echo "layers check, case $cases: expected $1 with \"$2\", got $result:"
+    cat "$dir/out"
+    exit 1
+  fi
+}
+
+tree
+expect PASS "layers: 6 files keep to their layers; 0 exceptions"
+
+tree
+printf '#include "render/Render.h"\n' >>"$dir/tree/host/Log.h"
+expect FAIL "layers: host/Log.h:4 includes render/Render.h, which host/ may not"
+
+tree
+printf '#include "games/Bumble.h"\n' >>"$dir/tree/phone/shell/Shell.cpp"
+expect FAIL "phone/shell/Shell.cpp:3 includes games/Bumble.h, which phone/shell/ may not"
+
+tree
+printf '#include "phone/shell/Globals.h"\n' >>"$dir/tree/games/Game.cpp"
+expect FAIL "games/Game.cpp:3 includes phone/shell/Globals.h, which games/ may not"
+
+tree
+printf '  #  include <render/Render.h>\n' >>"$dir/tree/host/Log.h"
+expect FAIL "host/Log.h:4 includes render/Render.h"
+
+tree
+printf '#include "phone/shell/Globals.h"\n' >>"$dir/tree/games/Game.cpp"
+printf 'except games/Game.cpp phone/shell/Globals.h 66\n' >>"$dir/rules.txt"
+expect PASS "1 exceptions, 1 until issue 66"
+
+tree
+printf '#include "phone/shell/Other.h"\n' >>"$dir/tree/render/Render.h"
+printf 'except render/Render.h phone/shell/ 70\n' >>"$dir/rules.txt"
+expect PASS "1 exceptions, 1 until issue 70"
+
+tree
+printf 'except games/Game.cpp phone/shell/Globals.h 66\n' >>"$dir/rules.txt"
+expect FAIL "the exception games/Game.cpp phone/shell/Globals.h (issue 66) is no longer needed"
+
+tree
+printf 'allow everything\n' >>"$dir/rules.txt"
+expect FAIL "line 7: unknown word allow"
+
+echo "layers check: $cases cases"
