@@ -20,7 +20,7 @@ void TrainerIdleTick(benchmark::State& state) {
   const uint64_t before = AllocationCounter::Count();
   for (auto _ : state) {
     Main::OnGameProcess();
-    Render::OnGameProcess();
+    TrainerHookInstaller::OnGameProcess();
   }
   benchsupport::SteadyAllocations(state, AllocationCounter::Count() - before, static_cast<uint64_t>(state.iterations()),
                                   "an idle tick allocated");

@@ -248,7 +248,7 @@ void MakeGrey(uint8_t* pixels, uint32_t pixelCount) {
 bool CreateTexture(const uint8_t* pixels, uint32_t width, uint32_t height, render::Texture*& out) {
   out = nullptr;
   render::Com<render::Texture> texture(
-      Render::CreateTexture(g_device, width, height, 1, 0, render::Format::A8R8G8B8, render::Pool::Managed));
+      render::CreateTexture(g_device, width, height, 1, 0, render::Format::A8R8G8B8, render::Pool::Managed));
   if (!texture) return false;
   {
     PixelLock lock;
@@ -270,7 +270,7 @@ void SetDevice(HostWord device) {
   if (device == g_deviceWord) return;
   ReleaseImages();
   g_deviceWord = device;
-  g_device = render::Device{Render::NativeFromHost(device)};
+  g_device = render::Device{render::NativeFromHost(device)};
 }
 
 void SetAssetFolder(const std::string& folder) {

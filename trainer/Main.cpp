@@ -40,7 +40,7 @@ void Start() {
   // installer. Without the event there is no trainer at all (its line is in the log).
   if (!GameProcessEvent::Add(OnGameProcess)) return;
   g_started = true;
-  Render::Init();
+  TrainerHookInstaller::Init();
   AnimationHotkeys::Load();
 }
 

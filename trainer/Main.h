@@ -9,7 +9,7 @@ namespace Main {
 
 // Opens the log; stands down beside the standalone trainer plug-in or on a game layout it
 // does not know; otherwise publishes its instrument entry, adds OnGameProcess and the
-// installer (Render::Init) to the game-process event and loads the animation hotkeys.
+// installer (TrainerHookInstaller::Init) to the game-process event and loads the animation hotkeys.
 void Start();
 
 // The first handler on the game-process event: TrainerTick.

@@ -58,7 +58,7 @@ render::Texture* CopyPixels(render::Device& device, HostAddr image, uint32_t wid
       !pixels || stride < static_cast<int32_t>(width * 4)) {
     return nullptr;
   }
-  render::Com<render::Texture> texture(Render::CreateTexture(device, width, height, 1, render::Usage::None,
+  render::Com<render::Texture> texture(render::CreateTexture(device, width, height, 1, render::Usage::None,
                                                              render::Format::A8R8G8B8, render::Pool::Managed));
   if (!texture) return nullptr;
   PixelLock lock;
@@ -104,9 +104,9 @@ render::Texture* Copy(render::Device& device, HostAddr texture) {
   const HostAddr parent = ReadAddr(raster + HostOffset::RasterParent);
   const HostAddr owner = parent ? parent : raster;
   if (const HostAddr game = ReadAddr(owner + HostOffset::RasterDeviceTexture)) {
-    render::Com<render::Texture> shared(Render::AdoptGameTexture(device, game));
+    render::Com<render::Texture> shared(render::AdoptGameTexture(device, game));
     render::SurfaceDesc desc;
-    if (shared && Render::LevelDesc(shared.Get(), 0, desc)) return g.textureCache[texture] = shared.Detach();
+    if (shared && render::LevelDesc(shared.Get(), 0, desc)) return g.textureCache[texture] = shared.Detach();
   }
 
   const HostAddr image = HostCall::Cdecl<HostAddr>(HostAddress::ImageCreate, width, height, 32);
@@ -395,7 +395,7 @@ namespace ModelPreview {
 PreviewSceneState& Scene() { return g; }
 
 bool RenderFrame(HostAddr device) {
-  render::NativeDevice* native = Render::NativeFromHost(device);
+  render::NativeDevice* native = render::NativeFromHost(device);
   if (native != g_device.native) {
     // Copies made on another device are of no use on this one.
     ResetState();

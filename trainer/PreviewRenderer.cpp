@@ -268,18 +268,18 @@ namespace {
 
 bool Ensure(Com<Texture>& texture, Device& device, uint32_t width, uint32_t height, uint32_t usage, Format format,
             Pool pool) {
-  if (!texture) texture.Reset(Render::CreateTexture(device, width, height, 1, usage, format, pool));
+  if (!texture) texture.Reset(render::CreateTexture(device, width, height, 1, usage, format, pool));
   return static_cast<bool>(texture);
 }
 
 // Level 0 of a texture as render target 0, with the depth surface given (or none).
 bool TargetLevel(Device& device, Texture* texture, uint32_t targets, Surface* depth) {
-  Com<Surface> level(Render::SurfaceLevel(texture, 0));
+  Com<Surface> level(render::SurfaceLevel(texture, 0));
   if (!level) return false;
-  Render::SetDepthStencil(device, nullptr);
-  for (uint32_t i = 1; i < targets; ++i) Render::SetRenderTarget(device, i, nullptr);
-  if (!Render::SetRenderTarget(device, 0, level.Get())) return false;
-  return !depth || Render::SetDepthStencil(device, depth);
+  render::SetDepthStencil(device, nullptr);
+  for (uint32_t i = 1; i < targets; ++i) render::SetRenderTarget(device, i, nullptr);
+  if (!render::SetRenderTarget(device, 0, level.Get())) return false;
+  return !depth || render::SetDepthStencil(device, depth);
 }
 
 void SetSceneStates(Device& device) {
@@ -323,28 +323,28 @@ void SetSceneStates(Device& device) {
       {RenderState::DepthBias, 0},
       {RenderState::SlopeScaleDepthBias, 0},
   };
-  for (const auto& [state, value] : states) Render::SetRenderState(device, state, value);
+  for (const auto& [state, value] : states) render::SetRenderState(device, state, value);
 
   const Light light{{0.7f, 0.7f, 0.7f, 1.0f}, {-0.4f, 0.6f, -0.7f}};
-  Render::SetLight(device, 0, light);
-  Render::EnableLight(device, 0, true);
-  for (uint32_t i = 1; i < 8; ++i) Render::EnableLight(device, i, false);
+  render::SetLight(device, 0, light);
+  render::EnableLight(device, 0, true);
+  for (uint32_t i = 1; i < 8; ++i) render::EnableLight(device, i, false);
   const Material material{{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0.0f};
-  Render::SetMaterial(device, material);
+  render::SetMaterial(device, material);
 
-  Render::SetStageState(device, 1, StageState::ColorOp, StageOp::Disable);
-  Render::SetStageState(device, 1, StageState::AlphaOp, StageOp::Disable);
-  Render::SetStageState(device, 0, StageState::TexCoordIndex, 0);
-  Render::SetStageState(device, 0, StageState::TextureTransformFlags, 0);
-  Render::SetStageState(device, 0, StageState::ResultArg, StageArg::Current);
-  Render::SetSamplerState(device, 0, SamplerState::MinFilter, Filter::Linear);
-  Render::SetSamplerState(device, 0, SamplerState::MagFilter, Filter::Linear);
-  Render::SetSamplerState(device, 0, SamplerState::MipFilter, Filter::None);
-  Render::SetSamplerState(device, 0, SamplerState::AddressU, Address::Wrap);
-  Render::SetSamplerState(device, 0, SamplerState::AddressV, Address::Wrap);
-  Render::SetSamplerState(device, 0, SamplerState::SrgbTexture, 0);
-  Render::SetSamplerState(device, 0, SamplerState::MaxMipLevel, 0);
-  Render::SetSamplerState(device, 0, SamplerState::MipMapLodBias, 0);
+  render::SetStageState(device, 1, StageState::ColorOp, StageOp::Disable);
+  render::SetStageState(device, 1, StageState::AlphaOp, StageOp::Disable);
+  render::SetStageState(device, 0, StageState::TexCoordIndex, 0);
+  render::SetStageState(device, 0, StageState::TextureTransformFlags, 0);
+  render::SetStageState(device, 0, StageState::ResultArg, StageArg::Current);
+  render::SetSamplerState(device, 0, SamplerState::MinFilter, Filter::Linear);
+  render::SetSamplerState(device, 0, SamplerState::MagFilter, Filter::Linear);
+  render::SetSamplerState(device, 0, SamplerState::MipFilter, Filter::None);
+  render::SetSamplerState(device, 0, SamplerState::AddressU, Address::Wrap);
+  render::SetSamplerState(device, 0, SamplerState::AddressV, Address::Wrap);
+  render::SetSamplerState(device, 0, SamplerState::SrgbTexture, 0);
+  render::SetSamplerState(device, 0, SamplerState::MaxMipLevel, 0);
+  render::SetSamplerState(device, 0, SamplerState::MipMapLodBias, 0);
 }
 
 // One pass over the batches of one kind; false when any draw failed (the rest still draw).
@@ -353,18 +353,18 @@ bool DrawPass(Device& device, const preview::PreviewBatch* batches, uint32_t cou
   for (uint32_t b = 0; b < count; ++b) {
     const preview::PreviewBatch& batch = batches[b];
     if (batch.translucent != translucent || batch.vertices.empty()) continue;
-    Render::SetTexture(device, 0, batch.texture);
+    render::SetTexture(device, 0, batch.texture);
     const uint32_t op = batch.texture ? StageOp::Modulate : StageOp::SelectArg2;
-    Render::SetStageState(device, 0, StageState::ColorOp, op);
-    Render::SetStageState(device, 0, StageState::ColorArg1, StageArg::Texture);
-    Render::SetStageState(device, 0, StageState::ColorArg2, StageArg::Diffuse);
-    Render::SetStageState(device, 0, StageState::AlphaOp, op);
-    Render::SetStageState(device, 0, StageState::AlphaArg1, StageArg::Texture);
-    Render::SetStageState(device, 0, StageState::AlphaArg2, StageArg::Diffuse);
+    render::SetStageState(device, 0, StageState::ColorOp, op);
+    render::SetStageState(device, 0, StageState::ColorArg1, StageArg::Texture);
+    render::SetStageState(device, 0, StageState::ColorArg2, StageArg::Diffuse);
+    render::SetStageState(device, 0, StageState::AlphaOp, op);
+    render::SetStageState(device, 0, StageState::AlphaArg1, StageArg::Texture);
+    render::SetStageState(device, 0, StageState::AlphaArg2, StageArg::Diffuse);
     const uint32_t total = static_cast<uint32_t>(batch.vertices.size()) / 3 * 3;
     for (uint32_t first = 0; first < total; first += kChunkVertices) {
       const uint32_t n = std::min(kChunkVertices, total - first);
-      if (!Render::DrawUp(device, Primitive::TriangleList, n / 3, &batch.vertices[first], sizeof(preview::PreviewVertex))) {
+      if (!render::DrawUp(device, Primitive::TriangleList, n / 3, &batch.vertices[first], sizeof(preview::PreviewVertex))) {
         drawn = false;
       }
     }
@@ -375,21 +375,21 @@ bool DrawPass(Device& device, const preview::PreviewBatch* batches, uint32_t cou
 bool ScenePass(Device& device, const preview::PreviewBatch* batches, uint32_t count, const RenderParams& params,
                uint32_t targets) {
   if (!Ensure(g.sceneTarget, device, kSide, kSide, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default)) return false;
-  if (!g.sceneDepth) g.sceneDepth.Reset(Render::CreateDepthStencil(device, kSide, kSide, Format::D16, 0, 0, false));
+  if (!g.sceneDepth) g.sceneDepth.Reset(render::CreateDepthStencil(device, kSide, kSide, Format::D16, 0, 0, false));
   if (!g.sceneDepth) return false;
   if (!TargetLevel(device, g.sceneTarget.Get(), targets, g.sceneDepth.Get())) return false;
-  Render::SetViewport(device, {0, 0, kSide, kSide, 0.0f, 1.0f});
-  Render::Clear(device, ClearFlag::Target | ClearFlag::ZBuffer, 0, 1.0f, 0);
-  Render::SetVertexShader(device, nullptr);
-  Render::SetPixelShader(device, nullptr);
-  Render::SetFvf(device, Fvf::Xyz | Fvf::Normal | Fvf::Diffuse | Fvf::Tex1);
+  render::SetViewport(device, {0, 0, kSide, kSide, 0.0f, 1.0f});
+  render::Clear(device, ClearFlag::Target | ClearFlag::ZBuffer, 0, 1.0f, 0);
+  render::SetVertexShader(device, nullptr);
+  render::SetPixelShader(device, nullptr);
+  render::SetFvf(device, Fvf::Xyz | Fvf::Normal | Fvf::Diffuse | Fvf::Tex1);
   SetSceneStates(device);
-  Render::SetTransform(device, TransformKind::World, WorldMatrix(params.centre));
-  Render::SetTransform(device, TransformKind::View, ViewMatrix(params.yaw, params.pitch, 3.1f * params.radius * params.zoom));
-  Render::SetTransform(device, TransformKind::Projection, ProjectionMatrix(params.radius));
+  render::SetTransform(device, TransformKind::World, WorldMatrix(params.centre));
+  render::SetTransform(device, TransformKind::View, ViewMatrix(params.yaw, params.pitch, 3.1f * params.radius * params.zoom));
+  render::SetTransform(device, TransformKind::Projection, ProjectionMatrix(params.radius));
   // Both passes run even when one draw fails: the frame counts as failed, not the scene.
   const bool solid = DrawPass(device, batches, count, false);
-  Render::SetRenderState(device, RenderState::ZWriteEnable, 0);
+  render::SetRenderState(device, RenderState::ZWriteEnable, 0);
   const bool translucent = DrawPass(device, batches, count, true);
   return solid && translucent;
 }
@@ -410,7 +410,7 @@ bool EnsureShader(Device& device) {
       return false;
     }
   }
-  g.silhouette.Reset(Render::CreatePixelShader(device, code.data()));
+  g.silhouette.Reset(render::CreatePixelShader(device, code.data()));
   return static_cast<bool>(g.silhouette);
 }
 
@@ -431,32 +431,32 @@ bool SilhouettePass(Device& device, const RenderParams& params, uint32_t targets
   if (!EnsureShader(device)) return false;
   if (!Ensure(g.outputTarget, device, kSide, kSide, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default)) return false;
   if (!TargetLevel(device, g.outputTarget.Get(), targets, nullptr)) return false;
-  Render::SetRenderState(device, RenderState::ZEnable, 0);
-  Render::SetRenderState(device, RenderState::ZWriteEnable, 0);
-  Render::SetRenderState(device, RenderState::AlphaTestEnable, 0);
-  Render::SetRenderState(device, RenderState::AlphaBlendEnable, 0);
-  Render::SetRenderState(device, RenderState::Lighting, 0);
-  Render::SetPixelShader(device, g.silhouette.Get());
-  Render::SetTexture(device, 0, g.sceneTarget.Get());
-  Render::SetSamplerState(device, 0, SamplerState::AddressU, Address::Clamp);
-  Render::SetSamplerState(device, 0, SamplerState::AddressV, Address::Clamp);
-  Render::SetSamplerState(device, 0, SamplerState::MinFilter, Filter::Point);
-  Render::SetSamplerState(device, 0, SamplerState::MagFilter, Filter::Point);
+  render::SetRenderState(device, RenderState::ZEnable, 0);
+  render::SetRenderState(device, RenderState::ZWriteEnable, 0);
+  render::SetRenderState(device, RenderState::AlphaTestEnable, 0);
+  render::SetRenderState(device, RenderState::AlphaBlendEnable, 0);
+  render::SetRenderState(device, RenderState::Lighting, 0);
+  render::SetPixelShader(device, g.silhouette.Get());
+  render::SetTexture(device, 0, g.sceneTarget.Get());
+  render::SetSamplerState(device, 0, SamplerState::AddressU, Address::Clamp);
+  render::SetSamplerState(device, 0, SamplerState::AddressV, Address::Clamp);
+  render::SetSamplerState(device, 0, SamplerState::MinFilter, Filter::Point);
+  render::SetSamplerState(device, 0, SamplerState::MagFilter, Filter::Point);
   if (!EnsureTaps(device)) return false;
-  Render::SetTexture(device, 1, g.taps.Get());
-  Render::SetSamplerState(device, 1, SamplerState::MinFilter, Filter::Point);
-  Render::SetSamplerState(device, 1, SamplerState::MagFilter, Filter::Point);
-  Render::SetSamplerState(device, 1, SamplerState::MipFilter, Filter::None);
-  Render::SetSamplerState(device, 1, SamplerState::SrgbTexture, 0);
+  render::SetTexture(device, 1, g.taps.Get());
+  render::SetSamplerState(device, 1, SamplerState::MinFilter, Filter::Point);
+  render::SetSamplerState(device, 1, SamplerState::MagFilter, Filter::Point);
+  render::SetSamplerState(device, 1, SamplerState::MipFilter, Filter::None);
+  render::SetSamplerState(device, 1, SamplerState::SrgbTexture, 0);
   const float info[4] = {static_cast<float>(kSide), static_cast<float>(kSide), params.time, 0.0f};
-  Render::SetPixelConstants(device, 0, info, 1);
-  Render::SetFvf(device, Fvf::XyzRhw | Fvf::Tex1);
+  render::SetPixelConstants(device, 0, info, 1);
+  render::SetFvf(device, Fvf::XyzRhw | Fvf::Tex1);
   // Half a pixel up and left: Direct3D 9 samples pixel centres at whole coordinates.
   const float quad[4][6] = {{-0.5f, -0.5f, 0, 1, 0, 0},
                             {kSide - 0.5f, -0.5f, 0, 1, 1, 0},
                             {-0.5f, kSide - 0.5f, 0, 1, 0, 1},
                             {kSide - 0.5f, kSide - 0.5f, 0, 1, 1, 1}};
-  return Render::DrawUp(device, Primitive::TriangleStrip, 2, quad, sizeof quad[0]);
+  return render::DrawUp(device, Primitive::TriangleStrip, 2, quad, sizeof quad[0]);
 }
 
 }  // namespace

@@ -51,13 +51,13 @@ const TrainerHookState& TrainerHookStatus() { return g; }
 
 // [SECTION] Installing
 
-namespace Render {
+namespace TrainerHookInstaller {
 
 void Init() { GameProcessEvent::Add(OnGameProcess); }
 
 void OnGameProcess() { TrainerHooks(); }
 
-}  // namespace Render
+}  // namespace TrainerHookInstaller
 
 void TrainerHooks() {
   if (g.installed) return;

@@ -99,8 +99,8 @@ namespace {
 // Once: the context (no settings file), the fonts and style, both back-ends and the
 // window's messages. A refusal is said once and stands for the run.
 void InitImGui(HostWord device) {
-  render::Device wrapper{Render::NativeFromHost(device)};
-  g.gameWindow = Render::FocusWindow(wrapper);
+  render::Device wrapper{render::NativeFromHost(device)};
+  g.gameWindow = render::FocusWindow(wrapper);
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;
