@@ -16,7 +16,7 @@
 #include "trainer/AnimationSettings.h"
 #include "trainer/AnimationsPage.h"
 #include "trainer/ControlsPage.h"
-#include "trainer/Menu.h"
+#include "trainer/MenuPages.h"
 #include "trainer/TrainerHooks.h"
 #include "trainer/TrainerMenu.h"
 #include "trainer/TrainerWindow.h"
@@ -91,14 +91,14 @@ BENCHMARK(MenuFrameControls)->Unit(benchmark::kMicrosecond);
 
 // The Player page with its money field, and the Weapons page listing its 29 weapons with
 // their icons.
-void MenuFramePlayer(benchmark::State& state) { MenuFrameOnTab(state, "Player", Menu::PlayerPage); }
-void MenuFrameWeapons(benchmark::State& state) { MenuFrameOnTab(state, "Weapons", Menu::WeaponsPage); }
+void MenuFramePlayer(benchmark::State& state) { MenuFrameOnTab(state, "Player", MenuPages::PlayerPage); }
+void MenuFrameWeapons(benchmark::State& state) { MenuFrameOnTab(state, "Weapons", MenuPages::WeaponsPage); }
 BENCHMARK(MenuFramePlayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MenuFrameWeapons)->Unit(benchmark::kMicrosecond);
 
 // The Vehicles and Skin pages: their model lists and the model preview's panel.
-void MenuFrameVehicles(benchmark::State& state) { MenuFrameOnTab(state, "Vehicles", Menu::VehiclesPage); }
-void MenuFrameSkin(benchmark::State& state) { MenuFrameOnTab(state, "Skin", Menu::SkinPage); }
+void MenuFrameVehicles(benchmark::State& state) { MenuFrameOnTab(state, "Vehicles", MenuPages::VehiclesPage); }
+void MenuFrameSkin(benchmark::State& state) { MenuFrameOnTab(state, "Skin", MenuPages::SkinPage); }
 BENCHMARK(MenuFrameVehicles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MenuFrameSkin)->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,7 @@
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/Goals.h"
-#include "trainer/Main.h"
+#include "trainer/TrainerStartup.h"
 #include "trainer/TrainerHooks.h"
 #include "trainer/TrainerMenu.h"
 
@@ -19,7 +19,7 @@ void TrainerIdleTick(benchmark::State& state) {
   TrainerMenu::Close();
   const uint64_t before = AllocationCounter::Count();
   for (auto _ : state) {
-    Main::OnGameProcess();
+    TrainerStartup::OnGameProcess();
     TrainerHookInstaller::OnGameProcess();
   }
   benchsupport::SteadyAllocations(state, AllocationCounter::Count() - before, static_cast<uint64_t>(state.iterations()),

@@ -1,7 +1,7 @@
 // The trainer's named actions: everything it can do with one command ("God Mode",
 // "Repair", a travel to a place), in one ordered list. A record's position is its index
 // everywhere (the exports, the Controls page, the order in which bound keys are tested).
-// The list is filled once, by Menu::InitActions, and after that never changes until the
+// The list is filled once, by ActionTable::Build, and after that never changes until the
 // process ends: texts handed out stay valid for the whole run.
 #pragma once
 

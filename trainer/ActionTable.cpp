@@ -11,6 +11,8 @@
 //   [SECTION] Block C: animation, fun, character and the game's own cheats
 //   [SECTION] Block D: the quick tools
 //   [SECTION] Building the table
+#include "trainer/ActionTable.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -23,8 +25,7 @@
 #include "trainer/ControlsPage.h"
 #include "trainer/Autowalk.h"
 #include "trainer/KeyBindings.h"
-#include "trainer/Main.h"
-#include "trainer/Menu.h"
+#include "trainer/TrainerStartup.h"
 #include "trainer/ModelCatalog.h"
 #include "trainer/PageSelections.h"
 #include "trainer/PersistentEffects.h"
@@ -100,9 +101,9 @@ void RegisterBlockA() {
       [] { return PersistentFlags::Get().freezePlayer; });
   Cheat("Full Health / Armour / Money", "Player", HostCheat::FullHealthArmourMoney);
   Cheat("Health Only", "Player", HostCheat::HealthOnly);
-  ActionRegistry::AddPlain("Mega Jump", "Player", [] { Menu::Lift(Player()); });
+  ActionRegistry::AddPlain("Mega Jump", "Player", [] { MenuPages::Lift(Player()); });
   ActionRegistry::AddPlain("Launch Vehicle", "Player", [] {
-    if (const HostAddr vehicle = Host::VehicleOf(Player())) Menu::Lift(vehicle);
+    if (const HostAddr vehicle = Host::VehicleOf(Player())) MenuPages::Lift(vehicle);
   });
   Cheat("Wanted +", "Player", HostCheat::WantedUp);
   Cheat("Wanted -", "Player", HostCheat::WantedDown);
@@ -280,12 +281,12 @@ void RegisterBlockD() {
 
 // [SECTION] Building the table
 
-namespace Menu {
+namespace ActionTable {
 
-void InitActions() {
+void Build() {
   // Only a trainer that started asks the game for its player: in an executable it does not
   // know, the lookup's address may hold anything.
-  if (g_built || !Main::Started()) return;
+  if (g_built || !TrainerStartup::Started()) return;
   if (!Host::FindPlayerPed()) return;  // no player yet: a later call tries again
   g_built = true;
   TravelDestinations::Build();
@@ -301,4 +302,4 @@ void InitActions() {
   KeyBindings::LoadFile();
 }
 
-}  // namespace Menu
+}  // namespace ActionTable

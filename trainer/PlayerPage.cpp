@@ -10,11 +10,11 @@
 #include "imgui.h"
 #include "trainer/AnimationSequencer.h"
 #include "trainer/Autowalk.h"
-#include "trainer/Menu.h"
+#include "trainer/MenuPages.h"
 #include "trainer/PersistentEffects.h"
 #include "trainer/TrainerUi.h"
 
-namespace Menu {
+namespace MenuPages {
 namespace {
 
 // Below this width the options stack in one column.
@@ -170,4 +170,4 @@ void PlayerPage() {
   Act(ped, code);
 }
 
-}  // namespace Menu
+}  // namespace MenuPages

@@ -17,7 +17,7 @@ struct PlayerOptionsView {
   int32_t money = 0;
 };
 
-namespace Menu {
+namespace MenuPages {
 
 // What a button of the options asked for; None when no button was pressed this frame.
 enum PlayerCode : int {
@@ -47,4 +47,4 @@ int PlayerOptions(PlayerOptionsView& view);
 // Throws a ped or a vehicle upwards (Mega Jump, Launch Vehicle).
 void Lift(HostAddr physical);
 
-}  // namespace Menu
+}  // namespace MenuPages

@@ -3,14 +3,14 @@
 #include "host/GameOperations.h"
 #include "imgui.h"
 #include "trainer/ClothesPage.h"
-#include "trainer/Menu.h"
+#include "trainer/MenuPages.h"
 #include "trainer/ModelBrowser.h"
 #include "trainer/PageSelections.h"
 #include "trainer/PersistentEffects.h"
 #include "trainer/TrainerRandom.h"
 #include "trainer/TrainerUi.h"
 
-namespace Menu {
+namespace MenuPages {
 namespace {
 
 char g_filter[64] = "";
@@ -47,4 +47,4 @@ void SkinPage() {
   }
 }
 
-}  // namespace Menu
+}  // namespace MenuPages

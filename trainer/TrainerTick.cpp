@@ -13,7 +13,7 @@
 #include "trainer/AnimationHotkeys.h"
 #include "trainer/Autowalk.h"
 #include "trainer/KeyBindings.h"
-#include "trainer/Menu.h"
+#include "trainer/ActionTable.h"
 #include "trainer/ModelPreview.h"
 #include "trainer/PersistentEffects.h"
 #include "trainer/TrainerIcons.h"
@@ -30,7 +30,7 @@ namespace {
 // there is not reported as the stage before it.
 TrainerSections g_sections = {
     {
-        {"action initialization", Menu::InitActions, false},
+        {"action initialization", ActionTable::Build, false},
         {"action binding", KeyBindings::Poll, false},
         {"autowalk", Autowalk::Tick, false},
         {"menu icons", TrainerIcons::Load, true},

@@ -8,10 +8,11 @@
 
 #include "imgui.h"
 #include "trainer/AboutPage.h"
+#include "trainer/ActionTable.h"
 #include "trainer/AnimationsPage.h"
 #include "trainer/ControlsPage.h"
 #include "trainer/ExtrasPage.h"
-#include "trainer/Menu.h"
+#include "trainer/MenuPages.h"
 #include "trainer/MenuIcons.h"
 #include "trainer/TeleportPage.h"
 #include "trainer/TrainerMenu.h"
@@ -23,13 +24,13 @@ namespace {
 // [SECTION] The tabs
 
 constexpr Tab kTabs[kTabCount] = {
-    {"Player", Menu::PlayerPage},
-    {"Weapons", Menu::WeaponsPage},
-    {"Vehicles", Menu::VehiclesPage},
-    {"World", Menu::WorldPage},
+    {"Player", MenuPages::PlayerPage},
+    {"Weapons", MenuPages::WeaponsPage},
+    {"Vehicles", MenuPages::VehiclesPage},
+    {"World", MenuPages::WorldPage},
     {"Teleport", TeleportPage::Draw},
     {"Animations", AnimationsPage::Draw},
-    {"Skin", Menu::SkinPage},
+    {"Skin", MenuPages::SkinPage},
     {"Extras", ExtrasPage::Draw},
     {"Controls", ControlsPage::Draw},
     {"Info", AboutPage::Draw},
@@ -169,7 +170,7 @@ void End() {
 namespace TrainerMenu {
 
 void Draw() {
-  Menu::InitActions();
+  ActionTable::Build();
   bool closeRequest = false;
   if (!TrainerWindow::Begin(TrainerWindow::g_selectedTab, closeRequest)) return;
   // The page is still drawn in the frame of the close.

@@ -9,7 +9,7 @@
 #include "host/GameOperations.h"
 #include "host/HostMemory.h"
 #include "imgui.h"
-#include "trainer/Menu.h"
+#include "trainer/MenuPages.h"
 #include "trainer/ModelBrowser.h"
 #include "trainer/PageSelections.h"
 #include "trainer/QuickTools.h"
@@ -38,7 +38,7 @@ HostAddr SpawnVehicle(int32_t model) {
   return vehicle;
 }
 
-namespace Menu {
+namespace MenuPages {
 
 // [SECTION] The routine buttons
 
@@ -137,4 +137,4 @@ void VehiclesPage() {
   if (ImGui::CollapsingHeader("Traffic effects")) DrawButtons(kTrafficEffects, 6, ped);
 }
 
-}  // namespace Menu
+}  // namespace MenuPages

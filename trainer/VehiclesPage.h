@@ -4,7 +4,7 @@
 
 #include "host/HostTable.h"
 
-namespace Menu {
+namespace MenuPages {
 
 // A button of the page that calls one of the game's cheat routines; a new row starts where
 // newRow is set.
@@ -22,4 +22,4 @@ extern const VehicleRoutineButton kTrafficEffects[6];
 // The condition the page shows, in percent, of a vehicle's health (1000 is sound).
 float VehicleCondition(float health);
 
-}  // namespace Menu
+}  // namespace MenuPages

@@ -10,14 +10,14 @@
 #include "host/GameOperations.h"
 #include "host/Text.h"
 #include "imgui.h"
-#include "trainer/Menu.h"
+#include "trainer/MenuPages.h"
 #include "trainer/PageSelections.h"
 #include "trainer/PersistentEffects.h"
 #include "trainer/TrainerIcons.h"
 #include "trainer/TrainerUi.h"
 #include "trainer/WeaponTable.h"
 
-namespace Menu {
+namespace MenuPages {
 namespace {
 
 // [SECTION] State
@@ -194,4 +194,4 @@ void WeaponsPage() {
   TrainerUi::StatusBox(WeaponsStatus(), 1);
 }
 
-}  // namespace Menu
+}  // namespace MenuPages

@@ -11,7 +11,7 @@ struct WeaponBrowserRow {
   bool usesAmmo;   // melee weapons and the parachute are given without ammunition
 };
 
-namespace Menu {
+namespace MenuPages {
 
 enum WeaponCode : int {
   WeaponNone = 0,
@@ -33,4 +33,4 @@ bool WeaponMatches(const char* name, const char* filter);
 // Types below the first projectile and the parachute need no ammunition.
 bool UsesAmmo(int32_t weaponType);
 
-}  // namespace Menu
+}  // namespace MenuPages

@@ -2,10 +2,10 @@
 // and party cheat routines.
 #include "host/GameOperations.h"
 #include "imgui.h"
-#include "trainer/Menu.h"
+#include "trainer/MenuPages.h"
 #include "trainer/TrainerUi.h"
 
-namespace Menu {
+namespace MenuPages {
 namespace {
 
 struct WorldButton {
@@ -85,4 +85,4 @@ void WorldPage() {
   }
 }
 
-}  // namespace Menu
+}  // namespace MenuPages

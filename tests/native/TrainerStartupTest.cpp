@@ -12,7 +12,7 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/Main.h"
+#include "trainer/TrainerStartup.h"
 #include "trainer/TrainerHooks.h"
 #include "trainer/TrainerMenu.h"
 #include "trainer/TrainerTick.h"
@@ -96,7 +96,7 @@ void Play(const Row& row) {
   if (row.arrange) row.arrange(game, dir);
   const HostAddr gameProcess = game.CallTarget(HostAddress::CallSiteGameProcess);
 
-  Main::Start();
+  TrainerStartup::Start();
   game.SetFrameTime(100);
   game.RunFrames(15);
 

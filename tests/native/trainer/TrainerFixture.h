@@ -18,7 +18,7 @@
 #include "tests/native/TestSupport.h"
 #include "tests/native/trainer/MenuGame.h"
 #include "trainer/ActionRegistry.h"
-#include "trainer/Main.h"
+#include "trainer/TrainerStartup.h"
 #include "trainer/TrainerExports.h"
 
 namespace testsupport {

@@ -287,7 +287,7 @@ TEST(TrainerMenu, BeforeTheFirstEndOfSceneTheMenuRefusesToOpen) {
   EXPECT_IN_FRESH_PROCESS([] {
     testsupport::TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
-    Main::Start();
+    TrainerStartup::Start();
     EXPECT_EQ(OstrelleTrainerOpen(), 0);
     EXPECT_FALSE(TrainerMenu::IsOpen());
     const std::vector<std::string> lines = testsupport::LogMessages(dir / "ostrelle-phone.log");

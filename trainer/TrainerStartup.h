@@ -5,11 +5,12 @@
 // game-process event with the trainer's tick and the hook installer.
 #pragma once
 
-namespace Main {
+namespace TrainerStartup {
 
 // Opens the log; stands down beside the standalone trainer plug-in or on a game layout it
-// does not know; otherwise publishes its instrument entry, adds OnGameProcess and the
-// installer (TrainerHookInstaller::Init) to the game-process event and loads the animation hotkeys.
+// does not know; otherwise publishes its instrument entry, adds OnGameProcess and the hook
+// installer (TrainerHookInstaller::Init) to the game-process event and loads the animation
+// hotkeys.
 void Start();
 
 // The first handler on the game-process event: TrainerTick.
@@ -19,4 +20,4 @@ void OnGameProcess();
 // beside the standalone trainer, on an unknown layout, or before Start.
 bool Started();
 
-}  // namespace Main
+}  // namespace TrainerStartup

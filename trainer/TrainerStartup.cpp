@@ -1,4 +1,4 @@
-#include "trainer/Main.h"
+#include "trainer/TrainerStartup.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@
 #include "trainer/TrainerHooks.h"
 #include "trainer/TrainerTick.h"
 
-namespace Main {
+namespace TrainerStartup {
 namespace {
 
 bool g_started = false;
@@ -44,4 +44,4 @@ void Start() {
   AnimationHotkeys::Load();
 }
 
-}  // namespace Main
+}  // namespace TrainerStartup
