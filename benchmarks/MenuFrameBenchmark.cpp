@@ -12,14 +12,14 @@
 #include "benchmarks/Goals.h"
 #include "host/WindowMessages.h"
 #include "sim/SimMenuItems.h"
-#include "trainer/ActionRegistry.h"
-#include "trainer/AnimationSettings.h"
-#include "trainer/AnimationsPage.h"
-#include "trainer/ControlsPage.h"
-#include "trainer/MenuPages.h"
 #include "trainer/TrainerHooks.h"
-#include "trainer/TrainerMenu.h"
-#include "trainer/TrainerWindow.h"
+#include "trainer/actions/ActionRegistry.h"
+#include "trainer/animation/AnimationSettings.h"
+#include "trainer/menu/TrainerMenu.h"
+#include "trainer/menu/TrainerWindow.h"
+#include "trainer/pages/AnimationsPage.h"
+#include "trainer/pages/ControlsPage.h"
+#include "trainer/pages/MenuPages.h"
 
 namespace {
 

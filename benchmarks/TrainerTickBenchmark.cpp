@@ -6,9 +6,9 @@
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/Goals.h"
-#include "trainer/TrainerStartup.h"
 #include "trainer/TrainerHooks.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/TrainerStartup.h"
+#include "trainer/menu/TrainerMenu.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "imgui_internal.h"
 #include "sim/SimGame.h"
 #include "sim/SimRender.h"
-#include "trainer/MenuBackend.h"
+#include "trainer/menu/MenuBackend.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "host/Platform.h"
 #include "host/WindowMessages.h"
 #include "imgui.h"
-#include "trainer/MenuBackend.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/menu/MenuBackend.h"
+#include "trainer/menu/TrainerMenu.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/TrainerStartup.h"
 #include "trainer/TrainerHooks.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/TrainerStartup.h"
 #include "trainer/TrainerTick.h"
+#include "trainer/menu/TrainerMenu.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 

@@ -12,8 +12,8 @@
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 #include "trainer/TrainerStartup.h"
-#include "trainer/TrainerMenu.h"
 #include "trainer/TrainerTick.h"
+#include "trainer/menu/TrainerMenu.h"
 
 using testsupport::InFolder;
 using testsupport::LogMessages;

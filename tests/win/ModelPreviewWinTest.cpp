@@ -14,8 +14,8 @@
 #include "render/RenderDevice.h"
 #include "render/ShaderCompiler.h"
 #include "tests/win/Pictures.h"
-#include "trainer/PreviewMesh.h"
-#include "trainer/PreviewRenderer.h"
+#include "trainer/preview/PreviewMesh.h"
+#include "trainer/preview/PreviewRenderer.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 #include "trainer/TrainerStartup.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/menu/TrainerMenu.h"
 
 namespace testsupport {
 

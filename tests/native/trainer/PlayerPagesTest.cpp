@@ -17,9 +17,9 @@
 
 #include "host/GameOperations.h"
 #include "tests/native/trainer/PageGame.h"
-#include "trainer/PageSelections.h"
-#include "trainer/PersistentEffects.h"
-#include "trainer/WeaponsPage.h"
+#include "trainer/actions/PersistentEffects.h"
+#include "trainer/pages/PageSelections.h"
+#include "trainer/pages/WeaponsPage.h"
 
 using testsupport::PageGame;
 

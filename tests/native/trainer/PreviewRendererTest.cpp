@@ -18,7 +18,7 @@
 
 #include "sim/SimRender.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/PreviewRenderer.h"
+#include "trainer/preview/PreviewRenderer.h"
 
 using namespace preview;
 using sim::SimRender;

@@ -16,16 +16,16 @@
 
 #include "host/GameOperations.h"
 #include "host/HostMemory.h"
-#include "trainer/TrainerExports.h"
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/ModelCatalog.h"
-#include "trainer/ModelPreview.h"
-#include "trainer/PageSelections.h"
-#include "trainer/PersistentEffects.h"
-#include "trainer/TrainerRandom.h"
-#include "trainer/VehicleSpawn.h"
-#include "trainer/VehiclesPage.h"
+#include "trainer/TrainerExports.h"
+#include "trainer/actions/PersistentEffects.h"
+#include "trainer/actions/TrainerRandom.h"
+#include "trainer/catalogues/ModelCatalog.h"
+#include "trainer/pages/PageSelections.h"
+#include "trainer/pages/VehicleSpawn.h"
+#include "trainer/pages/VehiclesPage.h"
+#include "trainer/preview/ModelPreview.h"
 
 using testsupport::PageGame;
 
