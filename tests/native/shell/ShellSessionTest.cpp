@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Escape, ::testing::ValuesIn(kEscapes), testsuppo
 
 TEST(RunningGame, EscapeClosesTheGameThenThePhone) {
   EXPECT_IN_FRESH_PROCESS([] {
+    TestGame::ResetCounts();
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n14 press Escape\n18 press Escape", error));
@@ -163,6 +164,7 @@ TEST(RunningGame, EscapeClosesTheGameThenThePhone) {
 
 TEST(RunningGame, KeepsThePhoneFocusedAndTakesNoClickBesideTheScreen) {
   EXPECT_IN_FRESH_PROCESS([] {
+    TestGame::ResetCounts();
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(
