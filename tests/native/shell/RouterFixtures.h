@@ -90,6 +90,8 @@ struct TestGame : games::Game {
 };
 
 struct RouterGame : WidgetGame {
+  // What its tests told the test game does not reach the tests after them in this process.
+  ~RouterGame() { TestGame::ResetCounts(); }
   explicit RouterGame(bool device = true) : WidgetGame(device) {
     ScreenDraws().clear();
     for (std::string& field : ScreenFields()) field.clear();

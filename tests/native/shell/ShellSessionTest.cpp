@@ -117,6 +117,7 @@ class Escape : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(Escape, ClosesTheFirstThingOpenAndLeavesLaterKeysForTheNextFrame) {
   const EscapeCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
+    TestGame::ResetCounts();  // its answer too: a game told to end would leave before Escape
     PhoneScreens::Set(ScreenId::Lock, FieldScreen);
     PhoneSession s;
     std::string error;
