@@ -1,6 +1,7 @@
 // The host seam against the simulated game: every read, write and call goes to
 // sim::SimGame::Current(), which checks it as the real process would and records it.
-// Included only through host/HostMemory.h in native builds.
+// Only declarations of what the simulated game defines (sim/SimHostMemory.cpp), so the seam
+// includes nothing above itself. Included only through host/HostMemory.h in native builds.
 #pragma once
 
 #include <bit>
