@@ -504,7 +504,7 @@ TEST(Capture, TheRadarsLostDeviceAndTheGamesResetLetThePictureGo) {
     g.HandBack(Blocks());
     g.Step(GroveStreet());
     ASSERT_TRUE(g.State().valid);
-    radar3d::ResetHook(g.game.Device().Address());
+    radar3d::LostStep(g.game.Device().Address());
     EXPECT_FALSE(g.State().valid);
     EXPECT_NE(CaptureTexture(), nullptr) << "in the managed pool: it survives the reset";
   });

@@ -232,7 +232,7 @@ TEST(IsolatedRenderer, TheBackOffDoublesAndTheGamesResetForgetsIt) {
     IR::Release();
     sim::FailNextOwnDevice();
     EXPECT_FALSE(g.Ensure());
-    radar3d::ResetHook(g.game.Device().Address());
+    radar3d::LostStep(g.game.Device().Address());
     EXPECT_TRUE(g.Ensure()) << "after the game's device was reset, at once";
   });
 }

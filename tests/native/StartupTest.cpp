@@ -199,8 +199,8 @@ void Play(const Scenario& s) {
   EXPECT_EQ(game.Device().Method(HostAddress::DeviceVtableReset) != reset, deviceHooked);
   EXPECT_EQ(game.Device().EndSceneCount(), 3);
   EXPECT_EQ(radar3d::MapAvailable(), s.map);
-  EXPECT_EQ(DeviceHooks::Has(DeviceHooks::Moment::Present, radar3d::PresentHook), s.map);
-  EXPECT_EQ(DeviceHooks::Has(DeviceHooks::Moment::Lost, radar3d::ResetHook), s.map);
+  EXPECT_EQ(DeviceHooks::Has(DeviceHooks::Moment::Present, radar3d::PresentStep), s.map);
+  EXPECT_EQ(DeviceHooks::Has(DeviceHooks::Moment::Lost, radar3d::LostStep), s.map);
   const std::vector<std::string> faults = game.Faults();
   EXPECT_TRUE(faults.empty()) << faults.front();
 }

@@ -409,13 +409,13 @@ TEST(RadarPanel, ThePresentStepInRadarMode) {
     radar3d::HudBridge::Reset();
     const HostWord device = g.game.Device().Address();
     g.game.Process().LoadModule(HostLuaHud::Module);  // the Lua HUD host, an image we cannot read
-    radar3d::PresentHook(device);
+    radar3d::PresentStep(device);
     EXPECT_FALSE(radar3d::HudBridge::Tried()) << "phone map only: no bridge";
 
     radar3d::SetPhoneMapOnly(false);
     const float route[] = {2495, -1600, 13};
     HoltmereRadar3DSetGpsRoute(route, 3);
-    radar3d::PresentHook(device);
+    radar3d::PresentStep(device);
     EXPECT_TRUE(radar3d::HudBridge::Tried()) << "the bridge, once the host is there";
     {
       radar3d::NavigationGuard guard;
@@ -427,18 +427,18 @@ TEST(RadarPanel, ThePresentStepInRadarMode) {
     g.HandBackContrast();
     ASSERT_EQ(HoltmereRadar3DDrawBackground(), 1);
     ASSERT_EQ(g.GameRender().LiveDefaultPool(), 1);
-    radar3d::PresentHook(device);
+    radar3d::PresentStep(device);
     EXPECT_EQ(g.GameRender().LiveDefaultPool(), 1) << "a usable device keeps it";
     g.GameRender().SetCooperativeLevel(render::DeviceState::Lost);
     RenderDevice::Judge(g.Game());
-    radar3d::PresentHook(device);
+    radar3d::PresentStep(device);
     EXPECT_EQ(g.GameRender().LiveDefaultPool(), 0);
 
     g.GameRender().SetCooperativeLevel(render::DeviceState::Usable);
     RenderDevice::Judge(g.Game());
     ASSERT_EQ(HoltmereRadar3DDrawBackground(), 1);
     ASSERT_EQ(g.GameRender().LiveDefaultPool(), 1);
-    radar3d::ResetHook(device);
+    radar3d::LostStep(device);
     EXPECT_EQ(g.GameRender().LiveDefaultPool(), 0);
     EXPECT_FALSE(radar3d::CaptureState::Get().valid);
   });
