@@ -74,6 +74,13 @@ struct TestGame : games::Game {
     static bool answer = true;
     return answer;
   }
+  // The counts live beside the class, not a game: a test reading them starts them here, as
+  // the tests before it in this process may have left them otherwise.
+  static void ResetCounts() {
+    Steps().clear();
+    Destroyed() = 0;
+    Answer() = true;
+  }
   ~TestGame() override { ++Destroyed(); }
   bool Frame(const games::GameInput& input, uint32_t nowMs, float elapsedMs) override {
     Steps().push_back({input, nowMs, elapsedMs});
@@ -83,12 +90,12 @@ struct TestGame : games::Game {
 };
 
 struct RouterGame : WidgetGame {
+  // What its tests told the test game does not reach the tests after them in this process.
+  ~RouterGame() { TestGame::ResetCounts(); }
   explicit RouterGame(bool device = true) : WidgetGame(device) {
     ScreenDraws().clear();
     for (std::string& field : ScreenFields()) field.clear();
-    TestGame::Steps().clear();
-    TestGame::Destroyed() = 0;
-    TestGame::Answer() = true;
+    TestGame::ResetCounts();
     WriteDictionary(dir / "router.txd",
                     {"white", "glow", "boot_mark", "g_speaker", "g_bell", "g_power", "g_back", "wall_3", "app_phone",
                      "app_text", "app_contacts", "app_camera", "app_photos", "app_maps", "app_weather", "app_stocks",

@@ -117,6 +117,7 @@ class Escape : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(Escape, ClosesTheFirstThingOpenAndLeavesLaterKeysForTheNextFrame) {
   const EscapeCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
+    TestGame::ResetCounts();  // its answer too: a game told to end would leave before Escape
     PhoneScreens::Set(ScreenId::Lock, FieldScreen);
     PhoneSession s;
     std::string error;
@@ -149,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Escape, ::testing::ValuesIn(kEscapes), testsuppo
 
 TEST(RunningGame, EscapeClosesTheGameThenThePhone) {
   EXPECT_IN_FRESH_PROCESS([] {
+    TestGame::ResetCounts();
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n14 press Escape\n18 press Escape", error));
@@ -163,6 +165,7 @@ TEST(RunningGame, EscapeClosesTheGameThenThePhone) {
 
 TEST(RunningGame, KeepsThePhoneFocusedAndTakesNoClickBesideTheScreen) {
   EXPECT_IN_FRESH_PROCESS([] {
+    TestGame::ResetCounts();
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(
