@@ -6,9 +6,9 @@
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/Goals.h"
-#include "trainer/AnimationHotkeys.h"
-#include "trainer/AnimationSequencer.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/animation/AnimationHotkeys.h"
+#include "trainer/animation/AnimationSequencer.h"
+#include "trainer/menu/TrainerMenu.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "sim/SimRender.h"
 #include "sim/SimText.h"
 #include "tests/native/GameFileFixtures.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/menu/TrainerMenu.h"
 
 namespace BenchWorld {
 namespace {

@@ -54,10 +54,10 @@ void CaptureAcceptAndUpload(benchmark::State& state) {
   render::Device game;
   RenderDevice::CreateOwn(game, 64, 64);
   sim::SimRender::Of(game).KeepRecords(false);
-  render::Com<render::Texture> texture(Render::CreateTexture(game, kWidth, kHeight, 0, render::Usage::None,
+  render::Com<render::Texture> texture(render::CreateTexture(game, kWidth, kHeight, 0, render::Usage::None,
                                                                      render::Format::A8R8G8B8, render::Pool::Managed));
   render::Com<render::Surface> readBack(
-      Render::CreateOffscreenPlain(game, kWidth, kHeight, render::Format::A8R8G8B8, render::Pool::SystemMem));
+      render::CreateOffscreenPlain(game, kWidth, kHeight, render::Format::A8R8G8B8, render::Pool::SystemMem));
   std::vector<uint32_t> picture(static_cast<size_t>(kWidth) * kHeight);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = 0xFF000000 | static_cast<uint32_t>(i * 2654435761u >> 8);
   sim::SimRender::SetPixels(readBack.Get(), picture);

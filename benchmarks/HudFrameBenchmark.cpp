@@ -44,7 +44,7 @@
 #include "phone/shell/PhoneHud.h"
 #include "phone/shell/PhoneState.h"
 #include "radar3d/PhoneMap.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/menu/TrainerMenu.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include "benchmarks/Goals.h"
 #include "host/WindowMessages.h"
 #include "sim/SimMenuItems.h"
-#include "trainer/ActionRegistry.h"
-#include "trainer/AnimationSettings.h"
-#include "trainer/AnimationsPage.h"
-#include "trainer/ControlsPage.h"
-#include "trainer/Menu.h"
 #include "trainer/TrainerHooks.h"
-#include "trainer/TrainerMenu.h"
-#include "trainer/TrainerWindow.h"
+#include "trainer/actions/ActionRegistry.h"
+#include "trainer/animation/AnimationSettings.h"
+#include "trainer/menu/TrainerMenu.h"
+#include "trainer/menu/TrainerWindow.h"
+#include "trainer/pages/AnimationsPage.h"
+#include "trainer/pages/ControlsPage.h"
+#include "trainer/pages/MenuPages.h"
 
 namespace {
 
@@ -91,14 +91,14 @@ BENCHMARK(MenuFrameControls)->Unit(benchmark::kMicrosecond);
 
 // The Player page with its money field, and the Weapons page listing its 29 weapons with
 // their icons.
-void MenuFramePlayer(benchmark::State& state) { MenuFrameOnTab(state, "Player", Menu::PlayerPage); }
-void MenuFrameWeapons(benchmark::State& state) { MenuFrameOnTab(state, "Weapons", Menu::WeaponsPage); }
+void MenuFramePlayer(benchmark::State& state) { MenuFrameOnTab(state, "Player", MenuPages::PlayerPage); }
+void MenuFrameWeapons(benchmark::State& state) { MenuFrameOnTab(state, "Weapons", MenuPages::WeaponsPage); }
 BENCHMARK(MenuFramePlayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MenuFrameWeapons)->Unit(benchmark::kMicrosecond);
 
 // The Vehicles and Skin pages: their model lists and the model preview's panel.
-void MenuFrameVehicles(benchmark::State& state) { MenuFrameOnTab(state, "Vehicles", Menu::VehiclesPage); }
-void MenuFrameSkin(benchmark::State& state) { MenuFrameOnTab(state, "Skin", Menu::SkinPage); }
+void MenuFrameVehicles(benchmark::State& state) { MenuFrameOnTab(state, "Vehicles", MenuPages::VehiclesPage); }
+void MenuFrameSkin(benchmark::State& state) { MenuFrameOnTab(state, "Skin", MenuPages::SkinPage); }
 BENCHMARK(MenuFrameVehicles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MenuFrameSkin)->Unit(benchmark::kMicrosecond);
 

@@ -11,8 +11,8 @@
 #include "benchmarks/Goals.h"
 #include "render/Render.h"
 #include "sim/SimRender.h"
-#include "trainer/PreviewMesh.h"
-#include "trainer/PreviewRenderer.h"
+#include "trainer/preview/PreviewMesh.h"
+#include "trainer/preview/PreviewRenderer.h"
 
 namespace {
 

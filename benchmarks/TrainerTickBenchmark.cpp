@@ -6,9 +6,9 @@
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/Goals.h"
-#include "trainer/Main.h"
 #include "trainer/TrainerHooks.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/TrainerStartup.h"
+#include "trainer/menu/TrainerMenu.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ void TrainerIdleTick(benchmark::State& state) {
   TrainerMenu::Close();
   const uint64_t before = AllocationCounter::Count();
   for (auto _ : state) {
-    Main::OnGameProcess();
-    Render::OnGameProcess();
+    TrainerStartup::OnGameProcess();
+    TrainerHookInstaller::OnGameProcess();
   }
   benchsupport::SteadyAllocations(state, AllocationCounter::Count() - before, static_cast<uint64_t>(state.iterations()),
                                   "an idle tick allocated");

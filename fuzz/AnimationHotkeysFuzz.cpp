@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "trainer/AnimationHotkeys.h"
+#include "trainer/animation/AnimationHotkeys.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "tests/native/GameFileFixtures.h"
-#include "trainer/GameFiles.h"
-#include "trainer/ZoneFiles.h"
+#include "trainer/catalogues/GameFiles.h"
+#include "trainer/travel/ZoneFiles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "host/HostTable.h"
-#include "trainer/ModelCatalog.h"
+#include "trainer/catalogues/ModelCatalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::WriteInput("models.ide", data, size);

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "fuzz/FuzzSupport.h"
-#include "trainer/KeyBindings.h"
+#include "trainer/actions/KeyBindings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeyBindings::Load(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "trainer/QuickState.h"
-#include "trainer/TravelState.h"
-#include "trainer/WeaponTable.h"
+#include "trainer/actions/QuickState.h"
+#include "trainer/catalogues/WeaponTable.h"
+#include "trainer/travel/TravelState.h"
 
 namespace {
 

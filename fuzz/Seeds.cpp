@@ -26,9 +26,6 @@
 #include "tests/native/PackFixture.h"
 #include "tests/shared/IniCases.h"
 #include "tests/shared/IniRoundTrip.h"
-#include "trainer/AnimationHotkeys.h"
-#include "trainer/KeyBindings.h"
-#include "trainer/QuickState.h"
 #include "tools/model/DffWriter.h"
 #include "tools/model/HandsetModel.h"
 #include "tools/picture/Picture.h"
@@ -37,6 +34,9 @@
 #include "tools/tones/ToneFiles.h"
 #include "tools/txd/TxdWriter.h"
 #include "tools/web/WebPackWriter.h"
+#include "trainer/actions/KeyBindings.h"
+#include "trainer/actions/QuickState.h"
+#include "trainer/animation/AnimationHotkeys.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "trainer/ClothesCatalog.h"
+#include "trainer/catalogues/ClothesCatalog.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "trainer/ZoneFiles.h"
+#include "trainer/travel/ZoneFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* file = std::fopen(fuzz::WriteInput("map.zon", data, size).c_str(), "r");

@@ -2,7 +2,7 @@
 // animation blocks and their references, the task that plays a named clip in a ped's
 // primary slots, the clip itself (time, speed, flags) and the pads' walk reads. Thin calls
 // and reads at the host table's addresses; the decisions are the player's
-// (trainer/AnimationPlayer). Like host/GameOperations.h, not guarded by the phone's
+// (trainer/animation/AnimationPlayer). Like host/GameOperations.h, not guarded by the phone's
 // executable check. Game's main thread only.
 //
 // Index

@@ -18,7 +18,7 @@
 #include "phone/shell/ShellGlobals.h"
 #include "radar3d/MapsSetup.h"
 #include "render/GameDevice.h"
-#include "trainer/Main.h"
+#include "trainer/TrainerStartup.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void AfterGameProcess() {
 void ProcessAttach() {
   // The trainer first: it writes the log's first lines, and its hook on the game-process
   // call must be in place before the phone's frame hook, which chains onto it.
-  Main::Start();
+  TrainerStartup::Start();
   radar3d::InitNavigationLock();
   Platform::RunThread(StartThread);
 }

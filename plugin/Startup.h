@@ -10,7 +10,7 @@
 #include "host/Version.h"  // kPhoneVersion
 
 // What DllMain does on process attach, apart from the Win32-only call that turns off
-// thread notifications: start the trainer (Main::Start), make the radar's navigation lock
+// thread notifications: start the trainer (TrainerStartup::Start), make the radar's navigation lock
 // ready and start StartThread, returning at once, under the loader lock.
 void ProcessAttach();
 

@@ -47,7 +47,7 @@ PixelRows RowsOf(const PixelLock& lock) { return {lock.Row(0), lock.Pitch(), loc
 // Levels 1 and on, each from the one before; stops at the first lock that fails (the
 // picture stays accepted: a chain filled part way only blurs further off).
 void FillMipChain(Texture* texture) {
-  const uint32_t levels = Render::LevelCount(texture);
+  const uint32_t levels = render::LevelCount(texture);
   for (uint32_t level = 1; level < levels; ++level) {
     PixelLock from, to;
     if (!from.Level(texture, level - 1, Format::A8R8G8B8, LockFlag::ReadOnly)) return;
@@ -203,7 +203,7 @@ void Step(Device& game, const ViewSample& view, const CaptureScene& scene) {
 
   IsolatedRenderer::State& renderer = IsolatedRenderer::Current();
   if (!s.texture) {
-    s.texture.Reset(Render::CreateTexture(game, renderer.captureWidth, renderer.captureHeight, 0, Usage::None,
+    s.texture.Reset(render::CreateTexture(game, renderer.captureWidth, renderer.captureHeight, 0, Usage::None,
                                           Format::A8R8G8B8, Pool::Managed));
     if (!s.texture) return;
   }

@@ -68,7 +68,7 @@ void ForEachGroup(const TileRange& range, Visit visit) {
   });
 }
 
-void SetState(Device& d, RenderState state, uint32_t value) { Render::SetRenderState(d, state, value); }
+void SetState(Device& d, RenderState state, uint32_t value) { render::SetRenderState(d, state, value); }
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
@@ -133,7 +133,7 @@ int DrawOpaque(const Pass& p, const TileRange& range, int32_t& tiles, bool& tran
 // behind where the depth is exactly theirs, so only their nearest surface shows.
 int DrawTranslucent(const Pass& p, const TileRange& range, uint32_t sky, uint32_t grade, bool blendFactor) {
   Device& d = p.device;
-  Render::SetFvf(d, kTileFvf);
+  render::SetFvf(d, kTileFvf);
   IsolatedRenderer::SetMapStages();
   SetState(d, RenderState::TextureFactor, sky & 0xFFFFFF);
   int draws = 0;
@@ -175,9 +175,9 @@ int DrawTranslucent(const Pass& p, const TileRange& range, uint32_t sky, uint32_
 
 void SetSceneStates(Device& d, uint32_t sky, uint32_t factor) {
   const IsolatedRenderer::State& r = IsolatedRenderer::Current();
-  Render::SetVertexShader(d, nullptr);
-  Render::SetPixelShader(d, nullptr);
-  Render::SetFvf(d, kTileFvf);
+  render::SetVertexShader(d, nullptr);
+  render::SetPixelShader(d, nullptr);
+  render::SetFvf(d, kTileFvf);
   SetState(d, RenderState::Lighting, 0);
   SetState(d, RenderState::FogEnable, 1);
   SetState(d, RenderState::RangeFogEnable, 0);
@@ -191,13 +191,13 @@ void SetSceneStates(Device& d, uint32_t sky, uint32_t factor) {
   SetState(d, RenderState::CullMode, Cull::None);
   SetState(d, RenderState::TextureFactor, factor);
   IsolatedRenderer::SetMapStages();
-  Render::SetSamplerState(d, 0, SamplerState::AddressU, Address::Clamp);
-  Render::SetSamplerState(d, 0, SamplerState::AddressV, Address::Clamp);
+  render::SetSamplerState(d, 0, SamplerState::AddressU, Address::Clamp);
+  render::SetSamplerState(d, 0, SamplerState::AddressV, Address::Clamp);
   const uint32_t anisotropy = r.caps.maxAnisotropy;
-  Render::SetSamplerState(d, 0, SamplerState::MinFilter, anisotropy > 1 ? Filter::Anisotropic : Filter::Linear);
-  Render::SetSamplerState(d, 0, SamplerState::MaxAnisotropy, anisotropy);
-  Render::SetSamplerState(d, 0, SamplerState::MagFilter, Filter::Linear);
-  Render::SetSamplerState(d, 0, SamplerState::MipFilter, Filter::None);
+  render::SetSamplerState(d, 0, SamplerState::MinFilter, anisotropy > 1 ? Filter::Anisotropic : Filter::Linear);
+  render::SetSamplerState(d, 0, SamplerState::MaxAnisotropy, anisotropy);
+  render::SetSamplerState(d, 0, SamplerState::MagFilter, Filter::Linear);
+  render::SetSamplerState(d, 0, SamplerState::MipFilter, Filter::None);
   SetState(d, RenderState::MultisampleAntialias, r.multisample.type != 0 ? 1 : 0);
 }
 
@@ -284,9 +284,9 @@ bool Render(Device& game, const ViewSample& v, uint8_t hour, uint8_t minute) {
   const Matrix camera = Transform(axes);
   const Matrix projection = Projection(aspect);
   const Matrix identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-  Render::SetTransform(d, TransformKind::World, camera);
-  Render::SetTransform(d, TransformKind::View, identity);
-  Render::SetTransform(d, TransformKind::Projection, projection);
+  render::SetTransform(d, TransformKind::World, camera);
+  render::SetTransform(d, TransformKind::View, identity);
+  render::SetTransform(d, TransformKind::Projection, projection);
 
   const uint32_t sky = SkyColour(hour, minute);
   s.last.skyColour = sky;
@@ -294,11 +294,11 @@ bool Render(Device& game, const ViewSample& v, uint8_t hour, uint8_t minute) {
 
   // The phone map draws on this device too, at a size of its own.
   IsolatedRenderer::BindTargets(renderer.captureWidth, renderer.captureHeight);
-  Render::Clear(d, ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, sky, 1.0f, 0);
-  if (!Render::BeginScene(d)) return false;
+  render::Clear(d, ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, sky, 1.0f, 0);
+  if (!render::BeginScene(d)) return false;
   SetSceneStates(d, sky, factor);
   DeviceCaps caps;
-  const uint32_t maxPrimitives = Render::GetCaps(d, caps) ? caps.maxPrimitiveCount : 0;
+  const uint32_t maxPrimitives = render::GetCaps(d, caps) ? caps.maxPrimitiveCount : 0;
 
   const float reach = Reach(aspect);
   const bool groundDrawn = IsolatedRenderer::DrawGround(v.x, v.y, kGroundShare * reach);
@@ -329,8 +329,8 @@ bool Render(Device& game, const ViewSample& v, uint8_t hour, uint8_t minute) {
   // The ground left the stages for itself; the tiles want the map's again (their baked
   // light with two stages).
   IsolatedRenderer::SetMapStages();
-  Render::SetStageState(d, 0, StageState::AlphaOp, StageOp::SelectArg1);
-  Render::SetStageState(d, 0, StageState::AlphaArg1, StageArg::TFactor);
+  render::SetStageState(d, 0, StageState::AlphaOp, StageOp::SelectArg1);
+  render::SetStageState(d, 0, StageState::AlphaArg1, StageArg::TFactor);
   const Pass pass{d, camera, {projection.m[0][0], projection.m[1][1], kNearPlane, kFarPlane}, maxPrimitives};
   int32_t tiles = 0;
   bool translucent = false;
@@ -341,7 +341,7 @@ bool Render(Device& game, const ViewSample& v, uint8_t hour, uint8_t minute) {
   s.last.view = {camera, v.z, true};
   ProjectMarkers(camera, v.z);
 
-  const bool ended = Render::EndScene(d);
+  const bool ended = render::EndScene(d);
   s.last.tileCount = tiles;
   s.last.draws = draws;
   s.last.groundOnly = draws == 0 && groundDrawn;

@@ -70,9 +70,9 @@ CompositeState& State() {
   return state;
 }
 
-void SetState(Device& d, RenderState state, uint32_t value) { Render::SetRenderState(d, state, value); }
+void SetState(Device& d, RenderState state, uint32_t value) { render::SetRenderState(d, state, value); }
 void SetStage(Device& d, uint32_t stage, StageState state, uint32_t value) {
-  Render::SetStageState(d, stage, state, value);
+  render::SetStageState(d, stage, state, value);
 }
 
 // Stage 0 for the capture and the backdrop: the texture's colour, the factor's alpha.
@@ -95,7 +95,7 @@ uint32_t Anisotropy(Device& d) {
   if (s.anisotropy != 0) return s.anisotropy;
   DeviceCaps caps;
   s.anisotropy = 1;
-  if (Render::GetCaps(d, caps) && caps.anisotropicMinFilter) {
+  if (render::GetCaps(d, caps) && caps.anisotropicMinFilter) {
     s.anisotropy = std::clamp(caps.maxAnisotropy, 1u, kMaxAnisotropy);
   }
   Log::Print("radar3d: composite sampler using %ux anisotropy", s.anisotropy);
@@ -104,12 +104,12 @@ uint32_t Anisotropy(Device& d) {
 
 // Every state the panel relies on, whatever the game left.
 void SetPanelStates(Device& d, Texture* capture) {
-  Render::SetVertexDecl(d, nullptr);
-  Render::SetVertexShader(d, nullptr);
-  Render::SetPixelShader(d, nullptr);
-  Render::SetTexture(d, 0, capture);
-  for (uint32_t stage = 1; stage < 4; ++stage) Render::SetTexture(d, stage, nullptr);
-  Render::SetFvf(d, kTexturedFvf);
+  render::SetVertexDecl(d, nullptr);
+  render::SetVertexShader(d, nullptr);
+  render::SetPixelShader(d, nullptr);
+  render::SetTexture(d, 0, capture);
+  for (uint32_t stage = 1; stage < 4; ++stage) render::SetTexture(d, stage, nullptr);
+  render::SetFvf(d, kTexturedFvf);
   SetState(d, RenderState::CullMode, Cull::None);
   SetState(d, RenderState::FillMode, Fill::Solid);
   SetState(d, RenderState::BlendOp, BlendOperation::Add);
@@ -132,12 +132,12 @@ void SetPanelStates(Device& d, Texture* capture) {
     SetStage(d, stage, StageState::AlphaOp, StageOp::Disable);
   }
   const uint32_t anisotropy = Anisotropy(d);
-  Render::SetSamplerState(d, 0, SamplerState::AddressU, Address::Clamp);
-  Render::SetSamplerState(d, 0, SamplerState::AddressV, Address::Clamp);
-  Render::SetSamplerState(d, 0, SamplerState::MinFilter, anisotropy > 1 ? Filter::Anisotropic : Filter::Linear);
-  Render::SetSamplerState(d, 0, SamplerState::MaxAnisotropy, anisotropy);
-  Render::SetSamplerState(d, 0, SamplerState::MagFilter, Filter::Linear);
-  Render::SetSamplerState(d, 0, SamplerState::MipFilter, Filter::Linear);
+  render::SetSamplerState(d, 0, SamplerState::AddressU, Address::Clamp);
+  render::SetSamplerState(d, 0, SamplerState::AddressV, Address::Clamp);
+  render::SetSamplerState(d, 0, SamplerState::MinFilter, anisotropy > 1 ? Filter::Anisotropic : Filter::Linear);
+  render::SetSamplerState(d, 0, SamplerState::MaxAnisotropy, anisotropy);
+  render::SetSamplerState(d, 0, SamplerState::MagFilter, Filter::Linear);
+  render::SetSamplerState(d, 0, SamplerState::MipFilter, Filter::Linear);
 }
 
 // The fan of the rounded rectangle: its centre, then the ring, textured across the panel.
@@ -151,7 +151,7 @@ void FillFan(const PanelGeometry& p, const PanelRing& ring, TexturedVertex (&fan
 }
 
 bool DrawFan(Device& d, const TexturedVertex (&fan)[kRingPoints + 1]) {
-  return Render::DrawUp(d, Primitive::TriangleFan, kRingPoints - 1, fan, sizeof(TexturedVertex));
+  return render::DrawUp(d, Primitive::TriangleFan, kRingPoints - 1, fan, sizeof(TexturedVertex));
 }
 
 // The emblem's texture, made once from the mask: white, the mask's alpha. A texture that
@@ -160,7 +160,7 @@ Texture* Emblem(Device& d) {
   CompositeState& s = State();
   if (s.emblem) return s.emblem.Get();
   constexpr uint32_t side = Embedded::kEmblemSide;
-  s.emblem.Reset(Render::CreateTexture(d, side, side, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
+  s.emblem.Reset(render::CreateTexture(d, side, side, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
   if (!s.emblem) return nullptr;
   PixelLock lock;
   if (!lock.Level(s.emblem.Get(), 0, Format::A8R8G8B8, LockFlag::None) || lock.Width() != side ||
@@ -192,22 +192,22 @@ void DrawEmblem(Device& d, float x, float y, float size, Texture* capture) {
   if (!emblem) return;
   TexturedVertex quad[4];
   Quad(x, y, x + size, y + size, quad);
-  Render::SetTexture(d, 0, emblem);
+  render::SetTexture(d, 0, emblem);
   SetState(d, RenderState::TextureFactor, kEmblemFactor);
   SetStage(d, 0, StageState::ColorOp, StageOp::SelectArg1);
   SetStage(d, 0, StageState::ColorArg1, StageArg::TFactor);
   SetStage(d, 0, StageState::AlphaOp, StageOp::Modulate);
   SetStage(d, 0, StageState::AlphaArg1, StageArg::Texture);
   SetStage(d, 0, StageState::AlphaArg2, StageArg::TFactor);
-  Render::DrawUp(d, Primitive::TriangleStrip, 2, quad, sizeof(TexturedVertex));
-  Render::SetTexture(d, 0, capture);
+  render::DrawUp(d, Primitive::TriangleStrip, 2, quad, sizeof(TexturedVertex));
+  render::SetTexture(d, 0, capture);
   SetState(d, RenderState::TextureFactor, kCaptureFactor);
   CaptureStage(d);
 }
 
 void DrawDots(Device& d, float x, float y, float spacing, float half, Texture* capture) {
-  Render::SetTexture(d, 0, nullptr);
-  Render::SetFvf(d, kColouredFvf);
+  render::SetTexture(d, 0, nullptr);
+  render::SetFvf(d, kColouredFvf);
   DiffuseStage(d);
   const uint32_t bright = BrightDot(Platform::TickCount());
   for (uint32_t j = 0; j < 3; ++j) {
@@ -217,10 +217,10 @@ void DrawDots(Device& d, float x, float y, float spacing, float half, Texture* c
                                       {dx + half, y - half, 0, 1, colour},
                                       {dx - half, y + half, 0, 1, colour},
                                       {dx + half, y + half, 0, 1, colour}};
-    Render::DrawUp(d, Primitive::TriangleStrip, 2, square, sizeof(ColouredVertex));
+    render::DrawUp(d, Primitive::TriangleStrip, 2, square, sizeof(ColouredVertex));
   }
-  Render::SetTexture(d, 0, capture);
-  Render::SetFvf(d, kTexturedFvf);
+  render::SetTexture(d, 0, capture);
+  render::SetFvf(d, kTexturedFvf);
   SetState(d, RenderState::TextureFactor, kCaptureFactor);
   CaptureStage(d);
 }
@@ -228,14 +228,14 @@ void DrawDots(Device& d, float x, float y, float spacing, float half, Texture* c
 void DrawBorder(Device& d, const PanelRing& ring) {
   ColouredVertex line[kRingPoints];
   for (uint32_t i = 0; i < kRingPoints; ++i) line[i] = {ring.x[i] + 0.5f, ring.y[i] + 0.5f, 0, 1, kBorderColour};
-  Render::SetFvf(d, kColouredFvf);
-  Render::SetTexture(d, 0, nullptr);
+  render::SetFvf(d, kColouredFvf);
+  render::SetTexture(d, 0, nullptr);
   SetState(d, RenderState::AlphaBlendEnable, 1);
   SetState(d, RenderState::SrcBlend, Blend::SrcAlpha);
   SetState(d, RenderState::DestBlend, Blend::InvSrcAlpha);
   DiffuseStage(d);
   SetState(d, RenderState::AntialiasedLineEnable, 1);
-  Render::DrawUp(d, Primitive::LineStrip, kRingPoints - 1, line, sizeof(ColouredVertex));
+  render::DrawUp(d, Primitive::LineStrip, kRingPoints - 1, line, sizeof(ColouredVertex));
   SetState(d, RenderState::AntialiasedLineEnable, 0);
 }
 
@@ -244,10 +244,10 @@ void DrawBackdrop(Device& d, const PanelGeometry& p, float screenWidth, float sc
                   const TexturedVertex (&fan)[kRingPoints + 1], Texture* capture) {
   CompositeState& s = State();
   if (!s.backdropSurface) {
-    s.backdrop.Adopt(d, Render::CreateTexture(d, kBackdropSide, kBackdropSide, 1, Usage::RenderTarget,
+    s.backdrop.Adopt(d, render::CreateTexture(d, kBackdropSide, kBackdropSide, 1, Usage::RenderTarget,
                                               Format::A8R8G8B8, Pool::Default));
     if (!s.backdrop) return;
-    s.backdropSurface.Adopt(d, Render::SurfaceLevel(s.backdrop.Get(), 0));
+    s.backdropSurface.Adopt(d, render::SurfaceLevel(s.backdrop.Get(), 0));
     if (!s.backdropSurface) {
       s.backdrop.Reset();
       return;
@@ -259,14 +259,14 @@ void DrawBackdrop(Device& d, const PanelGeometry& p, float screenWidth, float sc
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   bool copied = false;
   {
-    Com<Surface> target(Render::GetRenderTarget(d, 0));
-    if (target) copied = Render::StretchRect(d, target.Get(), &rect, s.backdropSurface.Get(), nullptr, true);
+    Com<Surface> target(render::GetRenderTarget(d, 0));
+    if (target) copied = render::StretchRect(d, target.Get(), &rect, s.backdropSurface.Get(), nullptr, true);
   }
   if (!copied) return;
-  Render::SetTexture(d, 0, s.backdrop.Get());
+  render::SetTexture(d, 0, s.backdrop.Get());
   SetState(d, RenderState::TextureFactor, kOpaqueFactor);
   DrawFan(d, fan);
-  Render::SetTexture(d, 0, capture);
+  render::SetTexture(d, 0, capture);
   SetState(d, RenderState::TextureFactor, kCaptureFactor);
 }
 
@@ -278,7 +278,7 @@ void DrawDisc(Device& d, float x, float y, float radius, uint32_t colour) {
     const float angle = static_cast<float>(j) * 2 * kPi / kDiscTriangles;
     fan[j + 1] = {x + radius * std::cos(angle), y + radius * std::sin(angle), 0, 1, colour};
   }
-  Render::DrawUp(d, Primitive::TriangleFan, kDiscTriangles, fan, sizeof(ColouredVertex));
+  render::DrawUp(d, Primitive::TriangleFan, kDiscTriangles, fan, sizeof(ColouredVertex));
 }
 
 uint32_t WithAlpha(uint32_t colour, float alpha) {
@@ -352,8 +352,8 @@ bool DrawOn(Device& d, float screenWidth, float screenHeight) {
   TexturedVertex fan[kRingPoints + 1];
   FillFan(p, ring, fan);
 
-  const uint32_t inheritedCull = Render::GetRenderState(d, RenderState::CullMode);
-  const uint32_t inheritedBlendOp = Render::GetRenderState(d, RenderState::BlendOp);
+  const uint32_t inheritedCull = render::GetRenderState(d, RenderState::CullMode);
+  const uint32_t inheritedBlendOp = render::GetRenderState(d, RenderState::BlendOp);
   SetPanelStates(d, picture);
   DrawBackdrop(d, p, screenWidth, screenHeight, fan, picture);
   const bool drawn = DrawFan(d, fan);
@@ -364,7 +364,7 @@ bool DrawOn(Device& d, float screenWidth, float screenHeight) {
     s.logged = true;
     s.lastLogTick = now;
     Viewport viewport{};
-    Render::GetViewport(d, viewport);
+    render::GetViewport(d, viewport);
     Log::Print("radar3d: composite hr=%08X inheritedCull=%u blendOp=%u viewport=%u,%u %ux%u texture=%p",
                drawn ? 0u : 0x80004005u, inheritedCull, inheritedBlendOp, viewport.x, viewport.y, viewport.width,
                viewport.height, static_cast<void*>(picture));
@@ -416,8 +416,8 @@ void DrawMarkers(Device& d, float cx, float cy, float hw, float hh, float scale)
   if (!all.markers[0].active && !all.markers[1].active) return;
   const RadarSettings& settings = RadarConfig::Current();
   const MarkerRadii radii = MarkerRadiiFor(settings.MarkerSize, settings.MarkerOutlineWidth, scale);
-  Render::SetTexture(d, 0, nullptr);
-  Render::SetFvf(d, kColouredFvf);
+  render::SetTexture(d, 0, nullptr);
+  render::SetFvf(d, kColouredFvf);
   SetState(d, RenderState::ZEnable, 0);
   SetState(d, RenderState::FogEnable, 0);
   SetState(d, RenderState::AlphaBlendEnable, 1);

@@ -36,25 +36,25 @@ bool Create(State& s) {
   if (!RenderDevice::CreateOwn(s.device, w, h, kWindowClass)) return false;
   Device& d = s.device;
   s.multisample = ChooseMultisample([&d](uint32_t samples, uint32_t& levels) {
-    return Render::CheckMultiSample(d, Format::A8R8G8B8, Format::D24S8, samples, levels);
+    return render::CheckMultiSample(d, Format::A8R8G8B8, Format::D24S8, samples, levels);
   });
 
-  s.target.Adopt(d, Render::CreateRenderTarget(d, w, h, Format::A8R8G8B8, 0, 0, false));
+  s.target.Adopt(d, render::CreateRenderTarget(d, w, h, Format::A8R8G8B8, 0, 0, false));
   if (!s.target) return false;
   if (s.multisample.type) {
-    s.multisampled.Adopt(d, Render::CreateRenderTarget(d, w, h, Format::A8R8G8B8, s.multisample.type,
+    s.multisampled.Adopt(d, render::CreateRenderTarget(d, w, h, Format::A8R8G8B8, s.multisample.type,
                                                        s.multisample.quality, false));
     // The check passed but the target would not come: go on without multisampling.
     if (!s.multisampled) s.multisample = {};
   }
-  s.depth.Adopt(d, Render::CreateDepthStencil(d, w, h, Format::D24S8, s.multisample.type, s.multisample.quality, true));
+  s.depth.Adopt(d, render::CreateDepthStencil(d, w, h, Format::D24S8, s.multisample.type, s.multisample.quality, true));
   if (!s.depth) return false;
-  s.readBack.Reset(Render::CreateOffscreenPlain(d, w, h, Format::A8R8G8B8, Pool::SystemMem));
+  s.readBack.Reset(render::CreateOffscreenPlain(d, w, h, Format::A8R8G8B8, Pool::SystemMem));
   if (!s.readBack) return false;
   BindTargets(w, h);
 
   DeviceCaps caps;
-  if (Render::GetCaps(d, caps)) s.caps = ChooseCaps(caps, s.caps.maxAnisotropy);
+  if (render::GetCaps(d, caps)) s.caps = ChooseCaps(caps, s.caps.maxAnisotropy);
   return true;
 }
 
@@ -107,9 +107,9 @@ Surface* DrawTarget() { return g_state.multisampled ? g_state.multisampled.Get()
 
 bool BindTargets(uint32_t width, uint32_t height) {
   Device& d = g_state.device;
-  const bool target = Render::SetRenderTarget(d, 0, DrawTarget());
-  const bool depth = Render::SetDepthStencil(d, g_state.depth.Get());
-  const bool viewport = Render::SetViewport(d, {0, 0, width, height, 0.0f, 1.0f});
+  const bool target = render::SetRenderTarget(d, 0, DrawTarget());
+  const bool depth = render::SetDepthStencil(d, g_state.depth.Get());
+  const bool viewport = render::SetViewport(d, {0, 0, width, height, 0.0f, 1.0f});
   return target && depth && viewport;
 }
 
@@ -117,9 +117,9 @@ bool ReadBack(uint32_t width, uint32_t height) {
   State& s = g_state;
   if (s.multisampled) {
     const Rect area{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
-    if (!Render::StretchRect(s.device, s.multisampled.Get(), &area, s.target.Get(), &area, false)) return false;
+    if (!render::StretchRect(s.device, s.multisampled.Get(), &area, s.target.Get(), &area, false)) return false;
   }
-  return Render::GetRenderTargetData(s.device, s.target.Get(), s.readBack.Get());
+  return render::GetRenderTargetData(s.device, s.target.Get(), s.readBack.Get());
 }
 
 // [SECTION] Choices from what the adapter offers
@@ -158,7 +158,7 @@ uint32_t RetryDelayMs(uint32_t failures) {
 void SetMapStages() {
   Device& d = g_state.device;
   const auto stage = [&d](uint32_t index, StageState state, uint32_t value) {
-    Render::SetStageState(d, index, state, value);
+    render::SetStageState(d, index, state, value);
   };
   if (g_state.caps.twoStages) {
     stage(0, StageState::ColorOp, StageOp::Modulate);
@@ -166,7 +166,7 @@ void SetMapStages() {
     stage(0, StageState::ColorArg2, StageArg::Diffuse);
     stage(0, StageState::AlphaOp, StageOp::SelectArg1);
     stage(0, StageState::AlphaArg1, StageArg::TFactor);
-    Render::SetTexture(d, 1, nullptr);
+    render::SetTexture(d, 1, nullptr);
     stage(1, StageState::ColorOp, StageOp::BlendFactorAlpha);
     stage(1, StageState::ColorArg1, StageArg::Current);
     stage(1, StageState::ColorArg2, StageArg::TFactor);
@@ -185,26 +185,26 @@ void SetMapStages() {
 }
 
 void DisableStageOne() {
-  Render::SetStageState(g_state.device, 1, StageState::ColorOp, StageOp::Disable);
-  Render::SetStageState(g_state.device, 1, StageState::AlphaOp, StageOp::Disable);
+  render::SetStageState(g_state.device, 1, StageState::ColorOp, StageOp::Disable);
+  render::SetStageState(g_state.device, 1, StageState::AlphaOp, StageOp::Disable);
 }
 
 void SetDiffuseDrawing() {
   Device& d = g_state.device;
   DisableStageOne();
-  Render::SetTexture(d, 0, nullptr);
-  Render::SetFvf(d, Fvf::Xyz | Fvf::Diffuse);
-  Render::SetStageState(d, 0, StageState::ColorOp, StageOp::SelectArg1);
-  Render::SetStageState(d, 0, StageState::ColorArg1, StageArg::Diffuse);
-  Render::SetStageState(d, 0, StageState::AlphaOp, StageOp::SelectArg1);
-  Render::SetStageState(d, 0, StageState::AlphaArg1, StageArg::Diffuse);
+  render::SetTexture(d, 0, nullptr);
+  render::SetFvf(d, Fvf::Xyz | Fvf::Diffuse);
+  render::SetStageState(d, 0, StageState::ColorOp, StageOp::SelectArg1);
+  render::SetStageState(d, 0, StageState::ColorArg1, StageArg::Diffuse);
+  render::SetStageState(d, 0, StageState::AlphaOp, StageOp::SelectArg1);
+  render::SetStageState(d, 0, StageState::AlphaArg1, StageArg::Diffuse);
 }
 
 bool DrawGround(float centreX, float centreY, float half) {
   Device& d = g_state.device;
   SetDiffuseDrawing();
-  Render::SetRenderState(d, RenderState::AlphaBlendEnable, 0);
-  Render::SetRenderState(d, RenderState::ZWriteEnable, 1);
+  render::SetRenderState(d, RenderState::AlphaBlendEnable, 0);
+  render::SetRenderState(d, RenderState::ZWriteEnable, 1);
 
   const float step = 2.0f * half / kGroundCells;
   const float west = centreX - half, south = centreY - half;
@@ -217,13 +217,13 @@ bool DrawGround(float centreX, float centreY, float half) {
       strip[2 * column] = {x, bottom, kGroundHeight, kGroundColour};
       strip[2 * column + 1] = {x, top, kGroundHeight, kGroundColour};
     }
-    drawn |= Render::DrawUp(d, Primitive::TriangleStrip, 2 * kGroundCells, strip, sizeof(GroundVertex));
+    drawn |= render::DrawUp(d, Primitive::TriangleStrip, 2 * kGroundCells, strip, sizeof(GroundVertex));
   }
 
-  Render::SetFvf(d, kTileFvf);
-  Render::SetStageState(d, 0, StageState::ColorOp, StageOp::BlendFactorAlpha);
-  Render::SetStageState(d, 0, StageState::ColorArg1, StageArg::Texture);
-  Render::SetStageState(d, 0, StageState::ColorArg2, StageArg::TFactor);
+  render::SetFvf(d, kTileFvf);
+  render::SetStageState(d, 0, StageState::ColorOp, StageOp::BlendFactorAlpha);
+  render::SetStageState(d, 0, StageState::ColorArg1, StageArg::Texture);
+  render::SetStageState(d, 0, StageState::ColorArg2, StageArg::TFactor);
   return drawn;
 }
 

@@ -141,30 +141,30 @@ bool RadarReady() {
 
 void SetDrawingStates(Device& d, const PhoneMap::Camera& camera) {
   static const Matrix kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-  Render::SetTransform(d, TransformKind::World, camera.view);
-  Render::SetTransform(d, TransformKind::View, kIdentity);
-  Render::SetTransform(d, TransformKind::Projection, camera.projection);
-  Render::SetVertexShader(d, nullptr);
-  Render::SetPixelShader(d, nullptr);
-  Render::SetRenderState(d, RenderState::Lighting, 0);
-  Render::SetRenderState(d, RenderState::FogEnable, 0);
-  Render::SetRenderState(d, RenderState::ZEnable, 1);
-  Render::SetRenderState(d, RenderState::ZFunc, Compare::LessEqual);
-  Render::SetRenderState(d, RenderState::ZWriteEnable, 1);
-  Render::SetRenderState(d, RenderState::CullMode, Cull::None);
-  Render::SetRenderState(d, RenderState::AlphaBlendEnable, 0);
-  Render::SetRenderState(d, RenderState::ColorWriteEnable, 0xF);
+  render::SetTransform(d, TransformKind::World, camera.view);
+  render::SetTransform(d, TransformKind::View, kIdentity);
+  render::SetTransform(d, TransformKind::Projection, camera.projection);
+  render::SetVertexShader(d, nullptr);
+  render::SetPixelShader(d, nullptr);
+  render::SetRenderState(d, RenderState::Lighting, 0);
+  render::SetRenderState(d, RenderState::FogEnable, 0);
+  render::SetRenderState(d, RenderState::ZEnable, 1);
+  render::SetRenderState(d, RenderState::ZFunc, Compare::LessEqual);
+  render::SetRenderState(d, RenderState::ZWriteEnable, 1);
+  render::SetRenderState(d, RenderState::CullMode, Cull::None);
+  render::SetRenderState(d, RenderState::AlphaBlendEnable, 0);
+  render::SetRenderState(d, RenderState::ColorWriteEnable, 0xF);
   // An opaque white factor: the map's own colour, not graded towards any sky.
-  Render::SetRenderState(d, RenderState::TextureFactor, 0xFFFFFFFF);
+  render::SetRenderState(d, RenderState::TextureFactor, 0xFFFFFFFF);
 }
 
 void SetSampling(Device& d, uint32_t maxAnisotropy) {
-  Render::SetSamplerState(d, 0, SamplerState::AddressU, Address::Clamp);
-  Render::SetSamplerState(d, 0, SamplerState::AddressV, Address::Clamp);
-  Render::SetSamplerState(d, 0, SamplerState::MinFilter, maxAnisotropy < 2 ? Filter::Linear : Filter::Anisotropic);
-  Render::SetSamplerState(d, 0, SamplerState::MaxAnisotropy, maxAnisotropy);
-  Render::SetSamplerState(d, 0, SamplerState::MagFilter, Filter::Linear);
-  Render::SetSamplerState(d, 0, SamplerState::MipFilter, Filter::None);
+  render::SetSamplerState(d, 0, SamplerState::AddressU, Address::Clamp);
+  render::SetSamplerState(d, 0, SamplerState::AddressV, Address::Clamp);
+  render::SetSamplerState(d, 0, SamplerState::MinFilter, maxAnisotropy < 2 ? Filter::Linear : Filter::Anisotropic);
+  render::SetSamplerState(d, 0, SamplerState::MaxAnisotropy, maxAnisotropy);
+  render::SetSamplerState(d, 0, SamplerState::MagFilter, Filter::Linear);
+  render::SetSamplerState(d, 0, SamplerState::MipFilter, Filter::None);
 }
 
 // The tiles of the view, nearest first; at most one tile not yet in the cache is loaded.
@@ -172,7 +172,7 @@ void SetSampling(Device& d, uint32_t maxAnisotropy) {
 bool DrawTiles(Device& d, const PhoneMapRequest& request, const PhoneMap::Camera& camera) {
   DeviceCaps caps;
   const uint32_t maxPrimitives =
-      Render::GetCaps(d, caps) && caps.maxPrimitiveCount ? caps.maxPrimitiveCount : kDefaultMaxPrimitives;
+      render::GetCaps(d, caps) && caps.maxPrimitiveCount ? caps.maxPrimitiveCount : kDefaultMaxPrimitives;
   const PhoneMap::TileOrder order = PhoneMap::OrderTiles(camera.range, request.x, request.y);
   bool complete = true, loadedOne = false;
   for (uint32_t i = 0; i < order.count; ++i) {
@@ -243,7 +243,7 @@ Texture* PhoneMapView(Device& game, const PhoneMapRequest& request, uint32_t wid
     // The old picture goes with its texture, and with it the camera to place icons by.
     cache.texture.Reset();
     cache.valid = false;
-    cache.texture.Reset(Render::CreateTexture(game, w, h, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
+    cache.texture.Reset(render::CreateTexture(game, w, h, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
     if (!cache.texture) return nullptr;
     cache.width = w;
     cache.height = h;
@@ -253,9 +253,9 @@ Texture* PhoneMapView(Device& game, const PhoneMapRequest& request, uint32_t wid
   Device& d = radar.device;
   const Viewport whole{0, 0, radar.captureWidth, radar.captureHeight, 0.0f, 1.0f};
   IR::BindTargets(w, h);
-  Render::Clear(d, ClearFlag::Target | ClearFlag::ZBuffer, PhoneMap::kClearColour, 1.0f, 0);
-  if (!Render::BeginScene(d)) {
-    Render::SetViewport(d, whole);
+  render::Clear(d, ClearFlag::Target | ClearFlag::ZBuffer, PhoneMap::kClearColour, 1.0f, 0);
+  if (!render::BeginScene(d)) {
+    render::SetViewport(d, whole);
     return nullptr;
   }
   SetDrawingStates(d, camera);
@@ -266,8 +266,8 @@ Texture* PhoneMapView(Device& game, const PhoneMapRequest& request, uint32_t wid
                      Platform::TickCount64());
   const bool complete = DrawTiles(d, request, camera);
   IR::DisableStageOne();
-  const bool rendered = Render::EndScene(d) && IR::ReadBack(w, h);
-  Render::SetViewport(d, whole);
+  const bool rendered = render::EndScene(d) && IR::ReadBack(w, h);
+  render::SetViewport(d, whole);
   EvictIfFull(camera.range);
 
   if (!rendered || !CopyOpaque(cache.texture.Get(), w, h)) return nullptr;

@@ -26,12 +26,12 @@ void SetRibbonDrawn(bool drawn) {
 }
 
 void SetDepthBias(Device& d, float slope, float bias) {
-  Render::SetRenderState(d, RenderState::SlopeScaleDepthBias, std::bit_cast<uint32_t>(slope));
-  Render::SetRenderState(d, RenderState::DepthBias, std::bit_cast<uint32_t>(bias));
+  render::SetRenderState(d, RenderState::SlopeScaleDepthBias, std::bit_cast<uint32_t>(slope));
+  render::SetRenderState(d, RenderState::DepthBias, std::bit_cast<uint32_t>(bias));
 }
 
 bool Draw(Device& d, const RibbonVertex* vertices, uint32_t count) {
-  return Render::DrawUp(d, Primitive::TriangleStrip, count - 2, vertices, sizeof(RibbonVertex));
+  return render::DrawUp(d, Primitive::TriangleStrip, count - 2, vertices, sizeof(RibbonVertex));
 }
 
 // The connector as a strip of one pass: the curve's points but the last, fading in, then
@@ -101,12 +101,12 @@ void DrawRibbon(const RouteGeometry* route, float x, float y, float z, float hea
   IsolatedRenderer::State& renderer = IsolatedRenderer::Current();
   Device& d = renderer.device;
   IsolatedRenderer::SetDiffuseDrawing();
-  Render::SetRenderState(d, RenderState::AlphaBlendEnable, 1);
-  Render::SetRenderState(d, RenderState::SrcBlend, Blend::SrcAlpha);
-  Render::SetRenderState(d, RenderState::DestBlend, Blend::InvSrcAlpha);
-  Render::SetRenderState(d, RenderState::ZWriteEnable, 0);
-  Render::SetRenderState(d, RenderState::ZEnable, 1);
-  Render::SetRenderState(d, RenderState::FogEnable, 1);
+  render::SetRenderState(d, RenderState::AlphaBlendEnable, 1);
+  render::SetRenderState(d, RenderState::SrcBlend, Blend::SrcAlpha);
+  render::SetRenderState(d, RenderState::DestBlend, Blend::InvSrcAlpha);
+  render::SetRenderState(d, RenderState::ZWriteEnable, 0);
+  render::SetRenderState(d, RenderState::ZEnable, 1);
+  render::SetRenderState(d, RenderState::FogEnable, 1);
   const bool bias = renderer.caps.depthBias;
   if (bias) SetDepthBias(d, kSlopeBias, kDepthBias);
 

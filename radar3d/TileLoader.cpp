@@ -144,17 +144,17 @@ TileRefusal UploadTile(render::Device& device, TileMeshData& mesh, const TileTex
   for (const TileVertex& v : mesh.vertices) tile->positions.push_back({v.x, v.y, v.z});
 
   const uint32_t vertexBytes = tile->vertexCount * static_cast<uint32_t>(sizeof(TileVertex));
-  tile->vertices.Reset(Render::CreateVertexBuffer(device, vertexBytes, Usage::None, kTileFvf, Pool::Managed));
+  tile->vertices.Reset(render::CreateVertexBuffer(device, vertexBytes, Usage::None, kTileFvf, Pool::Managed));
   if (tile->vertices) {
-    tile->texture.Reset(Render::CreateTexture(device, texture.width, texture.height, 1, Usage::None, Format::A8R8G8B8,
+    tile->texture.Reset(render::CreateTexture(device, texture.width, texture.height, 1, Usage::None, Format::A8R8G8B8,
                                               Pool::Managed));
   }
   // A tile left half made goes whole: its destructor releases whatever was made.
   if (!tile->vertices || !tile->texture) return TileRefusal::DeviceCreation;
-  void* locked = Render::LockVertexBuffer(tile->vertices.Get(), 0, vertexBytes);
+  void* locked = render::LockVertexBuffer(tile->vertices.Get(), 0, vertexBytes);
   if (!locked) return TileRefusal::DeviceLock;
   std::memcpy(locked, mesh.vertices.data(), vertexBytes);
-  Render::UnlockVertexBuffer(tile->vertices.Get());
+  render::UnlockVertexBuffer(tile->vertices.Get());
 
   tile->groups.resize(mesh.groups.size());
   for (size_t i = 0; i < mesh.groups.size(); ++i) {
@@ -165,12 +165,12 @@ TileRefusal UploadTile(render::Device& device, TileMeshData& mesh, const TileTex
     group.bounds = from.bounds;
     group.indexCopy = std::move(from.indices);
     const uint32_t bytes = group.indexCount * 4;
-    group.indices.Reset(Render::CreateIndexBuffer(device, bytes, Usage::None, Format::Index32, Pool::Managed));
+    group.indices.Reset(render::CreateIndexBuffer(device, bytes, Usage::None, Format::Index32, Pool::Managed));
     if (!group.indices) return TileRefusal::DeviceCreation;
-    void* indices = Render::LockIndexBuffer(group.indices.Get(), 0, bytes);
+    void* indices = render::LockIndexBuffer(group.indices.Get(), 0, bytes);
     if (!indices) return TileRefusal::DeviceLock;
     std::memcpy(indices, group.indexCopy.data(), bytes);
-    Render::UnlockIndexBuffer(group.indices.Get());
+    render::UnlockIndexBuffer(group.indices.Get());
   }
 
   PixelLock lock;

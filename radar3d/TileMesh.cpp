@@ -11,8 +11,8 @@ constexpr uint32_t kDefaultMaxPrimitives = 65535;
 namespace TileDraw {
 
 void Bind(render::Device& device, const TileMesh& tile) {
-  Render::SetTexture(device, 0, tile.texture.Get());
-  Render::SetStreamSource(device, tile.vertices.Get(), sizeof(TileVertex));
+  render::SetTexture(device, 0, tile.texture.Get());
+  render::SetStreamSource(device, tile.vertices.Get(), sizeof(TileVertex));
 }
 
 uint32_t ChunkTriangles(uint32_t indicesLeft, uint32_t maxPrimitives) {
@@ -21,11 +21,11 @@ uint32_t ChunkTriangles(uint32_t indicesLeft, uint32_t maxPrimitives) {
 
 int Group(render::Device& device, const TileMesh& tile, const TileGroup& group, uint32_t maxPrimitives) {
   if (!group.indices) return 0;
-  Render::SetIndices(device, group.indices.Get());
+  render::SetIndices(device, group.indices.Get());
   int draws = 0;
   // Indices past the last whole triangle are never drawn.
   for (uint32_t start = 0, triangles; (triangles = ChunkTriangles(group.indexCount - start, maxPrimitives)) > 0;) {
-    if (Render::DrawIndexed(device, render::Primitive::TriangleList, 0, 0, tile.vertexCount, start, triangles)) {
+    if (render::DrawIndexed(device, render::Primitive::TriangleList, 0, 0, tile.vertexCount, start, triangles)) {
       ++draws;
     }
     start += 3 * triangles;

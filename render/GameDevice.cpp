@@ -18,7 +18,7 @@ render::Device& Bind(HostWord device) {
   if (device == g_bound) return g_device;
   DefaultPool::ReleaseAll(g_device);
   g_bound = device;
-  g_device.native = device ? Render::NativeFromHost(device) : nullptr;
+  g_device.native = device ? render::NativeFromHost(device) : nullptr;
   // Nothing draws on it before RenderDevice::Judge has seen it at the frame's device step.
   g_device.state = render::DeviceState::Lost;
   return g_device;

@@ -5,9 +5,9 @@
 bool PixelLock::Level(render::Texture* texture, uint32_t level, render::Format expected, uint32_t flags) {
   Unlock();
   render::SurfaceDesc desc;
-  if (!Render::LevelDesc(texture, level, desc)) return false;
-  Render::LockedRect rect;
-  if (!Render::LockRawLevel(texture, level, flags, rect)) return false;
+  if (!render::LevelDesc(texture, level, desc)) return false;
+  render::LockedRect rect;
+  if (!render::LockRawLevel(texture, level, flags, rect)) return false;
   texture_ = texture;
   level_ = level;
   if (!Check(desc, expected, rect)) {
@@ -20,9 +20,9 @@ bool PixelLock::Level(render::Texture* texture, uint32_t level, render::Format e
 bool PixelLock::Whole(render::Surface* surface, render::Format expected, uint32_t flags) {
   Unlock();
   render::SurfaceDesc desc;
-  if (!Render::Desc(surface, desc)) return false;
-  Render::LockedRect rect;
-  if (!Render::LockRawSurface(surface, flags, rect)) return false;
+  if (!render::Desc(surface, desc)) return false;
+  render::LockedRect rect;
+  if (!render::LockRawSurface(surface, flags, rect)) return false;
   surface_ = surface;
   if (!Check(desc, expected, rect)) {
     Unlock();
@@ -31,8 +31,8 @@ bool PixelLock::Whole(render::Surface* surface, render::Format expected, uint32_
   return true;
 }
 
-bool PixelLock::Check(const render::SurfaceDesc& desc, render::Format expected, const Render::LockedRect& rect) {
-  const uint32_t bytesPerPixel = Render::BytesPerPixel(expected);
+bool PixelLock::Check(const render::SurfaceDesc& desc, render::Format expected, const render::LockedRect& rect) {
+  const uint32_t bytesPerPixel = render::BytesPerPixel(expected);
   if (desc.format != expected || bytesPerPixel == 0 || !rect.bits) return false;
   // In 64 bits: a hostile width times the pixel size must not wrap round to a small row.
   const uint64_t rowBytes = static_cast<uint64_t>(desc.width) * bytesPerPixel;
@@ -46,8 +46,8 @@ bool PixelLock::Check(const render::SurfaceDesc& desc, render::Format expected, 
 }
 
 void PixelLock::Unlock() {
-  if (texture_) Render::UnlockLevel(texture_, level_);
-  if (surface_) Render::UnlockSurface(surface_);
+  if (texture_) render::UnlockLevel(texture_, level_);
+  if (surface_) render::UnlockSurface(surface_);
   texture_ = nullptr;
   surface_ = nullptr;
   bits_ = nullptr;

@@ -38,7 +38,7 @@ class PixelLock {
   bool CopyIn(const void* in, uint32_t pitch);
 
  private:
-  bool Check(const render::SurfaceDesc& desc, render::Format expected, const Render::LockedRect& rect);
+  bool Check(const render::SurfaceDesc& desc, render::Format expected, const render::LockedRect& rect);
 
   render::Texture* texture_ = nullptr;
   render::Surface* surface_ = nullptr;

@@ -324,13 +324,8 @@ struct Device {
   PoolLink* defaultPool = nullptr;          // default-pool objects to drop before a reset
 };
 
-}  // namespace render
-
 // The backend's calls. Every call on a null device or object does nothing and answers
 // false, null or zero; nothing here logs except where said.
-namespace Render {
-
-using namespace render;
 
 // A device of our own on a hidden 1 x 1 window of windowClass (registered once per process
 // and name, never unregistered), made by Direct3DCreate9 and CreateDevice on the HAL
@@ -444,4 +439,4 @@ bool StretchRect(Device& device, Surface* source, const Rect* sourceRect, Surfac
 // GetRenderTargetData: a render target into a system-memory surface of its size and format.
 bool GetRenderTargetData(Device& device, Surface* renderTarget, Surface* systemSurface);
 
-}  // namespace Render
+}  // namespace render

@@ -6,7 +6,7 @@ namespace RenderDevice {
 
 bool Judge(render::Device& device) {
   if (!device.native) return false;
-  device.state = Render::TestCooperativeLevel(device);
+  device.state = render::TestCooperativeLevel(device);
   return device.state == render::DeviceState::Usable;
 }
 
@@ -22,7 +22,7 @@ void OnRestored(render::Device& device, bool succeeded) {
 
 bool CreateOwn(render::Device& device, uint32_t width, uint32_t height, const char* windowClass) {
   if (device.native) DestroyOwn(device);
-  if (!Render::CreateOwnDevice(device, width, height, windowClass)) return false;
+  if (!render::CreateOwnDevice(device, width, height, windowClass)) return false;
   device.state = render::DeviceState::Usable;
   return true;
 }
@@ -30,14 +30,14 @@ bool CreateOwn(render::Device& device, uint32_t width, uint32_t height, const ch
 bool ResetOwn(render::Device& device, uint32_t width, uint32_t height) {
   if (!device.own) return false;
   OnLost(device);
-  const bool reset = Render::ResetOwnDevice(device, width, height);
+  const bool reset = render::ResetOwnDevice(device, width, height);
   OnRestored(device, reset);
   return reset;
 }
 
 void DestroyOwn(render::Device& device) {
   DefaultPool::ReleaseAll(device);
-  if (device.own) Render::DestroyOwnDevice(device);
+  if (device.own) render::DestroyOwnDevice(device);
   device.native = nullptr;
   device.own = nullptr;
   device.state = render::DeviceState::Usable;

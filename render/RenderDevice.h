@@ -27,7 +27,7 @@ void OnRestored(render::Device& device, bool succeeded);
 
 // The hidden window's class of our own devices, unless a part names its own.
 constexpr const char* kOffscreenWindowClass = "OstrelleRenderOffscreen";
-// A device of our own on a hidden window (see Render::CreateOwnDevice).
+// A device of our own on a hidden window (see render::CreateOwnDevice).
 bool CreateOwn(render::Device& device, uint32_t width, uint32_t height,
                const char* windowClass = kOffscreenWindowClass);
 // Resets a device of our own to a new size: the lost step, the reset, the restored step.

@@ -97,10 +97,6 @@ void Release(PixelShader* object) { ReleaseUnknown(object); }
 void Release(VertexShader* object) { ReleaseUnknown(object); }
 void Release(StateBlock* object) { ReleaseUnknown(object); }
 
-}  // namespace render
-
-namespace Render {
-
 // [SECTION] Devices
 
 bool CreateOwnDevice(Device& device, uint32_t width, uint32_t height, const char* windowClass) {
@@ -600,4 +596,4 @@ bool GetRenderTargetData(Device& device, Surface* renderTarget, Surface* systemS
          SUCCEEDED(D(device)->GetRenderTargetData(S(renderTarget), S(systemSurface)));
 }
 
-}  // namespace Render
+}  // namespace render

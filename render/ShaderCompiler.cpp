@@ -33,15 +33,15 @@ std::string GaveUp(const std::string& message) {
 
 bool Available() {
   std::call_once(g_once, [] {
-    switch (Render::LoadCompiler()) {
-      case Render::CompilerFound::Ready:
+    switch (render::LoadCompiler()) {
+      case render::CompilerFound::Ready:
         g_ready = true;
         Log::Print("render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found");
         break;
-      case Render::CompilerFound::NoLibrary:
+      case render::CompilerFound::NoLibrary:
         Log::Print("render: no shader compiler (d3dcompiler_47.dll not found) - drawing without shaders");
         break;
-      case Render::CompilerFound::NoFunction:
+      case render::CompilerFound::NoFunction:
         Log::Print("render: d3dcompiler_47.dll has no D3DCompile - drawing without shaders");
         break;
     }
@@ -55,7 +55,7 @@ bool CompileQuietly(const char* text, const char* sourceName, const char* profil
   reason.clear();
   if (!Available() || !text) return false;
   std::string message;
-  if (!Render::RunCompiler(text, std::strlen(text), sourceName, profile, flags, code, message) || code.empty()) {
+  if (!render::RunCompiler(text, std::strlen(text), sourceName, profile, flags, code, message) || code.empty()) {
     code.clear();
     reason = FirstLine(message);
     return false;
@@ -70,12 +70,12 @@ bool AssembleQuietly(const char* text, const char* sourceName, std::vector<uint8
   code.clear();
   reason.clear();
   if (!Available() || !text) return false;
-  if (!Render::HasAssembler()) {
+  if (!render::HasAssembler()) {
     reason = "no assembler";
     return false;
   }
   std::string message;
-  if (!Render::RunAssembler(text, std::strlen(text), sourceName, code, message) || code.empty()) {
+  if (!render::RunAssembler(text, std::strlen(text), sourceName, code, message) || code.empty()) {
     code.clear();
     reason = FirstLine(message);
     return false;
@@ -121,20 +121,20 @@ Shader* AssembleAndCreate(render::Device& device, Shader* (*create)(render::Devi
 
 render::PixelShader* CreatePixel(render::Device& device, const char* text, const char* sourceName,
                                  const char* profile, uint32_t flags) {
-  return CompileAndCreate(device, &Render::CreatePixelShader, text, sourceName, profile, flags);
+  return CompileAndCreate(device, &render::CreatePixelShader, text, sourceName, profile, flags);
 }
 
 render::VertexShader* CreateVertex(render::Device& device, const char* text, const char* sourceName,
                                    const char* profile, uint32_t flags) {
-  return CompileAndCreate(device, &Render::CreateVertexShader, text, sourceName, profile, flags);
+  return CompileAndCreate(device, &render::CreateVertexShader, text, sourceName, profile, flags);
 }
 
 render::PixelShader* AssemblePixel(render::Device& device, const char* text, const char* sourceName) {
-  return AssembleAndCreate(device, &Render::CreatePixelShader, text, sourceName);
+  return AssembleAndCreate(device, &render::CreatePixelShader, text, sourceName);
 }
 
 render::VertexShader* AssembleVertex(render::Device& device, const char* text, const char* sourceName) {
-  return AssembleAndCreate(device, &Render::CreateVertexShader, text, sourceName);
+  return AssembleAndCreate(device, &render::CreateVertexShader, text, sourceName);
 }
 
 }  // namespace ShaderCompiler

@@ -52,7 +52,7 @@ render::VertexShader* AssembleVertex(render::Device& device, const char* text, c
 }  // namespace ShaderCompiler
 
 // The backend: the library and its one function, as the system answers.
-namespace Render {
+namespace render {
 
 enum class CompilerFound { Ready, NoLibrary, NoFunction };
 // LoadLibraryA("d3dcompiler_47.dll") and GetProcAddress("D3DCompile"), and of "D3DAssemble"
@@ -68,4 +68,4 @@ bool HasAssembler();
 bool RunAssembler(const char* text, size_t length, const char* sourceName, std::vector<uint8_t>& code,
                   std::string& message);
 
-}  // namespace Render
+}  // namespace render

@@ -5,7 +5,7 @@
 
 #include "render/ShaderCompiler.h"
 
-namespace Render {
+namespace render {
 namespace {
 
 using CompileFn = HRESULT(WINAPI*)(const void* data, SIZE_T size, const char* sourceName,
@@ -69,4 +69,4 @@ bool RunAssembler(const char* text, size_t length, const char* sourceName, std::
   return TakeBlobs(result, assembled, messages, code, message);
 }
 
-}  // namespace Render
+}  // namespace render

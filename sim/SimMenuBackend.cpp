@@ -23,7 +23,7 @@
 #include "imgui_internal.h"
 #include "sim/SimGame.h"
 #include "sim/SimRender.h"
-#include "trainer/MenuBackend.h"
+#include "trainer/menu/MenuBackend.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ void CreateDeviceObjects() {
   unsigned char* rgba = nullptr;
   int width = 0, height = 0;
   io.Fonts->GetTexDataAsRGBA32(&rgba, &width, &height);
-  render::Texture* texture = Render::CreateTexture(g.render, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+  render::Texture* texture = render::CreateTexture(g.render, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                                    1, render::Usage::None, render::Format::A8R8G8B8,
                                                    render::Pool::Default);
   if (!texture) return;

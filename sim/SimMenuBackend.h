@@ -1,4 +1,4 @@
-// The trainer menu's back-ends in the simulated game (trainer/MenuBackend.h natively): what
+// The trainer menu's back-ends in the simulated game (trainer/menu/MenuBackend.h natively): what
 // the tests read of them. Built into the plug-in's native library, beside its copy of Dear
 // ImGui, rather than into the simulated game's: ImGui's state must exist once.
 #pragma once

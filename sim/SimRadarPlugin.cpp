@@ -34,11 +34,11 @@ void* PhoneMap(const float* request, int32_t width, int32_t height) {
   s.requests.push_back({request[0], request[1], request[2], request[3], request[4], request[5], width, height});
   if (s.answersNull || s.game->Clock().Ticks() < s.readyAt || width < 16 || height < 16) return nullptr;
   render::Device device;
-  device.native = Render::NativeFromHost(s.game->Device().Address());
+  device.native = render::NativeFromHost(s.game->Device().Address());
   if (!device.native) return nullptr;
   const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
   if (!s.texture || s.width != w || s.height != h) {
-    s.texture.Reset(Render::CreateTexture(device, w, h, 1, render::Usage::None, render::Format::A8R8G8B8,
+    s.texture.Reset(render::CreateTexture(device, w, h, 1, render::Usage::None, render::Format::A8R8G8B8,
                                           render::Pool::Managed));
     s.width = w;
     s.height = h;
@@ -47,10 +47,10 @@ void* PhoneMap(const float* request, int32_t width, int32_t height) {
   }
   if (s.hasPicture && std::memcmp(s.last, request, sizeof s.last) == 0) return s.texture.Get();
   const std::vector<uint32_t> pixels = MapPicture(request[0], request[1], request[5], w, h);
-  Render::LockedRect locked;
-  if (!Render::LockRawLevel(s.texture.Get(), 0, 0, locked)) return nullptr;
+  render::LockedRect locked;
+  if (!render::LockRawLevel(s.texture.Get(), 0, 0, locked)) return nullptr;
   for (uint32_t row = 0; row < h; ++row) std::memcpy(locked.bits + row * locked.pitch, &pixels[row * w], w * 4);
-  Render::UnlockLevel(s.texture.Get(), 0);
+  render::UnlockLevel(s.texture.Get(), 0);
   std::memcpy(s.last, request, sizeof s.last);
   s.hasPicture = true;
   ++s.renders;

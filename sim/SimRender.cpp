@@ -45,7 +45,7 @@ std::string Args(std::initializer_list<uint64_t> values) {
 }
 
 uint32_t PaddedPitch(uint32_t width, render::Format format) {
-  const uint32_t bytes = Render::BytesPerPixel(format);
+  const uint32_t bytes = render::BytesPerPixel(format);
   const uint32_t row = width * (bytes ? bytes : 4);
   return (row + kPitchAlign - 1) / kPitchAlign * kPitchAlign;
 }
@@ -226,7 +226,7 @@ bool SimRender::TakeLockFailure() {
 render::Texture* SimRender::MakeGameTexture(HostWord word, uint32_t width, uint32_t height) {
   render::Device wrapper{Native()};
   render::Texture* texture =
-      Render::CreateTexture(wrapper, width, height, 1, render::Usage::None, render::Format::A8R8G8B8, render::Pool::Managed);
+      render::CreateTexture(wrapper, width, height, 1, render::Usage::None, render::Format::A8R8G8B8, render::Pool::Managed);
   if (texture) gameTextures_[word] = texture;
   return texture;
 }
@@ -270,7 +270,7 @@ bool SimRender::Reset(uint32_t width, uint32_t height) {
 
 std::vector<uint32_t> SimRender::Pixels(render::Surface* surface) {
   std::vector<uint32_t> words;
-  if (!surface || Render::BytesPerPixel(surface->desc.format) != 4) return words;
+  if (!surface || render::BytesPerPixel(surface->desc.format) != 4) return words;
   words.resize(static_cast<size_t>(surface->desc.width) * surface->desc.height);
   for (uint32_t y = 0; y < surface->desc.height; ++y) {
     std::memcpy(&words[static_cast<size_t>(y) * surface->desc.width], &surface->pixels[static_cast<size_t>(y) * surface->pitch],
@@ -353,10 +353,6 @@ void Release(VertexDecl* object) { sim::ReleaseObject(object, "vertex declaratio
 void Release(PixelShader* object) { sim::ReleaseObject(object, "pixel shader"); }
 void Release(VertexShader* object) { sim::ReleaseObject(object, "vertex shader"); }
 void Release(StateBlock* object) { sim::ReleaseObject(object, "state block"); }
-
-}  // namespace render
-
-namespace Render {
 
 using sim::Args;
 
@@ -682,7 +678,7 @@ bool LockSurface(Surface* surface, const char* call, LockedRect& out) {
   surface->locked = true;
   out.bits = surface->pixels.data();
   out.pitch = surface->pitch;
-  if (recorder.TakeNarrowLock()) out.pitch = surface->desc.width * Render::BytesPerPixel(surface->desc.format) - 4;
+  if (recorder.TakeNarrowLock()) out.pitch = surface->desc.width * render::BytesPerPixel(surface->desc.format) - 4;
   return true;
 }
 
@@ -1084,7 +1080,7 @@ namespace {
 
 // Copies whole pixels, scaling by the nearest source pixel; rectangles must lie inside.
 bool CopyPixels(Surface* source, const Rect* sourceRect, Surface* target, const Rect* targetRect) {
-  const uint32_t bytes = Render::BytesPerPixel(source->desc.format);
+  const uint32_t bytes = render::BytesPerPixel(source->desc.format);
   if (bytes == 0 || source->desc.format != target->desc.format) return false;
   const Rect from = sourceRect ? *sourceRect
                                : Rect{0, 0, static_cast<int32_t>(source->desc.width), static_cast<int32_t>(source->desc.height)};
@@ -1246,47 +1242,47 @@ bool RunAssembler(const char* text, size_t length, const char* sourceName, std::
   return true;
 }
 
-}  // namespace Render
+}  // namespace render
 
 namespace sim {
 
-void SimRender::SetCompiler(Render::CompilerFound found) {
-  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
-  Render::TheCompiler().found = found;
+void SimRender::SetCompiler(render::CompilerFound found) {
+  std::lock_guard<std::mutex> lock(render::TheCompiler().mutex);
+  render::TheCompiler().found = found;
 }
 
 int SimRender::CompilerLoads() {
-  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
-  return Render::TheCompiler().loads;
+  std::lock_guard<std::mutex> lock(render::TheCompiler().mutex);
+  return render::TheCompiler().loads;
 }
 
 void SimRender::FailCompiles(const std::string& message) {
-  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
-  Render::TheCompiler().failure = message;
+  std::lock_guard<std::mutex> lock(render::TheCompiler().mutex);
+  render::TheCompiler().failure = message;
 }
 
 void SimRender::FailCompilesFor(const std::string& profile, const std::string& message) {
-  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
-  if (message.empty()) Render::TheCompiler().profileFailures.erase(profile);
-  else Render::TheCompiler().profileFailures[profile] = message;
+  std::lock_guard<std::mutex> lock(render::TheCompiler().mutex);
+  if (message.empty()) render::TheCompiler().profileFailures.erase(profile);
+  else render::TheCompiler().profileFailures[profile] = message;
 }
 
 void SimRender::AbortCompilesFor(const std::string& profile, const std::string& message) {
-  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
-  if (message.empty()) Render::TheCompiler().profileAborts.erase(profile);
-  else Render::TheCompiler().profileAborts[profile] = message;
+  std::lock_guard<std::mutex> lock(render::TheCompiler().mutex);
+  if (message.empty()) render::TheCompiler().profileAborts.erase(profile);
+  else render::TheCompiler().profileAborts[profile] = message;
 }
 
 void SimRender::SetAssembler(bool present) {
-  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
-  Render::TheCompiler().assembler = present;
+  std::lock_guard<std::mutex> lock(render::TheCompiler().mutex);
+  render::TheCompiler().assembler = present;
 }
 
 void SimRender::FailAssembles(const std::string& message) {
-  std::lock_guard<std::mutex> lock(Render::TheCompiler().mutex);
-  Render::TheCompiler().assembleFailure = message;
+  std::lock_guard<std::mutex> lock(render::TheCompiler().mutex);
+  render::TheCompiler().assembleFailure = message;
 }
 
-const std::vector<std::string>& SimRender::CompiledSources() { return Render::TheCompiler().sources; }
+const std::vector<std::string>& SimRender::CompiledSources() { return render::TheCompiler().sources; }
 
 }  // namespace sim

@@ -219,12 +219,12 @@ class SimRender {
   void SetCooperativeLevel(render::DeviceState state) { cooperative_ = state; }
   render::DeviceState CooperativeLevel() const { return cooperative_; }
 
-  // The device's Reset as the game's own device plays it (Render::ResetOwnDevice for ours):
+  // The device's Reset as the game's own device plays it (render::ResetOwnDevice for ours):
   // refused while default-pool objects or state blocks live, as Direct3D refuses it.
   bool Reset(uint32_t width, uint32_t height);
 
   // [SECTION] The shader compiler (one per process, as the library would be)
-  static void SetCompiler(Render::CompilerFound found);
+  static void SetCompiler(render::CompilerFound found);
   static int CompilerLoads();
   // Compiles fail from now on with this message (empty: they succeed again).
   static void FailCompiles(const std::string& message);
@@ -328,7 +328,7 @@ class SimRender {
   render::DeviceState cooperative_ = render::DeviceState::Usable;
 };
 
-// Devices of our own made natively (Render::CreateOwnDevice) are recording devices too; the
+// Devices of our own made natively (render::CreateOwnDevice) are recording devices too; the
 // next creation can be refused.
 void FailNextOwnDevice();
 

@@ -710,13 +710,13 @@ bool SimTextures::BindDeviceTexture(HostAddr texture, uint32_t stage) {
                                      ? &slots_[entry->second.slot].dictionary->textures[entry->second.index]
                                      : &rasters_.at(entry->second.raster)->pixels;
     if (!made && !pixels->levels.empty()) {
-      made = Render::CreateTexture(device, pixels->width, pixels->height, 1, render::Usage::None,
+      made = render::CreateTexture(device, pixels->width, pixels->height, 1, render::Usage::None,
                                    render::Format::A8R8G8B8, render::Pool::Managed);
       if (made) SimRender::SetPixels(made->levels[0].get(), pixels->levels[0]);
     }
     bound = made;
   }
-  return Render::SetTexture(device, stage, bound);
+  return render::SetTexture(device, stage, bound);
 }
 
 int SimTextures::LiveRasters() {

@@ -3,16 +3,16 @@
 #include <vector>
 
 #include "host/GameOperations.h"
-#include "trainer/ActionRegistry.h"
-#include "trainer/Main.h"
-#include "trainer/Menu.h"
-#include "trainer/ModelCatalog.h"
-#include "trainer/PageSelections.h"
-#include "trainer/PersistentEffects.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/TrainerStartup.h"
 #include "trainer/TrainerTick.h"
-#include "trainer/VehicleSpawn.h"
-#include "trainer/WeaponTable.h"
+#include "trainer/actions/ActionRegistry.h"
+#include "trainer/actions/ActionTable.h"
+#include "trainer/actions/PersistentEffects.h"
+#include "trainer/catalogues/ModelCatalog.h"
+#include "trainer/catalogues/WeaponTable.h"
+#include "trainer/menu/TrainerMenu.h"
+#include "trainer/pages/PageSelections.h"
+#include "trainer/pages/VehicleSpawn.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ enum List : int32_t { kVehicles = 0, kWeapons = 1, kCharacters = 2 };
 // Another module may call in before the trainer started, after it stood down, or after a
 // fault disabled it: then nothing of the trainer runs (in an unknown executable the game's
 // player lookup itself would crash).
-bool Running() { return Main::Started() && !TrainerMenu::IsDisabled(); }
+bool Running() { return TrainerStartup::Started() && !TrainerMenu::IsDisabled(); }
 
 const std::vector<ModelEntry>* Catalogue(int32_t list) {
   if (list == kVehicles) return &ModelCatalog::Vehicles();
@@ -35,7 +35,7 @@ int32_t ListCount(int32_t list) {
   return catalogue ? static_cast<int32_t>(catalogue->size()) : 0;
 }
 
-void BuildTable(void*) { Menu::InitActions(); }
+void BuildTable(void*) { ActionTable::Build(); }
 
 void RunAction(void* index) { ActionRegistry::Run(*static_cast<int32_t*>(index)); }
 

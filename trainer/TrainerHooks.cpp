@@ -12,8 +12,8 @@
 #include "host/Platform.h"
 #include "host/WindowMessages.h"
 #include "imgui.h"
-#include "trainer/MenuBackend.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/menu/MenuBackend.h"
+#include "trainer/menu/TrainerMenu.h"
 
 namespace {
 
@@ -51,13 +51,13 @@ const TrainerHookState& TrainerHookStatus() { return g; }
 
 // [SECTION] Installing
 
-namespace Render {
+namespace TrainerHookInstaller {
 
 void Init() { GameProcessEvent::Add(OnGameProcess); }
 
 void OnGameProcess() { TrainerHooks(); }
 
-}  // namespace Render
+}  // namespace TrainerHookInstaller
 
 void TrainerHooks() {
   if (g.installed) return;

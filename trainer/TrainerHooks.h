@@ -24,14 +24,14 @@
 #include "host/Platform.h"
 
 // [SECTION] Installing
-namespace Render {
+namespace TrainerHookInstaller {
 
 // Adds OnGameProcess to the game-process event, after the trainer's tick.
 void Init();
 // The installer's handler: TrainerHooks, every tick.
 void OnGameProcess();
 
-}  // namespace Render
+}  // namespace TrainerHookInstaller
 
 // Makes what is missing, every tick until everything is in place; then one flag test.
 // Lines are logged when what they say changes, not on every pass.

@@ -10,15 +10,15 @@
 #include "host/FaultGuard.h"
 #include "host/GameOperations.h"
 #include "host/Log.h"
-#include "trainer/AnimationHotkeys.h"
-#include "trainer/Autowalk.h"
-#include "trainer/KeyBindings.h"
-#include "trainer/Menu.h"
-#include "trainer/ModelPreview.h"
-#include "trainer/PersistentEffects.h"
-#include "trainer/TrainerIcons.h"
-#include "trainer/TrainerMenu.h"
-#include "trainer/TravelState.h"
+#include "trainer/actions/ActionTable.h"
+#include "trainer/actions/Autowalk.h"
+#include "trainer/actions/KeyBindings.h"
+#include "trainer/actions/PersistentEffects.h"
+#include "trainer/animation/AnimationHotkeys.h"
+#include "trainer/menu/TrainerIcons.h"
+#include "trainer/menu/TrainerMenu.h"
+#include "trainer/preview/ModelPreview.h"
+#include "trainer/travel/TravelState.h"
 
 const char* TrainerStage = "initialization";
 
@@ -30,7 +30,7 @@ namespace {
 // there is not reported as the stage before it.
 TrainerSections g_sections = {
     {
-        {"action initialization", Menu::InitActions, false},
+        {"action initialization", ActionTable::Build, false},
         {"action binding", KeyBindings::Poll, false},
         {"autowalk", Autowalk::Tick, false},
         {"menu icons", TrainerIcons::Load, true},

@@ -322,7 +322,7 @@ void RenderScene() {
     const HostWord native = Host::GameDevice();
     if (native) {
       device = &GameDevice::Bind(native);
-      previousDepth.Reset(Render::GetDepthStencil(*device));
+      previousDepth.Reset(render::GetDepthStencil(*device));
       ownDepth = MatchDepthSurface(*device);
     }
   }
@@ -350,7 +350,7 @@ void RenderScene() {
       s.savedNear = s.savedFar = 0.0f;
     }
   }
-  if (ownDepth && device) Render::SetDepthStencil(*device, previousDepth.Get());
+  if (ownDepth && device) render::SetDepthStencil(*device, previousDepth.Get());
 }
 
 // [SECTION] The depth surface
@@ -360,12 +360,12 @@ bool MatchDepthSurface(render::Device& device) {
   if (!device.native) return false;
   render::SurfaceDesc target, depth;
   {
-    render::Com<render::Surface> surface(Render::GetRenderTarget(device, 0));
-    if (!surface || !Render::Desc(surface.Get(), target)) target = {};
+    render::Com<render::Surface> surface(render::GetRenderTarget(device, 0));
+    if (!surface || !render::Desc(surface.Get(), target)) target = {};
   }
   {
-    render::Com<render::Surface> surface(Render::GetDepthStencil(device));
-    if (!surface || !Render::Desc(surface.Get(), depth)) depth = {};
+    render::Com<render::Surface> surface(render::GetDepthStencil(device));
+    if (!surface || !render::Desc(surface.Get(), depth)) depth = {};
   }
   if (!s.loggedOnce) {
     s.loggedOnce = true;
@@ -378,11 +378,11 @@ bool MatchDepthSurface(render::Device& device) {
     held.Reset();
     s.depthWidth = s.depthHeight = 0;
     s.hasStencil = true;
-    render::Surface* made = Render::CreateDepthStencil(device, target.width, target.height, render::Format::D24S8,
+    render::Surface* made = render::CreateDepthStencil(device, target.width, target.height, render::Format::D24S8,
                                                        target.multiSample, target.multiSampleQuality, true);
     if (!made) {
       s.hasStencil = false;
-      made = Render::CreateDepthStencil(device, target.width, target.height, render::Format::D24X8,
+      made = render::CreateDepthStencil(device, target.width, target.height, render::Format::D24X8,
                                         target.multiSample, target.multiSampleQuality, true);
     }
     if (!made) return false;
@@ -390,8 +390,8 @@ bool MatchDepthSurface(render::Device& device) {
     s.depthWidth = target.width;
     s.depthHeight = target.height;
   }
-  Render::SetDepthStencil(device, held.Get());
-  Render::Clear(device, render::ClearFlag::ZBuffer | (s.hasStencil ? render::ClearFlag::Stencil : 0), 0, 1.0f, 0);
+  render::SetDepthStencil(device, held.Get());
+  render::Clear(device, render::ClearFlag::ZBuffer | (s.hasStencil ? render::ClearFlag::Stencil : 0), 0, 1.0f, 0);
   return true;
 }
 

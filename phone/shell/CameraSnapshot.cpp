@@ -15,17 +15,17 @@ render::PoolHeld<render::Texture>& Held() {
 }  // namespace
 
 bool Capture(render::Device& device) {
-  render::Com<render::Surface> target(Render::GetRenderTarget(device, 0));
+  render::Com<render::Surface> target(render::GetRenderTarget(device, 0));
   render::SurfaceDesc desc;
-  if (!target || !Render::Desc(target.Get(), desc)) return false;
+  if (!target || !render::Desc(target.Get(), desc)) return false;
   render::PoolHeld<render::Texture>& held = Held();
   render::SurfaceDesc kept;
-  if (!held || !Render::LevelDesc(held.Get(), 0, kept) || kept.width != desc.width || kept.height != desc.height) {
-    held.Adopt(device, Render::CreateTexture(device, desc.width, desc.height, 1, render::Usage::RenderTarget,
+  if (!held || !render::LevelDesc(held.Get(), 0, kept) || kept.width != desc.width || kept.height != desc.height) {
+    held.Adopt(device, render::CreateTexture(device, desc.width, desc.height, 1, render::Usage::RenderTarget,
                                              render::Format::A8R8G8B8, render::Pool::Default));
   }
-  render::Com<render::Surface> level(Render::SurfaceLevel(held.Get(), 0));
-  return level && Render::StretchRect(device, target.Get(), nullptr, level.Get(), nullptr, false);
+  render::Com<render::Surface> level(render::SurfaceLevel(held.Get(), 0));
+  return level && render::StretchRect(device, target.Get(), nullptr, level.Get(), nullptr, false);
 }
 
 render::Texture* Texture() { return Held().Get(); }

@@ -61,7 +61,7 @@ bool Set3DUp(HostWord native) {
   // The 3D phone's programs are vs_3_0 and ps_3_0: a card of an earlier shader model would
   // refuse them after the screen had been painted into a target every frame for nothing.
   render::DeviceCaps caps;
-  if (Render::GetCaps(device, caps) && (caps.vertexShaderModel < 3 || caps.pixelShaderModel < 3)) {
+  if (render::GetCaps(device, caps) && (caps.vertexShaderModel < 3 || caps.pixelShaderModel < 3)) {
     Log::Print("phone: the graphics card runs shader model %u - the 3D phone needs 3, the flat one is drawn",
                std::min(caps.vertexShaderModel, caps.pixelShaderModel));
     return false;
@@ -100,7 +100,7 @@ bool Load3D(HostWord device) {
     if (Set3DUp(device)) handset.outcome = Outcome::Ready;
   }
   if (handset.outcome != Outcome::Ready || !device) return false;
-  return Render::TestCooperativeLevel(GameDevice::Bind(device)) == render::DeviceState::Usable;
+  return render::TestCooperativeLevel(GameDevice::Bind(device)) == render::DeviceState::Usable;
 }
 
 const Phone3DRenderer::SlotTextures& Textures3D() { return The3D().textures; }
@@ -115,7 +115,7 @@ render::Com<render::Texture> GameTextureOf(render::Device& device, HostAddr text
   render::Com<render::Texture> found;
   if (!texture) return found;
   HostCall::Cdecl<bool>(HostAddress::D3D9SetTexture, texture, kBorrowStage);
-  found.Reset(Render::GetPlainTexture(device, kBorrowStage));
+  found.Reset(render::GetPlainTexture(device, kBorrowStage));
   HostCall::Cdecl<bool>(HostAddress::D3D9SetTexture, HostAddr{0}, kBorrowStage);
   return found;
 }

@@ -153,22 +153,22 @@ bool LoadModelBytes(render::Device& device, const uint8_t* bytes, size_t size, s
   }
   const auto vertexBytes = static_cast<uint32_t>(mesh.vertices.size() * kVertexStride);
   const auto indexBytes = static_cast<uint32_t>(indices.size() * sizeof(uint16_t));
-  s.vertices.Reset(Render::CreateVertexBuffer(device, vertexBytes, render::Usage::WriteOnly, 0, render::Pool::Managed));
-  s.indices.Reset(Render::CreateIndexBuffer(device, indexBytes, render::Usage::WriteOnly, Format::Index16,
+  s.vertices.Reset(render::CreateVertexBuffer(device, vertexBytes, render::Usage::WriteOnly, 0, render::Pool::Managed));
+  s.indices.Reset(render::CreateIndexBuffer(device, indexBytes, render::Usage::WriteOnly, Format::Index16,
                                             render::Pool::Managed));
-  void* vertexTarget = s.vertices ? Render::LockVertexBuffer(s.vertices.Get(), 0, vertexBytes) : nullptr;
+  void* vertexTarget = s.vertices ? render::LockVertexBuffer(s.vertices.Get(), 0, vertexBytes) : nullptr;
   if (vertexTarget) {
     std::memcpy(vertexTarget, mesh.vertices.data(), vertexBytes);
-    Render::UnlockVertexBuffer(s.vertices.Get());
+    render::UnlockVertexBuffer(s.vertices.Get());
   }
-  void* indexTarget = s.indices ? Render::LockIndexBuffer(s.indices.Get(), 0, indexBytes) : nullptr;
+  void* indexTarget = s.indices ? render::LockIndexBuffer(s.indices.Get(), 0, indexBytes) : nullptr;
   if (indexTarget) {
     std::memcpy(indexTarget, indices.data(), indexBytes);
-    Render::UnlockIndexBuffer(s.indices.Get());
+    render::UnlockIndexBuffer(s.indices.Get());
   }
   if (!s.declaration) {
     const render::VertexElement elements[] = {{0, 3, 0}, {12, 3, 3}, {24, 2, 5}};
-    s.declaration.Reset(Render::CreateVertexDecl(device, elements, 3));
+    s.declaration.Reset(render::CreateVertexDecl(device, elements, 3));
   }
   if (!vertexTarget || !indexTarget || !s.declaration) {
     ReleaseModel(s);
@@ -216,7 +216,7 @@ Shader* MakeProgram(render::Device& device, Shader* (*create)(render::Device&, c
 
 render::Texture* MakeTaps(render::Device& device) {
   Com<render::Texture> taps(
-      Render::CreateTexture(device, kTapCount, 1, 1, render::Usage::None, Format::A32B32G32R32F, render::Pool::Managed));
+      render::CreateTexture(device, kTapCount, 1, 1, render::Usage::None, Format::A32B32G32R32F, render::Pool::Managed));
   if (!taps) {
     Log::Print("phone: the device has no float texture for the 3D phone's outline");
     return nullptr;
@@ -239,14 +239,14 @@ bool CreateShaders(render::Device& device) {
   if (s.vertexShader && s.surfaceShader && s.inkShader && s.taps) return true;
   if (s.shadersTried || !device.native) return false;
   s.shadersTried = true;
-  s.vertexShader.Reset(MakeProgram(device, &Render::CreateVertexShader, kVertexShaderText, kVertexShaderAssembly,
+  s.vertexShader.Reset(MakeProgram(device, &render::CreateVertexShader, kVertexShaderText, kVertexShaderAssembly,
                                    "vertex", kVertexProfile));
   if (s.vertexShader) {
-    s.surfaceShader.Reset(MakeProgram(device, &Render::CreatePixelShader, kSurfaceShaderText, kSurfaceShaderAssembly,
+    s.surfaceShader.Reset(MakeProgram(device, &render::CreatePixelShader, kSurfaceShaderText, kSurfaceShaderAssembly,
                                       "surface", kPixelProfile));
   }
   if (s.surfaceShader) {
-    s.inkShader.Reset(MakeProgram(device, &Render::CreatePixelShader, kInkShaderText, kInkShaderAssembly, "outline",
+    s.inkShader.Reset(MakeProgram(device, &render::CreatePixelShader, kInkShaderText, kInkShaderAssembly, "outline",
                                   kPixelProfile));
   }
   if (s.inkShader) s.taps.Reset(MakeTaps(device));
@@ -330,7 +330,7 @@ bool BuildWearTexture(render::Device& device, float amount, uint32_t seed, bool 
   s.wearSeed = seed;
   s.wearStrong = strong;
   if (amount <= 0 || !device.native) return false;
-  Com<render::Texture> wear(Render::CreateTexture(device, kWearWidth, kWearHeight, kWearLevels, render::Usage::None,
+  Com<render::Texture> wear(render::CreateTexture(device, kWearWidth, kWearHeight, kWearLevels, render::Usage::None,
                                                   Format::A8R8G8B8, render::Pool::Managed));
   if (!wear) return false;
   // The pixels worked out ahead serve once; otherwise they are made here, on the spot.
@@ -374,15 +374,15 @@ void ReleaseKept(State& s) {
 // before the next end.
 void KeepGameTarget(render::Device& device, State& s) {
   if (s.kept) return;
-  s.keptTarget.Reset(Render::GetRenderTarget(device, 0));
-  s.keptDepth.Reset(Render::GetDepthStencil(device));
-  Render::GetViewport(device, s.keptViewport);
+  s.keptTarget.Reset(render::GetRenderTarget(device, 0));
+  s.keptDepth.Reset(render::GetDepthStencil(device));
+  render::GetViewport(device, s.keptViewport);
   s.kept = true;
 }
 
 bool EnsureTexture(render::Device& device, Target& target, uint32_t width, uint32_t height) {
   if (target.texture && target.width == width && target.height == height) return true;
-  target.texture.Adopt(device, Render::CreateTexture(device, width, height, 1, render::Usage::RenderTarget,
+  target.texture.Adopt(device, render::CreateTexture(device, width, height, 1, render::Usage::RenderTarget,
                                                      Format::A8R8G8B8, render::Pool::Default));
   target.width = target.texture ? width : 0;
   target.height = target.texture ? height : 0;
@@ -395,19 +395,19 @@ bool BeginTarget(render::Device& device, Target& target, uint32_t width, uint32_
   if (width == 0 || height == 0 || !RenderDevice::CanDraw(device)) return false;
   if (!EnsureTexture(device, target, width, height)) return false;
   KeepGameTarget(device, s);
-  const Com<render::Surface> surface(Render::SurfaceLevel(target.texture.Get(), 0));
-  if (!surface || !Render::SetRenderTarget(device, 0, surface.Get())) {
+  const Com<render::Surface> surface(render::SurfaceLevel(target.texture.Get(), 0));
+  if (!surface || !render::SetRenderTarget(device, 0, surface.Get())) {
     ReleaseKept(s);
     return false;
   }
-  Render::SetDepthStencil(device, nullptr);
-  Render::Clear(device, render::ClearFlag::Target, clear, 1.0f, 0);
+  render::SetDepthStencil(device, nullptr);
+  render::Clear(device, render::ClearFlag::Target, clear, 1.0f, 0);
   if (layer) {
     // What is drawn on a layer adds its coverage to the layer's alpha, whatever it blends.
-    Render::SetRenderState(device, RenderState::SeparateAlphaBlendEnable, 1);
-    Render::SetRenderState(device, RenderState::SrcBlendAlpha, render::Blend::One);
-    Render::SetRenderState(device, RenderState::DestBlendAlpha, render::Blend::InvSrcAlpha);
-    Render::SetRenderState(device, RenderState::BlendOpAlpha, render::BlendOperation::Add);
+    render::SetRenderState(device, RenderState::SeparateAlphaBlendEnable, 1);
+    render::SetRenderState(device, RenderState::SrcBlendAlpha, render::Blend::One);
+    render::SetRenderState(device, RenderState::DestBlendAlpha, render::Blend::InvSrcAlpha);
+    render::SetRenderState(device, RenderState::BlendOpAlpha, render::BlendOperation::Add);
   }
   return true;
 }
@@ -427,14 +427,14 @@ bool BeginBendTarget(render::Device& device, uint32_t width, uint32_t height) {
 void EndTarget(render::Device& device) {
   State& s = S();
   if (!s.kept) return;
-  Render::SetRenderTarget(device, 0, s.keptTarget.Get());
-  Render::SetDepthStencil(device, s.keptDepth.Get());
-  Render::SetViewport(device, s.keptViewport);
+  render::SetRenderTarget(device, 0, s.keptTarget.Get());
+  render::SetDepthStencil(device, s.keptDepth.Get());
+  render::SetViewport(device, s.keptViewport);
   ReleaseKept(s);
 }
 
 void EndLayerTarget(render::Device& device) {
-  Render::SetRenderState(device, RenderState::SeparateAlphaBlendEnable, 0);
+  render::SetRenderState(device, RenderState::SeparateAlphaBlendEnable, 0);
   EndTarget(device);
 }
 
@@ -474,7 +474,7 @@ bool EnsureModelTargets(render::Device& device, State& s, uint32_t width, uint32
   uint32_t quality = 0;
   for (const Format candidate : {Format::D24X8, Format::D16}) {
     for (const uint32_t count : kSampleCounts) {
-      if (!s.samples && count <= s.sampleLimit && Render::CheckMultiSample(device, Format::A8R8G8B8, candidate, count, quality)) {
+      if (!s.samples && count <= s.sampleLimit && render::CheckMultiSample(device, Format::A8R8G8B8, candidate, count, quality)) {
         s.samples = count;
         depthFormat = candidate;
       }
@@ -482,12 +482,12 @@ bool EnsureModelTargets(render::Device& device, State& s, uint32_t width, uint32
   }
   s.multisampled.Reset();
   if (s.samples) {
-    s.multisampled.Adopt(device, Render::CreateRenderTarget(device, width, height, Format::A8R8G8B8, s.samples, 0, false));
+    s.multisampled.Adopt(device, render::CreateRenderTarget(device, width, height, Format::A8R8G8B8, s.samples, 0, false));
     if (!s.multisampled) s.samples = 0;
   }
   s.depth.Reset();
   for (const Format candidate : {depthFormat, Format::D16}) {
-    if (!s.depth) s.depth.Adopt(device, Render::CreateDepthStencil(device, width, height, candidate, s.samples, 0, true));
+    if (!s.depth) s.depth.Adopt(device, render::CreateDepthStencil(device, width, height, candidate, s.samples, 0, true));
   }
   if (!s.depth) s.model.texture.Reset();
   return static_cast<bool>(s.depth);
@@ -497,13 +497,13 @@ bool EnsureModelTargets(render::Device& device, State& s, uint32_t width, uint32
 
 void Sampler(render::Device& device, uint32_t stage, render::Texture* texture, uint32_t filter, uint32_t mip,
              uint32_t addressU, uint32_t addressV) {
-  Render::SetTexture(device, stage, texture);
-  Render::SetSamplerState(device, stage, SamplerState::MinFilter, filter);
-  Render::SetSamplerState(device, stage, SamplerState::MagFilter, filter);
-  Render::SetSamplerState(device, stage, SamplerState::MipFilter, mip);
-  Render::SetSamplerState(device, stage, SamplerState::AddressU, addressU);
-  Render::SetSamplerState(device, stage, SamplerState::AddressV, addressV);
-  Render::SetSamplerState(device, stage, SamplerState::SrgbTexture, 0);
+  render::SetTexture(device, stage, texture);
+  render::SetSamplerState(device, stage, SamplerState::MinFilter, filter);
+  render::SetSamplerState(device, stage, SamplerState::MagFilter, filter);
+  render::SetSamplerState(device, stage, SamplerState::MipFilter, mip);
+  render::SetSamplerState(device, stage, SamplerState::AddressU, addressU);
+  render::SetSamplerState(device, stage, SamplerState::AddressV, addressV);
+  render::SetSamplerState(device, stage, SamplerState::SrgbTexture, 0);
 }
 
 void ModelStates(render::Device& device) {
@@ -523,7 +523,7 @@ void ModelStates(render::Device& device) {
       {RenderState::FillMode, render::Fill::Solid},
       {RenderState::SeparateAlphaBlendEnable, 0},
   };
-  for (const auto& [state, value] : states) Render::SetRenderState(device, state, value);
+  for (const auto& [state, value] : states) render::SetRenderState(device, state, value);
 }
 
 // The pixel constants that stay the same for every slot of a draw.
@@ -564,23 +564,23 @@ Frame FrameConstants(const State& s, const VertexTransform& t, const HandsetPose
 bool ModelPass(render::Device& device, State& s, const Programs& programs, const VertexTransform& t,
                const HandsetPose& pose, const Phone3DLight& light, const SlotTextures& textures,
                render::Texture* environment, float width, float height, float box[4]) {
-  const Com<render::Surface> modelLevel(Render::SurfaceLevel(s.model.texture.Get(), 0));
+  const Com<render::Surface> modelLevel(render::SurfaceLevel(s.model.texture.Get(), 0));
   render::Surface* drawn = s.samples ? s.multisampled.Get() : modelLevel.Get();
-  bool ok = drawn && Render::SetRenderTarget(device, 0, drawn) && Render::SetDepthStencil(device, s.depth.Get());
+  bool ok = drawn && render::SetRenderTarget(device, 0, drawn) && render::SetDepthStencil(device, s.depth.Get());
   if (!ok) return false;
-  Render::SetViewport(device, {0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f});
-  ok = Render::Clear(device, render::ClearFlag::Target | render::ClearFlag::ZBuffer, 0x00000000, 1.0f, 0);
+  render::SetViewport(device, {0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f});
+  ok = render::Clear(device, render::ClearFlag::Target | render::ClearFlag::ZBuffer, 0x00000000, 1.0f, 0);
 
-  Render::SetVertexShader(device, programs.vertex);
-  Render::SetPixelShader(device, programs.surface);
-  Render::SetVertexDecl(device, s.declaration.Get());
-  Render::SetStreamSource(device, s.vertices.Get(), kVertexStride);
-  Render::SetIndices(device, s.indices.Get());
+  render::SetVertexShader(device, programs.vertex);
+  render::SetPixelShader(device, programs.surface);
+  render::SetVertexDecl(device, s.declaration.Get());
+  render::SetStreamSource(device, s.vertices.Get(), kVertexStride);
+  render::SetIndices(device, s.indices.Get());
   ModelStates(device);
 
   float vertex[7][4];
   VertexConstants(t, vertex);
-  Render::SetVertexConstants(device, 0, &vertex[0][0], 7);
+  render::SetVertexConstants(device, 0, &vertex[0][0], 7);
 
   const bool glassLayer = pose.glassLayerReady && s.glass.texture;
   const bool bendLayer = glassLayer && pose.bendLayerReady && s.bend.texture;
@@ -606,12 +606,12 @@ bool ModelPass(render::Device& device, State& s, const Programs& programs, const
                                  {slot == kScreen ? 1.0f : 0.0f, pose.brightness, glassLayer ? front : 0.0f, front}};
     std::copy_n(perSlot[0], 4, frame.constants[5]);
     std::copy_n(perSlot[1], 4, frame.constants[6]);
-    Render::SetPixelConstants(device, 0, &frame.constants[0][0], 16);
-    ok = Render::DrawIndexed(device, render::Primitive::TriangleList, 0, 0, s.vertexCount, s.slotStart[slot],
+    render::SetPixelConstants(device, 0, &frame.constants[0][0], 16);
+    ok = render::DrawIndexed(device, render::Primitive::TriangleList, 0, 0, s.vertexCount, s.slotStart[slot],
                              s.slotCount[slot] / 3) &&
          ok;
   }
-  if (s.samples) ok = Render::StretchRect(device, s.multisampled.Get(), nullptr, modelLevel.Get(), nullptr, false) && ok;
+  if (s.samples) ok = render::StretchRect(device, s.multisampled.Get(), nullptr, modelLevel.Get(), nullptr, false) && ok;
   return ok;
 }
 
@@ -622,17 +622,17 @@ bool InkPass(render::Device& device, State& s, const Programs& programs, const H
   struct Vertex {  // XyzRhw | Tex1
     float x, y, z, rhw, u, v;
   };
-  Render::SetVertexShader(device, nullptr);
-  Render::SetPixelShader(device, programs.ink);
-  Render::SetFvf(device, render::Fvf::XyzRhw | render::Fvf::Tex1);
-  Render::SetRenderState(device, RenderState::ZEnable, 0);
-  Render::SetRenderState(device, RenderState::ZWriteEnable, 0);
-  Render::SetRenderState(device, RenderState::AlphaBlendEnable, 1);
-  Render::SetRenderState(device, RenderState::SrcBlend, render::Blend::SrcAlpha);
-  Render::SetRenderState(device, RenderState::DestBlend, render::Blend::InvSrcAlpha);
-  Render::SetRenderState(device, RenderState::BlendOp, render::BlendOperation::Add);
-  Render::SetRenderState(device, RenderState::SeparateAlphaBlendEnable, 0);
-  for (uint32_t stage = 2; stage <= 4; ++stage) Render::SetTexture(device, stage, nullptr);
+  render::SetVertexShader(device, nullptr);
+  render::SetPixelShader(device, programs.ink);
+  render::SetFvf(device, render::Fvf::XyzRhw | render::Fvf::Tex1);
+  render::SetRenderState(device, RenderState::ZEnable, 0);
+  render::SetRenderState(device, RenderState::ZWriteEnable, 0);
+  render::SetRenderState(device, RenderState::AlphaBlendEnable, 1);
+  render::SetRenderState(device, RenderState::SrcBlend, render::Blend::SrcAlpha);
+  render::SetRenderState(device, RenderState::DestBlend, render::Blend::InvSrcAlpha);
+  render::SetRenderState(device, RenderState::BlendOp, render::BlendOperation::Add);
+  render::SetRenderState(device, RenderState::SeparateAlphaBlendEnable, 0);
+  for (uint32_t stage = 2; stage <= 4; ++stage) render::SetTexture(device, stage, nullptr);
   Sampler(device, 0, s.model.texture.Get(), Filter::Point, Filter::None, Address::Clamp, Address::Clamp);
   Sampler(device, 1, programs.taps, Filter::Point, Filter::None, Address::Clamp, Address::Clamp);
   const uint32_t ink = pose.ink;
@@ -641,14 +641,14 @@ bool InkPass(render::Device& device, State& s, const Programs& programs, const H
       {static_cast<float>(ink >> 16 & 0xFF) / 255, static_cast<float>(ink >> 8 & 0xFF) / 255,
        static_cast<float>(ink & 0xFF) / 255, static_cast<float>(ink >> 24) / 255},
   };
-  Render::SetPixelConstants(device, 0, &constants[0][0], 2);
+  render::SetPixelConstants(device, 0, &constants[0][0], 2);
   const auto left = static_cast<float>(rect.left), top = static_cast<float>(rect.top);
   const auto right = static_cast<float>(rect.right), bottom = static_cast<float>(rect.bottom);
   const Vertex quad[4] = {{left - 0.5f, top - 0.5f, 0, 1, left / width, top / height},
                           {right - 0.5f, top - 0.5f, 0, 1, right / width, top / height},
                           {left - 0.5f, bottom - 0.5f, 0, 1, left / width, bottom / height},
                           {right - 0.5f, bottom - 0.5f, 0, 1, right / width, bottom / height}};
-  return Render::DrawUp(device, render::Primitive::TriangleStrip, 2, quad, sizeof(Vertex));
+  return render::DrawUp(device, render::Primitive::TriangleStrip, 2, quad, sizeof(Vertex));
 }
 
 }  // namespace
@@ -670,11 +670,11 @@ bool DrawWith(render::Device& device, const Programs& programs, const HandsetPos
     if (!withScreen[slot]) return false;
   }
   // The game's target, its depth surface and its viewport, given back on every way out.
-  const Com<render::Surface> gameTarget(Render::GetRenderTarget(device, 0));
-  const Com<render::Surface> gameDepth(Render::GetDepthStencil(device));
+  const Com<render::Surface> gameTarget(render::GetRenderTarget(device, 0));
+  const Com<render::Surface> gameDepth(render::GetDepthStencil(device));
   render::Viewport viewport{};
   render::SurfaceDesc desc;
-  if (!gameTarget || !Render::GetViewport(device, viewport) || !Render::Desc(gameTarget.Get(), desc)) return false;
+  if (!gameTarget || !render::GetViewport(device, viewport) || !render::Desc(gameTarget.Get(), desc)) return false;
   const auto width = static_cast<float>(desc.width), height = static_cast<float>(desc.height);
   if (!EnsureModelTargets(device, s, desc.width, desc.height)) return false;
   StateBlockGuard guard(device);
@@ -711,9 +711,9 @@ bool DrawWith(render::Device& device, const Programs& programs, const HandsetPos
   float box[4] = {lo[0], lo[1], hi[0] - lo[0], hi[1] - lo[1]};
 
   bool ok = ModelPass(device, s, programs, t, pose, light, withScreen, environment, width, height, box);
-  Render::SetRenderTarget(device, 0, gameTarget.Get());
-  Render::SetDepthStencil(device, gameDepth.Get());
-  Render::SetViewport(device, viewport);
+  render::SetRenderTarget(device, 0, gameTarget.Get());
+  render::SetDepthStencil(device, gameDepth.Get());
+  render::SetViewport(device, viewport);
   ok = ok && InkPass(device, s, programs, pose, rect, width, height, inkScale, seconds);
   // The state block holds no targets: the viewport is the game's again once it is applied.
   return ok;

@@ -121,8 +121,8 @@ void PushClip(float x1, float y1, float x2, float y2) {
   const HostWord native = Host::GameDevice();
   if (!native) return;
   render::Device& device = GameDevice::Bind(native);
-  ClipEntry saved{Render::GetRenderState(device, render::RenderState::ScissorTestEnable) != 0, {}};
-  Render::GetScissor(device, saved.rect);
+  ClipEntry saved{render::GetRenderState(device, render::RenderState::ScissorTestEnable) != 0, {}};
+  render::GetScissor(device, saved.rect);
   ClipStack().push_back(saved);
   render::Rect rect{Truncate(x1), Truncate(y1), Truncate(x2), Truncate(y2)};
   if (saved.on) {
@@ -132,8 +132,8 @@ void PushClip(float x1, float y1, float x2, float y2) {
     rect.right = std::max(std::min(rect.right, saved.rect.right), rect.left);
     rect.bottom = std::max(std::min(rect.bottom, saved.rect.bottom), rect.top);
   }
-  Render::SetScissor(device, rect);
-  Render::SetRenderState(device, render::RenderState::ScissorTestEnable, 1);
+  render::SetScissor(device, rect);
+  render::SetRenderState(device, render::RenderState::ScissorTestEnable, 1);
 }
 
 void PopClip() {
@@ -143,8 +143,8 @@ void PopClip() {
   render::Device& device = GameDevice::Bind(native);
   const ClipEntry saved = stack.back();
   stack.pop_back();
-  Render::SetScissor(device, saved.rect);
-  Render::SetRenderState(device, render::RenderState::ScissorTestEnable, saved.on ? 1 : 0);
+  render::SetScissor(device, saved.rect);
+  render::SetRenderState(device, render::RenderState::ScissorTestEnable, saved.on ? 1 : 0);
 }
 
 size_t ClipDepth() { return ClipStack().size(); }

@@ -376,31 +376,31 @@ void DrawTextureQuad(render::Device& device, render::Texture* texture, float x0,
   if (!guard.Captured()) return;
   using render::RenderState;
   using render::SamplerState;
-  Render::SetVertexShader(device, nullptr);
-  Render::SetPixelShader(device, nullptr);
-  Render::SetFvf(device, render::Fvf::XyzRhw | render::Fvf::Tex1);
-  Render::SetRenderState(device, RenderState::ZEnable, 0);
-  Render::SetRenderState(device, RenderState::AlphaBlendEnable, 0);
-  Render::SetRenderState(device, RenderState::AlphaTestEnable, 0);
-  Render::SetRenderState(device, RenderState::CullMode, render::Cull::None);
-  Render::SetRenderState(device, RenderState::FogEnable, 0);
-  Render::SetRenderState(device, RenderState::Lighting, 0);
-  Render::SetTexture(device, 0, texture);
-  Render::SetStageState(device, 0, render::StageState::ColorOp, render::StageOp::SelectArg1);
-  Render::SetStageState(device, 0, render::StageState::ColorArg1, render::StageArg::Texture);
-  Render::SetStageState(device, 0, render::StageState::AlphaOp, render::StageOp::SelectArg1);
-  Render::SetStageState(device, 0, render::StageState::AlphaArg1, render::StageArg::Texture);
-  Render::SetStageState(device, 1, render::StageState::ColorOp, render::StageOp::Disable);
-  Render::SetSamplerState(device, 0, SamplerState::MagFilter, render::Filter::Linear);
-  Render::SetSamplerState(device, 0, SamplerState::MinFilter, render::Filter::Linear);
-  Render::SetSamplerState(device, 0, SamplerState::MipFilter, render::Filter::None);
-  Render::SetSamplerState(device, 0, SamplerState::AddressU, render::Address::Clamp);
-  Render::SetSamplerState(device, 0, SamplerState::AddressV, render::Address::Clamp);
+  render::SetVertexShader(device, nullptr);
+  render::SetPixelShader(device, nullptr);
+  render::SetFvf(device, render::Fvf::XyzRhw | render::Fvf::Tex1);
+  render::SetRenderState(device, RenderState::ZEnable, 0);
+  render::SetRenderState(device, RenderState::AlphaBlendEnable, 0);
+  render::SetRenderState(device, RenderState::AlphaTestEnable, 0);
+  render::SetRenderState(device, RenderState::CullMode, render::Cull::None);
+  render::SetRenderState(device, RenderState::FogEnable, 0);
+  render::SetRenderState(device, RenderState::Lighting, 0);
+  render::SetTexture(device, 0, texture);
+  render::SetStageState(device, 0, render::StageState::ColorOp, render::StageOp::SelectArg1);
+  render::SetStageState(device, 0, render::StageState::ColorArg1, render::StageArg::Texture);
+  render::SetStageState(device, 0, render::StageState::AlphaOp, render::StageOp::SelectArg1);
+  render::SetStageState(device, 0, render::StageState::AlphaArg1, render::StageArg::Texture);
+  render::SetStageState(device, 1, render::StageState::ColorOp, render::StageOp::Disable);
+  render::SetSamplerState(device, 0, SamplerState::MagFilter, render::Filter::Linear);
+  render::SetSamplerState(device, 0, SamplerState::MinFilter, render::Filter::Linear);
+  render::SetSamplerState(device, 0, SamplerState::MipFilter, render::Filter::None);
+  render::SetSamplerState(device, 0, SamplerState::AddressU, render::Address::Clamp);
+  render::SetSamplerState(device, 0, SamplerState::AddressV, render::Address::Clamp);
   const Vertex quad[4] = {{x0 - 0.5f, y0 - 0.5f, 0, 1, 0, 0},
                           {x1 - 0.5f, y0 - 0.5f, 0, 1, 1, 0},
                           {x0 - 0.5f, y1 - 0.5f, 0, 1, 0, 1},
                           {x1 - 0.5f, y1 - 0.5f, 0, 1, 1, 1}};
-  Render::DrawUp(device, render::Primitive::TriangleStrip, 2, quad, sizeof(Vertex));
+  render::DrawUp(device, render::Primitive::TriangleStrip, 2, quad, sizeof(Vertex));
 }
 
 void ScreenQuadSprite(const HandsetRect& rect) {

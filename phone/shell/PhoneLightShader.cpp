@@ -287,7 +287,7 @@ render::PixelShader* Create(render::Device& device) {
       Log::Print("phone: the lighting shader did not compile for %s: %s", profile, reason.c_str());
       continue;
     }
-    render::PixelShader* shader = Render::CreatePixelShader(device, code.data());
+    render::PixelShader* shader = render::CreatePixelShader(device, code.data());
     if (!shader) {
       Log::Print("phone: the device would not take the lighting shader as %s", profile);
       return nullptr;
@@ -300,7 +300,7 @@ render::PixelShader* Create(render::Device& device) {
     Log::Print("phone: the lighting shader did not assemble: %s", reason.c_str());
     return nullptr;
   }
-  render::PixelShader* shader = Render::CreatePixelShader(device, code.data());
+  render::PixelShader* shader = render::CreatePixelShader(device, code.data());
   Log::Print(shader ? "phone: handset lighting shader ready (assembled ps_3_0)"
                     : "phone: the device would not take the assembled lighting shader");
   return shader;
@@ -321,12 +321,12 @@ struct Vertex {  // XyzRhw | Tex1
 };
 
 void Sampler(render::Device& device, uint32_t stage, render::Texture* texture, uint32_t mip, uint32_t addressU) {
-  Render::SetTexture(device, stage, texture);
-  Render::SetSamplerState(device, stage, SamplerState::MinFilter, Filter::Linear);
-  Render::SetSamplerState(device, stage, SamplerState::MagFilter, Filter::Linear);
-  Render::SetSamplerState(device, stage, SamplerState::MipFilter, mip);
-  Render::SetSamplerState(device, stage, SamplerState::AddressU, addressU);
-  Render::SetSamplerState(device, stage, SamplerState::AddressV, Address::Clamp);
+  render::SetTexture(device, stage, texture);
+  render::SetSamplerState(device, stage, SamplerState::MinFilter, Filter::Linear);
+  render::SetSamplerState(device, stage, SamplerState::MagFilter, Filter::Linear);
+  render::SetSamplerState(device, stage, SamplerState::MipFilter, mip);
+  render::SetSamplerState(device, stage, SamplerState::AddressU, addressU);
+  render::SetSamplerState(device, stage, SamplerState::AddressV, Address::Clamp);
 }
 
 }  // namespace
@@ -337,19 +337,19 @@ bool Draw(render::Device& device, render::PixelShader* shader, const Textures& t
   StateBlockGuard guard(device);
   if (!guard.Captured()) return false;
 
-  Render::SetVertexShader(device, nullptr);
-  Render::SetPixelShader(device, shader);
-  Render::SetFvf(device, render::Fvf::XyzRhw | render::Fvf::Tex1);
-  Render::SetRenderState(device, RenderState::ZEnable, 0);
-  Render::SetRenderState(device, RenderState::ZWriteEnable, 0);
-  Render::SetRenderState(device, RenderState::AlphaTestEnable, 0);
-  Render::SetRenderState(device, RenderState::CullMode, render::Cull::None);
-  Render::SetRenderState(device, RenderState::FogEnable, 0);
-  Render::SetRenderState(device, RenderState::AlphaBlendEnable, 1);
+  render::SetVertexShader(device, nullptr);
+  render::SetPixelShader(device, shader);
+  render::SetFvf(device, render::Fvf::XyzRhw | render::Fvf::Tex1);
+  render::SetRenderState(device, RenderState::ZEnable, 0);
+  render::SetRenderState(device, RenderState::ZWriteEnable, 0);
+  render::SetRenderState(device, RenderState::AlphaTestEnable, 0);
+  render::SetRenderState(device, RenderState::CullMode, render::Cull::None);
+  render::SetRenderState(device, RenderState::FogEnable, 0);
+  render::SetRenderState(device, RenderState::AlphaBlendEnable, 1);
   // The body lies over the game; the display pass adds its glint and darkens what is under
   // it by its alpha.
-  Render::SetRenderState(device, RenderState::SrcBlend, displayPass ? render::Blend::One : render::Blend::SrcAlpha);
-  Render::SetRenderState(device, RenderState::DestBlend,
+  render::SetRenderState(device, RenderState::SrcBlend, displayPass ? render::Blend::One : render::Blend::SrcAlpha);
+  render::SetRenderState(device, RenderState::DestBlend,
                          displayPass ? render::Blend::SrcAlpha : render::Blend::InvSrcAlpha);
 
   Sampler(device, 0, textures.albedo, Filter::Linear, Address::Clamp);
@@ -369,14 +369,14 @@ bool Draw(render::Device& device, render::PixelShader* shader, const Textures& t
       {rect.left, rect.top, rect.width, rect.height},
       {targetWidth * 0.5f, targetHeight * 0.5f, targetHeight * 1.2f, 0},
   };
-  Render::SetPixelConstants(device, 0, &constants[0][0], 8);
+  render::SetPixelConstants(device, 0, &constants[0][0], 8);
 
   // Pixel centres lie half a pixel in: the corners move back by half a pixel so texels land
   // on pixels.
   const float x0 = rect.left - 0.5f, y0 = rect.top - 0.5f;
   const float x1 = x0 + rect.width, y1 = y0 + rect.height;
   const Vertex quad[4] = {{x0, y0, 0, 1, 0, 0}, {x1, y0, 0, 1, 1, 0}, {x0, y1, 0, 1, 0, 1}, {x1, y1, 0, 1, 1, 1}};
-  return Render::DrawUp(device, render::Primitive::TriangleStrip, 2, quad, sizeof(Vertex));
+  return render::DrawUp(device, render::Primitive::TriangleStrip, 2, quad, sizeof(Vertex));
 }
 
 }  // namespace PhoneLightShader

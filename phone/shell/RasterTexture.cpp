@@ -75,11 +75,11 @@ Copy ReadRaster(HostAddr texture, std::vector<uint32_t>& pixels, uint32_t& width
 // The managed texture with a full chain made from the pixels; null when it or a level
 // cannot be made.
 render::Texture* MakeTexture(render::Device& device, std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
-  render::Com<render::Texture> texture(Render::CreateTexture(device, width, height, 0, render::Usage::None,
+  render::Com<render::Texture> texture(render::CreateTexture(device, width, height, 0, render::Usage::None,
                                                              render::Format::A8R8G8B8, render::Pool::Managed));
   if (!texture) return nullptr;
   std::vector<uint32_t> smaller;
-  const uint32_t levels = Render::LevelCount(texture.Get());
+  const uint32_t levels = render::LevelCount(texture.Get());
   for (uint32_t level = 0; level < levels; ++level) {
     PixelLock lock;
     if (!lock.Level(texture.Get(), level, render::Format::A8R8G8B8, render::LockFlag::None) ||

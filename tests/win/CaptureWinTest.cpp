@@ -209,7 +209,7 @@ TEST(RadarOnWindows, CaptureAtNoonDuskAndNight) {
   // The chain of the last look: each level the halving of the one above, as the real
   // texture's locks hand them out, down to 1 x 1.
   Texture* texture = radar3d::CaptureState::Get().texture.Get();
-  ASSERT_EQ(Render::LevelCount(texture), 10u);
+  ASSERT_EQ(render::LevelCount(texture), 10u);
   std::vector<Picture> levels{Level(texture, 0)};
   for (uint32_t level = 1; level < 10; ++level) {
     SCOPED_TRACE(level);

@@ -34,24 +34,24 @@ int wintest::DeviceHooksChild() {
   if (DeviceHooks::Install(WordOf(game)) != DeviceHooks::Status::Installed) return 4;
 
   // A frame's end of scene through the patched table binds and judges the game's device.
-  if (!Render::BeginScene(game) || !Render::EndScene(game)) return 5;
+  if (!render::BeginScene(game) || !render::EndScene(game)) return 5;
   Device& wrapper = GameDevice::Get();
   if (wrapper.native != game.native || !RenderDevice::CanDraw(wrapper)) return 6;
   PoolHeld<Texture> target;
-  target.Adopt(wrapper, Render::CreateTexture(wrapper, 64, 64, 1, Usage::RenderTarget, Format::A8R8G8B8,
+  target.Adopt(wrapper, render::CreateTexture(wrapper, 64, 64, 1, Usage::RenderTarget, Format::A8R8G8B8,
                                               Pool::Default));
   if (!target) return 7;
 
   // The device's own Reset, straight through its table as the game calls it: the lost step
   // drops our render target first, so Direct3D accepts the reset.
-  if (!Render::ResetOwnDevice(game, 32, 32)) return 8;
+  if (!render::ResetOwnDevice(game, 32, 32)) return 8;
   if (target || g_steps != "lost restored ") return 9;
   if (!RenderDevice::CanDraw(wrapper)) return 10;
 
   // Another device shares the table: its calls pass straight through, no step runs.
   Device other;
   if (!RenderDevice::CreateOwn(other, 16, 16)) return 11;
-  if (!Render::BeginScene(other) || !Render::EndScene(other) || !Render::ResetOwnDevice(other, 8, 8)) return 12;
+  if (!render::BeginScene(other) || !render::EndScene(other) || !render::ResetOwnDevice(other, 8, 8)) return 12;
   if (g_steps != "lost restored " || GameDevice::Get().native != game.native) return 13;
   RenderDevice::DestroyOwn(other);
   RenderDevice::DestroyOwn(game);

@@ -89,7 +89,7 @@ class Handset3DOnWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RenderDevice::CreateOwn(device_, kWidth, kHeight)) << "no Direct3D 9 device: is a display there?";
-    game_.Adopt(device_, Render::CreateTexture(device_, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
+    game_.Adopt(device_, render::CreateTexture(device_, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
                                                Pool::Default));
     ASSERT_TRUE(BindGameTarget());
     ASSERT_TRUE(ShaderCompiler::Available()) << "wine's d3dcompiler_47.dll";
@@ -117,8 +117,8 @@ class Handset3DOnWindows : public ::testing::Test {
   }
 
   bool BindGameTarget() {
-    Com<Surface> surface(Render::SurfaceLevel(game_.Get(), 0));
-    return surface && Render::SetRenderTarget(device_, 0, surface.Get());
+    Com<Surface> surface(render::SurfaceLevel(game_.Get(), 0));
+    return surface && render::SetRenderTarget(device_, 0, surface.Get());
   }
 
   // A texture of the test's, held until the test ends.
@@ -161,20 +161,20 @@ class Handset3DOnWindows : public ::testing::Test {
 
   // A rectangle of pixels of one colour on the bound target.
   void FillRect(float left, float top, float right, float bottom, uint32_t colour) {
-    Render::SetVertexShader(device_, nullptr);
-    Render::SetPixelShader(device_, nullptr);
-    Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
-    Render::SetRenderState(device_, RenderState::ZEnable, 0);
-    Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
-    Render::SetRenderState(device_, RenderState::Lighting, 0);
+    render::SetVertexShader(device_, nullptr);
+    render::SetPixelShader(device_, nullptr);
+    render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
+    render::SetRenderState(device_, RenderState::ZEnable, 0);
+    render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+    render::SetRenderState(device_, RenderState::Lighting, 0);
     wintest::ColourQuad(device_, left - 0.5f, top - 0.5f, right - 0.5f, bottom - 0.5f, colour, colour);
   }
 
   // One frame of the HUD's 3D handset: the screen painted into its target, then the model
   // over the game's target cleared to the backdrop; the picture read back and kept.
   std::vector<uint32_t> DrawFrame(const HandsetPose& pose, const std::string& name) {
-    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
-    Render::BeginScene(device_);
+    render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    render::BeginScene(device_);
     EXPECT_TRUE(BeginScreenTarget(device_, kScreenWidth, kScreenHeight));
     FillRect(0, 0, kScreenWidth, kScreenHeight, kScreenColour);
     FillRect(0, 0, kScreenWidth / 2.0f, kScreenHeight / 2.0f, kCornerColour);
@@ -183,7 +183,7 @@ class Handset3DOnWindows : public ::testing::Test {
     const float toward[3] = {0.3f, 0.4f, 0.866f};
     for (int k = 0; k < 3; ++k) light.direction[k] = toward[k];
     EXPECT_TRUE(DrawWith(device_, programs_, pose, light, slots_, environment_, 1.0f, 0.0f));
-    Render::EndScene(device_);
+    render::EndScene(device_);
     std::vector<uint32_t> pixels = wintest::ReadTarget(device_, game_.Get(), kWidth, kHeight);
     EXPECT_EQ(pixels.size(), kWidth * kHeight);
     if (pixels.size() != kWidth * kHeight) return {};
@@ -206,13 +206,13 @@ class Handset3DOnWindows : public ::testing::Test {
   // as the game does, compiled or assembled), or through the programs given.
   std::vector<uint32_t> DrawShaded(const HandsetPose& pose, const Phone3DLight& light, float inkScale,
                                    const std::string& name, const Programs* programs = nullptr) {
-    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
-    Render::BeginScene(device_);
+    render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    render::BeginScene(device_);
     PaintScreen();
     const bool drawn = programs ? DrawWith(device_, *programs, pose, light, slots_, studio_, inkScale, kSeconds)
                                 : Draw(device_, pose, light, slots_, studio_, inkScale, kSeconds);
     EXPECT_TRUE(drawn) << name;
-    Render::EndScene(device_);
+    render::EndScene(device_);
     std::vector<uint32_t> pixels = wintest::ReadTarget(device_, game_.Get(), kWidth, kHeight);
     EXPECT_EQ(pixels.size(), kWidth * kHeight);
     if (pixels.size() != kWidth * kHeight) return {};
@@ -262,8 +262,8 @@ class Handset3DOnWindows : public ::testing::Test {
 // none: the same phone either way.
 TEST_F(Handset3DOnWindows, FaceOnTheDisplayShowsTheScreenWhereTheTransformPutsIt) {
   uint32_t quality = 0;
-  const bool offered = Render::CheckMultiSample(device_, Format::A8R8G8B8, Format::D24X8, 4, quality) ||
-                       Render::CheckMultiSample(device_, Format::A8R8G8B8, Format::D16, 4, quality);
+  const bool offered = render::CheckMultiSample(device_, Format::A8R8G8B8, Format::D24X8, 4, quality) ||
+                       render::CheckMultiSample(device_, Format::A8R8G8B8, Format::D16, 4, quality);
   std::printf("the device %s multisampling\n", offered ? "offers" : "does not offer");
   for (const uint32_t most : {8u, 0u}) {
     LimitSamples(most);
@@ -343,7 +343,7 @@ TEST_F(Handset3DOnWindows, AResetDropsTheTargetsAndTheNextFrameDrawsTheSamePhone
   EXPECT_EQ(ScreenTarget(), nullptr);
   EXPECT_EQ(DefaultPool::Count(device_), 0u);
   EXPECT_TRUE(ModelLoaded()) << "the model's buffers are managed: they live through the reset";
-  game_.Adopt(device_, Render::CreateTexture(device_, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
+  game_.Adopt(device_, render::CreateTexture(device_, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
                                              Pool::Default));
   ASSERT_TRUE(BindGameTarget());
   const std::vector<uint32_t> after = DrawFrame(Turned(0.4f), "handset-3d-turned-after-reset");
@@ -503,7 +503,7 @@ TEST_F(Handset3DOnWindows, TheHandsetIsDrawnThroughItsOwnProgramsFromEveryAngle)
 
 // The outline's taps as the renderer fills them.
 Com<Texture> TapsTexture(Device& device) {
-  Com<Texture> taps(Render::CreateTexture(device, kTapCount, 1, 1, Usage::None, Format::A32B32G32R32F, Pool::Managed));
+  Com<Texture> taps(render::CreateTexture(device, kTapCount, 1, 1, Usage::None, Format::A32B32G32R32F, Pool::Managed));
   float table[kTapCount][4];
   TapTable(table);
   PixelLock lock;
@@ -536,15 +536,15 @@ TEST_F(Handset3DOnWindows, EachProgramAssemblesAndMatchesWhatTheCompilerMakesOfI
     std::vector<uint8_t> code;
     std::string reason;
     ASSERT_TRUE(ShaderCompiler::AssembleQuietly(p.assembly, kShaderSourceName, code, reason)) << p.what << ": " << reason;
-    if (p.pixel) pixel[i - 1][0].Reset(Render::CreatePixelShader(device_, code.data()));
-    else vertex[0].Reset(Render::CreateVertexShader(device_, code.data()));
+    if (p.pixel) pixel[i - 1][0].Reset(render::CreatePixelShader(device_, code.data()));
+    else vertex[0].Reset(render::CreateVertexShader(device_, code.data()));
     EXPECT_TRUE(p.pixel ? static_cast<bool>(pixel[i - 1][0]) : static_cast<bool>(vertex[0])) << p.what << " assembled";
     compiled[i] = ShaderCompiler::CompileQuietly(p.text, kShaderSourceName, p.profile, kShaderFlags, code, reason);
     std::printf("the %s program %s%s\n", p.what, compiled[i] ? "compiles" : "does not compile: ",
                 compiled[i] ? "" : reason.c_str());
     if (!compiled[i]) continue;
-    if (p.pixel) pixel[i - 1][1].Reset(Render::CreatePixelShader(device_, code.data()));
-    else vertex[1].Reset(Render::CreateVertexShader(device_, code.data()));
+    if (p.pixel) pixel[i - 1][1].Reset(render::CreatePixelShader(device_, code.data()));
+    else vertex[1].Reset(render::CreateVertexShader(device_, code.data()));
   }
   const Com<Texture> taps = TapsTexture(device_);
   ASSERT_TRUE(taps);
@@ -808,11 +808,11 @@ TEST_F(Handset3DOnWindows, TheSurfaceProgramIsItsFormula) {
   std::vector<uint8_t> code;
   std::string reason;
   ASSERT_TRUE(ShaderCompiler::AssembleQuietly(kSurfaceShaderAssembly, kShaderSourceName, code, reason)) << reason;
-  const Com<PixelShader> surface(Render::CreatePixelShader(device_, code.data()));
+  const Com<PixelShader> surface(render::CreatePixelShader(device_, code.data()));
   ASSERT_TRUE(ShaderCompiler::AssembleQuietly(kQuadProgram, "quad", code, reason)) << reason;
-  const Com<VertexShader> quad(Render::CreateVertexShader(device_, code.data()));
+  const Com<VertexShader> quad(render::CreateVertexShader(device_, code.data()));
   const VertexElement elements[] = {{0, 3, 0}, {12, 3, 3}, {24, 2, 5}};
-  const Com<VertexDecl> declaration(Render::CreateVertexDecl(device_, elements, 3));
+  const Com<VertexDecl> declaration(render::CreateVertexDecl(device_, elements, 3));
   ASSERT_TRUE(surface && quad && declaration);
 
   const float chrome[4] = {1.0f, 0.9f, 1, 1.0f}, glassy[4] = {1.0f, 0.95f, 0, 0.6f};
@@ -832,21 +832,21 @@ TEST_F(Handset3DOnWindows, TheSurfaceProgramIsItsFormula) {
   for (const SurfaceCase& c : cases) {
     Texture* textures[5] = {Plain(1, 1, {c.albedo}), Plain(1, 1, {c.environment}), Plain(1, 1, {c.glass}),
                             Plain(1, 1, {c.wear}), Plain(1, 1, {c.bend})};
-    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
-    Render::BeginScene(device_);
-    Render::SetVertexShader(device_, quad.Get());
-    Render::SetPixelShader(device_, surface.Get());
-    Render::SetVertexDecl(device_, declaration.Get());
-    Render::SetRenderState(device_, RenderState::ZEnable, 0);
-    Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
-    Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+    render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    render::BeginScene(device_);
+    render::SetVertexShader(device_, quad.Get());
+    render::SetPixelShader(device_, surface.Get());
+    render::SetVertexDecl(device_, declaration.Get());
+    render::SetRenderState(device_, RenderState::ZEnable, 0);
+    render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
+    render::SetRenderState(device_, RenderState::CullMode, Cull::None);
     for (uint32_t stage = 0; stage < 5; ++stage) {
-      Render::SetTexture(device_, stage, textures[stage]);
-      Render::SetSamplerState(device_, stage, SamplerState::MinFilter, Filter::Point);
-      Render::SetSamplerState(device_, stage, SamplerState::MagFilter, Filter::Point);
-      Render::SetSamplerState(device_, stage, SamplerState::MipFilter, Filter::None);
+      render::SetTexture(device_, stage, textures[stage]);
+      render::SetSamplerState(device_, stage, SamplerState::MinFilter, Filter::Point);
+      render::SetSamplerState(device_, stage, SamplerState::MagFilter, Filter::Point);
+      render::SetSamplerState(device_, stage, SamplerState::MipFilter, Filter::None);
     }
-    Render::SetPixelConstants(device_, 0, &c.constants[0][0], 16);
+    render::SetPixelConstants(device_, 0, &c.constants[0][0], 16);
     // Corners half a pixel outside the pixels' middles, as the rasteriser places them.
     const auto clipX = [](float x) { return 2 * x / kWidth - 1; };
     const auto clipY = [](float y) { return 1 - 2 * y / kHeight; };
@@ -857,10 +857,10 @@ TEST_F(Handset3DOnWindows, TheSurfaceProgramIsItsFormula) {
                                   {x1, y0, 0, n.x, n.y, n.z, kU1, kU0},
                                   {x0, y1, 0, n.x, n.y, n.z, kU0, kU1},
                                   {x1, y1, 0, n.x, n.y, n.z, kU1, kU1}};
-    EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, vertices, sizeof vertices[0])) << c.name;
-    Render::EndScene(device_);
-    Render::SetVertexShader(device_, nullptr);
-    Render::SetPixelShader(device_, nullptr);
+    EXPECT_TRUE(render::DrawUp(device_, Primitive::TriangleStrip, 2, vertices, sizeof vertices[0])) << c.name;
+    render::EndScene(device_);
+    render::SetVertexShader(device_, nullptr);
+    render::SetPixelShader(device_, nullptr);
     const std::vector<uint32_t> pixels = wintest::ReadTarget(device_, game_.Get(), kWidth, kHeight);
     ASSERT_EQ(pixels.size(), kWidth * kHeight);
     const float per = c.constants[8][0] * (kU1 - kU0) / kQuadW;

@@ -82,10 +82,10 @@ class HandsetOnWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RenderDevice::CreateOwn(device_, kWidth, kHeight)) << "no Direct3D 9 device: is a display there?";
-    target_.Adopt(device_, Render::CreateTexture(device_, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
+    target_.Adopt(device_, render::CreateTexture(device_, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
                                                  Pool::Default));
-    Com<Surface> surface(Render::SurfaceLevel(target_.Get(), 0));
-    ASSERT_TRUE(surface && Render::SetRenderTarget(device_, 0, surface.Get()));
+    Com<Surface> surface(render::SurfaceLevel(target_.Get(), 0));
+    ASSERT_TRUE(surface && render::SetRenderTarget(device_, 0, surface.Get()));
     ASSERT_TRUE(ShaderCompiler::Available()) << "wine's d3dcompiler_47.dll";
   }
   // The shader of the run, as the handset makes it.
@@ -127,19 +127,19 @@ class HandsetOnWindows : public ::testing::Test {
   }
 
   bool Pass(const PhoneLightShader::Textures& textures, bool display, const PhoneHud::LightRecord& light) {
-    Render::BeginScene(device_);
+    render::BeginScene(device_);
     const bool drawn = PhoneLightShader::Draw(device_, shader_.Get(), textures, display, kHandset, light, kWidth, kHeight);
-    Render::EndScene(device_);
+    render::EndScene(device_);
     return drawn;
   }
 
   void Fill(float left, float top, float right, float bottom, uint32_t topColour, uint32_t bottomColour) {
-    Render::BeginScene(device_);
-    Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
-    Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
-    Render::SetRenderState(device_, RenderState::Lighting, 0);
+    render::BeginScene(device_);
+    render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
+    render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+    render::SetRenderState(device_, RenderState::Lighting, 0);
     wintest::ColourQuad(device_, left, top, right, bottom, topColour, bottomColour);
-    Render::EndScene(device_);
+    render::EndScene(device_);
   }
 
   // The body as the game's sprite draws it without the shader: its picture tinted (the
@@ -149,23 +149,23 @@ class HandsetOnWindows : public ::testing::Test {
     const float x1 = x0 + kHandset.width, y1 = y0 + kHandset.height;
     const TexturedVertex quad[4] = {
         {x0, y0, 0, 1, tint, 0, 0}, {x1, y0, 0, 1, tint, 1, 0}, {x0, y1, 0, 1, tint, 0, 1}, {x1, y1, 0, 1, tint, 1, 1}};
-    Render::BeginScene(device_);
-    Render::SetFvf(device_, Fvf::XyzRhw | Fvf::Diffuse | Fvf::Tex1);
-    Render::SetTexture(device_, 0, body);
-    Render::SetStageState(device_, 0, StageState::ColorOp, StageOp::Modulate);
-    Render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Texture);
-    Render::SetStageState(device_, 0, StageState::ColorArg2, StageArg::Diffuse);
-    Render::SetStageState(device_, 0, StageState::AlphaOp, StageOp::Modulate);
-    Render::SetStageState(device_, 0, StageState::AlphaArg1, StageArg::Texture);
-    Render::SetStageState(device_, 0, StageState::AlphaArg2, StageArg::Diffuse);
-    Render::SetSamplerState(device_, 0, SamplerState::MinFilter, Filter::Linear);
-    Render::SetSamplerState(device_, 0, SamplerState::MagFilter, Filter::Linear);
-    Render::SetSamplerState(device_, 0, SamplerState::MipFilter, Filter::Linear);
-    Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 1);
-    Render::SetRenderState(device_, RenderState::SrcBlend, Blend::SrcAlpha);
-    Render::SetRenderState(device_, RenderState::DestBlend, Blend::InvSrcAlpha);
-    EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(TexturedVertex)));
-    Render::EndScene(device_);
+    render::BeginScene(device_);
+    render::SetFvf(device_, Fvf::XyzRhw | Fvf::Diffuse | Fvf::Tex1);
+    render::SetTexture(device_, 0, body);
+    render::SetStageState(device_, 0, StageState::ColorOp, StageOp::Modulate);
+    render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Texture);
+    render::SetStageState(device_, 0, StageState::ColorArg2, StageArg::Diffuse);
+    render::SetStageState(device_, 0, StageState::AlphaOp, StageOp::Modulate);
+    render::SetStageState(device_, 0, StageState::AlphaArg1, StageArg::Texture);
+    render::SetStageState(device_, 0, StageState::AlphaArg2, StageArg::Diffuse);
+    render::SetSamplerState(device_, 0, SamplerState::MinFilter, Filter::Linear);
+    render::SetSamplerState(device_, 0, SamplerState::MagFilter, Filter::Linear);
+    render::SetSamplerState(device_, 0, SamplerState::MipFilter, Filter::Linear);
+    render::SetRenderState(device_, RenderState::AlphaBlendEnable, 1);
+    render::SetRenderState(device_, RenderState::SrcBlend, Blend::SrcAlpha);
+    render::SetRenderState(device_, RenderState::DestBlend, Blend::InvSrcAlpha);
+    EXPECT_TRUE(render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(TexturedVertex)));
+    render::EndScene(device_);
   }
 
   // The target as GetRenderTargetData hands it over, kept as a picture under name.
@@ -246,17 +246,17 @@ TEST_F(HandsetOnWindows, ThePassCoversTheHandsetsRectangleAndPutsTheStatesBack) 
   ASSERT_TRUE(shader_);
   PhoneLightShader::Textures textures;
   ASSERT_TRUE(LoadHandset(textures));
-  Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
-  Render::SetRenderState(device_, RenderState::ZEnable, 1);
-  Render::SetRenderState(device_, RenderState::SrcBlend, Blend::Zero);
-  Render::SetSamplerState(device_, 3, SamplerState::AddressU, Address::Mirror);
+  render::SetRenderState(device_, RenderState::AlphaBlendEnable, 0);
+  render::SetRenderState(device_, RenderState::ZEnable, 1);
+  render::SetRenderState(device_, RenderState::SrcBlend, Blend::Zero);
+  render::SetSamplerState(device_, 3, SamplerState::AddressU, Address::Mirror);
   for (const bool display : {false, true}) {
-    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
     ASSERT_TRUE(Pass(textures, display, LightFrom(-1)));
-    EXPECT_EQ(Render::GetRenderState(device_, RenderState::AlphaBlendEnable), 0u);
-    EXPECT_EQ(Render::GetRenderState(device_, RenderState::ZEnable), 1u);
-    EXPECT_EQ(Render::GetRenderState(device_, RenderState::SrcBlend), Blend::Zero);
-    EXPECT_EQ(Render::GetSamplerState(device_, 3, SamplerState::AddressU), Address::Mirror);
+    EXPECT_EQ(render::GetRenderState(device_, RenderState::AlphaBlendEnable), 0u);
+    EXPECT_EQ(render::GetRenderState(device_, RenderState::ZEnable), 1u);
+    EXPECT_EQ(render::GetRenderState(device_, RenderState::SrcBlend), Blend::Zero);
+    EXPECT_EQ(render::GetSamplerState(device_, 3, SamplerState::AddressU), Address::Mirror);
     const std::vector<uint32_t> pixels = ReadBack(display ? "handset-pass-display" : "handset-pass-body");
     ASSERT_EQ(pixels.size(), kWidth * kHeight);
     // Pixel (i, j) of the rectangle samples (i + 0.5, j + 0.5) / size.
@@ -294,7 +294,7 @@ TEST_F(HandsetOnWindows, TheHalfFacingTheSunIsTheBrighterOne) {
   ASSERT_TRUE(textures.albedo && textures.normals && textures.material && textures.environment);
   long brighter[2] = {};
   for (const float side : {-1.0f, 1.0f}) {
-    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
     ASSERT_TRUE(Pass(textures, false, LightFrom(side)));
     const std::vector<uint32_t> pixels = ReadBack(side < 0 ? "handset-roof-lit-left" : "handset-roof-lit-right");
     ASSERT_EQ(pixels.size(), kWidth * kHeight);
@@ -317,7 +317,7 @@ TEST_F(HandsetOnWindows, TheRealHandsetCatchesTheLightOnTheRimFacingIt) {
   ASSERT_TRUE(LoadHandset(textures));
   long rims[2][2] = {};
   for (const float side : {-1.0f, 1.0f}) {
-    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
     ASSERT_TRUE(Pass(textures, false, LightFrom(side)));
     const std::vector<uint32_t> pixels = ReadBack(side < 0 ? "handset-lit-left" : "handset-lit-right");
     ASSERT_EQ(pixels.size(), kWidth * kHeight);
@@ -345,10 +345,10 @@ TEST_F(HandsetOnWindows, TheLitRimsKeepTheirChrome) {
   for (const auto& [name, light] : lights) {
     float tint[3] = {0, 0, 0};
     HandsetLight::Smooth(tint, light, 1.0f);
-    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
     TintedSprite(textures.albedo, HandsetLight::TintColour(tint));
     const std::vector<uint32_t> plain = ReadBack(std::string(name) + "-plain");
-    Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
     ASSERT_TRUE(Pass(textures, false, light));
     const std::vector<uint32_t> lit = ReadBack(name);
     ASSERT_EQ(plain.size(), kWidth * kHeight);
@@ -373,7 +373,7 @@ TEST_F(HandsetOnWindows, TheDisplayPassDarkensThePrintsEdgeAndLeavesTheBodyAlone
   PhoneLightShader::Textures textures;
   ASSERT_TRUE(LoadHandset(textures));
   const PhoneHud::LightRecord light = LightFrom(-0.5f);
-  Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+  render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
   ASSERT_TRUE(Pass(textures, false, light));
   const float* window = PhoneLightShader::kDisplayWindow;
   const float left = kHandset.left + window[0] * kHandset.width, top = kHandset.top + window[1] * kHandset.height;
@@ -403,10 +403,10 @@ TEST_F(HandsetOnWindows, TheDisplayPassDarkensThePrintsEdgeAndLeavesTheBodyAlone
 TEST_F(HandsetOnWindows, WithoutTheShaderTheBodyIsDrawnPlainlyTinted) {
   PhoneLightShader::Textures textures;
   ASSERT_TRUE(LoadHandset(textures));
-  Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
-  Render::BeginScene(device_);
+  render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+  render::BeginScene(device_);
   EXPECT_FALSE(PhoneLightShader::Draw(device_, nullptr, textures, false, kHandset, LightFrom(-1), kWidth, kHeight));
-  Render::EndScene(device_);
+  render::EndScene(device_);
   const std::vector<uint32_t> untouched = ReadBack("handset-no-shader");
   ASSERT_EQ(untouched.size(), kWidth * kHeight);
   for (uint32_t pixel : untouched) ASSERT_EQ(pixel, kBackdrop);
@@ -414,7 +414,7 @@ TEST_F(HandsetOnWindows, WithoutTheShaderTheBodyIsDrawnPlainlyTinted) {
   const float full[3] = {1, 1, 1}, dusk[3] = {0.6f, 0.5f, 0.45f};
   TintedSprite(textures.albedo, HandsetLight::TintColour(full));
   const std::vector<uint32_t> plain = ReadBack("handset-plain");
-  Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+  render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
   TintedSprite(textures.albedo, HandsetLight::TintColour(dusk));
   const std::vector<uint32_t> tinted = ReadBack("handset-plain-dusk");
   ASSERT_EQ(tinted.size(), kWidth * kHeight);
@@ -434,17 +434,17 @@ TEST_F(HandsetOnWindows, WithoutTheShaderTheBodyIsDrawnPlainlyTinted) {
 TEST_F(HandsetOnWindows, ATextureQuadCoversItsRectangleAndPutsTheStatesBack) {
   Texture* texture = Plain(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
   ASSERT_NE(texture, nullptr);
-  Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
-  Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 1);
-  Render::SetRenderState(device_, RenderState::ZEnable, 1);
-  Render::SetSamplerState(device_, 0, SamplerState::MagFilter, Filter::Point);
-  Render::SetSamplerState(device_, 0, SamplerState::MinFilter, Filter::Point);
-  Render::BeginScene(device_);
+  render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+  render::SetRenderState(device_, RenderState::AlphaBlendEnable, 1);
+  render::SetRenderState(device_, RenderState::ZEnable, 1);
+  render::SetSamplerState(device_, 0, SamplerState::MagFilter, Filter::Point);
+  render::SetSamplerState(device_, 0, SamplerState::MinFilter, Filter::Point);
+  render::BeginScene(device_);
   PhoneHud::DrawTextureQuad(device_, texture, 40, 40, 240, 240);
-  Render::EndScene(device_);
-  EXPECT_EQ(Render::GetRenderState(device_, RenderState::AlphaBlendEnable), 1u);
-  EXPECT_EQ(Render::GetRenderState(device_, RenderState::ZEnable), 1u);
-  EXPECT_EQ(Render::GetSamplerState(device_, 0, SamplerState::MagFilter), Filter::Point);
+  render::EndScene(device_);
+  EXPECT_EQ(render::GetRenderState(device_, RenderState::AlphaBlendEnable), 1u);
+  EXPECT_EQ(render::GetRenderState(device_, RenderState::ZEnable), 1u);
+  EXPECT_EQ(render::GetSamplerState(device_, 0, SamplerState::MagFilter), Filter::Point);
   const std::vector<uint32_t> pixels = ReadBack("handset-texture-quad");
   ASSERT_EQ(pixels.size(), kWidth * kHeight);
   EXPECT_TRUE(NearColour(At(pixels, 45, 45), 0xFFFF0000, 8));
@@ -459,14 +459,14 @@ TEST_F(HandsetOnWindows, ATextureQuadCoversItsRectangleAndPutsTheStatesBack) {
 // holds the screen as it was, drawn back over the whole screen while the picture is kept,
 // and dropped by a reset of the device, which then succeeds.
 TEST_F(HandsetOnWindows, TheFrozenPictureIsTheScreenAsItWasAndAResetDropsIt) {
-  Render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
+  render::Clear(device_, ClearFlag::Target, kBackdrop, 1.0f, 0);
   Fill(100, 100, 200, 300, 0xFFE0C040, 0xFFE0C040);
   ASSERT_TRUE(CameraSnapshot::Capture(device_));
   ASSERT_NE(CameraSnapshot::Texture(), nullptr);
-  Render::Clear(device_, ClearFlag::Target, 0xFF000000, 1.0f, 0);
-  Render::BeginScene(device_);
+  render::Clear(device_, ClearFlag::Target, 0xFF000000, 1.0f, 0);
+  render::BeginScene(device_);
   PhoneHud::DrawTextureQuad(device_, CameraSnapshot::Texture(), 0, 0, kWidth, kHeight);
-  Render::EndScene(device_);
+  render::EndScene(device_);
   const std::vector<uint32_t> pixels = ReadBack("handset-frozen-picture");
   ASSERT_EQ(pixels.size(), kWidth * kHeight);
   EXPECT_TRUE(NearColour(At(pixels, 150, 200), 0xFFE0C040, 2));

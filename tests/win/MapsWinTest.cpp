@@ -25,18 +25,18 @@ TEST(MapsOnWindows, TheProvidersTextureFillsTheMapRectanglePixelForPixel) {
   Device device;
   ASSERT_TRUE(RenderDevice::CreateOwn(device, kWidth, kHeight)) << "no Direct3D 9 device: is a display there?";
   {
-    Com<Texture> target(Render::CreateTexture(device, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
+    Com<Texture> target(render::CreateTexture(device, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
                                               Pool::Default));
-    Com<Surface> surface(Render::SurfaceLevel(target.Get(), 0));
-    ASSERT_TRUE(surface && Render::SetRenderTarget(device, 0, surface.Get()));
+    Com<Surface> surface(render::SurfaceLevel(target.Get(), 0));
+    ASSERT_TRUE(surface && render::SetRenderTarget(device, 0, surface.Get()));
     const std::vector<uint32_t> map = sim::MapPicture(1000, -500, 360, kWidth, kMapHeight);
     Com<Texture> texture = wintest::Upload(device, kWidth, kMapHeight, map);
     ASSERT_TRUE(texture);
 
-    Render::Clear(device, ClearFlag::Target, kBackdrop, 1.0f, 0);
-    Render::BeginScene(device);
+    render::Clear(device, ClearFlag::Target, kBackdrop, 1.0f, 0);
+    render::BeginScene(device);
     PhoneHud::DrawTextureQuad(device, texture.Get(), 0, kMapTop, kWidth, kMapTop + kMapHeight);
-    Render::EndScene(device);
+    render::EndScene(device);
     const std::vector<uint32_t> pixels = wintest::ReadTarget(device, target.Get(), kWidth, kHeight);
     ASSERT_EQ(pixels.size(), kWidth * kHeight);
     EXPECT_TRUE(wintest::SavePicture("maps-device-quad", kWidth, kHeight, pixels));

@@ -14,8 +14,8 @@
 #include "render/RenderDevice.h"
 #include "render/ShaderCompiler.h"
 #include "tests/win/Pictures.h"
-#include "trainer/PreviewMesh.h"
-#include "trainer/PreviewRenderer.h"
+#include "trainer/preview/PreviewMesh.h"
+#include "trainer/preview/PreviewRenderer.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ TEST_F(ModelPreviewOnWindows, TheSilhouetteShaderIsMadeOrTheCompilerSaysWhyNot) 
   if (ShaderCompiler::CompileQuietly(PreviewRenderer::kSilhouetteSource, "Atmosphere silhouette", "ps_3_0",
                                      ShaderCompiler::kOptimisationLevel3, code, reason)) {
     std::printf("the silhouette shader compiles\n");
-    render::Com<render::PixelShader> compiled(Render::CreatePixelShader(device_, code.data()));
+    render::Com<render::PixelShader> compiled(render::CreatePixelShader(device_, code.data()));
     EXPECT_TRUE(compiled) << "the device takes the compiled shader";
   } else {
     std::printf("the silhouette shader does not compile: %s\n", reason.c_str());
@@ -141,7 +141,7 @@ TEST_F(ModelPreviewOnWindows, TheSilhouetteShaderIsMadeOrTheCompilerSaysWhyNot) 
   ASSERT_TRUE(ShaderCompiler::AssembleQuietly(PreviewRenderer::kSilhouetteAssembly, "Atmosphere silhouette", code,
                                               reason))
       << reason;
-  render::Com<render::PixelShader> assembled(Render::CreatePixelShader(device_, code.data()));
+  render::Com<render::PixelShader> assembled(render::CreatePixelShader(device_, code.data()));
   EXPECT_TRUE(assembled) << "the device takes the assembled shader";
 }
 

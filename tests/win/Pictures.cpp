@@ -17,7 +17,7 @@ namespace wintest {
 
 render::Com<render::Texture> Upload(render::Device& device, const Txd::Texture& picture) {
   using namespace render;
-  Com<Texture> texture(Render::CreateTexture(device, picture.width, picture.height,
+  Com<Texture> texture(render::CreateTexture(device, picture.width, picture.height,
                                              static_cast<uint32_t>(picture.levels.size()), Usage::None,
                                              Format::A8R8G8B8, Pool::Managed));
   for (uint32_t level = 0; texture && level < picture.levels.size(); ++level) {
@@ -59,13 +59,13 @@ void ColourQuad(render::Device& device, float left, float top, float right, floa
                          {right, top, 0, 1, topColour},
                          {left, bottom, 0, 1, bottomColour},
                          {right, bottom, 0, 1, bottomColour}};
-  Render::SetFvf(device, Fvf::XyzRhw | Fvf::Diffuse);
-  Render::SetTexture(device, 0, nullptr);
-  Render::SetStageState(device, 0, StageState::ColorOp, StageOp::SelectArg1);
-  Render::SetStageState(device, 0, StageState::ColorArg1, StageArg::Diffuse);
-  Render::SetStageState(device, 0, StageState::AlphaOp, StageOp::SelectArg1);
-  Render::SetStageState(device, 0, StageState::AlphaArg1, StageArg::Diffuse);
-  EXPECT_TRUE(Render::DrawUp(device, Primitive::TriangleStrip, 2, quad, sizeof(Vertex)));
+  render::SetFvf(device, Fvf::XyzRhw | Fvf::Diffuse);
+  render::SetTexture(device, 0, nullptr);
+  render::SetStageState(device, 0, StageState::ColorOp, StageOp::SelectArg1);
+  render::SetStageState(device, 0, StageState::ColorArg1, StageArg::Diffuse);
+  render::SetStageState(device, 0, StageState::AlphaOp, StageOp::SelectArg1);
+  render::SetStageState(device, 0, StageState::AlphaArg1, StageArg::Diffuse);
+  EXPECT_TRUE(render::DrawUp(device, Primitive::TriangleStrip, 2, quad, sizeof(Vertex)));
 }
 
 bool SavePicture(const std::string& name, uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
@@ -86,9 +86,9 @@ bool SavePicture(const std::string& name, uint32_t width, uint32_t height, const
 std::vector<uint32_t> ReadTarget(render::Device& device, render::Texture* target, uint32_t width, uint32_t height) {
   using namespace render;
   std::vector<uint32_t> pixels;
-  Com<Surface> surface(Render::SurfaceLevel(target, 0));
-  Com<Surface> copy(Render::CreateOffscreenPlain(device, width, height, Format::A8R8G8B8, Pool::SystemMem));
-  if (!surface || !copy || !Render::GetRenderTargetData(device, surface.Get(), copy.Get())) return pixels;
+  Com<Surface> surface(render::SurfaceLevel(target, 0));
+  Com<Surface> copy(render::CreateOffscreenPlain(device, width, height, Format::A8R8G8B8, Pool::SystemMem));
+  if (!surface || !copy || !render::GetRenderTargetData(device, surface.Get(), copy.Get())) return pixels;
   PixelLock lock;
   if (!lock.Whole(copy.Get(), Format::A8R8G8B8, LockFlag::ReadOnly)) return pixels;
   pixels.resize(static_cast<size_t>(width) * height);

@@ -64,15 +64,15 @@ struct PanelScreen {
       ADD_FAILURE() << "no Direct3D 9 device: is a display there?";
       return;
     }
-    screen.Adopt(game, Render::CreateTexture(game, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
+    screen.Adopt(game, render::CreateTexture(game, kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
                                              Pool::Default));
-    Com<Surface> target(screen ? Render::SurfaceLevel(screen.Get(), 0) : nullptr);
-    if (!target || !Render::SetRenderTarget(game, 0, target.Get())) {
+    Com<Surface> target(screen ? render::SurfaceLevel(screen.Get(), 0) : nullptr);
+    if (!target || !render::SetRenderTarget(game, 0, target.Get())) {
       ADD_FAILURE() << "no screen-sized target";
       return;
     }
     Viewport viewport{0, 0, kWidth, kHeight, 0, 1};
-    Render::SetViewport(game, viewport);
+    render::SetViewport(game, viewport);
     ready = FlatCapture();
   }
   ~PanelScreen() {
@@ -91,7 +91,7 @@ struct PanelScreen {
   // An accepted capture of one colour, its whole mip chain too.
   bool FlatCapture() {
     radar3d::CaptureState& s = radar3d::CaptureState::Get();
-    s.texture.Reset(Render::CreateTexture(game, 584, 456, 0, Usage::None, Format::A8R8G8B8, Pool::Managed));
+    s.texture.Reset(render::CreateTexture(game, 584, 456, 0, Usage::None, Format::A8R8G8B8, Pool::Managed));
     std::vector<uint32_t> picture(584 * 456, kCaptureColour);
     s.valid = s.texture && radar3d::Capture::Upload(s.texture.Get(), {reinterpret_cast<uint8_t*>(picture.data()),
                                                                       584 * 4, 584, 456});
@@ -102,7 +102,7 @@ struct PanelScreen {
   // pixel exactly Pattern(x, y).
   void PaintPattern() {
     if (!pattern) {
-      pattern.Reset(Render::CreateOffscreenPlain(game, kWidth, kHeight, Format::A8R8G8B8, Pool::Default));
+      pattern.Reset(render::CreateOffscreenPlain(game, kWidth, kHeight, Format::A8R8G8B8, Pool::Default));
       PixelLock lock;
       ASSERT_TRUE(pattern && lock.Whole(pattern.Get(), Format::A8R8G8B8, LockFlag::None));
       for (uint32_t y = 0; y < kHeight; ++y) {
@@ -110,20 +110,20 @@ struct PanelScreen {
         for (uint32_t x = 0; x < kWidth; ++x) row[x] = Pattern(x, y);
       }
     }
-    Com<Surface> target(Render::GetRenderTarget(game, 0));
-    ASSERT_TRUE(Render::StretchRect(game, pattern.Get(), nullptr, target.Get(), nullptr, false));
+    Com<Surface> target(render::GetRenderTarget(game, 0));
+    ASSERT_TRUE(render::StretchRect(game, pattern.Get(), nullptr, target.Get(), nullptr, false));
   }
 
   // The pattern, then the panel inside a state block, as the background export draws it.
   std::vector<uint32_t> Composite(const std::string& picture, bool& drawn) {
     PaintPattern();
-    EXPECT_TRUE(Render::BeginScene(game));
+    EXPECT_TRUE(render::BeginScene(game));
     {
       StateBlockGuard guard(game);
       EXPECT_TRUE(guard.Captured());
       drawn = radar3d::Composite::DrawOn(game, kWidth, kHeight);
     }
-    EXPECT_TRUE(Render::EndScene(game));
+    EXPECT_TRUE(render::EndScene(game));
     const std::vector<uint32_t> pixels = wintest::ReadTarget(game, screen.Get(), kWidth, kHeight);
     EXPECT_TRUE(wintest::SavePicture(picture, kWidth, kHeight, pixels)) << picture;
     return pixels;
@@ -153,7 +153,7 @@ TEST(RadarOnWindows, ThePanelOverAKnownPattern) {
   radar3d::PanelMarkers::Get().markers[1] = {0.3f, 0.65f, 1, true, radar3d::RouteKindMission};
 
   // States the game might have left, which the panel changes and the block puts back.
-  Com<Texture> small(Render::CreateTexture(s.game, 4, 4, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
+  Com<Texture> small(render::CreateTexture(s.game, 4, 4, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
   const struct {
     RenderState state;
     uint32_t value;
@@ -163,31 +163,31 @@ TEST(RadarOnWindows, ThePanelOverAKnownPattern) {
                       {RenderState::AntialiasedLineEnable, 0}, {RenderState::ZEnable, 0}};
   bool drawn = false;
   s.PaintPattern();
-  EXPECT_TRUE(Render::BeginScene(s.game));
-  for (const auto& r : renderStates) Render::SetRenderState(s.game, r.state, r.value);
-  Render::SetStageState(s.game, 0, StageState::ColorOp, StageOp::Modulate);
-  Render::SetStageState(s.game, 1, StageState::ColorOp, StageOp::SelectArg2);
-  Render::SetSamplerState(s.game, 0, SamplerState::AddressU, Address::Wrap);
-  Render::SetSamplerState(s.game, 0, SamplerState::MinFilter, Filter::Point);
-  Render::SetTexture(s.game, 0, small.Get());
-  Render::SetFvf(s.game, Fvf::Xyz | Fvf::Diffuse);
+  EXPECT_TRUE(render::BeginScene(s.game));
+  for (const auto& r : renderStates) render::SetRenderState(s.game, r.state, r.value);
+  render::SetStageState(s.game, 0, StageState::ColorOp, StageOp::Modulate);
+  render::SetStageState(s.game, 1, StageState::ColorOp, StageOp::SelectArg2);
+  render::SetSamplerState(s.game, 0, SamplerState::AddressU, Address::Wrap);
+  render::SetSamplerState(s.game, 0, SamplerState::MinFilter, Filter::Point);
+  render::SetTexture(s.game, 0, small.Get());
+  render::SetFvf(s.game, Fvf::Xyz | Fvf::Diffuse);
   {
     StateBlockGuard guard(s.game);
     ASSERT_TRUE(guard.Captured());
     drawn = radar3d::Composite::DrawOn(s.game, kWidth, kHeight);
   }
   for (const auto& r : renderStates) {
-    EXPECT_EQ(Render::GetRenderState(s.game, r.state), r.value) << static_cast<uint32_t>(r.state);
+    EXPECT_EQ(render::GetRenderState(s.game, r.state), r.value) << static_cast<uint32_t>(r.state);
   }
-  EXPECT_EQ(Render::GetStageState(s.game, 0, StageState::ColorOp), StageOp::Modulate);
-  EXPECT_EQ(Render::GetStageState(s.game, 1, StageState::ColorOp), StageOp::SelectArg2);
-  EXPECT_EQ(Render::GetSamplerState(s.game, 0, SamplerState::AddressU), Address::Wrap);
-  EXPECT_EQ(Render::GetSamplerState(s.game, 0, SamplerState::MinFilter), Filter::Point);
+  EXPECT_EQ(render::GetStageState(s.game, 0, StageState::ColorOp), StageOp::Modulate);
+  EXPECT_EQ(render::GetStageState(s.game, 1, StageState::ColorOp), StageOp::SelectArg2);
+  EXPECT_EQ(render::GetSamplerState(s.game, 0, SamplerState::AddressU), Address::Wrap);
+  EXPECT_EQ(render::GetSamplerState(s.game, 0, SamplerState::MinFilter), Filter::Point);
   {
-    Com<Texture> bound(Render::GetPlainTexture(s.game, 0));
+    Com<Texture> bound(render::GetPlainTexture(s.game, 0));
     EXPECT_EQ(bound.Get(), small.Get()) << "the game's texture bound again";
   }
-  EXPECT_TRUE(Render::EndScene(s.game));
+  EXPECT_TRUE(render::EndScene(s.game));
   ASSERT_TRUE(drawn);
   const std::vector<uint32_t> pixels = wintest::ReadTarget(s.game, s.screen.Get(), kWidth, kHeight);
   ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight);

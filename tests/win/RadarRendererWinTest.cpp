@@ -75,37 +75,37 @@ void LookDown(Device& device) {
                            {0, 0, 1 / (farZ - nearZ), 0},
                            {0, 0, -nearZ / (farZ - nearZ), 1}}};
   const Matrix identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-  Render::SetTransform(device, TransformKind::World, camera);
-  Render::SetTransform(device, TransformKind::View, identity);
-  Render::SetTransform(device, TransformKind::Projection, projection);
+  render::SetTransform(device, TransformKind::World, camera);
+  render::SetTransform(device, TransformKind::View, identity);
+  render::SetTransform(device, TransformKind::Projection, projection);
 }
 
 std::vector<uint32_t> DrawTile(const radar3d::TileMesh& tile, uint32_t grade, const std::string& picture) {
   Device& d = IR::Current().device;
   std::vector<uint32_t> pixels;
   EXPECT_TRUE(IR::BindTargets(kSide, kSide));
-  EXPECT_TRUE(Render::Clear(d, ClearFlag::Target | ClearFlag::ZBuffer, kSky, 1.0f, 0));
-  if (!Render::BeginScene(d)) return pixels;
+  EXPECT_TRUE(render::Clear(d, ClearFlag::Target | ClearFlag::ZBuffer, kSky, 1.0f, 0));
+  if (!render::BeginScene(d)) return pixels;
   LookDown(d);
-  Render::SetVertexShader(d, nullptr);
-  Render::SetPixelShader(d, nullptr);
-  Render::SetRenderState(d, RenderState::Lighting, 0);
-  Render::SetRenderState(d, RenderState::FogEnable, 0);
-  Render::SetRenderState(d, RenderState::ZEnable, 1);
-  Render::SetRenderState(d, RenderState::ZFunc, Compare::LessEqual);
-  Render::SetRenderState(d, RenderState::CullMode, Cull::None);
-  Render::SetRenderState(d, RenderState::TextureFactor, grade << 24 | (kSky & 0xFFFFFF));
+  render::SetVertexShader(d, nullptr);
+  render::SetPixelShader(d, nullptr);
+  render::SetRenderState(d, RenderState::Lighting, 0);
+  render::SetRenderState(d, RenderState::FogEnable, 0);
+  render::SetRenderState(d, RenderState::ZEnable, 1);
+  render::SetRenderState(d, RenderState::ZFunc, Compare::LessEqual);
+  render::SetRenderState(d, RenderState::CullMode, Cull::None);
+  render::SetRenderState(d, RenderState::TextureFactor, grade << 24 | (kSky & 0xFFFFFF));
   EXPECT_TRUE(IR::DrawGround(kCentre, kCentre, kSpan / 2));
   IR::SetMapStages();
-  Render::SetSamplerState(d, 0, SamplerState::AddressU, Address::Clamp);
-  Render::SetSamplerState(d, 0, SamplerState::AddressV, Address::Clamp);
-  Render::SetSamplerState(d, 0, SamplerState::MinFilter, Filter::Linear);
-  Render::SetSamplerState(d, 0, SamplerState::MagFilter, Filter::Linear);
-  Render::SetSamplerState(d, 0, SamplerState::MipFilter, Filter::None);
+  render::SetSamplerState(d, 0, SamplerState::AddressU, Address::Clamp);
+  render::SetSamplerState(d, 0, SamplerState::AddressV, Address::Clamp);
+  render::SetSamplerState(d, 0, SamplerState::MinFilter, Filter::Linear);
+  render::SetSamplerState(d, 0, SamplerState::MagFilter, Filter::Linear);
+  render::SetSamplerState(d, 0, SamplerState::MipFilter, Filter::None);
   radar3d::TileDraw::Bind(d, tile);
   for (const radar3d::TileGroup& group : tile.groups) EXPECT_GT(radar3d::TileDraw::Group(d, tile, group, 0), 0);
   IR::DisableStageOne();
-  EXPECT_TRUE(Render::EndScene(d));
+  EXPECT_TRUE(render::EndScene(d));
   if (!IR::ReadBack(kSide, kSide)) return pixels;
   PixelLock lock;
   if (!lock.Whole(IR::Current().readBack.Get(), Format::A8R8G8B8, LockFlag::ReadOnly)) return pixels;
@@ -184,7 +184,7 @@ TEST(RadarOnWindows, TheRadarsDeviceTakesTheFewestSamplesItOffers) {
   Device& own = IR::Current().device;
   uint32_t fewest = 0, levels = 0;
   for (uint32_t samples = 2; samples <= 16 && !fewest; ++samples) {
-    if (Render::CheckMultiSample(own, Format::A8R8G8B8, Format::D24S8, samples, levels)) fewest = samples;
+    if (render::CheckMultiSample(own, Format::A8R8G8B8, Format::D24S8, samples, levels)) fewest = samples;
   }
   std::printf("the device offers %u samples first; the radar took %u\n", fewest, IR::Current().multisample.type);
   EXPECT_EQ(IR::Current().multisample.type, fewest);

@@ -52,10 +52,10 @@ class RenderOnWindows : public ::testing::Test {
   }
 
   bool MakeTarget() {
-    target_.Adopt(device_, Render::CreateTexture(device_, kSize, kSize, 1, Usage::RenderTarget, Format::A8R8G8B8,
+    target_.Adopt(device_, render::CreateTexture(device_, kSize, kSize, 1, Usage::RenderTarget, Format::A8R8G8B8,
                                                  Pool::Default));
-    Com<Surface> surface(Render::SurfaceLevel(target_.Get(), 0));
-    return surface && Render::SetRenderTarget(device_, 0, surface.Get());
+    Com<Surface> surface(render::SurfaceLevel(target_.Get(), 0));
+    return surface && render::SetRenderTarget(device_, 0, surface.Get());
   }
 
   // The target's pixels as GetRenderTargetData hands them to system memory, kept as a
@@ -78,7 +78,7 @@ class RenderOnWindows : public ::testing::Test {
 };
 
 TEST_F(RenderOnWindows, AClearFillsTheWholeTarget) {
-  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF336699, 1.0f, 0));
+  ASSERT_TRUE(render::Clear(device_, ClearFlag::Target, 0xFF336699, 1.0f, 0));
   const std::vector<uint32_t> pixels = ReadBack("render-clear");
   ASSERT_EQ(pixels.size(), kSize * kSize);
   for (uint32_t pixel : pixels) ASSERT_EQ(pixel, 0xFF336699u);
@@ -87,7 +87,7 @@ TEST_F(RenderOnWindows, AClearFillsTheWholeTarget) {
 // A 2 x 2 texture, half transparent, blended over blue: each quarter of the quad shows its
 // texel mixed half and half with what was there.
 TEST_F(RenderOnWindows, AnAlphaBlendedTexturedQuad) {
-  Com<Texture> texture(Render::CreateTexture(device_, 2, 2, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
+  Com<Texture> texture(render::CreateTexture(device_, 2, 2, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
   ASSERT_TRUE(texture);
   {
     PixelLock lock;
@@ -95,28 +95,28 @@ TEST_F(RenderOnWindows, AnAlphaBlendedTexturedQuad) {
     const uint32_t texels[4] = {0x80FF0000, 0x8000FF00, 0x80FFFFFF, 0x80000000};
     ASSERT_TRUE(lock.CopyIn(texels, 8));
   }
-  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF0000FF, 1.0f, 0));
-  ASSERT_TRUE(Render::BeginScene(device_));
-  Render::SetFvf(device_, Fvf::XyzRhw | Fvf::Tex1);
-  Render::SetTexture(device_, 0, texture.Get());
-  Render::SetStageState(device_, 0, StageState::ColorOp, StageOp::SelectArg1);
-  Render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Texture);
-  Render::SetStageState(device_, 0, StageState::AlphaOp, StageOp::SelectArg1);
-  Render::SetStageState(device_, 0, StageState::AlphaArg1, StageArg::Texture);
-  Render::SetSamplerState(device_, 0, SamplerState::MinFilter, Filter::Point);
-  Render::SetSamplerState(device_, 0, SamplerState::MagFilter, Filter::Point);
-  Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
-  Render::SetRenderState(device_, RenderState::ZEnable, 0);
-  Render::SetRenderState(device_, RenderState::Lighting, 0);
-  Render::SetRenderState(device_, RenderState::AlphaBlendEnable, 1);
-  Render::SetRenderState(device_, RenderState::SrcBlend, Blend::SrcAlpha);
-  Render::SetRenderState(device_, RenderState::DestBlend, Blend::InvSrcAlpha);
+  ASSERT_TRUE(render::Clear(device_, ClearFlag::Target, 0xFF0000FF, 1.0f, 0));
+  ASSERT_TRUE(render::BeginScene(device_));
+  render::SetFvf(device_, Fvf::XyzRhw | Fvf::Tex1);
+  render::SetTexture(device_, 0, texture.Get());
+  render::SetStageState(device_, 0, StageState::ColorOp, StageOp::SelectArg1);
+  render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Texture);
+  render::SetStageState(device_, 0, StageState::AlphaOp, StageOp::SelectArg1);
+  render::SetStageState(device_, 0, StageState::AlphaArg1, StageArg::Texture);
+  render::SetSamplerState(device_, 0, SamplerState::MinFilter, Filter::Point);
+  render::SetSamplerState(device_, 0, SamplerState::MagFilter, Filter::Point);
+  render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+  render::SetRenderState(device_, RenderState::ZEnable, 0);
+  render::SetRenderState(device_, RenderState::Lighting, 0);
+  render::SetRenderState(device_, RenderState::AlphaBlendEnable, 1);
+  render::SetRenderState(device_, RenderState::SrcBlend, Blend::SrcAlpha);
+  render::SetRenderState(device_, RenderState::DestBlend, Blend::InvSrcAlpha);
   const TexturedVertex quad[4] = {{15.5f, 15.5f, 0, 1, 0, 0},
                                   {47.5f, 15.5f, 0, 1, 1, 0},
                                   {15.5f, 47.5f, 0, 1, 0, 1},
                                   {47.5f, 47.5f, 0, 1, 1, 1}};
-  EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(TexturedVertex)));
-  ASSERT_TRUE(Render::EndScene(device_));
+  EXPECT_TRUE(render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(TexturedVertex)));
+  ASSERT_TRUE(render::EndScene(device_));
 
   const std::vector<uint32_t> pixels = ReadBack("render-blended-quad");
   ASSERT_EQ(pixels.size(), kSize * kSize);
@@ -128,15 +128,15 @@ TEST_F(RenderOnWindows, AnAlphaBlendedTexturedQuad) {
 }
 
 TEST_F(RenderOnWindows, AScissoredFillStaysInsideItsRectangle) {
-  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF000000, 1.0f, 0));
-  ASSERT_TRUE(Render::BeginScene(device_));
-  Render::SetRenderState(device_, RenderState::ZEnable, 0);
-  Render::SetRenderState(device_, RenderState::Lighting, 0);
-  Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
-  ASSERT_TRUE(Render::SetScissor(device_, {16, 8, 40, 48}));
-  Render::SetRenderState(device_, RenderState::ScissorTestEnable, 1);
+  ASSERT_TRUE(render::Clear(device_, ClearFlag::Target, 0xFF000000, 1.0f, 0));
+  ASSERT_TRUE(render::BeginScene(device_));
+  render::SetRenderState(device_, RenderState::ZEnable, 0);
+  render::SetRenderState(device_, RenderState::Lighting, 0);
+  render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+  ASSERT_TRUE(render::SetScissor(device_, {16, 8, 40, 48}));
+  render::SetRenderState(device_, RenderState::ScissorTestEnable, 1);
   FillQuad(0, 0, kSize, kSize, 0xFFFFCC00);
-  ASSERT_TRUE(Render::EndScene(device_));
+  ASSERT_TRUE(render::EndScene(device_));
 
   const std::vector<uint32_t> pixels = ReadBack("render-scissored-fill");
   ASSERT_EQ(pixels.size(), kSize * kSize);
@@ -164,40 +164,40 @@ TEST_F(RenderOnWindows, AStateBlockRestoresEveryStateItCaptured) {
                           {RenderState::TextureFactor, 0xFF102030, 0xCCFFFFFF},
                           {RenderState::SeparateAlphaBlendEnable, 0, 1},
                           {RenderState::ColorWriteEnable, 0xF, 0x7}};
-  for (const State& s : states) Render::SetRenderState(device_, s.state, s.before);
-  Render::SetSamplerState(device_, 0, SamplerState::AddressU, Address::Wrap);
-  Render::SetStageState(device_, 1, StageState::ColorOp, StageOp::Modulate);
-  Render::SetScissor(device_, {1, 2, 30, 40});
+  for (const State& s : states) render::SetRenderState(device_, s.state, s.before);
+  render::SetSamplerState(device_, 0, SamplerState::AddressU, Address::Wrap);
+  render::SetStageState(device_, 1, StageState::ColorOp, StageOp::Modulate);
+  render::SetScissor(device_, {1, 2, 30, 40});
   const float constant[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-  Render::SetPixelConstants(device_, 3, constant, 1);
-  Com<Surface> original(Render::GetRenderTarget(device_, 0));
+  render::SetPixelConstants(device_, 3, constant, 1);
+  Com<Surface> original(render::GetRenderTarget(device_, 0));
 
-  Com<Surface> other(Render::CreateRenderTarget(device_, 16, 16, Format::A8R8G8B8, 0, 0, false));
+  Com<Surface> other(render::CreateRenderTarget(device_, 16, 16, Format::A8R8G8B8, 0, 0, false));
   ASSERT_TRUE(other);
   {
     StateBlockGuard guard(device_, StateBlockGuard::Keep::StatesAndTargets);
     ASSERT_TRUE(guard.Captured());
-    for (const State& s : states) Render::SetRenderState(device_, s.state, s.during);
-    Render::SetSamplerState(device_, 0, SamplerState::AddressU, Address::Clamp);
-    Render::SetStageState(device_, 1, StageState::ColorOp, StageOp::Disable);
-    Render::SetScissor(device_, {0, 0, 8, 8});
+    for (const State& s : states) render::SetRenderState(device_, s.state, s.during);
+    render::SetSamplerState(device_, 0, SamplerState::AddressU, Address::Clamp);
+    render::SetStageState(device_, 1, StageState::ColorOp, StageOp::Disable);
+    render::SetScissor(device_, {0, 0, 8, 8});
     const float zero[4] = {};
-    Render::SetPixelConstants(device_, 3, zero, 1);
-    ASSERT_TRUE(Render::SetRenderTarget(device_, 0, other.Get()));
+    render::SetPixelConstants(device_, 3, zero, 1);
+    ASSERT_TRUE(render::SetRenderTarget(device_, 0, other.Get()));
   }
   for (const State& s : states) {
-    EXPECT_EQ(Render::GetRenderState(device_, s.state), s.before) << static_cast<uint32_t>(s.state);
+    EXPECT_EQ(render::GetRenderState(device_, s.state), s.before) << static_cast<uint32_t>(s.state);
   }
-  EXPECT_EQ(Render::GetSamplerState(device_, 0, SamplerState::AddressU), Address::Wrap);
-  EXPECT_EQ(Render::GetStageState(device_, 1, StageState::ColorOp), StageOp::Modulate);
+  EXPECT_EQ(render::GetSamplerState(device_, 0, SamplerState::AddressU), Address::Wrap);
+  EXPECT_EQ(render::GetStageState(device_, 1, StageState::ColorOp), StageOp::Modulate);
   Rect scissor{};
-  ASSERT_TRUE(Render::GetScissor(device_, scissor));
+  ASSERT_TRUE(render::GetScissor(device_, scissor));
   EXPECT_EQ(scissor.left, 1);
   EXPECT_EQ(scissor.bottom, 40);
-  Com<Surface> target(Render::GetRenderTarget(device_, 0));
+  Com<Surface> target(render::GetRenderTarget(device_, 0));
   EXPECT_EQ(target.Get(), original.Get());
   Viewport viewport{};
-  ASSERT_TRUE(Render::GetViewport(device_, viewport));
+  ASSERT_TRUE(render::GetViewport(device_, viewport));
   EXPECT_EQ(viewport.width, kSize) << "the viewport of the kept target, not of the one bound inside";
 }
 
@@ -211,18 +211,18 @@ TEST_F(RenderOnWindows, APixelShaderCompiledAtRunTimeChangesTheColour) {
   ASSERT_TRUE(ShaderCompiler::Available()) << "wine's d3dcompiler_47.dll";
   Com<PixelShader> shader(ShaderCompiler::CreatePixel(device_, kGreenShader, "green", "ps_3_0", 0));
   ASSERT_TRUE(shader);
-  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF101010, 1.0f, 0));
-  ASSERT_TRUE(Render::BeginScene(device_));
-  Render::SetRenderState(device_, RenderState::ZEnable, 0);
-  Render::SetRenderState(device_, RenderState::Lighting, 0);
-  Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+  ASSERT_TRUE(render::Clear(device_, ClearFlag::Target, 0xFF101010, 1.0f, 0));
+  ASSERT_TRUE(render::BeginScene(device_));
+  render::SetRenderState(device_, RenderState::ZEnable, 0);
+  render::SetRenderState(device_, RenderState::Lighting, 0);
+  render::SetRenderState(device_, RenderState::CullMode, Cull::None);
   FillQuad(0, 0, kSize / 2, kSize, 0xFFFF0000);  // the left half without the shader: red
   const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-  ASSERT_TRUE(Render::SetPixelConstants(device_, 0, green, 1));
-  ASSERT_TRUE(Render::SetPixelShader(device_, shader.Get()));
+  ASSERT_TRUE(render::SetPixelConstants(device_, 0, green, 1));
+  ASSERT_TRUE(render::SetPixelShader(device_, shader.Get()));
   FillQuad(kSize / 2, 0, kSize, kSize, 0xFFFF0000);  // the right half with it: green
-  Render::SetPixelShader(device_, nullptr);
-  ASSERT_TRUE(Render::EndScene(device_));
+  render::SetPixelShader(device_, nullptr);
+  ASSERT_TRUE(render::EndScene(device_));
 
   const std::vector<uint32_t> pixels = ReadBack("render-pixel-shader");
   ASSERT_EQ(pixels.size(), kSize * kSize);
@@ -242,12 +242,12 @@ TEST_F(RenderOnWindows, AShaderThatDoesNotCompileIsNoShader) {
 // wrapper drops them first, the reset succeeds, and they are made again when next needed.
 TEST_F(RenderOnWindows, ARealResetSucceedsAfterOurDefaultPoolObjectsExisted) {
   PoolHeld<Surface> depth;
-  depth.Adopt(device_, Render::CreateDepthStencil(device_, kSize, kSize, Format::D24S8, 0, 0, true));
+  depth.Adopt(device_, render::CreateDepthStencil(device_, kSize, kSize, Format::D24S8, 0, 0, true));
   ASSERT_TRUE(depth);
-  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF202020, 1.0f, 0));
+  ASSERT_TRUE(render::Clear(device_, ClearFlag::Target, 0xFF202020, 1.0f, 0));
   EXPECT_EQ(DefaultPool::Count(device_), 2u);
 
-  EXPECT_FALSE(Render::ResetOwnDevice(device_, 32, 32)) << "Direct3D itself: not while they live";
+  EXPECT_FALSE(render::ResetOwnDevice(device_, 32, 32)) << "Direct3D itself: not while they live";
   ASSERT_TRUE(RenderDevice::ResetOwn(device_, 32, 32));
   EXPECT_FALSE(target_) << "dropped before the reset";
   EXPECT_FALSE(depth);
@@ -255,7 +255,7 @@ TEST_F(RenderOnWindows, ARealResetSucceedsAfterOurDefaultPoolObjectsExisted) {
   EXPECT_TRUE(RenderDevice::Judge(device_));
 
   ASSERT_TRUE(MakeTarget()) << "made again after the reset";
-  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF00A0E0, 1.0f, 0));
+  ASSERT_TRUE(render::Clear(device_, ClearFlag::Target, 0xFF00A0E0, 1.0f, 0));
   const std::vector<uint32_t> pixels = ReadBack("render-after-reset");
   ASSERT_EQ(pixels.size(), kSize * kSize);
   EXPECT_EQ(At(pixels, 63, 63), 0xFF00A0E0u);

@@ -10,8 +10,8 @@
 
 #include "host/Platform.h"
 #include "tests/native/GameFileFixtures.h"
-#include "trainer/AnimationCatalogue.h"
-#include "trainer/ModelCatalog.h"
+#include "trainer/animation/AnimationCatalogue.h"
+#include "trainer/catalogues/ModelCatalog.h"
 
 namespace {
 

@@ -27,19 +27,19 @@
 
 #include "host/DeviceHooks.h"
 #include "host/InputCapture.h"
+#include "host/Platform.h"
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "host/Platform.h"
 #include "tests/native/GameFileFixtures.h"
 #include "tests/win/ChildProcess.h"
 #include "tests/win/Pictures.h"
-#include "trainer/AboutPage.h"
-#include "trainer/ActionRegistry.h"
-#include "trainer/AnimationSettings.h"
-#include "trainer/KeyBindings.h"
 #include "trainer/TrainerHooks.h"
-#include "trainer/TrainerMenu.h"
-#include "trainer/TrainerWindow.h"
+#include "trainer/actions/ActionRegistry.h"
+#include "trainer/actions/KeyBindings.h"
+#include "trainer/animation/AnimationSettings.h"
+#include "trainer/menu/TrainerMenu.h"
+#include "trainer/menu/TrainerWindow.h"
+#include "trainer/pages/AboutPage.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "host/Platform.h"
 #include "tests/win/WinTestSupport.h"
-#include "trainer/KeyBindings.h"
-#include "trainer/QuickState.h"
+#include "trainer/actions/KeyBindings.h"
+#include "trainer/actions/QuickState.h"
 
 namespace {
 

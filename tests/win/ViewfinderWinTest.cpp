@@ -30,19 +30,19 @@ class ViewfinderOnWindows : public ::testing::Test {
     RenderDevice::DestroyOwn(device_);
   }
   bool Target(uint32_t width, uint32_t height) {
-    target_.Adopt(device_, Render::CreateTexture(device_, width, height, 1, Usage::RenderTarget, Format::A8R8G8B8,
+    target_.Adopt(device_, render::CreateTexture(device_, width, height, 1, Usage::RenderTarget, Format::A8R8G8B8,
                                                  Pool::Default));
-    Com<Surface> surface(Render::SurfaceLevel(target_.Get(), 0));
-    return surface && Render::SetRenderTarget(device_, 0, surface.Get());
+    Com<Surface> surface(render::SurfaceLevel(target_.Get(), 0));
+    return surface && render::SetRenderTarget(device_, 0, surface.Get());
   }
   SurfaceDesc Depth() {
     SurfaceDesc desc;
-    Com<Surface> depth(Render::GetDepthStencil(device_));
-    if (depth) Render::Desc(depth.Get(), desc);
+    Com<Surface> depth(render::GetDepthStencil(device_));
+    if (depth) render::Desc(depth.Get(), desc);
     return desc;
   }
   Surface* DepthObject() {
-    Com<Surface> depth(Render::GetDepthStencil(device_));
+    Com<Surface> depth(render::GetDepthStencil(device_));
     return depth.Get();  // compared only, never used
   }
   // A quad of one colour at depth z, depth-tested.
@@ -55,11 +55,11 @@ class ViewfinderOnWindows : public ::testing::Test {
                             {right, top, z, 1, colour},
                             {left, bottom, z, 1, colour},
                             {right, bottom, z, 1, colour}};
-    Render::SetFvf(device_, Fvf::XyzRhw | Fvf::Diffuse);
-    Render::SetTexture(device_, 0, nullptr);
-    Render::SetStageState(device_, 0, StageState::ColorOp, StageOp::SelectArg1);
-    Render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Diffuse);
-    EXPECT_TRUE(Render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(Vertex)));
+    render::SetFvf(device_, Fvf::XyzRhw | Fvf::Diffuse);
+    render::SetTexture(device_, 0, nullptr);
+    render::SetStageState(device_, 0, StageState::ColorOp, StageOp::SelectArg1);
+    render::SetStageState(device_, 0, StageState::ColorArg1, StageArg::Diffuse);
+    EXPECT_TRUE(render::DrawUp(device_, Primitive::TriangleStrip, 2, quad, sizeof(Vertex)));
   }
 
   Device device_;
@@ -86,18 +86,18 @@ TEST_F(ViewfinderOnWindows, TheDepthSurfaceMatchesTheTargetAndIsMadeOnce) {
 }
 
 TEST_F(ViewfinderOnWindows, ADepthTestedDrawAfterItsClearReadsBackRight) {
-  ASSERT_TRUE(Render::Clear(device_, ClearFlag::Target, 0xFF000000, 1.0f, 0));
+  ASSERT_TRUE(render::Clear(device_, ClearFlag::Target, 0xFF000000, 1.0f, 0));
   ASSERT_TRUE(Viewfinder::MatchDepthSurface(device_));
-  ASSERT_TRUE(Render::BeginScene(device_));
-  Render::SetRenderState(device_, RenderState::CullMode, Cull::None);
-  Render::SetRenderState(device_, RenderState::Lighting, 0);
-  Render::SetRenderState(device_, RenderState::ZEnable, 1);
-  Render::SetRenderState(device_, RenderState::ZWriteEnable, 1);
-  Render::SetRenderState(device_, RenderState::ZFunc, Compare::LessEqual);
+  ASSERT_TRUE(render::BeginScene(device_));
+  render::SetRenderState(device_, RenderState::CullMode, Cull::None);
+  render::SetRenderState(device_, RenderState::Lighting, 0);
+  render::SetRenderState(device_, RenderState::ZEnable, 1);
+  render::SetRenderState(device_, RenderState::ZWriteEnable, 1);
+  render::SetRenderState(device_, RenderState::ZFunc, Compare::LessEqual);
   DepthQuad(0, 0, 64, 64, 0.5f, 0xFFFF0000);    // red in the middle distance, everywhere
   DepthQuad(32, 0, 64, 64, 0.8f, 0xFF00FF00);   // green behind it on the right: hidden
   DepthQuad(0, 32, 64, 64, 0.2f, 0xFF0000FF);   // blue in front of it below: shown
-  ASSERT_TRUE(Render::EndScene(device_));
+  ASSERT_TRUE(render::EndScene(device_));
   const std::vector<uint32_t> pixels = wintest::ReadTarget(device_, target_.Get(), kSize, kSize);
   ASSERT_EQ(pixels.size(), kSize * kSize);
   EXPECT_TRUE(wintest::SavePicture("viewfinder-depth", kSize, kSize, pixels));

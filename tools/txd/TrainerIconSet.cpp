@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "tools/txd/SpriteTextures.h"
-#include "trainer/MenuIcons.h"
+#include "trainer/menu/MenuIcons.h"
 
 namespace TrainerIconSet {
 namespace {

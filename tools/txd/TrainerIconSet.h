@@ -1,6 +1,6 @@
 // The trainer's icon dictionaries, made from the drawings under resources/trainer-icons:
 // the weapon icons the DLL carries as resource 102, one texture "<model>icon" per weapon
-// model of trainer/MenuIcons.h from the drawing of its family (weapons.txt), and for the
+// model of trainer/menu/MenuIcons.h from the drawing of its family (weapons.txt), and for the
 // simulated game a "models\hud.txd" with the ten radar icons the menu's tabs show and the
 // radar icons the phone names (hud.txt), so that no picture of the default settings is
 // missing there (the game's own dictionary is the player's). Every texture is 32-bit with alpha, one level.

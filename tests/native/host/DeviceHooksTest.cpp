@@ -200,7 +200,7 @@ TEST(DeviceHooks, TheGamesResetSucceedsWithOurDefaultPoolObjects) {
       render::Device& device = attached ? GameDevice::Get() : GameDevice::Bind(game.Device().Address());
       if (!attached) RenderDevice::Judge(device);
       render::PoolHeld<render::Texture> snapshot;
-      snapshot.Adopt(device, Render::CreateTexture(device, 64, 64, 1, render::Usage::RenderTarget,
+      snapshot.Adopt(device, render::CreateTexture(device, 64, 64, 1, render::Usage::RenderTarget,
                                                    render::Format::A8R8G8B8, render::Pool::Default));
       ASSERT_TRUE(snapshot);
       game.Device().Reset();
@@ -216,7 +216,7 @@ TEST(DeviceHooks, TheGamesResetSucceedsWithOurDefaultPoolObjects) {
       EXPECT_EQ(game.Device().Render().Resets(), 1);
       game.RunFrame();
       EXPECT_TRUE(RenderDevice::CanDraw(device));
-      snapshot.Adopt(device, Render::CreateTexture(device, 64, 64, 1, render::Usage::RenderTarget,
+      snapshot.Adopt(device, render::CreateTexture(device, 64, 64, 1, render::Usage::RenderTarget,
                                                    render::Format::A8R8G8B8, render::Pool::Default));
       EXPECT_TRUE(snapshot) << "made again after the reset";
     });

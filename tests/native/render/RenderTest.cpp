@@ -39,7 +39,7 @@ struct OwnDevice {
 };
 
 Texture* NewTarget(Device& device) {
-  return Render::CreateTexture(device, 64, 64, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default);
+  return render::CreateTexture(device, 64, 64, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default);
 }
 
 // [SECTION] One owner, one release
@@ -47,10 +47,10 @@ Texture* NewTarget(Device& device) {
 TEST(RenderObjects, EachReferenceIsReleasedExactlyOnce) {
   OwnDevice own;
   {
-    Com<Texture> texture(Render::CreateTexture(own.device, 8, 8, 0, Usage::None, Format::A8R8G8B8, Pool::Managed));
+    Com<Texture> texture(render::CreateTexture(own.device, 8, 8, 0, Usage::None, Format::A8R8G8B8, Pool::Managed));
     ASSERT_TRUE(texture);
-    EXPECT_EQ(Render::LevelCount(texture.Get()), 4u) << "a full chain: 8, 4, 2, 1";
-    Com<Surface> level(Render::SurfaceLevel(texture.Get(), 2));  // a reference of its own
+    EXPECT_EQ(render::LevelCount(texture.Get()), 4u) << "a full chain: 8, 4, 2, 1";
+    Com<Surface> level(render::SurfaceLevel(texture.Get(), 2));  // a reference of its own
     Com<Texture> moved = std::move(texture);
     EXPECT_FALSE(texture);
     EXPECT_EQ(own.Recorder().LiveObjects(), 1);
@@ -61,7 +61,7 @@ TEST(RenderObjects, EachReferenceIsReleasedExactlyOnce) {
 
 TEST(RenderObjects, TheRecordingDeviceCatchesASecondRelease) {
   OwnDevice own;
-  Texture* texture = Render::CreateTexture(own.device, 4, 4, 1, Usage::None, Format::A8R8G8B8, Pool::Managed);
+  Texture* texture = render::CreateTexture(own.device, 4, 4, 1, Usage::None, Format::A8R8G8B8, Pool::Managed);
   render::Release(texture);
   render::Release(texture);
   ASSERT_EQ(own.Recorder().Faults().size(), 1u);
@@ -74,9 +74,9 @@ TEST(DefaultPoolObjects, AResetOfOurOwnDropsThemFirstAndTheyAreMadeAgainLater) {
   OwnDevice own;
   PoolHeld<Texture> target;
   PoolHeld<Surface> depth;
-  Com<Texture> managed(Render::CreateTexture(own.device, 16, 16, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
+  Com<Texture> managed(render::CreateTexture(own.device, 16, 16, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
   target.Adopt(own.device, NewTarget(own.device));
-  depth.Adopt(own.device, Render::CreateDepthStencil(own.device, 64, 64, Format::D24S8, 0, 0, true));
+  depth.Adopt(own.device, render::CreateDepthStencil(own.device, 64, 64, Format::D24S8, 0, 0, true));
   ASSERT_TRUE(target && depth && managed);
   EXPECT_EQ(DefaultPool::Count(own.device), 2u);
 
@@ -99,7 +99,7 @@ TEST(DefaultPoolObjects, AResetWithThemAliveIsRefused) {
   OwnDevice own;
   PoolHeld<Texture> target;
   target.Adopt(own.device, NewTarget(own.device));
-  EXPECT_FALSE(Render::ResetOwnDevice(own.device, 32, 32));
+  EXPECT_FALSE(render::ResetOwnDevice(own.device, 32, 32));
   ASSERT_EQ(own.Recorder().Faults().size(), 1u);
   EXPECT_EQ(own.Recorder().Faults()[0], "Reset with 1 default-pool objects or state blocks alive");
   EXPECT_FALSE(RenderDevice::Judge(own.device));
@@ -111,7 +111,7 @@ TEST(DefaultPoolObjects, HoldersLeaveTheListWhenTheyGoOrTakeAnother) {
   kept.Adopt(own.device, NewTarget(own.device));
   {
     PoolHeld<Surface> passing;
-    passing.Adopt(own.device, Render::CreateRenderTarget(own.device, 8, 8, Format::A8R8G8B8, 0, 0, false));
+    passing.Adopt(own.device, render::CreateRenderTarget(own.device, 8, 8, Format::A8R8G8B8, 0, 0, false));
     EXPECT_EQ(DefaultPool::Count(own.device), 2u);
   }
   EXPECT_EQ(DefaultPool::Count(own.device), 1u);
@@ -129,9 +129,9 @@ TEST(DefaultPoolObjects, AFailedResetLeavesTheDeviceLost) {
   own.Recorder().FailNextReset();
   EXPECT_FALSE(RenderDevice::ResetOwn(own.device, 32, 32));
   EXPECT_FALSE(RenderDevice::CanDraw(own.device));
-  EXPECT_FALSE(Render::Clear(own.device, ClearFlag::Target, 0, 1.0f, 0));
+  EXPECT_FALSE(render::Clear(own.device, ClearFlag::Target, 0, 1.0f, 0));
   EXPECT_TRUE(RenderDevice::ResetOwn(own.device, 32, 32));
-  EXPECT_TRUE(Render::Clear(own.device, ClearFlag::Target, 0, 1.0f, 0));
+  EXPECT_TRUE(render::Clear(own.device, ClearFlag::Target, 0, 1.0f, 0));
 }
 
 // [SECTION] Lost devices
@@ -146,16 +146,16 @@ TEST(LostDevice, EveryDrawPathSkipsUntilTheDeviceIsUsableAgain) {
   };
   const float quad[4][5] = {};
   const Draw draws[] = {
-      {"clear", "Clear", [](Device& d, Surface*, Surface*) { return Render::Clear(d, ClearFlag::Target, 0, 1, 0); }},
-      {"begin scene", "BeginScene", [](Device& d, Surface*, Surface*) { return Render::BeginScene(d); }},
+      {"clear", "Clear", [](Device& d, Surface*, Surface*) { return render::Clear(d, ClearFlag::Target, 0, 1, 0); }},
+      {"begin scene", "BeginScene", [](Device& d, Surface*, Surface*) { return render::BeginScene(d); }},
       {"draw from memory", "DrawPrimitiveUP",
-       [&quad](Device& d, Surface*, Surface*) { return Render::DrawUp(d, Primitive::TriangleStrip, 2, quad, 20); }},
+       [&quad](Device& d, Surface*, Surface*) { return render::DrawUp(d, Primitive::TriangleStrip, 2, quad, 20); }},
       {"stretch", "StretchRect",
-       [](Device& d, Surface* a, Surface* b) { return Render::StretchRect(d, a, nullptr, b, nullptr, false); }},
+       [](Device& d, Surface* a, Surface* b) { return render::StretchRect(d, a, nullptr, b, nullptr, false); }},
       {"read back", "GetRenderTargetData",
        [](Device& d, Surface* a, Surface*) {
-         Com<Surface> copy(Render::CreateOffscreenPlain(d, 8, 8, Format::A8R8G8B8, Pool::SystemMem));
-         return Render::GetRenderTargetData(d, a, copy.Get());
+         Com<Surface> copy(render::CreateOffscreenPlain(d, 8, 8, Format::A8R8G8B8, Pool::SystemMem));
+         return render::GetRenderTargetData(d, a, copy.Get());
        }},
       {"state block", "CreateStateBlock",
        [](Device& d, Surface*, Surface*) {
@@ -167,8 +167,8 @@ TEST(LostDevice, EveryDrawPathSkipsUntilTheDeviceIsUsableAgain) {
     for (const Draw& draw : draws) {
       OwnDevice own;
       PoolHeld<Surface> a, b;
-      a.Adopt(own.device, Render::CreateRenderTarget(own.device, 8, 8, Format::A8R8G8B8, 0, 0, false));
-      b.Adopt(own.device, Render::CreateRenderTarget(own.device, 8, 8, Format::A8R8G8B8, 0, 0, false));
+      a.Adopt(own.device, render::CreateRenderTarget(own.device, 8, 8, Format::A8R8G8B8, 0, 0, false));
+      b.Adopt(own.device, render::CreateRenderTarget(own.device, 8, 8, Format::A8R8G8B8, 0, 0, false));
       own.Recorder().SetCooperativeLevel(lost);
       EXPECT_FALSE(RenderDevice::Judge(own.device)) << draw.name;
       own.Recorder().ClearCalls();
@@ -190,7 +190,7 @@ TEST(LostDevice, ADeviceLostBetweenJudgementsStillRefuses) {
   ASSERT_TRUE(RenderDevice::Judge(own.device));
   own.Recorder().SetCooperativeLevel(DeviceState::Lost);
   const float quad[4][5] = {};
-  EXPECT_FALSE(Render::DrawUp(own.device, Primitive::TriangleStrip, 2, quad, 20));
+  EXPECT_FALSE(render::DrawUp(own.device, Primitive::TriangleStrip, 2, quad, 20));
   EXPECT_TRUE(own.Recorder().Draws().empty());
 }
 
@@ -213,7 +213,7 @@ TEST(PixelLocks, RowsAreTrustedOnlyAfterThePitchAndTheFormatAreChecked) {
   };
   for (const Case& c : cases) {
     OwnDevice own;
-    Com<Texture> texture(Render::CreateTexture(own.device, 5, 3, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
+    Com<Texture> texture(render::CreateTexture(own.device, 5, 3, 1, Usage::None, Format::A8R8G8B8, Pool::Managed));
     c.arrange(own.Recorder());
     std::vector<uint32_t> out(15, 0xDEADBEEF);
     {
@@ -235,7 +235,7 @@ TEST(PixelLocks, RowsAreTrustedOnlyAfterThePitchAndTheFormatAreChecked) {
 // The device pads its rows; copies honour the pitch and never touch the padding.
 TEST(PixelLocks, CopiesFollowThePitch) {
   OwnDevice own;
-  Com<Surface> surface(Render::CreateOffscreenPlain(own.device, 3, 2, Format::A8R8G8B8, Pool::SystemMem));
+  Com<Surface> surface(render::CreateOffscreenPlain(own.device, 3, 2, Format::A8R8G8B8, Pool::SystemMem));
   const uint32_t in[6] = {1, 2, 3, 4, 5, 6};
   {
     PixelLock lock;
@@ -254,21 +254,21 @@ TEST(PixelLocks, CopiesFollowThePitch) {
 TEST(ReadBack, StretchAndGetRenderTargetDataMoveRealPixels) {
   OwnDevice own;
   PoolHeld<Surface> target;
-  target.Adopt(own.device, Render::CreateRenderTarget(own.device, 2, 2, Format::A8R8G8B8, 0, 0, false));
+  target.Adopt(own.device, render::CreateRenderTarget(own.device, 2, 2, Format::A8R8G8B8, 0, 0, false));
   PoolHeld<Texture> copy;
-  copy.Adopt(own.device, Render::CreateTexture(own.device, 4, 4, 1, Usage::RenderTarget, Format::A8R8G8B8,
+  copy.Adopt(own.device, render::CreateTexture(own.device, 4, 4, 1, Usage::RenderTarget, Format::A8R8G8B8,
                                                Pool::Default));
   SimRender::SetPixels(target.Get(), {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
-  Com<Surface> level(Render::SurfaceLevel(copy.Get(), 0));
-  ASSERT_TRUE(Render::StretchRect(own.device, target.Get(), nullptr, level.Get(), nullptr, false));
-  Com<Surface> system(Render::CreateOffscreenPlain(own.device, 4, 4, Format::A8R8G8B8, Pool::SystemMem));
-  ASSERT_TRUE(Render::GetRenderTargetData(own.device, level.Get(), system.Get()));
+  Com<Surface> level(render::SurfaceLevel(copy.Get(), 0));
+  ASSERT_TRUE(render::StretchRect(own.device, target.Get(), nullptr, level.Get(), nullptr, false));
+  Com<Surface> system(render::CreateOffscreenPlain(own.device, 4, 4, Format::A8R8G8B8, Pool::SystemMem));
+  ASSERT_TRUE(render::GetRenderTargetData(own.device, level.Get(), system.Get()));
   EXPECT_EQ(SimRender::Pixels(system.Get()),
             (std::vector<uint32_t>{0xFF000001, 0xFF000001, 0xFF000002, 0xFF000002, 0xFF000001, 0xFF000001, 0xFF000002,
                                    0xFF000002, 0xFF000003, 0xFF000003, 0xFF000004, 0xFF000004, 0xFF000003, 0xFF000003,
                                    0xFF000004, 0xFF000004}));
-  Com<Surface> small(Render::CreateOffscreenPlain(own.device, 2, 2, Format::A8R8G8B8, Pool::SystemMem));
-  EXPECT_FALSE(Render::GetRenderTargetData(own.device, level.Get(), small.Get())) << "sizes must match";
+  Com<Surface> small(render::CreateOffscreenPlain(own.device, 2, 2, Format::A8R8G8B8, Pool::SystemMem));
+  EXPECT_FALSE(render::GetRenderTargetData(own.device, level.Get(), small.Get())) << "sizes must match";
 }
 
 // [SECTION] State blocks
@@ -276,27 +276,27 @@ TEST(ReadBack, StretchAndGetRenderTargetDataMoveRealPixels) {
 TEST(StateBlocks, EveryCapturedStateComesBackAndTheBlockIsReleased) {
   OwnDevice own;
   Device& d = own.device;
-  Render::SetRenderState(d, RenderState::AlphaBlendEnable, 0);
-  Render::SetRenderState(d, RenderState::ScissorTestEnable, 0);
-  Render::SetSamplerState(d, 0, SamplerState::MinFilter, Filter::Point);
-  Render::SetStageState(d, 1, StageState::ColorOp, StageOp::Modulate);
-  Render::SetScissor(d, {1, 2, 3, 4});
+  render::SetRenderState(d, RenderState::AlphaBlendEnable, 0);
+  render::SetRenderState(d, RenderState::ScissorTestEnable, 0);
+  render::SetSamplerState(d, 0, SamplerState::MinFilter, Filter::Point);
+  render::SetStageState(d, 1, StageState::ColorOp, StageOp::Modulate);
+  render::SetScissor(d, {1, 2, 3, 4});
   const float before[4] = {1, 2, 3, 4};
-  Render::SetPixelConstants(d, 7, before, 1);
+  render::SetPixelConstants(d, 7, before, 1);
   const sim::RenderStateRecord saved = own.Recorder().State();
   PoolHeld<Surface> other;
-  other.Adopt(d, Render::CreateRenderTarget(d, 8, 8, Format::A8R8G8B8, 0, 0, false));
+  other.Adopt(d, render::CreateRenderTarget(d, 8, 8, Format::A8R8G8B8, 0, 0, false));
   {
     StateBlockGuard guard(d, StateBlockGuard::Keep::StatesAndTargets);
     ASSERT_TRUE(guard.Captured());
-    Render::SetRenderState(d, RenderState::AlphaBlendEnable, 1);
-    Render::SetRenderState(d, RenderState::ScissorTestEnable, 1);
-    Render::SetSamplerState(d, 0, SamplerState::MinFilter, Filter::Linear);
-    Render::SetStageState(d, 1, StageState::ColorOp, StageOp::Disable);
-    Render::SetScissor(d, {0, 0, 8, 8});
+    render::SetRenderState(d, RenderState::AlphaBlendEnable, 1);
+    render::SetRenderState(d, RenderState::ScissorTestEnable, 1);
+    render::SetSamplerState(d, 0, SamplerState::MinFilter, Filter::Linear);
+    render::SetStageState(d, 1, StageState::ColorOp, StageOp::Disable);
+    render::SetScissor(d, {0, 0, 8, 8});
     const float during[4] = {};
-    Render::SetPixelConstants(d, 7, during, 1);
-    Render::SetRenderTarget(d, 0, other.Get());
+    render::SetPixelConstants(d, 7, during, 1);
+    render::SetRenderTarget(d, 0, other.Get());
   }
   const sim::RenderStateRecord& now = own.Recorder().State();
   EXPECT_EQ(now.renderStates, saved.renderStates);
@@ -359,7 +359,7 @@ TEST(GameDeviceWrapper, ADifferentDeviceDropsWhatWasMadeOnTheOld) {
 TEST(GameDeviceWrapper, UseFromAnotherThreadIsAFault) {
   sim::SimGame game;
   Device& device = GameDevice::Bind(game.Device().Address());
-  std::thread([&device] { Render::SetRenderState(device, RenderState::ZEnable, 0); }).join();
+  std::thread([&device] { render::SetRenderState(device, RenderState::ZEnable, 0); }).join();
   ASSERT_EQ(game.Device().Render().Faults().size(), 1u);
   EXPECT_EQ(game.Device().Render().Faults()[0], "\"SetRenderState(7, 0)\" came from another thread than the device's");
   GameDevice::Bind(0);
@@ -371,7 +371,7 @@ const char* const kShader = "float4 main() : COLOR0 { return 1; }";
 
 struct CompilerCase {
   const char* name;
-  Render::CompilerFound found;
+  render::CompilerFound found;
   std::string failure;              // the compiler's message when it refuses
   bool deviceRefuses;
   std::string line;                 // the one log line of the whole story
@@ -382,15 +382,15 @@ struct CompilerCase {
 // on the game's device is kept for the run, past the device.
 TEST(ShaderCompilerAtRunTime, OneLoadOneLineAndANullShaderOnEveryFailure) {
   const CompilerCase cases[] = {
-      {"a compiler", Render::CompilerFound::Ready, "", false,
+      {"a compiler", render::CompilerFound::Ready, "", false,
        "render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found", true},
-      {"no library", Render::CompilerFound::NoLibrary, "", false,
+      {"no library", render::CompilerFound::NoLibrary, "", false,
        "render: no shader compiler (d3dcompiler_47.dll not found) - drawing without shaders", false},
-      {"a library without D3DCompile", Render::CompilerFound::NoFunction, "", false,
+      {"a library without D3DCompile", render::CompilerFound::NoFunction, "", false,
        "render: d3dcompiler_47.dll has no D3DCompile - drawing without shaders", false},
-      {"a text it refuses", Render::CompilerFound::Ready, "light(3,1): error X3004: undeclared identifier\nmore", false,
+      {"a text it refuses", render::CompilerFound::Ready, "light(3,1): error X3004: undeclared identifier\nmore", false,
        "render: shader \"light\" did not compile for ps_3_0: light(3,1): error X3004: undeclared identifier", false},
-      {"a device that refuses the code", Render::CompilerFound::Ready, "", true,
+      {"a device that refuses the code", render::CompilerFound::Ready, "", true,
        "render: the device would not take shader \"light\" as ps_3_0", false},
   };
   for (const CompilerCase& c : cases) {
@@ -407,7 +407,7 @@ TEST(ShaderCompilerAtRunTime, OneLoadOneLineAndANullShaderOnEveryFailure) {
       }
       EXPECT_EQ(SimRender::CompilerLoads(), 1) << c.name;
       std::vector<std::string> lines = checked.Lines();
-      if (c.found != Render::CompilerFound::Ready) {
+      if (c.found != render::CompilerFound::Ready) {
         EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.name;
       } else if (c.shader) {
         EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.name;
@@ -421,7 +421,7 @@ TEST(ShaderCompilerAtRunTime, OneLoadOneLineAndANullShaderOnEveryFailure) {
 
 TEST(ShaderCompilerAtRunTime, AnyThreadMayAskFirst) {
   EXPECT_IN_FRESH_PROCESS([] {
-    SimRender::SetCompiler(Render::CompilerFound::Ready);
+    SimRender::SetCompiler(render::CompilerFound::Ready);
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) threads.emplace_back([] { EXPECT_TRUE(ShaderCompiler::Available()); });
     for (std::thread& thread : threads) thread.join();

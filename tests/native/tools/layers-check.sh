@@ -73,6 +73,24 @@ tree
 printf 'except games/Game.cpp phone/shell/Globals.h 66\n' >>"$dir/rules.txt"
 expect FAIL "the exception games/Game.cpp phone/shell/Globals.h (issue 66) is no longer needed"
 
+# A file in a subfolder keeps to its folder's rules, and to the longest folder's where a
+# subfolder has rules of its own.
+tree
+mkdir -p "$dir/tree/games/arcade"
+printf '#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/games/arcade/Arcade.cpp"
+expect PASS "layers: 7 files keep to their layers"
+
+tree
+mkdir -p "$dir/tree/games/arcade"
+printf '#include "games/Game.h"\n#include "phone/shell/Globals.h"\n' >"$dir/tree/games/arcade/Arcade.cpp"
+expect FAIL "games/arcade/Arcade.cpp:2 includes phone/shell/Globals.h, which games/ may not"
+
+tree
+mkdir -p "$dir/tree/games/arcade"
+printf '#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/games/arcade/Arcade.cpp"
+printf 'may games/arcade: host games\n' >>"$dir/rules.txt"
+expect FAIL "games/arcade/Arcade.cpp:2 includes phone/shell/Kit.h, which games/arcade/ may not"
+
 tree
 printf 'allow everything\n' >>"$dir/rules.txt"
 expect FAIL "line 7: unknown word allow"

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "imgui.h"
-#include "tools/picture/Picture.h"
 #include "sim/SimRender.h"
 #include "tests/native/trainer/PageGame.h"
-#include "trainer/AboutPage.h"
+#include "tools/picture/Picture.h"
+#include "trainer/pages/AboutPage.h"
 
 using testsupport::PageGame;
 using testsupport::ReadFile;

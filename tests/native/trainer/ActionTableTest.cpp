@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/AnimationSettings.h"
-#include "trainer/Menu.h"
-#include "trainer/PageSelections.h"
-#include "trainer/PersistentEffects.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/actions/ActionTable.h"
+#include "trainer/actions/PersistentEffects.h"
+#include "trainer/animation/AnimationSettings.h"
+#include "trainer/menu/TrainerMenu.h"
+#include "trainer/pages/PageSelections.h"
 
 using testsupport::PointerText;
 using testsupport::StartedTrainer;
@@ -314,16 +314,16 @@ INSTANTIATE_TEST_SUITE_P(
         NotRunningRow{"the_standalone_trainer",
                       [](const TempDir& dir, sim::SimGame&) {
                         WriteFile(dir / "ostrelle-trainer.asi", "MZ");
-                        Main::Start();
+                        TrainerStartup::Start();
                       }},
         NotRunningRow{"an_unknown_layout",
                       [](const TempDir&, sim::SimGame& game) {
                         game.SetProcessModuleBase(0x00500000);
-                        Main::Start();
+                        TrainerStartup::Start();
                       }},
         NotRunningRow{"disabled_after_a_fault",
                       [](const TempDir&, sim::SimGame& game) {
-                        Main::Start();
+                        TrainerStartup::Start();
                         game.RunFrame();
                         TrainerMenu::Disable();
                       }}),
@@ -336,8 +336,8 @@ TEST(ActionTable, ATrainerThatDidNotStartBuildsNoTable) {
     TempDir dir;
     sim::SimGame game{testsupport::InFolder(dir)};
     game.SetProcessModuleBase(0x00500000);
-    Main::Start();
-    Menu::InitActions();
+    TrainerStartup::Start();
+    ActionTable::Build();
     EXPECT_EQ(ActionRegistry::Count(), 0);
     EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
   });

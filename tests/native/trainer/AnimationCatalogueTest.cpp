@@ -15,9 +15,9 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFileFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/AnimationCatalogue.h"
-#include "trainer/ImgDirectory.h"
-#include "trainer/IfpReader.h"
+#include "trainer/animation/AnimationCatalogue.h"
+#include "trainer/animation/IfpReader.h"
+#include "trainer/catalogues/ImgDirectory.h"
 
 using fixtures::Bytes;
 using fixtures::IfpAnimation;

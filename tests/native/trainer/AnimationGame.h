@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/native/trainer/MenuGame.h"
-#include "trainer/AnimationSequencer.h"
+#include "trainer/animation/AnimationSequencer.h"
 
 namespace testsupport {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/native/trainer/AnimationGame.h"
-#include "trainer/AnimationHotkeys.h"
+#include "trainer/animation/AnimationHotkeys.h"
 
 using testsupport::AnimationGame;
 using testsupport::ReadFile;

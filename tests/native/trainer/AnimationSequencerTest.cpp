@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/native/trainer/AnimationGame.h"
-#include "trainer/AnimationSequencer.h"
+#include "trainer/animation/AnimationSequencer.h"
 
 using testsupport::AnimationGame;
 using testsupport::kLongAnimation;

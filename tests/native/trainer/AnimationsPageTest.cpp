@@ -14,9 +14,9 @@
 #include "tests/native/trainer/AnimationGame.h"
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/AnimationHotkeys.h"
-#include "trainer/AnimationSequencer.h"
-#include "trainer/AnimationSettings.h"
+#include "trainer/animation/AnimationHotkeys.h"
+#include "trainer/animation/AnimationSequencer.h"
+#include "trainer/animation/AnimationSettings.h"
 
 using testsupport::PageGame;
 using testsupport::Step;

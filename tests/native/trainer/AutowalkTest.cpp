@@ -11,9 +11,9 @@
 #include "host/HostTable.h"
 #include "tests/native/trainer/AnimationGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/AnimationSequencer.h"
-#include "trainer/Autowalk.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/actions/Autowalk.h"
+#include "trainer/animation/AnimationSequencer.h"
+#include "trainer/menu/TrainerMenu.h"
 
 using testsupport::AnimationGame;
 using testsupport::MenuGame;

@@ -22,10 +22,10 @@
 #include "tests/native/trainer/AnimationGame.h"
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/AnimationSequencer.h"
-#include "trainer/Clothes.h"
-#include "trainer/ClothesCatalog.h"
-#include "trainer/ModelPreview.h"
+#include "trainer/actions/Clothes.h"
+#include "trainer/animation/AnimationSequencer.h"
+#include "trainer/catalogues/ClothesCatalog.h"
+#include "trainer/preview/ModelPreview.h"
 
 using testsupport::StartedTrainer;
 

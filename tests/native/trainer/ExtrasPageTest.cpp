@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/native/trainer/PageGame.h"
-#include "trainer/QuickState.h"
+#include "trainer/actions/QuickState.h"
 
 using testsupport::PageGame;
 

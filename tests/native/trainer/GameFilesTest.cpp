@@ -5,7 +5,7 @@
 
 #include "sim/SimGame.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/GameFiles.h"
+#include "trainer/catalogues/GameFiles.h"
 
 using testsupport::TempDir;
 using testsupport::WriteFile;

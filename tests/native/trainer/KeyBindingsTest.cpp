@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/KeyBindings.h"
-#include "trainer/PersistentEffects.h"
+#include "trainer/actions/KeyBindings.h"
+#include "trainer/actions/PersistentEffects.h"
 
 using testsupport::ReadFile;
 using testsupport::StartedTrainer;

@@ -17,8 +17,8 @@
 #include "sim/SimMenuItems.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/Main.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/TrainerStartup.h"
+#include "trainer/menu/TrainerMenu.h"
 
 namespace testsupport {
 
@@ -30,7 +30,7 @@ struct MenuGame {
   // arrange runs before the trainer starts (a screen size, fonts in the Windows folder).
   explicit MenuGame(const std::function<void(sim::SimGame&)>& arrange = {}) {
     if (arrange) arrange(game);
-    Main::Start();
+    TrainerStartup::Start();
     game.RunFrame();
     startLines = LogMessages(dir / "ostrelle-phone.log").size();
   }

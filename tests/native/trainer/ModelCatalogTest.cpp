@@ -7,7 +7,7 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFileFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/ModelCatalog.h"
+#include "trainer/catalogues/ModelCatalog.h"
 
 using testsupport::LogMessages;
 using testsupport::TempDir;

@@ -22,10 +22,10 @@
 #include "sim/SimRenderWare.h"
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/ModelPreview.h"
-#include "trainer/ModelPreviewScene.h"
-#include "trainer/PageSelections.h"
-#include "trainer/PreviewRenderer.h"
+#include "trainer/pages/PageSelections.h"
+#include "trainer/preview/ModelPreview.h"
+#include "trainer/preview/ModelPreviewScene.h"
+#include "trainer/preview/PreviewRenderer.h"
 
 using testsupport::PageGame;
 

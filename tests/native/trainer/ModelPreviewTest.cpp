@@ -16,8 +16,8 @@
 
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/ModelPreview.h"
-#include "trainer/PageSelections.h"
+#include "trainer/pages/PageSelections.h"
+#include "trainer/preview/ModelPreview.h"
 
 using testsupport::PageGame;
 

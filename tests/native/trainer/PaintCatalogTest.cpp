@@ -10,7 +10,7 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFileFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/PaintCatalog.h"
+#include "trainer/catalogues/PaintCatalog.h"
 
 using testsupport::LogMessages;
 using testsupport::TempDir;

@@ -16,7 +16,7 @@
 #include "host/HostTable.h"
 #include "sim/SimGame.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/PauseMapWaypoint.h"
+#include "trainer/travel/PauseMapWaypoint.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include "host/GameOperations.h"
 #include "tests/native/trainer/PageGame.h"
-#include "trainer/PageSelections.h"
-#include "trainer/PersistentEffects.h"
-#include "trainer/WeaponsPage.h"
+#include "trainer/actions/PersistentEffects.h"
+#include "trainer/pages/PageSelections.h"
+#include "trainer/pages/WeaponsPage.h"
 
 using testsupport::PageGame;
 
@@ -152,7 +152,7 @@ TEST(WeaponsPage, TheSearchIgnoresCaseAndAMissKeepsTheSelection) {
       {"upper case typed", "rifle", true}, {"empty", "", true}, {"inside the name", "ountry", true},
       {"a miss", "zzz", false},            {"longer than the name", "country rifles", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Menu::WeaponMatches("Country Rifle", c.filter), c.matches) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(MenuPages::WeaponMatches("Country Rifle", c.filter), c.matches) << c.name;
 
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Weapons");
@@ -209,17 +209,17 @@ TEST(WeaponsPage, TheStatusLineSaysWhatHappenedForThreeSeconds) {
     PageSelections::Get().weaponRow = 1;
     page.game.RunFrame();
     page.Click("Give Weapon");
-    EXPECT_STREQ(Menu::WeaponsStatus(), "Added Knife");
+    EXPECT_STREQ(MenuPages::WeaponsStatus(), "Added Knife");
     page.Click("Loadouts & inventory");
     page.Click("Remove All Weapons");
-    EXPECT_STREQ(Menu::WeaponsStatus(), "Weapons removed");
+    EXPECT_STREQ(MenuPages::WeaponsStatus(), "Weapons removed");
     EXPECT_EQ(page.game.World().WeaponClears(), 1);
     page.Click("Weapon Set 2");
-    EXPECT_STREQ(Menu::WeaponsStatus(), "Loadout applied");
+    EXPECT_STREQ(MenuPages::WeaponsStatus(), "Loadout applied");
     for (int frame = 0; frame < 80; ++frame) page.game.RunFrame();  // 2.6 s at 33 ms a frame
-    EXPECT_STREQ(Menu::WeaponsStatus(), "Loadout applied");
+    EXPECT_STREQ(MenuPages::WeaponsStatus(), "Loadout applied");
     for (int frame = 0; frame < 15; ++frame) page.game.RunFrame();
-    EXPECT_STREQ(Menu::WeaponsStatus(), "");
+    EXPECT_STREQ(MenuPages::WeaponsStatus(), "");
   });
 }
 

@@ -14,7 +14,7 @@
 #include <map>
 #include <vector>
 
-#include "trainer/PreviewMesh.h"
+#include "trainer/preview/PreviewMesh.h"
 
 using namespace preview;
 

@@ -18,7 +18,7 @@
 
 #include "sim/SimRender.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/PreviewRenderer.h"
+#include "trainer/preview/PreviewRenderer.h"
 
 using namespace preview;
 using sim::SimRender;
@@ -195,12 +195,12 @@ TEST_F(PreviewRendererDraw, TheOutlinePassReadsTheSceneAndWritesTheOutput) {
 
 // What the game had set before the preview drew.
 void GameState(render::Device& wrapper) {
-  Render::SetRenderState(wrapper, render::RenderState::Lighting, 0);
-  Render::SetRenderState(wrapper, render::RenderState::ZEnable, 0);
-  Render::SetViewport(wrapper, {10, 20, 300, 200, 0.0f, 1.0f});
+  render::SetRenderState(wrapper, render::RenderState::Lighting, 0);
+  render::SetRenderState(wrapper, render::RenderState::ZEnable, 0);
+  render::SetViewport(wrapper, {10, 20, 300, 200, 0.0f, 1.0f});
   const render::Matrix m{{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {5, 6, 7, 1}}};
-  Render::SetTransform(wrapper, render::TransformKind::World, m);
-  Render::SetTransform(wrapper, render::TransformKind::View, m);
+  render::SetTransform(wrapper, render::TransformKind::World, m);
+  render::SetTransform(wrapper, render::TransformKind::View, m);
 }
 
 using PreviewRendererState = Fixture;
@@ -254,8 +254,8 @@ TEST_F(PreviewRendererState, AllTargetsTheDeviceHasAreKept) {
     sim::AdapterScope adapter;
     adapter->caps.simultaneousTargets = 3;
     render::Com<render::Surface> second(
-        Render::CreateRenderTarget(wrapper, 64, 64, render::Format::A8R8G8B8, 0, 0, false));
-    Render::SetRenderTarget(wrapper, 2, second.Get());
+        render::CreateRenderTarget(wrapper, 64, 64, render::Format::A8R8G8B8, 0, 0, false));
+    render::SetRenderTarget(wrapper, 2, second.Get());
     device.ClearCalls();
     ASSERT_TRUE(Render({Batch(3, false)}));
     EXPECT_EQ(device.Target(2), second.Get());

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/QuickState.h"
-#include "trainer/QuickTools.h"
+#include "trainer/actions/QuickState.h"
+#include "trainer/actions/QuickTools.h"
 
 using testsupport::ReadFile;
 using testsupport::StartedTrainer;

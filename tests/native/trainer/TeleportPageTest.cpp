@@ -10,10 +10,10 @@
 #include "host/GameOperations.h"
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/PageSelections.h"
-#include "trainer/TrainerRandom.h"
-#include "trainer/TravelDestinations.h"
-#include "trainer/TravelState.h"
+#include "trainer/actions/TrainerRandom.h"
+#include "trainer/pages/PageSelections.h"
+#include "trainer/travel/TravelDestinations.h"
+#include "trainer/travel/TravelState.h"
 
 using testsupport::PageGame;
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "trainer/KeyBindings.h"
-#include "trainer/QuickState.h"
-#include "trainer/TravelState.h"
-#include "trainer/WeaponTable.h"
+#include "trainer/actions/KeyBindings.h"
+#include "trainer/actions/QuickState.h"
+#include "trainer/catalogues/WeaponTable.h"
+#include "trainer/travel/TravelState.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 #include "tests/native/trainer/MenuGame.h"
-#include "trainer/ActionRegistry.h"
-#include "trainer/Main.h"
 #include "trainer/TrainerExports.h"
+#include "trainer/TrainerStartup.h"
+#include "trainer/actions/ActionRegistry.h"
 
 namespace testsupport {
 

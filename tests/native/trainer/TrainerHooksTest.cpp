@@ -13,7 +13,7 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/Main.h"
+#include "trainer/TrainerStartup.h"
 #include "trainer/TrainerHooks.h"
 
 using testsupport::InFolder;
@@ -39,7 +39,7 @@ TEST(TrainerHooks, RetryUntilEverythingIsInPlaceSayingOnlyWhatChanged) {
     sim::SimGame game(options);
     // user32's page will not open at first: both cursor hooks wait.
     game.RefuseProtect(game.User32().SetCursorPosAddress());
-    Main::Start();
+    TrainerStartup::Start();
     game.RunFrames(3);
     game.AllowProtect(game.User32().SetCursorPosAddress());
     game.RunFrames(3);
@@ -58,7 +58,7 @@ TEST(TrainerHooks, ADeviceTableThatWillNotOpenIsSaidOnceAndTriedNoFurther) {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     game.RefuseProtect(sim::Layout::D3d9Vtable);
-    Main::Start();
+    TrainerStartup::Start();
     game.RunFrames(4);
     EXPECT_EQ(GameLog(dir), (std::vector<std::string>{kStarting, kNoTravelDestinations, kAllCapture,
                                                       "game: device hooks not installed - its table cannot be opened",
@@ -76,7 +76,7 @@ TEST(TrainerHooks, TheMouseHookSitsUnderThePhonesMouseSite) {
     testsupport::CheckedGame fixture;
     sim::SimGame& game = fixture.game;
     ASSERT_TRUE(InputCapture::Install());
-    Main::Start();
+    TrainerStartup::Start();
     game.RunFrame();  // the first tick makes the trainer's hooks, after this frame's mouse read
     InputCapture::SetCapture(true);
     InputCapture::SetCursor(100, 100);
@@ -103,7 +103,7 @@ TEST(TrainerHooks, TheCursorDetoursChainToUser32) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
-    Main::Start();
+    TrainerStartup::Start();
     game.RunFrame();
     ASSERT_TRUE(TrainerHookStatus().cursorWarp.valid);
     ASSERT_TRUE(TrainerHookStatus().cursorConfinement.valid);
@@ -120,7 +120,7 @@ TEST(TrainerHooks, TheDeviceStepsAreRegisteredAndRunForTheGamesDeviceOnly) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
-    Main::Start();
+    TrainerStartup::Start();
     game.RunFrames(2);
     ASSERT_TRUE(TrainerHookStatus().installed);
     const InstrumentBlock::HookRecord* endScene = RecordOf(sim::Layout::D3d9Vtable + 4 * HostAddress::DeviceVtableEndScene);

@@ -17,9 +17,9 @@
 #include "tests/native/trainer/MenuGame.h"
 #include "tools/txd/TrainerIconSet.h"
 #include "tools/txd/TxdReader.h"
-#include "trainer/MenuIcons.h"
-#include "trainer/TrainerIcons.h"
-#include "trainer/TrainerUi.h"
+#include "trainer/menu/MenuIcons.h"
+#include "trainer/menu/TrainerIcons.h"
+#include "trainer/menu/TrainerUi.h"
 
 using testsupport::MenuGame;
 using testsupport::ReadFile;

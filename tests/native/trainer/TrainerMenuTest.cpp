@@ -287,7 +287,7 @@ TEST(TrainerMenu, BeforeTheFirstEndOfSceneTheMenuRefusesToOpen) {
   EXPECT_IN_FRESH_PROCESS([] {
     testsupport::TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
-    Main::Start();
+    TrainerStartup::Start();
     EXPECT_EQ(OstrelleTrainerOpen(), 0);
     EXPECT_FALSE(TrainerMenu::IsOpen());
     const std::vector<std::string> lines = testsupport::LogMessages(dir / "ostrelle-phone.log");
@@ -448,15 +448,15 @@ TEST(TrainerMenu, AnEndOfSceneOffScreenRunsNoFrame) {
     sim::SimRender& recorder = menu.game.Device().Render();
     render::Device device{recorder.Native()};
     render::Com<render::Surface> target(
-        Render::CreateRenderTarget(device, 64, 64, render::Format::A8R8G8B8, 0, 0, false));
+        render::CreateRenderTarget(device, 64, 64, render::Format::A8R8G8B8, 0, 0, false));
     ASSERT_TRUE(target);
     const int frames = ImGui::GetFrameCount();
     const int rendered = sim::SimMenuBackend::RenderedFrames();
-    Render::SetRenderTarget(device, 0, target.Get());
+    render::SetRenderTarget(device, 0, target.Get());
     menu.game.Device().EndScene();
     EXPECT_EQ(ImGui::GetFrameCount(), frames);
     EXPECT_EQ(sim::SimMenuBackend::RenderedFrames(), rendered);
-    Render::SetRenderTarget(device, 0, recorder.BackBuffer());
+    render::SetRenderTarget(device, 0, recorder.BackBuffer());
     menu.game.Device().EndScene();
     EXPECT_EQ(ImGui::GetFrameCount(), frames + 1);
     EXPECT_EQ(sim::SimMenuBackend::RenderedFrames(), rendered + 1);

@@ -12,10 +12,10 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/Main.h"
 #include "trainer/TrainerHooks.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/TrainerStartup.h"
 #include "trainer/TrainerTick.h"
+#include "trainer/menu/TrainerMenu.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -96,7 +96,7 @@ void Play(const Row& row) {
   if (row.arrange) row.arrange(game, dir);
   const HostAddr gameProcess = game.CallTarget(HostAddress::CallSiteGameProcess);
 
-  Main::Start();
+  TrainerStartup::Start();
   game.SetFrameTime(100);
   game.RunFrames(15);
 

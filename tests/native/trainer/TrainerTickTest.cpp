@@ -11,9 +11,9 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/Main.h"
-#include "trainer/TrainerMenu.h"
+#include "trainer/TrainerStartup.h"
 #include "trainer/TrainerTick.h"
+#include "trainer/menu/TrainerMenu.h"
 
 using testsupport::InFolder;
 using testsupport::LogMessages;
@@ -50,7 +50,7 @@ struct Trainer {
 
   Trainer() {
     for (TrainerStageStep& stage : TrainerSectionTable().stages) stage.run = NoteStage;
-    Main::Start();
+    TrainerStartup::Start();
     game.SetFrameTime(100);
     game.RunFrame();  // the first tick: the welcome, and the hooks are made
     startLines = LogMessages(dir / "ostrelle-phone.log").size();

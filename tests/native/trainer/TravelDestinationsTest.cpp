@@ -16,8 +16,8 @@
 #include "sim/SimText.h"
 #include "tests/native/GameFileFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/TravelDestinations.h"
-#include "trainer/ZoneFiles.h"
+#include "trainer/travel/TravelDestinations.h"
+#include "trainer/travel/ZoneFiles.h"
 
 using testsupport::LogMessages;
 using testsupport::TempDir;

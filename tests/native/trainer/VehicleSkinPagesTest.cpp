@@ -16,16 +16,16 @@
 
 #include "host/GameOperations.h"
 #include "host/HostMemory.h"
-#include "trainer/TrainerExports.h"
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/ModelCatalog.h"
-#include "trainer/ModelPreview.h"
-#include "trainer/PageSelections.h"
-#include "trainer/PersistentEffects.h"
-#include "trainer/TrainerRandom.h"
-#include "trainer/VehicleSpawn.h"
-#include "trainer/VehiclesPage.h"
+#include "trainer/TrainerExports.h"
+#include "trainer/actions/PersistentEffects.h"
+#include "trainer/actions/TrainerRandom.h"
+#include "trainer/catalogues/ModelCatalog.h"
+#include "trainer/pages/PageSelections.h"
+#include "trainer/pages/VehicleSpawn.h"
+#include "trainer/pages/VehiclesPage.h"
+#include "trainer/preview/ModelPreview.h"
 
 using testsupport::PageGame;
 
@@ -156,11 +156,11 @@ TEST(VehiclesPage, EachRoutineButtonCallsItsRoutineOnce) {
     page.Scroll(-20);
     page.Click("Traffic effects");
     page.Scroll(-20);
-    std::vector<const Menu::VehicleRoutineButton*> buttons;
-    for (const Menu::VehicleRoutineButton& b : Menu::kSpecialVehicles) buttons.push_back(&b);
-    for (const Menu::VehicleRoutineButton& b : Menu::kTrafficEffects) buttons.push_back(&b);
+    std::vector<const MenuPages::VehicleRoutineButton*> buttons;
+    for (const MenuPages::VehicleRoutineButton& b : MenuPages::kSpecialVehicles) buttons.push_back(&b);
+    for (const MenuPages::VehicleRoutineButton& b : MenuPages::kTrafficEffects) buttons.push_back(&b);
     EXPECT_EQ(buttons.size(), 24u);
-    for (const Menu::VehicleRoutineButton* b : buttons) {
+    for (const MenuPages::VehicleRoutineButton* b : buttons) {
       const size_t before = page.game.World().CheatCalls().size();
       page.Click(b->label);
       const std::vector<std::string> calls = page.game.World().CheatCalls();
@@ -181,7 +181,7 @@ TEST(VehiclesPage, ConditionIsTheHealthOfTheVehicleSatInAsAPercentage) {
     float shown;
   };
   const Case cases[] = {{1000.0f, 100.0f}, {1500.0f, 100.0f}, {455.0f, 45.5f}, {0.0f, 0.0f}, {-200.0f, 0.0f}};
-  for (const Case& c : cases) EXPECT_EQ(Menu::VehicleCondition(c.health), c.shown) << c.health;
+  for (const Case& c : cases) EXPECT_EQ(MenuPages::VehicleCondition(c.health), c.shown) << c.health;
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", testsupport::WriteCatalogueFiles);
     EXPECT_FALSE(page.Has("Repair"));

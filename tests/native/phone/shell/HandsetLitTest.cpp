@@ -54,8 +54,8 @@ TEST(LitHandset, TheBodyPassDrawsOneQuadWithTheShaderAndPutsEveryStateBack) {
   EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit;
     // The game's own states, which the pass must leave as they were.
-    Render::SetRenderState(*lit.device, RenderState::ZEnable, 1);
-    Render::SetRenderState(*lit.device, RenderState::SrcBlend, Blend::One);
+    render::SetRenderState(*lit.device, RenderState::ZEnable, 1);
+    render::SetRenderState(*lit.device, RenderState::SrcBlend, Blend::One);
     const sim::RenderStateRecord before = lit.Recorder().State();
     const PhoneHud::LightRecord light = Daylight();
     ASSERT_TRUE(Handset::DrawLit(false, 1402, 205, 469.4f, 938.8f, light));
@@ -133,7 +133,7 @@ TEST(LitHandset, TheDisplayPassAddsItsGlintAndDarkensWhatIsUnderneathByItsAlpha)
 // neither compile again nor say it again.
 struct ShaderStory {
   const char* name;
-  Render::CompilerFound found;
+  render::CompilerFound found;
   const char* refusedProfile;  // nullptr: every profile compiles ("*": none does)
   bool deviceRefuses;
   std::vector<std::string> lines;
@@ -146,34 +146,34 @@ constexpr const char* kNoTex2D = "phone-light:24:17: E5005: Function \"tex2D\" i
 
 TEST(LitHandset, TheShaderIsMadeOnceForTheRunWithTheFirstProfileThatCompiles) {
   const ShaderStory stories[] = {
-      {"ps_2_0 compiles", Render::CompilerFound::Ready, nullptr, false,
+      {"ps_2_0 compiles", render::CompilerFound::Ready, nullptr, false,
        {"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
         "phone: handset lighting shader ready (ps_2_0)"},
        true, 1},
-      {"too long for ps_2_0", Render::CompilerFound::Ready, "ps_2_0", false,
+      {"too long for ps_2_0", render::CompilerFound::Ready, "ps_2_0", false,
        {"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
         "phone: the lighting shader did not compile for ps_2_0: phone-light(90,5): error X5608: too many instructions",
         "phone: handset lighting shader ready (ps_2_a)"},
        true, 2},
-      {"no profile compiles: assembled", Render::CompilerFound::Ready, "*", false,
+      {"no profile compiles: assembled", render::CompilerFound::Ready, "*", false,
        {"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
         std::string("phone: the lighting shader did not compile for ps_2_0: ") + kNoTex2D,
         std::string("phone: the lighting shader did not compile for ps_2_a: ") + kNoTex2D,
         std::string("phone: the lighting shader did not compile for ps_2_b: ") + kNoTex2D,
         "phone: handset lighting shader ready (assembled ps_3_0)"},
        true, 4},
-      {"no profile compiles and no assembler", Render::CompilerFound::Ready, "*", false,
+      {"no profile compiles and no assembler", render::CompilerFound::Ready, "*", false,
        {"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
         std::string("phone: the lighting shader did not compile for ps_2_0: ") + kNoTex2D,
         std::string("phone: the lighting shader did not compile for ps_2_a: ") + kNoTex2D,
         std::string("phone: the lighting shader did not compile for ps_2_b: ") + kNoTex2D,
         "phone: the lighting shader did not assemble: no assembler"},
        false, 3, false},
-      {"no compiler", Render::CompilerFound::NoLibrary, nullptr, false,
+      {"no compiler", render::CompilerFound::NoLibrary, nullptr, false,
        {"render: no shader compiler (d3dcompiler_47.dll not found) - drawing without shaders",
         "phone: no shader compiler - the handset is lit plainly"},
        false, 0},
-      {"the device refuses it", Render::CompilerFound::Ready, nullptr, true,
+      {"the device refuses it", render::CompilerFound::Ready, nullptr, true,
        {"render: shader compiler d3dcompiler_47.dll loaded, D3DCompile found",
         "phone: the device would not take the lighting shader as ps_2_0"},
        false, 1},

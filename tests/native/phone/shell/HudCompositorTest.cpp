@@ -113,7 +113,7 @@ TEST(HudCompositor, TheDisplayPassFollowsTheBodyWhileTheGlassShines) {
 // in a dark world.
 TEST(HudCompositor, WithoutTheShaderThePlainBodyIsTintedByTheLight) {
   EXPECT_IN_FRESH_PROCESS([] {
-    sim::SimRender::SetCompiler(Render::CompilerFound::NoLibrary);
+    sim::SimRender::SetCompiler(render::CompilerFound::NoLibrary);
     LitSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));

@@ -71,10 +71,10 @@ struct ModelGame : LitGame {
   }
   ~ModelGame() { ReleaseAll(); }
   render::Texture* Make(uint32_t colour) {
-    owned.emplace_back(Render::CreateTexture(*device, 2, 2, 1, render::Usage::None, render::Format::A8R8G8B8,
+    owned.emplace_back(render::CreateTexture(*device, 2, 2, 1, render::Usage::None, render::Format::A8R8G8B8,
                                              render::Pool::Managed));
-    SimRender::SetPixels(Render::SurfaceLevel(owned.back().Get(), 0), std::vector<uint32_t>(4, colour));
-    render::Release(Render::SurfaceLevel(owned.back().Get(), 0));
+    SimRender::SetPixels(render::SurfaceLevel(owned.back().Get(), 0), std::vector<uint32_t>(4, colour));
+    render::Release(render::SurfaceLevel(owned.back().Get(), 0));
     return owned.back().Get();
   }
   // The screen painted into its target, then the model drawn over the game.
@@ -576,10 +576,10 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
   // Without a compiler at all nothing is assembled: the flat handset is drawn.
   EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
-    SimRender::SetCompiler(Render::CompilerFound::NoLibrary);
+    SimRender::SetCompiler(render::CompilerFound::NoLibrary);
     EXPECT_FALSE(CreateShaders(*g.device));
     EXPECT_TRUE(SimRender::CompiledSources().empty());
-    SimRender::SetCompiler(Render::CompilerFound::Ready);
+    SimRender::SetCompiler(render::CompilerFound::Ready);
     ReleaseAll();
   });
   EXPECT_IN_FRESH_PROCESS([] {

@@ -1,6 +1,0 @@
-#include "trainer/PageSelections.h"
-
-PageSelections& PageSelections::Get() {
-  static PageSelections selections;
-  return selections;
-}
