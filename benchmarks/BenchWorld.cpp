@@ -96,15 +96,19 @@ void LayFolder(const fs::path& folder, bool flatHandset) {
 
 }  // namespace
 
+void RemoveFolder() {
+  if (g_folder.empty()) return;
+  std::error_code ignored;
+  fs::remove_all(g_folder, ignored);
+  g_folder.clear();
+}
+
 sim::SimGame& Lay(bool flatHandset) {
   if (g_game) return *g_game;
   std::string pattern = "/tmp/ostrelle-benchmark-XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
   g_folder = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    fs::remove_all(g_folder, ignored);
-  });
+  std::atexit(RemoveFolder);
   LayFolder(g_folder, flatHandset);
   // Before the trainer makes its context: ImGui's buffers are counted from their first.
   ImGui::SetAllocatorFunctions(CountedAlloc, CountedFree);

@@ -42,6 +42,11 @@ void Start();
 // Frames until the phone is made ready and the trainer's menu is set up; false with why.
 bool Settle(std::string& why);
 
+// The laid-out folder removed, as the end of the process removes it: a fresh process ends
+// without its exit handlers (like the game, with the plug-in's globals left up) and calls
+// this itself, or its 36 MB would stay behind at every run.
+void RemoveFolder();
+
 // Every allocation ImGui made through its allocator since the world was laid out.
 uint64_t ImGuiAllocations();
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "benchmarks/BenchWorld.h"
+
 extern char** environ;
 
 namespace FreshProcess {
@@ -134,7 +136,9 @@ void ServeIfAsked(int argc, char** argv) {
   if (found == Measures().end()) figures.error = "no measurement named " + name;
   else found->second(calls ? calls : 1, figures);
   Answer(figures);
-  // Like the game at exit: the process ends without the plug-in's globals taken down.
+  // Like the game at exit: the process ends without the plug-in's globals taken down, and
+  // so without the exit handler that removes its world's folder.
+  BenchWorld::RemoveFolder();
   std::fflush(stderr);
   std::_Exit(figures.error.empty() ? 0 : 1);
 }

@@ -23,7 +23,6 @@ namespace games {
 
 namespace {
 
-constexpr uint32_t kGrey = 0xFF969696;
 constexpr uint32_t kPanelTint = 0x96969696;
 constexpr uint32_t kGold = 0xFFA88E33;
 constexpr uint32_t kHighlight = 0xFFFF8000;
@@ -108,7 +107,7 @@ bool Bumble::Frame(const GameInput& input, uint32_t nowMs, float elapsedMs) {
   s.now = nowMs;
   s.step = elapsedMs / 20.0f;
   for (const float y : {128.0f, 384.0f, 640.0f}) {
-    for (const float x : {128.0f, 384.0f}) DrawSprite(s.sprites.sky, x, y, 256, 256, kGrey);
+    for (const float x : {128.0f, 384.0f}) DrawSprite(s.sprites.sky, x, y, 256, 256, kSpriteGrey);
   }
   bool on = true;
   switch (s.screen) {
@@ -348,22 +347,22 @@ void Bumble::DrawWorld(const GameInput& input) {
   BumbleState& s = state;
   const BumbleSprites& t = s.sprites;
   for (const BumblePoint& thorn : s.thorns) {
-    if (InView(s, thorn)) DrawSprite(t.thorn, thorn.x, thorn.y - s.cameraTop, 128, 64, kGrey);
+    if (InView(s, thorn)) DrawSprite(t.thorn, thorn.x, thorn.y - s.cameraTop, 128, 64, kSpriteGrey);
   }
   for (const BumblePoint& flower : s.flowers) {
-    if (flower.x != kBumbleCollected && InView(s, flower)) DrawSprite(t.flwr, flower.x, flower.y - s.cameraTop, 32, 32, kGrey);
+    if (flower.x != kBumbleCollected && InView(s, flower)) DrawSprite(t.flwr, flower.x, flower.y - s.cameraTop, 32, 32, kSpriteGrey);
   }
   for (const BumblePoint& leaf : s.leaves) {
-    if (InView(s, leaf)) DrawSprite(t.leaf, leaf.x, leaf.y - s.cameraTop, 128, 32, kGrey);
+    if (InView(s, leaf)) DrawSprite(t.leaf, leaf.x, leaf.y - s.cameraTop, 128, 32, kSpriteGrey);
   }
   if (s.bee == BumbleState::Flying) {
     if (input.fire && s.now - s.wingTime > 10) {
       s.wing = !s.wing;
       s.wingTime = s.now;
     }
-    DrawSpriteRotated(s.wing ? t.bee2 : t.bee1, s.x, s.y - s.cameraTop, 48, 48, s.tilt - 180.0f, kGrey);
+    DrawSpriteRotated(s.wing ? t.bee2 : t.bee1, s.x, s.y - s.cameraTop, 48, 48, s.tilt - 180.0f, kSpriteGrey);
   } else if (s.bee == BumbleState::Ghost) {
-    DrawSprite(t.ghost, s.x, s.y - s.cameraTop, 48, 48, kGrey);
+    DrawSprite(t.ghost, s.x, s.y - s.cameraTop, 48, 48, kSpriteGrey);
     s.x += s.vx * s.step;
     s.y += s.riseSpeed * s.step;
   }
@@ -375,10 +374,10 @@ bool Bumble::Menu(const GameInput& input) {
   BumbleState& s = state;
   if (s.menuLatch && !input.up && !input.down) s.menuLatch = false;
   const BumbleSprites& t = s.sprites;
-  DrawSprite(t.bumble, 224, 260, 256, 128, kGrey);
-  DrawSprite(s.selection == 1 ? t.playy : t.playw, 224, 416, 64, 32, kGrey);
-  DrawSprite(s.selection == 2 ? t.hiscorey : t.hiscorew, 224, 448, 128, 32, kGrey);
-  DrawSprite(s.selection == 3 ? t.exity : t.exitw, 224, 480, 64, 32, kGrey);
+  DrawSprite(t.bumble, 224, 260, 256, 128, kSpriteGrey);
+  DrawSprite(s.selection == 1 ? t.playy : t.playw, 224, 416, 64, 32, kSpriteGrey);
+  DrawSprite(s.selection == 2 ? t.hiscorey : t.hiscorew, 224, 448, 128, 32, kSpriteGrey);
+  DrawSprite(s.selection == 3 ? t.exity : t.exitw, 224, 480, 64, 32, kSpriteGrey);
   if (!s.menuLatch) {
     if (input.up) {
       s.selection = s.selection == 1 ? 3 : s.selection - 1;

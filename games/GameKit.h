@@ -63,6 +63,8 @@ float ToScreenY(float y);
 // [SECTION] Rectangles and sprites
 // Translucent black, the games' shade under help texts.
 constexpr uint32_t kShade = 0xB4000000;
+// The grey the arcade games tint their sprites with.
+constexpr uint32_t kSpriteGrey = 0xFF969696;
 
 void FillRectCentred(float cx, float cy, float w, float h, uint32_t colour);
 // The rectangle between two corners, shaded.

@@ -118,6 +118,9 @@ int32_t Place(HighScoreTable& table, const HighScoreRules& rules, int32_t score,
 }  // namespace HighScores
 
 // [SECTION] Typing initials
+// The colour of the row whose initials are being typed.
+constexpr uint32_t kEditColour = 0xFF009B00;
+
 // Kept in the game while its high-score screen shows.
 struct InitialsEntry {
   int32_t editRow = -1;  // -1: no entry being typed

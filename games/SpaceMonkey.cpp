@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "host/Platform.h"
+#include "phone/shell/Palette.h"
 
 namespace games {
 
@@ -20,9 +21,8 @@ namespace games {
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr uint32_t kGrey = 0xFF969696;
 constexpr uint32_t kGhost = 0x96969696;  // the returning ship
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kWhite;
 constexpr uint32_t kLit = 0xFF00FF00;
 constexpr float kLeft = 80.0f, kRight = 560.0f, kTop = 80.0f, kBottom = 368.0f;  // the ship's bounds
 constexpr float kShipSpeed = 6.0f;
@@ -124,7 +124,7 @@ bool SpaceMonkey::Frame(const GameInput& input, uint32_t nowMs, float elapsedMs)
   for (const float rowY : {336.0f, 112.0f}) {
     for (int i = -1; i <= 3; ++i) {
       DrawSprite(s.sprites.bstars, (256.0f * static_cast<float>(i) + s.scroll - camera) * kSpaceMonkeyWorldScale,
-                 rowY * kSpaceMonkeyWorldScale, 384, 384, kGrey);
+                 rowY * kSpaceMonkeyWorldScale, 384, 384, kSpriteGrey);
     }
     s.scroll -= s.step;
     if (s.scroll < 0.0f) s.scroll += 256.0f;
@@ -193,7 +193,7 @@ void SpaceMonkey::Play(const GameInput& input) {
       s.player = SpaceMonkeyState::Exploding;
     }
   }
-  if (s.player == SpaceMonkeyState::Flying) DrawAt(t.ship, s.shipX, s.shipY, 48, kGrey);
+  if (s.player == SpaceMonkeyState::Flying) DrawAt(t.ship, s.shipX, s.shipY, 48, kSpriteGrey);
   const bool steering = s.player == SpaceMonkeyState::Flying || s.player == SpaceMonkeyState::Returning;
   if (steering) {
     const float move = kShipSpeed * step;
@@ -227,7 +227,7 @@ void SpaceMonkey::Play(const GameInput& input) {
 
   if (s.powerUp == SpaceMonkeyState::OnScreen) {
     const size_t sprite = static_cast<size_t>(std::clamp(s.powerUpKind - SpaceMonkeyState::kPowerUpFirst, 0, 5));
-    DrawAt(t.powerUps[sprite], s.powerUpX, s.powerUpY, 48, kGrey);
+    DrawAt(t.powerUps[sprite], s.powerUpX, s.powerUpY, 48, kSpriteGrey);
     // One unit a frame on each axis, whatever the frame's time.
     if (Open(s.powerUpDirection, s.powerUpX, s.powerUpY)) {
       s.powerUpX += kBounces[s.powerUpDirection].dx;
@@ -296,7 +296,7 @@ void SpaceMonkey::Play(const GameInput& input) {
   for (const HighScoreEntry& entry : s.table) best = std::max(best, entry.score);
   for (SpaceMonkeyUfo& ufo : s.ufos) {
     if (ufo.state != 1) continue;
-    DrawAt(t.ufo, ufo.x, ufo.y, 48, kGrey);
+    DrawAt(t.ufo, ufo.x, ufo.y, 48, kSpriteGrey);
     ufo.x -= step * ufo.speed;
     ufo.y = s.centreY + s.amplitude * std::sin(2.0f * kPi * ufo.x / s.wavelength);
     if (ufo.x >= 0.0f) continue;
@@ -310,7 +310,7 @@ void SpaceMonkey::Play(const GameInput& input) {
   for (SpaceMonkeyUfo& ufo : s.ufos) {
     if (ufo.state != 2) continue;
     const uint32_t since = Since(s.now, ufo.explosionStart);
-    DrawAt(BlastAt(t, since), ufo.x, ufo.y, 48, kGrey);
+    DrawAt(BlastAt(t, since), ufo.x, ufo.y, 48, kSpriteGrey);
     if (since > kExplosionMs) ufo = {};
   }
 
@@ -318,7 +318,7 @@ void SpaceMonkey::Play(const GameInput& input) {
 
   if (s.player == SpaceMonkeyState::Exploding) {
     const uint32_t since = Since(s.now, s.shipTime);
-    DrawAt(BlastAt(t, since), s.shipX, s.shipY, 48, kGrey);
+    DrawAt(BlastAt(t, since), s.shipX, s.shipY, 48, kSpriteGrey);
     if (since > kExplosionMs) {
       s.shipTime = s.now;
       s.shipX = 80.0f;
@@ -368,7 +368,7 @@ void SpaceMonkey::MoveShots() {
     for (size_t k = 0; k < 3; ++k) {
       SpaceMonkeyShot& shot = s.volleys[v].shots[k];
       if (!shot.active) continue;
-      DrawAt(s.sprites.fire, shot.x, shot.y, 12, kGrey);
+      DrawAt(s.sprites.fire, shot.x, shot.y, 12, kSpriteGrey);
       shot.x += kDx[k] * s.step;
       shot.y += kDy[k] * s.step;
       // Shots leaving at the top or bottom fly on until they pass the right edge.
@@ -423,7 +423,7 @@ void SpaceMonkey::UfoFire() {
       s.player = SpaceMonkeyState::Hit;
       continue;
     }
-    DrawAt(s.sprites.nmef, shot.x, shot.y, 12, kGrey);
+    DrawAt(s.sprites.nmef, shot.x, shot.y, 12, kSpriteGrey);
     shot.x -= s.ufoShotSpeed * s.step;
     if (shot.x < 0.0f) {
       shot.active = false;
@@ -438,10 +438,10 @@ bool SpaceMonkey::Menu(const GameInput& input) {
   SpaceMonkeyState& s = state;
   const SpaceMonkeySprites& t = s.sprites;
   if (s.menuKeyHeld && !input.up && !input.down) s.menuKeyHeld = false;
-  DrawSprite(t.splsh, 224, 250, 386, 192, kGrey);
-  DrawSprite(s.screen == SpaceMonkeyState::MenuPlay ? t.hiA : t.unA, 224, 416, 64, 32, kGrey);
-  DrawSprite(s.screen == SpaceMonkeyState::MenuHighScore ? t.hiB : t.unB, 224, 448, 128, 32, kGrey);
-  DrawSprite(s.screen == SpaceMonkeyState::MenuQuit ? t.hiC : t.unC, 224, 480, 64, 32, kGrey);
+  DrawSprite(t.splsh, 224, 250, 386, 192, kSpriteGrey);
+  DrawSprite(s.screen == SpaceMonkeyState::MenuPlay ? t.hiA : t.unA, 224, 416, 64, 32, kSpriteGrey);
+  DrawSprite(s.screen == SpaceMonkeyState::MenuHighScore ? t.hiB : t.unB, 224, 448, 128, 32, kSpriteGrey);
+  DrawSprite(s.screen == SpaceMonkeyState::MenuQuit ? t.hiC : t.unC, 224, 480, 64, 32, kSpriteGrey);
   if (Pressed(input.fire, s.previous.fire)) {
     switch (s.screen) {
       case SpaceMonkeyState::MenuPlay:

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "host/Platform.h"
+#include "phone/shell/Palette.h"
 
 namespace games {
 
@@ -32,9 +33,8 @@ namespace {
 constexpr uint32_t kBackground = 0xFF101828;
 constexpr uint32_t kTimerColour = 0xFF40C060;
 constexpr uint32_t kCoinTint = 0xFFFFD040;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kWhite;
 constexpr uint32_t kTableColour = 0xFFB4B4B4;
-constexpr uint32_t kEditColour = 0xFF009B00;
 constexpr GameTextStyle kScoreStyle{.font = 3, .width = 1.0f, .height = 3.0f, .colour = kWhite, .align = 2};
 constexpr GameTextStyle kTitleStyle{.font = 2, .width = 1.0f, .height = 3.0f, .colour = kTableColour, .align = 0};
 

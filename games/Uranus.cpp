@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "host/Platform.h"
+#include "phone/shell/Palette.h"
 
 namespace games {
 
@@ -22,11 +23,10 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kCentreX = 224.0f, kCentreY = 336.0f;
 constexpr float kRing = 190.0f;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kBlack;
+using Palette::kWhite;
 constexpr uint32_t kTint = 0xFFDCDCDC;
-constexpr uint32_t kGrey = 0xFFB4B4B4;
-constexpr uint32_t kEditColour = 0xFF009B00;
+constexpr uint32_t kTextGrey = 0xFFB4B4B4;
 constexpr uint32_t kWaveMs = 8000;
 constexpr uint32_t kWaveAfterWarpMs = 1000;
 constexpr uint32_t kMemberMs = 200;
@@ -37,10 +37,10 @@ constexpr uint32_t kGameOverMs = 3000;
 constexpr uint32_t kHelpMs = 4000;
 constexpr int32_t kHitCost = 20;
 
-constexpr GameTextStyle kBigStyle{.font = 2, .width = 1.0f, .height = 3.0f, .colour = kGrey, .align = 0};
-constexpr GameTextStyle kHudStyle{.font = 2, .width = 0.6f, .height = 2.6f, .colour = kGrey, .align = 0};
+constexpr GameTextStyle kBigStyle{.font = 2, .width = 1.0f, .height = 3.0f, .colour = kTextGrey, .align = 0};
+constexpr GameTextStyle kHudStyle{.font = 2, .width = 0.6f, .height = 2.6f, .colour = kTextGrey, .align = 0};
 constexpr GameTextStyle kBonusStyle{.font = 2, .width = 0.5f, .height = 1.5f, .colour = 0xFF00B4B4, .align = 0};
-constexpr GameTextStyle kTableStyle{.font = 1, .width = 1.0f, .height = 3.0f, .colour = kGrey, .align = 1};
+constexpr GameTextStyle kTableStyle{.font = 1, .width = 1.0f, .height = 3.0f, .colour = kTextGrey, .align = 1};
 
 // A wave's path, by its kind and the row reached: radial speed, angular speed, and how
 // long the row lasts. After the tenth row an alien keeps its last speeds.
@@ -523,7 +523,7 @@ void Uranus::HighScores(const GameInput& input) {
   if (s.entry.editRow >= 0) HighScores::TypeInitials(s.entry, s.table, Rules(), input, s.now);
   // Once a frame, whatever the frame's time.
   DrawStars(8.0f, false);
-  DrawText(240.4137f, 170.2432f, "HI-SCORE", {.font = 1, .width = 1.0f, .height = 3.0f, .colour = kGrey, .align = 0});
+  DrawText(240.4137f, 170.2432f, "HI-SCORE", {.font = 1, .width = 1.0f, .height = 3.0f, .colour = kTextGrey, .align = 0});
   for (size_t i = 0; i < kHighScoreRows; ++i) {
     const float y = 200.9168f + 28.5713f * static_cast<float>(i);
     GameTextStyle style = kTableStyle;

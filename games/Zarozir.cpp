@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "host/Platform.h"
+#include "phone/shell/Palette.h"
 
 namespace games {
 
@@ -22,11 +23,9 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kGravity = 6.6726e-6f;
 constexpr float kCentreX = 224.0f, kCentreY = 336.0f;
-constexpr uint32_t kGrey = 0xFF969696;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kWhite;
 constexpr uint32_t kScoreColour = 0xFFB4B4B4;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kEditColour = 0xFF009B00;
+using Palette::kBlack;
 constexpr uint32_t kHelpMs = 4000;
 constexpr uint32_t kDeadMs = 3000;
 constexpr uint32_t kGameOverBeforeDeadMs = 1000;  // the game ends 2 s after the destruction
@@ -278,7 +277,7 @@ void Zarozir::Play(const GameInput& input) {
   DrawBackground();
   const ZarozirSprites& t = s.sprites;
   for (const ZarozirRock& rock : s.rocks) {
-    if (rock.mass > 0.0f) DrawSprite(t.dark, ViewX(s, rock.x), ViewY(s, rock.y), 32, 32, kGrey);
+    if (rock.mass > 0.0f) DrawSprite(t.dark, ViewX(s, rock.x), ViewY(s, rock.y), 32, 32, kSpriteGrey);
     else DrawSprite(t.light, ViewX(s, rock.x), ViewY(s, rock.y), 32, 32, kWhite);
   }
 
@@ -296,7 +295,7 @@ void Zarozir::Play(const GameInput& input) {
       Respawn(s, orb.x, orb.y);
     }
     if (light) DrawSprite(t.light, ViewX(s, orb.x), ViewY(s, orb.y), 16, 16, kWhite);
-    else DrawSprite(t.dark, ViewX(s, orb.x), ViewY(s, orb.y), 16, 16, kGrey);
+    else DrawSprite(t.dark, ViewX(s, orb.x), ViewY(s, orb.y), 16, 16, kSpriteGrey);
   }
 
   for (ZarozirExplosion& explosion : s.explosions) {
@@ -311,18 +310,18 @@ void Zarozir::Play(const GameInput& input) {
         continue;
       }
     }
-    DrawSprite(t.ex[static_cast<size_t>(explosion.frame - 9)], ViewX(s, explosion.x), ViewY(s, explosion.y), 32, 32, kGrey);
+    DrawSprite(t.ex[static_cast<size_t>(explosion.frame - 9)], ViewX(s, explosion.x), ViewY(s, explosion.y), 32, 32, kSpriteGrey);
   }
 
   for (ZarozirBullet& bullet : s.bullets) {
     if (!Before(s.now, bullet.expiry)) continue;
     bullet.x += bullet.vx * s.dt;
     bullet.y += bullet.vy * s.dt;
-    DrawSprite(t.shoot, ViewX(s, bullet.x), ViewY(s, bullet.y), 8, 8, kGrey);
+    DrawSprite(t.shoot, ViewX(s, bullet.x), ViewY(s, bullet.y), 8, 8, kSpriteGrey);
   }
 
   if (!s.destroyed) {
-    DrawSpriteRotated(t.rockshp, kCentreX, kCentreY, 32, 32, s.angle + 180.0f, kGrey);
+    DrawSpriteRotated(t.rockshp, kCentreX, kCentreY, 32, 32, s.angle + 180.0f, kSpriteGrey);
     DrawGauge(t.white, t.health, 50.0f, s.health);
     DrawGauge(t.white, t.power, 70.0f, s.power);
     if (s.thrustGlow > 0) {
@@ -381,7 +380,7 @@ void Zarozir::DrawBackground() {
     for (int j = 0; j < ny; ++j) {
       for (int k = 0; k < nx; ++k) {
         DrawSprite(texture, static_cast<float>(k) * tile + s.offsetX[i], static_cast<float>(j) * tile + s.offsetY[i], tile,
-                   tile, kGrey);
+                   tile, kSpriteGrey);
       }
     }
   }
@@ -403,7 +402,7 @@ bool Zarozir::Menu(const GameInput& input) {
   DrawSprite(t.black, 112, 336, 224, 722, kWhite);
   DrawSprite(t.white, 336, 336, 224, 722, kWhite);
   DrawSprite(t.duality, 224, l.logoY, 256, 128, kWhite);
-  DrawSprite(t.dark, l.darkX, l.darkY, 32, 32, kGrey);
+  DrawSprite(t.dark, l.darkX, l.darkY, 32, 32, kSpriteGrey);
   DrawSprite(t.light, l.lightX, l.lightY, 32, 32, kWhite);
   GameTextStyle right = kMenuStyle;  // ends 32 left of the middle, on the black half
   GameTextStyle left = kMenuStyle;   // starts 32 right of it, on the white half

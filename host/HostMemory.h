@@ -12,7 +12,8 @@
 // Host addresses are 32-bit values (HostAddr), never raw pointers, so the same logic runs
 // inside the game (where they are plain pointers) and in native tests against the simulated
 // game (where they index its sparse 32-bit address space). Two backends implement this
-// header: host/HostMemory_direct.h (the DLL and the Windows test build) and sim/ (native).
+// header: host/HostMemory_direct.h (the DLL and the Windows test build) and
+// host/HostMemory_sim.h over the simulated game (native).
 #pragma once
 
 #include <cstddef>
@@ -121,7 +122,7 @@ void PatchCode(HostWord address, const void* bytes, uint32_t count, const CodeMo
 }  // namespace HostMem
 
 #if defined(OSTRELLE_HOST_SIM)
-#include "sim/SimHostMemory.h"
+#include "host/HostMemory_sim.h"
 #else
 #include "host/HostMemory_direct.h"
 #endif

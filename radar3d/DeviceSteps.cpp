@@ -12,13 +12,13 @@
 
 namespace radar3d {
 
-bool InstallDeviceHooks() {
+bool RegisterDeviceSteps() {
   if (DeviceHooks::CurrentStatus() == DeviceHooks::Status::Refused) return false;
-  return DeviceHooks::Add(DeviceHooks::Moment::Present, PresentHook) &&
-         DeviceHooks::Add(DeviceHooks::Moment::Lost, ResetHook);
+  return DeviceHooks::Add(DeviceHooks::Moment::Present, PresentStep) &&
+         DeviceHooks::Add(DeviceHooks::Moment::Lost, LostStep);
 }
 
-void PresentHook(HostWord device) {
+void PresentStep(HostWord device) {
   if (PhoneMapOnly()) {
     IsolatedRenderer::Ensure(GameDevice::Bind(device));
     return;
@@ -35,7 +35,7 @@ void PresentHook(HostWord device) {
   if (!RenderDevice::CanDraw(game)) ReleaseBackdrop();
 }
 
-void ResetHook(HostWord) {
+void LostStep(HostWord) {
   ReleaseBackdrop();
   IsolatedRenderer::Release();
   IsolatedRenderer::ForgetFailures();

@@ -49,7 +49,7 @@ bool FindTileFolder() {
     return false;
   }
   g_phoneMapOnly.store(true);
-  if (!InstallDeviceHooks()) {
+  if (!RegisterDeviceSteps()) {
     Log::Print("maps: presentation hook failed");
     return false;
   }

@@ -13,6 +13,7 @@
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
 #include "host/GameWeather.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
@@ -166,7 +167,7 @@ void DeleteEvent(int32_t index) {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kWhite;
 constexpr uint32_t kInk = 0xFF2A2C33;
 constexpr uint32_t kDimInk = 0xFF4A4C55;
 constexpr uint32_t kToday = 0xFF2F6FD0;

@@ -26,6 +26,7 @@
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/ServiceDispatcher.h"
 #include "phone/apps/TrainerApp.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneShell.h"
@@ -275,9 +276,9 @@ void SpokenReply() {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kDarkButton = 0xFF3A3A3E;
+using Palette::kWhite;
+using Palette::kBlack;
+using Palette::kButtonGrey;
 constexpr uint8_t kCentre = 0, kLeft = 1;
 constexpr float kPi = 3.1415927f;
 
@@ -396,9 +397,9 @@ void Keypad() {
   p.keyboardTarget = KeyboardTarget{&g_calls.dialled, static_cast<int32_t>(kMaxDialled), true};
   Keys();
 
-  const bool add = PhoneUi::Button(8, 318, kKeyW, 105, kDarkButton, "g_addcontact", nullptr, true);
+  const bool add = PhoneUi::Button(8, 318, kKeyW, 105, kButtonGrey, "g_addcontact", nullptr, true);
   const bool call = PhoneUi::Button(110.666664f, 318, kKeyW, 105, theme.green, "g_call", "Call", true);
-  const bool back = PhoneUi::Button(213.333333f, 318, kKeyW, 105, kDarkButton, "g_backspace", nullptr, true);
+  const bool back = PhoneUi::Button(213.333333f, 318, kKeyW, 105, kButtonGrey, "g_backspace", nullptr, true);
   if (add && !g_calls.dialled.empty()) return AddContact();
   if (call || p.enterPressed) {
     const PhoneStore& store = PhoneStore::Get();
@@ -544,7 +545,7 @@ void ChooseRows(float y0) {
 
 void DescribeReply(PhoneState& p, float y0) {
   PhoneUi::TextField(20, y0, 280, 36, g_calls.callReply, "Say it here", true, kMaxReply, false, nullptr);
-  if (PhoneUi::PushButton(100, y0 + 50, 120, 38, kDarkButton, "Speak", 17) || p.enterPressed) return SpokenReply();
+  if (PhoneUi::PushButton(100, y0 + 50, 120, 38, kButtonGrey, "Speak", 17) || p.enterPressed) return SpokenReply();
   if (g_calls.callKind != CallKind::Emergency) return;
   const char* const* phrases = kReadyPhrases[std::clamp(g_calls.callOption, 0, 2)];
   for (int i = 0; i < 3; ++i) {

@@ -24,6 +24,7 @@
 #include "phone/apps/PhotoCropper.h"
 #include "phone/apps/PhotosApp.h"
 #include "phone/apps/Viewfinder.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneFrame.h"
@@ -65,8 +66,8 @@ constexpr float kRaisedForTransition = 0.9f;
 constexpr float kBoxBottom = 427.0f;
 constexpr uint64_t kCurtainMs = 350;
 constexpr uint64_t kBannerMs = 2000;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kBlack;
+using Palette::kWhite;
 constexpr uint32_t kNoPicture = 0xFF1C1C1E;
 constexpr uint32_t kCurtain = 0xFF2A2A2E;
 constexpr uint32_t kCurtainSeam = 0xFF4A4A4E;

@@ -21,6 +21,7 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "phone/apps/SettingsApp.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneUi.h"
@@ -33,11 +34,11 @@ constexpr int32_t kDefaultAlarm = 7 * 60;
 constexpr int32_t kMinutesPerDay = 24 * 60;
 constexpr int32_t kLastMinute = kMinutesPerDay - 1;
 constexpr int32_t kAlarmToneCategory = 2;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
+using Palette::kWhite;
+using Palette::kBlack;
 constexpr uint32_t kWallpaperTint = 0xFF6E6E6E;
 constexpr uint32_t kShade = 0x96000000;
-constexpr uint32_t kButtonGrey = 0xFF3A3A3E;
+using Palette::kButtonGrey;
 constexpr float kPi = 3.14159265358979f;
 
 const ThemeColours& Theme() { return Shell().theme; }

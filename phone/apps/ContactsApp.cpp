@@ -12,6 +12,7 @@
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
@@ -110,7 +111,7 @@ bool SaveEditor() {
 // [SECTION] Screens
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kWhite;
 constexpr uint32_t kHeldPicture = 0xFF3B5B8A;
 constexpr uint32_t kPictureRow = 0xC8000000;
 constexpr uint32_t kPictureRowEdge = 0xFF5A5A5A;

@@ -12,6 +12,7 @@
 #include "host/GameState.h"
 #include "host/HostMemory.h"
 #include "host/Log.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhonePose.h"
@@ -21,8 +22,8 @@
 namespace FlashlightApp {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
+using Palette::kWhite;
+using Palette::kBlack;
 constexpr uint32_t kLampOn = 0xFFFFE890;
 
 // The pool of light lies 6 m ahead of CJ, 12 m long and 6.4 m wide; the point light 5 m ahead.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/Log.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneUi.h"
@@ -26,7 +27,7 @@ bool Launch(const games::GameEntry& entry) {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kWhite;
 constexpr float kIcon = 57.0f;
 constexpr float kNameRoom = 78.0f;
 

@@ -16,6 +16,7 @@
 #include "data/PhoneSettings.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneShell.h"
@@ -30,8 +31,8 @@ namespace {
 constexpr float kAreaTop = 64.0f;
 constexpr float kAreaBottom = 436.0f;
 constexpr float kAreaHeight = kAreaBottom - kAreaTop;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kPressedTint = 0xFF909090;
+using Palette::kWhite;
+using Palette::kPressedTint;
 constexpr uint32_t kDisabledTint = 0x50FFFFFF;
 constexpr uint8_t kCentre = 0, kLeft = 1;
 // A load that has had no signal for this long gives up.

@@ -12,6 +12,7 @@
 #include "host/GameState.h"
 #include "host/HostMemory.h"
 #include "host/Platform.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneHud.h"
@@ -28,9 +29,9 @@
 namespace MapsApp {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kButton = 0xFF3A3A3E;
+using Palette::kWhite;
+using Palette::kBlack;
+using Palette::kButtonGrey;
 constexpr uint32_t kButtonOn = 0xFF2F5E9E;
 constexpr uint8_t kCentre = 0;
 constexpr float kMapTop = 64.0f;
@@ -195,14 +196,14 @@ void BottomBar() {
   const ThemeColours& theme = Shell().theme;
   PhoneCanvas::FillRect(0, kMapBottom, 320, 48, theme.panelDark);
   PhoneCanvas::FillRect(0, kMapBottom, 320, 1.5f, kBlack);
-  if (PhoneUi::PushButton(4, 437, 72, 38, g_mapView.mapFollow ? kButtonOn : kButton, "Me", 16)) g_mapView.mapFollow = true;
-  if (PhoneUi::PushButton(84, 437, 72, 38, kButton, "-", 22)) {
+  if (PhoneUi::PushButton(4, 437, 72, 38, g_mapView.mapFollow ? kButtonOn : kButtonGrey, "Me", 16)) g_mapView.mapFollow = true;
+  if (PhoneUi::PushButton(84, 437, 72, 38, kButtonGrey, "-", 22)) {
     g_mapView.mapDistance = std::min(g_mapView.mapDistance * kButtonZoom, kMaxDistance);
   }
-  if (PhoneUi::PushButton(164, 437, 72, 38, kButton, "+", 22)) {
+  if (PhoneUi::PushButton(164, 437, 72, 38, kButtonGrey, "+", 22)) {
     g_mapView.mapDistance = std::max(g_mapView.mapDistance / kButtonZoom, kMinDistance);
   }
-  if (PhoneUi::PushButton(244, 437, 72, 38, g_mapView.mapTilted ? kButtonOn : kButton, g_mapView.mapTilted ? "3D" : "2D", 16)) {
+  if (PhoneUi::PushButton(244, 437, 72, 38, g_mapView.mapTilted ? kButtonOn : kButtonGrey, g_mapView.mapTilted ? "3D" : "2D", 16)) {
     g_mapView.mapTilted = !g_mapView.mapTilted;
   }
 }

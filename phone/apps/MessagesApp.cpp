@@ -14,6 +14,7 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneShell.h"
@@ -116,10 +117,10 @@ void MarkRead(const std::string& number) {
 // [SECTION] Screens
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
+using Palette::kWhite;
+using Palette::kBlack;
 constexpr uint32_t kOutgoingBubble = 0xD01E4A18;
-constexpr uint32_t kPlusButton = 0xFF3A3A3E;
+using Palette::kButtonGrey;
 constexpr uint64_t kToastShownMs = 4000;
 constexpr uint64_t kBubbleSlideMs = 260;
 constexpr size_t kMaxNumberLength = 12;
@@ -382,7 +383,7 @@ void NewMessage() {
   PhoneUi::TextField(46, 70, 224, 34, g_messages.newMessageNumber, "Number", g_messages.newMessageNumberFocused,
                      static_cast<int32_t>(kMaxNumberLength), true, &tapped);
   if (tapped) g_messages.newMessageNumberFocused = true;
-  if (PhoneUi::PushButton(276, 70, 38, 34, kPlusButton, "+", 20)) {
+  if (PhoneUi::PushButton(276, 70, 38, 34, kButtonGrey, "+", 20)) {
     p.pickContact = true;
     PhoneShell::GoToScreen(ScreenId::Contacts);
     return;

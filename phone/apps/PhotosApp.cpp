@@ -16,6 +16,7 @@
 #include "host/Text.h"
 #include "phone/apps/CameraApp.h"
 #include "phone/apps/PhotoCropper.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneUi.h"
@@ -25,10 +26,10 @@
 namespace PhotosApp {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kPressedTint = 0xFF909090;
-constexpr uint32_t kButtonGrey = 0xFF3A3A3E;
+using Palette::kWhite;
+using Palette::kBlack;
+using Palette::kPressedTint;
+using Palette::kButtonGrey;
 constexpr uint8_t kCentre = 0, kLeft = 1;
 constexpr float kListTop = 64.0f;
 constexpr float kListBottom = 480.0f;

@@ -16,6 +16,7 @@
 #include "host/GameState.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneState.h"
@@ -51,8 +52,8 @@ const Station* FindStation(int32_t number) {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
+using Palette::kWhite;
+using Palette::kBlack;
 constexpr uint8_t kCentre = 0, kLeft = 1;
 constexpr float kListTop = 64.0f;
 constexpr float kRowHeight = 58.0f;

@@ -4,6 +4,7 @@
 #include "host/Log.h"
 #include "host/ScriptCommand.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneShell.h"
@@ -14,7 +15,7 @@
 namespace SaveGameApp {
 namespace {
 
-constexpr uint32_t kButtonGrey = 0xFF3A3A3E;
+using Palette::kButtonGrey;
 constexpr float kButtonText = 18.0f;
 
 // The phone goes away first: the game's save menu opens only once it is fully down (the

@@ -19,6 +19,7 @@
 #include "host/Platform.h"
 #include "host/Version.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneUi.h"
@@ -27,8 +28,8 @@
 namespace SettingsApp {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
+using Palette::kWhite;
+using Palette::kBlack;
 constexpr uint8_t kCentre = 0, kLeft = 1;
 constexpr float kListTop = 64.0f;
 constexpr float kListBottom = 480.0f;

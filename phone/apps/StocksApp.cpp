@@ -12,6 +12,7 @@
 #include "data/GameClock.h"
 #include "data/PhoneSettings.h"
 #include "host/GameWeather.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/PhoneUi.h"
@@ -100,8 +101,8 @@ MarketTime MarketClock() {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
+using Palette::kWhite;
+using Palette::kBlack;
 constexpr uint32_t kGreen = 0xFF7ED67E;
 constexpr uint8_t kLeft = 1, kRight = 2;
 constexpr float kListTop = 64.0f;

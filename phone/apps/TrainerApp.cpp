@@ -11,6 +11,7 @@
 
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/PhoneUi.h"
@@ -65,7 +66,7 @@ const EntryPoints& Entries() { return g_entries; }
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kWhite;
 constexpr uint8_t kCentre = 0;
 constexpr float kTop = 64.0f;
 constexpr float kBottom = 480.0f;

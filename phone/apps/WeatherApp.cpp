@@ -12,6 +12,7 @@
 
 #include "data/GameClock.h"
 #include "host/GameWeather.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
@@ -91,8 +92,8 @@ int32_t WeatherAt(int32_t region, int32_t hoursAhead) {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
+using Palette::kWhite;
+using Palette::kBlack;
 constexpr uint32_t kPale = 0xFFD8E4F4;
 constexpr uint8_t kCentre = 0, kLeft = 1, kRight = 2;
 constexpr float kTop = 64.0f;

@@ -14,6 +14,7 @@
 #include "host/InputCapture.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
+using Palette::kWhite;
+using Palette::kBlack;
 constexpr uint8_t kCentre = 0;
 constexpr const char* kGridKey = "home.grid";
 constexpr const char* kDockKey = "home.dock";
@@ -179,7 +180,7 @@ void DrawIcon(const AppEntry& app, float centreX, float top, float size, float s
 
 namespace {
 
-constexpr uint32_t kIconPressedTint = 0xFF909090;
+using Palette::kPressedTint;
 
 int32_t UnreadTexts() {
   int32_t unread = 0;
@@ -220,7 +221,7 @@ void OpenApp(const AppEntry& app, float centreX, float iconMiddle) {
 bool HomeIcon(const AppEntry& app, float centreX, float top, float size, bool caption) {
   const CanvasRect hit{centreX - 38, top - 4, 76, size + (caption ? 22.0f : 8.0f)};
   PhoneUi::Icon(app.icon, centreX - size / 2, top, size,
-                PhoneCanvas::IsPressed(hit) ? kIconPressedTint : kWhite);
+                PhoneCanvas::IsPressed(hit) ? kPressedTint : kWhite);
   if (app.name == "Text") {
     if (const int32_t unread = UnreadTexts()) Badge(unread, centreX, top, size);
   }

@@ -8,6 +8,7 @@
 #include "data/PhoneStore.h"
 #include "data/ToneSynth.h"
 #include "host/InputCapture.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
@@ -17,8 +18,8 @@
 namespace LockScreen {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
+using Palette::kWhite;
+using Palette::kBlack;
 constexpr uint32_t kTrackEdge = 0xFF4A4A4E;
 constexpr uint32_t kKnob = 0xFFB8BAC0;
 constexpr uint32_t kCaption = 0x00ACCBF1;

@@ -27,6 +27,7 @@
 #include "phone/shell/HandsetButtons.h"
 #include "phone/shell/HandsetLayout.h"
 #include "phone/shell/HandsetLight.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -50,7 +51,7 @@ namespace {
 using HandsetLayout::Placement;
 
 constexpr uint32_t kGlowTint = 0x58000000;  // the soft shadow under the handset
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kWhite;
 constexpr uint32_t kHighlight = 0x70000000;  // a held button
 constexpr float kParked = -10000.0f;         // the pointer of a phone that takes no input
 constexpr float kCursorPixels = 18.0f;       // in HUD units; never below kCursorMinimum pixels

@@ -19,6 +19,7 @@
 #include "data/GameClock.h"
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
@@ -32,8 +33,8 @@ namespace {
 
 // [SECTION] Styles and kept texts
 
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using Palette::kBlack;
+using Palette::kWhite;
 constexpr uint8_t kCentre = 0, kLeft = 1, kRight = 2;
 
 // The phone's text: font 1, no shadow, the drop colour 0xC0000000.

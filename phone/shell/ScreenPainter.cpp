@@ -14,6 +14,7 @@
 #include "host/InputCapture.h"
 #include "host/Platform.h"
 #include "phone/shell/BootScreen.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneScreens.h"
@@ -29,8 +30,8 @@ namespace {
 constexpr float kW = PhoneCanvas::kWidth;
 constexpr float kH = PhoneCanvas::kHeight;
 constexpr float kPivotX = kW / 2, kPivotY = kH / 2;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
+using Palette::kWhite;
+using Palette::kBlack;
 
 // The mini-game's first step and the longest one after a pause.
 constexpr float kFirstGameStepMs = 20.0f;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "data/PictureDecoder.h"
-#include "tests/native/web/PngFixtures.h"
+#include "tests/native/phone/apps/PngFixtures.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "phone/apps/PagePack.h"
-#include "tests/native/web/PngFixtures.h"
+#include "tests/native/phone/apps/PngFixtures.h"
 #include "tools/web/WebPackWriter.h"
 
 namespace {

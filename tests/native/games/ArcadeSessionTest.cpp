@@ -21,7 +21,7 @@
 #include "phone/shell/ShellGlobals.h"
 #include "sim/SimArcadeTextures.h"
 #include "tests/native/games/GameHarness.h"
-#include "tests/native/shell/PhoneSession.h"
+#include "tests/native/phone/shell/PhoneSession.h"
 
 namespace {
 

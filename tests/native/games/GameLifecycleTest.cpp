@@ -19,7 +19,7 @@
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/ShellGlobals.h"
 #include "sim/SimArcadeTextures.h"
-#include "tests/native/shell/PhoneSession.h"
+#include "tests/native/phone/shell/PhoneSession.h"
 
 namespace {
 

@@ -1,0 +1,153 @@
+// The notes app: the stored table ("note.0" on up to the first gap, the newest first) as the
+// editor's Done, back, Delete Note and Discard leave it in the data file, with a second game
+// process reading it back; the title rule; the list's rows and the editor's typing.
+//
+// Index
+//   [SECTION] The stored table
+//   [SECTION] Screens
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "phone/apps/NotesApp.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/phone/apps/OrganizerFixtures.h"
+
+using testsupport::FindText;
+using testsupport::kOrganizerData;
+using testsupport::OrganizerGame;
+using testsupport::Tap;
+using testsupport::TempDir;
+
+namespace {
+
+// [SECTION] The stored table
+
+TEST(NotesTitle, FirstLineOrNewNote) {
+  EXPECT_EQ(NotesApp::Title("Milk\nEggs"), "Milk");
+  EXPECT_EQ(NotesApp::Title("Milk"), "Milk");
+  EXPECT_EQ(NotesApp::Title("\nEggs"), "New Note");
+  EXPECT_EQ(NotesApp::Title(""), "New Note");
+}
+
+struct NoteCase {
+  const char* name;
+  const char* data;    // the notes' lines in the data file
+  int32_t index;       // the edited note; -1 new
+  const char* text;    // the editor's
+  bool remove;         // Delete Note / Discard rather than Done
+  const char* after;   // the "note." lines after, joined by '|'
+};
+
+const NoteCase kNotes[] = {
+    {"a gap at 2: two notes read, note.3 left alone", "store\tnote.0\tA\nstore\tnote.1\tB\nstore\tnote.3\tD\n", 1, "B2",
+     false, "note.0\tA|note.1\tB2|note.3\tD"},
+    {"a new note goes first and the others move up", "store\tnote.0\tA\nstore\tnote.1\tB\n", -1, "Milk\nEggs", false,
+     "note.0\tMilk\\nEggs|note.1\tA|note.2\tB"},
+    {"a blank new note is dropped", "store\tnote.0\tA\n", -1, " \n  \n", false, "note.0\tA"},
+    {"clearing a stored note deletes it and the later ones move down",
+     "store\tnote.0\tA\nstore\tnote.1\tB\nstore\tnote.2\tC\n", 1, "", false, "note.0\tA|note.1\tC"},
+    {"Delete Note shifts the later ones down", "store\tnote.0\tA\nstore\tnote.1\tB\nstore\tnote.2\tC\n", 0, "A", true,
+     "note.0\tB|note.1\tC"},
+    {"a stale index commits as a new note", "store\tnote.0\tA\n", 4, "Z", false, "note.0\tZ|note.1\tA"},
+    {"a stale index deletes nothing", "store\tnote.0\tA\n", 4, "Z", true, "note.0\tA"},
+    {"Discard of a new note stores nothing", "", -1, "draft", true, ""},
+};
+
+std::string NoteLines() {
+  std::string joined;
+  for (const std::string& line : OrganizerGame::StoreLines("note.")) joined += (joined.empty() ? "" : "|") + line;
+  return joined;
+}
+
+class NotesTable : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
+  const NoteCase c = GetParam();
+  const TempDir shared;
+  const std::string data = shared / "ostrelle-phone.dat";
+  IN_RESET_PROCESS([c, data] {
+    OrganizerGame g(std::string(kOrganizerData) + c.data, data);
+    g_phone.screen = ScreenId::NoteEditor;
+    g_notes.noteIndex = c.index;
+    g_notes.noteText = c.text;
+    g.Draw(NotesApp::Editor, c.remove ? Tap(160, 445) : Tap(300, 44));
+    EXPECT_EQ(g_phone.screen, ScreenId::Notes);
+    EXPECT_EQ(NoteLines(), c.after);
+  });
+  IN_RESET_PROCESS([c, data] {
+    OrganizerGame g(testsupport::ReadFile(data), data);
+    EXPECT_EQ(NoteLines(), c.after);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NotesTable, ::testing::ValuesIn(kNotes), testsupport::RowName<NoteCase>);
+
+TEST(NotesLoad, StopsAtTheFirstGap) {
+  IN_RESET_PROCESS([] {
+    OrganizerGame g(std::string(kOrganizerData) + "store\tnote.1\tB\nstore\tnote.0\tA\nstore\tnote.3\tD\n");
+    EXPECT_EQ(NotesApp::Load(), (std::vector<std::string>{"A", "B"}));
+  });
+}
+
+// [SECTION] Screens
+
+TEST(NotesList, RowsShowTitlesNewestFirstAndOpenTheEditor) {
+  IN_RESET_PROCESS([] {
+    OrganizerGame g(std::string(kOrganizerData) + "store\tnote.0\tMilk\\nEggs\nstore\tnote.1\t\\nhidden\n");
+    g_phone.screen = ScreenId::Notes;
+    const sim::DisplayList list = g.Draw(NotesApp::List);
+    const sim::DrawItem* milk = FindText(list, "Milk");
+    const sim::DrawItem* untitled = FindText(list, "New Note");
+    ASSERT_NE(milk, nullptr);
+    ASSERT_NE(untitled, nullptr);
+    EXPECT_LT(milk->y[0], untitled->y[0]);
+    EXPECT_EQ(FindText(list, "No Notes"), nullptr);
+    g.Draw(NotesApp::List, Tap(160, 64 + 44 + 22));
+    EXPECT_EQ(g_phone.screen, ScreenId::NoteEditor);
+    EXPECT_EQ(g_notes.noteIndex, 1);
+    EXPECT_EQ(g_notes.noteText, "\nhidden");
+  });
+}
+
+TEST(NotesList, EmptyShowsNoNotesAndComposeOpensANewNote) {
+  IN_RESET_PROCESS([] {
+    OrganizerGame g;
+    g_phone.screen = ScreenId::Notes;
+    g_notes.noteText = "left over";
+    EXPECT_NE(FindText(g.Draw(NotesApp::List), "No Notes"), nullptr);
+    g.Draw(NotesApp::List, Tap(300, 44));
+    EXPECT_EQ(g_phone.screen, ScreenId::NoteEditor);
+    EXPECT_EQ(g_notes.noteIndex, -1);
+    EXPECT_TRUE(g_notes.noteText.empty());
+  });
+}
+
+TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
+  const TempDir shared;
+  const std::string data = shared / "ostrelle-phone.dat";
+  IN_RESET_PROCESS([data] {
+    OrganizerGame g(kOrganizerData, data);
+    g_phone.screen = ScreenId::NoteEditor;
+    g_notes.noteIndex = -1;
+    g.Draw(NotesApp::Editor);
+    EXPECT_NE(FindText(g.List(), "Discard"), nullptr);
+    OrganizerGame::Type("Milk");
+    g_phone.enterPressed = true;
+    g.Draw(NotesApp::Editor);
+    g_phone.enterPressed = false;
+    OrganizerGame::Type("Eggs");
+    const sim::DisplayList list = g.Draw(NotesApp::Editor);
+    EXPECT_EQ(g_notes.noteText, "Milk\nEggs");
+    EXPECT_NE(FindText(list, "Milk"), nullptr) << "the title";
+    g.Draw(NotesApp::Editor, Tap(15, 44));  // back, "Notes"
+    EXPECT_EQ(NoteLines(), "note.0\tMilk\\nEggs");
+  });
+  IN_RESET_PROCESS([data] {
+    OrganizerGame g(testsupport::ReadFile(data), data);
+    EXPECT_EQ(NotesApp::Load(), std::vector<std::string>{"Milk\nEggs"});
+  });
+}
+
+}  // namespace

@@ -1,0 +1,505 @@
+// The draw kit against the simulated game: gradients in bands, the scissor stack on the
+// game's device, text queued with its font state and clipped where it is flushed, word wrap,
+// ellipsis and the safe text, textured rectangles and quads, textures made from pixels, and
+// the texture slots with their log lines. Widths come from the simulated font: with font 1 at
+// size 18 and the width factor 0.5, "a" is 9.5 pixels wide, "b" 10 and a blank 5.
+//
+// Index
+//   [SECTION] Rectangles and textures
+//   [SECTION] The scissor stack
+//   [SECTION] Text
+//   [SECTION] Textures from pixels
+//   [SECTION] Texture slots
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/Draw2D.h"
+#include "phone/shell/PhoneDraw.h"
+#include "phone/shell/SpriteSlots.h"
+#include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/phone/shell/PhoneSession.h"
+
+using testsupport::CheckedGame;
+using testsupport::TempDir;
+
+namespace {
+
+TextStyle Plain() {
+  TextStyle style;
+  style.font = 1;
+  style.size = 18.0f;
+  style.widthFactor = 0.5f;
+  return style;
+}
+
+std::vector<sim::DrawItem> Items(sim::SimGame& game) { return game.Draw().List().items; }
+
+// A game for what the kit asks of it without the executable check (the check and the log
+// are the process's once made: tests that need them run in a fresh process of their own).
+struct KitGame {
+  TempDir dir;
+  sim::SimGame game{testsupport::InFolder(dir)};
+};
+
+// [SECTION] Rectangles and textures
+
+struct Gradient {
+  const char* name;
+  float y1, y2;
+  uint32_t top, bottom;
+  size_t bands;
+  uint32_t first, last;  // the colours of the first and the last band
+};
+
+const Gradient kGradients[] = {
+    {"equal colours are one rectangle", 0, 100, 0xFF102030, 0xFF102030, 1, 0xFF102030, 0xFF102030},
+    {"one pixel high is one band", 0, 1, 0xFF000000, 0xFFFFFFFF, 1, 0xFF808080, 0xFF808080},
+    {"ten pixels high is five bands coloured at their middles", 0, 10, 0xFF000000, 0xFFFFFFFF, 5, 0xFF1A1A1A,
+     0xFFE6E6E6},
+    {"four hundred pixels high is 96 bands", 0, 400, 0xFF000000, 0xFFFFFFFF, 96, 0xFF010101, 0xFFFEFEFE},
+    {"alpha is a channel like the others", 0, 2, 0x00FF0000, 0xFFFF0000, 1, 0x80FF0000, 0x80FF0000},
+    {"upside down is one band", 10, 0, 0xFF000000, 0xFFFFFFFF, 1, 0xFF808080, 0xFF808080},
+};
+
+class GradientBands : public ::testing::TestWithParam<Gradient> {};
+
+TEST_P(GradientBands, TileTheRectangleInTheirColours) {
+  const Gradient& c = GetParam();
+  KitGame g;
+  PhoneDraw::GradientRect(5, c.y1, 25, c.y2, c.top, c.bottom);
+  const std::vector<sim::DrawItem> items = Items(g.game);
+  ASSERT_EQ(items.size(), c.bands);
+  EXPECT_EQ(items.front().colour, c.first);
+  EXPECT_EQ(items.back().colour, c.last);
+  EXPECT_FLOAT_EQ(items.front().y[0], c.y1);
+  EXPECT_FLOAT_EQ(items.back().y[1], c.y2);
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].op, sim::DrawOp::Rect);
+    EXPECT_EQ(items[i].x[0], 5.0f);
+    EXPECT_EQ(items[i].x[1], 25.0f);
+    if (i + 1 < items.size()) {
+      EXPECT_FLOAT_EQ(items[i].y[1], items[i + 1].y[0]) << "band " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GradientBands, ::testing::ValuesIn(kGradients), testsupport::RowName<Gradient>);
+
+// A 2 x 2 texture of the kit's own, for the textured draws.
+HostAddr SmallTexture() {
+  const uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  return PhoneDraw::TextureFromPixels(2, 2, pixels, 2);
+}
+
+TEST(TexturedDraws, ARectangleIsTheSpriteOverItAndAQuadKeepsItsCornersInOrder) {
+  KitGame g;
+  const HostAddr texture = SmallTexture();
+  ASSERT_NE(texture, 0u);
+  PhoneDraw::TexturedRect(texture, 10, 20, 50, 80, 0x80FFFFFF);
+  PhoneDraw::TexturedQuad(texture, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF102030);
+  const std::vector<sim::DrawItem> items = Items(g.game);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].op, sim::DrawOp::Sprite);
+  EXPECT_EQ(items[0].texture, texture);
+  EXPECT_EQ((std::vector<float>{items[0].x[0], items[0].y[0], items[0].x[1], items[0].y[1]}),
+            (std::vector<float>{10, 20, 50, 80}));
+  EXPECT_EQ(items[0].colour, 0x80FFFFFFu);
+  EXPECT_EQ(items[1].op, sim::DrawOp::Quad);
+  EXPECT_EQ((std::vector<float>{items[1].x[0], items[1].y[0], items[1].x[1], items[1].y[1], items[1].x[2],
+                                items[1].y[2], items[1].x[3], items[1].y[3]}),
+            (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(items[1].colour, 0xFF102030u);
+  EXPECT_TRUE(g.game.Faults().empty());
+}
+
+TEST(TexturedDraws, NothingForANullTextureOrAnEmptyRectangle) {
+  KitGame g;
+  const HostAddr texture = SmallTexture();
+  PhoneDraw::TexturedRect(0, 10, 20, 50, 80, 0xFFFFFFFF);
+  PhoneDraw::TexturedRect(texture, 50, 20, 50, 80, 0xFFFFFFFF);  // no width
+  PhoneDraw::TexturedRect(texture, 10, 80, 50, 20, 0xFFFFFFFF);  // upside down
+  PhoneDraw::TexturedQuad(0, 1, 2, 3, 4, 5, 6, 7, 8, 0xFFFFFFFF);
+  EXPECT_TRUE(Items(g.game).empty());
+}
+
+// [SECTION] The scissor stack
+
+render::Rect Scissor(sim::SimGame& game) { return game.Device().Render().State().scissor; }
+bool ScissorOn(sim::SimGame& game) {
+  return game.Device().Render().RenderStateValue(render::RenderState::ScissorTestEnable) != 0;
+}
+std::vector<int32_t> Sides(const render::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+TEST(ClipStack, NestedClipsIntersectAndEachPopRestoresTheOneBefore) {
+  IN_RESET_PROCESS([] {
+    CheckedGame g;
+    sim::SimGame& game = g.game;
+    const render::Rect screen = Scissor(game);
+    ASSERT_FALSE(ScissorOn(game));
+    PhoneDraw::PushClip(10.7f, 20.2f, 300.9f, 200.5f);  // cut towards zero to whole pixels
+    EXPECT_EQ(Sides(Scissor(game)), (std::vector<int32_t>{10, 20, 300, 200}));
+    EXPECT_TRUE(ScissorOn(game));
+    PhoneDraw::PushClip(100, 0, 400, 150);
+    EXPECT_EQ(Sides(Scissor(game)), (std::vector<int32_t>{100, 20, 300, 150}));
+    PhoneDraw::PushClip(500, 300, 600, 400);  // misses the clip in force: collapses
+    EXPECT_EQ(Sides(Scissor(game)), (std::vector<int32_t>{500, 300, 500, 300}));
+    EXPECT_EQ(PhoneDraw::ClipDepth(), 3u);
+    PhoneDraw::PopClip();
+    EXPECT_EQ(Sides(Scissor(game)), (std::vector<int32_t>{100, 20, 300, 150}));
+    PhoneDraw::PopClip();
+    EXPECT_EQ(Sides(Scissor(game)), (std::vector<int32_t>{10, 20, 300, 200}));
+    EXPECT_TRUE(ScissorOn(game));
+    PhoneDraw::PopClip();
+    EXPECT_EQ(Sides(Scissor(game)), Sides(screen));
+    EXPECT_FALSE(ScissorOn(game));
+    // Once the stack is empty a pop asks nothing of the device.
+    game.Device().Render().ClearCalls();
+    PhoneDraw::PopClip();
+    EXPECT_TRUE(game.Device().Render().Calls().empty());
+    EXPECT_EQ(PhoneDraw::ClipDepth(), 0u);
+  });
+}
+
+TEST(ClipStack, AScissorThatWasOffIsReplacedNotIntersectedAndComesBackOff) {
+  IN_RESET_PROCESS([] {
+    CheckedGame g;
+    sim::SimGame& game = g.game;
+    game.Device().Render().MutableState().scissor = {0, 0, 50, 50};
+    PhoneDraw::PushClip(100, 100, 200, 200);
+    EXPECT_EQ(Sides(Scissor(game)), (std::vector<int32_t>{100, 100, 200, 200}));
+    PhoneDraw::PopClip();
+    EXPECT_EQ(Sides(Scissor(game)), (std::vector<int32_t>{0, 0, 50, 50}));
+    EXPECT_FALSE(ScissorOn(game));
+  });
+}
+
+TEST(ClipStack, WithoutTheGamesDeviceNothingIsPushed) {
+  IN_RESET_PROCESS([] {
+    TempDir dir;
+    sim::Options options = testsupport::InFolder(dir);
+    options.device = false;
+    sim::SimGame game(options);
+    ASSERT_TRUE(Host::CheckExecutable());
+    PhoneDraw::PushClip(0, 0, 10, 10);
+    EXPECT_EQ(PhoneDraw::ClipDepth(), 0u);
+    PhoneDraw::PopClip();
+    EXPECT_TRUE(game.Faults().empty());
+  });
+}
+
+TEST(ClipStack, TextIsCutByTheScissorInForceWhenItIsFlushedWithTheStyleItWasQueuedWith) {
+  IN_RESET_PROCESS([] {
+    CheckedGame g;
+    TextStyle red = Plain();
+    red.colour = 0xFFFF0000;
+    TextStyle blue = Plain();
+    blue.colour = 0xFF0000FF;
+    // Popped before the flush: drawn with no scissor at all.
+    PhoneDraw::PushClip(0, 0, 100, 100);
+    PhoneDraw::PrintText(10, 10, "popped first", red);
+    PhoneDraw::PopClip();
+    PhoneDraw::FlushText();
+    // Flushed inside the clip: cut by it. The font changes before the flush change nothing.
+    PhoneDraw::PushClip(0, 0, 100, 100);
+    PhoneDraw::PrintText(10, 30, "flushed inside", red);
+    PhoneDraw::ApplyFontStyle(blue);
+    PhoneDraw::FlushText();
+    PhoneDraw::PopClip();
+    const sim::DisplayList list = g.game.Draw().List();
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.Text(list.items[0]), "popped first");
+    EXPECT_FALSE(list.items[0].scissorOn);
+    EXPECT_EQ(list.Text(list.items[1]), "flushed inside");
+    EXPECT_TRUE(list.items[1].scissorOn);
+    EXPECT_EQ(Sides(list.items[1].scissor), (std::vector<int32_t>{0, 0, 100, 100}));
+    EXPECT_EQ(list.items[1].font.colour, 0xFFFF0000u);
+  });
+}
+
+// [SECTION] Text
+
+TEST(FontStyle, EverySetterInTheGamesOrderWithTheStylesValues) {
+  KitGame g;
+  sim::SimGame& game = g.game;
+  TextStyle style;
+  style.font = 3;
+  style.size = 36.0f;
+  style.colour = 0x80112233;
+  style.align = 2;
+  style.shadow = true;
+  style.edge = 2;
+  style.widthFactor = 0.75f;
+  style.dropColour = 0x40010203;
+  PhoneDraw::PrintText(100, 50, "12:45", style);
+  ASSERT_EQ(game.Draw().QueuedTexts(), 1u);
+  const sim::FontState font = game.Draw().Font();
+  EXPECT_EQ(font.style, 3);
+  EXPECT_FLOAT_EQ(font.scaleX, 1.5f);
+  EXPECT_FLOAT_EQ(font.scaleY, 2.0f);
+  EXPECT_TRUE(font.proportional);
+  EXPECT_FALSE(font.background);
+  EXPECT_FALSE(font.justify);
+  EXPECT_EQ(font.orientation, 2);
+  EXPECT_EQ(font.dropShadow, 1);
+  EXPECT_EQ(font.edge, 2);
+  EXPECT_EQ(font.dropColour, 0x40010203u);
+  EXPECT_EQ(font.colour, 0x80112233u);
+  // Far beyond the screen (1920 pixels wide): the game never wraps or re-centres our lines.
+  EXPECT_FLOAT_EQ(font.wrapx, 4 * 1920.0f);
+  EXPECT_FLOAT_EQ(font.centreSize, 4 * 1920.0f);
+  EXPECT_FLOAT_EQ(font.rightWrap, 0.0f);
+
+  // The order, with the game's setters replaced by ones that only say who they are.
+  std::vector<std::string> order;
+  testsupport::NoteFontSetters(game, order);
+  PhoneDraw::ApplyFontStyle(style);
+  EXPECT_EQ(order, (std::vector<std::string>{"style", "scale", "proportional", "background", "justify",
+                                             "orientation", "shadow", "edge", "drop colour", "colour", "wrap",
+                                             "centre size", "right wrap"}));
+  EXPECT_TRUE(game.Faults().empty());
+}
+
+struct Safe {
+  const char* name;
+  std::string text, safe;
+};
+
+const Safe kSafe[] = {
+    {"a tilde would start a format code", "~r~Hi~", "-r-Hi-"},
+    {"an asterisk is a small x", "3*4", "3x4"},
+    {"accented bytes are dropped", "caf\xE9 ol\xE9", "caf ol"},
+    {"control characters are dropped", "tab\there\nnew\r", "tabherenew"},
+    {"delete and the bytes above are dropped", std::string("del\x7F") + "\x80\xFF", "del"},
+    {"braces are the last characters the font has", "{a}|", "{a}|"},
+    {"empty stays empty", "", ""},
+};
+
+class SafeText : public ::testing::TestWithParam<Safe> {};
+
+TEST_P(SafeText, KeepsWhatTheGamesFontCanShow) { EXPECT_EQ(PhoneDraw::SafeText(GetParam().text), GetParam().safe); }
+
+INSTANTIATE_TEST_SUITE_P(Table, SafeText, ::testing::ValuesIn(kSafe), testsupport::RowName<Safe>);
+
+TEST(Text, PrintedAndMeasuredSafeWithTheSimulatedFontsWidths) {
+  IN_RESET_PROCESS([] {
+    CheckedGame g;
+    EXPECT_FLOAT_EQ(PhoneDraw::TextWidth("ab", Plain()), 19.5f);
+    EXPECT_FLOAT_EQ(PhoneDraw::TextWidth("a b", Plain()), 24.5f);
+    // An accented byte is not printed and takes no room.
+    EXPECT_FLOAT_EQ(PhoneDraw::TextWidth("caf\xE9", Plain()), PhoneDraw::TextWidth("caf", Plain()));
+    PhoneDraw::PrintText(4, 8, "~r~3*4", Plain());
+    PhoneDraw::FlushText();
+    const sim::DisplayList list = g.game.Draw().List();
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.Text(list.items[0]), "-r-3x4");
+    EXPECT_EQ(list.items[0].x[0], 4.0f);
+    EXPECT_EQ(list.items[0].y[0], 8.0f);
+  });
+}
+
+TEST(Text, AnEmptyTextAsksNothingOfTheGame) {
+  KitGame g;
+  const uint64_t calls = g.game.SeamStats().calls;
+  PhoneDraw::PrintText(0, 0, "", Plain());
+  EXPECT_EQ(PhoneDraw::TextWidth("", Plain()), 0.0f);
+  EXPECT_EQ(g.game.SeamStats().calls, calls);
+  EXPECT_EQ(g.game.Draw().QueuedTexts(), 0u);
+}
+
+struct Wrap {
+  const char* name;
+  std::string text;
+  float width;
+  std::vector<std::string> lines;
+};
+
+const Wrap kWraps[] = {
+    {"a, two newlines and b make three lines", "a\n\nb", 100, {"a", "", "b"}},
+    {"an empty text is one empty line", "", 100, {""}},
+    {"runs of blanks collapse and leading ones vanish", "  a  b ", 100, {"a b"}},
+    {"a trailing newline adds no line", "a\n", 100, {"a"}},
+    {"a word that does not fit moves to the next line", "aa bb", 20, {"aa", "bb"}},
+    {"a line exactly as wide as the width fits", "aa bb", 44, {"aa bb"}},
+    {"a word wider than the width is broken where it must", "aaaaaaaaaa", 40, {"aaaa", "aaaa", "aa"}},
+    {"no room at all still takes a character a line", "ab", 0, {"a", "b"}},
+    {"a carriage return stays in its word", "a\r\nb", 100, {"a\r", "b"}},
+};
+
+class WrapLines : public ::testing::TestWithParam<Wrap> {};
+
+TEST_P(WrapLines, BreakAtBlanksAndNewlines) {
+  KitGame g;
+  EXPECT_EQ(PhoneDraw::WrapLines(GetParam().text, GetParam().width, Plain()), GetParam().lines);
+  // Into a list kept from an earlier, longer layout: the same lines and nothing left over.
+  std::vector<std::string> kept{"an earlier layout's first line", "", "its third", "x", "y"};
+  PhoneDraw::WrapLines(GetParam().text, GetParam().width, Plain(), kept);
+  EXPECT_EQ(kept, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WrapLines, ::testing::ValuesIn(kWraps), testsupport::RowName<Wrap>);
+
+struct Cut {
+  const char* name;
+  std::string text;
+  float width;
+  std::string shown;
+};
+
+const Cut kCuts[] = {
+    {"a text that fits is unchanged", "aaaa", 38, "aaaa"},
+    {"one that does not keeps what fits before the dots", "aaaaaa", 43.5f, "aaa..."},
+    {"with no room for a character only the dots are left", "aaaa", 10, "..."},
+};
+
+class Ellipsize : public ::testing::TestWithParam<Cut> {};
+
+TEST_P(Ellipsize, CutsWithDots) {
+  KitGame g;
+  EXPECT_EQ(PhoneDraw::Ellipsize(GetParam().text, GetParam().width, Plain()), GetParam().shown);
+  std::string kept = "what an earlier frame kept there, longer than any row";
+  PhoneDraw::Ellipsize(GetParam().text, GetParam().width, Plain(), kept);
+  EXPECT_EQ(kept, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Ellipsize, ::testing::ValuesIn(kCuts), testsupport::RowName<Cut>);
+
+// [SECTION] Textures from pixels
+
+TEST(TextureFromPixels, CopiesEachRowAtTheRastersOwnStrideAndFiltersLinearlyClamped) {
+  KitGame g;
+  // Three pixels a row, four apart in memory; the simulated raster's rows are wider still.
+  const uint32_t pixels[8] = {0xFF000001, 0x80000002, 0x00000003, 0xDEADBEEF, 0xFF000004, 0xFF000005, 0xFF000006, 0};
+  const HostAddr texture = PhoneDraw::TextureFromPixels(3, 2, pixels, 4);
+  ASSERT_NE(texture, 0u);
+  const Txd::Texture* made = g.game.Textures().Pixels(texture);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->levels.at(0), (std::vector<uint32_t>{0xFF000001, 0x80000002, 0x00000003, 0xFF000004, 0xFF000005,
+                                                        0xFF000006}));
+  EXPECT_EQ(HostMem::Read32(texture + HostOffset::TextureFilterAddressing), HostAddress::TextureLinearClamp);
+  PhoneDraw::DestroyTexture(texture);
+  PhoneDraw::DestroyTexture(0);
+  EXPECT_EQ(g.game.Textures().MadeTextures(), 0);
+  EXPECT_EQ(g.game.Textures().LiveRasters(), 0);
+  EXPECT_TRUE(g.game.Faults().empty());
+}
+
+struct Refusal {
+  const char* name;
+  void (*arrange)(sim::SimTextures&);
+  std::string line;
+};
+
+const Refusal kRefusals[] = {
+    {"no raster", [](sim::SimTextures& t) { t.FailNextRasterCreate(); }, "sprite: no raster of 3 x 2 for a texture"},
+    {"a raster that will not lock leaves no raster behind", [](sim::SimTextures& t) { t.FailNextRasterLock(); },
+     "sprite: the 3 x 2 raster could not be locked - no texture"},
+    {"no texture on the raster leaves no raster behind", [](sim::SimTextures& t) { t.FailNextTextureCreate(); },
+     "sprite: no texture on the 3 x 2 raster"},
+};
+
+class TextureRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(TextureRefusal, IsNoTextureAndOneLine) {
+  IN_RESET_PROCESS([this] {
+    CheckedGame g;
+    GetParam().arrange(g.game.Textures());
+    const uint32_t pixels[6] = {};
+    EXPECT_EQ(PhoneDraw::TextureFromPixels(3, 2, pixels, 3), 0u);
+    EXPECT_EQ(g.game.Textures().LiveRasters(), 0);
+    EXPECT_EQ(g.game.Textures().MadeTextures(), 0);
+    EXPECT_EQ(g.Lines(), std::vector<std::string>{GetParam().line});
+    EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextureRefusal, ::testing::ValuesIn(kRefusals), testsupport::RowName<Refusal>);
+
+// [SECTION] Texture slots
+
+struct SlotLoad {
+  const char* name;
+  // Before the load, with the game and the dictionary's path (a small dictionary is there
+  // unless this takes it away or spoils it).
+  void (*arrange)(sim::SimGame&, const std::string& path);
+  bool loaded;             // a slot comes back
+  std::string line;        // the log line, with PATH and NAME for the file and the slot's name
+  bool slotLeft;           // a slot of the name exists afterwards
+};
+
+const SlotLoad kSlotLoads[] = {
+    {"a dictionary is loaded into a new slot and kept there", [](sim::SimGame&, const std::string&) {}, true,
+     "sprite: loaded PATH into slot 0", true},
+    {"a name that has a slot is that slot, whatever the file",
+     [](sim::SimGame& g, const std::string& path) {
+       g.Textures().AddSlot("ostrelle_test");
+       std::filesystem::remove(path);
+     },
+     true, "", true},
+    {"a missing file", [](sim::SimGame&, const std::string& path) { std::filesystem::remove(path); }, false,
+     "sprite: PATH is not there", false},
+    {"a store with no free slot", [](sim::SimGame& g, const std::string&) { g.Textures().SetSize(0); }, false,
+     "sprite: the texture store has no free slot for NAME", false},
+    {"a file that will not load frees its slot again",
+     [](sim::SimGame&, const std::string& path) { testsupport::WriteFile(path, "not a dictionary"); }, false,
+     "sprite: PATH would not load", false},
+};
+
+class SpriteSlotLoad : public ::testing::TestWithParam<SlotLoad> {};
+
+TEST_P(SpriteSlotLoad, GivesTheSlotOrSaysWhyNot) {
+  IN_RESET_PROCESS([this] {
+    const SlotLoad& c = GetParam();
+    CheckedGame g;
+    const std::string path = g.dir / "test.txd";
+    testsupport::WritePhoneDictionary(path);
+    c.arrange(g.game, path);
+    const int32_t slot = SpriteSlots::Load("ostrelle_test", path);
+    sim::SimTextures& store = g.game.Textures();
+    EXPECT_EQ(slot >= 0, c.loaded);
+    EXPECT_EQ(store.FindSlot("ostrelle_test") >= 0, c.slotLeft);
+    if (c.loaded) {
+      EXPECT_EQ(slot, store.FindSlot("ostrelle_test"));
+    }
+    std::string line = c.line;
+    if (const size_t at = line.find("PATH"); at != std::string::npos) line.replace(at, 4, path);
+    if (const size_t at = line.find("NAME"); at != std::string::npos) line.replace(at, 4, "ostrelle_test");
+    EXPECT_EQ(g.Lines(), line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
+    if (!line.empty() && c.loaded) {
+      EXPECT_EQ(store.References(slot), 1);  // the game never unloads it
+      EXPECT_NE(SpriteSlots::FindTexture(slot, "white"), 0u);
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpriteSlotLoad, ::testing::ValuesIn(kSlotLoads), testsupport::RowName<SlotLoad>);
+
+TEST(SpriteSlots, FindTextureLooksOnlyWhereTheStoreHasADictionary) {
+  IN_RESET_PROCESS([] {
+    CheckedGame g;
+    sim::SimTextures& store = g.game.Textures();
+    const std::string path = g.dir / "test.txd";
+    testsupport::WritePhoneDictionary(path);
+    const int32_t slot = SpriteSlots::Load("ostrelle_test", path);
+    ASSERT_GE(slot, 0);
+    const int32_t empty = store.AddSlot("empty");
+    const HostAddr white = store.TextureAddress(slot, "white");
+    ASSERT_NE(white, 0u);
+    EXPECT_EQ(SpriteSlots::FindTexture(slot, "white"), white);
+    EXPECT_EQ(SpriteSlots::FindTexture(slot, "WHITE"), white);  // the game compares without case
+    EXPECT_EQ(SpriteSlots::FindTexture(slot, "nothing"), 0u);
+    EXPECT_EQ(SpriteSlots::FindTexture(slot, std::string(40, 'w')), 0u);
+    EXPECT_EQ(SpriteSlots::FindTexture(-1, "white"), 0u);
+    EXPECT_EQ(SpriteSlots::FindTexture(sim::SimTextures::kDefaultSize, "white"), 0u);  // past the store
+    EXPECT_EQ(SpriteSlots::FindTexture(empty, "white"), 0u);
+    g.game.Poke32(HostAddress::TxdPool, 0);
+    EXPECT_EQ(SpriteSlots::FindTexture(slot, "white"), 0u);
+    EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
+}  // namespace
