@@ -155,7 +155,6 @@ void HoldItself(HostAddr ped) {
 namespace PhonePose {
 
 int32_t FindPhoneWeaponType() {
-  static_assert(PoseRecord().phoneWeaponType == PhoneInHand::kNotSearchedType);
   int32_t& type = Pose().phoneWeaponType;
   if (type != PhoneInHand::kNotSearchedType) return type;
   // No game to search yet: asked again later.

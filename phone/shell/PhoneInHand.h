@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "host/HostTable.h"
+#include "phone/shell/PhonePose.h"
 
 namespace PhoneInHand {
 
-constexpr int32_t kNotSearchedType = -2;
+constexpr int32_t kNotSearchedType = kPhoneWeaponNotSearched;
 
 // The game's weapon types searched for the phone weapon (whose first model is
 // HostAddress::PhoneWeaponModel): the game's own table to its real end, or a bigger table

@@ -9,6 +9,9 @@
 #include "host/HostTable.h"
 
 // The pose's one record; the frame update's ear logic fills the after-check list.
+// The phone weapon's type before the game's weapon table was searched.
+constexpr int32_t kPhoneWeaponNotSearched = -2;
+
 struct PoseRecord {
   int32_t poseKind = 0;  // 0 none, 1 Use, 2 Camera, 3 Selfie
   std::string animName;
@@ -28,7 +31,7 @@ struct PoseRecord {
   uint64_t checkTick = 0;                   // when the list is checked
   bool checked = false;
   uint64_t awayTick = 0;                    // when the phone went away (the after-check says how long ago)
-  int32_t phoneWeaponType = -2;             // the game's phone weapon; -2 not searched yet
+  int32_t phoneWeaponType = kPhoneWeaponNotSearched;  // the game's phone weapon
 };
 
 namespace PhonePose {
