@@ -76,6 +76,12 @@
 
 namespace fs = std::filesystem;
 
+// The radar's phone-map export's own types, as its header declares them.
+struct IDirect3DTexture9;
+namespace radar3d {
+struct PhoneMapRequest;
+}
+
 namespace {
 
 struct RunnerOptions {
@@ -250,7 +256,8 @@ class PhoneMapAsker {
     const float request[6] = {2495.0f, -1687.0f, 13.5f, 0.1f * static_cast<float>(frame / 30), 0.3f, 300.0f};
     sim::SimRender* radar = sim::SimRender::NewestOwnDevice();
     if (radar) radar->ClearCalls();
-    const void* picture = map_(request, 480, 720);
+    // Handed over as six floats, as another module hands it.
+    const void* picture = map_(reinterpret_cast<const radar3d::PhoneMapRequest*>(request), 480, 720);
     radar = sim::SimRender::NewestOwnDevice();
     if (!picture || !radar) return Quiet(frame, "no picture");
     const std::vector<std::string> calls = radar->CallNames();
@@ -274,7 +281,8 @@ class PhoneMapAsker {
   }
 
  private:
-  using MapFn = const void* (*)(const float*, int32_t, int32_t);
+  // The export's own type: a call through another one is undefined.
+  using MapFn = IDirect3DTexture9* (*)(const radar3d::PhoneMapRequest*, int32_t, int32_t);
 
   void Quiet(int frame, const char* what) {
     if (quietFrom_ >= 0 && std::strcmp(what, quiet_) != 0) Flush();

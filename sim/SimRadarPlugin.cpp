@@ -10,6 +10,13 @@
 #include "sim/SimMapPicture.h"
 #include "sim/SimRender.h"
 
+// The export's own types, declared as its header declares them: a module calls the export
+// through a pointer of exactly that type, and a call through another type is undefined.
+struct IDirect3DTexture9;
+namespace radar3d {
+struct PhoneMapRequest;
+}
+
 namespace sim::SimRadarPlugin {
 namespace {
 
@@ -28,8 +35,10 @@ struct State {
 };
 State g_state;
 
-void* PhoneMap(const float* request, int32_t width, int32_t height) {
+IDirect3DTexture9* PhoneMap(const radar3d::PhoneMapRequest* given, int32_t width, int32_t height) {
   State& s = g_state;
+  // The request crosses modules as six floats.
+  const auto* request = reinterpret_cast<const float*>(given);
   if (!request || !s.game) return nullptr;
   s.requests.push_back({request[0], request[1], request[2], request[3], request[4], request[5], width, height});
   if (s.answersNull || s.game->Clock().Ticks() < s.readyAt || width < 16 || height < 16) return nullptr;
@@ -45,7 +54,7 @@ void* PhoneMap(const float* request, int32_t width, int32_t height) {
     s.hasPicture = false;
     if (!s.texture) return nullptr;
   }
-  if (s.hasPicture && std::memcmp(s.last, request, sizeof s.last) == 0) return s.texture.Get();
+  if (s.hasPicture && std::memcmp(s.last, request, sizeof s.last) == 0) return reinterpret_cast<IDirect3DTexture9*>(s.texture.Get());
   const std::vector<uint32_t> pixels = MapPicture(request[0], request[1], request[5], w, h);
   render::LockedRect locked;
   if (!render::LockRawLevel(s.texture.Get(), 0, 0, locked)) return nullptr;
@@ -54,7 +63,7 @@ void* PhoneMap(const float* request, int32_t width, int32_t height) {
   std::memcpy(s.last, request, sizeof s.last);
   s.hasPicture = true;
   ++s.renders;
-  return s.texture.Get();
+  return reinterpret_cast<IDirect3DTexture9*>(s.texture.Get());
 }
 
 int32_t PhoneMapProject(const float* xyz, float* uv) {

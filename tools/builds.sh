@@ -10,7 +10,7 @@ toolchain_of() {
   local host_tools="-DOSTRELLE_HOST_TOOLS_DIR=$ROOT/build/host-tools"
   case $1 in
     native) echo "" ;;
-    native-asan) echo "-DOSTRELLE_SANITIZE=ON" ;;
+    native-asan) echo "-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DOSTRELLE_SANITIZE=ON" ;;
     fuzz) echo "-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DOSTRELLE_FUZZ=ON" ;;
     win32) echo "-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-i686-mingw.cmake $host_tools" ;;
     win64) echo "-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-x86_64-mingw.cmake $host_tools" ;;

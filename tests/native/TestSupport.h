@@ -26,7 +26,7 @@ void ResetPhoneProcessHook();
 // AddressSanitizer's operator new cannot throw std::bad_alloc: out of memory, it reports
 // and stops the program. What a test shows about running out of memory is shown by the
 // plain build; the sanitizer build skips it.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef OSTRELLE_LEAK_CHECKED
 inline constexpr bool kOutOfMemoryStops = true;
 #else
 inline constexpr bool kOutOfMemoryStops = false;

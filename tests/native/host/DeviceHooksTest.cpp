@@ -94,7 +94,7 @@ TEST(DeviceHooks, ChainWithTheSameArgumentsAndResult) {
     const uint32_t lost = 0x88760868;  // D3DERR_DEVICELOST
     for (uint32_t index : {HostAddress::DeviceVtablePresent, HostAddress::DeviceVtableEndScene,
                            HostAddress::DeviceVtableReset}) {
-      game.DefineFunction(game.Device().Method(index), sim::CallConv::Stdcall, [&seen, lost](const sim::CallArgs& a) {
+      game.DefineFunction(game.Device().Method(index), sim::CallConv::Stdcall, [&seen](const sim::CallArgs& a) {
         seen.assign(a.words, a.words + a.count);
         return sim::CallResult::Word(lost);
       });

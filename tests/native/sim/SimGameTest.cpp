@@ -19,9 +19,11 @@ void OurHook() { g_calls->push_back("ours"); }
 TEST(SimGame, AFrameRunsTheThreeCallSitesInTheGamesOrder) {
   sim::SimGame game;
   std::vector<std::string> order;
-  for (auto [site, name] : {std::pair{HostAddress::CallSiteUpdateMouse, "mouse"},
+  for (const auto& entry : {std::pair{HostAddress::CallSiteUpdateMouse, "mouse"},
                             std::pair{HostAddress::CallSiteGameProcess, "process"},
                             std::pair{HostAddress::CallSiteDrawFonts, "fonts"}}) {
+    const HostAddr site = entry.first;
+    const char* name = entry.second;
     const HostAddr original = game.CallTarget(site);
     const sim::CallConv conv =
         site == HostAddress::CallSiteUpdateMouse ? sim::CallConv::Thiscall : sim::CallConv::Cdecl;

@@ -161,7 +161,7 @@ TEST(SimPicture, TrianglesSharingAnEdgeBlendOnceAndKeepToTheirClip) {
   PictureGame g;
   sim::DisplayList list;
   const uint32_t half = 0x80FF0000;
-  const auto corner = [half](float x, float y) { return sim::TriangleCorner{x, y, 0, 0, half}; };
+  const auto corner = [](float x, float y) { return sim::TriangleCorner{x, y, 0, 0, half}; };
   list.corners = {corner(2, 2), corner(8, 2), corner(2, 8), corner(8, 2), corner(8, 8), corner(2, 8)};
   sim::DrawItem item;
   item.op = sim::DrawOp::Triangles;

@@ -95,17 +95,17 @@ TEST(SimSeam, WhatOneThreadChangesReachesTheCachesOfTheOthers) {
   const HostAddr data = sim::Layout::HeapBegin + 0x10000;
   const Case cases[] = {
       {"a page made inaccessible",
-       [data](sim::SimGame&) {
+       [](sim::SimGame&) {
          uint32_t old = 0;
          HostMem::Protect(data, 4, HostMem::PageNoAccess, old);
        },
-       [data](sim::SimGame&) { HostMem::Read32(data); }, 1},
+       [](sim::SimGame&) { HostMem::Read32(data); }, 1},
       {"a page made read-only",
-       [data](sim::SimGame&) {
+       [](sim::SimGame&) {
          uint32_t old = 0;
          HostMem::Protect(data, 4, HostMem::PageReadOnly, old);
        },
-       [data](sim::SimGame&) { HostMem::Write32(data, 1); }, 1},
+       [](sim::SimGame&) { HostMem::Write32(data, 1); }, 1},
       {"a function's page made not executable",
        [](sim::SimGame&) {
          uint32_t old = 0;

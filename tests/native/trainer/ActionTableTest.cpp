@@ -242,7 +242,7 @@ void PrintTo(const BoundsRow& row, std::ostream* out) { *out << row.name; }
 class OutOfRange : public ::testing::TestWithParam<BoundsRow> {};
 
 TEST_P(OutOfRange, IsAnEmptyTextNoStateAndNoRun) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const int32_t index = GetParam().index == INT32_MIN ? OstrelleTrainerActionCount() : GetParam().index;
     EXPECT_STREQ(OstrelleTrainerActionLabel(index), "");
@@ -289,7 +289,7 @@ class NotRunning : public ::testing::TestWithParam<NotRunningRow> {};
 // Another module may call before the trainer started, beside the standalone trainer, in an
 // executable the trainer does not know, or after a fault disabled it.
 TEST_P(NotRunning, TheExportsAnswerAsBeforeAPlayer) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game{testsupport::InFolder(dir)};
     WriteCatalogueFiles(game);
@@ -395,7 +395,7 @@ void PrintTo(const AmmoRow& row, std::ostream* out) { *out << row.name; }
 class PickedWeapon : public ::testing::TestWithParam<AmmoRow> {};
 
 TEST_P(PickedWeapon, GetsThePagesAmountWithinItsBounds) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     PageSelections::Get().weaponAmmo = GetParam().amount;
     OstrelleTrainerListPick(1, 7);

@@ -217,7 +217,9 @@ TEST(Clothes, NoChangeUnlessCjStandsAliveWithHisClothesData) {
       {"no player data", [](sim::SimGame& g) { g.World().SetPlayerClothes(false, true); }},
       {"no clothes description", [](sim::SimGame& g) { g.World().SetPlayerClothes(true, false); }},
   };
-  for (const auto& [name, arrange] : cases) {
+  for (const auto& entry : cases) {
+    const auto& name = entry.first;
+    const auto& arrange = entry.second;
     EXPECT_IN_FRESH_PROCESS([&name, &arrange] {
       StartedTrainer t(WriteShop);
       arrange(t.game);

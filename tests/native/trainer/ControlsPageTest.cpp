@@ -63,7 +63,7 @@ class Capture : public ::testing::TestWithParam<CaptureRow> {};
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST_P(Capture, RecordsTheFirstFreshCombination) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     PageGame menu("Controls");
     ASSERT_TRUE(TrainerMenu::IsOpen());
     ASSERT_EQ(KeyBindings::Assign("God Mode", 'G', kCtrl), "");
@@ -101,7 +101,7 @@ void PrintTo(const EndRow& row, std::ostream* out) { *out << row.name; }
 class CaptureEnds : public ::testing::TestWithParam<EndRow> {};
 
 TEST_P(CaptureEnds, WithoutABinding) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     PageGame menu("Controls");
     KeyBindings::BeginCapture("Fat");
     menu.game.RunFrame();  // armed

@@ -241,7 +241,7 @@ const PollRow kPollRows[] = {
 class Poll : public ::testing::TestWithParam<PollRow> {};
 
 TEST_P(Poll, RunsTheFirstBoundActionJustPressed) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     ASSERT_EQ(KeyBindings::Assign("Fat", 'G', kCtrl), "");
     ASSERT_EQ(KeyBindings::Assign("Skinny", 'K', kCtrl), "");

@@ -63,7 +63,7 @@ class Message : public ::testing::TestWithParam<MessageRow> {};
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST_P(Message, IsShownFor1800Ms) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteCatalogueFiles);
     if (GetParam().arrange) GetParam().arrange(t.game);
     QuickTools::Run(GetParam().tool);

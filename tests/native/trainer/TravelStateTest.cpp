@@ -250,7 +250,9 @@ TEST(TravelState, AChangedPlayerOrInteriorCancels) {
       {"another interior", [](sim::SimGame& g) { g.World().SetPlayerInterior(7); }},
       {"no player", [](sim::SimGame& g) { g.World().SetPlayerPresent(false); }},
   };
-  for (const auto& [name, change] : cases) {
+  for (const auto& entry : cases) {
+    const auto& name = entry.first;
+    const auto& change = entry.second;
     EXPECT_IN_FRESH_PROCESS([&name, &change] {
       StartedTrainer t;
       ASSERT_TRUE(TravelState::Start(t.game.World().PlayerPed(), {10, 20, 30}, false, nullptr));

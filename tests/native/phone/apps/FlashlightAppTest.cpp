@@ -76,7 +76,7 @@ const Cast kCasts[] = {
 class Flashlight : public ::testing::TestWithParam<Cast> {};
 
 TEST_P(Flashlight, AsksTheGameForItsShadowLightAndCorona) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     const Cast& c = GetParam();
     LitGame w(c.hour);
     FlashlightApp::CastLight();
@@ -157,7 +157,7 @@ const Origin kOrigins[] = {
 class LightOrigin : public ::testing::TestWithParam<Origin> {};
 
 TEST_P(LightOrigin, IsWhereThePhoneIs) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     const Origin& o = GetParam();
     LitGame w(12);
     w.game.Lights().SetBone(HostAddress::PedBoneRightHand, 1, 2, 3);
@@ -192,7 +192,7 @@ const NoLight kNoLights[] = {
 class NoFlashlight : public ::testing::TestWithParam<NoLight> {};
 
 TEST_P(NoFlashlight, CastsNothing) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     LitGame w(22);
     GetParam().arrange(w);
     FlashlightApp::CastLight();

@@ -76,7 +76,7 @@ class MapPan : public ::testing::TestWithParam<Pan> {};
 // Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
 // and route-search threads last as long as the process.
 TEST_P(MapPan, MovesTheMapWithThePointerOnlyOverTheMap) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     const Pan& c = GetParam();
     MapsGame w;
     w.Show(Press(100, c.y));
@@ -137,7 +137,7 @@ const Zoom kZooms[] = {
 class MapZoom : public ::testing::TestWithParam<Zoom> {};
 
 TEST_P(MapZoom, StaysWithinItsLimits) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     for (const testsupport::Pointer& p : GetParam().frames) w.Show(p);
     EXPECT_NEAR(g_mapView.mapDistance, GetParam().distance, 1e-2f);
@@ -251,7 +251,7 @@ const NoMap kNoMaps[] = {
 class NoProvider : public ::testing::TestWithParam<NoMap> {};
 
 TEST_P(NoProvider, SaysWhetherTheMapMayStillCome) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     const NoMap& c = GetParam();
     MapsGame w(Exports::None);
     if (c.tiles) std::filesystem::create_directory(w.dir / "holtmere-radar3d-tiles");

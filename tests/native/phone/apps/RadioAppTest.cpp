@@ -111,7 +111,7 @@ const PauseCase kPauseCases[] = {
 class PauseCheck : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(PauseCheck, AnswersOrChainsWithTheSameObject) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     const PauseCase& c = GetParam();
     PhoneSession session;
     session.PlayTo(3);

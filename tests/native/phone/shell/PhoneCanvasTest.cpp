@@ -300,7 +300,7 @@ const Bar kBars[] = {
 class RotatedBar : public ::testing::TestWithParam<Bar> {};
 
 TEST_P(RotatedBar, RunsFromBehindThePointToAheadOfItAcrossItsThickness) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     SpriteGame s;
     PhoneCanvas::SetTransform(0, 0, 1);
     PhoneCanvas::SetClipBand(0, 1);  // a bar is not cut by the band

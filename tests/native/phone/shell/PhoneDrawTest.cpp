@@ -405,7 +405,7 @@ const Refusal kRefusals[] = {
 class TextureRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(TextureRefusal, IsNoTextureAndOneLine) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     CheckedGame g;
     GetParam().arrange(g.game.Textures());
     const uint32_t pixels[6] = {};
@@ -452,7 +452,7 @@ const SlotLoad kSlotLoads[] = {
 class SpriteSlotLoad : public ::testing::TestWithParam<SlotLoad> {};
 
 TEST_P(SpriteSlotLoad, GivesTheSlotOrSaysWhyNot) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     const SlotLoad& c = GetParam();
     CheckedGame g;
     const std::string path = g.dir / "test.txd";

@@ -420,7 +420,7 @@ const NoSlot kNoSlots[] = {
 class MadeReadyWithoutASlot : public ::testing::TestWithParam<NoSlot> {};
 
 TEST_P(MadeReadyWithoutASlot, ThePhoneNeverComesOut) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session({}, GetParam().arrange);
     std::string error;
     ASSERT_TRUE(session.game.Input().LoadScript("5 press P", error));

@@ -131,7 +131,7 @@ const Band kBands[] = {
 class RubberBand : public ::testing::TestWithParam<Band> {};
 
 TEST_P(RubberBand, StopsAt90PointsPastTheEnd) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     const Band& b = GetParam();
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 500;
@@ -238,7 +238,7 @@ const BarCase kBarCases[] = {
 class ScrollBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(ScrollBar, ShowsWhileTheListMoves) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     const BarCase& c = GetParam();
     WidgetGame w;
     Shell().pictureOnly = c.picture;
@@ -296,7 +296,7 @@ const ToastCase kToastCases[] = {
 class ToastTiming : public ::testing::TestWithParam<ToastCase> {};
 
 TEST_P(ToastTiming, SlidesDownAndBackUp) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     const ToastCase& c = GetParam();
     WidgetGame w;
     PhoneUi::ShowToast("Saved");
@@ -468,7 +468,7 @@ const NavCase kNavCases[] = {
 class NavBarReturns : public ::testing::TestWithParam<NavCase> {};
 
 TEST_P(NavBarReturns, WhichButtonWasClicked) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     const NavCase& c = GetParam();
     WidgetGame w;
     w.Frame(c.tap);
@@ -518,7 +518,7 @@ const TabCase kTabCases[] = {
 class TabBarReturns : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(TabBarReturns, TheTappedTab) {
-  IN_RESET_PROCESS([this] {
+  IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(GetParam().tap);
     EXPECT_EQ(PhoneUi::TabBar(kTabs, 4, 1), GetParam().result);
@@ -869,7 +869,7 @@ class IconSources : public ::testing::TestWithParam<IconCase> {};
 // Fresh game processes stay for the bodies below that still leave state no reset covers
 // (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST_P(IconSources, DrawTheirTextureOrThePlaceholder) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  EXPECT_IN_FRESH_PROCESS([] {
     const IconCase& c = GetParam();
     WidgetGame w;
     Shell().gameFolder = "C:\\Games\\San Andreas\\";
