@@ -3,9 +3,10 @@
 #   ./test.sh                 the layers check (tools/check-layers.sh), the native suites (every
 #                             session of sim/scripts/sessions.txt among them), the win32 and
 #                             win64 suites, the native suites again under AddressSanitizer and
-#                             UBSan, and each fuzz target for 5 seconds
+#                             UBSan (built with clang), and there each fuzz target for 5 seconds
 #   ./test.sh --fuzz MINUTES  only the fuzz targets, each for MINUTES minutes (JOBS at a time)
-# Exits non-zero on any failure; a fuzz target's failing input stays in build/fuzz/findings/.
+# Exits non-zero on any failure; a fuzz target's failing input stays in
+# build/native-asan/findings/.
 set -euo pipefail
 cd "$(dirname "$0")"
 fuzz_minutes=""
@@ -30,16 +31,16 @@ run_suites() {
 }
 
 if [ -n "$fuzz_minutes" ]; then
-  build_world fuzz
+  build_world native-asan ostrelle_fuzz
   # ctest's own time limit must not end a long run before the fuzzers' does.
   export OSTRELLE_FUZZ_SECONDS=$((fuzz_minutes * 60))
-  run_suites fuzz --timeout $((OSTRELLE_FUZZ_SECONDS + 300))
+  run_suites native-asan -R '^fuzz_' --timeout $((OSTRELLE_FUZZ_SECONDS + 300))
   exit $status
 fi
 
 # The layers first: it takes a second and needs no build.
 tools/check-layers.sh || status=1
-worlds=(native win32 win64 native-asan fuzz)
+worlds=(native win32 win64 native-asan)
 for world in "${worlds[@]}"; do
   start=$SECONDS
   build_world "$world"

@@ -49,17 +49,20 @@ function(ostrelle_about_logos out_dir out_var)
   set(${out_var} ${logos} PARENT_SCOPE)
 endfunction()
 
-# Two more native builds prove the readers against bad input, each in a folder of its own:
-#   OSTRELLE_SANITIZE=ON  the native world under AddressSanitizer and UndefinedBehaviorSanitizer
-#                         (build/native-asan), its suites run as usual;
-#   OSTRELLE_FUZZ=ON      the plug-in's code under the same sanitizers with clang's coverage for
-#                         libFuzzer, and the fuzz targets of fuzz/ (build/fuzz).
+# One more native build proves the code against bad input (build/native-asan, with clang):
+#   OSTRELLE_SANITIZE=ON  the native world under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                         its suites run as usual;
+#   OSTRELLE_FUZZ=ON      besides, the plug-in's code with clang's coverage for libFuzzer, and
+#                         the fuzz targets of fuzz/ over that same library.
 # A finding stops the program at once (nothing recovers), so it fails whatever ran it.
 # GCC leaves float-to-integer overflow out of "undefined"; clang has it in already. -O1 with
 # line tables only: reports name file and line, and the build takes a third of the time -O2
 # with full debug information takes.
 option(OSTRELLE_SANITIZE "Build the native world under AddressSanitizer and UBSan" OFF)
-option(OSTRELLE_FUZZ "Build the fuzz targets with clang's libFuzzer" OFF)
+option(OSTRELLE_FUZZ "Also build the fuzz targets, with clang's libFuzzer (needs OSTRELLE_SANITIZE)" OFF)
+if(OSTRELLE_FUZZ AND NOT OSTRELLE_SANITIZE)
+  message(FATAL_ERROR "OSTRELLE_FUZZ builds in the sanitizer world: set OSTRELLE_SANITIZE too")
+endif()
 set(OSTRELLE_SANITIZERS address,undefined,float-cast-overflow)
 function(ostrelle_use_sanitizers)
   set(compile ${OSTRELLE_SANITIZERS})

@@ -31,8 +31,8 @@ options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_
 # Files the readers write go to the build folder, not the machine's /tmp.
 export TMPDIR=$build/tmp
 # A report's stack names file and line through llvm-symbolizer-14, whose path Debian's
-# runtimes hold fixed; set-up installs clang without llvm-14, and there binutils' addr2line
-# stands in (the runtimes do not look for it themselves).
+# runtimes hold fixed; on a machine with clang but without llvm-14 (set up by hand), binutils'
+# addr2line stands in (the runtimes do not look for it themselves).
 if [ ! -x /usr/bin/llvm-symbolizer-14 ] && command -v addr2line >/dev/null; then
   symbolizer=external_symbolizer_path=$(command -v addr2line)
   export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}$symbolizer

@@ -3,15 +3,14 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # JOBS from the caller wins: several checkouts building side by side share the cores.
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# native-asan is the native world under the sanitizers; fuzz builds the fuzz targets with
-# clang, which alone has libFuzzer.
+# native-asan is the native world under the sanitizers, built with clang, which alone has
+# libFuzzer: the fuzz targets are built there too, over the same library.
 # The two Windows worlds share the folder their build machine's programs are built in.
 toolchain_of() {
   local host_tools="-DOSTRELLE_HOST_TOOLS_DIR=$ROOT/build/host-tools"
   case $1 in
     native) echo "" ;;
-    native-asan) echo "-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DOSTRELLE_SANITIZE=ON" ;;
-    fuzz) echo "-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DOSTRELLE_FUZZ=ON" ;;
+    native-asan) echo "-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DOSTRELLE_SANITIZE=ON -DOSTRELLE_FUZZ=ON" ;;
     win32) echo "-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-i686-mingw.cmake $host_tools" ;;
     win64) echo "-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-x86_64-mingw.cmake $host_tools" ;;
   esac

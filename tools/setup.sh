@@ -9,8 +9,9 @@
 # come from libzycore-dev. The trainer's menu is Dear ImGui 1.86, fetched the same way; its
 # title face is DejaVu Sans Condensed Bold from fonts-dejavu-extra. The Lua HUD adapter's test
 # runs under luajit.
-# The fuzz targets are built with clang 14 (clang-14); libFuzzer and clang's sanitizer
-# runtimes are in libclang-rt-14-dev. GCC's sanitizer runtimes come with g++.
+# The sanitizer world and its fuzz targets are built with clang 14 (clang-14); libFuzzer and
+# clang's sanitizer runtimes are in libclang-rt-14-dev, and a report names file and line
+# through llvm-symbolizer-14 (llvm-14).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -21,7 +22,7 @@ for p in cmake g++ make googletest libgtest-dev libbenchmark-dev libstb-dev \
          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
          wine64 xvfb xauth icoutils libgl1 libglx-mesa0 libgl1-mesa-dri \
          librsvg2-bin fonts-dejavu-core fonts-dejavu-extra dpkg-dev libzycore-dev luajit \
-         clang-14 libclang-rt-14-dev; do
+         clang-14 libclang-rt-14-dev llvm-14; do
   want "$p"
 done
 # The browser's page pack: its pages are rendered by headless Chromium at build time.

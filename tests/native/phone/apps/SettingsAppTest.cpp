@@ -169,7 +169,8 @@ TEST_P(SettingsRow, ShowsItsValueChangesOneChoiceAndSavesIt) {
   // Another game process reads the choice back from the file.
   IN_RESET_PROCESS([c, data] {
     SettingsGame g({}, testsupport::ReadFile(data), data);
-    EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), ScrollTo(c.rowY)), c.after);
+    const float top = ScrollTo(c.rowY);  // before the frame that draws the scrolled list
+    EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), top), c.after);
   });
 }
 
