@@ -19,8 +19,8 @@ namespace {
 
 // Debian's stb_image builds a JPEG Huffman table into 257 sizes without checking that the
 // table's sixteen counts add up to at most 256 (a damaged table writes past them), nor that
-// they make a prefix code (an over-full table reads its symbols from past them). Such a
-// picture is refused before stb reads it. The walk follows the segments as stb does: a
+// they make a prefix code (an over-full table reads its symbols from past them), nor that a
+// scan's tables were defined. Such a picture is refused before stb reads it. The walk follows the segments as stb does: a
 // table's counts are the sixteen bytes after its class byte, whatever the segment's length
 // says, and bytes past the end read as 0.
 bool HuffmanTablesFit(const uint8_t* bytes, size_t size) {
@@ -30,6 +30,8 @@ bool HuffmanTablesFit(const uint8_t* bytes, size_t size) {
   while (i < size && bytes[i] == 0xFF) ++i;
   if (i < 1 || i >= size || bytes[i] != 0xD8) return true;
   ++i;
+  bool defined[2][4] = {};  // [DC, AC][table]
+  bool progressive = false;
   while (i + 1 < size) {
     if (bytes[i] != 0xFF) {
       ++i;  // entropy-coded data
@@ -50,7 +52,8 @@ bool HuffmanTablesFit(const uint8_t* bytes, size_t size) {
       int64_t left = static_cast<int64_t>(length) - 2;
       size_t q = i + 4;
       while (left > 0 && q < size) {
-        ++q;  // the table's class and number
+        const uint32_t table = at(q++);  // the table's class and number
+        defined[(table >> 4) & 1][table & 3] = true;
         // A code of each length is one more than the last of its length, and a length's
         // first code doubles the one before: more codes of a length than that leaves room
         // for is no prefix code, and stb would read its symbols from past the table.
@@ -65,6 +68,20 @@ bool HuffmanTablesFit(const uint8_t* bytes, size_t size) {
         if (symbols > 256) return false;
         q += symbols;
         left -= 17 + static_cast<int64_t>(symbols);
+      }
+    }
+    if (marker == 0xC2) progressive = true;
+    // stb does not clear a table no segment defined: a scan that uses one decodes with
+    // whatever the memory held, and reads symbols from far outside the table.
+    if (marker == 0xDA) {
+      const uint32_t count = at(i + 4);
+      const uint32_t start = at(i + 5 + 2 * count), refining = at(i + 7 + 2 * count) >> 4;
+      const bool needsDc = !progressive || (start == 0 && refining == 0);
+      const bool needsAc = !progressive || start > 0;
+      for (uint32_t c = 0; c < count; ++c) {
+        const uint32_t tables = at(i + 6 + 2 * c);
+        if (needsDc && !defined[0][(tables >> 4) & 3]) return false;
+        if (needsAc && !defined[1][tables & 3]) return false;
       }
     }
     i += 2 + length;
