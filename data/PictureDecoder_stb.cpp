@@ -19,10 +19,9 @@ namespace {
 
 // Debian's stb_image builds a JPEG Huffman table into 257 sizes without checking that the
 // table's sixteen counts add up to at most 256 (a damaged table writes past them), nor that
-// they make a prefix code (an over-full table reads its symbols from past them), nor that a
-// scan's tables were defined. Such a picture is refused before stb reads it. The walk follows the segments as stb does: a
-// table's counts are the sixteen bytes after its class byte, whatever the segment's length
-// says, and bytes past the end read as 0.
+// a scan's tables were defined. Such a picture is refused before stb reads it. The walk
+// follows the segments as stb does: a table's counts are the sixteen bytes after its class
+// byte, whatever the segment's length says, and bytes past the end read as 0.
 bool HuffmanTablesFit(const uint8_t* bytes, size_t size) {
   const auto at = [&](size_t i) -> uint32_t { return i < size ? bytes[i] : 0; };
   // stb takes any number of 0xFF fill bytes before the start marker, as before every marker.
@@ -54,17 +53,8 @@ bool HuffmanTablesFit(const uint8_t* bytes, size_t size) {
       while (left > 0 && q < size) {
         const uint32_t table = at(q++);  // the table's class and number
         defined[(table >> 4) & 1][table & 3] = true;
-        // A code of each length is one more than the last of its length, and a length's
-        // first code doubles the one before: more codes of a length than that leaves room
-        // for is no prefix code, and stb would read its symbols from past the table.
-        uint32_t symbols = 0, code = 0;
-        for (int k = 0; k < 16; ++k) {
-          const uint32_t count = at(q++);
-          symbols += count;
-          code += count;
-          if (code > (1u << (k + 1))) return false;
-          code <<= 1;
-        }
+        uint32_t symbols = 0;
+        for (int k = 0; k < 16; ++k) symbols += at(q++);
         if (symbols > 256) return false;
         q += symbols;
         left -= 17 + static_cast<int64_t>(symbols);

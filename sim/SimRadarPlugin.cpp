@@ -35,6 +35,9 @@ struct State {
 };
 State g_state;
 
+// The texture the export hands out: the radar's own, under the type other modules know it by.
+IDirect3DTexture9* KeptPicture(const State& s) { return reinterpret_cast<IDirect3DTexture9*>(s.texture.Get()); }
+
 IDirect3DTexture9* PhoneMap(const radar3d::PhoneMapRequest* given, int32_t width, int32_t height) {
   State& s = g_state;
   // The request crosses modules as six floats.
@@ -54,7 +57,7 @@ IDirect3DTexture9* PhoneMap(const radar3d::PhoneMapRequest* given, int32_t width
     s.hasPicture = false;
     if (!s.texture) return nullptr;
   }
-  if (s.hasPicture && std::memcmp(s.last, request, sizeof s.last) == 0) return reinterpret_cast<IDirect3DTexture9*>(s.texture.Get());
+  if (s.hasPicture && std::memcmp(s.last, request, sizeof s.last) == 0) return KeptPicture(s);
   const std::vector<uint32_t> pixels = MapPicture(request[0], request[1], request[5], w, h);
   render::LockedRect locked;
   if (!render::LockRawLevel(s.texture.Get(), 0, 0, locked)) return nullptr;
@@ -63,7 +66,7 @@ IDirect3DTexture9* PhoneMap(const radar3d::PhoneMapRequest* given, int32_t width
   std::memcpy(s.last, request, sizeof s.last);
   s.hasPicture = true;
   ++s.renders;
-  return reinterpret_cast<IDirect3DTexture9*>(s.texture.Get());
+  return KeptPicture(s);
 }
 
 int32_t PhoneMapProject(const float* xyz, float* uv) {
