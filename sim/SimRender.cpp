@@ -11,13 +11,18 @@
 //   [SECTION] The shader compiler
 #include "sim/SimRender.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <type_traits>
 
 #include "render/RenderDevice.h"
+#include "sim/LeakCheck.h"
 #include "sim/SimGame.h"
 
 // A call's text is made only when it is kept, or when it names a fault (a call from another
@@ -56,10 +61,43 @@ uint32_t PaddedPitch(uint32_t width, render::Format format) {
 render::Surface::Surface(sim::SimRender& d, const SurfaceDesc& description)
     : RenderObject(sim::RenderKind::Surface, d), desc(description) {
   pitch = sim::PaddedPitch(desc.width, desc.format);
-  pixels.assign(static_cast<size_t>(pitch) * desc.height, 0);
+  pixels.Zero(static_cast<size_t>(pitch) * desc.height);
 }
 
 namespace sim {
+
+// Under the sanitizers the allocator serves a large block from fresh pages without clearing
+// them and still guards its ends; glibc would clear a block it reuses, so the plain build
+// asks the system for large ones itself.
+void ZeroedBytes::Zero(size_t size) {
+  Drop();
+  if (size == 0) return;
+#ifndef OSTRELLE_LEAK_CHECKED
+  constexpr size_t kMapFrom = 256 << 10;
+  if (size >= kMapFrom) {
+    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    bytes_ = static_cast<uint8_t*>(pages);
+    size_ = size;
+    mapped_ = true;
+    return;
+  }
+#endif
+  bytes_ = static_cast<uint8_t*>(std::calloc(size, 1));
+  if (!bytes_) throw std::bad_alloc();
+  size_ = size;
+}
+
+void ZeroedBytes::Drop() {
+  if (mapped_) {
+    munmap(bytes_, size_);
+  } else {
+    std::free(bytes_);
+  }
+  bytes_ = nullptr;
+  size_ = 0;
+  mapped_ = false;
+}
 
 // [SECTION] The recording device
 
@@ -256,7 +294,7 @@ bool SimRender::Reset(uint32_t width, uint32_t height) {
   backBuffer_->desc.width = width;
   backBuffer_->desc.height = height;
   backBuffer_->pitch = PaddedPitch(width, render::Format::A8R8G8B8);
-  backBuffer_->pixels.assign(static_cast<size_t>(backBuffer_->pitch) * height, 0);
+  backBuffer_->pixels.Zero(static_cast<size_t>(backBuffer_->pitch) * height);
   // A reset puts every state back to its default and render target 0 to the back buffer.
   state_ = RenderStateRecord{};
   state_.viewport = {0, 0, width, height, 0.0f, 1.0f};

@@ -37,6 +37,32 @@ namespace sim {
 class SimRender;
 
 // [SECTION] The records behind the interface's objects
+
+// A surface's bytes, zeros until written. Every simulated game makes a device with a back
+// buffer of the screen's size (8 MB) that most tests never lock; zeros asked of the system
+// arrive as pages it fills on first touch, where a vector would write all of them at once.
+class ZeroedBytes {
+ public:
+  ZeroedBytes() = default;
+  ZeroedBytes(const ZeroedBytes&) = delete;
+  ZeroedBytes& operator=(const ZeroedBytes&) = delete;
+  ~ZeroedBytes() { Drop(); }
+
+  // Makes it size zeros, whatever it held.
+  void Zero(size_t size);
+  uint8_t* data() { return bytes_; }
+  const uint8_t* data() const { return bytes_; }
+  size_t size() const { return size_; }
+  uint8_t& operator[](size_t at) { return bytes_[at]; }
+  const uint8_t& operator[](size_t at) const { return bytes_[at]; }
+
+ private:
+  void Drop();
+  uint8_t* bytes_ = nullptr;
+  size_t size_ = 0;
+  bool mapped_ = false;
+};
+
 enum class RenderKind { Texture, Surface, VertexBuffer, IndexBuffer, VertexDecl, PixelShader, VertexShader, StateBlock };
 
 struct RenderObject {
@@ -79,7 +105,7 @@ struct Surface : sim::RenderObject {
   Surface(sim::SimRender& d, const SurfaceDesc& description);
   SurfaceDesc desc;
   uint32_t pitch = 0;  // wider than a row, as drivers make them
-  std::vector<uint8_t> pixels;
+  sim::ZeroedBytes pixels;
   Texture* container = nullptr;  // a texture's level: references are the texture's
   bool locked = false;
   bool lockable = true;  // depth surfaces and render targets made not lockable: false
