@@ -89,3 +89,12 @@ function(ostrelle_add_sanitizer_fail_patterns)
     set_property(TEST ${test} APPEND PROPERTY FAIL_REGULAR_EXPRESSION ${OSTRELLE_SANITIZER_REPORTS})
   endforeach()
 endfunction()
+
+# The standard library's headers most of the code includes, read once for a target instead
+# of once a file: about half of a product file's compile. The DLL's own build (win32) reads
+# them as each file includes them, so a file that leaves one out still fails there.
+function(ostrelle_precompile_standard_headers target)
+  foreach(header algorithm array atomic cmath cstdint cstdio cstring functional map memory mutex string string_view vector)
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<${header}>>")
+  endforeach()
+endfunction()
