@@ -98,3 +98,46 @@ function(ostrelle_precompile_standard_headers target)
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<${header}>>")
   endforeach()
 endfunction()
+
+# Compiling the product's files in batches, 16 to a compiler run, reads the headers they share
+# once a batch instead of once a file: most of a file's compile is those headers, and the
+# product is compiled in every world. Only the files given are batched; the rest of the
+# target (Windows glue, which brings <windows.h> and its macros, the decoders that define
+# their library's implementation) compiles alone. A file whose file-local names clash with
+# another's in its batch is listed in OSTRELLE_COMPILED_ALONE with the name, or has the name
+# renamed; a new file that breaks a batch with a "redefinition" is told so by the compiler.
+# What no compiler tells: two files' file-local functions of one name but other parameters
+# become one overload set in a batch. File-local helpers keep names of their file's own.
+set(OSTRELLE_COMPILED_ALONE
+  data/Ini.cpp                            # Parsed holds file-local types (gcc's subobject-linkage)
+  games/Bumble.cpp                        # Pressed
+  games/SpaceMonkey.cpp                   # kPi, kHelpMs
+  games/Uranus.cpp                        # kPi, Sin
+  host/GameState.cpp                      # FindPlayerPed, brought in by another file's using
+  phone/shell/GlassCracks.cpp             # WithAlpha
+  radar3d/RoadGraph.cpp                   # DistanceSq
+  radar3d/RouteSearch.cpp                 # DistanceSq
+  radar3d/TileMesh.cpp                    # kDefaultMaxPrimitives
+  trainer/animation/AnimationHotkeys.cpp  # g, State
+  trainer/animation/AnimationPlayer.cpp   # g, State
+  trainer/animation/AnimationSequencer.cpp # g, kMaxSpeed
+  trainer/pages/VehiclesPage.cpp          # g_filter
+  trainer/preview/ModelPreviewScene.cpp   # g
+)
+function(ostrelle_batch_sources target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(batched)
+  foreach(file IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
+    list(APPEND batched ${file})
+  endforeach()
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE absolute)
+    cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    if(NOT absolute IN_LIST batched OR relative IN_LIST OSTRELLE_COMPILED_ALONE)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
