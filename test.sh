@@ -20,33 +20,42 @@ fi
 ./tools/setup.sh
 source tools/builds.sh
 
-# Runs a world's suites with ctest (further arguments go to ctest) and says how long they took.
+# Runs a world's suites with ctest (further arguments go to ctest) and says how long they took;
+# fails when one failed.
 status=0
 run_suites() {
-  local world=$1 start=$SECONDS
+  local world=$1 start=$SECONDS result=0
   shift
   echo "test: $world"
-  (cd "build/$world" && ctest --output-on-failure -j"$JOBS" "$@") || status=1
+  (cd "build/$world" && ctest --output-on-failure -j"$JOBS" "$@") || result=1
   echo "test: $world took $((SECONDS - start)) s"
+  return $result
 }
 
 if [ -n "$fuzz_minutes" ]; then
   build_world native-asan ostrelle_fuzz
   # ctest's own time limit must not end a long run before the fuzzers' does.
   export OSTRELLE_FUZZ_SECONDS=$((fuzz_minutes * 60))
-  run_suites native-asan -R '^fuzz_' --timeout $((OSTRELLE_FUZZ_SECONDS + 300))
+  run_suites native-asan -R '^fuzz_' --timeout $((OSTRELLE_FUZZ_SECONDS + 300)) || status=1
   exit $status
 fi
 
 # The layers first: it takes a second and needs no build.
 tools/check-layers.sh || status=1
 worlds=(native win32 win64 native-asan)
+build_worlds "${worlds[@]}"
+# The worlds' suites run side by side, each world's output whole once it is done: the shorter
+# ones (the Windows worlds' wait on wine as much as they compute) take the cores the
+# sanitizer world's would leave idle between its last long tests.
+declare -A suites
 for world in "${worlds[@]}"; do
-  start=$SECONDS
-  build_world "$world"
-  echo "build: $world took $((SECONDS - start)) s"
+  run_suites "$world" > "build/$world/suites.log" 2>&1 &
+  suites[$world]=$!
 done
-for world in "${worlds[@]}"; do run_suites "$world"; done
+for world in "${worlds[@]}"; do
+  wait "${suites[$world]}" || status=1
+  cat "build/$world/suites.log"
+done
 # The pictures the tests kept for people to look at (the win64 drawing tests' among them).
 for pictures in build/*/pictures; do
   [ -d "$pictures" ] && echo "test: pictures in $(pwd)/$pictures ($(ls "$pictures" | wc -l) files)"

@@ -17,18 +17,40 @@ toolchain_of() {
 }
 
 # Configures build/<world> when it has never been configured; cmake re-runs itself later
-# when a CMakeLists.txt changes. Targets after the world build only those (and what they
-# need); without any, everything.
-build_world() {
+# when a CMakeLists.txt changes.
+configure_world() {
   local world=$1 dir="$ROOT/build/$1"
-  shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     # shellcheck disable=SC2046
     cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release $(toolchain_of "$world") >/dev/null
   fi
+}
+
+# Targets after the world build only those (and what they need); without any, everything.
+build_world() {
+  local world=$1 dir="$ROOT/build/$1"
+  shift
+  configure_world "$world"
   if [ $# -gt 0 ]; then
     cmake --build "$dir" -j"$JOBS" --target "$@"
   else
     cmake --build "$dir" -j"$JOBS"
   fi
+}
+
+# Builds every world given, all at once, sharing JOBS jobs (make's job server): a world's
+# steps that run alone (its links, the files it generates one after another) leave the
+# other cores to another world's compiles instead of idle. Each world's output comes whole
+# when it is done, with the time it took.
+build_worlds() {
+  local world
+  for world in "$@"; do configure_world "$world"; done
+  {
+    echo "all: $*"
+    for world in "$@"; do
+      printf '%s:\n\t+@start=$$(date +%%s); cmake --build "%s" && echo "build: %s took $$(($$(date +%%s) - start)) s"\n' \
+        "$world" "$ROOT/build/$world" "$world"
+    done
+  } > "$ROOT/build/worlds.mk"
+  make --no-print-directory -k --output-sync=recurse -j"$JOBS" -f "$ROOT/build/worlds.mk"
 }
