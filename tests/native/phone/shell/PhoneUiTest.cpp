@@ -191,13 +191,13 @@ TEST(KineticScroll, EachScreenKeepsItsOwnPlaceAndTheListIsCutToTheBand) {
 // [SECTION] The scroll bar
 
 // The bar's two rectangles at x 314 and 314.5, or nulls.
-struct Bar {
+struct PhoneUiBar {
   const sim::DrawItem* dark = nullptr;
   const sim::DrawItem* light = nullptr;
 };
 
-Bar FindBar(const sim::DisplayList& list) {
-  Bar bar;
+PhoneUiBar FindBar(const sim::DisplayList& list) {
+  PhoneUiBar bar;
   for (const sim::DrawItem& item : list.items) {
     if (item.op != sim::DrawOp::Rect) continue;
     if (testsupport::Near(item.x[0], 314) && testsupport::Near(item.x[1], 317.5f)) bar.dark = &item;
@@ -251,7 +251,7 @@ TEST_P(ScrollBar, ShowsWhileTheListMoves) {
     w.Frame({}, c.afterMs);
     PhoneUi::ScrollArea(kTop, kBottom, c.content);
     const sim::DisplayList list = w.List();
-    const Bar bar = FindBar(list);
+    const PhoneUiBar bar = FindBar(list);
     ASSERT_EQ(bar.dark != nullptr, c.shown);
     ASSERT_EQ(bar.light != nullptr, c.shown);
     if (!c.shown) return;
@@ -499,15 +499,15 @@ TEST(NavBar, TheTitleIsCutShorterBesideButtons) {
   });
 }
 
-const PhoneUi::Tab kTabs[4] = {{"g_world", "World"}, {"g_alarm", "Alarm"}, {"g_call", "Call"}, {"g_back", "Back"}};
+const PhoneUi::Tab kPhoneUiTabs[4] = {{"g_world", "World"}, {"g_alarm", "Alarm"}, {"g_call", "Call"}, {"g_back", "Back"}};
 
-struct TabCase {
+struct PhoneUiTabCase {
   const char* name;
   testsupport::Pointer tap;
   int result;
 };
 
-const TabCase kTabCases[] = {
+const PhoneUiTabCase kTabCases[] = {
     {"another tab gives its index", Tap(200, 450), 2},
     {"the selected tab gives -1", Tap(100, 450), -1},
     {"the first tab", Tap(1, 470), 0},
@@ -515,23 +515,23 @@ const TabCase kTabCases[] = {
     {"no click nothing", {}, -1},
 };
 
-class TabBarReturns : public ::testing::TestWithParam<TabCase> {};
+class TabBarReturns : public ::testing::TestWithParam<PhoneUiTabCase> {};
 
 TEST_P(TabBarReturns, TheTappedTab) {
   IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(GetParam().tap);
-    EXPECT_EQ(PhoneUi::TabBar(kTabs, 4, 1), GetParam().result);
+    EXPECT_EQ(PhoneUi::TabBar(kPhoneUiTabs, 4, 1), GetParam().result);
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TabBarReturns, ::testing::ValuesIn(kTabCases), testsupport::RowName<TabCase>);
+INSTANTIATE_TEST_SUITE_P(Table, TabBarReturns, ::testing::ValuesIn(kTabCases), testsupport::RowName<PhoneUiTabCase>);
 
 TEST(TabBar, TheSelectedCellIsLitAndAPressedOneBrightens) {
   IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(Press(200, 450));
-    PhoneUi::TabBar(kTabs, 4, 1);
+    PhoneUi::TabBar(kPhoneUiTabs, 4, 1);
     const sim::DisplayList list = w.List();
     EXPECT_NE(FindRect(list, 0, 431, 320, 49), nullptr);
     ASSERT_NE(FindRect(list, 83, 434, 74, 43), nullptr);
@@ -541,13 +541,13 @@ TEST(TabBar, TheSelectedCellIsLitAndAPressedOneBrightens) {
       const sim::DrawItem* icon = testsupport::FindBox(list, sim::DrawOp::Sprite, 80.0f * i + 26, 434, 28, 28);
       ASSERT_NE(icon, nullptr) << i;
       EXPECT_EQ(icon->colour, icons[i]) << i;
-      const sim::DrawItem* label = FindText(list, kTabs[i].label);
+      const sim::DrawItem* label = FindText(list, kPhoneUiTabs[i].label);
       ASSERT_NE(label, nullptr);
       EXPECT_FLOAT_EQ(label->x[0], 80.0f * i + 40);
       EXPECT_EQ(label->font.colour, i == 1 ? 0xFFFFFFFFu : Shell().theme.dimGrey);
     }
     w.Frame();
-    EXPECT_EQ(PhoneUi::TabBar(kTabs, 0, 0), -1);
+    EXPECT_EQ(PhoneUi::TabBar(kPhoneUiTabs, 0, 0), -1);
     EXPECT_EQ(w.List().items.size(), 2u) << "no tabs: the band and its line only";
   });
 }
