@@ -21,7 +21,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-std::string Fixture(const TempDir& dir, const std::string& text) {
+std::string IniFixture(const TempDir& dir, const std::string& text) {
   const std::string path = dir / "case.ini";
   std::filesystem::remove(path);
   if (text != inicases::kNoFile) WriteFile(path, text);
@@ -33,13 +33,13 @@ TEST(Ini, LookupsGiveWhatTheProfileCallsGive) {
   std::vector<inicases::ReadCase> cases = inicases::kReadCases;
   cases.push_back(inicases::kUtf8MarkCase);
   for (const inicases::ReadCase& c : cases) {
-    EXPECT_EQ(Ini::ReadRaw(Fixture(dir, c.file), c.section, c.key, c.def, 512), c.expected) << c.name;
+    EXPECT_EQ(Ini::ReadRaw(IniFixture(dir, c.file), c.section, c.key, c.def, 512), c.expected) << c.name;
   }
 }
 
 TEST(Ini, AFileReadOnceAnswersAsItWasWhenRead) {
   TempDir dir;
-  const std::string path = Fixture(dir, "[A]\r\nx=1\r\n");
+  const std::string path = IniFixture(dir, "[A]\r\nx=1\r\n");
   const Ini::File file = Ini::ReadFile(path);
   ASSERT_TRUE(Ini::WriteString(path, "A", "x", "2"));
   EXPECT_EQ(Ini::ReadString(file, "A", "x", "-"), "1");
@@ -53,7 +53,7 @@ TEST(Ini, AFileReadOnceAnswersAsItWasWhenRead) {
 
 TEST(Ini, ReadStringTrimsSpacesAndTabsAfterTheQuotesGo) {
   TempDir dir;
-  const std::string path = Fixture(dir, inicases::kTricky);
+  const std::string path = IniFixture(dir, inicases::kTricky);
   EXPECT_EQ(Ini::ReadString(path, "Phone", "Quoted", "-"), "spaced");
   EXPECT_EQ(Ini::ReadString(path, "Phone", "Nothing", " \tdef\t "), "def");
 }
@@ -61,7 +61,7 @@ TEST(Ini, ReadStringTrimsSpacesAndTabsAfterTheQuotesGo) {
 TEST(Ini, SectionsAndTheirEntries) {
   TempDir dir;
   for (const inicases::SectionCase& c : inicases::kSectionCases) {
-    const std::string path = Fixture(dir, c.file);
+    const std::string path = IniFixture(dir, c.file);
     EXPECT_EQ(Ini::ReadSection(path, c.section), c.pairs) << c.name;
     EXPECT_EQ(Ini::SectionHasEntries(path, c.section), c.hasEntries) << c.name;
     bool cut = true;
@@ -99,7 +99,7 @@ TEST(Ini, ASectionSaysWhenTheBufferCutIt) {
   };
   TempDir dir;
   for (const auto& c : cases) {
-    const Ini::File file = Ini::ReadFile(Fixture(dir, c.file));
+    const Ini::File file = Ini::ReadFile(IniFixture(dir, c.file));
     bool cut = !c.cut;
     const std::string section = c.file == inicases::kTricky ? "Phone" : "Long";
     EXPECT_EQ(Ini::ReadSection(file, section, &cut).size(), c.pairs) << c.name;
@@ -109,7 +109,7 @@ TEST(Ini, ASectionSaysWhenTheBufferCutIt) {
 
 TEST(Ini, ALongSectionIsCutWhereTheBufferEnds) {
   TempDir dir;
-  const Ini::Pairs pairs = Ini::ReadSection(Fixture(dir, inicases::LongSection()), "Long");
+  const Ini::Pairs pairs = Ini::ReadSection(IniFixture(dir, inicases::LongSection()), "Long");
   // Each line takes 101 bytes with its terminator: 648 fit whole (65,448 bytes); of the 88
   // left, the 649th line's "k648=" takes 5 and its value 81 and a terminator, and the
   // list's own terminator the last byte.
@@ -121,9 +121,9 @@ TEST(Ini, ALongSectionIsCutWhereTheBufferEnds) {
 TEST(Ini, SectionNamesAndPresence) {
   TempDir dir;
   for (const inicases::NamesCase& c : inicases::kNamesCases) {
-    EXPECT_EQ(Ini::SectionNames(Fixture(dir, c.file)), c.names) << c.name;
+    EXPECT_EQ(Ini::SectionNames(IniFixture(dir, c.file)), c.names) << c.name;
   }
-  const std::string path = Fixture(dir, inicases::kTricky);
+  const std::string path = IniFixture(dir, inicases::kTricky);
   EXPECT_TRUE(Ini::HasSection(path, "comments"));
   EXPECT_FALSE(Ini::HasSection(path, "Nowhere"));
   EXPECT_TRUE(Ini::HasKey(path, "Phone", "bare")) << "a key without a value is there";
@@ -135,7 +135,7 @@ TEST(Ini, SectionNamesAndPresence) {
 TEST(Ini, WritesKeepEveryOtherByte) {
   TempDir dir;
   for (const inicases::WriteCase& c : inicases::kWriteCases) {
-    const std::string path = Fixture(dir, c.before);
+    const std::string path = IniFixture(dir, c.before);
     ASSERT_TRUE(Ini::WriteString(path, c.section, c.key, c.value)) << c.name;
     EXPECT_EQ(ReadFile(path), c.after) << c.name;
     EXPECT_FALSE(std::filesystem::exists(path + ".new")) << c.name;
@@ -144,7 +144,7 @@ TEST(Ini, WritesKeepEveryOtherByte) {
 
 TEST(Ini, AFailedWriteLeavesTheFileAsItWas) {
   TempDir dir;
-  const std::string path = Fixture(dir, "[A]\r\nx=1\r\n");
+  const std::string path = IniFixture(dir, "[A]\r\nx=1\r\n");
   std::filesystem::create_directory(path + ".new");  // the new copy cannot be made
   EXPECT_FALSE(Ini::WriteString(path, "A", "x", "2"));
   EXPECT_EQ(ReadFile(path), "[A]\r\nx=1\r\n");
@@ -154,7 +154,7 @@ TEST(Ini, AFailedWriteLeavesTheFileAsItWas) {
 // what is written in the code page lands in the file as its UTF-16 character.
 TEST(Ini, AUtf16FileKeepsWhatTheCodePageLacks) {
   TempDir dir;
-  const std::string path = Fixture(dir, inicases::Utf16(u"[A]\r\nx=\u263A\r\n"));
+  const std::string path = IniFixture(dir, inicases::Utf16(u"[A]\r\nx=\u263A\r\n"));
   EXPECT_EQ(Ini::ReadString(path, "A", "x", "-"), "?");
   ASSERT_TRUE(Ini::WriteString(path, "A", "y", "\x93q\x94"));
   ASSERT_TRUE(Ini::AppendText(path, "\n[B]\nz=\x80\n"));
@@ -177,7 +177,7 @@ TEST(Ini, AppendedTextTakesTheFilesLineBreaks) {
       {"big-endian UTF-16", inicases::Utf16Be(u"[A]\rx=1\r"), inicases::Utf16Be(u"[A]\rx=1\r\r[B]\rz=1\r")},
   };
   for (const auto& c : cases) {
-    const std::string path = Fixture(dir, c.before);
+    const std::string path = IniFixture(dir, c.before);
     ASSERT_TRUE(Ini::AppendText(path, "\n[B]\nz=1\n")) << c.name;
     EXPECT_EQ(ReadFile(path), c.after) << c.name;
     EXPECT_EQ(Ini::ReadString(path, "B", "z", "-"), "1") << c.name;
@@ -192,7 +192,7 @@ TEST(Ini, WritesRoundTripOnRandomFiles) {
   const char* values[] = {"1", "v", "a b", "x=y", "\x92", "", "'q"};
   for (int file = 0; file < 250; ++file) {
     const std::string text = inicases::RandomFile(random);
-    const std::string path = Fixture(dir, text);
+    const std::string path = IniFixture(dir, text);
     for (int write = 0; write < 3; ++write) {
       const char* section = sections[random() % std::size(sections)];
       const char* key = keys[random() % std::size(keys)];
@@ -209,7 +209,7 @@ TEST(Ini, AHeaderWithABlankBeforeItsNulIsAskedForAsTheSectionItNames) {
   // "[B \0]" lists as "B ", but a lookup trims what it is asked: "B " reaches the first [B],
   // which is where the write goes.
   TempDir dir;
-  const std::string path = Fixture(dir, std::string("[B]\n[B \0]\nkey\n", 15));
+  const std::string path = IniFixture(dir, std::string("[B]\n[B \0]\nkey\n", 15));
   EXPECT_EQ(inicases::CheckWrite(path, "B", "x", "v"), "");
   EXPECT_EQ(ReadFile(path), std::string("[B]\nx=v\n[B \0]\nkey\n", 19));
 }

@@ -43,7 +43,7 @@ const std::vector<Dictionary> kDictionaries = {
 };
 
 // The mean difference of two columns (or rows), channel by channel.
-double Step(const std::vector<uint32_t>& pixels, int width, int height, bool columns, int a, int b) {
+double MeanDifference(const std::vector<uint32_t>& pixels, int width, int height, bool columns, int a, int b) {
   double sum = 0;
   const int count = columns ? height : width;
   for (int i = 0; i < count; ++i) {
@@ -81,11 +81,11 @@ TEST_P(ArcadeDictionaries, HoldEverySpriteAndTileTheirGrounds) {
       const std::vector<uint32_t>& pixels = texture.levels[0];
       const int w = texture.width, h = texture.height;
       double inside = 0;
-      for (int i = 0; i + 1 < w; ++i) inside = std::max(inside, Step(pixels, w, h, true, i, i + 1));
-      EXPECT_LE(Step(pixels, w, h, true, w - 1, 0), inside) << sprite << ": right edge into left";
+      for (int i = 0; i + 1 < w; ++i) inside = std::max(inside, MeanDifference(pixels, w, h, true, i, i + 1));
+      EXPECT_LE(MeanDifference(pixels, w, h, true, w - 1, 0), inside) << sprite << ": right edge into left";
       inside = 0;
-      for (int i = 0; i + 1 < h; ++i) inside = std::max(inside, Step(pixels, w, h, false, i, i + 1));
-      EXPECT_LE(Step(pixels, w, h, false, h - 1, 0), inside) << sprite << ": bottom edge into top";
+      for (int i = 0; i + 1 < h; ++i) inside = std::max(inside, MeanDifference(pixels, w, h, false, i, i + 1));
+      EXPECT_LE(MeanDifference(pixels, w, h, false, h - 1, 0), inside) << sprite << ": bottom edge into top";
     }
   }
 }

@@ -32,7 +32,6 @@ using games::SpaceMonkeyState;
 using games::Uranus;
 using games::UranusState;
 using games::Zarozir;
-using testsupport::At;
 using testsupport::GameHarness;
 using testsupport::Printed;
 using testsupport::GameKey;
@@ -44,7 +43,7 @@ struct Session {
   const char* name;
   size_t row;          // of the game table
   std::string script;  // the phone comes out at frame 5, the game is launched at frame 10
-  std::vector<At> acts;
+  std::vector<testsupport::At> acts;
   uint64_t relaunch;   // the game launched again, to show its table
   uint64_t end;
   std::string storeLine;               // the start of the data file's line
@@ -123,7 +122,7 @@ TEST_P(ArcadeSessions, KeepTheInitialsInTheDataFileAndShowThemOnTheNextLaunch) {
     });
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n" + c.script, error)) << error;
-    std::vector<At> at = c.acts;
+    std::vector<testsupport::At> at = c.acts;
     at.push_back({10, Launch(c.row)});
     at.push_back({c.relaunch, Launch(c.row)});
     s.PlayTo(c.relaunch, at);
@@ -316,15 +315,15 @@ struct Placed {
   float x, y;  // playfield units
 };
 
-struct Screen {
+struct ArcadeSessionScreen {
   const char* name;
   std::function<void(GameHarness&)> reach;  // its last step draws the screen
   std::vector<std::string> layers;          // each drawn wholly before the next
   std::vector<Placed> texts;
 };
-void PrintTo(const Screen& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ArcadeSessionScreen& c, std::ostream* os) { *os << c.name; }
 
-const std::vector<Screen> kScreens = {
+const std::vector<ArcadeSessionScreen> kArcadeSessionScreens = {
     {"Zarozir's menu", [](GameHarness& h) {
        h.Start<Zarozir>();
        EXPECT_TRUE(h.Step());
@@ -411,10 +410,10 @@ const std::vector<Screen> kScreens = {
      {"bstars"}, {{"HI-SCORE", 224, 176}, {"1000", 368, 208}, {"O", 80, 208}, {"Backspace Back", 40, 20}}},
 };
 
-class ArcadeScreens : public ::testing::TestWithParam<Screen> {};
+class ArcadeScreens : public ::testing::TestWithParam<ArcadeSessionScreen> {};
 
 TEST_P(ArcadeScreens, DrawTheirLayersInOrderAndTheirTextsInPlaceInsideThePhonesScreen) {
-  const Screen c = GetParam();
+  const ArcadeSessionScreen c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     c.reach(h);
@@ -457,6 +456,6 @@ TEST_P(ArcadeScreens, DrawTheirLayersInOrderAndTheirTextsInPlaceInsideThePhonesS
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ArcadeScreens, ::testing::ValuesIn(kScreens), testsupport::RowName<Screen>);
+INSTANTIATE_TEST_SUITE_P(Table, ArcadeScreens, ::testing::ValuesIn(kArcadeSessionScreens), testsupport::RowName<ArcadeSessionScreen>);
 
 }  // namespace

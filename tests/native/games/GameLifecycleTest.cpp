@@ -24,7 +24,6 @@
 namespace {
 
 using games::TestGame;
-using testsupport::At;
 using testsupport::PhoneSession;
 
 // The session: the phone out at frame 5, the test game launched at frame 10.
@@ -37,19 +36,19 @@ void WriteArcade(sim::SimGame& game) {
 }
 
 // A tap on the Games screen.
-void Launch(sim::SimGame&) {
+void GameLifecycleLaunch(sim::SimGame&) {
   g_phone.screen = ScreenId::Games;
   ASSERT_TRUE(GamesApp::Launch(games::kTestGameEntry));
 }
 
 // The pointer on the handset's home button (its place on the flat handset's picture).
-void OnHome(sim::SimGame&) {
+void GameLifecycleOnHome(sim::SimGame&) {
   const float w = PhoneCanvas::Scale() * 320 / 0.8372f;
   InputCapture::SetCursor(Shell().canvasOriginX - 0.0814f * w + 0.5f * w,
                           Shell().canvasOriginY - 0.12791f * 2 * w + 0.82171f * 2 * w);
 }
 
-struct EndCase {
+struct GameLifecycleEndCase {
   const char* name;
   std::string script;  // beyond taking the phone out; what it does lands in frame kEvent
   std::function<void(sim::SimGame&)> act;  // just before frame actFrame
@@ -57,7 +56,7 @@ struct EndCase {
   uint64_t actFrame = kEvent;
 };
 
-const std::vector<EndCase> kEnds = {
+const std::vector<GameLifecycleEndCase> kGameLifecycleEnds = {
     {"Backspace: the game answers false", "20 press Backspace", {}, false},
     {"a call", "", [](sim::SimGame&) {
        g_phone.inCall = true;
@@ -66,23 +65,23 @@ const std::vector<EndCase> kEnds = {
     {"the phone put away", "", [](sim::SimGame&) { PhoneFrame::PutAway(); }, false},
     {"the phone locked", "", [](sim::SimGame&) { PhoneShell::Lock(); }, false},
     // A click lands when the button comes up.
-    {"the home button", "19 click left", OnHome, false, kEvent - 2},
+    {"the home button", "19 click left", GameLifecycleOnHome, false, kEvent - 2},
     {"Escape", "20 press Escape", {}, false},
-    {"another launch", "", Launch, true},
+    {"another launch", "", GameLifecycleLaunch, true},
 };
 
-class Ends : public ::testing::TestWithParam<EndCase> {};
+class Ends : public ::testing::TestWithParam<GameLifecycleEndCase> {};
 
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST_P(Ends, DestroyTheGameOnceAndItIsNeverSteppedAgain) {
-  const EndCase c = GetParam();
+  const GameLifecycleEndCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     PhoneSession s({}, WriteArcade);
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n" + c.script, error)) << error;
     TestGame::Census& counts = TestGame::Counts();
-    std::vector<At> at = {{kLaunch, Launch}};
+    std::vector<testsupport::At> at = {{kLaunch, GameLifecycleLaunch}};
     if (c.act) at.push_back({c.actFrame, c.act});
     s.PlayTo(kEvent, at);
     ASSERT_EQ(counts.made, 1);
@@ -107,14 +106,14 @@ TEST_P(Ends, DestroyTheGameOnceAndItIsNeverSteppedAgain) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Ends, ::testing::ValuesIn(kEnds), testsupport::RowName<EndCase>);
+INSTANTIATE_TEST_SUITE_P(Table, Ends, ::testing::ValuesIn(kGameLifecycleEnds), testsupport::RowName<GameLifecycleEndCase>);
 
 TEST(GameLifecycle, TheFirstStepAfterTheAlarmRangIs100Milliseconds) {
   EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s({}, WriteArcade);
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n12 down Right", error)) << error;
-    s.PlayTo(20, {{kLaunch, Launch}});
+    s.PlayTo(20, {{kLaunch, GameLifecycleLaunch}});
     const auto x = [] { return static_cast<TestGame*>(g_phone.overlay)->state.x; };
     const float before = x();
     s.PlayTo(21);

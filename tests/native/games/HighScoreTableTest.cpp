@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Place, ::testing::ValuesIn(kPlaces), testsupport
 // [SECTION] Typing initials
 
 // One frame of input, by the keys held.
-games::GameInput Keys(const std::string& held) {
+games::GameInput HighScoreTableKeys(const std::string& held) {
   games::GameInput input{};
   for (const char k : held) {
     if (k == 'U') input.up = true;
@@ -288,12 +288,12 @@ TEST_P(Typing, MovesTheLetterAndConfirmsByTheTablesKeys) {
   HighScores::BeginInitials(entry, row);
   uint32_t now = 0xFFFFFF00u;  // across the clock's wrap
   for (const std::string& held : c.frames) {
-    EXPECT_FALSE(HighScores::TypeInitials(entry, table, *c.rules, Keys(held), now));
+    EXPECT_FALSE(HighScores::TypeInitials(entry, table, *c.rules, HighScoreTableKeys(held), now));
     now += testsupport::kGameStepMs;
   }
   EXPECT_EQ(games::kInitialsAlphabet[static_cast<size_t>(entry.letter)], c.letter);
   // One more frame with nothing held writes the letter where the name stands.
-  HighScores::TypeInitials(entry, table, *c.rules, Keys(""), now);
+  HighScores::TypeInitials(entry, table, *c.rules, HighScoreTableKeys(""), now);
   EXPECT_EQ(table[static_cast<size_t>(row)].name, c.typed);
   EXPECT_EQ(entry.editRow, row) << "still typing";
 }
@@ -314,7 +314,7 @@ HighScoreTable EnterJoe(const HighScoreRules& rules, int32_t score, int32_t leve
   uint32_t now = 5000;
   const auto frame = [&](const std::string& held) {
     now += testsupport::kGameStepMs;
-    return HighScores::TypeInitials(entry, table, rules, Keys(held), now);
+    return HighScores::TypeInitials(entry, table, rules, HighScoreTableKeys(held), now);
   };
   frame("");
   int confirms = 0;

@@ -26,7 +26,7 @@ using testsupport::GameKey;
 using testsupport::Printed;
 
 // A game in play after the menu's PLAY, before its first play step.
-SpaceMonkey& InPlay(GameHarness& h) {
+SpaceMonkey& SpaceMonkeyInPlay(GameHarness& h) {
   SpaceMonkey& game = h.Start<SpaceMonkey>();
   EXPECT_TRUE(h.Press(&GameInput::fire));
   EXPECT_EQ(game.state.screen, SpaceMonkeyState::Play);
@@ -55,16 +55,16 @@ int ActiveVolleyShots(const SpaceMonkeyState& s) {
 
 // [SECTION] One play step
 
-struct Situation {
+struct SpaceMonkeySituation {
   const char* name;
   std::function<void(SpaceMonkeyState&)> set;  // after the calm, with the step's clock
   std::vector<GameKey> keys;                   // held for the step
   std::function<void(const SpaceMonkeyState&)> expect;
 };
-void PrintTo(const Situation& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpaceMonkeySituation& c, std::ostream* os) { *os << c.name; }
 
 // Level flight at y 224 on a flat path.
-void Flat(SpaceMonkeyState& s) {
+void SpaceMonkeyFlat(SpaceMonkeyState& s) {
   s.centreY = 224.0f;
   s.amplitude = 0.0f;
 }
@@ -79,7 +79,7 @@ std::function<void(SpaceMonkeyState&)> Catch(int32_t kind) {
   };
 }
 
-const std::vector<Situation> kSituations = {
+const std::vector<SpaceMonkeySituation> kSpaceMonkeySituations = {
     // The trigger.
     {"a free trigger fires one volley from the ship's nose", {}, {&GameInput::fire},
      [](const SpaceMonkeyState& s) {
@@ -162,7 +162,7 @@ const std::vector<Situation> kSituations = {
     // UFO fire.
     {"a UFO beyond x 320 fires at 1.5 times its speed",
      [](SpaceMonkeyState& s) {
-       Flat(s);
+       SpaceMonkeyFlat(s);
        s.ufos[2] = Ufo(340, 2);
      },
      {},
@@ -174,13 +174,13 @@ const std::vector<Situation> kSituations = {
      }},
     {"a UFO at x 320 or less does not fire",
      [](SpaceMonkeyState& s) {
-       Flat(s);
+       SpaceMonkeyFlat(s);
        s.ufos[0] = Ufo(321, 2);
      },
      {}, [](const SpaceMonkeyState& s) { EXPECT_FALSE(s.ufoShotOut); }},
     {"one UFO shot at a time",
      [](SpaceMonkeyState& s) {
-       Flat(s);
+       SpaceMonkeyFlat(s);
        s.ufos[0] = Ufo(400, 1);
        s.ufos[1] = Ufo(450, 1);
      },
@@ -230,7 +230,7 @@ const std::vector<Situation> kSituations = {
     // Shooting UFOs.
     {"a shot downs a UFO for 100",
      [](SpaceMonkeyState& s) {
-       Flat(s);
+       SpaceMonkeyFlat(s);
        s.ufos[1] = Ufo(200, 1);
        s.volleys[7].shots[0] = {true, 185, 224};
      },
@@ -245,7 +245,7 @@ const std::vector<Situation> kSituations = {
      }},
     {"the eighth kill releases the waiting power-up where the UFO was",
      [](SpaceMonkeyState& s) {
-       Flat(s);
+       SpaceMonkeyFlat(s);
        s.kills = 7;
        s.ufos[1] = Ufo(200, 1);
        s.volleys[7].shots[0] = {true, 185, 224};
@@ -258,7 +258,7 @@ const std::vector<Situation> kSituations = {
      }},
     {"an eighth kill with the chain done releases nothing",
      [](SpaceMonkeyState& s) {
-       Flat(s);
+       SpaceMonkeyFlat(s);
        s.kills = 7;
        s.powerUp = SpaceMonkeyState::AllCollected;
        s.ufos[1] = Ufo(200, 1);
@@ -413,13 +413,13 @@ const std::vector<Situation> kSituations = {
      [](const SpaceMonkeyState& s) { EXPECT_EQ(s.screen, SpaceMonkeyState::Play); }},
 };
 
-class SpaceMonkeyPlayStep : public ::testing::TestWithParam<Situation> {};
+class SpaceMonkeyPlayStep : public ::testing::TestWithParam<SpaceMonkeySituation> {};
 
 TEST_P(SpaceMonkeyPlayStep, DoesWhatTheSituationAsks) {
-  const Situation c = GetParam();
+  const SpaceMonkeySituation c = GetParam();
   IN_RESET_PROCESS([c] {
     GameHarness h;
-    SpaceMonkey& game = InPlay(h);
+    SpaceMonkey& game = SpaceMonkeyInPlay(h);
     SpaceMonkeyState& s = game.state;
     s.now += testsupport::kGameStepMs;  // the step to come's clock
     Calm(s);
@@ -430,14 +430,14 @@ TEST_P(SpaceMonkeyPlayStep, DoesWhatTheSituationAsks) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SpaceMonkeyPlayStep, ::testing::ValuesIn(kSituations), testsupport::RowName<Situation>);
+INSTANTIATE_TEST_SUITE_P(Table, SpaceMonkeyPlayStep, ::testing::ValuesIn(kSpaceMonkeySituations), testsupport::RowName<SpaceMonkeySituation>);
 
 // [SECTION] Ships lost
 
 TEST(SpaceMonkey, AHitShipExplodesComesBackAfter500MsBlinksTwoSecondsAndRestartsTheChain) {
   IN_RESET_PROCESS([] {
     GameHarness h;
-    SpaceMonkey& game = InPlay(h);
+    SpaceMonkey& game = SpaceMonkeyInPlay(h);
     SpaceMonkeyState& s = game.state;
     s.now += testsupport::kGameStepMs;
     Calm(s);
@@ -485,7 +485,7 @@ TEST(SpaceMonkey, AHitShipExplodesComesBackAfter500MsBlinksTwoSecondsAndRestarts
 TEST(SpaceMonkey, TheCameraFollowsSeventyBehindEasingAndStopsAtItsLimits) {
   IN_RESET_PROCESS([] {
     GameHarness h;
-    SpaceMonkey& game = InPlay(h);
+    SpaceMonkey& game = SpaceMonkeyInPlay(h);
     SpaceMonkeyState& s = game.state;
     float& camera = games::SpaceMonkeyCamera();
     camera = 0.0f;  // it eased towards the ship in the menu too
@@ -584,7 +584,7 @@ TEST(SpaceMonkey, HiScoreFromTheMenuShowsTheTableWithTheBackBoxForTenSeconds) {
 
 // A game ended with Backspace at the score, with the lives left; GAME OVER has just begun.
 SpaceMonkey& Ended(GameHarness& h, int32_t score, int32_t lives) {
-  SpaceMonkey& game = InPlay(h);
+  SpaceMonkey& game = SpaceMonkeyInPlay(h);
   game.state.score = score;
   game.state.lives = lives;
   EXPECT_TRUE(h.Press(&GameInput::back));

@@ -20,18 +20,13 @@ using games::TestGame;
 using games::TestGameState;
 using testsupport::GameHarness;
 
-constexpr float kNear = 0.01f;
+constexpr float kTestGameNear = 0.01f;
 
-int Count(const sim::DisplayList& list, sim::DrawOp op) {
+int TestGameCount(const sim::DisplayList& list, sim::DrawOp op) {
   return static_cast<int>(std::count_if(list.items.begin(), list.items.end(), [op](const sim::DrawItem& item) { return item.op == op; }));
 }
 
-bool Printed(const sim::DisplayList& list, std::string_view text) {
-  for (const sim::DrawItem& item : list.items) {
-    if (item.op == sim::DrawOp::Text && list.Text(item) == text) return true;
-  }
-  return false;
-}
+using testsupport::Printed;
 
 // Fresh game processes stay for the bodies below that still leave state no reset covers
 // (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
@@ -51,17 +46,17 @@ TEST(TestGame, TheShipFliesAtItsStepSpeedAndStaysInThePlayfield) {
     TestGame& game = h.Start<TestGame>();
     h.Hold(&GameInput::right);
     ASSERT_TRUE(h.Wait(10));
-    EXPECT_NEAR(game.state.x, 224 + 60, kNear) << "6 units a 20 ms step";
+    EXPECT_NEAR(game.state.x, 224 + 60, kTestGameNear) << "6 units a 20 ms step";
     const sim::DrawItem* ship = testsupport::FindSprite(h.Last(), games::kTestShip);
     ASSERT_NE(ship, nullptr);
-    EXPECT_NEAR(testsupport::QuadCentreX(*ship), 284, kNear);
-    EXPECT_NEAR(testsupport::QuadCentreY(*ship), 520, kNear);
+    EXPECT_NEAR(testsupport::QuadCentreX(*ship), 284, kTestGameNear);
+    EXPECT_NEAR(testsupport::QuadCentreY(*ship), 520, kTestGameNear);
     ASSERT_TRUE(h.Wait(40));
-    EXPECT_NEAR(game.state.x, 448 - 24, kNear) << "held at the edge";
+    EXPECT_NEAR(game.state.x, 448 - 24, kTestGameNear) << "held at the edge";
     h.Release(&GameInput::right);
     h.Hold(&GameInput::down);
     ASSERT_TRUE(h.Wait(40));
-    EXPECT_NEAR(game.state.y, 672 - 24, kNear);
+    EXPECT_NEAR(game.state.y, 672 - 24, kTestGameNear);
   });
 }
 
@@ -73,7 +68,7 @@ TEST(TestGame, FlyingThroughTheRoundsFirstCoinScoresTen) {
     ASSERT_TRUE(h.Step());
     coin = testsupport::FindSprite(h.Last(), games::kTestCoin);
     ASSERT_NE(coin, nullptr);
-    EXPECT_NEAR(testsupport::QuadCentreY(*coin), games::kTestFirstCoinY, kNear);
+    EXPECT_NEAR(testsupport::QuadCentreY(*coin), games::kTestFirstCoinY, kTestGameNear);
     h.Hold(&GameInput::up);
     // 30 steps up from 520 leave the ship 40 units short of the coin at 300, out of its
     // 36 units' reach; the 31st takes it.
@@ -139,10 +134,10 @@ TEST(TestGame, TheTimerShrinksAndTheHelpBoxShowsForThreeSeconds) {
       return -1.0f;
     };
     ASSERT_TRUE(h.Step());
-    EXPECT_NEAR(timerWidth(), 448, kNear);
+    EXPECT_NEAR(timerWidth(), 448, kTestGameNear);
     EXPECT_TRUE(Printed(h.Last(), "Arrows Move"));
     ASSERT_TRUE(h.Wait(150));
-    EXPECT_NEAR(timerWidth(), 224, kNear);
+    EXPECT_NEAR(timerWidth(), 224, kTestGameNear);
     EXPECT_FALSE(Printed(h.Last(), "Arrows Move"));
   });
 }
@@ -163,8 +158,8 @@ TEST(TestGame, WithoutItsDictionaryItPlaysWithRectanglesAndTextOnly) {
     TestGame& game = h.Start<TestGame>();
     EXPECT_EQ(game.state.slot, -1);
     ASSERT_TRUE(h.Step());
-    EXPECT_EQ(Count(h.Last(), sim::DrawOp::Quad), 0);
-    EXPECT_GT(Count(h.Last(), sim::DrawOp::Rect), 0);
+    EXPECT_EQ(TestGameCount(h.Last(), sim::DrawOp::Quad), 0);
+    EXPECT_GT(TestGameCount(h.Last(), sim::DrawOp::Rect), 0);
     EXPECT_TRUE(Printed(h.Last(), "0"));
   });
 }

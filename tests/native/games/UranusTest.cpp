@@ -27,7 +27,7 @@ using testsupport::GameKey;
 using testsupport::Printed;
 
 // A game in play after the menu's PLAY, before its first play step.
-Uranus& InPlay(GameHarness& h) {
+Uranus& UranusInPlay(GameHarness& h) {
   Uranus& game = h.Start<Uranus>();
   EXPECT_TRUE(h.Press(&GameInput::fire));
   EXPECT_EQ(game.state.screen, UranusState::Play);
@@ -35,7 +35,7 @@ Uranus& InPlay(GameHarness& h) {
 }
 
 // No wave for a long while and nothing in flight.
-void Calm(UranusState& s) {
+void UranusCalm(UranusState& s) {
   s.nextWave = s.now + 1000000;
   s.toSpawn = 0;
   s.aliens = {};
@@ -58,15 +58,15 @@ int ActiveShots(const UranusState& s) {
 
 // [SECTION] One play step
 
-struct Situation {
+struct UranusSituation {
   const char* name;
   std::function<void(UranusState&)> set;  // after the calm, with the step's clock
   std::vector<GameKey> keys;              // held for the step
   std::function<void(const UranusState&)> expect;
 };
-void PrintTo(const Situation& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UranusSituation& c, std::ostream* os) { *os << c.name; }
 
-const std::vector<Situation> kSituations = {
+const std::vector<UranusSituation> kUranusSituations = {
     {"Right turns the ship back", {}, {&GameInput::right},
      [](const UranusState& s) { EXPECT_NEAR(s.shipAngle, 90.0f - 1.325f, 1e-4f); }},
     {"Left turns it on", {}, {&GameInput::left},
@@ -286,16 +286,16 @@ const std::vector<Situation> kSituations = {
      [](const UranusState& s) { EXPECT_EQ(s.screen, UranusState::Menu); }},
 };
 
-class UranusPlayStep : public ::testing::TestWithParam<Situation> {};
+class UranusPlayStep : public ::testing::TestWithParam<UranusSituation> {};
 
 TEST_P(UranusPlayStep, DoesWhatTheSituationAsks) {
-  const Situation c = GetParam();
+  const UranusSituation c = GetParam();
   IN_RESET_PROCESS([c] {
     GameHarness h;
-    Uranus& game = InPlay(h);
+    Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
     s.now += testsupport::kGameStepMs;  // the step to come's clock
-    Calm(s);
+    UranusCalm(s);
     if (c.set) c.set(s);
     for (GameKey key : c.keys) h.Hold(key);
     ASSERT_TRUE(h.Step());
@@ -303,7 +303,7 @@ TEST_P(UranusPlayStep, DoesWhatTheSituationAsks) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UranusPlayStep, ::testing::ValuesIn(kSituations), testsupport::RowName<Situation>);
+INSTANTIATE_TEST_SUITE_P(Table, UranusPlayStep, ::testing::ValuesIn(kUranusSituations), testsupport::RowName<UranusSituation>);
 
 // [SECTION] Fire odds
 
@@ -320,12 +320,12 @@ TEST_P(UranusFireOdds, FollowTheLevel) {
   const Odds c = GetParam();
   IN_RESET_PROCESS([c] {
     GameHarness h;
-    Uranus& game = InPlay(h);
+    Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
     constexpr int kTrials = 4000;
     int fired = 0;
     for (int i = 0; i < kTrials; ++i) {
-      Calm(s);
+      UranusCalm(s);
       s.level = c.level;
       s.aliens[0] = Parked(95.0f, 100.0f);
       h.game.Clock().AdvanceClock(testsupport::kGameStepMs);
@@ -345,10 +345,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, UranusFireOdds,
 TEST(Uranus, AnAlienMoreThanTenDegreesOffTheShipNeverFires) {
   IN_RESET_PROCESS([] {
     GameHarness h;
-    Uranus& game = InPlay(h);
+    Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
     for (int i = 0; i < 200; ++i) {
-      Calm(s);
+      UranusCalm(s);
       s.level = 30;
       s.aliens[0] = Parked(100.5f, 100.0f);
       ASSERT_TRUE(h.Step());
@@ -377,21 +377,21 @@ std::vector<std::string> BlastNames() {
 TEST(Uranus, AHitShipExplodesInElevenFramesThenANewShipBlinksForTwoAndAHalfSeconds) {
   IN_RESET_PROCESS([] {
     GameHarness h;
-    Uranus& game = InPlay(h);
+    Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
     s.now += testsupport::kGameStepMs;
-    Calm(s);
+    UranusCalm(s);
     s.score = 50;
     s.health = 0;
     ASSERT_TRUE(h.Step());
     ASSERT_EQ(s.player, UranusState::Hit);
-    Calm(s);
+    UranusCalm(s);
     ASSERT_TRUE(h.Step());
     ASSERT_EQ(s.player, UranusState::Exploding);
     std::vector<std::string> shown;
     int steps = 0;
     while (s.player == UranusState::Exploding && steps < 100) {
-      Calm(s);
+      UranusCalm(s);
       ASSERT_TRUE(h.Step());
       const std::vector<std::string> pictures = Pictures(h.Last(), "explm");
       if (!pictures.empty()) {
@@ -409,12 +409,12 @@ TEST(Uranus, AHitShipExplodesInElevenFramesThenANewShipBlinksForTwoAndAHalfSecon
     EXPECT_EQ(s.invulnerableUntil, s.now + 2500);
     std::vector<int32_t> alphas;
     for (int i = 0; i < 6; ++i) {
-      Calm(s);
+      UranusCalm(s);
       ASSERT_TRUE(h.Step());
       alphas.push_back(s.shipAlpha);
     }
     EXPECT_EQ(alphas, (std::vector<int32_t>{205, 155, 105, 55, 5, 0}));
-    Calm(s);
+    UranusCalm(s);
     s.invulnerableUntil = s.now + testsupport::kGameStepMs;
     ASSERT_TRUE(h.Step());
     EXPECT_EQ(s.shipAlpha, 255) << "not blinking once the time is over";
@@ -425,16 +425,16 @@ TEST(Uranus, TheThirdShipLostShowsGameOverForThreeSecondsThenTheMenuOrTheEntry) 
   for (const int32_t score : {1000, 1001}) {
     IN_RESET_PROCESS([score] {
       GameHarness h;
-      Uranus& game = InPlay(h);
+      Uranus& game = UranusInPlay(h);
       UranusState& s = game.state;
       s.now += testsupport::kGameStepMs;
-      Calm(s);
+      UranusCalm(s);
       s.lives = 1;
       s.health = 0;
       s.score = score;
       int steps = 0;
       while (s.player != UranusState::Over && steps < 100) {
-        Calm(s);
+        UranusCalm(s);
         ASSERT_TRUE(h.Step());
         ++steps;
       }
@@ -458,14 +458,14 @@ TEST(Uranus, TheThirdShipLostShowsGameOverForThreeSecondsThenTheMenuOrTheEntry) 
 TEST(Uranus, ABlastShowsExplm02ToExplm12OnePerFrame) {
   IN_RESET_PROCESS([] {
     GameHarness h;
-    Uranus& game = InPlay(h);
+    Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
     s.now += testsupport::kGameStepMs;
-    Calm(s);
+    UranusCalm(s);
     s.blasts[0] = {1, 100.0f, 100.0f};
     std::vector<std::string> shown;
     for (int i = 0; i < 13; ++i) {
-      Calm(s);
+      UranusCalm(s);
       ASSERT_TRUE(h.Step());
       for (const std::string& name : Pictures(h.Last(), "explm")) shown.push_back(name);
     }
@@ -477,10 +477,10 @@ TEST(Uranus, ABlastShowsExplm02ToExplm12OnePerFrame) {
 TEST(Uranus, AWholeWarpDivesThroughTheCentreAndClimbsToTheNextLevelWithoutAWave) {
   IN_RESET_PROCESS([] {
     GameHarness h;
-    Uranus& game = InPlay(h);
+    Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
     s.now += testsupport::kGameStepMs;
-    Calm(s);
+    UranusCalm(s);
     s.warp = UranusState::Armed;
     s.warpTokens = 3;
     s.nextWave = s.now;
@@ -547,7 +547,7 @@ TEST(Uranus, ThePressThatChoseHiScoreDoesNotLeaveItASecondDoes) {
 
 // On the high-score screen with a new row, its first step run.
 Uranus& Entering(GameHarness& h, int32_t score) {
-  Uranus& game = InPlay(h);
+  Uranus& game = UranusInPlay(h);
   game.state.score = score;
   h.Hold(&GameInput::back);
   EXPECT_TRUE(h.Step());

@@ -31,7 +31,7 @@ constexpr float kM = games::kZarozirMass;
 constexpr float kDt = 20.0f / 1500.0f;
 
 // Nothing pulls, touches or is taken: massless rocks and orbs on rings well off the ship.
-void Calm(ZarozirState& s) {
+void ZarozirCalm(ZarozirState& s) {
   for (size_t i = 0; i < s.rocks.size(); ++i) {
     const float t = static_cast<float>(i) * 0.6283f;
     s.rocks[i] = {s.x + 450.0f * std::cos(t), s.y + 450.0f * std::sin(t), 0.0f};
@@ -43,11 +43,11 @@ void Calm(ZarozirState& s) {
 }
 
 // A game in play after the menu's PLAY, in a calm world, before its first play step.
-Zarozir& InPlay(GameHarness& h) {
+Zarozir& ZarozirInPlay(GameHarness& h) {
   Zarozir& game = h.Start<Zarozir>();
   EXPECT_TRUE(h.Press(&GameInput::fire));
   EXPECT_EQ(game.state.screen, ZarozirState::Screen::Play);
-  Calm(game.state);
+  ZarozirCalm(game.state);
   return game;
 }
 
@@ -60,18 +60,18 @@ void EndWith(GameHarness& h, Zarozir& game, int32_t score) {
 
 // [SECTION] One play step
 
-struct Situation {
+struct ZarozirSituation {
   const char* name;
   std::function<void(ZarozirState&)> set;  // after the world is calm
   std::vector<GameKey> keys;               // held for the step
   std::function<void(const ZarozirState&)> expect;
 };
-void PrintTo(const Situation& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ZarozirSituation& c, std::ostream* os) { *os << c.name; }
 
 // A bullet flying at the point for another second.
 void BulletAt(ZarozirState& s, float x, float y) { s.bullets[0] = {x, y, 0, 0, s.now + 1000}; }
 
-const std::vector<Situation> kSituations = {
+const std::vector<ZarozirSituation> kZarozirSituations = {
     // Power: the step first regains 0.06.
     {"thrust at 0.15 after the regain does nothing", [](ZarozirState& s) { s.power = 0.09f; }, {&GameInput::fire},
      [](const ZarozirState& s) {
@@ -241,13 +241,13 @@ const std::vector<Situation> kSituations = {
     {"left wraps below 0", {}, {&GameInput::left}, [](const ZarozirState& s) { EXPECT_NEAR(s.angle, 355.1f, 1e-3f); }},
 };
 
-class ZarozirPlayStep : public ::testing::TestWithParam<Situation> {};
+class ZarozirPlayStep : public ::testing::TestWithParam<ZarozirSituation> {};
 
 TEST_P(ZarozirPlayStep, DoesWhatTheSituationAsks) {
-  const Situation c = GetParam();
+  const ZarozirSituation c = GetParam();
   IN_RESET_PROCESS([c] {
     GameHarness h;
-    Zarozir& game = InPlay(h);
+    Zarozir& game = ZarozirInPlay(h);
     // The clock of the step to come, for deadlines set before it.
     game.state.now += testsupport::kGameStepMs;
     if (c.set) c.set(game.state);
@@ -257,7 +257,7 @@ TEST_P(ZarozirPlayStep, DoesWhatTheSituationAsks) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ZarozirPlayStep, ::testing::ValuesIn(kSituations), testsupport::RowName<Situation>);
+INSTANTIATE_TEST_SUITE_P(Table, ZarozirPlayStep, ::testing::ValuesIn(kZarozirSituations), testsupport::RowName<ZarozirSituation>);
 
 // [SECTION] Whole games
 
@@ -280,7 +280,7 @@ TEST(Zarozir, TheFirstStepScattersEveryOrbRoundTheShip) {
 TEST(Zarozir, ADestructionShowsGameOverWhileContactLastsAndEndsTwoSecondsAfterIt) {
   IN_RESET_PROCESS([] {
     GameHarness h;
-    Zarozir& game = InPlay(h);
+    Zarozir& game = ZarozirInPlay(h);
     ZarozirState& s = game.state;
     s.rocks[0] = {10, 0, kM};
     s.health = 2.5f;
@@ -322,7 +322,7 @@ TEST(Zarozir, APlayStepOnTheMenusTickDoesNotEndTheGame) {
 TEST(Zarozir, AStallPastTheDestructionEndsTheGameAndRevivesNothing) {
   IN_RESET_PROCESS([] {
     GameHarness h;
-    Zarozir& game = InPlay(h);
+    Zarozir& game = ZarozirInPlay(h);
     ZarozirState& s = game.state;
     s.rocks[0] = {10, 0, kM};
     s.health = 0.5f;
@@ -363,7 +363,7 @@ TEST_P(ZarozirEndings, GoWhereTheScoreSends) {
   const Ending c = GetParam();
   IN_RESET_PROCESS([c] {
     GameHarness h;
-    Zarozir& game = InPlay(h);
+    Zarozir& game = ZarozirInPlay(h);
     EndWith(h, game, c.score);
     const ZarozirState& s = game.state;
     ASSERT_EQ(s.screen, c.screen);
@@ -383,7 +383,7 @@ TEST(Zarozir, BackspaceHeldFromTheMenuMustBeReleasedToEndTheGame) {
     Zarozir& game = h.Start<Zarozir>();
     h.Hold(&GameInput::back);
     ASSERT_TRUE(h.Press(&GameInput::fire));
-    Calm(game.state);
+    ZarozirCalm(game.state);
     ASSERT_TRUE(h.Wait(10));
     EXPECT_FALSE(game.state.gameOver);
     EXPECT_EQ(game.state.screen, ZarozirState::Screen::Play);
@@ -396,15 +396,15 @@ TEST(Zarozir, BackspaceHeldFromTheMenuMustBeReleasedToEndTheGame) {
 
 // [SECTION] Menu
 
-struct Move {
+struct ZarozirMove {
   const char* name;
   int32_t from;
   GameKey key;
   int32_t to;
 };
-void PrintTo(const Move& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ZarozirMove& c, std::ostream* os) { *os << c.name; }
 
-const std::vector<Move> kMoves = {
+const std::vector<ZarozirMove> kMoves = {
     {"right on PLAY selects QUIT", 0, &GameInput::right, 1},
     {"left on PLAY does nothing", 0, &GameInput::left, 0},
     {"down on PLAY selects the light table", 0, &GameInput::down, 2},
@@ -416,10 +416,10 @@ const std::vector<Move> kMoves = {
     {"click moves nothing", 2, &GameInput::click, 2},
 };
 
-class ZarozirMenuMoves : public ::testing::TestWithParam<Move> {};
+class ZarozirMenuMoves : public ::testing::TestWithParam<ZarozirMove> {};
 
 TEST_P(ZarozirMenuMoves, OncePerPress) {
-  const Move c = GetParam();
+  const ZarozirMove c = GetParam();
   IN_RESET_PROCESS([c] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
@@ -430,7 +430,7 @@ TEST_P(ZarozirMenuMoves, OncePerPress) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ZarozirMenuMoves, ::testing::ValuesIn(kMoves), testsupport::RowName<Move>);
+INSTANTIATE_TEST_SUITE_P(Table, ZarozirMenuMoves, ::testing::ValuesIn(kMoves), testsupport::RowName<ZarozirMove>);
 
 TEST(Zarozir, QuitClosesTheGame) {
   IN_RESET_PROCESS([] {
@@ -515,7 +515,7 @@ TEST(Zarozir, TheDarkTableShowsItsScoresWithoutTheirSign) {
 TEST(Zarozir, InitialsTypedWithRepeatingKeysAreSavedAtTheThirdConfirm) {
   IN_RESET_PROCESS([] {
     GameHarness h;
-    Zarozir& game = InPlay(h);
+    Zarozir& game = ZarozirInPlay(h);
     EndWith(h, game, 120);
     ZarozirState& s = game.state;
     ASSERT_EQ(s.entry.editRow, 9);

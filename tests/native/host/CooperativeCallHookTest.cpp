@@ -27,21 +27,21 @@ constexpr HostAddr kHudSite = HostAddress::CallSiteDrawFonts;
 const std::string kFrameMutex = "Local\\HOLTMERE.FrameHook";
 const std::string kHudMutex = "Local\\HOLTMERE.HudDrawHook";
 
-void Note(const char* what) { sim::SimGame::Current()->Note(what); }
-void Before() { Note("before"); }
-void After() { Note("after"); }
-void NewBefore() { Note("new before"); }
-void NewAfter() { Note("new after"); }
-void Hud() { Note("hud"); }
-void NewHud() { Note("new hud"); }
+void CooperativeCallHookNote(const char* what) { sim::SimGame::Current()->Note(what); }
+void Before() { CooperativeCallHookNote("before"); }
+void After() { CooperativeCallHookNote("after"); }
+void NewBefore() { CooperativeCallHookNote("new before"); }
+void NewAfter() { CooperativeCallHookNote("new after"); }
+void Hud() { CooperativeCallHookNote("hud"); }
+void NewHud() { CooperativeCallHookNote("new hud"); }
 
 using Trace = std::vector<std::string>;
 const Trace kPlainFrame = {"CPad::UpdateMouse", "CGame::Process", "CFont::DrawFonts"};
 
 // A game that passed the executable check, with the log open and calls traced. The
 // check's own log line is left out of Lines().
-struct CheckedGame : testsupport::CheckedGame {
-  CheckedGame() { game.TraceCalls(true); }
+struct TracingGame : testsupport::CheckedGame {
+  TracingGame() { game.TraceCalls(true); }
   Trace Frames(int count) {
     game.ClearRecords();
     game.RunFrames(count);
@@ -73,7 +73,7 @@ std::string HudElsewhere(HostAddr target) {
 // process.
 TEST(FrameHook, PatchesOnlyTheDisplacementAndRunsTheGameBetweenTheCallbacks) {
   EXPECT_IN_FRESH_PROCESS([] {
-    CheckedGame g;
+    TracingGame g;
     const sim::Stats before = g.game.SeamStats();
     ASSERT_TRUE(Host::InstallFrameHook(Before, After));
     const sim::Stats after = g.game.SeamStats();
@@ -109,7 +109,7 @@ TEST(FrameHook, PatchesOnlyTheDisplacementAndRunsTheGameBetweenTheCallbacks) {
 
 TEST(HudHook, DrawsAfterTheGamesTextIsFlushed) {
   EXPECT_IN_FRESH_PROCESS([] {
-    CheckedGame g;
+    TracingGame g;
     ASSERT_TRUE(Host::InstallHudHook(Hud));
     EXPECT_EQ(g.Lines(), std::vector<std::string>{Installed("HUD", HostAddress::FontDrawFonts)});
     EXPECT_EQ(g.game.CallTarget(kHudSite), HostMem::CodeAddress(Host::HudTrampoline));
@@ -144,7 +144,7 @@ TEST(CooperativeHooks, ChainOntoASiblingThatPatchedTheSiteFirst) {
   };
   for (const ChainCase& c : cases) {
     EXPECT_IN_FRESH_PROCESS([&] {
-      CheckedGame g;
+      TracingGame g;
       const HostAddr sibling = g.game.HookSiteAsModule(c.site, "ostrelle-radar.asi");
       ASSERT_TRUE(c.install()) << c.name;
       EXPECT_EQ(g.Lines(), c.lines(sibling)) << c.name;
@@ -154,7 +154,7 @@ TEST(CooperativeHooks, ChainOntoASiblingThatPatchedTheSiteFirst) {
   }
 }
 
-struct RefusalCase {
+struct CooperativeCallHookRefusalCase {
   const char* name;
   HostAddr site;
   std::function<void(sim::SimGame&)> arrange;
@@ -167,7 +167,7 @@ constexpr HostAddr kUnmapped = 0x70000000;
 TEST(CooperativeHooks, RefuseWhatTheyCannotChainSafelyAndLeaveTheSiteAlone) {
   const auto frame = [] { return Host::InstallFrameHook(Before, After); };
   const auto hud = [] { return Host::InstallHudHook(Hud); };
-  const RefusalCase cases[] = {
+  const CooperativeCallHookRefusalCase cases[] = {
       {"frame site patched to a jump", kFrameSite, [](sim::SimGame& g) { g.Poke8(kFrameSite, 0xE9); }, frame,
        [] {
          return std::vector<std::string>{"game: the frame call site does not look like a call (E9) - not hooking"};
@@ -202,9 +202,9 @@ TEST(CooperativeHooks, RefuseWhatTheyCannotChainSafelyAndLeaveTheSiteAlone) {
       {"HUD code page locked", kHudSite, [](sim::SimGame& g) { g.RefuseProtect(kHudSite + 1); }, hud,
        [] { return std::vector<std::string>{"game: could not make the HUD draw call site writable"}; }},
   };
-  for (const RefusalCase& c : cases) {
+  for (const CooperativeCallHookRefusalCase& c : cases) {
     EXPECT_IN_FRESH_PROCESS([&] {
-      CheckedGame g;
+      TracingGame g;
       c.arrange(g.game);
       const std::vector<uint8_t> bytes = g.Bytes(c.site);
       EXPECT_FALSE(c.install()) << c.name;
@@ -223,7 +223,7 @@ TEST(CooperativeHooks, RefuseWhatTheyCannotChainSafelyAndLeaveTheSiteAlone) {
 
 TEST(CooperativeHooks, ASecondInstallOnlySwapsTheCallbacks) {
   EXPECT_IN_FRESH_PROCESS([] {
-    CheckedGame g;
+    TracingGame g;
     ASSERT_TRUE(Host::InstallFrameHook(Before, After));
     ASSERT_TRUE(Host::InstallHudHook(Hud));
     const std::vector<std::string> lines = g.Lines();
@@ -291,7 +291,7 @@ TEST(CooperativeHooks, WaitUpToFiveSecondsForASiblingHoldingTheMutex) {
   for (const HookedSite& s : sites) {
     for (const MutexCase& c : cases) {
       EXPECT_IN_FRESH_PROCESS([&] {
-        CheckedGame g;
+        TracingGame g;
         c.arrange(g.game.Kernel(), s.mutex);
         const std::vector<uint8_t> bytes = g.Bytes(s.site);
         const uint64_t start = g.game.Clock().Ticks();
@@ -329,7 +329,7 @@ void CountAfter() { ++g_afters; }
 
 TEST(CooperativeHooks, InstallingWhileTheGameRunsLosesNoFrame) {
   EXPECT_IN_FRESH_PROCESS([] {
-    CheckedGame g;
+    TracingGame g;
     g.game.TraceCalls(false);
     std::atomic<bool> stop{false};
     std::thread gameThread([&] {
@@ -353,7 +353,7 @@ TEST(CooperativeHooks, InstallingWhileTheGameRunsLosesNoFrame) {
 
 TEST(CooperativeHooks, TwoOfOurThreadsInstallingAtOnceHookTheSiteOnce) {
   EXPECT_IN_FRESH_PROCESS([] {
-    CheckedGame g;
+    TracingGame g;
     // Both threads queue behind a sibling; game time moves only with the frames.
     g.game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
     g.game.Kernel().HoldMutexAsModule(kFrameMutex);
@@ -407,7 +407,7 @@ uint32_t InstallNew() {
 
 TEST(CooperativeHooks, OfTwoThreadsInstallingAtOnceTheLaterCallbacksWin) {
   EXPECT_IN_FRESH_PROCESS([] {
-    CheckedGame g;
+    TracingGame g;
     g.game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
     g.game.Kernel().HoldMutexAsModule(g_racedSite.mutexName);
     ASSERT_TRUE(Platform::RunThread(InstallOld));

@@ -128,7 +128,7 @@ TEST(DeviceHooks, ChainWithTheSameArgumentsAndResult) {
   });
 }
 
-struct Refusal {
+struct DeviceHooksRefusal {
   const char* name;
   bool device;
   void (*arrange)(sim::SimGame&);
@@ -136,7 +136,7 @@ struct Refusal {
   const char* line;  // "" for none
 };
 
-const Refusal kRefusals[] = {
+const DeviceHooksRefusal kRefusals[] = {
     {"no device yet", false, [](sim::SimGame&) {}, Status::NotYet, ""},
     {"an entry that leads into data", true,
      [](sim::SimGame& game) {
@@ -149,7 +149,7 @@ const Refusal kRefusals[] = {
 };
 
 TEST(DeviceHooks, ATableWeMustNotTouchIsLeftAlone) {
-  for (const Refusal& r : kRefusals) {
+  for (const DeviceHooksRefusal& r : kRefusals) {
     EXPECT_IN_FRESH_PROCESS([&r] {
       testsupport::TempDir dir;
       sim::Options options;

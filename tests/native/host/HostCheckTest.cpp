@@ -276,7 +276,7 @@ TEST(MemoryEquals, ComparesWhatIsReadable) {
 constexpr uint32_t kPageNoCache = 0x200;
 constexpr uint32_t kPageWriteCombine = 0x400;
 
-struct ChainCase {
+struct HostCheckChainCase {
   const char* name;
   uint32_t protect;  // 0: leave the page as the game has it
   HostAddr address;
@@ -285,7 +285,7 @@ struct ChainCase {
 
 TEST(IsSafeChainTarget, AcceptsOnlyCommittedExecutableNonGuardPages) {
   const HostAddr page = 0x30000000;
-  const ChainCase cases[] = {
+  const HostCheckChainCase cases[] = {
       {"null", 0, 0, false},
       {"the game's code", 0, HostAddress::GameProcess, true},
       {"the game's data", 0, HostAddress::CurrentArea, false},
@@ -302,7 +302,7 @@ TEST(IsSafeChainTarget, AcceptsOnlyCommittedExecutableNonGuardPages) {
       {"read-write, write-combine", HostMem::PageReadWrite | kPageWriteCombine, page, false},
       {"execute-read, no-cache", HostMem::PageExecuteRead | kPageNoCache, page, true},
   };
-  for (const ChainCase& c : cases) {
+  for (const HostCheckChainCase& c : cases) {
     sim::SimGame game;
     if (c.protect) game.Memory().Commit(page, 0x1000, c.protect);
     EXPECT_EQ(Host::IsSafeChainTarget(c.address), c.safe) << c.name;

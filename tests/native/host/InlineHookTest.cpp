@@ -183,11 +183,11 @@ TEST(Relocation, WidensARel8BranchToItsRel32Form) {
 
 using testsupport::CheckedGame;
 
-int32_t g_detourCalls = 0;
+int32_t g_inlineHookDetourCalls = 0;
 InlineHook::Hook g_hook;
 
 int32_t HOST_STDCALL CountingSetCursorPos(int32_t x, int32_t y) {
-  ++g_detourCalls;
+  ++g_inlineHookDetourCalls;
   return HostCall::Stdcall<int32_t>(g_hook.trampoline, x + 1, y + 1);
 }
 
@@ -210,7 +210,7 @@ TEST(InlineHookInTheGame, LeadsTheFunctionToTheDetourWhichRunsItThroughTheTrampo
     EXPECT_TRUE(flushed);
 
     EXPECT_EQ(game.User32().CallSetCursorPos(10, 20), 1);
-    EXPECT_EQ(g_detourCalls, 1);
+    EXPECT_EQ(g_inlineHookDetourCalls, 1);
     EXPECT_EQ(game.User32().CursorX(), 11);
     EXPECT_EQ(game.User32().CursorY(), 21);
     // Asked again, the hook stays as it is.
@@ -245,7 +245,7 @@ TEST(InlineHookInTheGame, RefusalsLeaveTheTargetAsItWas) {
     game.Memory().Peek(target, after, sizeof after);
     EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
     EXPECT_EQ(game.User32().CallSetCursorPos(3, 4), 1);
-    EXPECT_EQ(g_detourCalls, 0);
+    EXPECT_EQ(g_inlineHookDetourCalls, 0);
     EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
   });
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace Capture = radar3d::Capture;
+namespace RadarCapture = radar3d::Capture;
 using render::RenderState;
 using testsupport::CaptureGame;
 using testsupport::GroveStreet;
@@ -47,31 +47,31 @@ TEST(CaptureCamera, ThePlayerStandsOnTheCentreLineFourFifthsDown) {
   for (const float heading : {0.0f, 1.0f, -2.5f, kPi}) {
     for (const float zoom : {1.0f, 0.55f, 0.3f}) {
       for (const float aspect : {kDefaultAspect, 0.5f}) {
-        const render::Matrix camera = Capture::Transform(Capture::CameraAt(100, -40, 12, heading, zoom));
+        const render::Matrix camera = RadarCapture::Transform(RadarCapture::CameraAt(100, -40, 12, heading, zoom));
         float px = 0, py = 0;
-        ASSERT_TRUE(OnPicture(camera, Capture::Projection(aspect), {100, -40, 12}, px, py));
+        ASSERT_TRUE(OnPicture(camera, RadarCapture::Projection(aspect), {100, -40, 12}, px, py));
         EXPECT_NEAR(px, 0.5, 1e-5) << heading << " " << zoom;
         EXPECT_NEAR(py, 0.8, 1e-5) << heading << " " << zoom;
       }
     }
   }
   // Facing north, the camera stands south of the player and above.
-  const Capture::CaptureCamera north = Capture::CameraAt(0, 0, 0, 0, 1);
+  const RadarCapture::CaptureCamera north = RadarCapture::CameraAt(0, 0, 0, 0, 1);
   EXPECT_NEAR(north.eye.x, 0, 1e-4);
   EXPECT_NEAR(north.eye.y, -11.0, 0.01);
   EXPECT_NEAR(north.eye.z, 18.08, 0.01);
 }
 
 TEST(CaptureCamera, ThePerspectiveIsLeftHandedToThreeHundred) {
-  const render::Matrix p = Capture::Projection(2.0f);
+  const render::Matrix p = RadarCapture::Projection(2.0f);
   EXPECT_NEAR(p.m[1][1], 1.7320508, 1e-5);
   EXPECT_NEAR(p.m[0][0], 1.7320508 / 2, 1e-5);
   EXPECT_NEAR(p.m[2][2], 300.0 / 299, 1e-6);
   EXPECT_EQ(p.m[2][3], 1.0f);
   EXPECT_NEAR(p.m[3][2], -300.0 / 299, 1e-6);
   EXPECT_EQ(p.m[3][3], 0.0f);
-  EXPECT_EQ(Capture::RenderAspect(50), 20.0f);
-  EXPECT_EQ(Capture::RenderAspect(0.01f), 0.05f);
+  EXPECT_EQ(RadarCapture::RenderAspect(50), 20.0f);
+  EXPECT_EQ(RadarCapture::RenderAspect(0.01f), 0.05f);
 }
 
 // [SECTION] The hour's sky
@@ -83,36 +83,36 @@ TEST(CaptureSky, FollowsTheHour) {
   } cases[] = {{12, 0, 0xFFD9D9DE}, {18, 0, 0xFFD9D9DE}, {6, 0, 0xFFD9D9DE}, {19, 30, 0xFF71757E},
                {4, 30, 0xFF71757E}, {21, 0, 0xFF08101E}, {2, 0, 0xFF08101E}, {0, 0, 0xFF08101E}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Capture::SkyColour(c.hour, c.minute), c.sky) << int{c.hour} << ":" << int{c.minute};
+    EXPECT_EQ(RadarCapture::SkyColour(c.hour, c.minute), c.sky) << int{c.hour} << ":" << int{c.minute};
   }
-  EXPECT_FLOAT_EQ(Capture::NightFactor(19.5f), 0.5f);
+  EXPECT_FLOAT_EQ(RadarCapture::NightFactor(19.5f), 0.5f);
 }
 
 // [SECTION] Pulling in and fading
 
 TEST(CaptureZoom, InAtOnceOutByTwelvePercent) {
   // A wall at a quarter of the way to the camera: 0.2125 wanted, 0.3 at most near.
-  EXPECT_FLOAT_EQ(Capture::ZoomWanted(0.25f), 0.2125f);
-  EXPECT_FLOAT_EQ(Capture::ZoomWanted(1.0f), 1.0f);
-  float zoom = Capture::NextZoom(1.0f, Capture::ZoomWanted(0.25f));
+  EXPECT_FLOAT_EQ(RadarCapture::ZoomWanted(0.25f), 0.2125f);
+  EXPECT_FLOAT_EQ(RadarCapture::ZoomWanted(1.0f), 1.0f);
+  float zoom = RadarCapture::NextZoom(1.0f, RadarCapture::ZoomWanted(0.25f));
   EXPECT_FLOAT_EQ(zoom, 0.3f);
-  zoom = Capture::NextZoom(zoom, 1);
+  zoom = RadarCapture::NextZoom(zoom, 1);
   EXPECT_NEAR(zoom, 0.384, 1e-6);
-  zoom = Capture::NextZoom(zoom, 1);
+  zoom = RadarCapture::NextZoom(zoom, 1);
   EXPECT_NEAR(zoom, 0.45792, 1e-6);
-  EXPECT_FLOAT_EQ(Capture::NextZoom(0.9f, 0.6f), 0.6f);
+  EXPECT_FLOAT_EQ(RadarCapture::NextZoom(0.9f, 0.6f), 0.6f);
 }
 
 TEST(CaptureFade, TimeIsHeldToAQuarterSecond) {
-  EXPECT_FLOAT_EQ(Capture::FadeSeconds(5000, 0), 1.0f / 60) << "no fade before";
-  EXPECT_FLOAT_EQ(Capture::FadeSeconds(5100, 5000), 0.1f);
-  EXPECT_FLOAT_EQ(Capture::FadeSeconds(7000, 5000), 0.25f) << "a pause of 2 s";
-  EXPECT_FLOAT_EQ(Capture::FadeSeconds(100, 0xFFFFFF9C), 0.2f) << "across the tick count's wrap";
+  EXPECT_FLOAT_EQ(RadarCapture::FadeSeconds(5000, 0), 1.0f / 60) << "no fade before";
+  EXPECT_FLOAT_EQ(RadarCapture::FadeSeconds(5100, 5000), 0.1f);
+  EXPECT_FLOAT_EQ(RadarCapture::FadeSeconds(7000, 5000), 0.25f) << "a pause of 2 s";
+  EXPECT_FLOAT_EQ(RadarCapture::FadeSeconds(100, 0xFFFFFF9C), 0.2f) << "across the tick count's wrap";
 
-  EXPECT_NEAR(Capture::FadeStep(1, 0.12f, 0.25f), 0.12 + 0.88 * std::exp(-0.85), 1e-6) << "out at 3.4";
-  EXPECT_NEAR(Capture::FadeStep(0.12f, 1, 0.25f), 1 - 0.88 * std::exp(-1.425), 1e-6) << "in at 5.7";
-  EXPECT_EQ(Capture::FadeStep(0.1215f, 0.12f, 0.01f), 0.12f) << "snapped";
-  EXPECT_NE(Capture::FadeStep(0.125f, 0.12f, 0.01f), 0.12f);
+  EXPECT_NEAR(RadarCapture::FadeStep(1, 0.12f, 0.25f), 0.12 + 0.88 * std::exp(-0.85), 1e-6) << "out at 3.4";
+  EXPECT_NEAR(RadarCapture::FadeStep(0.12f, 1, 0.25f), 1 - 0.88 * std::exp(-1.425), 1e-6) << "in at 5.7";
+  EXPECT_EQ(RadarCapture::FadeStep(0.1215f, 0.12f, 0.01f), 0.12f) << "snapped";
+  EXPECT_NE(RadarCapture::FadeStep(0.125f, 0.12f, 0.01f), 0.12f);
 }
 
 // [SECTION] Pictures in the simulated game
@@ -132,16 +132,16 @@ TEST(CaptureRender, ThePicturesCameraStatesAndTiles) {
     const sim::RecordedDraw& tile = g.Radar().Draws().back();
     ASSERT_TRUE(tile.indexed);
 
-    const render::Matrix camera = Capture::Transform(Capture::CameraAt(2495, -1687, 13.5f, 0.5f, 1));
+    const render::Matrix camera = RadarCapture::Transform(RadarCapture::CameraAt(2495, -1687, 13.5f, 0.5f, 1));
     const auto same = [](const render::Matrix& a, const render::Matrix& b) {
       return std::equal(&a.m[0][0], &a.m[0][0] + 16, &b.m[0][0]);
     };
     EXPECT_TRUE(same(tile.state.transforms.at(256), camera)) << "the camera as WORLD";
     EXPECT_TRUE(same(tile.state.transforms.at(2), render::Matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}));
-    EXPECT_TRUE(same(tile.state.transforms.at(3), Capture::Projection(kDefaultAspect)));
+    EXPECT_TRUE(same(tile.state.transforms.at(3), RadarCapture::Projection(kDefaultAspect)));
 
     // 19:00: two thirds of the way from day to night.
-    const uint32_t sky = Capture::SkyColour(19, 0);
+    const uint32_t sky = RadarCapture::SkyColour(19, 0);
     EXPECT_EQ(g.State().last.skyColour, sky);
     EXPECT_EQ(std::count(g.Radar().Calls().begin(), g.Radar().Calls().end(), "Clear(7, " + std::to_string(sky) + ", 0)"), 1);
     EXPECT_EQ(StateAt(tile, RenderState::FogEnable), 1u);
@@ -171,7 +171,7 @@ TEST(CaptureRender, ThePicturesCameraStatesAndTiles) {
 
     // The ground reaches 1.1 times the reach around the player; the tile range is kept and
     // the cache holds nothing beyond it.
-    const float reach = Capture::Reach(kDefaultAspect);
+    const float reach = RadarCapture::Reach(kDefaultAspect);
     const sim::RecordedDraw& ground = g.Radar().Draws().front();
     EXPECT_FALSE(ground.indexed);
     EXPECT_NEAR(reinterpret_cast<const float*>(ground.vertices.data())[0], 2495 - 1.1 * reach, 1e-2);
@@ -249,7 +249,7 @@ TEST(CaptureRender, AWallBehindThePlayerPullsTheCameraIn) {
     EXPECT_FLOAT_EQ(g.State().zoom, 0.3f) << "at once";
     ASSERT_TRUE(g.Render(GroveStreet()));
     const render::Matrix seen = g.Radar().Draws().back().state.transforms.at(256);
-    const render::Matrix near = Capture::Transform(Capture::CameraAt(2495, -1687, 13.5f, 0, 0.3f));
+    const render::Matrix near = RadarCapture::Transform(RadarCapture::CameraAt(2495, -1687, 13.5f, 0, 0.3f));
     EXPECT_FLOAT_EQ(seen.m[3][2], near.m[3][2]) << "the second picture from 0.3 of the distance";
     EXPECT_FLOAT_EQ(g.State().zoom, 0.3f) << "still there";
 
@@ -398,15 +398,15 @@ std::string KindOf(const sim::RecordedDraw& draw) {
   return "opaque";
 }
 
-struct OrderCase {
+struct CaptureRenderOrderCase {
   const char* name;
   bool blendFactor;
 };
 
-class CaptureOrder : public ::testing::TestWithParam<OrderCase> {};
+class CaptureOrder : public ::testing::TestWithParam<CaptureRenderOrderCase> {};
 
 TEST_P(CaptureOrder, OpaqueThenTheRibbonThenTheFaded) {
-  const OrderCase c = GetParam();
+  const CaptureRenderOrderCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     sim::AdapterScope adapter;
     adapter->caps.blendFactor = c.blendFactor;
@@ -432,7 +432,7 @@ TEST_P(CaptureOrder, OpaqueThenTheRibbonThenTheFaded) {
     }
 
     const sim::RecordedDraw& faded = g.Radar().Draws().back();
-    const uint32_t sky = Capture::SkyColour(12, 0) & 0xFFFFFF;
+    const uint32_t sky = RadarCapture::SkyColour(12, 0) & 0xFFFFFF;
     const float alpha = 1 + (0.12f - 1) * (1 - std::exp(-3.4f / 60));
     const auto a = static_cast<uint32_t>(alpha * 255);
     EXPECT_EQ(StateAt(faded, RenderState::AlphaBlendEnable), 1u);
@@ -454,8 +454,8 @@ TEST_P(CaptureOrder, OpaqueThenTheRibbonThenTheFaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blends, CaptureOrder,
-                         ::testing::Values(OrderCase{"with the blend factor", true},
-                                           OrderCase{"without the blend factor", false}),
-                         testsupport::RowName<OrderCase>);
+                         ::testing::Values(CaptureRenderOrderCase{"with the blend factor", true},
+                                           CaptureRenderOrderCase{"without the blend factor", false}),
+                         testsupport::RowName<CaptureRenderOrderCase>);
 
 }  // namespace

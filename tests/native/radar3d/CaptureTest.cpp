@@ -21,7 +21,7 @@ using testsupport::CaptureGame;
 using testsupport::GroveStreet;
 
 constexpr uint32_t kWidth = 584, kHeight = 456;  // the defaults' capture on a 640 x 448 screen
-constexpr uint32_t kSamples = 292 * 228;         // every second pixel of every second row
+constexpr uint32_t kCaptureSamples = 292 * 228;         // every second pixel of every second row
 constexpr uint32_t kNoon = 0xFFD9D9DE;           // the sky colour by day
 
 // Black and white: every sampled pixel (even column, even row) differs from its sampled
@@ -353,7 +353,7 @@ TEST(Capture, ALockFailingInTheChainLeavesThePictureAccepted) {
   });
 }
 
-struct RefusalCase {
+struct CaptureRefusalCase {
   const char* name;
   bool tiles;                       // a tile lies under the view
   std::function<std::vector<uint32_t>()> picture;
@@ -369,7 +369,7 @@ std::vector<uint32_t> SkyWith(uint32_t n) {
   return picture;
 }
 
-const RefusalCase kRefusalCases[] = {
+const CaptureRefusalCase kRefusalCases[] = {
     {"one colour with tiles drawn", true, [] { return Flat(0xFF808080); }, nullptr, false,
      "radar3d: capture at 2495.0,-1687.0 rejected - srcLocked=1 coverage 66576/66576 luminance 128..128 useful=0; "
      "still using capture from 0.0,0.0"},
@@ -377,10 +377,10 @@ const RefusalCase kRefusalCases[] = {
     {"the sky alone, the ground drawn", false, [] { return Flat(kNoon); }, nullptr, false,
      "radar3d: capture at 2495.0,-1687.0 rejected - srcLocked=1 coverage 0/66576 luminance 218..218 useful=0; "
      "still using capture from 0.0,0.0"},
-    {"coverage of exactly a hundredth", true, [] { return SkyWith(kSamples / 100); }, nullptr, false,
+    {"coverage of exactly a hundredth", true, [] { return SkyWith(kCaptureSamples / 100); }, nullptr, false,
      "radar3d: capture at 2495.0,-1687.0 rejected - srcLocked=1 coverage 665/66576 luminance 128..218 useful=0; "
      "still using capture from 0.0,0.0"},
-    {"coverage of one more", true, [] { return SkyWith(kSamples / 100 + 1); }, nullptr, true, nullptr},
+    {"coverage of one more", true, [] { return SkyWith(kCaptureSamples / 100 + 1); }, nullptr, true, nullptr},
     {"the read-back cannot be locked", true, [] { return Blocks(); },
      [](CaptureGame& g) { g.Radar().FailLocks(1); }, false,
      "radar3d: capture at 2495.0,-1687.0 rejected - srcLocked=0 coverage 0/0 luminance 255..0 useful=0; "
@@ -391,10 +391,10 @@ const RefusalCase kRefusalCases[] = {
      "still using capture from 0.0,0.0"},
 };
 
-class CaptureRefusals : public ::testing::TestWithParam<RefusalCase> {};
+class CaptureRefusals : public ::testing::TestWithParam<CaptureRefusalCase> {};
 
 TEST_P(CaptureRefusals, KeepTheTexturesPicture) {
-  const RefusalCase c = GetParam();
+  const CaptureRefusalCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     CaptureGame g;
     if (c.tiles) TileUnderGroveStreet(g);
@@ -423,7 +423,7 @@ TEST_P(CaptureRefusals, KeepTheTexturesPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, CaptureRefusals, ::testing::ValuesIn(kRefusalCases),
-                         testsupport::RowName<RefusalCase>);
+                         testsupport::RowName<CaptureRefusalCase>);
 
 TEST(Capture, TheNinthRefusalIsSilentAndAcceptanceNamesWhereFrom) {
   EXPECT_IN_FRESH_PROCESS([] {

@@ -175,23 +175,23 @@ TEST(IsolatedRendererChoices, CapsAndMultisampling) {
 
 // [SECTION] Failures and retries
 
-struct StepCase {
+struct IsolatedRendererStepCase {
   const char* name;
   std::function<void()> fail;
 };
 
-const StepCase kStepCases[] = {
+const IsolatedRendererStepCase kStepCases[] = {
     {"the device itself", [] { sim::FailNextOwnDevice(); }},
     {"the plain target", [] { sim::SimRender::TheAdapter().ownCreationFailsAfter = 0; }},
     {"the depth surface", [] { sim::SimRender::TheAdapter().ownCreationFailsAfter = 2; }},
     {"the read-back surface", [] { sim::SimRender::TheAdapter().ownCreationFailsAfter = 3; }},
 };
 
-class IsolatedRendererSteps : public ::testing::TestWithParam<StepCase> {};
+class IsolatedRendererSteps : public ::testing::TestWithParam<IsolatedRendererStepCase> {};
 
 // A step that fails releases everything made so far; the next try waits for the back-off.
 TEST_P(IsolatedRendererSteps, AFailureLeavesNothingAndIsRetriedAfterTheBackOff) {
-  const StepCase c = GetParam();
+  const IsolatedRendererStepCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     sim::AdapterScope adapter;
     RadarGame g;
@@ -214,7 +214,7 @@ TEST_P(IsolatedRendererSteps, AFailureLeavesNothingAndIsRetriedAfterTheBackOff) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, IsolatedRendererSteps, ::testing::ValuesIn(kStepCases),
-                         testsupport::RowName<StepCase>);
+                         testsupport::RowName<IsolatedRendererStepCase>);
 
 TEST(IsolatedRenderer, TheBackOffDoublesAndTheGamesResetForgetsIt) {
   EXPECT_IN_FRESH_PROCESS([] {

@@ -19,7 +19,7 @@ using testsupport::NavigationGame;
 
 // [SECTION] Destination scenarios
 
-struct Scenario {
+struct NavigationScenario {
   const char* name;
   std::function<void(NavigationGame&)> play;
   std::vector<std::string> lines;  // every line the scenario logs, in order
@@ -35,7 +35,7 @@ std::vector<std::string> GpsListTaken(const char* where) {
           Line("radar3d: gps destination %s from server", where)};
 }
 
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+std::vector<std::string> NavigationJoin(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> lines;
   for (const std::vector<std::string>& part : parts) lines.insert(lines.end(), part.begin(), part.end());
   return lines;
@@ -61,14 +61,14 @@ void ResendForSixSeconds(NavigationGame& g, float x, float y) {
   }
 }
 
-const Scenario kScenarios[] = {
+const NavigationScenario kNavigationScenarios[] = {
     {"two GPS lists in one tick: both taken in order, the second replaces the first",
      [](NavigationGame& g) {
        g.Gps(1000, 0);
        g.Gps(2000, 0);
        g.Tick();
      },
-     Join({GpsListTaken("1000.0, 0.0"),
+     NavigationJoin({GpsListTaken("1000.0, 0.0"),
            {"radar3d: the ribbon now leads to the gps destination 2000.0, 0.0",
             "radar3d: gps destination 2000.0, 0.0 from server"}}),
      GpsAt(2000, 0, radar3d::SourceRouteList)},
@@ -108,7 +108,7 @@ const Scenario kScenarios[] = {
        g.Gps(1020, 0);
        g.Tick();
      },
-     Join({GpsListTaken("1000.0, 0.0"),
+     NavigationJoin({GpsListTaken("1000.0, 0.0"),
            {kRibbonDown,
             "radar3d: gps destination reached, navigation ended",
             "radar3d: nothing has asked for the last gps destination in 5 seconds; it may be set again"},
@@ -143,7 +143,7 @@ const Scenario kScenarios[] = {
        g.CancelMission();
        g.Tick();
      },
-     Join({GpsListTaken("1000.0, 0.0"),
+     NavigationJoin({GpsListTaken("1000.0, 0.0"),
            {"radar3d: the ribbon now leads to the mission destination 0.0, 1000.0",
             "radar3d: mission objective 0.0, 1000.0 from server",
             "radar3d: gps destination 1500.0, 0.0 from server",
@@ -173,7 +173,7 @@ const Scenario kScenarios[] = {
        g.CancelGps();
        g.Tick();
      },
-     Join({GpsListTaken("1000.0, 0.0"),
+     NavigationJoin({GpsListTaken("1000.0, 0.0"),
            {"radar3d: map marker at 0.0, -1000.0 noted; the server's destination keeps navigation",
             kRibbonDown,
             "radar3d: gps destination cancelled; the player's own waypoint stands",
@@ -188,7 +188,7 @@ const Scenario kScenarios[] = {
        g.game.World().SetMapWaypoint(7, 1010, 0);
        g.Tick();
      },
-     Join({GpsListTaken("1000.0, 0.0"),
+     NavigationJoin({GpsListTaken("1000.0, 0.0"),
            {"radar3d: the ribbon now leads to the gps destination 1010.0, 0.0",
             "radar3d: map marker set at 1010.0, 0.0"}}),
      GpsAt(1010, 0, radar3d::SourceMapMarker)},
@@ -204,7 +204,7 @@ const Scenario kScenarios[] = {
        g.CancelGps();
        g.Tick();
      },
-     Join({GpsListTaken("1000.0, 0.0"),
+     NavigationJoin({GpsListTaken("1000.0, 0.0"),
            {"radar3d: map marker at 0.0, -1000.0 noted; the server's destination keeps navigation",
             "radar3d: map marker cleared; navigation is elsewhere and stands",
             kRibbonDown,
@@ -264,7 +264,7 @@ const Scenario kScenarios[] = {
 // Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
 // and route-search threads last as long as the process.
 TEST(Navigation, DestinationScenarios) {
-  for (const Scenario& s : kScenarios) {
+  for (const NavigationScenario& s : kNavigationScenarios) {
     SCOPED_TRACE(s.name);
     EXPECT_IN_FRESH_PROCESS([&] {
       NavigationGame g;
@@ -299,25 +299,25 @@ TEST(Navigation, ClearingADestinationResetsItsWholeRecord) {
   });
 }
 
-uint32_t g_now = 0;
-uint32_t TestClock() { return g_now; }
+uint32_t g_navigationNow = 0;
+uint32_t TestClock() { return g_navigationNow; }
 
 TEST(Navigation, ARefusalExpiresFiveSecondsLaterAcrossTheClockWrapping) {
   EXPECT_IN_FRESH_PROCESS([] {
     NavigationGame g;
     radar3d::SetNavigationClock(TestClock);
     const uint32_t reached = 0xFFFFF000u;  // the tick count wraps 4096 ms later
-    g_now = reached;
+    g_navigationNow = reached;
     g.Gps(1000, 0);
     g.Tick();
     g.Player(1000, 0);
     g.Tick();
     g.Player(0, 0);
     g.NewLines();
-    g_now = reached + 4999;
+    g_navigationNow = reached + 4999;
     g.Tick();
     EXPECT_TRUE(g.NewLines().empty());
-    g_now = reached + 5000;
+    g_navigationNow = reached + 5000;
     g.Tick();
     EXPECT_EQ(g.NewLines(), (std::vector<std::string>{
                                 "radar3d: nothing has asked for the last gps destination in 5 seconds; it may be set "

@@ -34,7 +34,7 @@ using radar3d::Destination;
 using radar3d::PanelMarker;
 using testsupport::CaptureGame;
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPanelPi = std::numbers::pi_v<float>;
 const render::Matrix kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 // [SECTION] The panel's place
@@ -234,7 +234,7 @@ TEST(RadarPanel, WorldPointsOnThePanel) {
     // on its border.
     for (float distance : {30.0f, 400.0f, 5000.0f}) {
       for (int step = 0; step < 72; ++step) {
-        const float angle = static_cast<float>(step) * 2 * kPi / 72;
+        const float angle = static_cast<float>(step) * 2 * kPanelPi / 72;
         ASSERT_EQ(HoltmereRadar3DProjectWorld(2495 + distance * std::sin(angle), -1687 + distance * std::cos(angle),
                                               &u, &v),
                   1);

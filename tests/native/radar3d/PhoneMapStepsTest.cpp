@@ -24,13 +24,13 @@ const float kTan30 = std::tan(std::numbers::pi_v<float> / 6);
 
 // [SECTION] Size
 
-struct SizeCase {
+struct PhoneMapStepsSizeCase {
   const char* name;
   uint32_t width, height, captureWidth, captureHeight;
   uint32_t fittedWidth, fittedHeight;  // 0 x 0: no picture
 };
 
-const SizeCase kSizeCases[] = {
+const PhoneMapStepsSizeCase kPhoneMapStepsSizeCases[] = {
     {"wide halves its height", 2048, 1024, 1024, 1024, 1024, 512},
     {"very wide keeps 16 rows", 4096, 64, 1024, 1024, 1024, 16},
     {"very wide keeps 8 rows - too few", 4096, 32, 1024, 1024, 0, 0},
@@ -44,16 +44,16 @@ const SizeCase kSizeCases[] = {
     {"huge sizes do not wrap", 3'000'000'000u, 3'000'000'000u, 1024, 1024, 1024, 1024},
 };
 
-class PhoneMapSize : public ::testing::TestWithParam<SizeCase> {};
+class PhoneMapSize : public ::testing::TestWithParam<PhoneMapStepsSizeCase> {};
 
 TEST_P(PhoneMapSize, FitsIntoTheCaptureSize) {
-  const SizeCase c = GetParam();
+  const PhoneMapStepsSizeCase c = GetParam();
   const PM::Size size = PM::FitSize(c.width, c.height, c.captureWidth, c.captureHeight);
   EXPECT_EQ(size.width, c.fittedWidth);
   EXPECT_EQ(size.height, c.fittedHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PhoneMapSize, ::testing::ValuesIn(kSizeCases), testsupport::RowName<SizeCase>);
+INSTANTIATE_TEST_SUITE_P(Sizes, PhoneMapSize, ::testing::ValuesIn(kPhoneMapStepsSizeCases), testsupport::RowName<PhoneMapStepsSizeCase>);
 
 // [SECTION] Clamps and planes
 

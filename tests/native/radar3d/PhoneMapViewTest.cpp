@@ -73,7 +73,7 @@ PhoneMapRequest Turned(PhoneMapRequest request, float heading) {
   return request;
 }
 
-uint32_t StateAt(const sim::RecordedDraw& draw, RenderState state) {
+uint32_t PhoneMapViewStateAt(const sim::RecordedDraw& draw, RenderState state) {
   return draw.state.renderStates.at(static_cast<uint32_t>(state));
 }
 
@@ -193,15 +193,15 @@ TEST(PhoneMapView, DrawsTheGroundAndTilesWithTheViewsCameraAndCopiesThePictureOp
     EXPECT_EQ(std::memcmp(&tile.state.transforms.at(3), &camera.projection, sizeof camera.view), 0);
     EXPECT_EQ(tile.state.transforms.at(2).m[0][0], 1.0f) << "VIEW the identity";
     EXPECT_EQ(std::memcmp(&cache.view, &camera.view, sizeof camera.view), 0) << "kept for the projection";
-    EXPECT_EQ(StateAt(tile, RenderState::TextureFactor), 0xFFFFFFFFu);
-    EXPECT_EQ(StateAt(tile, RenderState::Lighting), 0u);
-    EXPECT_EQ(StateAt(tile, RenderState::FogEnable), 0u);
-    EXPECT_EQ(StateAt(tile, RenderState::ZEnable), 1u);
-    EXPECT_EQ(StateAt(tile, RenderState::ZFunc), render::Compare::LessEqual);
-    EXPECT_EQ(StateAt(tile, RenderState::ZWriteEnable), 1u);
-    EXPECT_EQ(StateAt(tile, RenderState::CullMode), render::Cull::None);
-    EXPECT_EQ(StateAt(tile, RenderState::AlphaBlendEnable), 0u);
-    EXPECT_EQ(StateAt(tile, RenderState::ColorWriteEnable), 0xFu);
+    EXPECT_EQ(PhoneMapViewStateAt(tile, RenderState::TextureFactor), 0xFFFFFFFFu);
+    EXPECT_EQ(PhoneMapViewStateAt(tile, RenderState::Lighting), 0u);
+    EXPECT_EQ(PhoneMapViewStateAt(tile, RenderState::FogEnable), 0u);
+    EXPECT_EQ(PhoneMapViewStateAt(tile, RenderState::ZEnable), 1u);
+    EXPECT_EQ(PhoneMapViewStateAt(tile, RenderState::ZFunc), render::Compare::LessEqual);
+    EXPECT_EQ(PhoneMapViewStateAt(tile, RenderState::ZWriteEnable), 1u);
+    EXPECT_EQ(PhoneMapViewStateAt(tile, RenderState::CullMode), render::Cull::None);
+    EXPECT_EQ(PhoneMapViewStateAt(tile, RenderState::AlphaBlendEnable), 0u);
+    EXPECT_EQ(PhoneMapViewStateAt(tile, RenderState::ColorWriteEnable), 0xFu);
     const auto sampler = [&tile](SamplerState state) {
       return tile.state.samplerStates.at({0, static_cast<uint32_t>(state)});
     };
@@ -297,7 +297,7 @@ TEST(PhoneMapView, ItsTilesAreKeptFromTheCapturesEvictionForTwoSeconds) {
   });
 }
 
-struct EvictionCase {
+struct PhoneMapViewEvictionCase {
   const char* name;
   int32_t x, y, dx, dy;  // absent entries in a line away from the town: from x, y in steps
   int heldBefore;
@@ -305,7 +305,7 @@ struct EvictionCase {
   size_t heldAfter;
 };
 
-const EvictionCase kEvictionCases[] = {
+const PhoneMapViewEvictionCase kPhoneMapViewEvictionCases[] = {
     {"96 and the view's own make 97: all but the view's go", 100, 0, 1, 0, 96, {}, 1},
     {"95 and the view's own: below 97, all stay", 100, 0, 1, 0, 95, {}, 96},
     // Eleven keys of the capture's range and one beyond it: 12, and the view's tile.
@@ -315,10 +315,10 @@ const EvictionCase kEvictionCases[] = {
     {"what the capture draws south stays", 3, -110, 0, -1, 96, {3, 3, -120, -110}, 13},
 };
 
-class PhoneMapEviction : public ::testing::TestWithParam<EvictionCase> {};
+class PhoneMapEviction : public ::testing::TestWithParam<PhoneMapViewEvictionCase> {};
 
 TEST_P(PhoneMapEviction, From97TilesKeepsTheViewAndTheCapturesRange) {
-  const EvictionCase c = GetParam();
+  const PhoneMapViewEvictionCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     MapGame g;
     for (int i = 0; i < c.heldBefore; ++i) radar3d::TileCache::Get(c.x + i * c.dx, c.y + i * c.dy);
@@ -329,21 +329,21 @@ TEST_P(PhoneMapEviction, From97TilesKeepsTheViewAndTheCapturesRange) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Eviction, PhoneMapEviction, ::testing::ValuesIn(kEvictionCases),
-                         testsupport::RowName<EvictionCase>);
+INSTANTIATE_TEST_SUITE_P(Eviction, PhoneMapEviction, ::testing::ValuesIn(kPhoneMapViewEvictionCases),
+                         testsupport::RowName<PhoneMapViewEvictionCase>);
 
 // [SECTION] Failures
 
 // After a good picture of one view, a call for another fails at one step: null, the scene
 // closed, the capture's viewport back, the kept picture and its camera untouched; the same
 // call succeeds once the step does.
-struct FailureCase {
+struct PhoneMapViewFailureCase {
   const char* name;
   std::function<void(MapGame&)> fail;
   bool newSize;  // the failing call asks for another size
 };
 
-const FailureCase kFailureCases[] = {
+const PhoneMapViewFailureCase kFailureCases[] = {
     {"no game device", [](MapGame& g) { g.game.Poke32(HostAddress::D3DDevicePtr, 0); }, false},
     {"no radar device", [](MapGame&) { IR::Release(); }, false},
     {"the radar device lost", [](MapGame& g) { g.Radar().SetCooperativeLevel(render::DeviceState::Lost); }, false},
@@ -356,10 +356,10 @@ const FailureCase kFailureCases[] = {
     {"the texture's lock", [](MapGame& g) { g.GameRender().FailLocks(); }, false},
 };
 
-class PhoneMapFailure : public ::testing::TestWithParam<FailureCase> {};
+class PhoneMapFailure : public ::testing::TestWithParam<PhoneMapViewFailureCase> {};
 
 TEST_P(PhoneMapFailure, GivesNullAndKeepsTheLastPicture) {
-  const FailureCase c = GetParam();
+  const PhoneMapViewFailureCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     MapGame g;
     render::Texture* good = g.View(kOneTile);
@@ -391,7 +391,7 @@ TEST_P(PhoneMapFailure, GivesNullAndKeepsTheLastPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, PhoneMapFailure, ::testing::ValuesIn(kFailureCases),
-                         testsupport::RowName<FailureCase>);
+                         testsupport::RowName<PhoneMapViewFailureCase>);
 
 TEST(PhoneMapView, RefusesWhatItCannotDrawWithoutTouchingAnything) {
   EXPECT_IN_FRESH_PROCESS([] {

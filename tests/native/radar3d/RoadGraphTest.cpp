@@ -12,7 +12,7 @@ using radar3d::RoadGraph;
 using radar3d::RoadNode;
 
 // A node of a one-lane one-way road: the path runs on the node line.
-RoadNode At(float x, float y, float z = 0) {
+RoadNode RoadGraphAt(float x, float y, float z = 0) {
   RoadNode n;
   n.x = x;
   n.y = y;
@@ -54,7 +54,7 @@ TEST(RoadGraph, NearestNodeFindsOnlyStrictlyInsideTheRadiusAcrossCells) {
   RoadGraph graph;
   EXPECT_EQ(graph.NearestNode(0, 0, 60), -1) << "empty graph";
   EXPECT_EQ(graph.NearestNodeAnywhere(0, 0), -1);
-  Fill(graph, {At(60, 0), At(-30, -40), At(-59.9f, 0), At(500, 500)}, {});
+  Fill(graph, {RoadGraphAt(60, 0), RoadGraphAt(-30, -40), RoadGraphAt(-59.9f, 0), RoadGraphAt(500, 500)}, {});
   // From the origin: node 1 at 50 (in cell -1,-1), node 2 at 59.9, node 0 at exactly 60.
   EXPECT_EQ(graph.NearestNode(0, 0, 60), 1);
   EXPECT_EQ(graph.NearestNode(0, 0, 50), -1) << "node 1 lies at exactly the radius";
@@ -69,7 +69,7 @@ TEST(RoadGraph, NearestNodeFindsOnlyStrictlyInsideTheRadiusAcrossCells) {
 
 TEST(RoadGraph, NearestNodeWidensItsBlockOfCellsWithTheRadius) {
   RoadGraph graph;
-  Fill(graph, {At(230, 0), At(-20, -235)}, {});
+  Fill(graph, {RoadGraphAt(230, 0), RoadGraphAt(-20, -235)}, {});
   // Two and three cells away: a radius of 240 searches a 7 x 7 block of cells.
   EXPECT_EQ(graph.NearestNode(0, 0, 240), 0);
   EXPECT_EQ(graph.NearestNode(0, 0, 60), -1);
@@ -78,7 +78,7 @@ TEST(RoadGraph, NearestNodeWidensItsBlockOfCellsWithTheRadius) {
 
 TEST(RoadGraph, NearestNodeInComponentSeesOnlyTheMainComponent) {
   RoadGraph graph;
-  Fill(graph, {At(10, 0), At(40, 0)}, {}, {7, 3}, 3);
+  Fill(graph, {RoadGraphAt(10, 0), RoadGraphAt(40, 0)}, {}, {7, 3}, 3);
   EXPECT_EQ(graph.NearestNode(0, 0, 60), 0);
   EXPECT_EQ(graph.NearestNodeInComponent(0, 0, 60), 1);
   EXPECT_EQ(graph.NearestNodeInComponent(0, 0, 40), -1);
@@ -88,7 +88,7 @@ TEST(RoadGraph, NearestNodeInComponentSeesOnlyTheMainComponent) {
 class SmallNetwork : public ::testing::Test {
  protected:
   void SetUp() override {
-    Fill(graph_, {At(0, 0), At(150, 100), At(150, -20), At(300, 0), At(100, -10)},
+    Fill(graph_, {RoadGraphAt(0, 0), RoadGraphAt(150, 100), RoadGraphAt(150, -20), RoadGraphAt(300, 0), RoadGraphAt(100, -10)},
          {{0, 1}, {1, 3}, {0, 4}, {4, 2}, {2, 3}});
   }
   RoadGraph graph_;
@@ -122,7 +122,7 @@ TEST(RoadGraph, EmptyOrUnreadyGraphHasNoPath) {
 
 TEST(RoadGraph, AStarEndsAtTheFirstNodeWithinTheArriveRadius) {
   RoadGraph graph;
-  Fill(graph, {At(0, 0), At(100, 0), At(130, 0)}, {{0, 1}, {1, 2}});
+  Fill(graph, {RoadGraphAt(0, 0), RoadGraphAt(100, 0), RoadGraphAt(130, 0)}, {{0, 1}, {1, 2}});
   // The destination's nearest node is 2, but node 1 lies within 20 units and is reached first.
   EXPECT_EQ(graph.AStar(0, 0, 118, 0, 60, false, 20), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(graph.AStar(0, 0, 118, 0, 60, false, 0), (std::vector<int32_t>{0, 1, 2}));
@@ -131,7 +131,7 @@ TEST(RoadGraph, AStarEndsAtTheFirstNodeWithinTheArriveRadius) {
 
 TEST(RoadGraph, DestinationOnAnIslandMovesToTheMainComponent) {
   // Main road 0-1-2 along y = 0; an island 3-4 at y = 200, unreachable.
-  std::vector<RoadNode> nodes = {At(0, 0), At(100, 0), At(200, 0), At(190, 200), At(300, 200)};
+  std::vector<RoadNode> nodes = {RoadGraphAt(0, 0), RoadGraphAt(100, 0), RoadGraphAt(200, 0), RoadGraphAt(190, 200), RoadGraphAt(300, 200)};
   RoadGraph withComponents;
   Fill(withComponents, nodes, {{0, 1}, {1, 2}, {3, 4}}, {0, 0, 0, 1, 1}, 0);
   // The island's node 3 is nearest the destination; node 2 of the main roads lies within 240.
@@ -148,13 +148,13 @@ TEST(RoadGraph, DestinationOnAnIslandMovesToTheMainComponent) {
 
 TEST(RoadGraph, FallbackSnapsToTheNearestNodeAnywhere) {
   RoadGraph graph;
-  Fill(graph, {At(0, 0), At(100, 0)}, {{0, 1}});
+  Fill(graph, {RoadGraphAt(0, 0), RoadGraphAt(100, 0)}, {{0, 1}});
   EXPECT_EQ(graph.AStar(-500, 0, 900, 0, 60, true, 0), (std::vector<int32_t>{0, 1}));
   EXPECT_TRUE(graph.AStar(-500, 0, 900, 0, 60, false, 0).empty());
 }
 
 TEST(RoadGraph, LinksOutsideTheGraphAreSkipped) {
-  std::vector<RoadNode> nodes = {At(0, 0), At(50, 0), At(100, 0)};
+  std::vector<RoadNode> nodes = {RoadGraphAt(0, 0), RoadGraphAt(50, 0), RoadGraphAt(100, 0)};
   nodes[0].firstLink = 0;  // -1, 99, then the real neighbour 1
   nodes[0].linkCount = 3;
   nodes[1].firstLink = 3;  // 0, 2, then a count past the end of the list
@@ -176,19 +176,19 @@ TEST(RoadGraph, RefusesANetworkItCannotIndex) {
   const float nan = std::nanf("");
   const float inf = INFINITY;
   const Case cases[] = {
-      {"x not a number", {At(0, 0), At(nan, 0)}, {}},
-      {"y not a number", {At(0, 0), At(0, nan)}, {}},
-      {"z not a number", {At(0, 0), At(0, 0, nan)}, {}},
-      {"y infinite", {At(0, -inf)}, {}},
-      {"z infinite", {At(0, 0), At(1, 0, inf)}, {}},
-      {"a component list of the wrong length", {At(0, 0), At(1, 0)}, {0}},
+      {"x not a number", {RoadGraphAt(0, 0), RoadGraphAt(nan, 0)}, {}},
+      {"y not a number", {RoadGraphAt(0, 0), RoadGraphAt(0, nan)}, {}},
+      {"z not a number", {RoadGraphAt(0, 0), RoadGraphAt(0, 0, nan)}, {}},
+      {"y infinite", {RoadGraphAt(0, -inf)}, {}},
+      {"z infinite", {RoadGraphAt(0, 0), RoadGraphAt(1, 0, inf)}, {}},
+      {"a component list of the wrong length", {RoadGraphAt(0, 0), RoadGraphAt(1, 0)}, {0}},
   };
   for (const Case& c : cases) {
     RoadGraph graph;
     EXPECT_FALSE(graph.Fill(c.nodes, {}, c.components)) << c.name;
     EXPECT_FALSE(graph.IsReady()) << c.name;
     EXPECT_TRUE(graph.loadFailed) << c.name;
-    EXPECT_TRUE(graph.Fill({At(0, 0), At(1, 0)}, {}, {0, 0})) << c.name;
+    EXPECT_TRUE(graph.Fill({RoadGraphAt(0, 0), RoadGraphAt(1, 0)}, {}, {0, 0})) << c.name;
     EXPECT_TRUE(graph.IsReady()) << c.name;
     EXPECT_FALSE(graph.loadFailed) << c.name;
   }
@@ -205,7 +205,7 @@ TEST(RoadGraph, PathKeepsToItsLane) {
   for (const Case& c : {Case{"two-way, median 2", 2, 1, 2, twoWay}, Case{"two-way, no median", 1, 1, 0, 2.7f},
                         Case{"one-way, two lanes", 2, 0, 0, -2.7f}, Case{"one-way, one lane", 1, 0, 0, 0},
                         Case{"one-way against the node direction", 0, 3, 0, -5.4f}}) {
-    std::vector<RoadNode> nodes = {At(0, 0, 4), At(100, 0, 6)};
+    std::vector<RoadNode> nodes = {RoadGraphAt(0, 0, 4), RoadGraphAt(100, 0, 6)};
     for (RoadNode& n : nodes) {
       n.forwardLanes = c.forward;
       n.backwardLanes = c.backward;
@@ -222,7 +222,7 @@ TEST(RoadGraph, PathKeepsToItsLane) {
 
 TEST(RoadGraph, LaneOffsetsAreSmoothedAlongThePath) {
   // A two-way node between two one-lane nodes: five passes halve its offset five times.
-  std::vector<RoadNode> nodes = {At(0, 0), At(100, 0), At(200, 0)};
+  std::vector<RoadNode> nodes = {RoadGraphAt(0, 0), RoadGraphAt(100, 0), RoadGraphAt(200, 0)};
   nodes[1].backwardLanes = 1;
   nodes[1].medianWidth = 2;
   RoadGraph graph;
@@ -237,7 +237,7 @@ TEST(RoadGraph, LaneOffsetsAreSmoothedAlongThePath) {
 
 TEST(RoadGraph, DirectionAtACornerIsTheMeanOfItsSegments) {
   // 0 -> 1 along +x, then 1 -> 2 along +y; every node two-way with 2.7 units to the right.
-  std::vector<RoadNode> nodes = {At(0, 0), At(100, 0), At(100, 100)};
+  std::vector<RoadNode> nodes = {RoadGraphAt(0, 0), RoadGraphAt(100, 0), RoadGraphAt(100, 100)};
   for (RoadNode& n : nodes) n.backwardLanes = 1;
   RoadGraph graph;
   Fill(graph, nodes, {{0, 1}, {1, 2}});

@@ -15,7 +15,7 @@ using radar3d::RouteGeometry;
 using radar3d::RouteProgress;
 
 // A route through the given points, as the builder would describe its centreline.
-RouteGeometry Route(uint32_t serial, const std::vector<radar3d::Point2>& points) {
+RouteGeometry RouteProgressRoute(uint32_t serial, const std::vector<radar3d::Point2>& points) {
   RouteGeometry route;
   route.serial = serial;
   route.points = points;
@@ -32,7 +32,7 @@ RouteGeometry Route(uint32_t serial, const std::vector<radar3d::Point2>& points)
 RouteGeometry Straight(uint32_t serial) {
   std::vector<radar3d::Point2> points;
   for (int i = 0; i <= 100; ++i) points.push_back({10.0f * static_cast<float>(i), 0});
-  return Route(serial, points);
+  return RouteProgressRoute(serial, points);
 }
 
 // Fresh game processes stay where the radar's route state, held for the run, is used.
@@ -62,7 +62,7 @@ TEST(RouteProgress, ANewRouteIsMatchedWithinItsFirst60Units) {
   EXPECT_IN_FRESH_PROCESS([] {
     // A hairpin: out along y = 0 and back along y = 10. The player at (5, 9) is nearest the
     // way back, 200 units on, but has only just set out.
-    const RouteGeometry hairpin = Route(7, {{0, 0}, {100, 0}, {100, 10}, {0, 10}});
+    const RouteGeometry hairpin = RouteProgressRoute(7, {{0, 0}, {100, 0}, {100, 10}, {0, 10}});
     ASSERT_TRUE(MatchRoute(hairpin, 5, 9));
     EXPECT_FLOAT_EQ(RouteProgress::Get().arc, 5);
     EXPECT_FLOAT_EQ(RouteProgress::Get().offRoute, 9);
@@ -87,9 +87,9 @@ TEST(RouteProgress, RoutesThatCannotBeMatchedLeaveTheRecord) {
   RouteGeometry shortArc = Straight(3);
   shortArc.arc.pop_back();
   const Case cases[] = {
-      {"one point", Route(2, {{0, 0}}), 0, 0, true},
+      {"one point", RouteProgressRoute(2, {{0, 0}}), 0, 0, true},
       {"an arc list of the wrong length", shortArc, 0, 0, true},
-      {"every segment of no length", Route(4, {{5, 5}, {5, 5}, {5, 5}}), 0, 0, false},
+      {"every segment of no length", RouteProgressRoute(4, {{5, 5}, {5, 5}, {5, 5}}), 0, 0, false},
       {"the player nowhere", Straight(1), std::nanf(""), 0, true},
   };
   EXPECT_IN_FRESH_PROCESS([&] {

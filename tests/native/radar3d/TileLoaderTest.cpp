@@ -19,9 +19,9 @@
 namespace {
 
 using radar3d::TileRefusal;
-using Bytes = std::vector<uint8_t>;
+using TileLoaderBytes = std::vector<uint8_t>;
 
-void Put32(Bytes& bytes, size_t offset, uint32_t value) { std::memcpy(&bytes[offset], &value, 4); }
+void TileLoaderPut32(TileLoaderBytes& bytes, size_t offset, uint32_t value) { std::memcpy(&bytes[offset], &value, 4); }
 
 // Two triangles of ground and a box's worth of indices: the smallest tile with two groups.
 TileWriter::Mesh SmallMesh() {
@@ -35,7 +35,7 @@ TileWriter::Mesh SmallMesh() {
   return mesh;
 }
 
-TileWriter::Texture SmallTexture(uint32_t width = 3, uint32_t height = 2) {
+TileWriter::Texture TileLoaderSmallTexture(uint32_t width = 3, uint32_t height = 2) {
   TileWriter::Texture texture{width, height, {}};
   for (uint32_t i = 0; i < width * height; ++i) texture.pixels.push_back(0xFF000000u | i * 0x010203u);
   return texture;
@@ -47,13 +47,13 @@ constexpr size_t kFirstGroup = kVertices + 4 * 24;
 constexpr size_t kFirstCount = kFirstGroup + 28;
 constexpr size_t kFirstIndex = kFirstGroup + 32;
 
-TileRefusal ReadMeshBytes(const Bytes& bytes) {
+TileRefusal ReadMeshBytes(const TileLoaderBytes& bytes) {
   radar3d::TileStream stream = radar3d::MemoryStream(bytes.data(), bytes.size());
   radar3d::TileMeshData mesh;
   return radar3d::ReadMesh(stream, mesh);
 }
 
-TileRefusal ReadTextureBytes(const Bytes& bytes) {
+TileRefusal ReadTextureBytes(const TileLoaderBytes& bytes) {
   radar3d::TileStream stream = radar3d::MemoryStream(bytes.data(), bytes.size());
   radar3d::TileTextureData texture;
   return radar3d::ReadTexture(stream, texture);
@@ -61,54 +61,54 @@ TileRefusal ReadTextureBytes(const Bytes& bytes) {
 
 struct MeshCase {
   const char* name;
-  std::function<Bytes()> bytes;
+  std::function<TileLoaderBytes()> bytes;
   TileRefusal expected;
 };
 
-Bytes Groups() { return TileWriter::GroupsFile(SmallMesh()); }
-Bytes WithWord(Bytes bytes, size_t offset, uint32_t value) {
-  Put32(bytes, offset, value);
+TileLoaderBytes Groups() { return TileWriter::GroupsFile(SmallMesh()); }
+TileLoaderBytes WithWord(TileLoaderBytes bytes, size_t offset, uint32_t value) {
+  TileLoaderPut32(bytes, offset, value);
   return bytes;
 }
-Bytes Cut(Bytes bytes, size_t size) {
+TileLoaderBytes TileLoaderCut(TileLoaderBytes bytes, size_t size) {
   bytes.resize(size);
   return bytes;
 }
 // A header, as a damaged file might claim, followed by size - 12 zero bytes.
-Bytes Header(const char* magic, uint32_t vertices, uint32_t third, size_t size = 12) {
-  Bytes bytes(size, 0);
+TileLoaderBytes Header(const char* magic, uint32_t vertices, uint32_t third, size_t size = 12) {
+  TileLoaderBytes bytes(size, 0);
   std::memcpy(bytes.data(), magic, 4);
-  Put32(bytes, 4, vertices);
-  Put32(bytes, 8, third);
+  TileLoaderPut32(bytes, 4, vertices);
+  TileLoaderPut32(bytes, 8, third);
   return bytes;
 }
 // A good file with one group of count indices, all 0, and 12 bytes after it, so that even
 // a group of no indices has the 44 bytes the smallest group needs.
-Bytes FirstGroupOf(uint32_t count) {
-  Bytes bytes = Cut(Groups(), kFirstCount);
-  Bytes tail(4 + 4 * size_t{count} + 12, 0);
-  Put32(tail, 0, count);
+TileLoaderBytes FirstGroupOf(uint32_t count) {
+  TileLoaderBytes bytes = TileLoaderCut(Groups(), kFirstCount);
+  TileLoaderBytes tail(4 + 4 * size_t{count} + 12, 0);
+  TileLoaderPut32(tail, 0, count);
   bytes.insert(bytes.end(), tail.begin(), tail.end());
-  Put32(bytes, 8, 1);
+  TileLoaderPut32(bytes, 8, 1);
   return bytes;
 }
 // Two groups claimed, the first of nine indices, then only 20 bytes of the second's header:
 // 88 bytes remain, enough for two smallest groups, but not for what they are.
-Bytes SecondHeaderCut() {
-  Bytes bytes = Cut(FirstGroupOf(9), kFirstCount + 4 + 36);
+TileLoaderBytes SecondHeaderCut() {
+  TileLoaderBytes bytes = TileLoaderCut(FirstGroupOf(9), kFirstCount + 4 + 36);
   bytes.resize(bytes.size() + 20, 0);
-  Put32(bytes, 8, 2);
+  TileLoaderPut32(bytes, 8, 2);
   return bytes;
 }
 
 const MeshCase kMeshCases[] = {
     {"a good file of groups", Groups, TileRefusal::None},
     {"a good single list", [] { return TileWriter::SingleListFile(SmallMesh()); }, TileRefusal::None},
-    {"bytes after the last group are ignored", [] { Bytes b = Groups(); b.resize(b.size() + 7, 0xEE); return b; },
+    {"bytes after the last group are ignored", [] { TileLoaderBytes b = Groups(); b.resize(b.size() + 7, 0xEE); return b; },
      TileRefusal::None},
-    {"an empty file", [] { return Bytes{}; }, TileRefusal::MeshHeaderShort},
-    {"a header cut short", [] { return Cut(Groups(), 11); }, TileRefusal::MeshHeaderShort},
-    {"another magic", [] { Bytes b = Groups(); b[3] = '3'; return b; }, TileRefusal::MeshMagic},
+    {"an empty file", [] { return TileLoaderBytes{}; }, TileRefusal::MeshHeaderShort},
+    {"a header cut short", [] { return TileLoaderCut(Groups(), 11); }, TileRefusal::MeshHeaderShort},
+    {"another magic", [] { TileLoaderBytes b = Groups(); b[3] = '3'; return b; }, TileRefusal::MeshMagic},
     {"no vertices", [] { return WithWord(Groups(), 4, 0); }, TileRefusal::MeshCountZero},
     {"no groups", [] { return WithWord(Groups(), 8, 0); }, TileRefusal::MeshCountZero},
     // 10,000,000 passes the header; only the missing vertices refuse it.
@@ -116,10 +116,10 @@ const MeshCase kMeshCases[] = {
     {"10,000,001 vertices", [] { return Header("R3G2", 10'000'001, 1); }, TileRefusal::TooManyVertices},
     {"9,000,000 indices in one list", [] { return Header("R3G1", 3, 9'000'000); }, TileRefusal::VerticesShort},
     {"9,000,001 groups", [] { return Header("R3G2", 3, 9'000'001); }, TileRefusal::CountTooLarge},
-    {"vertices cut short", [] { return Cut(Groups(), kFirstGroup - 1); }, TileRefusal::VerticesShort},
+    {"vertices cut short", [] { return TileLoaderCut(Groups(), kFirstGroup - 1); }, TileRefusal::VerticesShort},
     // Three groups claimed where two small ones lie: 3 x 44 bytes are not there, and not
     // one group is read.
-    {"groups beyond the file", [] { return WithWord(Cut(Groups(), kFirstGroup + 2 * 44), 8, 3); },
+    {"groups beyond the file", [] { return WithWord(TileLoaderCut(Groups(), kFirstGroup + 2 * 44), 8, 3); },
      TileRefusal::GroupsShort},
     {"a group header cut short", SecondHeaderCut, TileRefusal::GroupHeaderShort},
     {"a group of 0 indices", [] { return FirstGroupOf(0); }, TileRefusal::GroupIndexCount},
@@ -128,8 +128,8 @@ const MeshCase kMeshCases[] = {
      TileRefusal::GroupIndexCount},
     {"a group of 9,000,000 indices not there", [] { return WithWord(FirstGroupOf(3), kFirstCount, 9'000'000); },
      TileRefusal::IndicesShort},
-    {"indices cut short", [] { Bytes b = Groups(); return Cut(b, b.size() - 1); }, TileRefusal::IndicesShort},
-    {"a single list cut short", [] { Bytes b = TileWriter::SingleListFile(SmallMesh()); return Cut(b, b.size() - 2); },
+    {"indices cut short", [] { TileLoaderBytes b = Groups(); return TileLoaderCut(b, b.size() - 1); }, TileRefusal::IndicesShort},
+    {"a single list cut short", [] { TileLoaderBytes b = TileWriter::SingleListFile(SmallMesh()); return TileLoaderCut(b, b.size() - 2); },
      TileRefusal::IndicesShort},
     {"an index equal to the vertex count", [] { return WithWord(Groups(), kFirstIndex + 8, 4); },
      TileRefusal::IndexOutOfRange},
@@ -137,8 +137,8 @@ const MeshCase kMeshCases[] = {
     // Our own bound: more groups than a tile may have, and vertices beyond 32 MiB, though
     // the file holds every byte it claims.
     {"16,385 groups", [] {
-       Bytes b = Header("R3G2", 3, 16385, 12 + 3 * 24 + 16385 * 44);
-       for (size_t group = 12 + 3 * 24; group < b.size(); group += 44) Put32(b, group + 28, 3);
+       TileLoaderBytes b = Header("R3G2", 3, 16385, 12 + 3 * 24 + 16385 * 44);
+       for (size_t group = 12 + 3 * 24; group < b.size(); group += 44) TileLoaderPut32(b, group + 28, 3);
        return b;
      },
      TileRefusal::TooLarge},
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Files, TileMeshChecks, ::testing::ValuesIn(kMeshCases),
 TEST(TileMeshChecks, ASingleListIsOneGroupWithoutBoundsOrFlags) {
   TileWriter::Mesh four = SmallMesh();
   four.groups = {{{1, 2, 3, 4, 5, 6}, 1, {0, 1, 2, 3}}};  // 4 indices: one triangle and one over
-  const Bytes bytes = TileWriter::SingleListFile(four);
+  const TileLoaderBytes bytes = TileWriter::SingleListFile(four);
   radar3d::TileStream stream = radar3d::MemoryStream(bytes.data(), bytes.size());
   radar3d::TileMeshData mesh;
   ASSERT_EQ(radar3d::ReadMesh(stream, mesh), TileRefusal::None);
@@ -191,7 +191,7 @@ class TileTextureChecks : public ::testing::TestWithParam<TextureCase> {};
 TEST_P(TileTextureChecks, RefuseInOrder) {
   const TextureCase& c = GetParam();
   TileWriter::Texture texture{c.width, c.height, std::vector<uint32_t>(size_t{c.width} * c.height, 0xFF123456)};
-  Bytes bytes = TileWriter::TextureFile(texture);
+  TileLoaderBytes bytes = TileWriter::TextureFile(texture);
   bytes.resize(bytes.size() - c.cut);
   EXPECT_EQ(ReadTextureBytes(bytes), c.expected);
 }
@@ -200,13 +200,13 @@ INSTANTIATE_TEST_SUITE_P(Files, TileTextureChecks, ::testing::ValuesIn(kTextureC
                          testsupport::RowName<TextureCase>);
 
 TEST(TileTextureChecks, AnotherMagicIsRefused) {
-  Bytes bytes = TileWriter::TextureFile(SmallTexture());
+  TileLoaderBytes bytes = TileWriter::TextureFile(TileLoaderSmallTexture());
   bytes[0] = 'X';
   EXPECT_EQ(ReadTextureBytes(bytes), TileRefusal::TextureMagic);
 }
 
 TEST(TileStreams, RemainingLeavesThePositionAndReadsNeverPassTheEnd) {
-  const Bytes bytes(10, 7);
+  const TileLoaderBytes bytes(10, 7);
   radar3d::TileStream stream = radar3d::MemoryStream(bytes.data(), bytes.size());
   uint8_t out[8];
   ASSERT_TRUE(radar3d::StreamRead(stream, out, 4));
@@ -220,17 +220,17 @@ TEST(TileStreams, RemainingLeavesThePositionAndReadsNeverPassTheEnd) {
 
 // [SECTION] Making the tile on the device
 
-struct OwnDevice {
+struct TileLoaderOwnDevice {
   render::Device device;
-  OwnDevice() { EXPECT_TRUE(RenderDevice::CreateOwn(device, 64, 64)); }
-  ~OwnDevice() { RenderDevice::DestroyOwn(device); }
+  TileLoaderOwnDevice() { EXPECT_TRUE(RenderDevice::CreateOwn(device, 64, 64)); }
+  ~TileLoaderOwnDevice() { RenderDevice::DestroyOwn(device); }
   sim::SimRender& Recorder() { return sim::SimRender::Of(device); }
 };
 
 TileRefusal Upload(render::Device& device, const TileWriter::Mesh& mesh, const TileWriter::Texture& texture,
                    std::unique_ptr<radar3d::TileMesh>& out, bool singleList = false) {
-  const Bytes meshBytes = singleList ? TileWriter::SingleListFile(mesh) : TileWriter::GroupsFile(mesh);
-  const Bytes textureBytes = TileWriter::TextureFile(texture);
+  const TileLoaderBytes meshBytes = singleList ? TileWriter::SingleListFile(mesh) : TileWriter::GroupsFile(mesh);
+  const TileLoaderBytes textureBytes = TileWriter::TextureFile(texture);
   radar3d::TileStream meshStream = radar3d::MemoryStream(meshBytes.data(), meshBytes.size());
   radar3d::TileStream textureStream = radar3d::MemoryStream(textureBytes.data(), textureBytes.size());
   radar3d::TileMeshData meshData;
@@ -242,9 +242,9 @@ TileRefusal Upload(render::Device& device, const TileWriter::Mesh& mesh, const T
 
 // An odd width makes rows the device pads: every row still lands whole at its pitch.
 TEST(TileUpload, FillsEveryObjectAndHonoursTheRowPitch) {
-  OwnDevice d;
+  TileLoaderOwnDevice d;
   const TileWriter::Mesh mesh = SmallMesh();
-  const TileWriter::Texture texture = SmallTexture(5, 3);
+  const TileWriter::Texture texture = TileLoaderSmallTexture(5, 3);
   std::unique_ptr<radar3d::TileMesh> tile;
   ASSERT_EQ(Upload(d.device, mesh, texture, tile), TileRefusal::None);
   EXPECT_EQ(d.Recorder().LiveObjects(), 4) << "vertices, texture, two index buffers";
@@ -272,11 +272,11 @@ TEST(TileUpload, AFailureAtEachCreationAndLockLeavesNothingAlive) {
   // index buffers, the texture).
   for (int failing = 0; failing < 8; ++failing) {
     SCOPED_TRACE(failing < 4 ? "creation " + std::to_string(failing) : "lock " + std::to_string(failing - 4));
-    OwnDevice d;
+    TileLoaderOwnDevice d;
     if (failing < 4) d.Recorder().FailCreationAfter(failing);
     else d.Recorder().FailLockAfter(failing - 4);
     std::unique_ptr<radar3d::TileMesh> tile;
-    EXPECT_EQ(Upload(d.device, SmallMesh(), SmallTexture(), tile),
+    EXPECT_EQ(Upload(d.device, SmallMesh(), TileLoaderSmallTexture(), tile),
               failing < 4 ? TileRefusal::DeviceCreation : TileRefusal::DeviceLock);
     EXPECT_FALSE(tile);
     EXPECT_EQ(d.Recorder().LiveObjects(), 0);
@@ -285,11 +285,11 @@ TEST(TileUpload, AFailureAtEachCreationAndLockLeavesNothingAlive) {
 }
 
 TEST(TileUpload, FourIndicesInOneListDrawOneTriangle) {
-  OwnDevice d;
+  TileLoaderOwnDevice d;
   TileWriter::Mesh mesh = SmallMesh();
   mesh.groups = {{{}, 0, {0, 1, 2, 3}}};
   std::unique_ptr<radar3d::TileMesh> tile;
-  ASSERT_EQ(Upload(d.device, mesh, SmallTexture(), tile, true), TileRefusal::None);
+  ASSERT_EQ(Upload(d.device, mesh, TileLoaderSmallTexture(), tile, true), TileRefusal::None);
   radar3d::TileDraw::Bind(d.device, *tile);
   EXPECT_EQ(radar3d::TileDraw::Group(d.device, *tile, tile->groups[0], 0), 1);
   ASSERT_EQ(d.Recorder().Draws().size(), 1u);
@@ -299,11 +299,11 @@ TEST(TileUpload, FourIndicesInOneListDrawOneTriangle) {
 }
 
 TEST(TileUpload, ALargeGroupIsDrawnInChunksOfTheDevicesMostPrimitives) {
-  OwnDevice d;
+  TileLoaderOwnDevice d;
   TileWriter::Mesh mesh = SmallMesh();
   mesh.groups = {{{}, 0, std::vector<uint32_t>(3 * 10 + 2, 0)}};
   std::unique_ptr<radar3d::TileMesh> tile;
-  ASSERT_EQ(Upload(d.device, mesh, SmallTexture(), tile, true), TileRefusal::None);
+  ASSERT_EQ(Upload(d.device, mesh, TileLoaderSmallTexture(), tile, true), TileRefusal::None);
   EXPECT_EQ(radar3d::TileDraw::Group(d.device, *tile, tile->groups[0], 4), 3);
   std::vector<uint32_t> starts, counts;
   for (const sim::RecordedDraw& draw : d.Recorder().Draws()) {
@@ -319,18 +319,18 @@ TEST(TileUpload, ALargeGroupIsDrawnInChunksOfTheDevicesMostPrimitives) {
 // refuses reads past the bytes given (the memory stream is the bounds check).
 TEST(TileFuzz, MutatedFilesAreRefusedOrConsistent) {
   std::mt19937 random(20261214);
-  const Bytes meshes[] = {Groups(), TileWriter::SingleListFile(SmallMesh())};
-  const Bytes texture = TileWriter::TextureFile(SmallTexture());
+  const TileLoaderBytes meshes[] = {Groups(), TileWriter::SingleListFile(SmallMesh())};
+  const TileLoaderBytes texture = TileWriter::TextureFile(TileLoaderSmallTexture());
   int accepted = 0;
   for (int round = 0; round < 20000; ++round) {
-    Bytes bytes = round % 3 == 2 ? texture : meshes[round % 2];
+    TileLoaderBytes bytes = round % 3 == 2 ? texture : meshes[round % 2];
     const int changes = 1 + static_cast<int>(random() % 4);
     for (int c = 0; c < changes; ++c) {
       const size_t at = random() % bytes.size();
       switch (random() % 4) {
         case 0: bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
         case 1: bytes.resize(at); break;
-        case 2: if (at + 4 <= bytes.size()) Put32(bytes, at & ~size_t{3}, static_cast<uint32_t>(random())); break;
+        case 2: if (at + 4 <= bytes.size()) TileLoaderPut32(bytes, at & ~size_t{3}, static_cast<uint32_t>(random())); break;
         default: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(random())); break;
       }
       if (bytes.empty()) break;

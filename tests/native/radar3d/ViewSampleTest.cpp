@@ -30,7 +30,7 @@ HostAddr Drive(sim::SimWorld& w) {
   return car;
 }
 
-const SampleCase kCases[] = {
+const SampleCase kViewSampleCases[] = {
     {"in a vehicle: its heading", "", [](sim::SimWorld& w) { w.SetEntityForward(Drive(w), -0.6f, 0.8f); }, true,
      {2495, -1687, 13.5f, 180, std::atan2(0.6f, 0.8f)}},
     {"in a vehicle the radar's turn does not count", "",
@@ -95,7 +95,7 @@ TEST_P(ViewSamples, FromTheGamesRadarAndThePlayer) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ViewSamples, ::testing::ValuesIn(kCases), testsupport::RowName<SampleCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, ViewSamples, ::testing::ValuesIn(kViewSampleCases), testsupport::RowName<SampleCase>);
 
 TEST(ViewSample, WithoutAPlayerNothingAndThreeMessages) {
   EXPECT_IN_FRESH_PROCESS([] {

@@ -26,7 +26,7 @@ namespace {
 using namespace render;
 using sim::SimRender;
 
-bool Has(const std::vector<std::string>& names, const std::string& name) {
+bool RenderHas(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
@@ -173,12 +173,12 @@ TEST(LostDevice, EveryDrawPathSkipsUntilTheDeviceIsUsableAgain) {
       EXPECT_FALSE(RenderDevice::Judge(own.device)) << draw.name;
       own.Recorder().ClearCalls();
       EXPECT_FALSE(draw.run(own.device, a.Get(), b.Get())) << draw.name;
-      EXPECT_FALSE(Has(own.Recorder().CallNames(), draw.call)) << draw.name << ": reached the lost device";
+      EXPECT_FALSE(RenderHas(own.Recorder().CallNames(), draw.call)) << draw.name << ": reached the lost device";
 
       own.Recorder().SetCooperativeLevel(DeviceState::Usable);
       EXPECT_TRUE(RenderDevice::Judge(own.device)) << draw.name;
       EXPECT_TRUE(draw.run(own.device, a.Get(), b.Get())) << draw.name;
-      EXPECT_TRUE(Has(own.Recorder().CallNames(), draw.call)) << draw.name;
+      EXPECT_TRUE(RenderHas(own.Recorder().CallNames(), draw.call)) << draw.name;
     }
   }
 }
@@ -318,7 +318,7 @@ TEST(StateBlocks, NoBlockMeansNothingIsDrawnOrApplied) {
     StateBlockGuard guard(own.device);
     EXPECT_FALSE(guard.Captured());
   }
-  EXPECT_FALSE(Has(own.Recorder().CallNames(), "StateBlock::Apply"));
+  EXPECT_FALSE(RenderHas(own.Recorder().CallNames(), "StateBlock::Apply"));
 }
 
 // [SECTION] The game's device

@@ -13,8 +13,8 @@
 
 namespace {
 
-std::vector<std::string>* g_calls = nullptr;
-void OurHook() { g_calls->push_back("ours"); }
+std::vector<std::string>* g_simGameCalls = nullptr;
+void OurHook() { g_simGameCalls->push_back("ours"); }
 
 TEST(SimGame, AFrameRunsTheThreeCallSitesInTheGamesOrder) {
   sim::SimGame game;
@@ -46,14 +46,14 @@ TEST(SimGame, AFrameRunsTheThreeCallSitesInTheGamesOrder) {
 TEST(SimGame, OurFunctionsHaveStableAddressesTheGameCanCall) {
   sim::SimGame game;
   std::vector<std::string> calls;
-  g_calls = &calls;
+  g_simGameCalls = &calls;
   const HostAddr hook = HostMem::CodeAddress(OurHook);
   EXPECT_EQ(HostMem::CodeAddress(OurHook), hook);
   game.WriteCall(HostAddress::CallSiteGameProcess, hook);
   game.RunFrame();
   EXPECT_EQ(calls, std::vector<std::string>{"ours"});
   EXPECT_EQ(game.GameProcessCount(), 0);
-  g_calls = nullptr;
+  g_simGameCalls = nullptr;
 }
 
 TEST(SimGame, RecordsWhatWouldCrashTheGame) {

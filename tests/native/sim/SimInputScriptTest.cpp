@@ -20,7 +20,7 @@ struct Parsed {
   std::vector<sim::InputEvent> events;
 };
 
-sim::InputEvent Key(uint64_t frame, Kind kind, int key) {
+sim::InputEvent SimInputScriptKey(uint64_t frame, Kind kind, int key) {
   sim::InputEvent e;
   e.frame = frame;
   e.kind = kind;
@@ -28,26 +28,26 @@ sim::InputEvent Key(uint64_t frame, Kind kind, int key) {
   return e;
 }
 
-sim::InputEvent Event(uint64_t frame, Kind kind) { return Key(frame, kind, 0); }
+sim::InputEvent Event(uint64_t frame, Kind kind) { return SimInputScriptKey(frame, kind, 0); }
 
 sim::InputEvent Said(uint64_t frame, Kind kind, const char* text, int key = 0) {
-  sim::InputEvent e = Key(frame, kind, key);
+  sim::InputEvent e = SimInputScriptKey(frame, kind, key);
   e.text = text;
   return e;
 }
 
-bool Same(const sim::InputEvent& a, const sim::InputEvent& b) {
+bool SimInputScriptSame(const sim::InputEvent& a, const sim::InputEvent& b) {
   return a.frame == b.frame && a.kind == b.kind && a.key == b.key && a.dx == b.dx && a.dy == b.dy &&
          a.steps == b.steps && a.text == b.text && a.values == b.values;
 }
 
 const Parsed kParsed[] = {
     {"a press is down, then up a frame later", "5 press P",
-     {Key(5, Kind::KeyDown, 'P'), Key(6, Kind::KeyUp, 'P')}},
+     {SimInputScriptKey(5, Kind::KeyDown, 'P'), SimInputScriptKey(6, Kind::KeyUp, 'P')}},
     {"named keys, codes and any case", "1 down escape\n2 down F12\n3 down 0x41\n4 up PageDown",
-     {Key(1, Kind::KeyDown, 0x1B), Key(2, Kind::KeyDown, 0x7B), Key(3, Kind::KeyDown, 0x41),
-      Key(4, Kind::KeyUp, 0x22)}},
-    {"comments and blank lines", "# the player waits\n\n  7 up q  # let go\n", {Key(7, Kind::KeyUp, 'Q')}},
+     {SimInputScriptKey(1, Kind::KeyDown, 0x1B), SimInputScriptKey(2, Kind::KeyDown, 0x7B), SimInputScriptKey(3, Kind::KeyDown, 0x41),
+      SimInputScriptKey(4, Kind::KeyUp, 0x22)}},
+    {"comments and blank lines", "# the player waits\n\n  7 up q  # let go\n", {SimInputScriptKey(7, Kind::KeyUp, 'Q')}},
     {"typing keeps the text's blanks", "0 type hi there", {[] {
        sim::InputEvent e = Event(0, Kind::Type);
        e.text = "hi there";
@@ -66,14 +66,14 @@ const Parsed kParsed[] = {
                                                                      }()}},
     {"a click is down, then up a frame later; buttons by hand",
      "4 click right\n9 button left down\n9 button left up",
-     {Key(4, Kind::ButtonDown, 2), Key(5, Kind::ButtonUp, 2), Key(9, Kind::ButtonDown, 1), Key(9, Kind::ButtonUp, 1)}},
+     {SimInputScriptKey(4, Kind::ButtonDown, 2), SimInputScriptKey(5, Kind::ButtonUp, 2), SimInputScriptKey(9, Kind::ButtonDown, 1), SimInputScriptKey(9, Kind::ButtonUp, 1)}},
     {"the rain's amount", "8 rain 0.5", {[] {
        sim::InputEvent e = Event(8, Kind::Rain);
        e.dx = 0.5f;
        return e;
      }()}},
     {"events are played in frame order", "20 press P\n3 press Q",
-     {Key(3, Kind::KeyDown, 'Q'), Key(4, Kind::KeyUp, 'Q'), Key(20, Kind::KeyDown, 'P'), Key(21, Kind::KeyUp, 'P')}},
+     {SimInputScriptKey(3, Kind::KeyDown, 'Q'), SimInputScriptKey(4, Kind::KeyUp, 'Q'), SimInputScriptKey(20, Kind::KeyDown, 'P'), SimInputScriptKey(21, Kind::KeyUp, 'P')}},
     {"a change of the world", "8 world mission on  ", {[] {
        sim::InputEvent e = Event(8, Kind::World);
        e.text = "mission on";
@@ -120,23 +120,23 @@ TEST_P(ScriptLines, BecomeEvents) {
   ASSERT_TRUE(game.Input().LoadScript(GetParam().script, error)) << error;
   const std::vector<sim::InputEvent> events = game.Input().ScriptEvents();
   ASSERT_EQ(events.size(), GetParam().events.size());
-  for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Same(events[i], GetParam().events[i])) << "event " << i;
+  for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(SimInputScriptSame(events[i], GetParam().events[i])) << "event " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptLines, ::testing::ValuesIn(kParsed), testsupport::RowName<Parsed>);
 
-struct Refused {
+struct SimInputScriptRefused {
   const char* script;
   const char* error;
   uint64_t runFrames = 0;  // the run's length the script is read for; 0: no end
 };
 
 constexpr const char* kMove = "line 1: move takes finite movements of at most 100000 each way";
-constexpr const char* kClock = "line 1: clock takes a day of the week 1 to 7, an hour 0 to 23 and a minute 0 to 59";
+constexpr const char* kSimInputScriptClock = "line 1: clock takes a day of the week 1 to 7, an hour 0 to 23 and a minute 0 to 59";
 constexpr const char* kDate = "line 1: date takes a day of the month and a month 1 to 12 that has it";
 constexpr const char* kFile = "line 1: file takes unreadable or readable and a file's name within the game or user folder";
 
-const Refused kRefused[] = {
+const SimInputScriptRefused kSimInputScriptRefused[] = {
     {"P 5", "line 1: a line starts with its frame, a count from 0"},
     {"-1 press P", "line 1: a line starts with its frame, a count from 0"},
     {"5", "line 1: the frame has no event"},
@@ -161,9 +161,9 @@ const Refused kRefused[] = {
     {"5 move nan 0", kMove},
     {"5 move 0 -inf", kMove},
     {"5 move 1e30 0", kMove},
-    {"5 clock 1 25 61", kClock},
-    {"5 clock 0 12 0", kClock},
-    {"5 clock 8 12 0", kClock},
+    {"5 clock 1 25 61", kSimInputScriptClock},
+    {"5 clock 0 12 0", kSimInputScriptClock},
+    {"5 clock 8 12 0", kSimInputScriptClock},
     {"5 date 30 2", kDate},
     {"5 date 31 4", kDate},
     {"5 date 1 13", kDate},
@@ -193,7 +193,7 @@ const Refused kRefused[] = {
     {"3000 picture late", "line 1: frame 3000 is past the run's last frame, 299", 300},
 };
 
-class ScriptRefusal : public ::testing::TestWithParam<Refused> {};
+class ScriptRefusal : public ::testing::TestWithParam<SimInputScriptRefused> {};
 
 TEST_P(ScriptRefusal, NamesTheLineAndKeepsNothing) {
   sim::SimGame game;
@@ -204,7 +204,7 @@ TEST_P(ScriptRefusal, NamesTheLineAndKeepsNothing) {
   EXPECT_EQ(game.Input().ScriptEvents().size(), 2u);  // the script before stays
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScriptRefusal, ::testing::ValuesIn(kRefused));
+INSTANTIATE_TEST_SUITE_P(Table, ScriptRefusal, ::testing::ValuesIn(kSimInputScriptRefused));
 
 TEST(ScriptPlay, KeysReachTheKeyStateAndTheWindowOnTheirFrame) {
   sim::SimGame game;

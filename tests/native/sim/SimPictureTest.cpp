@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFFF0000, kSimPictureGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBackdrop = 0xFF202020;
 
 struct PictureGame {
@@ -22,7 +22,7 @@ struct PictureGame {
   sim::SimGame game{testsupport::InFolder(dir)};
   // A 2 x 2 texture: red at its top left, green top right, blue bottom left, white bottom right.
   HostAddr Corners() {
-    const uint32_t pixels[4] = {kRed, kGreen, kBlue, kWhite};
+    const uint32_t pixels[4] = {kRed, kSimPictureGreen, kBlue, kWhite};
     return PhoneDraw::TextureFromPixels(2, 2, pixels, 2);
   }
   Picture::Image Draw(const sim::DisplayList& list, int w = 10, int h = 10, uint32_t backdrop = kBackdrop) {
@@ -49,10 +49,10 @@ struct QuadCase {
 };
 
 const QuadCase kQuads[] = {
-    {"upright", {0, 10, 10, 10, 0, 0, 10, 0}, kRed, kGreen, kBlue, kWhite},
-    {"a quarter turn clockwise", {0, 0, 0, 10, 10, 0, 10, 10}, kBlue, kRed, kWhite, kGreen},
-    {"mirrored", {10, 10, 0, 10, 10, 0, 0, 0}, kGreen, kRed, kWhite, kBlue},
-    {"upside down", {10, 0, 0, 0, 10, 10, 0, 10}, kWhite, kBlue, kGreen, kRed},
+    {"upright", {0, 10, 10, 10, 0, 0, 10, 0}, kRed, kSimPictureGreen, kBlue, kWhite},
+    {"a quarter turn clockwise", {0, 0, 0, 10, 10, 0, 10, 10}, kBlue, kRed, kWhite, kSimPictureGreen},
+    {"mirrored", {10, 10, 0, 10, 10, 0, 0, 0}, kSimPictureGreen, kRed, kWhite, kBlue},
+    {"upside down", {10, 0, 0, 0, 10, 10, 0, 10}, kWhite, kBlue, kSimPictureGreen, kRed},
 };
 
 class QuadCorners : public ::testing::TestWithParam<QuadCase> {};

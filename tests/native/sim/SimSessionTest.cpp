@@ -39,7 +39,7 @@ std::vector<std::string> PlayOn(sim::SimGame& game, int frames, void* plugin = n
 }
 
 // Plays script from the game's next frame on, for frames frames.
-std::vector<std::string> Play(sim::SimGame& game, const std::string& script, int frames, void* plugin = nullptr) {
+std::vector<std::string> SimSessionPlay(sim::SimGame& game, const std::string& script, int frames, void* plugin = nullptr) {
   std::string error;
   EXPECT_TRUE(game.Input().LoadScript(script, error)) << error;
   return PlayOn(game, frames, plugin);
@@ -77,7 +77,7 @@ class SessionWorld : public ::testing::TestWithParam<WorldRow> {};
 
 TEST_P(SessionWorld, ReachesWhatThePluginReadsOnceItsFrameEnds) {
   sim::SimGame game;
-  EXPECT_TRUE(Play(game, GetParam().script, 2).empty());
+  EXPECT_TRUE(SimSessionPlay(game, GetParam().script, 2).empty());
   EXPECT_FALSE(GetParam().holds(game)) << "not before the line's frame has ended";
   EXPECT_TRUE(PlayOn(game, 3).empty());
   EXPECT_TRUE(GetParam().holds(game));
@@ -112,13 +112,13 @@ TEST(SessionWorld, KillCrewKillsTheNearestLivingCrewMember) {
   game.World().SetPlayerPosition(0.0f, 0.0f, 13.0f);
   const int32_t far = CrewAt(game, 60.0f, 0.0f);
   const int32_t near = CrewAt(game, 0.0f, -8.0f);
-  EXPECT_TRUE(Play(game, "1 world kill crew", 3).empty());
+  EXPECT_TRUE(SimSessionPlay(game, "1 world kill crew", 3).empty());
   EXPECT_TRUE(Dead(game, near));
   EXPECT_FALSE(Dead(game, far));
   // The next one passes over the dead.
-  EXPECT_TRUE(Play(game, "1 world kill crew", 3).empty());
+  EXPECT_TRUE(SimSessionPlay(game, "1 world kill crew", 3).empty());
   EXPECT_TRUE(Dead(game, far));
-  EXPECT_EQ(Play(game, "1 world kill crew", 3), std::vector<std::string>{"no crew member to kill"});
+  EXPECT_EQ(SimSessionPlay(game, "1 world kill crew", 3), std::vector<std::string>{"no crew member to kill"});
 }
 
 TEST(SessionFiles, AFileHeldCannotBeOpenedUntilLetGo) {
@@ -129,7 +129,7 @@ TEST(SessionFiles, AFileHeldCannotBeOpenedUntilLetGo) {
   testsupport::WriteFile(options.userDir + "ostrelle-phone.dat", "kept");
   testsupport::WriteFile(dir / "ostrelle-phone.ini", "[Phone]\n");
   sim::SimGame game(options);
-  Play(game, "1 file unreadable ostrelle-phone.dat\n1 file unreadable ostrelle-phone.ini\n"
+  SimSessionPlay(game, "1 file unreadable ostrelle-phone.dat\n1 file unreadable ostrelle-phone.ini\n"
              "4 file readable ostrelle-phone.ini",
        3);
   EXPECT_TRUE(game.Process().IsFileHeld(options.userDir + "ostrelle-phone.dat")) << "the user folder's own file";
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SessionExports, ::testing::ValuesIn(kExports), t
 
 TEST(SessionExports, ALineSaysTheCallAndItsAnswerAndAMissingExportIsSaid) {
   sim::SimGame game;
-  EXPECT_EQ(Play(game, "1 export OstrelleTrainerOpen", 3, nullptr),
+  EXPECT_EQ(SimSessionPlay(game, "1 export OstrelleTrainerOpen", 3, nullptr),
             std::vector<std::string>{"export OstrelleTrainerOpen: not exported by the plug-in"});
   EXPECT_EQ(sim::SimExports::Call(nullptr, "OstrelleNothing"), "refused: no export OstrelleNothing in the plug-in's family");
 }

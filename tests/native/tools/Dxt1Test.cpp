@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
+constexpr uint32_t Dxt1Rgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 
 // The colour an R5G6B5 code gives, as a decoder widens it.
 constexpr uint32_t Exact(uint32_t r5, uint32_t g6, uint32_t b5) {
-  return Rgb(r5 << 3 | r5 >> 2, g6 << 2 | g6 >> 4, b5 << 3 | b5 >> 2);
+  return Dxt1Rgb(r5 << 3 | r5 >> 2, g6 << 2 | g6 >> 4, b5 << 3 | b5 >> 2);
 }
 
 // The largest difference in any channel of any pixel, and the root of the mean square of
@@ -27,7 +27,7 @@ struct Error {
   double rms = 0;
 };
 
-Error Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+Error CompareTexels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   Error error;
   for (size_t i = 0; i < a.size(); ++i) {
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -53,11 +53,11 @@ TEST(Dxt1, PicturesComeBackWithinTheirBound) {
     double rms;
   } cases[] = {
       {"a flat colour R5G6B5 holds", 8, 8, [](uint32_t, uint32_t) { return Exact(20, 40, 9); }, 0, 0},
-      {"a flat colour between R5G6B5's steps", 8, 8, [](uint32_t, uint32_t) { return Rgb(0x2A, 0x3A, 0x6A); }, 1, 1},
+      {"a flat colour between R5G6B5's steps", 8, 8, [](uint32_t, uint32_t) { return Dxt1Rgb(0x2A, 0x3A, 0x6A); }, 1, 1},
       {"every grey, one per block", 64, 64,
        [](uint32_t x, uint32_t y) {
          const uint32_t grey = x / 4 + y / 4 * 16;
-         return Rgb(grey, grey, grey);
+         return Dxt1Rgb(grey, grey, grey);
        },
        1, 1},
       {"two colours in every block", 8, 8,
@@ -66,12 +66,12 @@ TEST(Dxt1, PicturesComeBackWithinTheirBound) {
        [](uint32_t x, uint32_t) { return x ? Exact(0, 0, 31) : Exact(31, 63, 0); }, 0, 0},
       {"one pixel", 1, 1, [](uint32_t, uint32_t) { return Exact(7, 7, 7); }, 0, 0},
       {"colours a step apart", 8, 8,
-       [](uint32_t x, uint32_t y) { return (x + y) % 2 ? Rgb(128, 128, 128) : Rgb(129, 129, 129); }, 1, 1},
+       [](uint32_t x, uint32_t y) { return (x + y) % 2 ? Dxt1Rgb(128, 128, 128) : Dxt1Rgb(129, 129, 129); }, 1, 1},
       {"a ramp across, four shades a block", 16, 4,
-       [](uint32_t x, uint32_t) { return Rgb(x * 17, 255 - x * 17, 64 + x * 4); }, 4, 2},
-      {"a ramp down a wallpaper's sky", 8, 32, [](uint32_t, uint32_t y) { return Rgb(40 + y * 2, 90 + y * 3, 200 - y); }, 4, 2},
+       [](uint32_t x, uint32_t) { return Dxt1Rgb(x * 17, 255 - x * 17, 64 + x * 4); }, 4, 2},
+      {"a ramp down a wallpaper's sky", 8, 32, [](uint32_t, uint32_t y) { return Dxt1Rgb(40 + y * 2, 90 + y * 3, 200 - y); }, 4, 2},
       {"a diagonal ramp, seven shades a block", 16, 16,
-       [](uint32_t x, uint32_t y) { return Rgb(x * 8 + y * 8, 128, 255 - x * 8 - y * 8); }, 9, 4},
+       [](uint32_t x, uint32_t y) { return Dxt1Rgb(x * 8 + y * 8, 128, 255 - x * 8 - y * 8); }, 9, 4},
   };
   for (const Case& c : cases) {
     std::vector<uint32_t> picture(static_cast<size_t>(c.width) * c.height);
@@ -82,7 +82,7 @@ TEST(Dxt1, PicturesComeBackWithinTheirBound) {
     ASSERT_EQ(blocks.size(), Dxt1::LevelBytes(c.width, c.height)) << c.name;
     std::vector<uint32_t> back(picture.size(), 0x12345678);
     Dxt1::Decode(blocks.data(), c.width, c.height, back.data());
-    const Error error = Compare(picture, back);
+    const Error error = CompareTexels(picture, back);
     EXPECT_LE(error.worst, c.worst) << c.name;
     EXPECT_LE(error.rms, c.rms) << c.name;
     // Four-colour blocks only: an opaque picture never comes back with a clear pixel.

@@ -72,7 +72,7 @@ Txd::Dictionary DxtDictionary() {
   return dictionary;
 }
 
-std::vector<uint8_t> Written(const Txd::Dictionary& dictionary) {
+std::vector<uint8_t> TextureDictionaryWritten(const Txd::Dictionary& dictionary) {
   std::vector<uint8_t> bytes;
   std::string error;
   EXPECT_TRUE(TxdWriter::Write(dictionary, bytes, error)) << error;
@@ -107,7 +107,7 @@ constexpr size_t kFirstRaster = 52;
 
 TEST(TextureDictionary, WhatIsWrittenReadsBackWhole) {
   const Txd::Dictionary written = SmallDictionary();
-  const std::vector<uint8_t> bytes = Written(written);
+  const std::vector<uint8_t> bytes = TextureDictionaryWritten(written);
   Txd::Dictionary read;
   std::string error;
   ASSERT_TRUE(TxdReader::Read(bytes.data(), bytes.size(), read, error)) << error;
@@ -126,7 +126,7 @@ TEST(TextureDictionary, WhatIsWrittenReadsBackWhole) {
 }
 
 TEST(TextureDictionary, ChunksAreTheOnesSanAndreasLoads) {
-  const std::vector<uint8_t> bytes = Written(SmallDictionary());
+  const std::vector<uint8_t> bytes = TextureDictionaryWritten(SmallDictionary());
   // The dictionary chunk spans the file; every chunk carries RenderWare 3.6.0.3's stamp.
   EXPECT_EQ(Le32(bytes, 0), 0x16u);
   EXPECT_EQ(Le32(bytes, 4), bytes.size() - 12);
@@ -187,7 +187,7 @@ TEST(TextureDictionary, WriterRefusesWhatTheFormatCannotHold) {
 
 TEST(TextureDictionary, EveryCutOfTheFileIsRefusedWithOneLine) {
   for (const Txd::Dictionary& dictionary : {SmallDictionary(), DxtDictionary()}) {
-    const std::vector<uint8_t> bytes = Written(dictionary);
+    const std::vector<uint8_t> bytes = TextureDictionaryWritten(dictionary);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
       Txd::Dictionary read;
       std::string error;
@@ -197,7 +197,7 @@ TEST(TextureDictionary, EveryCutOfTheFileIsRefusedWithOneLine) {
       EXPECT_TRUE(read.textures.empty());
     }
   }
-  const std::vector<uint8_t> bytes = Written(SmallDictionary());
+  const std::vector<uint8_t> bytes = TextureDictionaryWritten(SmallDictionary());
   Txd::Dictionary read;
   std::string error;
   EXPECT_FALSE(TxdReader::Read(bytes.data(), bytes.size() - 1, read, error));
@@ -208,7 +208,7 @@ TEST(TextureDictionary, EveryCutOfTheFileIsRefusedWithOneLine) {
 }
 
 TEST(TextureDictionary, ReaderRefusesDamagedChunksAndRasters) {
-  const std::vector<uint8_t> good = Written(SmallDictionary());
+  const std::vector<uint8_t> good = TextureDictionaryWritten(SmallDictionary());
   const uint64_t rootRoom = good.size() - 40;  // what the dictionary holds after its struct
   const Damage cases[] = {
       {"a texture chunk larger than its dictionary", 32, 0x7FFFFFF0,
@@ -231,7 +231,7 @@ TEST(TextureDictionary, ReaderRefusesDamagedChunksAndRasters) {
 
 TEST(TextureDictionary, DxtTexturesAreWrittenAsBlocksAndReadBackAsPixels) {
   const Txd::Dictionary written = DxtDictionary();
-  const std::vector<uint8_t> bytes = Written(written);
+  const std::vector<uint8_t> bytes = TextureDictionaryWritten(written);
   // The raster header says DXT1 the way the game's Direct3D 9 loader reads it: the 565
   // raster format with mip levels, the FourCC, 16 bits deep, the compressed flag, no alpha.
   const size_t r = kFirstRaster;
@@ -262,7 +262,7 @@ TEST(TextureDictionary, DxtTexturesAreWrittenAsBlocksAndReadBackAsPixels) {
 }
 
 TEST(TextureDictionary, ReaderRefusesDamagedDxtRasters) {
-  const std::vector<uint8_t> good = Written(DxtDictionary());
+  const std::vector<uint8_t> good = TextureDictionaryWritten(DxtDictionary());
   const size_t r = kFirstRaster;
   const Damage cases[] = {
       {"a level smaller than its blocks", r + 88, 32, "txd: level 0 of \"wall_0\" holds 32 bytes, a DXT1 level of 16x8 pixels takes 64"},
@@ -324,7 +324,7 @@ TEST(TextureDictionary, SpritesAreStoredAsTheListSays) {
 
 TEST(SimTextures, SlotsHoldDictionariesAndFindTexturesByName) {
   TempDir dir;
-  const std::vector<uint8_t> bytes = Written(SmallDictionary());
+  const std::vector<uint8_t> bytes = TextureDictionaryWritten(SmallDictionary());
   testsupport::WriteFile(dir / "small.txd", std::string(bytes.begin(), bytes.end()));
   sim::SimTextures store;
   EXPECT_EQ(store.FindSlot("ostrelle_phone"), -1);
@@ -350,7 +350,7 @@ TEST(SimTextures, SlotsHoldDictionariesAndFindTexturesByName) {
 TEST(SimTextures, DxtTexturesAreHandedOutAsPixels) {
   TempDir dir;
   const Txd::Dictionary written = DxtDictionary();
-  const std::vector<uint8_t> bytes = Written(written);
+  const std::vector<uint8_t> bytes = TextureDictionaryWritten(written);
   testsupport::WriteFile(dir / "walls.txd", std::string(bytes.begin(), bytes.end()));
   sim::SimTextures store;
   const int slot = store.AddSlot("ostrelle_phone");
@@ -363,7 +363,7 @@ TEST(SimTextures, DxtTexturesAreHandedOutAsPixels) {
 
 TEST(SimTextures, AFileTheGameWouldNotLoadIsOneLine) {
   TempDir dir;
-  std::vector<uint8_t> bytes = Written(SmallDictionary());
+  std::vector<uint8_t> bytes = TextureDictionaryWritten(SmallDictionary());
   bytes.resize(bytes.size() - 20);
   testsupport::WriteFile(dir / "cut.txd", std::string(bytes.begin(), bytes.end()));
   sim::SimTextures store;

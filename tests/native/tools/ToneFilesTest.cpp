@@ -20,7 +20,7 @@ namespace {
 constexpr double kRate = ToneFiles::kSampleRate;
 const std::string kTonesFolder = "ostrelle-phone-tones\\";
 
-uint32_t Le32(const std::string& bytes, size_t at) {
+uint32_t ToneFilesLe32(const std::string& bytes, size_t at) {
   uint32_t value = 0;
   std::memcpy(&value, bytes.data() + at, 4);
   return value;
@@ -43,7 +43,7 @@ const std::vector<int16_t>& Rendered(const std::string& entry) {
 }
 
 // The power of one frequency in a stretch of samples (Goertzel).
-double Power(const std::vector<int16_t>& s, size_t from, size_t to, double frequency) {
+double ToneFilesPower(const std::vector<int16_t>& s, size_t from, size_t to, double frequency) {
   const double w = 2.0 * std::cos(2.0 * M_PI * frequency / kRate);
   double a = 0.0, b = 0.0;
   for (size_t i = from; i < to && i < s.size(); ++i) {
@@ -60,7 +60,7 @@ int StrongestNote(const std::vector<int16_t>& s, double fromSeconds, double toSe
   int best = 0;
   double bestPower = -1.0;
   for (int note = 48; note <= 108; ++note) {
-    const double power = Power(s, from, to, 440.0 * std::pow(2.0, (note - 69) / 12.0));
+    const double power = ToneFilesPower(s, from, to, 440.0 * std::pow(2.0, (note - 69) / 12.0));
     if (power > bestPower) {
       bestPower = power;
       best = note;
@@ -126,17 +126,17 @@ TEST(ToneFiles, AreMonoSixteenBitPcmWaveFilesAt22050) {
     const std::vector<int16_t>& samples = Rendered(tone.entry);
     ASSERT_EQ(bytes.size(), 44 + 2 * samples.size()) << tone.entry;
     EXPECT_EQ(bytes.substr(0, 4), "RIFF") << tone.entry;
-    EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8) << tone.entry;
+    EXPECT_EQ(ToneFilesLe32(bytes, 4), bytes.size() - 8) << tone.entry;
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << tone.entry;
-    EXPECT_EQ(Le32(bytes, 16), 16u) << tone.entry;
+    EXPECT_EQ(ToneFilesLe32(bytes, 16), 16u) << tone.entry;
     EXPECT_EQ(Le16(bytes, 20), 1) << tone.entry << ": PCM";
     EXPECT_EQ(Le16(bytes, 22), 1) << tone.entry << ": mono";
-    EXPECT_EQ(Le32(bytes, 24), 22050u) << tone.entry;
-    EXPECT_EQ(Le32(bytes, 28), 44100u) << tone.entry;
+    EXPECT_EQ(ToneFilesLe32(bytes, 24), 22050u) << tone.entry;
+    EXPECT_EQ(ToneFilesLe32(bytes, 28), 44100u) << tone.entry;
     EXPECT_EQ(Le16(bytes, 32), 2) << tone.entry;
     EXPECT_EQ(Le16(bytes, 34), 16) << tone.entry;
     EXPECT_EQ(bytes.substr(36, 4), "data") << tone.entry;
-    EXPECT_EQ(Le32(bytes, 40), 2 * samples.size()) << tone.entry;
+    EXPECT_EQ(ToneFilesLe32(bytes, 40), 2 * samples.size()) << tone.entry;
     EXPECT_EQ(std::memcmp(bytes.data() + 44, samples.data(), 2 * samples.size()), 0) << tone.entry;
   }
 }
@@ -229,7 +229,7 @@ TEST(ToneFiles, SoundLikeTheirNames) {
     const size_t a = static_cast<size_t>(from * kRate), b = static_cast<size_t>(to * kRate);
     double best = 0.0, total = 0.0;
     for (int note = 48; note <= 108; ++note) {
-      const double p = Power(s, a, b, 440.0 * std::pow(2.0, (note - 69) / 12.0));
+      const double p = ToneFilesPower(s, a, b, 440.0 * std::pow(2.0, (note - 69) / 12.0));
       best = std::max(best, p);
       total += p;
     }

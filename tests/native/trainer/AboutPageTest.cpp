@@ -30,7 +30,7 @@ namespace {
 
 const char* const kLogos[] = {"ostrelle", "holtmere", "kestmoor", "drmp", "fenwold"};
 
-std::vector<uint8_t> Bytes(const std::string& path) {
+std::vector<uint8_t> AboutPageBytes(const std::string& path) {
   const std::string text = ReadFile(path);
   return {text.begin(), text.end()};
 }
@@ -39,7 +39,7 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 void EmbedAll(sim::SimGame& game) {
   for (uint16_t i = 0; i < AboutPage::kLinkCount; ++i) {
     game.Process().SetPluginResource(AboutPage::kFirstLogoResource + i,
-                                     Bytes(std::string(OSTRELLE_ABOUT_DIR) + "/" + kLogos[i] + ".png"));
+                                     AboutPageBytes(std::string(OSTRELLE_ABOUT_DIR) + "/" + kLogos[i] + ".png"));
   }
   for (uint16_t i = 0; i < AboutPage::kTextCount; ++i) {
     const std::string text = "licence text " + std::to_string(i);
@@ -177,7 +177,7 @@ std::vector<ImTextureID> DrawnTextures() {
   return textures;
 }
 
-bool Drawn(const render::Com<render::Texture>& texture) {
+bool AboutPageDrawn(const render::Com<render::Texture>& texture) {
   const std::vector<ImTextureID> drawn = DrawnTextures();
   return std::find(drawn.begin(), drawn.end(), static_cast<ImTextureID>(texture.Get())) != drawn.end();
 }
@@ -215,9 +215,9 @@ TEST(AboutPage, TilesOpenTheirLinksAndShowColourWhileHovered) {
     page.MoveTo(tile.CentreX(), tile.CentreY());
     page.game.RunFrame();
     EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_Arrow) << "Dunraven Multiplayer has no link";
-    EXPECT_TRUE(Drawn(AboutPage::Row(3).colour));
-    EXPECT_TRUE(Drawn(AboutPage::Row(0).grey));
-    EXPECT_FALSE(Drawn(AboutPage::Row(0).colour));
+    EXPECT_TRUE(AboutPageDrawn(AboutPage::Row(3).colour));
+    EXPECT_TRUE(AboutPageDrawn(AboutPage::Row(0).grey));
+    EXPECT_FALSE(AboutPageDrawn(AboutPage::Row(0).colour));
     page.ClickItem(tile);
     EXPECT_TRUE(page.game.User32().OpenedLinks().empty());
 
@@ -225,8 +225,8 @@ TEST(AboutPage, TilesOpenTheirLinksAndShowColourWhileHovered) {
     page.MoveTo(tile.CentreX(), tile.CentreY());
     page.game.RunFrame();
     EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_Hand);
-    EXPECT_TRUE(Drawn(AboutPage::Row(0).colour));
-    EXPECT_FALSE(Drawn(AboutPage::Row(3).colour));
+    EXPECT_TRUE(AboutPageDrawn(AboutPage::Row(0).colour));
+    EXPECT_FALSE(AboutPageDrawn(AboutPage::Row(3).colour));
     page.ClickItem(tile);
     EXPECT_EQ(page.game.User32().OpenedLinks(), std::vector<std::string>{"https://maker.test/support"});
     page.Scroll(20);

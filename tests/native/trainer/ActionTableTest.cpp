@@ -32,75 +32,75 @@ namespace {
 
 // [SECTION] The golden table
 
-enum Kind { Plain, Toggle };
+enum ActionTableKind { PlainAction, ToggleAction };
 
 struct Entry {
   std::string label;
   std::string group;
-  Kind kind;
+  ActionTableKind kind;
   bool operator==(const Entry&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Entry& e) {
-  return out << "{" << e.label << ", " << e.group << ", " << (e.kind == Toggle ? "toggle" : "plain") << "}";
+  return out << "{" << e.label << ", " << e.group << ", " << (e.kind == ToggleAction ? "toggle" : "plain") << "}";
 }
 
 const std::vector<Entry> kBlockA = {
-    {"Infinite Health", "Player", Toggle},
-    {"Infinite Armour", "Player", Toggle},
-    {"Never Wanted", "Player", Toggle},
-    {"God Mode", "Player", Toggle},
-    {"Infinite Ammo", "Player", Toggle},
-    {"Reset All Cheats", "Player", Plain},
-    {"Autowalk", "Player", Toggle},
-    {"Freeze Player", "Player", Toggle},
-    {"Full Health / Armour / Money", "Player", Plain},
-    {"Health Only", "Player", Plain},
-    {"Mega Jump", "Player", Plain},
-    {"Launch Vehicle", "Player", Plain},
-    {"Wanted +", "Player", Plain},
-    {"Wanted -", "Player", Plain},
-    {"Clear Wanted", "Player", Plain},
-    {"Fat", "Player", Plain},
-    {"Skinny", "Player", Plain},
-    {"Muscle", "Player", Plain},
-    {"Max Stamina", "Player", Plain},
-    {"Adrenaline", "Player", Plain},
-    {"Max Weapon Skills", "Player", Plain},
-    {"Max Vehicle Skills", "Player", Plain},
-    {"Suicide", "Player", Plain},
-    {"Spawn Vehicle", "Vehicle", Plain},
-    {"Return to CJ", "Character", Plain},
-    {"Restore Movement", "Player", Plain},
-    {"Set Skin", "Character", Plain},
-    {"Give Weapon", "Weapons", Plain},
-    {"Give All Weapons", "Weapons", Plain},
-    {"Remove All Weapons", "Weapons", Plain},
-    {"Teleport", "Travel", Plain},
-    {"Teleport to waypoint", "Travel", Plain},
-    {"Travel to selected", "Travel", Plain},
-    {"Surprise me", "Travel", Plain},
+    {"Infinite Health", "Player", ToggleAction},
+    {"Infinite Armour", "Player", ToggleAction},
+    {"Never Wanted", "Player", ToggleAction},
+    {"God Mode", "Player", ToggleAction},
+    {"Infinite Ammo", "Player", ToggleAction},
+    {"Reset All Cheats", "Player", PlainAction},
+    {"Autowalk", "Player", ToggleAction},
+    {"Freeze Player", "Player", ToggleAction},
+    {"Full Health / Armour / Money", "Player", PlainAction},
+    {"Health Only", "Player", PlainAction},
+    {"Mega Jump", "Player", PlainAction},
+    {"Launch Vehicle", "Player", PlainAction},
+    {"Wanted +", "Player", PlainAction},
+    {"Wanted -", "Player", PlainAction},
+    {"Clear Wanted", "Player", PlainAction},
+    {"Fat", "Player", PlainAction},
+    {"Skinny", "Player", PlainAction},
+    {"Muscle", "Player", PlainAction},
+    {"Max Stamina", "Player", PlainAction},
+    {"Adrenaline", "Player", PlainAction},
+    {"Max Weapon Skills", "Player", PlainAction},
+    {"Max Vehicle Skills", "Player", PlainAction},
+    {"Suicide", "Player", PlainAction},
+    {"Spawn Vehicle", "Vehicle", PlainAction},
+    {"Return to CJ", "Character", PlainAction},
+    {"Restore Movement", "Player", PlainAction},
+    {"Set Skin", "Character", PlainAction},
+    {"Give Weapon", "Weapons", PlainAction},
+    {"Give All Weapons", "Weapons", PlainAction},
+    {"Remove All Weapons", "Weapons", PlainAction},
+    {"Teleport", "Travel", PlainAction},
+    {"Teleport to waypoint", "Travel", PlainAction},
+    {"Travel to selected", "Travel", PlainAction},
+    {"Surprise me", "Travel", PlainAction},
 };
 
 std::vector<Entry> BlockC() {
   std::vector<Entry> block = {
-      {"Pause / Resume Animation", "Animation", Plain},
-      {"Restart Animation", "Animation", Plain},
-      {"Hold Last Frame", "Animation", Plain},
-      {"Play Animation", "Animation", Plain},
-      {"Play Sequence", "Animation", Plain},
-      {"UNLEASH CHAOS", "Fun", Plain},
-      {"PARTY MODE", "Fun", Plain},
-      {"APOCALYPSE", "Fun", Plain},
-      {"Stop", "Animation", Plain},
-      {"Add To Sequence", "Animation", Plain},
-      {"Clear Sequence", "Animation", Plain},
-      {"Loop", "Animation", Plain},
-      {"Loop Sequence", "Animation", Plain},
-      {"Lock X", "Animation", Plain},
-      {"Lock Y", "Animation", Plain},
-      {"Random", "Character", Plain},
-      {"Use Current Position", "Travel", Plain},
+      {"Pause / Resume Animation", "Animation", PlainAction},
+      {"Restart Animation", "Animation", PlainAction},
+      {"Hold Last Frame", "Animation", PlainAction},
+      {"Play Animation", "Animation", PlainAction},
+      {"Play Sequence", "Animation", PlainAction},
+      {"UNLEASH CHAOS", "Fun", PlainAction},
+      {"PARTY MODE", "Fun", PlainAction},
+      {"APOCALYPSE", "Fun", PlainAction},
+      {"Stop", "Animation", PlainAction},
+      {"Add To Sequence", "Animation", PlainAction},
+      {"Clear Sequence", "Animation", PlainAction},
+      {"Loop", "Animation", PlainAction},
+      {"Loop Sequence", "Animation", PlainAction},
+      {"Lock X", "Animation", PlainAction},
+      {"Lock Y", "Animation", PlainAction},
+      {"Random", "Character", PlainAction},
+      {"Use Current Position", "Travel", PlainAction},
   };
   for (const char* label :
        {"Weapon Set 1", "Weapon Set 2", "Weapon Set 3", "Tank", "Hearse", "Trashmaster", "Dozer", "Quad", "Golfcart",
@@ -111,7 +111,7 @@ std::vector<Entry> BlockC() {
         "Slow Time", "Riot", "Gang War", "Gangland", "Mayhem", "Max Wanted", "Everybody Attacks Player",
         "Countryside Invasion", "Beach Party", "Funhouse", "Village People", "Lovefist", "Elvis Lives",
         "Love Conquers All", "Ninja Outfit"}) {
-    block.push_back({label, "Game actions", Plain});
+    block.push_back({label, "Game actions", PlainAction});
   }
   return block;
 }
@@ -121,7 +121,7 @@ std::vector<Entry> BlockD() {
   for (const char* label : {"Repair", "Flip Upright", "Save Location", "Recall Location", "Save Loadout",
                             "Recall Loadout", "Save Ride", "Recall Ride", "Random Ride", "Sunshine", "Stormy Night",
                             "Beach Day", "Go Back"}) {
-    block.push_back({label, "Quick tools", Plain});
+    block.push_back({label, "Quick tools", PlainAction});
   }
   return block;
 }
@@ -141,7 +141,7 @@ std::vector<Entry> Exported() {
   const int32_t count = OstrelleTrainerActionCount();
   for (int32_t i = 0; i < count; ++i) {
     table.push_back({OstrelleTrainerActionLabel(i), OstrelleTrainerActionGroup(i),
-                     OstrelleTrainerActionState(i) < 0 ? Plain : Toggle});
+                     OstrelleTrainerActionState(i) < 0 ? PlainAction : ToggleAction});
   }
   return table;
 }
@@ -164,7 +164,7 @@ TEST(ActionTable, ThreeHundredDestinationsComeBetweenTheFixedBlocks) {
       char label[8];
       std::snprintf(label, sizeof label, "P%03d", i);
       labels.push_back(label);
-      destinations.push_back({label, "Travel", Plain});
+      destinations.push_back({label, "Travel", PlainAction});
     }
     StartedTrainer t([&labels](sim::SimGame& game) { WriteDestinations(game, labels); });
     EXPECT_EQ(OstrelleTrainerActionCount(), 416);
@@ -181,8 +181,8 @@ TEST(ActionTable, AFirstRegistrationOfALabelWinsAndLaterOnesShift) {
     StartedTrainer t([](sim::SimGame& game) {
       WriteDestinations(game, {"LOOP", "TWINA", "TWINB"}, {{"LOOP", "Loop"}, {"TWINA", "Twin"}, {"TWINB", "Twin"}});
     });
-    std::vector<Entry> expected = Expected({{"Loop", "Travel", Plain}, {"Twin", "Travel", Plain}});
-    std::erase(expected, Entry{"Loop", "Animation", Plain});
+    std::vector<Entry> expected = Expected({{"Loop", "Travel", PlainAction}, {"Twin", "Travel", PlainAction}});
+    std::erase(expected, Entry{"Loop", "Animation", PlainAction});
     EXPECT_EQ(Exported(), expected);
     EXPECT_EQ(OstrelleTrainerActionCount(), 116 + 2 - 1);
   });
@@ -314,16 +314,16 @@ INSTANTIATE_TEST_SUITE_P(
         NotRunningRow{"the_standalone_trainer",
                       [](const TempDir& dir, sim::SimGame&) {
                         WriteFile(dir / "ostrelle-trainer.asi", "MZ");
-                        TrainerStartup::Start();
+                        ::TrainerStartup::Start();
                       }},
         NotRunningRow{"an_unknown_layout",
                       [](const TempDir&, sim::SimGame& game) {
                         game.SetProcessModuleBase(0x00500000);
-                        TrainerStartup::Start();
+                        ::TrainerStartup::Start();
                       }},
         NotRunningRow{"disabled_after_a_fault",
                       [](const TempDir&, sim::SimGame& game) {
-                        TrainerStartup::Start();
+                        ::TrainerStartup::Start();
                         game.RunFrame();
                         TrainerMenu::Disable();
                       }}),
@@ -336,7 +336,7 @@ TEST(ActionTable, ATrainerThatDidNotStartBuildsNoTable) {
     TempDir dir;
     sim::SimGame game{testsupport::InFolder(dir)};
     game.SetProcessModuleBase(0x00500000);
-    TrainerStartup::Start();
+    ::TrainerStartup::Start();
     ActionTable::Build();
     EXPECT_EQ(ActionRegistry::Count(), 0);
     EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();

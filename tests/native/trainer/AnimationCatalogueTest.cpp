@@ -29,7 +29,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<AnimationEntry>& entries) {
+std::vector<std::string> AnimationCatalogueNames(const std::vector<AnimationEntry>& entries) {
   std::vector<std::string> names;
   for (const AnimationEntry& e : entries) names.push_back(e.library + "/" + e.animation);
   return names;
@@ -102,7 +102,7 @@ TEST_P(IfpNames, AcceptsWholeFilesOnly) {
   EXPECT_EQ(IfpReader::ReadNames(bytes.data(), bytes.size(), c.library, catalogue), c.accepted);
   std::vector<std::string> expected = {"kept/before"};
   expected.insert(expected.end(), c.names.begin(), c.names.end());
-  EXPECT_EQ(Names(catalogue), expected);
+  EXPECT_EQ(AnimationCatalogueNames(catalogue), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IfpNames, ::testing::ValuesIn(kIfpCases));
@@ -121,13 +121,13 @@ std::vector<std::string> ReadDirectory(const std::string& bytes) {
   return rows;
 }
 
-std::string Header(uint32_t count) {
+std::string AnimationCatalogueHeader(uint32_t count) {
   Bytes b = {'V', 'E', 'R', '2'};
   fixtures::Put32(b, count);
   return fixtures::Text(b);
 }
 
-std::string Entry(uint32_t offset, uint16_t size, const std::string& name) {
+std::string AnimationCatalogueEntry(uint32_t offset, uint16_t size, const std::string& name) {
   Bytes b;
   fixtures::Put32(b, offset);
   fixtures::Put16(b, size);
@@ -143,19 +143,19 @@ struct ImgCase {
 };
 
 const ImgCase kImgCases[] = {
-    {"rows in file order, first size field", Header(2) + Entry(1, 3, "ped.ifp") + Entry(70000, 65535, "b.dff"),
+    {"rows in file order, first size field", AnimationCatalogueHeader(2) + AnimationCatalogueEntry(1, 3, "ped.ifp") + AnimationCatalogueEntry(70000, 65535, "b.dff"),
      {"1 3 ped.ifp", "70000 65535 b.dff"}},
-    {"a name of all 24 bytes is taken whole", Header(1) + Entry(1, 1, "abcdefghijklmnopqrstuvwx"),
+    {"a name of all 24 bytes is taken whole", AnimationCatalogueHeader(1) + AnimationCatalogueEntry(1, 1, "abcdefghijklmnopqrstuvwx"),
      {"1 1 abcdefghijklmnopqrstuvwx"}},
-    {"a name ends at its first NUL", Header(1) + Entry(1, 1, std::string("ab\0cd", 5)), {"1 1 ab"}},
-    {"another magic gives nothing", "VER1" + Header(1).substr(4) + Entry(1, 1, "a.ifp"), {}},
+    {"a name ends at its first NUL", AnimationCatalogueHeader(1) + AnimationCatalogueEntry(1, 1, std::string("ab\0cd", 5)), {"1 1 ab"}},
+    {"another magic gives nothing", "VER1" + AnimationCatalogueHeader(1).substr(4) + AnimationCatalogueEntry(1, 1, "a.ifp"), {}},
     {"an empty file gives nothing", "", {}},
     {"a header without its count gives nothing", "VER2", {}},
-    {"more than 100000 entries gives nothing", Header(100001) + Entry(1, 1, "a.ifp"), {}},
-    {"100000 entries declared, the rows there are", Header(100000) + Entry(1, 1, "a.ifp") + Entry(2, 1, "b.ifp"),
+    {"more than 100000 entries gives nothing", AnimationCatalogueHeader(100001) + AnimationCatalogueEntry(1, 1, "a.ifp"), {}},
+    {"100000 entries declared, the rows there are", AnimationCatalogueHeader(100000) + AnimationCatalogueEntry(1, 1, "a.ifp") + AnimationCatalogueEntry(2, 1, "b.ifp"),
      {"1 1 a.ifp", "2 1 b.ifp"}},
     {"a directory cut inside an entry gives the rows before it",
-     Header(3) + Entry(1, 1, "a.ifp") + Entry(2, 1, "b.ifp") + Entry(3, 1, "c.ifp").substr(0, 31),
+     AnimationCatalogueHeader(3) + AnimationCatalogueEntry(1, 1, "a.ifp") + AnimationCatalogueEntry(2, 1, "b.ifp") + AnimationCatalogueEntry(3, 1, "c.ifp").substr(0, 31),
      {"1 1 a.ifp", "2 1 b.ifp"}},
 };
 
@@ -194,7 +194,7 @@ TEST(AnimationCatalogue, TakesIfpMembersSortsAndDropsRepeats) {
       {"broken.ifp", IfpFile({{"ok"}, {"bad", {{9, 1}}}})},         // refused whole
       {"zoo.ifp", IfpFile({{"z"}})},
   });
-  EXPECT_EQ(Names(AnimationCatalogue::Build(game.dir.Path())),
+  EXPECT_EQ(AnimationCatalogueNames(AnimationCatalogue::Build(game.dir.Path())),
             (std::vector<std::string>{"GANGS/g1", "airport/a0", "airport/a1", "dup/d1", "ped/run", "ped/walk",
                                       "zoo/z"}));
 }
@@ -202,7 +202,7 @@ TEST(AnimationCatalogue, TakesIfpMembersSortsAndDropsRepeats) {
 TEST(AnimationCatalogue, AMissingPedFileStillReadsTheArchive) {
   GameFolder game;
   game.Archive({{"bar.ifp", IfpFile({{"drink"}})}});
-  EXPECT_EQ(Names(AnimationCatalogue::Build(game.dir.Path())), std::vector<std::string>{"bar/drink"});
+  EXPECT_EQ(AnimationCatalogueNames(AnimationCatalogue::Build(game.dir.Path())), std::vector<std::string>{"bar/drink"});
 }
 
 TEST(AnimationCatalogue, ARefusedPedFileLeavesTheArchive) {
@@ -211,7 +211,7 @@ TEST(AnimationCatalogue, ARefusedPedFileLeavesTheArchive) {
   ped.pop_back();
   game.Ped(ped);
   game.Archive({{"bar.ifp", IfpFile({{"drink"}})}});
-  EXPECT_EQ(Names(AnimationCatalogue::Build(game.dir.Path())), std::vector<std::string>{"bar/drink"});
+  EXPECT_EQ(AnimationCatalogueNames(AnimationCatalogue::Build(game.dir.Path())), std::vector<std::string>{"bar/drink"});
 }
 
 TEST(AnimationCatalogue, APedFileOf64MiBIsReadOneByteMoreEmptiesTheCatalogue) {
@@ -220,7 +220,7 @@ TEST(AnimationCatalogue, APedFileOf64MiBIsReadOneByteMoreEmptiesTheCatalogue) {
   // A valid file followed by zeros, sparse on disk.
   game.Ped(IfpFile({{"walk"}}));
   std::filesystem::resize_file(game.dir / "anim/ped.ifp", AnimationCatalogue::MaxFileBytes);
-  EXPECT_EQ(Names(AnimationCatalogue::Build(game.dir.Path())), (std::vector<std::string>{"bar/drink", "ped/walk"}));
+  EXPECT_EQ(AnimationCatalogueNames(AnimationCatalogue::Build(game.dir.Path())), (std::vector<std::string>{"bar/drink", "ped/walk"}));
 
   std::filesystem::resize_file(game.dir / "anim/ped.ifp", AnimationCatalogue::MaxFileBytes + 1);
   EXPECT_TRUE(AnimationCatalogue::Build(game.dir.Path()).empty());
@@ -231,7 +231,7 @@ TEST(AnimationCatalogue, AMemberOf64MiBIsReadOneSectorMoreIsSkipped) {
   // Both entries name the same bytes, a valid file followed by zeros; only their sizes differ.
   game.Archive({{"edge.ifp", IfpFile({{"huge"}}), -1, 32768}, {"over.ifp", {}, 1, 32769}});
   std::filesystem::resize_file(game.dir / "anim/anim.img", (1 + 32769) * ImgDirectory::SectorSize);
-  EXPECT_EQ(Names(AnimationCatalogue::Build(game.dir.Path())), std::vector<std::string>{"edge/huge"});
+  EXPECT_EQ(AnimationCatalogueNames(AnimationCatalogue::Build(game.dir.Path())), std::vector<std::string>{"edge/huge"});
 }
 
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
@@ -246,7 +246,7 @@ TEST(AnimationCatalogue, AMemberClaimingMoreThanTheArchiveHoldsTakesNoMemory) {
     game.Archive({{"bar.ifp", IfpFile({{"drink"}})}, {"far.ifp", {}, 1, 32768}, {"farther.ifp", {}, 4096, 32768}});
     std::vector<AnimationEntry> catalogue;
     testsupport::WithLittleMemory(16u << 20, [&] { catalogue = AnimationCatalogue::Build(game.dir.Path()); });
-    EXPECT_EQ(Names(catalogue), std::vector<std::string>{"bar/drink"});
+    EXPECT_EQ(AnimationCatalogueNames(catalogue), std::vector<std::string>{"bar/drink"});
   });
 }
 
@@ -259,7 +259,7 @@ TEST(AnimationCatalogue, IsBuiltOnceFromTheGameFolderAndSaysWhatItRead) {
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
 
     const std::vector<AnimationEntry>& catalogue = AnimationCatalogue::Get();
-    EXPECT_EQ(Names(catalogue), (std::vector<std::string>{"bar/drink", "ped/walk"}));
+    EXPECT_EQ(AnimationCatalogueNames(catalogue), (std::vector<std::string>{"bar/drink", "ped/walk"}));
     EXPECT_EQ(&AnimationCatalogue::Get(), &catalogue);
     EXPECT_EQ(LogMessages(files.dir / "ostrelle-phone.log"),
               std::vector<std::string>{"Animation catalogue: 2 animations under " + files.dir.Path() +

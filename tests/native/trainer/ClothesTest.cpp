@@ -33,7 +33,7 @@ namespace {
 
 // [SECTION] The catalogue
 
-std::vector<ClothesItem> Parse(const std::string& text) {
+std::vector<ClothesItem> ClothesParse(const std::string& text) {
   FILE* file = std::tmpfile();
   std::fputs(text.c_str(), file);
   std::rewind(file);
@@ -83,13 +83,13 @@ const ParseRow kParseRows[] = {
 class ClothesFile : public ::testing::TestWithParam<ParseRow> {};
 
 TEST_P(ClothesFile, KeepsTheItemsOfItsClothesSection) {
-  EXPECT_EQ(Textures(Parse(GetParam().text)), GetParam().textures);
+  EXPECT_EQ(Textures(ClothesParse(GetParam().text)), GetParam().textures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClothesFile, ::testing::ValuesIn(kParseRows), ::testsupport::RowName<ParseRow>);
 
 TEST(ClothesCatalog, AnItemKeepsItsFourFieldsAndTheCatalogueStopsAt4096) {
-  const std::vector<ClothesItem> one = Parse("section Clothes\nhoodyagreen hoody2 hoodyA 0 200\nend\n");
+  const std::vector<ClothesItem> one = ClothesParse("section Clothes\nhoodyagreen hoody2 hoodyA 0 200\nend\n");
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].texture, "hoodyagreen");
   EXPECT_EQ(one[0].labelKey, "hoody2");
@@ -98,7 +98,7 @@ TEST(ClothesCatalog, AnItemKeepsItsFourFieldsAndTheCatalogueStopsAt4096) {
 
   std::string text = "section clothes\n";
   for (int i = 0; i < 4100; ++i) text.append("t").append(std::to_string(i)).append(" l m 2\n");
-  const std::vector<ClothesItem> many = Parse(text);
+  const std::vector<ClothesItem> many = ClothesParse(text);
   ASSERT_EQ(many.size(), 4096u);
   EXPECT_EQ(many.back().texture, "t4095");
 }

@@ -28,7 +28,7 @@ using testsupport::ReadFile;
 
 namespace {
 
-constexpr int kCtrlKey = 17, kShiftKey = 16, kEscape = 27, kEnter = 13, kF5 = 116;
+constexpr int kCtrlKey = 17, kShiftKey = 16, kControlsPageEscape = 27, kControlsPageEnter = 13, kControlsPageF5 = 116;
 constexpr int32_t kCtrl = KeyBindings::kCtrl, kShift = KeyBindings::kShift;
 
 // [SECTION] Capture
@@ -47,10 +47,10 @@ const CaptureRow kCaptureRows[] = {
     {"keys held at the start wait for their release",
      {{'H'}, {'H'}, {}, {kCtrlKey, 'J'}}, false, "", KeyBinding{'J', kCtrl}},
     {"a key still held is not taken", {{'H'}, {'H'}}, true, "", std::nullopt},
-    {"Escape cancels", {{}, {kEscape}}, false, "", std::nullopt},
+    {"Escape cancels", {{}, {kControlsPageEscape}}, false, "", std::nullopt},
     {"a reserved key is refused and the next fresh one tried",
-     {{}, {kF5}, {kF5, 'K'}}, false, "", KeyBinding{'K', 0}},
-    {"a reserved key leaves its message", {{}, {kF5}}, true, "That key is reserved", std::nullopt},
+     {{}, {kControlsPageF5}, {kControlsPageF5, 'K'}}, false, "", KeyBinding{'K', 0}},
+    {"a reserved key leaves its message", {{}, {kControlsPageF5}}, true, "That key is reserved", std::nullopt},
     {"another action's combination", {{}, {kCtrlKey, 'G'}}, true, "Already assigned to God Mode", std::nullopt},
     {"modifiers alone wait for a key",
      {{}, {kCtrlKey}, {kCtrlKey, kShiftKey}, {kCtrlKey, kShiftKey, 'L'}}, false, "", KeyBinding{'L', kCtrl | kShift}},
@@ -137,7 +137,7 @@ TEST(ControlsPage, BoundKeysRunWithTheMenuOpenButNotWhileAFieldHasTheKeyboard) {
     page.Click("##action-search");
     press();
     EXPECT_EQ(page.game.World().CheatCalls().size(), 1u) << "the f typed into the search";
-    page.Key(kEnter);
+    page.Key(kControlsPageEnter);
     page.game.RunFrame();  // the poll goes by the menu's last frame
     press();
     EXPECT_EQ(page.game.World().CheatCalls().size(), 2u);
@@ -147,7 +147,7 @@ TEST(ControlsPage, BoundKeysRunWithTheMenuOpenButNotWhileAFieldHasTheKeyboard) {
 // [SECTION] The page
 
 // The rows listed: each row's items are made under its label.
-std::vector<bool> Listed(PageGame& page, const std::vector<const char*>& labels) {
+std::vector<bool> ControlsPageListed(PageGame& page, const std::vector<const char*>& labels) {
   std::vector<bool> listed;
   for (const char* label : labels) listed.push_back(page.HasRow(label));
   return listed;
@@ -157,21 +157,21 @@ TEST(ControlsPage, TheSearchIgnoresCaseAndLooksAtGroupAndLabelTogether) {
   EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Controls");
     const std::vector<const char*> labels = {"Thunderstorm", "Sandstorm", "Stormy Night", "God Mode", "Infinite Health"};
-    EXPECT_EQ(Listed(page, labels), (std::vector<bool>(5, true))) << "every row, unfiltered";
+    EXPECT_EQ(ControlsPageListed(page, labels), (std::vector<bool>(5, true))) << "every row, unfiltered";
     page.Click("##action-search");
     page.Type("STORM");
-    const std::vector<bool> upper = Listed(page, labels);
+    const std::vector<bool> upper = ControlsPageListed(page, labels);
     EXPECT_EQ(upper, (std::vector<bool>{true, true, true, false, false}));
     page.Key('A', true);
     page.Key(0x08);
     page.Type("storm");
-    EXPECT_EQ(Listed(page, labels), upper);
+    EXPECT_EQ(ControlsPageListed(page, labels), upper);
     page.Key('A', true);
     page.Key(0x08);
     page.Type("player god");
-    EXPECT_EQ(Listed(page, labels), (std::vector<bool>{false, false, false, true, false}));
+    EXPECT_EQ(ControlsPageListed(page, labels), (std::vector<bool>{false, false, false, true, false}));
     page.Type("zz");
-    EXPECT_EQ(Listed(page, labels), (std::vector<bool>(5, false)));
+    EXPECT_EQ(ControlsPageListed(page, labels), (std::vector<bool>(5, false)));
     EXPECT_FALSE(page.Has("Bind key"));
   });
 }
@@ -181,7 +181,7 @@ TEST(ControlsPage, BindKeyStartsTheCaptureAndItsWindowCancelsIt) {
     PageGame page("Controls");
     page.Click("##action-search");
     page.Type("god mode");
-    page.Key(kEnter);  // the field lets go of the keyboard, keeping its text
+    page.Key(kControlsPageEnter);  // the field lets go of the keyboard, keeping its text
     page.Click("Bind key");
     EXPECT_TRUE(KeyBindings::IsCapturing());
     EXPECT_EQ(KeyBindings::CaptureLabel(), "God Mode");

@@ -14,7 +14,7 @@ using testsupport::PageGame;
 
 namespace {
 
-constexpr int kEnd = 0x23, kBackspace = 0x08;
+constexpr int kExtrasPageEnd = 0x23, kExtrasPageBackspace = 0x08;
 
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
@@ -59,7 +59,7 @@ TEST(ExtrasPage, TheMessageHoldsAt127CharactersAndMayBeEmpty) {
     PageGame page("Extras");
     page.Click("On-screen message");
     page.Click("##ShoutText");
-    page.Key(kEnd);
+    page.Key(kExtrasPageEnd);
     page.Type(std::string(200, 'x'));
     page.Click("Shout");
     page.game.RunFrame();
@@ -70,7 +70,7 @@ TEST(ExtrasPage, TheMessageHoldsAt127CharactersAndMayBeEmpty) {
 
     page.Click("##ShoutText");
     page.Key('A', true);
-    page.Key(kBackspace);
+    page.Key(kExtrasPageBackspace);
     page.Click("Shout");
     page.game.RunFrame();
     shown = page.game.Draw().ShownMessages();

@@ -38,23 +38,23 @@ struct ReservedRow {
 
 void PrintTo(const ReservedRow& row, std::ostream* out) { *out << row.name; }
 
-constexpr int32_t kCtrl = KeyBindings::kCtrl, kShift = KeyBindings::kShift, kAlt = KeyBindings::kAlt;
+constexpr int32_t kKeyBindingsCtrl = KeyBindings::kCtrl, kKeyBindingsShift = KeyBindings::kShift, kAlt = KeyBindings::kAlt;
 
 const ReservedRow kReservedRows[] = {
     {"Alt Z opens the menu", 'Z', kAlt, true},
-    {"Alt Shift Z", 'Z', kAlt | kShift, true},
+    {"Alt Shift Z", 'Z', kAlt | kKeyBindingsShift, true},
     {"Z", 'Z', 0, false},
-    {"Ctrl Z", 'Z', kCtrl, false},
+    {"Ctrl Z", 'Z', kKeyBindingsCtrl, false},
     {"Alt F4 closes the game", 115, kAlt, true},
     {"F4", 115, 0, false},
     {"F5", 116, 0, true},
-    {"Ctrl F7", 118, kCtrl, true},
+    {"Ctrl F7", 118, kKeyBindingsCtrl, true},
     {"F9", 120, 0, true},
     {"F10", 121, 0, false},
     {"Escape", 27, 0, true},
-    {"Ctrl Escape", 27, kCtrl, true},
+    {"Ctrl Escape", 27, kKeyBindingsCtrl, true},
     {"Shift alone", 16, 0, true},
-    {"Ctrl alone", 17, kCtrl, true},
+    {"Ctrl alone", 17, kKeyBindingsCtrl, true},
     {"Alt alone", 18, 0, true},
     {"left Shift", 160, 0, true},
     {"right Alt", 165, 0, true},
@@ -65,7 +65,7 @@ const ReservedRow kReservedRows[] = {
     {"Backspace", 8, 0, false},
     {"key 254", 254, 0, false},
     {"key 255", 255, 0, true},
-    {"every modifier", 'G', kCtrl | kShift | kAlt, false},
+    {"every modifier", 'G', kKeyBindingsCtrl | kKeyBindingsShift | kAlt, false},
     {"modifier bit 8", 'G', 8, true},
     {"negative modifiers", 'G', -1, true},
 };
@@ -82,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Reserved, ::testing::ValuesIn(kReservedRows), ::
 
 TEST(KeyBindings, AssignRefusesWhatIsReservedOrTakenByAnotherLabel) {
   KeyBindings::Load("");
-  EXPECT_EQ(KeyBindings::Assign("God Mode", 'G', kCtrl), "");
-  EXPECT_EQ(KeyBindings::Assign("Fat", 'G', kCtrl), "Already assigned to God Mode");
-  EXPECT_EQ(KeyBindings::Assign("God Mode", 'G', kCtrl), "") << "the same label again";
+  EXPECT_EQ(KeyBindings::Assign("God Mode", 'G', kKeyBindingsCtrl), "");
+  EXPECT_EQ(KeyBindings::Assign("Fat", 'G', kKeyBindingsCtrl), "Already assigned to God Mode");
+  EXPECT_EQ(KeyBindings::Assign("God Mode", 'G', kKeyBindingsCtrl), "") << "the same label again";
   EXPECT_EQ(KeyBindings::Assign("Fat", 'Z', kAlt), "That key is reserved");
   EXPECT_EQ(KeyBindings::Assign("God Mode", 'H', 0), "") << "a new combination replaces the old";
-  EXPECT_EQ(KeyBindings::Assign("Fat", 'G', kCtrl), "");
+  EXPECT_EQ(KeyBindings::Assign("Fat", 'G', kKeyBindingsCtrl), "");
   EXPECT_EQ(KeyBindings::Save(), "\"Fat\" 71 1\r\n\"God Mode\" 72 0\r\n");
 }
 
@@ -147,7 +147,7 @@ TEST(KeyBindings, TheFileIsReadWhenTheTableIsBuiltAndReplacedWhole) {
       WriteFile(game.Process().GameDir() + "ostrelle-actions.cfg", "\"God Mode\" 71 1\n\"Somebody Else's\" 72 0\n");
     });
     ASSERT_NE(KeyBindings::Find("God Mode"), nullptr);
-    EXPECT_EQ(KeyBindings::Assign("Fat", 'F', kCtrl | kShift), "");
+    EXPECT_EQ(KeyBindings::Assign("Fat", 'F', kKeyBindingsCtrl | kKeyBindingsShift), "");
     ASSERT_TRUE(KeyBindings::SaveFile());
     EXPECT_EQ(ReadFile(t.dir / "ostrelle-actions.cfg"),
               "\"Fat\" 70 3\r\n\"God Mode\" 71 1\r\n\"Somebody Else's\" 72 0\r\n");
@@ -177,40 +177,40 @@ TEST(KeyBindings, AFileThatCannotBeReplacedIsKeptAndSaidOnce) {
 
 // [SECTION] Key names
 
-struct NameRow {
+struct KeyBindingsNameRow {
   const char* name;
   int32_t key;
   int32_t modifiers;
   const char* text;
 };
 
-void PrintTo(const NameRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const KeyBindingsNameRow& row, std::ostream* out) { *out << row.name; }
 
-const NameRow kNameRows[] = {
+const KeyBindingsNameRow kNameRows[] = {
     {"a letter", 'G', 0, "G"},
-    {"every modifier in order", 'G', kAlt | kShift | kCtrl, "Ctrl + Shift + Alt + G"},
-    {"Shift and Alt", '5', kShift | kAlt, "Shift + Alt + 5"},
+    {"every modifier in order", 'G', kAlt | kKeyBindingsShift | kKeyBindingsCtrl, "Ctrl + Shift + Alt + G"},
+    {"Shift and Alt", '5', kKeyBindingsShift | kAlt, "Shift + Alt + 5"},
     {"Page Up, not the pad's 9", 0x21, 0, "Page Up"},
-    {"Down, not the pad's 2", 0x28, kCtrl, "Ctrl + Down"},
+    {"Down, not the pad's 2", 0x28, kKeyBindingsCtrl, "Ctrl + Down"},
     {"Delete, not the pad's", 0x2E, 0, "Delete"},
     {"Insert", 0x2D, 0, "Insert"},
     {"a function key", 121, 0, "F10"},
     {"Space", 0x20, 0, "Space"},
-    {"a key the layout does not name", 0x69, kCtrl, "Ctrl + 105"},
+    {"a key the layout does not name", 0x69, kKeyBindingsCtrl, "Ctrl + 105"},
 };
 
-class KeyName : public ::testing::TestWithParam<NameRow> {};
+class KeyName : public ::testing::TestWithParam<KeyBindingsNameRow> {};
 
 TEST_P(KeyName, ComesFromTheKeyboardLayout) {
   sim::SimGame game;
   EXPECT_EQ(KeyBindings::KeyName(GetParam().key, GetParam().modifiers), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeyName, ::testing::ValuesIn(kNameRows), ::testsupport::RowName<NameRow>);
+INSTANTIATE_TEST_SUITE_P(Cases, KeyName, ::testing::ValuesIn(kNameRows), ::testsupport::RowName<KeyBindingsNameRow>);
 
 // [SECTION] The poll
 
-constexpr int kCtrlKey = 17, kShiftKey = 16;
+constexpr int kKeyBindingsCtrlKey = 17, kKeyBindingsShiftKey = 16;
 
 struct PollRow {
   const char* name;
@@ -223,19 +223,19 @@ void PrintTo(const PollRow& row, std::ostream* out) { *out << row.name; }
 
 // "Fat" is bound to Ctrl+G, "Skinny" to Ctrl+K (later in the registry), "Muscle" to M.
 const PollRow kPollRows[] = {
-    {"Ctrl G once per press", {}, {{kCtrlKey, 'G'}, {kCtrlKey, 'G'}, {kCtrlKey, 'G'}, {}, {kCtrlKey, 'G'}}, {"Fat", "Fat"}},
+    {"Ctrl G once per press", {}, {{kKeyBindingsCtrlKey, 'G'}, {kKeyBindingsCtrlKey, 'G'}, {kKeyBindingsCtrlKey, 'G'}, {}, {kKeyBindingsCtrlKey, 'G'}}, {"Fat", "Fat"}},
     {"G alone", {}, {{'G'}}, {}},
-    {"Ctrl Shift G", {}, {{kCtrlKey, kShiftKey, 'G'}}, {}},
-    {"Ctrl held first, then G", {}, {{kCtrlKey}, {kCtrlKey, 'G'}}, {"Fat"}},
-    {"G held first, then Ctrl", {}, {{'G'}, {kCtrlKey, 'G'}}, {}},
-    {"M with Ctrl held", {}, {{kCtrlKey, 'M'}}, {}},
+    {"Ctrl Shift G", {}, {{kKeyBindingsCtrlKey, kKeyBindingsShiftKey, 'G'}}, {}},
+    {"Ctrl held first, then G", {}, {{kKeyBindingsCtrlKey}, {kKeyBindingsCtrlKey, 'G'}}, {"Fat"}},
+    {"G held first, then Ctrl", {}, {{'G'}, {kKeyBindingsCtrlKey, 'G'}}, {}},
+    {"M with Ctrl held", {}, {{kKeyBindingsCtrlKey, 'M'}}, {}},
     {"M", {}, {{'M'}}, {"Muscle"}},
-    {"two bound keys in one poll", {}, {{kCtrlKey, 'K', 'G'}}, {"Fat"}},
-    {"the second of them on the next poll", {}, {{kCtrlKey, 'G'}, {kCtrlKey, 'G', 'K'}}, {"Fat", "Skinny"}},
-    {"paused by the player", [](sim::SimGame& g) { g.World().SetPaused(true, false); }, {{kCtrlKey, 'G'}}, {}},
-    {"paused by the game", [](sim::SimGame& g) { g.World().SetPaused(false, true); }, {{kCtrlKey, 'G'}}, {}},
-    {"another window in front", [](sim::SimGame& g) { g.Input().SetOtherWindowInFront(true); }, {{kCtrlKey, 'G'}}, {}},
-    {"the game minimised", [](sim::SimGame& g) { g.Input().SetMinimised(true); }, {{kCtrlKey, 'G'}}, {}},
+    {"two bound keys in one poll", {}, {{kKeyBindingsCtrlKey, 'K', 'G'}}, {"Fat"}},
+    {"the second of them on the next poll", {}, {{kKeyBindingsCtrlKey, 'G'}, {kKeyBindingsCtrlKey, 'G', 'K'}}, {"Fat", "Skinny"}},
+    {"paused by the player", [](sim::SimGame& g) { g.World().SetPaused(true, false); }, {{kKeyBindingsCtrlKey, 'G'}}, {}},
+    {"paused by the game", [](sim::SimGame& g) { g.World().SetPaused(false, true); }, {{kKeyBindingsCtrlKey, 'G'}}, {}},
+    {"another window in front", [](sim::SimGame& g) { g.Input().SetOtherWindowInFront(true); }, {{kKeyBindingsCtrlKey, 'G'}}, {}},
+    {"the game minimised", [](sim::SimGame& g) { g.Input().SetMinimised(true); }, {{kKeyBindingsCtrlKey, 'G'}}, {}},
 };
 
 class Poll : public ::testing::TestWithParam<PollRow> {};
@@ -243,8 +243,8 @@ class Poll : public ::testing::TestWithParam<PollRow> {};
 TEST_P(Poll, RunsTheFirstBoundActionJustPressed) {
   EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
-    ASSERT_EQ(KeyBindings::Assign("Fat", 'G', kCtrl), "");
-    ASSERT_EQ(KeyBindings::Assign("Skinny", 'K', kCtrl), "");
+    ASSERT_EQ(KeyBindings::Assign("Fat", 'G', kKeyBindingsCtrl), "");
+    ASSERT_EQ(KeyBindings::Assign("Skinny", 'K', kKeyBindingsCtrl), "");
     ASSERT_EQ(KeyBindings::Assign("Muscle", 'M', 0), "");
     if (GetParam().arrange) GetParam().arrange(t.game);
     for (const std::vector<int>& keys : GetParam().frames) {
@@ -265,7 +265,7 @@ TEST(KeyBindings, ACaptureEndsWhenTheMenuIsClosed) {
     StartedTrainer t;
     KeyBindings::BeginCapture("God Mode");
     EXPECT_TRUE(KeyBindings::IsCapturing());
-    t.game.Input().SetKeys({kCtrlKey, 'G'});
+    t.game.Input().SetKeys({kKeyBindingsCtrlKey, 'G'});
     t.game.RunFrame();
     EXPECT_FALSE(KeyBindings::IsCapturing());
     EXPECT_EQ(KeyBindings::Find("God Mode"), nullptr);

@@ -15,16 +15,16 @@ using testsupport::WriteFile;
 
 namespace {
 
-struct Row {
+struct ModelCatalogRow {
   int32_t id;
   std::string name;
-  bool operator==(const Row&) const = default;
+  bool operator==(const ModelCatalogRow&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Row& row) { return out << "{" << row.id << ", " << row.name << "}"; }
+std::ostream& operator<<(std::ostream& out, const ModelCatalogRow& row) { return out << "{" << row.id << ", " << row.name << "}"; }
 
-std::vector<Row> Rows(const std::vector<ModelEntry>& entries) {
-  std::vector<Row> rows;
+std::vector<ModelCatalogRow> Rows(const std::vector<ModelEntry>& entries) {
+  std::vector<ModelCatalogRow> rows;
   for (const ModelEntry& entry : entries) rows.push_back({entry.id, entry.name});
   return rows;
 }
@@ -33,7 +33,7 @@ struct IdeCase {
   const char* name;
   ModelKind kind;
   std::string file;
-  std::vector<Row> expected;
+  std::vector<ModelCatalogRow> expected;
 };
 
 // Forty vehicles of one name, their ids out of order: more than the sixteen rows an
@@ -46,8 +46,8 @@ std::string OneNameFile() {
   return file + "end\n";
 }
 
-std::vector<Row> OneNameRows() {
-  std::vector<Row> rows;
+std::vector<ModelCatalogRow> OneNameRows() {
+  std::vector<ModelCatalogRow> rows;
   for (int i = 0; i < kOneNameCount; ++i) rows.push_back({400 + i, "twin"});
   return rows;
 }
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IdeFile, ::testing::ValuesIn(kIdeCases));
 
 TEST(ModelCatalog, AMissingFileLeavesCjAlone) {
   TempDir dir;
-  EXPECT_EQ(Rows(ModelCatalog::Load(ModelKind::Peds, dir / "peds.ide")), (std::vector<Row>{{0, "CJ"}}));
+  EXPECT_EQ(Rows(ModelCatalog::Load(ModelKind::Peds, dir / "peds.ide")), (std::vector<ModelCatalogRow>{{0, "CJ"}}));
   EXPECT_TRUE(ModelCatalog::Load(ModelKind::Vehicles, dir / "vehicles.ide").empty());
 }
 
@@ -112,7 +112,7 @@ TEST(ModelCatalog, ReadsTheGamesFilesOnceAndSaysHowManyModels) {
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
 
     const std::vector<ModelEntry>& peds = ModelCatalog::Peds();
-    EXPECT_EQ(Rows(peds), (std::vector<Row>{{0, "CJ"}, {7, "male01"}, {8, "two words"}}));
+    EXPECT_EQ(Rows(peds), (std::vector<ModelCatalogRow>{{0, "CJ"}, {7, "male01"}, {8, "two words"}}));
     EXPECT_EQ(&ModelCatalog::Peds(), &peds);
     EXPECT_TRUE(ModelCatalog::Vehicles().empty());
     ModelCatalog::Vehicles();

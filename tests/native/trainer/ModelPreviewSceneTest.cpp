@@ -56,7 +56,7 @@ void Show(PageGame& page, int32_t id, bool vehicle = true) {
   page.game.RunFrames(12);
 }
 
-int Count(const std::vector<std::string>& lines, const std::string& part) {
+int ModelPreviewSceneCount(const std::vector<std::string>& lines, const std::string& part) {
   return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
 }
 
@@ -89,10 +89,10 @@ TEST(ModelPreviewScene, TheCarIsDrawnPaintedTexturedAndWithoutItsHiddenParts) {
     EXPECT_EQ(Batches().batchCount, 8u);
     EXPECT_LT(Batches().boundsMax.z, 2.0f);
     const std::vector<std::string> lines = page.NewLines();
-    EXPECT_EQ(Count(lines, "Preview paint: model 560 variation 1/3 palette 1,2,0,0"), 1);
-    EXPECT_EQ(Count(lines, "Preview ready: vehicle 560, 8 material batches"), 1);
-    EXPECT_EQ(Count(lines, "Preview material: model 560 texture plate native 1 RGBA 255,255,255,255 geometry 0x0 normals model"), 1);
-    EXPECT_EQ(Count(lines, "Preview material: model 560 texture (solid) native 0 RGBA 120,160,200,110"), 1);
+    EXPECT_EQ(ModelPreviewSceneCount(lines, "Preview paint: model 560 variation 1/3 palette 1,2,0,0"), 1);
+    EXPECT_EQ(ModelPreviewSceneCount(lines, "Preview ready: vehicle 560, 8 material batches"), 1);
+    EXPECT_EQ(ModelPreviewSceneCount(lines, "Preview material: model 560 texture plate native 1 RGBA 255,255,255,255 geometry 0x0 normals model"), 1);
+    EXPECT_EQ(ModelPreviewSceneCount(lines, "Preview material: model 560 texture (solid) native 0 RGBA 120,160,200,110"), 1);
     // Primary (200, 0, 0) and secondary (0, 200, 0) replace their markers; the third and
     // fourth slots take palette 0.
     EXPECT_NE(BatchColoured(0xFFC80000), nullptr);
@@ -147,7 +147,7 @@ TEST(ModelPreviewScene, EachNewBuildOfACarShowsItsNextPaintAndACarWithoutPaintsS
 
     Show(page, 400);
     ASSERT_TRUE(Preview().built);
-    EXPECT_EQ(Count(page.NewLines(), "Preview paint: model 400"), 0);
+    EXPECT_EQ(ModelPreviewSceneCount(page.NewLines(), "Preview paint: model 400"), 0);
     // All four marker colours in palette colour 0.
     int painted = 0;
     for (uint32_t i = 0; i < Batches().batchCount; ++i) painted += Batches().batches[i].vertices[0].colour == 0xFF0A141E;
@@ -166,9 +166,9 @@ TEST(ModelPreviewScene, APedIsSkinnedLitWithGeneratedNormalsTurnedUprightAndAnim
     EXPECT_FALSE(Preview().failed);
     EXPECT_STREQ(Preview().status, "Idle stance");
     const std::vector<std::string> lines = page.NewLines();
-    EXPECT_EQ(Count(lines, "Preview ped idle setup: model 7 default group ready 1"), 1);
-    EXPECT_EQ(Count(lines, "Preview ready: ped 7, 1 material batches, CPU skinning, bone orientation"), 1);
-    EXPECT_EQ(Count(lines, "normals generated"), 1);
+    EXPECT_EQ(ModelPreviewSceneCount(lines, "Preview ped idle setup: model 7 default group ready 1"), 1);
+    EXPECT_EQ(ModelPreviewSceneCount(lines, "Preview ready: ped 7, 1 material batches, CPU skinning, bone orientation"), 1);
+    EXPECT_EQ(ModelPreviewSceneCount(lines, "normals generated"), 1);
     EXPECT_TRUE(ModelPreview::Scene().basis.valid);
     // Without the modulate flag the ped's colour is white; its own alpha stays.
     EXPECT_EQ(Batches().batches[0].vertices[0].colour, 0xFFFFFFFFu);
@@ -183,7 +183,7 @@ TEST(ModelPreviewScene, APedIsSkinnedLitWithGeneratedNormalsTurnedUprightAndAnim
     EXPECT_EQ(Batches().batches[0].vertices.data(), storage);  // rebuilt in place
     const std::vector<std::string> calls = page.game.RenderWare().AnimationCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "BlendAnimation 0 3"), 1);
-    EXPECT_EQ(Count(page.NewLines(), "Preview ready"), 1);  // one set of lines per scene
+    EXPECT_EQ(ModelPreviewSceneCount(page.NewLines(), "Preview ready"), 1);  // one set of lines per scene
     ExpectNoFaults(page, "ped");
   });
 }
@@ -196,8 +196,8 @@ TEST(ModelPreviewScene, APedWithoutOneOfItsBasisBonesKeepsItsWorldOrientation) {
       g.RenderWare().SetModel(g.World().AddModel(102, HostAddress::ModelTypePed, true), ped);
     }));
     Show(page, 102, false);
-    EXPECT_EQ(Count(page.NewLines(), "bone orientation"), 0);
-    EXPECT_EQ(Count(page.NewLines(), "Preview ready: ped 102, 1 material batches, CPU skinning"), 1);
+    EXPECT_EQ(ModelPreviewSceneCount(page.NewLines(), "bone orientation"), 0);
+    EXPECT_EQ(ModelPreviewSceneCount(page.NewLines(), "Preview ready: ped 102, 1 material batches, CPU skinning"), 1);
     EXPECT_FALSE(ModelPreview::Scene().basis.valid);
   });
 }
@@ -229,7 +229,7 @@ TEST(ModelPreviewScene, AFailedCopyIsLoggedOnceAndKeptButAMissingImageIsTriedAga
       c.fail(page.game.RenderWare());
       Show(page, 102, false);
       page.game.RunFrames(5);  // rebuilt on every tick
-      EXPECT_EQ(Count(page.NewLines(), "Preview texture copy failed: torso, raster 4x4 depth 32 format 0x5"), c.logged)
+      EXPECT_EQ(ModelPreviewSceneCount(page.NewLines(), "Preview texture copy failed: torso, raster 4x4 depth 32 format 0x5"), c.logged)
           << c.name;
       EXPECT_EQ(Batches().batches[0].texture != nullptr, c.textureLater) << c.name;
       EXPECT_EQ(page.game.RenderWare().LiveImages(), 0) << c.name;
@@ -265,7 +265,7 @@ TEST(ModelPreviewScene, CjIsShownThroughAClonePosedByThePreviewAlone) {
     EXPECT_FALSE(Preview().failed);
     EXPECT_EQ(page.game.World().LiveClumps(), clumps + 1);
     // The clone's blend data starts at the origin: all nine offsets but the root's differ.
-    EXPECT_EQ(Count(page.NewLines(), "portrait rig: preserved 9 rest offsets, 8 corrected"), 1);
+    EXPECT_EQ(ModelPreviewSceneCount(page.NewLines(), "portrait rig: preserved 9 rest offsets, 8 corrected"), 1);
     EXPECT_GT(page.game.RenderWare().ShoulderCorrections(), 0);
     EXPECT_NE(page.game.RenderWare().Hierarchy(Preview().clump), playerSkeleton);
     EXPECT_GT(Batches().batchCount, 0u);

@@ -36,7 +36,7 @@ void AddDressedModel(sim::SimGame& g, int32_t id, uint8_t type, bool loaded = fa
 
 // The catalogue's vehicles 400, 411 and 560 as vehicle records, its characters 7 and 102
 // as ped records; none loaded, streamed after the delays given.
-std::function<void(sim::SimGame&)> Models(uint32_t modelDelay = 0, uint32_t txdDelay = 0,
+std::function<void(sim::SimGame&)> ModelPreviewModels(uint32_t modelDelay = 0, uint32_t txdDelay = 0,
                                            const std::function<void(sim::SimGame&)>& more = {}) {
   return [=](sim::SimGame& g) {
     testsupport::WriteCatalogueFiles(g);
@@ -48,7 +48,7 @@ std::function<void(sim::SimGame&)> Models(uint32_t modelDelay = 0, uint32_t txdD
   };
 }
 
-const ModelPreviewState& Preview() { return ModelPreview::State(); }
+const ModelPreviewState& PreviewState() { return ModelPreview::State(); }
 
 // Frames until the clock reaches at (a frame's tick and panel run at the clock's new time).
 void RunUntil(PageGame& page, uint64_t at) {
@@ -65,7 +65,7 @@ void RunUntil(PageGame& page, uint64_t at) {
 uint64_t Select(PageGame& page, int32_t id, bool vehicle = true) {
   (vehicle ? PageSelections::Get().selectedVehicleId : PageSelections::Get().selectedSkinId) = id;
   page.game.RunFrame();
-  EXPECT_EQ(Preview().requestTime, page.game.Clock().Ticks());
+  EXPECT_EQ(PreviewState().requestTime, page.game.Clock().Ticks());
   return page.game.Clock().Ticks();
 }
 
@@ -83,7 +83,7 @@ void ExpectBalanced(PageGame& page, int clumps, int references, int32_t id, cons
 // patches into the game's code last as long as the process.
 TEST(ModelPreview, ASelectionStreamsOnlyOnceItRests180Milliseconds) {
   EXPECT_IN_FRESH_PROCESS([] {
-    PageGame page("Vehicles", Models(1000000));
+    PageGame page("Vehicles", ModelPreviewModels(1000000));
     // Keyboard scrolling: a new row every 170 ms never streams.
     uint64_t since = 0;
     for (int i = 0; i < 6; ++i) {
@@ -95,7 +95,7 @@ TEST(ModelPreview, ASelectionStreamsOnlyOnceItRests180Milliseconds) {
     EXPECT_TRUE(page.game.World().RequestedModels().empty());
     RunUntil(page, since + 180);
     EXPECT_EQ(page.game.World().RequestedModels(), std::vector<int32_t>{411});
-    EXPECT_STREQ(Preview().status, "Loading game model...");
+    EXPECT_STREQ(PreviewState().status, "Loading game model...");
   });
 }
 
@@ -110,19 +110,19 @@ TEST(ModelPreview, EachWayARequestEndsSaysSo) {
     bool streamed;  // the game was asked for the model
   };
   const auto txd = [](uint32_t modelDelay, uint32_t txdDelay, bool never) {
-    return Models(modelDelay, txdDelay, [never](sim::SimGame& g) {
+    return ModelPreviewModels(modelDelay, txdDelay, [never](sim::SimGame& g) {
       const int slot = g.Textures().AddSlot("sultan");
       g.World().SetModelTxd(560, static_cast<int16_t>(slot));
       if (never) g.World().SetTxdNeverLoads(slot);
     });
   };
   const Case cases[] = {
-      {"no record", 999, Models(), 200, "Choose a valid model from the list", true, false},
-      {"a ped record asked as a vehicle", 102, Models(), 200, "Choose a valid model from the list", true, false},
+      {"no record", 999, ModelPreviewModels(), 200, "Choose a valid model from the list", true, false},
+      {"a ped record asked as a vehicle", 102, ModelPreviewModels(), 200, "Choose a valid model from the list", true, false},
       // Streaming starts at the first request, 180 ms after the selection.
-      {"the model at 10000 ms", 560, Models(9820), 10000, nullptr, false, true},
-      {"the model not by 10000 ms", 560, Models(1000000), 10000, "Loading game model...", false, true},
-      {"the model not by 10001 ms", 560, Models(1000000), 10001, "Model did not stream. Select it again to retry.",
+      {"the model at 10000 ms", 560, ModelPreviewModels(9820), 10000, nullptr, false, true},
+      {"the model not by 10000 ms", 560, ModelPreviewModels(1000000), 10000, "Loading game model...", false, true},
+      {"the model not by 10001 ms", 560, ModelPreviewModels(1000000), 10001, "Model did not stream. Select it again to retry.",
        true, true},
       {"the textures not yet", 560, txd(0, 1000000, false), 5000, "Loading model textures...", false, true},
       {"the textures at 10000 ms", 560, txd(0, 9810, false), 10000, nullptr, false, true},
@@ -136,10 +136,10 @@ TEST(ModelPreview, EachWayARequestEndsSaysSo) {
       const uint64_t since = Select(page, c.id);
       RunUntil(page, since + c.at);
       if (c.status) {
-        EXPECT_STREQ(Preview().status, c.status) << c.name;
+        EXPECT_STREQ(PreviewState().status, c.status) << c.name;
       }
-      EXPECT_EQ(Preview().builtId, c.status ? -1 : c.id) << c.name;
-      EXPECT_EQ(Preview().failed, c.failed) << c.name << ": " << Preview().status;
+      EXPECT_EQ(PreviewState().builtId, c.status ? -1 : c.id) << c.name;
+      EXPECT_EQ(PreviewState().failed, c.failed) << c.name << ": " << PreviewState().status;
       EXPECT_EQ(!page.game.World().RequestedModels().empty(), c.streamed) << c.name;
       EXPECT_TRUE(page.game.Faults().empty()) << c.name;
     });
@@ -149,15 +149,15 @@ TEST(ModelPreview, EachWayARequestEndsSaysSo) {
 TEST(ModelPreview, AModelThatStreamsInIsHeldWithOneReferenceAndItsOwnDictionaryCurrentWhileMade) {
   EXPECT_IN_FRESH_PROCESS([] {
     int slot = -1;
-    PageGame page("Vehicles", Models(50, 20, [&slot](sim::SimGame& g) {
+    PageGame page("Vehicles", ModelPreviewModels(50, 20, [&slot](sim::SimGame& g) {
       slot = g.Textures().AddSlot("sultan");
       g.World().SetModelTxd(560, static_cast<int16_t>(slot));
     }));
     const uint64_t since = Select(page, 560);
     RunUntil(page, since + 400);
-    EXPECT_EQ(Preview().builtId, 560);
-    EXPECT_NE(Preview().clump, 0u);
-    EXPECT_FALSE(Preview().failed) << Preview().status;
+    EXPECT_EQ(PreviewState().builtId, 560);
+    EXPECT_NE(PreviewState().clump, 0u);
+    EXPECT_FALSE(PreviewState().failed) << PreviewState().status;
     EXPECT_EQ(page.game.World().RequestedTxds().front(), slot);
     const sim::SimTextures::CurrentStack current = page.game.Textures().Current();
     EXPECT_EQ(current.pushes, 1);
@@ -168,18 +168,18 @@ TEST(ModelPreview, AModelThatStreamsInIsHeldWithOneReferenceAndItsOwnDictionaryC
 
 TEST(ModelPreview, AnInstanceThatIsNoClumpIsDestroyedBeforeTheFailureOnEveryTry) {
   EXPECT_IN_FRESH_PROCESS([] {
-    PageGame page("Vehicles", Models(0, 0, [](sim::SimGame& g) {
+    PageGame page("Vehicles", ModelPreviewModels(0, 0, [](sim::SimGame& g) {
       g.World().AddModel(411, HostAddress::ModelTypeVehicle, true);
       g.World().SetModelInstance(411, sim::SimWorld::Instance::Atomic);
     }));
     Select(page, 411);
     page.game.RunFrames(20);
-    EXPECT_STREQ(Preview().status, "Model cannot create a preview clump");
-    EXPECT_TRUE(Preview().failed);
+    EXPECT_STREQ(PreviewState().status, "Model cannot create a preview clump");
+    EXPECT_TRUE(PreviewState().failed);
     ExpectBalanced(page, 0, 0, 411, "first try");
     page.Click("Retry");
     page.game.RunFrames(20);
-    EXPECT_TRUE(Preview().failed);
+    EXPECT_TRUE(PreviewState().failed);
     ExpectBalanced(page, 0, 0, 411, "after Retry");
   });
 }
@@ -197,21 +197,21 @@ TEST(ModelPreview, RetryAClickOnTheShownRowAndInvalidateLoadAgain) {
   for (const Case& c : cases) {
     EXPECT_IN_FRESH_PROCESS([&c] {
       // Streaming refuses 560 until it is allowed: the first request fails.
-      PageGame page("Vehicles", Models(0, 0, [](sim::SimGame& g) { g.World().SetModelNeverLoads(560); }));
+      PageGame page("Vehicles", ModelPreviewModels(0, 0, [](sim::SimGame& g) { g.World().SetModelNeverLoads(560); }));
       const uint64_t since = Select(page, 560);
       RunUntil(page, since + 10010);
-      ASSERT_TRUE(Preview().failed) << c.name;
+      ASSERT_TRUE(PreviewState().failed) << c.name;
       AddDressedModel(page.game, 560, HostAddress::ModelTypeVehicle, true);
       page.game.RunFrames(30);
-      EXPECT_TRUE(Preview().failed) << c.name << ": nothing is retried unasked";
+      EXPECT_TRUE(PreviewState().failed) << c.name << ": nothing is retried unasked";
       if (std::strcmp(c.name, "the shown row clicked") == 0) {
         page.Click("##g_vehicleFilter");
         page.Type("sultan");  // the search leaves the one row to click
       }
       c.reload(page);
       page.game.RunFrames(30);
-      EXPECT_FALSE(Preview().failed) << c.name << ": " << Preview().status;
-      EXPECT_EQ(Preview().builtId, 560) << c.name;
+      EXPECT_FALSE(PreviewState().failed) << c.name << ": " << PreviewState().status;
+      EXPECT_EQ(PreviewState().builtId, 560) << c.name;
       ExpectBalanced(page, 1, 1, 560, c.name);
     });
   }
@@ -241,10 +241,10 @@ TEST(ModelPreview, EveryWayOutGivesTheClumpAndTheReferenceBack) {
   };
   for (const Case& c : cases) {
     EXPECT_IN_FRESH_PROCESS([&c] {
-      PageGame page("Skin", Models(20));
+      PageGame page("Skin", ModelPreviewModels(20));
       Select(page, 102, false);
       page.game.RunFrames(30);
-      ASSERT_EQ(Preview().builtId, 102) << c.name;
+      ASSERT_EQ(PreviewState().builtId, 102) << c.name;
       ExpectBalanced(page, 1, 1, 102, c.name);
       c.leave(page);
       page.game.RunFrames(2);
@@ -259,7 +259,7 @@ TEST(ModelPreview, EveryWayOutGivesTheClumpAndTheReferenceBack) {
 
 TEST(ModelPreview, ThePanelIsASquareOfTheSmallerSideAndNeverBelow80) {
   EXPECT_IN_FRESH_PROCESS([] {
-    PageGame page("Vehicles", Models());
+    PageGame page("Vehicles", ModelPreviewModels());
     const sim::SimMenuItems::Item square = page.Item("##model-orbit");
     const float side = square.right - square.left;
     EXPECT_EQ(side, square.bottom - square.top);
@@ -269,42 +269,42 @@ TEST(ModelPreview, ThePanelIsASquareOfTheSmallerSideAndNeverBelow80) {
 
 TEST(ModelPreview, DraggingTurnsTheViewAndStopsRotationResetViewTurnsItBack) {
   EXPECT_IN_FRESH_PROCESS([] {
-    PageGame page("Vehicles", Models());
-    const float yaw = Preview().yaw;
+    PageGame page("Vehicles", ModelPreviewModels());
+    const float yaw = PreviewState().yaw;
     page.game.RunFrames(10);
     // Rotation never passes 0.05 s a frame, however long the frame.
     page.game.SetFrameTime(1000);
-    const float before = Preview().yaw;
+    const float before = PreviewState().yaw;
     page.game.RunFrame();
-    EXPECT_NEAR(Preview().yaw - before, 0.05f * 0.45f, 1e-5f);
+    EXPECT_NEAR(PreviewState().yaw - before, 0.05f * 0.45f, 1e-5f);
     page.game.SetFrameTime(kFrameMs);
-    EXPECT_GT(Preview().yaw, yaw);
+    EXPECT_GT(PreviewState().yaw, yaw);
 
     const sim::SimMenuItems::Item square = page.Item("##model-orbit");
     page.MoveTo(square.CentreX(), square.CentreY());
     page.game.RunFrame();
     page.game.Input().Send(WindowMessage::LButtonDown);
     page.game.RunFrame();
-    const float pitch = Preview().pitch;
+    const float pitch = PreviewState().pitch;
     page.MoveTo(square.CentreX() + 20, square.CentreY() + 1000);
     page.game.RunFrame();
     page.game.Input().Send(WindowMessage::LButtonUp);
     page.game.RunFrame();
-    EXPECT_FALSE(Preview().autoRotate);
-    EXPECT_EQ(Preview().pitch, 1.3f) << "kept in -1.3 to 1.3, from " << pitch;
-    const float still = Preview().yaw;
+    EXPECT_FALSE(PreviewState().autoRotate);
+    EXPECT_EQ(PreviewState().pitch, 1.3f) << "kept in -1.3 to 1.3, from " << pitch;
+    const float still = PreviewState().yaw;
     page.game.RunFrames(5);
-    EXPECT_EQ(Preview().yaw, still);
+    EXPECT_EQ(PreviewState().yaw, still);
 
     page.Click("Reset view");
-    EXPECT_TRUE(Preview().autoRotate);
-    EXPECT_NEAR(Preview().pitch, 0.35f, 1e-6f);
+    EXPECT_TRUE(PreviewState().autoRotate);
+    EXPECT_NEAR(PreviewState().pitch, 0.35f, 1e-6f);
   });
 }
 
 TEST(ModelPreview, TheWheelOverTheSquareZoomsWithinItsBoundsAndDoesNotScrollThePage) {
   EXPECT_IN_FRESH_PROCESS([] {
-    PageGame page("Vehicles", Models());
+    PageGame page("Vehicles", ModelPreviewModels());
     const sim::SimMenuItems::Item square = page.Item("##model-orbit");
     page.MoveTo(square.CentreX(), square.CentreY());
     page.game.RunFrame();
@@ -316,11 +316,11 @@ TEST(ModelPreview, TheWheelOverTheSquareZoomsWithinItsBoundsAndDoesNotScrollTheP
       page.game.RunFrame();
     };
     wheel(-2);
-    EXPECT_NEAR(Preview().zoom, 1.24f, 1e-5f);
+    EXPECT_NEAR(PreviewState().zoom, 1.24f, 1e-5f);
     wheel(-30);
-    EXPECT_EQ(Preview().zoom, 2.5f);
+    EXPECT_EQ(PreviewState().zoom, 2.5f);
     wheel(30);
-    EXPECT_EQ(Preview().zoom, 0.65f);
+    EXPECT_EQ(PreviewState().zoom, 0.65f);
     EXPECT_EQ(PageGame::Window()->Scroll.y, scroll);
   });
 }

@@ -95,7 +95,7 @@ PaintCatalog PaletteOf(size_t n) {
   return catalog;
 }
 
-struct LookupCase {
+struct PaintCatalogLookupCase {
   const char* name;
   void (*arrange)(sim::SimGame&);
   uint32_t index;
@@ -117,7 +117,7 @@ void OtherInstruction(sim::SimGame& game) {
 }
 void UnmappedTable(sim::SimGame& game) { sim::PlaceVehicleColourTable(game, {}, 0x05000000); }
 
-const LookupCase kLookupCases[] = {
+const PaintCatalogLookupCase kLookupCases[] = {
     {"the game's table answers, alpha made opaque", GameTable, 0, true, {200, 201, 202, 255}},
     {"its last entry", GameTable, 127, true, {127, 128, 129, 255}},
     {"past the table's real size the palette answers", GameTable, 128, true, {128, 1, 2, 255}},
@@ -128,12 +128,12 @@ const LookupCase kLookupCases[] = {
     {"a table that is not mapped falls back", UnmappedTable, 3, true, {3, 1, 2, 255}},
 };
 
-void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PaintCatalogLookupCase& c, std::ostream* out) { *out << c.name; }
 
-class ColourLookup : public ::testing::TestWithParam<LookupCase> {};
+class ColourLookup : public ::testing::TestWithParam<PaintCatalogLookupCase> {};
 
 TEST_P(ColourLookup, Answers) {
-  const LookupCase& c = GetParam();
+  const PaintCatalogLookupCase& c = GetParam();
   static const PaintCatalog palette = PaletteOf(70001);
   sim::SimGame game;
   c.arrange(game);

@@ -21,7 +21,7 @@
 namespace {
 
 // A game memory of a few bytes: what the decoder may read, and nothing else.
-struct Bytes {
+struct PauseMapWaypointBytes {
   std::map<HostAddr, uint8_t> at;
   void Put(HostAddr address, const void* data, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) at[address + i] = static_cast<const uint8_t*>(data)[i];
@@ -41,7 +41,7 @@ struct Bytes {
   }
 };
 
-Bytes* g_bytes = nullptr;
+PauseMapWaypointBytes* g_bytes = nullptr;
 
 bool ReadFake(HostAddr address, void* out, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
@@ -57,13 +57,13 @@ constexpr uint32_t kIndex = 3;
 constexpr uint16_t kCounter = 7;
 constexpr float kX = 1234.5f, kY = -876.25f;
 
-HostAddr Entry(HostAddr counters, uint32_t index = kIndex) {
+HostAddr PauseMapWaypointEntry(HostAddr counters, uint32_t index = kIndex) {
   return counters - HostOffset::BlipCounter + index * HostOffset::BlipEntrySize;
 }
 
 // The game's check over a table whose first counter is at counters, and a waypoint blip in
 // entry kIndex.
-void Lay(Bytes& bytes, HostAddr counters) {
+void PauseMapWaypointLay(PauseMapWaypointBytes& bytes, HostAddr counters) {
   uint8_t code[HostAddress::WaypointBlipCheckSize] = {};
   std::memcpy(code, HostAddress::WaypointBlipCheckHead, sizeof HostAddress::WaypointBlipCheckHead);
   LittleEndian::PutU32(code + 12, counters);
@@ -77,7 +77,7 @@ void Lay(Bytes& bytes, HostAddr counters) {
   code[26] = 0x04;
   bytes.Put(HostAddress::WaypointBlipCheck, code, sizeof code);
   bytes.Put32(HostAddress::MapWaypointHandle, uint32_t{kCounter} << 16 | kIndex);
-  const HostAddr entry = Entry(counters);
+  const HostAddr entry = PauseMapWaypointEntry(counters);
   const uint8_t zeros[HostOffset::BlipEntrySize] = {};
   bytes.Put(entry, zeros, sizeof zeros);
   bytes.PutFloat(entry + 8, kX);
@@ -88,38 +88,38 @@ void Lay(Bytes& bytes, HostAddr counters) {
   bytes.Put(entry + 37, &flags, 1);
 }
 
-struct Row {
+struct PauseMapWaypointRow {
   std::string name;
-  std::function<void(Bytes&)> change;
+  std::function<void(PauseMapWaypointBytes&)> change;
   bool found;
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PauseMapWaypointRow& row, std::ostream* out) { *out << row.name; }
 
-std::vector<Row> Rows() {
+std::vector<PauseMapWaypointRow> PauseMapWaypointRows() {
   const HostAddr counters = kTable + HostOffset::BlipCounter;
-  const HostAddr entry = Entry(counters);
-  std::vector<Row> rows = {
+  const HostAddr entry = PauseMapWaypointEntry(counters);
+  std::vector<PauseMapWaypointRow> rows = {
       {"good pattern", {}, true},
-      {"flags operand counter + 16", [=](Bytes& b) { b.Put32(HostAddress::WaypointBlipCheck + 20, counters + 16); }, false},
-      {"flags operand counter + 18", [=](Bytes& b) { b.Put32(HostAddress::WaypointBlipCheck + 20, counters + 18); }, false},
-      {"counter operand 0xFFFF", [](Bytes& b) { Lay(b, 0xFFFF); }, false},
-      {"counter operand 0x10000 is a table", [](Bytes& b) { Lay(b, 0x10000); }, true},
-      {"handle -1", [](Bytes& b) { b.Put32(HostAddress::MapWaypointHandle, 0xFFFFFFFFu); }, false},
-      {"handle 0", [](Bytes& b) { b.Put32(HostAddress::MapWaypointHandle, 0); }, false},
-      {"entry counter differs", [=](Bytes& b) { const uint16_t other = kCounter + 1; b.Put(entry + 20, &other, 2); }, false},
-      {"flags bit 0x02 clear", [=](Bytes& b) { const uint8_t flags = 0xFD; b.Put(entry + 37, &flags, 1); }, false},
-      {"sprite 40", [=](Bytes& b) { const uint8_t sprite = 40; b.Put(entry + 36, &sprite, 1); }, false},
-      {"x NaN", [=](Bytes& b) { b.PutFloat(entry + 8, std::numeric_limits<float>::quiet_NaN()); }, false},
-      {"x 200000", [=](Bytes& b) { b.PutFloat(entry + 8, 200000.0f); }, false},
-      {"y -200000", [=](Bytes& b) { b.PutFloat(entry + 12, -200000.0f); }, false},
-      {"y infinite", [=](Bytes& b) { b.PutFloat(entry + 12, std::numeric_limits<float>::infinity()); }, false},
-      {"code unreadable", [](Bytes& b) { b.Forget(HostAddress::WaypointBlipCheck + 26, 1); }, false},
-      {"handle unreadable", [](Bytes& b) { b.Forget(HostAddress::MapWaypointHandle, 4); }, false},
-      {"entry unreadable", [=](Bytes& b) { b.Forget(entry + 39, 1); }, false},
+      {"flags operand counter + 16", [=](PauseMapWaypointBytes& b) { b.Put32(HostAddress::WaypointBlipCheck + 20, counters + 16); }, false},
+      {"flags operand counter + 18", [=](PauseMapWaypointBytes& b) { b.Put32(HostAddress::WaypointBlipCheck + 20, counters + 18); }, false},
+      {"counter operand 0xFFFF", [](PauseMapWaypointBytes& b) { PauseMapWaypointLay(b, 0xFFFF); }, false},
+      {"counter operand 0x10000 is a table", [](PauseMapWaypointBytes& b) { PauseMapWaypointLay(b, 0x10000); }, true},
+      {"handle -1", [](PauseMapWaypointBytes& b) { b.Put32(HostAddress::MapWaypointHandle, 0xFFFFFFFFu); }, false},
+      {"handle 0", [](PauseMapWaypointBytes& b) { b.Put32(HostAddress::MapWaypointHandle, 0); }, false},
+      {"entry counter differs", [=](PauseMapWaypointBytes& b) { const uint16_t other = kCounter + 1; b.Put(entry + 20, &other, 2); }, false},
+      {"flags bit 0x02 clear", [=](PauseMapWaypointBytes& b) { const uint8_t flags = 0xFD; b.Put(entry + 37, &flags, 1); }, false},
+      {"sprite 40", [=](PauseMapWaypointBytes& b) { const uint8_t sprite = 40; b.Put(entry + 36, &sprite, 1); }, false},
+      {"x NaN", [=](PauseMapWaypointBytes& b) { b.PutFloat(entry + 8, std::numeric_limits<float>::quiet_NaN()); }, false},
+      {"x 200000", [=](PauseMapWaypointBytes& b) { b.PutFloat(entry + 8, 200000.0f); }, false},
+      {"y -200000", [=](PauseMapWaypointBytes& b) { b.PutFloat(entry + 12, -200000.0f); }, false},
+      {"y infinite", [=](PauseMapWaypointBytes& b) { b.PutFloat(entry + 12, std::numeric_limits<float>::infinity()); }, false},
+      {"code unreadable", [](PauseMapWaypointBytes& b) { b.Forget(HostAddress::WaypointBlipCheck + 26, 1); }, false},
+      {"handle unreadable", [](PauseMapWaypointBytes& b) { b.Forget(HostAddress::MapWaypointHandle, 4); }, false},
+      {"entry unreadable", [=](PauseMapWaypointBytes& b) { b.Forget(entry + 39, 1); }, false},
   };
   for (const uint32_t offset : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 18u, 19u, 24u}) {
-    rows.push_back({"code byte " + std::to_string(offset) + " wrong", [offset](Bytes& b) {
+    rows.push_back({"code byte " + std::to_string(offset) + " wrong", [offset](PauseMapWaypointBytes& b) {
                       const uint8_t wrong = static_cast<uint8_t>(b.at[HostAddress::WaypointBlipCheck + offset] ^ 0x40);
                       b.Put(HostAddress::WaypointBlipCheck + offset, &wrong, 1);
                     },
@@ -128,12 +128,12 @@ std::vector<Row> Rows() {
   return rows;
 }
 
-class Waypoint : public ::testing::TestWithParam<Row> {};
+class Waypoint : public ::testing::TestWithParam<PauseMapWaypointRow> {};
 
 TEST_P(Waypoint, IsFoundOnlyWhenEveryCheckHolds) {
-  Bytes bytes;
+  PauseMapWaypointBytes bytes;
   g_bytes = &bytes;
-  Lay(bytes, kTable + HostOffset::BlipCounter);
+  PauseMapWaypointLay(bytes, kTable + HostOffset::BlipCounter);
   if (GetParam().change) GetParam().change(bytes);
   float x = 7.0f, y = 8.0f;
   EXPECT_EQ(PauseMapWaypoint::Find(x, y, ReadFake), GetParam().found);
@@ -142,7 +142,7 @@ TEST_P(Waypoint, IsFoundOnlyWhenEveryCheckHolds) {
   g_bytes = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Waypoint, ::testing::ValuesIn(Rows()), ::testsupport::RowName<Row>);
+INSTANTIATE_TEST_SUITE_P(Cases, Waypoint, ::testing::ValuesIn(PauseMapWaypointRows()), ::testsupport::RowName<PauseMapWaypointRow>);
 
 TEST(PauseMapWaypoint, TheSimulatedGamesWaypointIsFoundThroughTheSafeRead) {
   sim::SimGame game;

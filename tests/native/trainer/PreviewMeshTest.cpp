@@ -83,7 +83,7 @@ TEST(PreviewMesh, GeneratedNormalsAreTheNormalisedSumOfTheFaces) {
 
 // [SECTION] Skinning and the basis
 
-RwMatrix Translation(float x, float y, float z) {
+RwMatrix PreviewMeshTranslation(float x, float y, float z) {
   RwMatrix m = Identity();
   m.pos = {x, y, z};
   return m;
@@ -105,7 +105,7 @@ struct SkinCase {
 };
 
 TEST(PreviewMesh, SkinVertexBlendsItsInfluences) {
-  const RwMatrix bones[2] = {Translation(2, 0, 0), Translation(0, 4, 0)};
+  const RwMatrix bones[2] = {PreviewMeshTranslation(2, 0, 0), PreviewMeshTranslation(0, 4, 0)};
   const SkinCase cases[] = {
       {"two weights", {0.5f, 0.5f, 0, 0}, 0x0100, true, {2, 3, 1}},
       {"weights renormalised", {0.25f, 0.25f, 0, 0}, 0x0100, true, {2, 3, 1}},
@@ -124,7 +124,7 @@ TEST(PreviewMesh, SkinVertexBlendsItsInfluences) {
 }
 
 TEST(PreviewMesh, BoneMatricesApplyTheSkinToBoneMatrixFirst) {
-  const RwMatrix skin[1] = {Translation(1, 0, 0)};
+  const RwMatrix skin[1] = {PreviewMeshTranslation(1, 0, 0)};
   const RwMatrix hierarchy[1] = {TurnAboutZ(static_cast<float>(M_PI / 2))};
   std::vector<RwMatrix> out;
   MakeBoneMatrices(skin, hierarchy, 1, out);
@@ -138,8 +138,8 @@ TEST(PreviewMesh, BoneMatricesApplyTheSkinToBoneMatrixFirst) {
 struct Skeleton {
   std::vector<int32_t> ids = {2, 8, 22, 32, 5};
   std::vector<int32_t> indices = {0, 1, 2, 3, 4};
-  std::vector<RwMatrix> matrices = {Translation(0, 0, 0), Translation(0.1f, 2, 0.2f), Translation(-1, 1, 0),
-                                    Translation(1, 1, 0), Translation(0, 0, 0)};
+  std::vector<RwMatrix> matrices = {PreviewMeshTranslation(0, 0, 0), PreviewMeshTranslation(0.1f, 2, 0.2f), PreviewMeshTranslation(-1, 1, 0),
+                                    PreviewMeshTranslation(1, 1, 0), PreviewMeshTranslation(0, 0, 0)};
 };
 
 TEST(PreviewMesh, BasisTakesUpFromTheSpineAndSideFromTheShoulders) {
@@ -277,7 +277,7 @@ TEST(PreviewMesh, SkinnedVerticesStayInWorldSpaceOnlyWithWorldMatrices) {
   Quad q(Material(1, 255, 255, 255));
   const std::vector<float> weights(16, 0.25f);
   const std::vector<uint32_t> bones(4, 0);
-  const RwMatrix bone = Translation(0, 0, 5);
+  const RwMatrix bone = PreviewMeshTranslation(0, 0, 5);
   for (const bool world : {true, false}) {
     MeshView v = q.View();
     v.weights = weights.data();
@@ -285,7 +285,7 @@ TEST(PreviewMesh, SkinnedVerticesStayInWorldSpaceOnlyWithWorldMatrices) {
     v.boneMatrices = &bone;
     v.boneCount = 1;
     v.worldSpaceBones = world;
-    v.frame = Translation(100, 0, 0);
+    v.frame = PreviewMeshTranslation(100, 0, 0);
     Scene scene;
     BeginBuild(scene);
     ASSERT_TRUE(AddMesh(scene, v, {false, 1, false}, {}));

@@ -26,7 +26,7 @@ namespace {
 
 const char* const kStarting = "trainer: the phone's own trainer starting";
 const char* const kAllCapture = "Input capture: mouse 1, cursor warp 1, cursor confinement 1";
-const char* const kDeviceHooks = "game: device hooks installed (end of scene, present, reset)";
+const char* const kTrainerHooksDeviceHooks = "game: device hooks installed (end of scene, present, reset)";
 const char* const kInstalled = "Trainer render/input hooks installed; live DFF/TXD preview enabled";
 
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
@@ -39,7 +39,7 @@ TEST(TrainerHooks, RetryUntilEverythingIsInPlaceSayingOnlyWhatChanged) {
     sim::SimGame game(options);
     // user32's page will not open at first: both cursor hooks wait.
     game.RefuseProtect(game.User32().SetCursorPosAddress());
-    TrainerStartup::Start();
+    ::TrainerStartup::Start();
     game.RunFrames(3);
     game.AllowProtect(game.User32().SetCursorPosAddress());
     game.RunFrames(3);
@@ -47,7 +47,7 @@ TEST(TrainerHooks, RetryUntilEverythingIsInPlaceSayingOnlyWhatChanged) {
     game.RunFrames(3);
     EXPECT_EQ(GameLog(dir), (std::vector<std::string>{kStarting, kNoTravelDestinations,
                                                       "Input capture: mouse 1, cursor warp 0, cursor confinement 0",
-                                                      kAllCapture, kDeviceHooks, kInstalled}));
+                                                      kAllCapture, kTrainerHooksDeviceHooks, kInstalled}));
     EXPECT_TRUE(TrainerHookStatus().installed);
     EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
   });
@@ -58,7 +58,7 @@ TEST(TrainerHooks, ADeviceTableThatWillNotOpenIsSaidOnceAndTriedNoFurther) {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     game.RefuseProtect(sim::Layout::D3d9Vtable);
-    TrainerStartup::Start();
+    ::TrainerStartup::Start();
     game.RunFrames(4);
     EXPECT_EQ(GameLog(dir), (std::vector<std::string>{kStarting, kNoTravelDestinations, kAllCapture,
                                                       "game: device hooks not installed - its table cannot be opened",
@@ -76,7 +76,7 @@ TEST(TrainerHooks, TheMouseHookSitsUnderThePhonesMouseSite) {
     testsupport::CheckedGame fixture;
     sim::SimGame& game = fixture.game;
     ASSERT_TRUE(InputCapture::Install());
-    TrainerStartup::Start();
+    ::TrainerStartup::Start();
     game.RunFrame();  // the first tick makes the trainer's hooks, after this frame's mouse read
     InputCapture::SetCapture(true);
     InputCapture::SetCursor(100, 100);
@@ -103,7 +103,7 @@ TEST(TrainerHooks, TheCursorDetoursChainToUser32) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
-    TrainerStartup::Start();
+    ::TrainerStartup::Start();
     game.RunFrame();
     ASSERT_TRUE(TrainerHookStatus().cursorWarp.valid);
     ASSERT_TRUE(TrainerHookStatus().cursorConfinement.valid);
@@ -120,7 +120,7 @@ TEST(TrainerHooks, TheDeviceStepsAreRegisteredAndRunForTheGamesDeviceOnly) {
   EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
-    TrainerStartup::Start();
+    ::TrainerStartup::Start();
     game.RunFrames(2);
     ASSERT_TRUE(TrainerHookStatus().installed);
     const InstrumentBlock::HookRecord* endScene = RecordOf(sim::Layout::D3d9Vtable + 4 * HostAddress::DeviceVtableEndScene);

@@ -23,7 +23,7 @@ namespace Wm = WindowMessage;
 
 namespace {
 
-const char* const kRefused = "Menu could not open: input capture hooks unavailable.";
+const char* const kTrainerMenuRefused = "Menu could not open: input capture hooks unavailable.";
 const char* const kCaptureMessage =
     "Ostrelle Trainer: input capture is unavailable - the details are in ostrelle-phone.log.";
 
@@ -31,7 +31,7 @@ const char* const kCaptureMessage =
 
 // Who answered a message: the game's own procedure, the system's default one, or the
 // menu's procedure itself with 0 or 1.
-enum class Answer { Game, System, Zero, One };
+enum class TrainerMenuAnswer { Game, System, Zero, One };
 
 struct ProcedureRow {
   const char* name;
@@ -42,7 +42,7 @@ struct ProcedureRow {
   uint32_t message;
   uintptr_t wParam;
   intptr_t lParam;
-  Answer answer;
+  TrainerMenuAnswer answer;
   bool openAfter;
 };
 
@@ -77,18 +77,18 @@ TEST_P(TrainerWindowProcedure, AnswersAndLeavesTheMenuAsTheRowSays) {
     const std::vector<sim::WindowMessage> sent = {{row.message, row.wParam, row.lParam}};
     const std::vector<sim::WindowMessage> none;
     switch (row.answer) {
-      case Answer::Game:
+      case TrainerMenuAnswer::Game:
         EXPECT_EQ(answer, sim::SimInput::kGameAnswer);
         EXPECT_EQ(menu.game.Input().GameSaw(), sent);
         break;
-      case Answer::System:
+      case TrainerMenuAnswer::System:
         EXPECT_EQ(answer, sim::SimInput::kSystemAnswer);
         EXPECT_EQ(menu.game.Input().GameSaw(), none);
         EXPECT_EQ(menu.game.Input().SystemSaw(), sent);
         break;
-      case Answer::Zero:
-      case Answer::One:
-        EXPECT_EQ(answer, row.answer == Answer::Zero ? 0 : 1);
+      case TrainerMenuAnswer::Zero:
+      case TrainerMenuAnswer::One:
+        EXPECT_EQ(answer, row.answer == TrainerMenuAnswer::Zero ? 0 : 1);
         EXPECT_EQ(menu.game.Input().GameSaw(), none);
         EXPECT_EQ(menu.game.Input().SystemSaw(), none);
         break;
@@ -98,42 +98,42 @@ TEST_P(TrainerWindowProcedure, AnswersAndLeavesTheMenuAsTheRowSays) {
   });
 }
 
-constexpr uintptr_t kZ = 'Z';
+constexpr uintptr_t kTrainerMenuZ = 'Z';
 INSTANTIATE_TEST_SUITE_P(
     Table, TrainerWindowProcedure,
     ::testing::Values(
-        ProcedureRow{"ALT+Z opens", false, false, false, true, Wm::SysKeyDown, kZ, 0, Answer::Zero, true},
-        ProcedureRow{"ALT+Z as a plain key down opens", false, false, false, true, Wm::KeyDown, kZ, 0, Answer::Zero, true},
-        ProcedureRow{"ALT+Z closes", true, false, false, true, Wm::SysKeyDown, kZ, 0, Answer::Zero, false},
-        ProcedureRow{"ALT+Z held repeats to the game", false, false, false, true, Wm::SysKeyDown, kZ, WindowMessage::KeyRepeatBit,
-                     Answer::Game, false},
-        ProcedureRow{"ALT+Z held repeats without closing", true, false, false, true, Wm::SysKeyDown, kZ, WindowMessage::KeyRepeatBit,
-                     Answer::Game, true},
-        ProcedureRow{"Z alone is the game's", false, false, false, false, Wm::KeyDown, kZ, 0, Answer::Game, false},
-        ProcedureRow{"ALT+Z while disabled is the game's", false, true, false, true, Wm::SysKeyDown, kZ, 0,
-                     Answer::Game, false},
+        ProcedureRow{"ALT+Z opens", false, false, false, true, Wm::SysKeyDown, kTrainerMenuZ, 0, TrainerMenuAnswer::Zero, true},
+        ProcedureRow{"ALT+Z as a plain key down opens", false, false, false, true, Wm::KeyDown, kTrainerMenuZ, 0, TrainerMenuAnswer::Zero, true},
+        ProcedureRow{"ALT+Z closes", true, false, false, true, Wm::SysKeyDown, kTrainerMenuZ, 0, TrainerMenuAnswer::Zero, false},
+        ProcedureRow{"ALT+Z held repeats to the game", false, false, false, true, Wm::SysKeyDown, kTrainerMenuZ, WindowMessage::KeyRepeatBit,
+                     TrainerMenuAnswer::Game, false},
+        ProcedureRow{"ALT+Z held repeats without closing", true, false, false, true, Wm::SysKeyDown, kTrainerMenuZ, WindowMessage::KeyRepeatBit,
+                     TrainerMenuAnswer::Game, true},
+        ProcedureRow{"Z alone is the game's", false, false, false, false, Wm::KeyDown, kTrainerMenuZ, 0, TrainerMenuAnswer::Game, false},
+        ProcedureRow{"ALT+Z while disabled is the game's", false, true, false, true, Wm::SysKeyDown, kTrainerMenuZ, 0,
+                     TrainerMenuAnswer::Game, false},
         ProcedureRow{"raw input while open goes to the system", true, false, false, false, Wm::Input, 0, 0,
-                     Answer::System, true},
-        ProcedureRow{"raw input while closed is the game's", false, false, false, false, Wm::Input, 0, 0, Answer::Game,
+                     TrainerMenuAnswer::System, true},
+        ProcedureRow{"raw input while closed is the game's", false, false, false, false, Wm::Input, 0, 0, TrainerMenuAnswer::Game,
                      false},
-        ProcedureRow{"the first mouse message while open", true, false, false, false, Wm::MouseMove, 0, 0, Answer::One,
+        ProcedureRow{"the first mouse message while open", true, false, false, false, Wm::MouseMove, 0, 0, TrainerMenuAnswer::One,
                      true},
-        ProcedureRow{"the last mouse message while open", true, false, false, false, Wm::MouseHWheel, 0, 0, Answer::One,
+        ProcedureRow{"the last mouse message while open", true, false, false, false, Wm::MouseHWheel, 0, 0, TrainerMenuAnswer::One,
                      true},
         ProcedureRow{"past the mouse messages while open", true, false, false, false, Wm::MouseHWheel + 1, 0, 0,
-                     Answer::Game, true},
+                     TrainerMenuAnswer::Game, true},
         ProcedureRow{"a click while closed is the game's", false, false, false, false, Wm::LButtonDown, 0, 0,
-                     Answer::Game, false},
-        ProcedureRow{"a key ImGui wants", true, false, true, false, Wm::KeyDown, 'W', 0, Answer::One, true},
-        ProcedureRow{"a character ImGui wants", true, false, true, false, Wm::Char, 'w', 0, Answer::One, true},
-        ProcedureRow{"a key let go while ImGui wants keys", true, false, true, false, Wm::KeyUp, 'W', 0, Answer::Game,
+                     TrainerMenuAnswer::Game, false},
+        ProcedureRow{"a key ImGui wants", true, false, true, false, Wm::KeyDown, 'W', 0, TrainerMenuAnswer::One, true},
+        ProcedureRow{"a character ImGui wants", true, false, true, false, Wm::Char, 'w', 0, TrainerMenuAnswer::One, true},
+        ProcedureRow{"a key let go while ImGui wants keys", true, false, true, false, Wm::KeyUp, 'W', 0, TrainerMenuAnswer::Game,
                      true},
-        ProcedureRow{"a key ImGui does not want", true, false, false, false, Wm::KeyDown, 'W', 0, Answer::Game, true},
+        ProcedureRow{"a key ImGui does not want", true, false, false, false, Wm::KeyDown, 'W', 0, TrainerMenuAnswer::Game, true},
         ProcedureRow{"another application activated closes", true, false, false, false, Wm::ActivateApp, 0, 0,
-                     Answer::Game, false},
+                     TrainerMenuAnswer::Game, false},
         ProcedureRow{"the game activated leaves it open", true, false, false, false, Wm::ActivateApp, 1, 0,
-                     Answer::Game, true},
-        ProcedureRow{"focus lost closes", true, false, false, false, Wm::KillFocus, 0, 0, Answer::Game, false}),
+                     TrainerMenuAnswer::Game, true},
+        ProcedureRow{"focus lost closes", true, false, false, false, Wm::KillFocus, 0, 0, TrainerMenuAnswer::Game, false}),
     RowName<ProcedureRow>);
 
 // Input capture and the trainer each subclass the game's window and hand on to the
@@ -274,7 +274,7 @@ TEST(TrainerMenu, WithoutItsCaptureHooksTheMenuRefusesToOpen) {
     EXPECT_EQ(menu.AltZ(), 0) << "ALT+Z is the menu's even when it cannot open";
     EXPECT_EQ(OstrelleTrainerOpen(), 0);
     EXPECT_FALSE(TrainerMenu::IsOpen());
-    EXPECT_EQ(menu.NewLines(), (std::vector<std::string>{kRefused, kRefused}));
+    EXPECT_EQ(menu.NewLines(), (std::vector<std::string>{kTrainerMenuRefused, kTrainerMenuRefused}));
     menu.game.RunFrame();
     const std::vector<sim::ShownMessage> shown = menu.game.Draw().ShownMessages();
     ASSERT_FALSE(shown.empty());
@@ -287,16 +287,16 @@ TEST(TrainerMenu, BeforeTheFirstEndOfSceneTheMenuRefusesToOpen) {
   EXPECT_IN_FRESH_PROCESS([] {
     testsupport::TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
-    TrainerStartup::Start();
+    ::TrainerStartup::Start();
     EXPECT_EQ(OstrelleTrainerOpen(), 0);
     EXPECT_FALSE(TrainerMenu::IsOpen());
     const std::vector<std::string> lines = testsupport::LogMessages(dir / "ostrelle-phone.log");
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), kRefused);
+    EXPECT_EQ(lines.back(), kTrainerMenuRefused);
   });
 }
 
-struct ExportRow {
+struct TrainerMenuExportRow {
   const char* name;
   bool openBefore;
   bool disabled;
@@ -305,10 +305,10 @@ struct ExportRow {
   bool openAfter;
 };
 
-class TrainerOpenExport : public ::testing::TestWithParam<ExportRow> {};
+class TrainerOpenExport : public ::testing::TestWithParam<TrainerMenuExportRow> {};
 
 TEST_P(TrainerOpenExport, AnswersWhetherTheMenuIsOpenAfterwards) {
-  const ExportRow row = GetParam();
+  const TrainerMenuExportRow row = GetParam();
   EXPECT_IN_FRESH_PROCESS([row] {
     MenuGame menu([&row](sim::SimGame& game) {
       if (!row.captureHooks) game.RefuseProtect(game.User32().SetCursorPosAddress());
@@ -323,12 +323,12 @@ TEST_P(TrainerOpenExport, AnswersWhetherTheMenuIsOpenAfterwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TrainerOpenExport,
-                         ::testing::Values(ExportRow{"closed opens", false, false, true, 1, true},
-                                           ExportRow{"open stays open", true, false, true, 1, true},
-                                           ExportRow{"disabled", false, true, true, 0, false},
-                                           ExportRow{"disabled while open closes", true, true, true, 0, false},
-                                           ExportRow{"capture unavailable", false, false, false, 0, false}),
-                         RowName<ExportRow>);
+                         ::testing::Values(TrainerMenuExportRow{"closed opens", false, false, true, 1, true},
+                                           TrainerMenuExportRow{"open stays open", true, false, true, 1, true},
+                                           TrainerMenuExportRow{"disabled", false, true, true, 0, false},
+                                           TrainerMenuExportRow{"disabled while open closes", true, true, true, 0, false},
+                                           TrainerMenuExportRow{"capture unavailable", false, false, false, 0, false}),
+                         RowName<TrainerMenuExportRow>);
 
 // [SECTION] The clip and the capture given back
 

@@ -27,10 +27,10 @@ using testsupport::WriteFile;
 
 namespace {
 
-const char* const kStarting = "trainer: the phone's own trainer starting";
+const char* const kTrainerStartupStarting = "trainer: the phone's own trainer starting";
 const char* const kWelcome = "Ostrelle Trainer loaded - press ALT+Z (F5-F8 play, F9 stop)";
 
-struct Row {
+struct TrainerStartupRow {
   const char* name;
   sim::Build build = sim::Build::Compact;
   std::function<void(sim::SimGame&, const TempDir&)> arrange;
@@ -40,29 +40,29 @@ struct Row {
   std::vector<std::string> siblings;  // other modules' trampolines that run each frame
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TrainerStartupRow& row, std::ostream* out) { *out << row.name; }
 
-const Row kRows[] = {
+const TrainerStartupRow kTrainerStartupRows[] = {
     {.name = "the standalone trainer beside the game",
      .arrange = [](sim::SimGame&, const TempDir& dir) { WriteFile(dir / "ostrelle-trainer.asi", "MZ"); },
      .log = {"trainer: ostrelle-trainer.asi is installed too - it is the trainer, the phone's copy stands down"}},
     {.name = "an executable away from 0x400000",
      .arrange = [](sim::SimGame& game, const TempDir&) { game.SetProcessModuleBase(0x00500000); },
-     .log = {kStarting, "Unsupported game layout; trainer disabled"}},
+     .log = {kTrainerStartupStarting, "Unsupported game layout; trainer disabled"}},
     {.name = "an executable without the code anchors",
      .build = sim::Build::Foreign,
-     .log = {kStarting, "Unsupported game layout; trainer disabled"}},
+     .log = {kTrainerStartupStarting, "Unsupported game layout; trainer disabled"}},
     {.name = "a frame call site that will not open",
      .arrange = [](sim::SimGame& game, const TempDir&) { game.RefuseProtect(HostAddress::CallSiteGameProcess); },
-     .log = {kStarting, "Frame call site could not be made writable; trainer disabled"},
+     .log = {kTrainerStartupStarting, "Frame call site could not be made writable; trainer disabled"},
      .published = true},
     {.name = "a sibling that keeps the frame site",
      .arrange =
          [](sim::SimGame& game, const TempDir&) { game.Kernel().HoldMutexAsModule("Local\\HOLTMERE.FrameHook"); },
-     .log = {kStarting, "Frame call site kept by another module past 5000 ms; trainer disabled"},
+     .log = {kTrainerStartupStarting, "Frame call site kept by another module past 5000 ms; trainer disabled"},
      .published = true},
     {.name = "a supported game",
-     .log = {kStarting, testsupport::kNoTravelDestinations, "Input capture: mouse 1, cursor warp 1, cursor confinement 1",
+     .log = {kTrainerStartupStarting, testsupport::kNoTravelDestinations, "Input capture: mouse 1, cursor warp 1, cursor confinement 1",
              "game: device hooks installed (end of scene, present, reset)",
              "Trainer render/input hooks installed; live DFF/TXD preview enabled"},
      .runs = true,
@@ -72,7 +72,7 @@ const Row kRows[] = {
          [](sim::SimGame& game, const TempDir&) {
            game.HookSiteAsModule(HostAddress::CallSiteGameProcess, "sibling.asi");
          },
-     .log = {kStarting, testsupport::kNoTravelDestinations, "Input capture: mouse 1, cursor warp 1, cursor confinement 1",
+     .log = {kTrainerStartupStarting, testsupport::kNoTravelDestinations, "Input capture: mouse 1, cursor warp 1, cursor confinement 1",
              "game: device hooks installed (end of scene, present, reset)",
              "Trainer render/input hooks installed; live DFF/TXD preview enabled"},
      .runs = true,
@@ -89,7 +89,7 @@ const InstrumentBlock::ValueRecord* ValueOf(const char* key) {
   return nullptr;
 }
 
-void Play(const Row& row) {
+void TrainerStartupPlay(const TrainerStartupRow& row) {
   TempDir dir;
   sim::SimGame game({row.build, dir.Path(), {}});
   game.TraceCalls(true);
@@ -147,14 +147,14 @@ void Play(const Row& row) {
   EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
 }
 
-class TrainerStartup : public ::testing::TestWithParam<Row> {};
+class TrainerStartup : public ::testing::TestWithParam<TrainerStartupRow> {};
 
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST_P(TrainerStartup, PlaysOut) {
-  EXPECT_IN_FRESH_PROCESS([&] { Play(GetParam()); });
+  EXPECT_IN_FRESH_PROCESS([&] { TrainerStartupPlay(GetParam()); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TrainerStartup, ::testing::ValuesIn(kRows), testsupport::RowName<Row>);
+INSTANTIATE_TEST_SUITE_P(Rows, TrainerStartup, ::testing::ValuesIn(kTrainerStartupRows), testsupport::RowName<TrainerStartupRow>);
 
 }  // namespace

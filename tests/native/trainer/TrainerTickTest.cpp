@@ -22,7 +22,7 @@ using testsupport::TempDir;
 
 namespace {
 
-const char* const kWelcome = "Ostrelle Trainer loaded - press ALT+Z (F5-F8 play, F9 stop)";
+const char* const kTrainerTickWelcome = "Ostrelle Trainer loaded - press ALT+Z (F5-F8 play, F9 stop)";
 const char* const kBackgroundError = "Ostrelle Trainer: disabled after a background error. Please restart the game.";
 const char* const kInternalError = "Ostrelle Trainer: disabled after an internal error. Please restart the game.";
 const char* const kDisabled = "Trainer disabled after runtime fault; restart required.";
@@ -50,7 +50,7 @@ struct Trainer {
 
   Trainer() {
     for (TrainerStageStep& stage : TrainerSectionTable().stages) stage.run = NoteStage;
-    TrainerStartup::Start();
+    ::TrainerStartup::Start();
     game.SetFrameTime(100);
     game.RunFrame();  // the first tick: the welcome, and the hooks are made
     startLines = LogMessages(dir / "ostrelle-phone.log").size();
@@ -87,7 +87,7 @@ TEST(TrainerTick, EveryTickRunsTheStagesInOrderEachUnderItsName) {
     std::vector<std::string> twice = tick;
     twice.insert(twice.end(), tick.begin(), tick.end());
     EXPECT_EQ(g_ran, twice);
-    EXPECT_EQ(t.ShownTexts(), std::vector<std::string>{kWelcome});
+    EXPECT_EQ(t.ShownTexts(), std::vector<std::string>{kTrainerTickWelcome});
     EXPECT_TRUE(t.NewLines().empty());
   });
 }
@@ -142,7 +142,7 @@ TEST(TrainerTick, AFaultWhileTheMenuDrawsIsReportedAsTheMenuDraw) {
     g_ran.clear();
     t.game.RunFrame();
     EXPECT_TRUE(g_ran.empty()) << "no stage after the fault";
-    EXPECT_EQ(t.ShownTexts(), (std::vector<std::string>{kWelcome, kInternalError}));
+    EXPECT_EQ(t.ShownTexts(), (std::vector<std::string>{kTrainerTickWelcome, kInternalError}));
     EXPECT_TRUE(t.game.Faults().empty()) << t.game.Faults().front();
   });
 }

@@ -177,19 +177,19 @@ ZoneRecord City(const char* name, float minX, float minY, float maxX, float maxY
   return Zone(std::string("City: ") + name, minX, minY, maxX, maxY);
 }
 
-struct Place {
+struct TravelDestinationsPlace {
   std::string name;
   float x, y;
   std::string zone;  // the zone name of its search area
-  bool operator==(const Place&) const = default;
+  bool operator==(const TravelDestinationsPlace&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Place& p) {
+std::ostream& operator<<(std::ostream& out, const TravelDestinationsPlace& p) {
   return out << "{" << p.name << " at " << p.x << ", " << p.y << " in " << p.zone << "}";
 }
 
-std::vector<Place> Places(const std::vector<TravelDestination>& list) {
-  std::vector<Place> places;
+std::vector<TravelDestinationsPlace> Places(const std::vector<TravelDestination>& list) {
+  std::vector<TravelDestinationsPlace> places;
   for (const TravelDestination& d : list) places.push_back({d.name, d.x, d.y, d.zone.zoneName});
   return places;
 }
@@ -215,7 +215,7 @@ TEST_F(Destinations, DistrictsAreNamedByTheGameUnderTheirCity) {
       Zone("PIER", 9000, 9000, 9100, 9100),    // outside every city: no prefix
   };
   EXPECT_EQ(Places(TravelDestinations::FromZones(zones)),
-            (std::vector<Place>{{"City: Los Santos", 4050, 2050, "BLANK_zone"},  // the district nearest its centre
+            (std::vector<TravelDestinationsPlace>{{"City: Los Santos", 4050, 2050, "BLANK_zone"},  // the district nearest its centre
                                 {"Los Santos / BLANK", 4050, 2050, "BLANK_zone"},
                                 {"Los Santos / EMPTY", 4050, 1050, "EMPTY_zone"},
                                 {"Los Santos / Ganton", 4050, 4050, "GAN_zone"},
@@ -253,7 +253,7 @@ TEST_F(Destinations, ZonesSharingALabelAreOnePlaceAtTheLargestBox) {
   named[1].zoneName = "GAN_large";
   named[4].zoneName = "PIER_second";
   EXPECT_EQ(Places(TravelDestinations::FromZones(named)),
-            (std::vector<Place>{{"City: Desert", 7000, 7000, "City: Desert_zone"},
+            (std::vector<TravelDestinationsPlace>{{"City: Desert", 7000, 7000, "City: Desert_zone"},
                                 {"Ganton", 110, 110, "GAN_large"},
                                 {"Pier", 10, 10, "PIER_zone"}}));
 }
@@ -269,10 +269,10 @@ TEST_F(Destinations, ACityLandsAtItsMostCentralSmallDistrict) {
       City("San Fierro", -3000, 0, -1000, 2000),  // no district inside: stays at its centre
       Zone("SAME", -3100, 900, -2900, 1100),      // its centre on the city's edge: not inside
   };
-  const std::vector<Place> places = Places(TravelDestinations::FromZones(zones));
+  const std::vector<TravelDestinationsPlace> places = Places(TravelDestinations::FromZones(zones));
   ASSERT_GE(places.size(), 2u);
-  EXPECT_EQ(places[0], (Place{"City: Los Santos", 2500, 2500, "GAN_zone"}));
-  EXPECT_EQ(places[1], (Place{"City: San Fierro", -2000, 1000, "City: San Fierro_zone"}));
+  EXPECT_EQ(places[0], (TravelDestinationsPlace{"City: Los Santos", 2500, 2500, "GAN_zone"}));
+  EXPECT_EQ(places[1], (TravelDestinationsPlace{"City: San Fierro", -2000, 1000, "City: San Fierro_zone"}));
 }
 
 TEST_F(Destinations, SortByTheWholeNameByteByByte) {
@@ -285,9 +285,9 @@ TEST_F(Destinations, SortByTheWholeNameByteByByte) {
       Zone("Cab", 3000, 3000, 3010, 3010),
       Zone("Cz", 3100, 3000, 3110, 3010),
   };
-  std::vector<Place> places = Places(TravelDestinations::FromZones(zones));
+  std::vector<TravelDestinationsPlace> places = Places(TravelDestinations::FromZones(zones));
   std::vector<std::string> order;
-  for (const Place& p : places) order.push_back(p.name + "@" + p.zone);
+  for (const TravelDestinationsPlace& p : places) order.push_back(p.name + "@" + p.zone);
   EXPECT_EQ(order, (std::vector<std::string>{"Cab@Cab_zone", "City: Cottonmouth@City: Cottonmouth_zone", "Cz@Cz_zone",
                                              "Twin@TWIN2_zone", "Twin@TWIN1_zone", "Zed@HIGH_zone", "alpha@LOW_zone"}));
 }

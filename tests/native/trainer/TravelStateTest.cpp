@@ -38,7 +38,7 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A zone of 400 by 400 from the origin: its samples lie on the quarter lines.
-ZoneRecord Zone() {
+ZoneRecord TravelStateZone() {
   ZoneRecord zone{};
   zone.label = "GAN";
   zone.zoneName = "GAN1";
@@ -87,24 +87,24 @@ struct SearchRow {
 
 void PrintTo(const SearchRow& row, std::ostream* out) { *out << row.name; }
 
-const Spot kNone{false};
+const Spot kTravelStateNone{false};
 const Spot kGood{};
 Spot Steep(float normalZ) { return {true, 20.0f, normalZ}; }
 Spot Wet(float above) { return {true, 20.0f, 1.0f, above}; }
-Spot At(float height) { return {true, height}; }
+Spot TravelStateAt(float height) { return {true, height}; }
 
 const SearchRow kSearchRows[] = {
     {"the centre first", {kGood, kGood}, 0},
-    {"no hit at the centre", {kNone, kGood}, 1},
+    {"no hit at the centre", {kTravelStateNone, kGood}, 1},
     {"normal 0.64 refused, 0.65 taken", {Steep(0.64f), Steep(0.65f)}, 1},
     {"water at 0.16 over the ground refused, at 0.15 taken", {Wet(0.16f), Wet(0.15f)}, 1},
     {"water below the ground is dry ground", {Wet(-3.0f)}, 0},
-    {"height 10000 refused, 9999 taken", {At(10000.0f), At(kNaN), At(9999.0f)}, 2, 20000.0f},
-    {"height -999 taken", {At(-999.0f)}, 0},
+    {"height 10000 refused, 9999 taken", {TravelStateAt(10000.0f), TravelStateAt(kNaN), TravelStateAt(9999.0f)}, 2, 20000.0f},
+    {"height -999 taken", {TravelStateAt(-999.0f)}, 0},
     {"the ninth sample",
-     {kNone, Steep(0.1f), Wet(2.0f), At(20000.0f), kNone, kNone, Steep(0.5f), kNone, kGood},
+     {kTravelStateNone, Steep(0.1f), Wet(2.0f), TravelStateAt(20000.0f), kTravelStateNone, kTravelStateNone, Steep(0.5f), kTravelStateNone, kGood},
      8},
-    {"nothing anywhere", {kNone, Steep(0.64f), Wet(0.16f), At(10000.0f)}, -1},
+    {"nothing anywhere", {kTravelStateNone, Steep(0.64f), Wet(0.16f), TravelStateAt(10000.0f)}, -1},
 };
 
 class GroundSearch : public ::testing::TestWithParam<SearchRow> {};
@@ -117,7 +117,7 @@ TEST_P(GroundSearch, TheFirstPassingSampleInOrderWins) {
     StartedTrainer t;
     Lay(t.game, row.spots);
     const GameVector before = PlayerAt(t.game);
-    const ZoneRecord zone = Zone();
+    const ZoneRecord zone = TravelStateZone();
     ASSERT_TRUE(TravelState::Start(t.game.World().PlayerPed(), {200.0f, 200.0f, row.fromZ}, true, &zone));
     EXPECT_STREQ(TravelState::Message(), "Loading destination...");
     t.game.RunFrame();

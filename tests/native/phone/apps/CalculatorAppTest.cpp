@@ -38,13 +38,13 @@ void PressAll(const std::string& keys) {
   }
 }
 
-struct KeyCase {
+struct CalculatorAppKeyCase {
   const char* name;
   const char* keys;
   const char* display;
 };
 
-const KeyCase kKeys[] = {
+const CalculatorAppKeyCase kKeys[] = {
     {"left to right without precedence", "2 + 3 * 4 =", "20"},
     {"the second operator replaces the first", "5 + - 3 =", "2"},
     {"ten significant digits", "1 / 3 =", "0.3333333333"},
@@ -72,17 +72,17 @@ const KeyCase kKeys[] = {
     {"a point after an operator starts 0.", "2 + . 5 =", "2.5"},
 };
 
-class CalculatorKeys : public ::testing::TestWithParam<KeyCase> {};
+class CalculatorKeys : public ::testing::TestWithParam<CalculatorAppKeyCase> {};
 
 TEST_P(CalculatorKeys, ShowTheDisplay) {
-  const KeyCase c = GetParam();
+  const CalculatorAppKeyCase c = GetParam();
   IN_RESET_PROCESS([c] {
     PressAll(c.keys);
     EXPECT_EQ(g_calculator.calcDisplay, c.display);
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CalculatorKeys, ::testing::ValuesIn(kKeys), testsupport::RowName<KeyCase>);
+INSTANTIATE_TEST_SUITE_P(Table, CalculatorKeys, ::testing::ValuesIn(kKeys), testsupport::RowName<CalculatorAppKeyCase>);
 
 TEST(CalculatorFormat, FiniteAsTenDigitsElseError) {
   EXPECT_EQ(CalculatorApp::Format(0.1 + 0.2), "0.3");

@@ -41,7 +41,7 @@ using testsupport::Texts;
 namespace {
 
 
-bool Has(const sim::DisplayList& list, const std::string& text) { return FindText(list, text) != nullptr; }
+bool CallScreensHas(const sim::DisplayList& list, const std::string& text) { return FindText(list, text) != nullptr; }
 
 // [SECTION] Keypad
 
@@ -69,7 +69,7 @@ std::vector<std::pair<float, float>> BarCentres(const sim::DisplayList& list) {
   return centres;
 }
 
-constexpr float kCallX = 160, kButtonsY = 370;
+constexpr float kCallX = 160, kCallScreensButtonsY = 370;
 
 TEST(Keypad, ALongNumbersEndShowsWithin290Units) {
   IN_RESET_PROCESS([] {
@@ -145,10 +145,10 @@ TEST(Keypad, CallWithAnEmptyDisplayRecallsTheNewestNumberAndASecondCallDialsItAs
   IN_RESET_PROCESS([] {
     CallGame g;
     PhoneStore::Get().recentCalls = {{"5557492123456", true, {}}, {"311", true, {}}};
-    DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kButtonsY));
+    DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kCallScreensButtonsY));
     EXPECT_EQ(g_calls.dialled, "5557492123456");
     EXPECT_FALSE(g_phone.inCall);
-    DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kButtonsY));
+    DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kCallScreensButtonsY));
     EXPECT_TRUE(g_phone.inCall);
     EXPECT_EQ(g_phone.callNumber, "5557492123456");
     EXPECT_EQ(g_calls.dialled, "");
@@ -159,7 +159,7 @@ TEST(Keypad, EnterCallsAndBackspaceTakesTheLastCharacter) {
   IN_RESET_PROCESS([] {
     CallGame g;
     g_calls.dialled = "3112";
-    DrawScreen(g, CallsApp::Keypad, Tap(262, kButtonsY));
+    DrawScreen(g, CallsApp::Keypad, Tap(262, kCallScreensButtonsY));
     EXPECT_EQ(g_calls.dialled, "311");
     g_phone.enterPressed = true;
     DrawScreen(g, CallsApp::Keypad);
@@ -172,12 +172,12 @@ TEST(Keypad, AddContactOpensTheEditorWithTheNumberAndNothingWithAnEmptyDisplay) 
   IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Keypad;
-    DrawScreen(g, CallsApp::Keypad, Tap(57, kButtonsY));
+    DrawScreen(g, CallsApp::Keypad, Tap(57, kCallScreensButtonsY));
     EXPECT_EQ(g_phone.screen, ScreenId::Keypad);
     g_calls.dialled = "5550199";
     g_contacts.editName = "old";
     g_contacts.contactIndex = 3;
-    DrawScreen(g, CallsApp::Keypad, Tap(57, kButtonsY));
+    DrawScreen(g, CallsApp::Keypad, Tap(57, kCallScreensButtonsY));
     EXPECT_EQ(g_phone.screen, ScreenId::ContactEditor);
     EXPECT_EQ(g_contacts.editNumber, "5550199");
     EXPECT_EQ(g_contacts.editName, "");
@@ -227,9 +227,9 @@ TEST(Recents, WithoutCallsSaysSoAndOffersNoClear) {
     CallGame g;
     g_phone.screen = ScreenId::Recents;
     const sim::DisplayList list = DrawScreen(g, CallsApp::Recents);
-    EXPECT_TRUE(Has(list, "No Recents"));
-    EXPECT_FALSE(Has(list, "Clear"));
-    EXPECT_TRUE(Has(list, "Recents"));
+    EXPECT_TRUE(CallScreensHas(list, "No Recents"));
+    EXPECT_FALSE(CallScreensHas(list, "Clear"));
+    EXPECT_TRUE(CallScreensHas(list, "Recents"));
   });
 }
 
@@ -240,14 +240,14 @@ TEST(Recents, ListsTheCallsNewestFirstByNameAndClearEmptiesTheFile) {
     PhoneStore::Get().recentCalls = {{"5550102", true, {3, 14, 25}}, {"911", true, {1, 0, 5}}};
     ASSERT_TRUE(PhoneStore::Save());
     const sim::DisplayList list = DrawScreen(g, CallsApp::Recents);
-    EXPECT_FALSE(Has(list, "No Recents"));
+    EXPECT_FALSE(CallScreensHas(list, "No Recents"));
     const sim::DrawItem* kendl = FindText(list, "Kendl");
     const sim::DrawItem* nine = FindText(list, "911");
     ASSERT_TRUE(kendl && nine);
     EXPECT_LT(kendl->y[0], nine->y[0]);
     EXPECT_TRUE(Near(nine->y[0] - kendl->y[0], 44));
-    EXPECT_TRUE(Has(list, "Tuesday 2:25 PM"));
-    EXPECT_TRUE(Has(list, "Sunday 12:05 AM"));
+    EXPECT_TRUE(CallScreensHas(list, "Tuesday 2:25 PM"));
+    EXPECT_TRUE(CallScreensHas(list, "Sunday 12:05 AM"));
     const sim::DrawItem* clear = FindText(list, "Clear");
     ASSERT_TRUE(clear);
     DrawScreen(g, CallsApp::Recents, Tap(clear->x[0], 42));
@@ -311,7 +311,7 @@ TEST_P(Status, SaysHowFarTheCallHasGot) {
     const sim::DrawItem* status = FindText(list, c.shown);
     ASSERT_TRUE(status) << testing::PrintToString(Texts(list));
     EXPECT_TRUE(Near(status->y[0], 80));
-    EXPECT_TRUE(Has(list, "666"));
+    EXPECT_TRUE(CallScreensHas(list, "666"));
   });
 }
 
@@ -366,12 +366,12 @@ TEST(InCall, TheGridIsHiddenWhileChoosingAndDescribing) {
     testsupport::Answered("911");
     sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
     EXPECT_FALSE(GridPanel(list));
-    EXPECT_TRUE(Has(list, "Police") && Has(list, "Fire") && Has(list, "Medical"));
+    EXPECT_TRUE(CallScreensHas(list, "Police") && CallScreensHas(list, "Fire") && CallScreensHas(list, "Medical"));
     CallsApp::ServiceDialogue(1);
     list = DrawScreen(g, CallsApp::InCallScreen);
     EXPECT_FALSE(GridPanel(list));
-    EXPECT_TRUE(Has(list, "Speak"));
-    EXPECT_TRUE(Has(list, "End Call"));
+    EXPECT_TRUE(CallScreensHas(list, "Speak"));
+    EXPECT_TRUE(CallScreensHas(list, "End Call"));
   });
 }
 
@@ -421,8 +421,8 @@ TEST_P(ChooseRows, AreOfferedByWhoAnswered) {
     CallGame g;
     testsupport::Answered(c.number);
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
-    for (const std::string& text : c.shown) EXPECT_TRUE(Has(list, text)) << text;
-    for (const std::string& text : c.hidden) EXPECT_FALSE(Has(list, text)) << text;
+    for (const std::string& text : c.shown) EXPECT_TRUE(CallScreensHas(list, text)) << text;
+    for (const std::string& text : c.hidden) EXPECT_FALSE(CallScreensHas(list, text)) << text;
   });
 }
 
@@ -466,11 +466,11 @@ TEST_P(ReadyPhrases, AreOfferedOnEmergencyCallsOnly) {
     testsupport::Answered(c.number);
     if (g_calls.callState == CallState::Choose) CallsApp::ServiceDialogue(c.option);
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
-    EXPECT_TRUE(Has(list, "Speak"));
-    for (const std::string& phrase : c.phrases) EXPECT_TRUE(Has(list, phrase)) << phrase;
+    EXPECT_TRUE(CallScreensHas(list, "Speak"));
+    for (const std::string& phrase : c.phrases) EXPECT_TRUE(CallScreensHas(list, phrase)) << phrase;
     if (c.phrases.empty()) {
       for (const char* phrase : {"Shots fired", "Fire", "I'm hurt", "Robbery", "Car crash"}) {
-        EXPECT_FALSE(Has(list, phrase)) << phrase;
+        EXPECT_FALSE(CallScreensHas(list, phrase)) << phrase;
       }
     }
     EXPECT_EQ(g_phone.keyboardTarget.text, &g_calls.callReply);

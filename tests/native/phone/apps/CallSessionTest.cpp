@@ -26,7 +26,6 @@
 #include "phone/shell/SignalModel.h"
 #include "tests/native/phone/apps/CallFixtures.h"
 
-using testsupport::At;
 using testsupport::CursorAt;
 using testsupport::CursorOnKey;
 using testsupport::CursorOnText;
@@ -45,10 +44,10 @@ constexpr const char* kSubtitlesOn = "[Features]\r\nSubtitles=1\r\n";
 // P takes the phone out at frame 5; on the home screen the Phone icon is tapped at frame 32
 // and the keypad is up by frame 45.
 constexpr const char* kToTheKeypad = "5 press P\n32 click left\n";
-const std::vector<At> kOpening = {{30, OnHome}, {31, CursorAt(40, 420)}};
+const std::vector<testsupport::At> kOpening = {{30, OnHome}, {31, CursorAt(40, 420)}};
 
-std::vector<At> With(std::vector<At> more) {
-  std::vector<At> at = kOpening;
+std::vector<testsupport::At> With(std::vector<testsupport::At> more) {
+  std::vector<testsupport::At> at = kOpening;
   at.insert(at.end(), more.begin(), more.end());
   return at;
 }
@@ -96,7 +95,7 @@ TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
                                               "135 click left\n140 type Shots fired\n143 press Enter\n",
                                           error))
         << error;
-    const std::vector<At> at = With({{0, QuickAudio},
+    const std::vector<testsupport::At> at = With({{0, QuickAudio},
                                      {45, CursorOnKey('9')},
                                      {49, CursorOnKey('1')},
                                      {57, CursorAt(160, 370)},
@@ -187,7 +186,7 @@ TEST(CallSession, APizzaTypedOnTheKeypadOffersFourRowsAndTakesTheOrder) {
                                                                       "135 click left\n",
                                           error))
         << error;
-    const std::vector<At> at = With({{134, CursorOnText("Full Rack  $10")}});
+    const std::vector<testsupport::At> at = With({{134, CursorOnText("Full Rack  $10")}});
     s.PlayTo(52, at);
     ASSERT_TRUE(g_phone.inCall);
     EXPECT_EQ(g_phone.callNumber, "5557492");
@@ -274,7 +273,7 @@ TEST(CallSession, ServiceLostForThreeSecondsAfterTheAnswerLosesTheCall) {
     SignalSession s(100);
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kToTheKeypad) + "46 type 666\n49 press Enter\n", error));
-    const std::vector<At> at = With({{0, StillSignal}});
+    const std::vector<testsupport::At> at = With({{0, StillSignal}});
     s.PlayTo(130, at);
     ASSERT_EQ(g_calls.callState, CallState::Connected);
     s.game.World().SetNoSignalAmount(1.0f);
@@ -312,7 +311,7 @@ TEST_P(SpecialNumber, OpensItsScreenWithoutACall) {
     PhoneSession s(kSubtitlesOn);
     // Each character tapped on its key, three frames apart, then Call.
     std::string script = kToTheKeypad;
-    std::vector<At> at = With({{40, [](sim::SimGame&) {
+    std::vector<testsupport::At> at = With({{40, [](sim::SimGame&) {
                                   g_trainerApp.trainerGroup = "Weapons";
                                   g_trainerApp.trainerList = 2;
                                 }}});

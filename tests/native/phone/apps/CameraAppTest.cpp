@@ -369,7 +369,7 @@ struct RefusalCase {
   const char* toast;
 };
 
-const RefusalCase kRefusals[] = {
+const RefusalCase kCameraAppRefusals[] = {
     {"in a vehicle", [](sim::SimGame& g) { g.World().SeatPlayer(g.World().SpawnVehicle(411, 0, 0, 0)); },
      "Get out of the vehicle to use the camera."},
     {"in the water",
@@ -396,7 +396,7 @@ TEST_P(Refusal, LeavesThePhoneWhereItWas) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Refusal, ::testing::ValuesIn(kRefusals), testsupport::RowName<RefusalCase>);
+INSTANTIATE_TEST_SUITE_P(Table, Refusal, ::testing::ValuesIn(kCameraAppRefusals), testsupport::RowName<RefusalCase>);
 
 struct EndCase {
   const char* name;

@@ -46,9 +46,9 @@ uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
 // CJ at (100, 200, 10) facing north with the phone out in his hand and the light on; his
 // left hand (bone 35, no phone weapon in this game) at (100.3, 200.1, 11.2).
-struct LitGame : WidgetGame {
+struct FlashlightGame : WidgetGame {
   HostAddr ped = 0;
-  explicit LitGame(int hour) {
+  explicit FlashlightGame(int hour) {
     ped = game.World().PlayerPed();
     game.World().SetPlayerPosition(100, 200, 10);
     game.World().SetEntityForward(ped, 0, 1);
@@ -78,7 +78,7 @@ class Flashlight : public ::testing::TestWithParam<Cast> {};
 TEST_P(Flashlight, AsksTheGameForItsShadowLightAndCorona) {
   IN_RESET_PROCESS([] {
     const Cast& c = GetParam();
-    LitGame w(c.hour);
+    FlashlightGame w(c.hour);
     FlashlightApp::CastLight();
     const std::vector<sim::SimLights::Call> calls = w.game.Lights().Calls();
     ASSERT_EQ(calls.size(), 3u);
@@ -159,7 +159,7 @@ class LightOrigin : public ::testing::TestWithParam<Origin> {};
 TEST_P(LightOrigin, IsWhereThePhoneIs) {
   IN_RESET_PROCESS([] {
     const Origin& o = GetParam();
-    LitGame w(12);
+    FlashlightGame w(12);
     w.game.Lights().SetBone(HostAddress::PedBoneRightHand, 1, 2, 3);
     w.game.Lights().SetBone(HostAddress::PedBoneLeftHand, 4, 5, 6);
     const float right[3] = {1, 0, 0}, up[3] = {0, 0, 1}, at[3] = {0, 1, 0}, position[3] = {10, 20, 30};
@@ -176,24 +176,24 @@ INSTANTIATE_TEST_SUITE_P(Table, LightOrigin, ::testing::ValuesIn(kOrigins), test
 
 struct NoLight {
   const char* name;
-  std::function<void(LitGame&)> arrange;
+  std::function<void(FlashlightGame&)> arrange;
   bool stillOn;
 };
 
 const NoLight kNoLights[] = {
-    {"the phone put away switches it off", [](LitGame&) { g_phone.out = false; }, false},
+    {"the phone put away switches it off", [](FlashlightGame&) { g_phone.out = false; }, false},
     {"in a car nothing is cast, the switch stays on",
-     [](LitGame& w) { w.game.World().SeatPlayer(w.game.World().SpawnVehicle(411, 0, 0, 0)); }, true},
-    {"the phone not in the hand", [](LitGame&) { g_phone.heldAsWeapon = false; }, true},
-    {"under the game's menu", [](LitGame& w) { w.game.World().SetMenuActive(true); }, true},
-    {"a dead CJ", [](LitGame& w) { w.game.World().SetPlayerHealth(0); }, true},
+     [](FlashlightGame& w) { w.game.World().SeatPlayer(w.game.World().SpawnVehicle(411, 0, 0, 0)); }, true},
+    {"the phone not in the hand", [](FlashlightGame&) { g_phone.heldAsWeapon = false; }, true},
+    {"under the game's menu", [](FlashlightGame& w) { w.game.World().SetMenuActive(true); }, true},
+    {"a dead CJ", [](FlashlightGame& w) { w.game.World().SetPlayerHealth(0); }, true},
 };
 
 class NoFlashlight : public ::testing::TestWithParam<NoLight> {};
 
 TEST_P(NoFlashlight, CastsNothing) {
   IN_RESET_PROCESS([] {
-    LitGame w(22);
+    FlashlightGame w(22);
     GetParam().arrange(w);
     FlashlightApp::CastLight();
     EXPECT_TRUE(w.game.Lights().Calls().empty());
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NoFlashlight, ::testing::ValuesIn(kNoLights), te
 
 TEST(Flashlight, WithoutTheLightPoolTextureOnlyTheLightAndCorona) {
   IN_RESET_PROCESS([] {
-    LitGame w(22);
+    FlashlightGame w(22);
     w.game.Poke32(HostAddress::LightPoolTexture, 0);
     FlashlightApp::CastLight();
     const std::vector<sim::SimLights::Call> calls = w.game.Lights().Calls();

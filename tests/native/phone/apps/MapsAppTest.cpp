@@ -108,9 +108,9 @@ TEST(MapFollow, TheFirstDragEndsItAndMeRecentresOnTheNextFrame) {
   });
 }
 
-// [SECTION] Zoom and tilt
+// [SECTION] MapsAppZoom and tilt
 
-struct Zoom {
+struct MapsAppZoom {
   const char* name;
   std::vector<testsupport::Pointer> frames;
   float distance;
@@ -125,7 +125,7 @@ std::vector<testsupport::Pointer> Times(int n, const testsupport::Pointer& p) {
   return frames;
 }
 
-const Zoom kZooms[] = {
+const MapsAppZoom kMapsAppZooms[] = {
     {"one wheel step in", {Wheel(1)}, 360.0f * std::exp(-0.18f)},
     {"the wheel stops at 40", {Wheel(40)}, 40.0f},
     {"the wheel stops at 1800", {Wheel(-40)}, 1800.0f},
@@ -134,7 +134,7 @@ const Zoom kZooms[] = {
     {"one minus", Times(1, Tap(120, 456)), 540.0f},
 };
 
-class MapZoom : public ::testing::TestWithParam<Zoom> {};
+class MapZoom : public ::testing::TestWithParam<MapsAppZoom> {};
 
 TEST_P(MapZoom, StaysWithinItsLimits) {
   EXPECT_IN_FRESH_PROCESS([] {
@@ -144,7 +144,7 @@ TEST_P(MapZoom, StaysWithinItsLimits) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MapZoom, ::testing::ValuesIn(kZooms), testsupport::RowName<Zoom>);
+INSTANTIATE_TEST_SUITE_P(Table, MapZoom, ::testing::ValuesIn(kMapsAppZooms), testsupport::RowName<MapsAppZoom>);
 
 TEST(MapTilt, EasesTowardsTheTiltAndTheRequestStaysBelowTheCap) {
   EXPECT_IN_FRESH_PROCESS([] {

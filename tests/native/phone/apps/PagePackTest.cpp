@@ -90,14 +90,14 @@ TEST(PagePackReading, APackOfTheWriterReadsBackWhole) {
 }
 
 // A pack whose bytes a case changes before it is read.
-struct DamageCase {
+struct PagePackDamageCase {
   const char* name;
   std::function<void(std::vector<uint8_t>&, const webpack::Layout&)> damage;
   bool loads;
 };
 
 TEST(PagePackReading, DamagedPacksAreRefusedWithOneLine) {
-  const std::vector<DamageCase> cases = {
+  const std::vector<PagePackDamageCase> cases = {
       {"the magic", [](auto& b, auto&) { b[0] = 'o'; }, false},
       {"version 3", [](auto& b, auto&) { Put32(b, 4, 3); }, false},
       {"version 1 reads", [](auto& b, auto&) { Put32(b, 4, 1); }, true},
@@ -109,7 +109,7 @@ TEST(PagePackReading, DamagedPacksAreRefusedWithOneLine) {
       {"pages sharing link records", [](auto& b, auto&) { Put32(b, 24 + 28 + 20, 0); Put32(b, 24 + 28 + 24, 2); }, false},
       {"pages taking their records once each", [](auto& b, auto&) { Put32(b, 24 + 24, 0); Put32(b, 24 + 28 + 24, 2); }, true},
   };
-  for (const DamageCase& c : cases) {
+  for (const PagePackDamageCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_IN_FRESH_PROCESS([&] {
       WebGame g(true);

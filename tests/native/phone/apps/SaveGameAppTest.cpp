@@ -18,7 +18,6 @@
 #include "phone/apps/SaveGameApp.h"
 #include "tests/native/phone/apps/CallFixtures.h"
 
-using testsupport::At;
 using testsupport::CallGame;
 using testsupport::CursorAt;
 using testsupport::CursorOnText;
@@ -147,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveAlert, ::testing::ValuesIn(kAlerts), testsup
 // P takes the phone out at frame 5; the Phone icon is tapped at frame 32, 100 typed on the
 // keypad at frame 45 and dialled with Enter at frame 48.
 constexpr const char* kDialSave = "5 press P\n32 click left\n45 type 100\n48 press Enter\n";
-const std::vector<At> kToTheKeypad = {{30, OnHome}, {31, CursorAt(40, 420)}};
+const std::vector<testsupport::At> kSaveGameAppToTheKeypad = {{30, OnHome}, {31, CursorAt(40, 420)}};
 
 int SaveMenus(sim::SimGame& game) {
   const std::vector<std::string> texts = game.Script().Texts();
@@ -159,7 +158,7 @@ TEST(SaveWhileDriving, DiallingTheSaveNumberSaysWhyNot) {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(kDialSave, error)) << error;
-    std::vector<At> at = kToTheKeypad;
+    std::vector<testsupport::At> at = kSaveGameAppToTheKeypad;
     at.push_back({40, SeatInCar});
     s.PlayTo(75, at);
     EXPECT_EQ(g_phone.screen, ScreenId::SaveGame);
@@ -175,7 +174,7 @@ struct SessionCase {
   int menus;          // the game's save menus opened
 };
 
-const SessionCase kSessions[] = {
+const SessionCase kSaveGameAppSessions[] = {
     {"Save puts the phone away and opens the save menu once it is down", "Save", "", 1},
     // Cancel leaves the phone out: the player puts it away with P.
     {"Cancel never opens it", "Cancel", "90 press P\n", 0},
@@ -190,7 +189,7 @@ TEST_P(SaveSession, OnFoot) {
     std::string error;
     // The button clicked once the alert is up.
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kDialSave) + "76 click left\n" + c.after, error)) << error;
-    std::vector<At> at = kToTheKeypad;
+    std::vector<testsupport::At> at = kSaveGameAppToTheKeypad;
     at.push_back({75, CursorOnText(c.button)});
     s.PlayTo(78, at);
     EXPECT_EQ(g_phone.screen, ScreenId::Keypad);
@@ -216,6 +215,6 @@ TEST_P(SaveSession, OnFoot) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SaveSession, ::testing::ValuesIn(kSessions), testsupport::RowName<SessionCase>);
+INSTANTIATE_TEST_SUITE_P(Table, SaveSession, ::testing::ValuesIn(kSaveGameAppSessions), testsupport::RowName<SessionCase>);
 
 }  // namespace

@@ -25,9 +25,9 @@ namespace {
 
 // [SECTION] Fixture
 
-constexpr ServicePoint kGrove{2495.0f, -1687.0f, 13.5f};
+constexpr ServicePoint kServiceUnitsGrove{2495.0f, -1687.0f, 13.5f};
 
-struct Texts {
+struct ServiceUnitsTexts {
   static std::vector<std::string>& Got() {
     static std::vector<std::string> got;
     return got;
@@ -36,12 +36,12 @@ struct Texts {
 };
 
 // CJ at Grove Street with one road 200 units east of him and the sink wired.
-struct Scene : CheckedGame {
+struct ServiceUnitsScene : CheckedGame {
   sim::SimGameScript& world = game.GameScript();
-  Scene() {
-    game.World().SetPlayerPosition(kGrove.x, kGrove.y, kGrove.z);
-    world.SetRoadNodes({{kGrove.x + 200.0f, kGrove.y, 13.0f}});
-    ServiceDispatcher::SetTextSink(Texts::Sink);
+  ServiceUnitsScene() {
+    game.World().SetPlayerPosition(kServiceUnitsGrove.x, kServiceUnitsGrove.y, kServiceUnitsGrove.z);
+    world.SetRoadNodes({{kServiceUnitsGrove.x + 200.0f, kServiceUnitsGrove.y, 13.0f}});
+    ServiceDispatcher::SetTextSink(ServiceUnitsTexts::Sink);
     ServiceDispatcher::SetRestaurantNumbers("5557492", "5552874", nullptr);
   }
   const ServiceUnit& Unit(size_t i = 0) const { return ServiceDispatcher::Units()[i]; }
@@ -49,7 +49,7 @@ struct Scene : CheckedGame {
     game.Clock().AdvanceClock(ms);
     ServiceDispatcher::Update();
   }
-  void ArriveAt(size_t i, float dx = 5.0f) { world.MoveVehicle(Unit(i).vehicle, kGrove.x + dx, kGrove.y, kGrove.z); }
+  void ArriveAt(size_t i, float dx = 5.0f) { world.MoveVehicle(Unit(i).vehicle, kServiceUnitsGrove.x + dx, kServiceUnitsGrove.y, kServiceUnitsGrove.z); }
 };
 
 // [SECTION] Tables
@@ -104,11 +104,11 @@ class RoadNodes : public ::testing::TestWithParam<NodeCase> {};
 TEST_P(RoadNodes, PickTheStartingPoint) {
   const NodeCase c = GetParam();
   IN_RESET_PROCESS([c] {
-    Scene s;
+    ServiceUnitsScene s;
     s.world.SetRoadNodes(c.nodes);
     s.world.SetOnScreen(c.onScreen);
     ServicePoint node;
-    EXPECT_EQ(ServiceDispatcher::FindRoadNode(kGrove, 0.0f, node), c.found);
+    EXPECT_EQ(ServiceDispatcher::FindRoadNode(kServiceUnitsGrove, 0.0f, node), c.found);
     if (c.found) {
       EXPECT_FLOAT_EQ(node.x, c.x);
       EXPECT_FLOAT_EQ(node.y, c.y);
@@ -129,7 +129,7 @@ TEST(ServiceHeading, FacesTheCaller) {
 
 TEST(ServiceDispatch, FiveQuickRequestsSendFour) {
   IN_RESET_PROCESS([] {
-    Scene s;
+    ServiceUnitsScene s;
     for (int i = 0; i < 5; ++i) ServiceDispatcher::Request(0);
     for (int i = 0; i < 6; ++i) s.Frame();
     EXPECT_EQ(ServiceDispatcher::Units().size(), 4u);
@@ -139,7 +139,7 @@ TEST(ServiceDispatch, FiveQuickRequestsSendFour) {
 
 TEST(ServiceDispatch, IndoorsAtDispatchTimeSendsNothing) {
   IN_RESET_PROCESS([] {
-    Scene s;
+    ServiceUnitsScene s;
     ServiceDispatcher::Request(1);
     s.game.World().SetArea(3);
     s.Frame();
@@ -150,9 +150,9 @@ TEST(ServiceDispatch, IndoorsAtDispatchTimeSendsNothing) {
 
 TEST(ServiceDispatch, AModelThatDoesNotLoadGivesBothBack) {
   IN_RESET_PROCESS([] {
-    Scene s;
+    ServiceUnitsScene s;
     s.world.SetModelFails(280);
-    EXPECT_FALSE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
+    EXPECT_FALSE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kServiceUnitsGrove, nullptr));
     EXPECT_TRUE(s.world.ModelsHeld().empty());
     EXPECT_EQ(s.Lines().back(), "services: model 280 did not load");
   });
@@ -160,9 +160,9 @@ TEST(ServiceDispatch, AModelThatDoesNotLoadGivesBothBack) {
 
 TEST(ServiceDispatch, AVehicleNotMadeGivesTheModelsBack) {
   IN_RESET_PROCESS([] {
-    Scene s;
+    ServiceUnitsScene s;
     s.world.SetCarsFail(true);
-    EXPECT_FALSE(ServiceDispatcher::Dispatch(1, {407, 277, 19}, kGrove, nullptr));
+    EXPECT_FALSE(ServiceDispatcher::Dispatch(1, {407, 277, 19}, kServiceUnitsGrove, nullptr));
     EXPECT_TRUE(s.world.ModelsHeld().empty());
     EXPECT_EQ(s.Lines().back(), "services: vehicle 407 could not be created at 2695, -1687, 13");
   });
@@ -170,9 +170,9 @@ TEST(ServiceDispatch, AVehicleNotMadeGivesTheModelsBack) {
 
 TEST(ServiceDispatch, SendsTheCarWithItsCrewSirenAndBlip) {
   IN_RESET_PROCESS([] {
-    Scene s;
+    ServiceUnitsScene s;
     const uint64_t frame = s.game.FrameCount();
-    ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
+    ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kServiceUnitsGrove, nullptr));
     std::vector<std::string> texts = s.game.Script().TextsIn(frame);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0].substr(0, 5), "02C1(") << "a probe in a random direction: the only road is the nearest";
@@ -192,8 +192,8 @@ TEST(ServiceDispatch, SendsTheCarWithItsCrewSirenAndBlip) {
 
 TEST(ServiceLife, ArrivesGetsOutAndLeavesAHealthyCj) {
   IN_RESET_PROCESS([] {
-    Scene s;
-    ASSERT_TRUE(ServiceDispatcher::Dispatch(2, {416, 274, 18}, kGrove, nullptr));
+    ServiceUnitsScene s;
+    ASSERT_TRUE(ServiceDispatcher::Dispatch(2, {416, 274, 18}, kServiceUnitsGrove, nullptr));
     s.Frame(5001);
     EXPECT_EQ(s.Lines().back(), "services: vehicle 416 is 200 from the caller");
     s.ArriveAt(0);
@@ -217,8 +217,8 @@ TEST(ServiceLife, ArrivesGetsOutAndLeavesAHealthyCj) {
 
 TEST(ServiceLife, PoliceMeetingAWantedCjAreHandedOver) {
   IN_RESET_PROCESS([] {
-    Scene s;
-    ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
+    ServiceUnitsScene s;
+    ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kServiceUnitsGrove, nullptr));
     s.world.SetWantedLevel(2);
     s.ArriveAt(0);
     s.Frame();
@@ -232,9 +232,9 @@ TEST(ServiceLife, PoliceMeetingAWantedCjAreHandedOver) {
 
 TEST(ServiceLife, ARemovedUnitDoesNotSkipTheNext) {
   IN_RESET_PROCESS([] {
-    Scene s;
-    ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
-    ASSERT_TRUE(ServiceDispatcher::Dispatch(1, {407, 277, 19}, kGrove, nullptr));
+    ServiceUnitsScene s;
+    ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kServiceUnitsGrove, nullptr));
+    ASSERT_TRUE(ServiceDispatcher::Dispatch(1, {407, 277, 19}, kServiceUnitsGrove, nullptr));
     s.world.RemoveVehicle(s.Unit(0).vehicle);
     s.ArriveAt(1);
     s.Frame();
@@ -244,33 +244,33 @@ TEST(ServiceLife, ARemovedUnitDoesNotSkipTheNext) {
   });
 }
 
-struct EndCase {
+struct ServiceUnitsEndCase {
   const char* name;
-  void (*cause)(Scene&);
+  void (*cause)(ServiceUnitsScene&);
   uint32_t ms;
   const char* line;
 };
 
-const EndCase kEnds[] = {
-    {"cj_down", [](Scene& s) { s.game.World().SetPlayerHealth(0); }, 33, "services: vehicle 596 released - CJ is down after 0s"},
+const ServiceUnitsEndCase kServiceUnitsEnds[] = {
+    {"cj_down", [](ServiceUnitsScene& s) { s.game.World().SetPlayerHealth(0); }, 33, "services: vehicle 596 released - CJ is down after 0s"},
     {"crew_dead",
-     [](Scene& s) {
+     [](ServiceUnitsScene& s) {
        s.world.KillChar(s.Unit().driver);
        s.world.KillChar(s.Unit().passenger);
      },
      33, "services: vehicle 596 lost its crew after 0s"},
-    {"driver_dead", [](Scene& s) { s.world.KillChar(s.Unit().driver); }, 33,
+    {"driver_dead", [](ServiceUnitsScene& s) { s.world.KillChar(s.Unit().driver); }, 33,
      "services: vehicle 596 was stopped on the way after 0s"},
-    {"too_late", [](Scene&) {}, 180001, "services: vehicle 596 did not arrive and was released after 180s"},
+    {"too_late", [](ServiceUnitsScene&) {}, 180001, "services: vehicle 596 did not arrive and was released after 180s"},
 };
 
-class UnitEnds : public ::testing::TestWithParam<EndCase> {};
+class UnitEnds : public ::testing::TestWithParam<ServiceUnitsEndCase> {};
 
 TEST_P(UnitEnds, ReleaseTheUnitWithItsReason) {
-  const EndCase c = GetParam();
+  const ServiceUnitsEndCase c = GetParam();
   IN_RESET_PROCESS([c] {
-    Scene s;
-    ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kGrove, nullptr));
+    ServiceUnitsScene s;
+    ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kServiceUnitsGrove, nullptr));
     c.cause(s);
     s.Frame(c.ms);
     EXPECT_TRUE(ServiceDispatcher::Units().empty());
@@ -280,11 +280,11 @@ TEST_P(UnitEnds, ReleaseTheUnitWithItsReason) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UnitEnds, ::testing::ValuesIn(kEnds), testsupport::RowName<EndCase>);
+INSTANTIATE_TEST_SUITE_P(Table, UnitEnds, ::testing::ValuesIn(kServiceUnitsEnds), testsupport::RowName<ServiceUnitsEndCase>);
 
 // [SECTION] Orders
 
-struct PlaceCase {
+struct ServiceUnitsPlaceCase {
   const char* name;
   int32_t money;
   int32_t restaurant;
@@ -294,19 +294,19 @@ struct PlaceCase {
   int32_t moneyAfter;
 };
 
-const PlaceCase kPlaces[] = {
+const ServiceUnitsPlaceCase kServiceUnitsPlaces[] = {
     {"full_rack_with_nine_dollars", 9, 0, 2, 0, DeliveryOrder::kCardDeclined, 9},
     {"full_rack_with_ten_dollars", 10, 0, 2, 0, DeliveryOrder::kOrdered, 0},
     {"an_item_past_the_menu_is_its_last", 20, 1, 7, 0, DeliveryOrder::kOrdered, 15},
     {"indoors", 20, 0, 0, 2, DeliveryOrder::kCannotDeliver, 20},
 };
 
-class Orders : public ::testing::TestWithParam<PlaceCase> {};
+class Orders : public ::testing::TestWithParam<ServiceUnitsPlaceCase> {};
 
 TEST_P(Orders, PlaceAndPay) {
-  const PlaceCase c = GetParam();
+  const ServiceUnitsPlaceCase c = GetParam();
   IN_RESET_PROCESS([c] {
-    Scene s;
+    ServiceUnitsScene s;
     s.world.SetMoney(c.money);
     s.game.World().SetArea(c.interior);
     EXPECT_EQ(DeliveryOrder::Place(c.restaurant, c.item), c.result);
@@ -314,11 +314,11 @@ TEST_P(Orders, PlaceAndPay) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Orders, ::testing::ValuesIn(kPlaces), testsupport::RowName<PlaceCase>);
+INSTANTIATE_TEST_SUITE_P(Table, Orders, ::testing::ValuesIn(kServiceUnitsPlaces), testsupport::RowName<ServiceUnitsPlaceCase>);
 
 TEST(Orders, OneCourierPerRestaurant) {
   IN_RESET_PROCESS([] {
-    Scene s;
+    ServiceUnitsScene s;
     s.world.SetMoney(100);
     EXPECT_EQ(DeliveryOrder::Place(0, 0), DeliveryOrder::kOrdered);
     EXPECT_EQ(DeliveryOrder::Place(0, 1), DeliveryOrder::kAlreadyOrdered);
@@ -331,18 +331,18 @@ TEST(Orders, OneCourierPerRestaurant) {
 
 struct RefundCase {
   const char* name;
-  void (*cause)(Scene&);
+  void (*cause)(ServiceUnitsScene&);
   uint32_t ms;
   const char* text;
 };
 
 const RefundCase kRefunds[] = {
-    {"cj_down", [](Scene& s) { s.game.World().SetPlayerHealth(0); }, 33,
+    {"cj_down", [](ServiceUnitsScene& s) { s.game.World().SetPlayerHealth(0); }, 33,
      "5557492: Sorry, we couldn't get your Buster to you. Your $2 has been refunded."},
-    {"never_came", [](Scene&) {}, 240001,
+    {"never_came", [](ServiceUnitsScene&) {}, 240001,
      "5557492: Sorry, we couldn't get your Buster to you in time. Your $2 has been refunded."},
     {"could_not_find_him",
-     [](Scene& s) {
+     [](ServiceUnitsScene& s) {
        s.ArriveAt(0);
        s.Frame();  // arrives
        s.Frame();  // gets off
@@ -358,13 +358,13 @@ class Refunds : public ::testing::TestWithParam<RefundCase> {};
 TEST_P(Refunds, GiveTheMoneyBackWithOneText) {
   const RefundCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
-    Scene s;
+    ServiceUnitsScene s;
     s.world.SetMoney(2);
     ASSERT_EQ(DeliveryOrder::Place(0, 0), DeliveryOrder::kOrdered);
     c.cause(s);
     s.Frame(c.ms);
     for (int i = 0; i < 5; ++i) s.Frame(30000);
-    EXPECT_EQ(Texts::Got(), (std::vector<std::string>{c.text}));
+    EXPECT_EQ(ServiceUnitsTexts::Got(), (std::vector<std::string>{c.text}));
     EXPECT_EQ(s.world.Money(), 2);
     EXPECT_TRUE(ServiceDispatcher::Units().empty());
   });
@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Refunds, ::testing::ValuesIn(kRefunds), testsupp
 
 TEST(Orders, APizzaIsPaidAndSentWithoutSirenOrColour) {
   IN_RESET_PROCESS([] {
-    Scene s;
+    ServiceUnitsScene s;
     s.world.SetMoney(20);
     const uint64_t frame = s.game.FrameCount();
     ASSERT_EQ(DeliveryOrder::Place(0, 2), DeliveryOrder::kOrdered);
@@ -394,9 +394,9 @@ TEST(Orders, APizzaIsPaidAndSentWithoutSirenOrColour) {
 
 TEST(Orders, TheCourierWaitsForCjToLeaveHisCar) {
   IN_RESET_PROCESS([] {
-    Scene s;
+    ServiceUnitsScene s;
     s.world.SetMoney(20);
-    s.game.World().SeatPlayer(s.game.World().SpawnVehicle(411, kGrove.x, kGrove.y, kGrove.z));
+    s.game.World().SeatPlayer(s.game.World().SpawnVehicle(411, kServiceUnitsGrove.x, kServiceUnitsGrove.y, kServiceUnitsGrove.z));
     ASSERT_EQ(DeliveryOrder::Place(0, 0), DeliveryOrder::kOrdered);
     s.ArriveAt(0);
     s.Frame();
@@ -411,14 +411,14 @@ TEST(Orders, TheCourierWaitsForCjToLeaveHisCar) {
 
 TEST(Orders, ASaladRestoresHealthWithoutTheFoodStat) {
   IN_RESET_PROCESS([] {
-    Scene s;
+    ServiceUnitsScene s;
     s.world.SetMoney(20);
     s.game.World().SetPlayerHealth(40);
     ASSERT_EQ(DeliveryOrder::Place(0, 3), DeliveryOrder::kOrdered);
     s.ArriveAt(0);
     s.Frame();
     s.Frame();
-    s.world.MoveChar(s.Unit().driver, kGrove.x + 1.0f, kGrove.y, kGrove.z);
+    s.world.MoveChar(s.Unit().driver, kServiceUnitsGrove.x + 1.0f, kServiceUnitsGrove.y, kServiceUnitsGrove.z);
     s.Frame();
     s.Frame(2501);
     EXPECT_TRUE(s.Unit().delivered);
@@ -429,7 +429,7 @@ TEST(Orders, ASaladRestoresHealthWithoutTheFoodStat) {
 
 TEST(Orders, AHandOverFeedsCjAndTheCourierLeaves) {
   EXPECT_IN_FRESH_PROCESS([] {
-    Scene s;
+    ServiceUnitsScene s;
     s.world.SetMoney(20);
     s.game.World().SetPlayerHealth(40);
     ASSERT_EQ(DeliveryOrder::Place(0, 2), DeliveryOrder::kOrdered);
@@ -437,7 +437,7 @@ TEST(Orders, AHandOverFeedsCjAndTheCourierLeaves) {
     s.Frame();
     s.Frame();
     ASSERT_EQ(s.Unit().stage, 2);
-    s.world.MoveChar(s.Unit().driver, kGrove.x + 1.0f, kGrove.y, kGrove.z);
+    s.world.MoveChar(s.Unit().driver, kServiceUnitsGrove.x + 1.0f, kServiceUnitsGrove.y, kServiceUnitsGrove.z);
     s.Frame();
     EXPECT_EQ(s.Unit().busy, 1);
     s.Frame(2501);
@@ -449,7 +449,7 @@ TEST(Orders, AHandOverFeedsCjAndTheCourierLeaves) {
     EXPECT_FLOAT_EQ(s.game.PeekFloat(s.game.World().PlayerPed() + HostOffset::PedHealth), 100.0f);
     EXPECT_EQ(s.Lines().back(), "services: Well Stacked Pizza delivered a Full Rack");
     EXPECT_EQ(s.game.Script().Count(HostOpcode::AddToFoodStat), 1);
-    EXPECT_TRUE(Texts::Got().empty());
+    EXPECT_TRUE(ServiceUnitsTexts::Got().empty());
   });
 }
 

@@ -32,7 +32,6 @@
 #include "tests/native/phone/shell/WidgetFixtures.h"
 #include "tools/tones/ToneFiles.h"
 
-using testsupport::At;
 using testsupport::CursorOnText;
 using testsupport::FindText;
 using testsupport::PhoneSession;
@@ -134,7 +133,7 @@ struct RowCase {
   const char* written;  // the data file's one new line
 };
 
-const RowCase kRows[] = {
+const RowCase kSettingsAppRows[] = {
     {"lock sounds on by default turn off", 190, "", "On", "Off", "store\tlocksounds\t0"},
     {"lock sounds off turn on", 190, "store\tlocksounds\t0\n", "Off", "On", "store\tlocksounds\t1"},
     {"keyboard clicks on by default turn off", 234, "", "On", "Off", "store\tkeyclicks\t0"},
@@ -174,7 +173,7 @@ TEST_P(SettingsRow, ShowsItsValueChangesOneChoiceAndSavesIt) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingsRow, ::testing::ValuesIn(kRows), testsupport::RowName<RowCase>);
+INSTANTIATE_TEST_SUITE_P(Table, SettingsRow, ::testing::ValuesIn(kSettingsAppRows), testsupport::RowName<RowCase>);
 
 TEST(SettingsVolume, StepsUpToTenThenWrapsToOffAndOne) {
   IN_RESET_PROCESS([] {
@@ -202,7 +201,7 @@ TEST(SettingsVolume, StepsUpToTenThenWrapsToOffAndOne) {
   });
 }
 
-struct AutoLockCase {
+struct SettingsAppAutoLockCase {
   const char* name;
   const char* stored;  // "" for none
   const char* before;
@@ -210,7 +209,7 @@ struct AutoLockCase {
   const char* written;
 };
 
-const AutoLockCase kAutoLocks[] = {
+const SettingsAppAutoLockCase kSettingsAppAutoLocks[] = {
     {"never goes to 1", "0", "Never", "1 Minute", "1"},
     {"1 goes to 2", "1", "1 Minute", "2 Minutes", "2"},
     {"2 goes to 5", "2", "2 Minutes", "5 Minutes", "5"},
@@ -220,10 +219,10 @@ const AutoLockCase kAutoLocks[] = {
     {"unset is 2", "", "2 Minutes", "5 Minutes", "5"},
 };
 
-class SettingsAutoLock : public ::testing::TestWithParam<AutoLockCase> {};
+class SettingsAutoLock : public ::testing::TestWithParam<SettingsAppAutoLockCase> {};
 
 TEST_P(SettingsAutoLock, StepsAlongTheCycle) {
-  const AutoLockCase c = GetParam();
+  const SettingsAppAutoLockCase c = GetParam();
   IN_RESET_PROCESS([c] {
     const std::string stored = *c.stored ? std::string("store\tautolock\t") + c.stored + "\n" : "";
     SettingsGame g({}, kPhoneData + stored);
@@ -237,8 +236,8 @@ TEST_P(SettingsAutoLock, StepsAlongTheCycle) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingsAutoLock, ::testing::ValuesIn(kAutoLocks),
-                         testsupport::RowName<AutoLockCase>);
+INSTANTIATE_TEST_SUITE_P(Table, SettingsAutoLock, ::testing::ValuesIn(kSettingsAppAutoLocks),
+                         testsupport::RowName<SettingsAppAutoLockCase>);
 
 struct ClickCase {
   const char* name;
@@ -482,7 +481,7 @@ struct AboutGame : SettingsGame {
 };
 
 // The tiles: the sprites drawn as a row's icon, top to bottom.
-std::vector<std::string> Tiles(const sim::DisplayList& list) {
+std::vector<std::string> SettingsAppTiles(const sim::DisplayList& list) {
   std::vector<std::string> tiles;
   for (const sim::DrawItem& item : list.items) {
     if (item.op == sim::DrawOp::Sprite && testsupport::Near(item.x[0], 18)) tiles.emplace_back(item.textureName);
@@ -500,7 +499,7 @@ TEST(AboutScreen, ListsExactlyTheFourRelatedProjects) {
   IN_RESET_PROCESS([] {
     AboutGame g;
     const sim::DisplayList list = g.AtTheEnd();
-    EXPECT_EQ(Tiles(list), (std::vector<std::string>{"brand_a", "brand_b", "brand_c", "brand_d"}));
+    EXPECT_EQ(SettingsAppTiles(list), (std::vector<std::string>{"brand_a", "brand_b", "brand_c", "brand_d"}));
     EXPECT_EQ(FindText(list, "Ours"), nullptr);
     EXPECT_NE(FindText(list, "unlinked"), nullptr) << "the subtitle where a value goes";
   });
@@ -600,22 +599,22 @@ TEST(AboutScreen, ThePhonesOwnContentOpensNothingItHasNoAddressFor) {
 
 // [SECTION] Frames
 
-struct ScreenCase {
+struct SettingsAppScreenCase {
   const char* name;
   ScreenId screen;
   ScreenFunction draw;
 };
 
-const ScreenCase kScreens[] = {
+const SettingsAppScreenCase kSettingsAppScreens[] = {
     {"settings", ScreenId::Settings, SettingsApp::Screen},
     {"the tone picker", ScreenId::Sounds, SettingsApp::TonePicker},
     {"about", ScreenId::About, SettingsApp::AboutScreen},
 };
 
-class SettingsFrames : public ::testing::TestWithParam<ScreenCase> {};
+class SettingsFrames : public ::testing::TestWithParam<SettingsAppScreenCase> {};
 
 TEST_P(SettingsFrames, AllocateNothingOnceWarm) {
-  const ScreenCase c = GetParam();
+  const SettingsAppScreenCase c = GetParam();
   IN_RESET_PROCESS([c] {
     SettingsGame g(kToneSettings);
     g_phone.screen = c.screen;
@@ -624,7 +623,7 @@ TEST_P(SettingsFrames, AllocateNothingOnceWarm) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingsFrames, ::testing::ValuesIn(kScreens), testsupport::RowName<ScreenCase>);
+INSTANTIATE_TEST_SUITE_P(Table, SettingsFrames, ::testing::ValuesIn(kSettingsAppScreens), testsupport::RowName<SettingsAppScreenCase>);
 
 // [SECTION] Sessions
 
@@ -646,7 +645,7 @@ TEST(SettingsSession, SlideToUnlockOffBringsThePhoneBackWhereItWas) {
     // The row tapped at the list's end; the phone put away and taken out.
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kOut) + "81 click left\n100 press P\n140 press P\n", error))
         << error;
-    const std::vector<At> at = {{30, OnSettingsEnd}, {80, CursorOnText("Slide to Unlock")}};
+    const std::vector<testsupport::At> at = {{30, OnSettingsEnd}, {80, CursorOnText("Slide to Unlock")}};
     s.PlayTo(84, at);
     ASSERT_FALSE(PhoneStore::Get().unlock);
     s.PlayTo(120, at);
@@ -672,7 +671,7 @@ TEST(SettingsSession, TheSilentRowPutsTheSilentMarkOnTheStatusBar) {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kOut) + "41 click left\n", error)) << error;
-    const std::vector<At> at = {{30, OnSettings}, {40, CursorOnText("Silent")}};
+    const std::vector<testsupport::At> at = {{30, OnSettings}, {40, CursorOnText("Silent")}};
     s.PlayTo(40, at);
     EXPECT_FALSE(SilentMark(s.game));
     s.PlayTo(46, at);

@@ -97,7 +97,7 @@ TEST(ChangePercent, IsZeroForAReferenceAtOrBelowZero) {
 
 // [SECTION] The market's clock
 
-struct ClockCase {
+struct StocksAppClockCase {
   const char* name;
   uint8_t day, month;
   int32_t weekday, hour, minute;
@@ -107,7 +107,7 @@ struct ClockCase {
 
 // The default hours, 9:30 to 16:00: 6.5 trading hours a day. 1 January is a Monday in each
 // of these calendars; 10 January a Wednesday with 7 trading days before it.
-const std::vector<ClockCase> kClock = {
+const std::vector<StocksAppClockCase> kClock = {
     {"noon on a weekday", 10, 1, 4, 12, 0, 48.0, 45.5, true},
     {"five in the afternoon", 10, 1, 4, 17, 0, 52.0, 45.5, false},
     {"nine in the morning: yesterday in full", 10, 1, 4, 9, 0, 45.5, 39.0, false},
@@ -121,17 +121,17 @@ const std::vector<ClockCase> kClock = {
      (334 / 7 * 5 + 3) * 6.5, true},
 };
 
-class Clock : public ::testing::TestWithParam<ClockCase> {};
+class Clock : public ::testing::TestWithParam<StocksAppClockCase> {};
 
 TEST_P(Clock, CountsTradingHoursSinceTheNewYear) {
-  const ClockCase& c = GetParam();
+  const StocksAppClockCase& c = GetParam();
   const MarketTime t = StocksApp::MarketClockAt(c.day, c.month, c.weekday, c.hour, c.minute, 9.5f, 16.0f);
   EXPECT_DOUBLE_EQ(t.now, c.now);
   EXPECT_DOUBLE_EQ(t.periodStart, c.start);
   EXPECT_EQ(t.open, c.open);
 }
 
-INSTANTIATE_TEST_SUITE_P(MarketClock, Clock, ::testing::ValuesIn(kClock), testsupport::RowName<ClockCase>);
+INSTANTIATE_TEST_SUITE_P(MarketClock, Clock, ::testing::ValuesIn(kClock), testsupport::RowName<StocksAppClockCase>);
 
 // [SECTION] The screen
 

@@ -62,7 +62,7 @@ struct MirrorGame : testsupport::CheckedGame {
   }
 };
 
-void Look(const float eye[3], const float target[3]) {
+void ViewfinderLook(const float eye[3], const float target[3]) {
   Viewfinder::SetView(eye, target);
   Viewfinder::SetFullRate();
 }
@@ -77,7 +77,7 @@ const float kAhead[3] = {10, 30, 2};
 TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
   EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
-    Look(kEye, kAhead);
+    ViewfinderLook(kEye, kAhead);
     g.Frame();
     g.Frame();  // on twice: nothing more
     const std::vector<uint8_t> patched = g.CodeBytes();
@@ -108,7 +108,7 @@ TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
 TEST(Viewfinder, OnAgainAfterOffWrapsTheSameBuffer) {
   EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
-    Look(kEye, kAhead);
+    ViewfinderLook(kEye, kAhead);
     g.Frame();
     g.Frame(false);
     g.Frame();
@@ -120,13 +120,13 @@ TEST(Viewfinder, OnAgainAfterOffWrapsTheSameBuffer) {
   });
 }
 
-struct FailureCase {
+struct ViewfinderFailureCase {
   const char* name;
   void (*arrange)(sim::SimGame&);
   const char* line;
 };
 
-const FailureCase kFailures[] = {
+const ViewfinderFailureCase kViewfinderFailures[] = {
     {"no mirror buffer", [](sim::SimGame& g) { g.Camera().FailMirrorBuffer(true); },
      "viewfinder: the game would not make its mirror buffer"},
     {"no texture", [](sim::SimGame& g) { g.Textures().FailNextTextureCreate(); },
@@ -141,15 +141,15 @@ const FailureCase kFailures[] = {
      "viewfinder: the mirror render's scene call was not found - the viewfinder stays off"},
 };
 
-class Failure : public ::testing::TestWithParam<FailureCase> {};
+class Failure : public ::testing::TestWithParam<ViewfinderFailureCase> {};
 
 TEST_P(Failure, RollsBackAndIsNeverTriedAgain) {
-  const FailureCase c = GetParam();
+  const ViewfinderFailureCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     MirrorGame g;
     c.arrange(g.game);
     const std::vector<uint8_t> before = g.CodeBytes();
-    Look(kEye, kAhead);
+    ViewfinderLook(kEye, kAhead);
     for (int i = 0; i < 5; ++i) g.Frame();
     EXPECT_EQ(g.CodeBytes(), before) << "every byte as it was";
     EXPECT_EQ(Viewfinder::FrameTexture(), 0u);
@@ -161,12 +161,12 @@ TEST_P(Failure, RollsBackAndIsNeverTriedAgain) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Failure, ::testing::ValuesIn(kFailures), testsupport::RowName<FailureCase>);
+INSTANTIATE_TEST_SUITE_P(Table, Failure, ::testing::ValuesIn(kViewfinderFailures), testsupport::RowName<ViewfinderFailureCase>);
 
 TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
   EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
-    Look(kEye, kAhead);
+    ViewfinderLook(kEye, kAhead);
     g.Frame();
     // Another module hooks the drawing into the world after us.
     const uint8_t sibling[5] = {0xE9, 0x10, 0x20, 0x30, 0x00};
@@ -188,7 +188,7 @@ TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
 TEST(Viewfinder, OffLeavesASceneCallAnotherModuleRepointedAfterOurs) {
   EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
-    Look(kEye, kAhead);
+    ViewfinderLook(kEye, kAhead);
     g.Frame();
     // Another module points the mirror pass's scene call at a renderer of its own.
     const HostAddr theirs = 0x00401234;
@@ -214,7 +214,7 @@ TEST(Viewfinder, OffLeavesASceneCallAnotherModuleRepointedAfterOurs) {
 TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
   EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
-    Look(kEye, kAhead);
+    ViewfinderLook(kEye, kAhead);
     g.Frame();
     // Looking along +y: right is -x, up is +z.
     EXPECT_EQ(g.MirrorRows(HostOffset::CameraMirrorMatrix),
@@ -224,8 +224,8 @@ TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
     EXPECT_EQ(g.game.Peek8(HostAddress::MirrorActive), 1);
     // Straight down: the right hand is +x. An eye on its target changes nothing.
     const float below[3] = {10, 20, -5};
-    Look(kEye, below);
-    Look(kEye, kEye);
+    ViewfinderLook(kEye, below);
+    ViewfinderLook(kEye, kEye);
     g.Frame();
     const std::vector<float> rows = g.MirrorRows(HostOffset::CameraMirrorMatrix);
     EXPECT_EQ(std::vector<float>(rows.begin(), rows.begin() + 3), (std::vector<float>{1, 0, 0}));
@@ -236,7 +236,7 @@ TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
 TEST(Viewfinder, HandsOutOnlyThisFramesPicture) {
   EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
-    Look(kEye, kAhead);
+    ViewfinderLook(kEye, kAhead);
     g.Frame();
     EXPECT_EQ(Viewfinder::FrameTexture(), 0u) << "not the first render";
     g.Frame();
@@ -275,7 +275,7 @@ TEST(Viewfinder, ReflectionModeRendersEveryNthFrameUnderItsFarLimit) {
 TEST(Viewfinder, CameraModeClipsForTheLensAndPutsThePlanesBack) {
   EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
-    Look(kEye, kAhead);
+    ViewfinderLook(kEye, kAhead);
     g.Frame();
     g.game.Camera().ClearMirrorTrace();
     g.Frame();
@@ -318,7 +318,7 @@ TEST(Viewfinder, TheGamesAspectAndViewWindow) {
 TEST(Viewfinder, TheDeviceRestoredByteRestartsItOncePerSetting) {
   EXPECT_IN_FRESH_PROCESS([] {
     MirrorGame g;
-    Look(kEye, kAhead);
+    ViewfinderLook(kEye, kAhead);
     g.Frame();
     g.game.Camera().SetDeviceRestored(true);
     for (int i = 0; i < 4; ++i) g.Frame();
@@ -342,7 +342,7 @@ TEST(Viewfinder, TheMirrorRenderHasADepthSurfaceOfItsOwnAndGivesTheGamesBack) {
     MirrorGame g;
     sim::SimRender& device = g.game.Device().Render();
     render::Surface* games = device.DepthStencil();
-    Look(kEye, kAhead);
+    ViewfinderLook(kEye, kAhead);
     device.ClearCalls();
     g.Frame();
     g.Frame();

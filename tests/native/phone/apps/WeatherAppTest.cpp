@@ -117,7 +117,7 @@ TEST(Conditions, NameTheTypeWithDayAndNightIcons) {
 
 // [SECTION] The screen
 
-sim::DisplayList DrawAt(AppGame& g, uint8_t hour, uint8_t minute = 0) {
+sim::DisplayList WeatherAppDrawAt(AppGame& g, uint8_t hour, uint8_t minute = 0) {
   g_phone.screen = ScreenId::Weather;  // whose scroll offset the list takes
   g.game.World().SetGameClock(3, hour, minute);
   return g.Draw(WeatherApp::Screen);
@@ -127,9 +127,9 @@ TEST(WeatherScreen, LosSantosSunnyPeaksAtThreeInTheAfternoon) {
   IN_RESET_PROCESS([] {
     AppGame g;
     // Los Santos, Sunny everywhere: the current card's number comes first.
-    EXPECT_EQ(testsupport::BigNumbers(DrawAt(g, 15)).front(), "83");
-    EXPECT_EQ(testsupport::BigNumbers(DrawAt(g, 3)).front(), "65");
-    EXPECT_NE(testsupport::FindText(DrawAt(g, 15), "High 83  Low 65"), nullptr);
+    EXPECT_EQ(testsupport::BigNumbers(WeatherAppDrawAt(g, 15)).front(), "83");
+    EXPECT_EQ(testsupport::BigNumbers(WeatherAppDrawAt(g, 3)).front(), "65");
+    EXPECT_NE(testsupport::FindText(WeatherAppDrawAt(g, 15), "High 83  Low 65"), nullptr);
   });
 }
 
@@ -137,7 +137,7 @@ TEST(WeatherScreen, LabelsTheNextSixHoursOnATwelveHourDial) {
   IN_RESET_PROCESS([] {
     AppGame g;
     const auto labels = [&](uint8_t hour) {
-      const sim::DisplayList list = DrawAt(g, hour);
+      const sim::DisplayList list = WeatherAppDrawAt(g, hour);
       std::vector<std::string> found;
       for (const std::string& text : testsupport::Texts(list)) {
         if (text.size() <= 3 && (text.back() == 'a' || text.back() == 'p')) found.push_back(text);
@@ -162,12 +162,12 @@ TEST(WeatherScreen, ListsTheOtherRegionsFromLosSantosRound) {
     IN_RESET_PROCESS([c] {
       AppGame g;
       g.game.Weather().SetRegion(c.region);
-      const std::vector<std::string> top = testsupport::Texts(DrawAt(g, 12));
+      const std::vector<std::string> top = testsupport::Texts(WeatherAppDrawAt(g, 12));
       EXPECT_TRUE(testsupport::Has(top, c.cards.front())) << "the current card";
       // Scrolled to the end (148 points: the list is 564 high in a band of 416), the other
       // four cards lie in the band and the current card's name above it.
       g_phone.scrollOffset[ScreenId::Weather] = 148;
-      const sim::DisplayList list = DrawAt(g, 12);
+      const sim::DisplayList list = WeatherAppDrawAt(g, 12);
       std::vector<std::string> names = {c.cards.front()};
       for (const std::string& text : testsupport::Texts(list)) {
         for (int r = 0; r < WeatherApp::kRegionCount; ++r) {
@@ -184,8 +184,8 @@ TEST(WeatherScreen, HazySunshineTurnsToTheMoonAfterSeven) {
     AppGame g;
     g.game.Weather().SetBlend(2, 2, 0.0f);
     // The current card's icon, the list at rest at the top of the band (64).
-    EXPECT_NE(testsupport::FindSprite(DrawAt(g, 19), "w_haze", 162, 80, 64, 64), nullptr);
-    EXPECT_NE(testsupport::FindSprite(DrawAt(g, 20), "w_moon", 162, 80, 64, 64), nullptr);
+    EXPECT_NE(testsupport::FindSprite(WeatherAppDrawAt(g, 19), "w_haze", 162, 80, 64, 64), nullptr);
+    EXPECT_NE(testsupport::FindSprite(WeatherAppDrawAt(g, 20), "w_moon", 162, 80, 64, 64), nullptr);
   });
 }
 
@@ -195,11 +195,11 @@ TEST(WeatherScreen, AForcedTypeHoldsEverywhereWithItsCaption) {
     SimGameWeather::List rain;
     rain.fill(8);
     for (int r = 0; r < SimGameWeather::kRegions; ++r) g.game.Weather().SetList(r, rain);
-    const sim::DisplayList calm = DrawAt(g, 12);
+    const sim::DisplayList calm = WeatherAppDrawAt(g, 12);
     EXPECT_NE(testsupport::FindText(calm, "Next six hours"), nullptr);
 
     g.game.Weather().SetForced(19);
-    const sim::DisplayList list = DrawAt(g, 12);
+    const sim::DisplayList list = WeatherAppDrawAt(g, 12);
     EXPECT_NE(testsupport::FindText(list, "Unusual conditions - the forecast holds for now"), nullptr);
     // Sandstorm's +2 over Los Santos all day: the high and low are the curve's alone.
     EXPECT_NE(testsupport::FindText(list, "High 82  Low 64"), nullptr);
@@ -210,7 +210,7 @@ TEST(WeatherScreen, AForcedTypeHoldsEverywhereWithItsCaption) {
     }
     // The other regions' cards, scrolled into the band (to its end, 148).
     g_phone.scrollOffset[ScreenId::Weather] = 148;
-    const sim::DisplayList cards = DrawAt(g, 12);
+    const sim::DisplayList cards = WeatherAppDrawAt(g, 12);
     for (int k = 0; k < 4; ++k) {
       const float y = 64 - 148 + 246 + 72 * static_cast<float>(k);
       EXPECT_NE(testsupport::FindSprite(cards, "w_sand", 184, y + 12, 40, 40), nullptr) << "card " << k;
@@ -229,7 +229,7 @@ TEST(WeatherScreen, FollowsTheListAsGameHoursPass) {
     list[1] = 8;  // rain in the next hour, then sun again
     w.SetList(1, list);
     const auto current = [&](uint8_t hour) {
-      const sim::DisplayList drawn = DrawAt(g, hour);
+      const sim::DisplayList drawn = WeatherAppDrawAt(g, hour);
       return testsupport::FindText(drawn, "Rain") != nullptr;
     };
     EXPECT_FALSE(current(10));

@@ -27,9 +27,9 @@ using testsupport::CheckedGame;
 namespace {
 
 constexpr float kGlass[4] = {0, 0, 320, 480};
-constexpr uint64_t kNow = 1'000'000;
+constexpr uint64_t kGlassEffectsNow = 1'000'000;
 
-GlassFrame Frame(float rain, uint64_t now = kNow) {
+GlassFrame Frame(float rain, uint64_t now = kGlassEffectsNow) {
   GlassFrame frame;
   frame.now = now;
   frame.rain = rain;
@@ -60,14 +60,14 @@ GlassDrop StillDrop(float x, float y, float radius) {
   drop.x = drop.prevX = x;
   drop.y = drop.prevY = y;
   drop.radius = radius;
-  drop.born = kNow - 100;
-  drop.dies = kNow + 5000;
+  drop.born = kGlassEffectsNow - 100;
+  drop.dies = kGlassEffectsNow + 5000;
   return drop;
 }
 
 GlassDrop SlidingDrop(float x, float y, float radius) {
   GlassDrop drop = StillDrop(x, y, radius);
-  drop.born = kNow - 5000;
+  drop.born = kGlassEffectsNow - 5000;
   drop.sliding = true;
   drop.speed = 40.0f;
   drop.trailY = y;
@@ -144,18 +144,18 @@ TEST(GlassDrops, AFullGlassTakesNoMoreAndOwesNothing) {
 TEST(GlassDrops, WithoutRainEveryDropDriesWithinItsTime) {
   GlassRecord record = Pinned();
   record.drops = {StillDrop(50, 50, 2), StillDrop(90, 50, 1)};
-  record.drops[1].dies = kNow + 1000;  // already drying sooner
+  record.drops[1].dies = kGlassEffectsNow + 1000;  // already drying sooner
   GlassEffects::StepDrops(record, Frame(0.0f), 0.016f);
   ASSERT_EQ(record.drops.size(), 2u);
-  EXPECT_EQ(record.drops[0].dies, kNow + 2500 + 800);
-  EXPECT_EQ(record.drops[1].dies, kNow + 1000);
+  EXPECT_EQ(record.drops[0].dies, kGlassEffectsNow + 2500 + 800);
+  EXPECT_EQ(record.drops[1].dies, kGlassEffectsNow + 1000);
 }
 
 TEST(GlassDrops, OnlyBigOldDropsSlideAndAShrunkenOneStops) {
   GlassRecord record = Pinned();
   GlassDrop small = StillDrop(50, 50, 3.1f), big = StillDrop(100, 50, 3.2f), young = StillDrop(150, 50, 5);
-  small.born = big.born = kNow - 1300;
-  young.born = kNow - 1100;
+  small.born = big.born = kGlassEffectsNow - 1300;
+  young.born = kGlassEffectsNow - 1100;
   GlassDrop shrunk = SlidingDrop(200, 50, 2.55f);
   record.drops = {small, big, young, shrunk};
   GlassEffects::StepDrops(record, Frame(0.0f), 0.001f);
@@ -239,7 +239,7 @@ TEST(GlassDrops, ADropFollowsACrackLineOfStrengthPointEightAndNotBelow) {
     EXPECT_NEAR(after.followX, 20.0f / std::hypot(20.0f, 2.0f), 1e-5);
     EXPECT_NEAR(after.followY, 2.0f / std::hypot(20.0f, 2.0f), 1e-5);
     EXPECT_FLOAT_EQ(after.speed, 8.0f);
-    EXPECT_GE(after.nextMove, kNow + 250);
+    EXPECT_GE(after.nextMove, kGlassEffectsNow + 250);
   }
 }
 
@@ -249,7 +249,7 @@ TEST(GlassDrops, DropsPickUpBloodAndRainWashesItOff) {
   mark.x = 100;
   mark.y = 100;
   mark.size = 100;
-  mark.born = kNow - 1000;
+  mark.born = kGlassEffectsNow - 1000;
   record.blood = {mark};
   record.drops = {StillDrop(105, 100, 2)};
   GlassEffects::SoakDrops(record, Frame(1.0f), 0.9f);
@@ -259,7 +259,7 @@ TEST(GlassDrops, DropsPickUpBloodAndRainWashesItOff) {
 }
 
 TEST(GlassDrops, TicksAreTakenSignedSoAStampJustAheadIsNoAgeOfYears) {
-  EXPECT_EQ(GlassEffects::Ticks(kNow + 5, kNow), -5);
+  EXPECT_EQ(GlassEffects::Ticks(kGlassEffectsNow + 5, kGlassEffectsNow), -5);
   const GlassEffects::CrackTiming timing = GlassEffects::TimingOf(-5, 60000.0f);
   EXPECT_EQ(timing.reach, 0.0f);
   EXPECT_EQ(timing.grow, 0.0f);
@@ -272,9 +272,9 @@ TEST(GlassTaps, TenTapsInOneSpotWithinFourSecondsCrackTheGlassAtTheirMean) {
   IN_RESET_PROCESS([] {
     CheckedGame g;
     GlassRecord record = Pinned();
-    for (int i = 0; i < 9; ++i) GlassEffects::TapAt(record, 100.0f + i % 3, 200.0f, kNow + i * 100, 10, kGlass);
+    for (int i = 0; i < 9; ++i) GlassEffects::TapAt(record, 100.0f + i % 3, 200.0f, kGlassEffectsNow + i * 100, 10, kGlass);
     EXPECT_TRUE(record.cracks.empty());
-    GlassEffects::TapAt(record, 101.0f, 210.0f, kNow + 3900, 10, kGlass);
+    GlassEffects::TapAt(record, 101.0f, 210.0f, kGlassEffectsNow + 3900, 10, kGlass);
     ASSERT_EQ(record.cracks.size(), 1u);
     EXPECT_FLOAT_EQ(record.cracks[0].x, 101.0f);  // (3 x 100 + 3 x 101 + 3 x 102 + 101) / 10
     EXPECT_FLOAT_EQ(record.cracks[0].y, 201.0f);
@@ -287,10 +287,10 @@ TEST(GlassTaps, SpreadOrOldTapsCrackNothing) {
   IN_RESET_PROCESS([] {
     CheckedGame g;
     GlassRecord record = Pinned();
-    for (int i = 0; i < 10; ++i) GlassEffects::TapAt(record, 100.0f + i * 4, 200.0f, kNow + i * 10, 10, kGlass);
+    for (int i = 0; i < 10; ++i) GlassEffects::TapAt(record, 100.0f + i * 4, 200.0f, kGlassEffectsNow + i * 10, 10, kGlass);
     EXPECT_TRUE(record.cracks.empty());
     EXPECT_EQ(record.taps.size(), 10u);  // they stay until they age out
-    GlassEffects::TapAt(record, 100.0f, 200.0f, kNow + 4050, 10, kGlass);
+    GlassEffects::TapAt(record, 100.0f, 200.0f, kGlassEffectsNow + 4050, 10, kGlass);
     EXPECT_EQ(record.taps.size(), 6u);  // the first five are past 4 s
     EXPECT_TRUE(g.Lines().empty());
   });
@@ -314,10 +314,10 @@ TEST(GlassBlows, TheThirdBlowSinceTheLastCrackAlwaysCracks) {
     GlassRecord record;
     // Pinned to two misses: the first and second blows crack nothing.
     record.blowRandom.engine.seed(SeedWhere([](auto& r) { return r.Next() > 0.33f && r.Next() > 0.33f; }));
-    GlassEffects::CrackFromBlow(record, kNow, kGlass);
-    GlassEffects::CrackFromBlow(record, kNow, kGlass);
+    GlassEffects::CrackFromBlow(record, kGlassEffectsNow, kGlass);
+    GlassEffects::CrackFromBlow(record, kGlassEffectsNow, kGlass);
     EXPECT_TRUE(record.cracks.empty());
-    GlassEffects::CrackFromBlow(record, kNow, kGlass);
+    GlassEffects::CrackFromBlow(record, kGlassEffectsNow, kGlass);
     ASSERT_EQ(record.cracks.size(), 1u);
     EXPECT_EQ(record.blows, 0);
     EXPECT_GE(record.cracks[0].x, 20.0f);
@@ -329,7 +329,7 @@ TEST(GlassBlows, TheThirdBlowSinceTheLastCrackAlwaysCracks) {
     // Pinned to a hit: the first blow cracks at once.
     GlassRecord lucky;
     lucky.blowRandom.engine.seed(SeedWhere([](auto& r) { return r.Next() <= 0.33f; }));
-    GlassEffects::CrackFromBlow(lucky, kNow, kGlass);
+    GlassEffects::CrackFromBlow(lucky, kGlassEffectsNow, kGlass);
     EXPECT_EQ(lucky.cracks.size(), 1u);
   });
 }
@@ -340,8 +340,8 @@ TEST(GlassCrackPattern, ThePatternStaysOnTheGlassAndOnlyTheDisplayGetsPitsAndStr
   const float glass[4] = {-10, -10, 330, 490};
   for (uint32_t seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
-    const GlassCrack crack = GlassEffects::MakeCrackPattern(160, 240, seed, glass, kNow);
-    EXPECT_EQ(crack.created, kNow);
+    const GlassCrack crack = GlassEffects::MakeCrackPattern(160, 240, seed, glass, kGlassEffectsNow);
+    EXPECT_EQ(crack.created, kGlassEffectsNow);
     EXPECT_GE(crack.segments.size(), 40u + 11u);  // the splinters and at least a step of each ray
     for (const CrackSegment& line : crack.segments) {
       // Rays stop at the edge; ring kinks lean out at most 4.2 points.
@@ -358,13 +358,13 @@ TEST(GlassCrackPattern, ThePatternStaysOnTheGlassAndOnlyTheDisplayGetsPitsAndStr
       EXPECT_GE(stripe.column, 2.0f);
       EXPECT_LE(stripe.column, 318.0f);
     }
-    const GlassCrack onFrame = GlassEffects::MakeCrackPattern(-5, 240, seed, glass, kNow);
+    const GlassCrack onFrame = GlassEffects::MakeCrackPattern(-5, 240, seed, glass, kGlassEffectsNow);
     EXPECT_TRUE(onFrame.pits.empty());
     EXPECT_TRUE(onFrame.stripes.empty());
   }
   // One seed, one pattern.
-  const GlassCrack a = GlassEffects::MakeCrackPattern(100, 100, 42, kGlass, kNow);
-  const GlassCrack b = GlassEffects::MakeCrackPattern(100, 100, 42, kGlass, kNow);
+  const GlassCrack a = GlassEffects::MakeCrackPattern(100, 100, 42, kGlass, kGlassEffectsNow);
+  const GlassCrack b = GlassEffects::MakeCrackPattern(100, 100, 42, kGlass, kGlassEffectsNow);
   ASSERT_EQ(a.segments.size(), b.segments.size());
   EXPECT_EQ(a.segments.back().x1, b.segments.back().x1);
   EXPECT_EQ(a.shards.size(), b.shards.size());
@@ -395,28 +395,28 @@ TEST(GlassCrackPattern, DrawingLetsCracksPastTheirLifeGo) {
     CheckedGame g;
     GlassRecord record;
     GlassCrack old, fresh;
-    old.created = kNow - 60001;  // the settings' 60 s
-    fresh.created = kNow - 60000;
+    old.created = kGlassEffectsNow - 60001;  // the settings' 60 s
+    fresh.created = kGlassEffectsNow - 60000;
     record.cracks = {old, fresh};
-    GlassEffects::DrawCracksAt(record, kNow, 0.0f);
+    GlassEffects::DrawCracksAt(record, kGlassEffectsNow, 0.0f);
     ASSERT_EQ(record.cracks.size(), 1u);
-    EXPECT_EQ(record.cracks[0].created, kNow - 60000);
+    EXPECT_EQ(record.cracks[0].created, kGlassEffectsNow - 60000);
   });
 }
 
 TEST(GlassBlood, MarksGoAfterTheirTimeOrOnceWashedOff) {
   GlassRecord record = Pinned();
-  GlassEffects::AddBloodMark(record, kNow - 60001, 1.0f);
-  GlassEffects::AddBloodMark(record, kNow - 60000, 1.0f);
-  GlassEffects::AddBloodMark(record, kNow, 1.0f);
+  GlassEffects::AddBloodMark(record, kGlassEffectsNow - 60001, 1.0f);
+  GlassEffects::AddBloodMark(record, kGlassEffectsNow - 60000, 1.0f);
+  GlassEffects::AddBloodMark(record, kGlassEffectsNow, 1.0f);
   record.blood[2].washed = 1.0f;
-  GlassEffects::ExpireBlood(record, kNow, 60.0f);
+  GlassEffects::ExpireBlood(record, kGlassEffectsNow, 60.0f);
   ASSERT_EQ(record.blood.size(), 1u);
-  EXPECT_EQ(record.blood[0].born, kNow - 60000);
+  EXPECT_EQ(record.blood[0].born, kGlassEffectsNow - 60000);
   // Eleven marks keep the ten newest; the damage scales the size within 0.7 to 1.4.
-  for (int i = 0; i < 11; ++i) GlassEffects::AddBloodMark(record, kNow + i, 5.0f);
+  for (int i = 0; i < 11; ++i) GlassEffects::AddBloodMark(record, kGlassEffectsNow + i, 5.0f);
   EXPECT_EQ(record.blood.size(), 10u);
-  EXPECT_EQ(record.blood.front().born, kNow + 1);
+  EXPECT_EQ(record.blood.front().born, kGlassEffectsNow + 1);
   for (const BloodMark& mark : record.blood) {
     EXPECT_GE(mark.size, 70.0f * 1.4f);
     EXPECT_LE(mark.size, 120.0f * 1.4f);
@@ -437,7 +437,7 @@ struct PoolGame : CheckedGame {
     game.World().SetPlayerWeapon(12, kPhoneWeapon, 1);
     game.World().SetActiveWeaponSlot(12);
   }
-  void Watch() { GlassEffects::WatchPedPool(record, kPhoneWeapon, kNow, kGlass); }
+  void Watch() { GlassEffects::WatchPedPool(record, kPhoneWeapon, kGlassEffectsNow, kGlass); }
 };
 
 TEST(GlassBlood, AHurtPedCloseByMarksThePhoneAndCountsAsABlow) {

@@ -64,16 +64,16 @@ TEST(LightRecord, HoldsTheAmbientLightWithinItsRangeAndShiftsTheStudioWithTheCam
 }
 
 // The plain handset's tint after many frames: where it settles.
-void Settle(float rgb[3], const PhoneHud::LightRecord& r) {
+void HandsetLightSettle(float rgb[3], const PhoneHud::LightRecord& r) {
   for (int i = 0; i < 200; ++i) HandsetLight::Smooth(rgb, r, 0.033f);
 }
 
 TEST(PlainHandsetTint, IsFullUnderABrightAmbientAndAHighSunAndDimAtNight) {
   float day[3] = {0.5f, 0.5f, 0.5f};
-  Settle(day, HandsetLight::Record(Looking(0, 0, 1, 0.8f, 0.8f, 0.8f)));
+  HandsetLightSettle(day, HandsetLight::Record(Looking(0, 0, 1, 0.8f, 0.8f, 0.8f)));
   for (float c : day) EXPECT_NEAR(c, 1.0f, 1e-4f);
   float night[3] = {1, 1, 1};
-  Settle(night, HandsetLight::Record(Looking(0, 0, -1, 0.05f, 0.05f, 0.08f)));
+  HandsetLightSettle(night, HandsetLight::Record(Looking(0, 0, -1, 0.05f, 0.05f, 0.08f)));
   // Brightness 0.05 x 0.9 + 0.22 over an ambient whose blue leads: blue keeps its lead.
   const float base = 0.08f * 0.9f + 0.22f;
   EXPECT_NEAR(night[2], base, 1e-4f);

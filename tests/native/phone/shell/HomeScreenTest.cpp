@@ -24,7 +24,6 @@
 #include "tests/native/phone/shell/PhoneSession.h"
 #include "tests/native/phone/shell/RouterFixtures.h"
 
-using testsupport::At;
 using testsupport::FindBox;
 using testsupport::FindText;
 using testsupport::Hold;
@@ -134,7 +133,7 @@ struct MoveCase {
   bool moved = true;
 };
 
-const MoveCase kMoves[] = {
+const MoveCase kHomeScreenMoves[] = {
     {"a grid app onto a full dock sends the dock's app at that place to the grid's end", "A,B,C", "W,X,Y,Z", "B",
      true, 1, "A,C,X", "W,B,Y,Z"},
     {"past a full dock's end: its last app goes", "A,B", "W,X,Y,Z", "A", true, 3, "B,Z", "W,X,Y,A"},
@@ -169,7 +168,7 @@ TEST_P(Move, TakesTheAppToItsPlace) {
   EXPECT_EQ(HomeLayoutJoin(dock), c.dockAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Move, ::testing::ValuesIn(kMoves), testsupport::RowName<MoveCase>);
+INSTANTIATE_TEST_SUITE_P(Table, Move, ::testing::ValuesIn(kHomeScreenMoves), testsupport::RowName<MoveCase>);
 
 // [SECTION] The screen
 
@@ -394,7 +393,7 @@ std::function<void(sim::SimGame&)> CursorAt(float x, float y) {
 }
 
 // The phone out on the home screen, unlocked in the store's settings.
-void OnHome(sim::SimGame&) { g_phone.screen = ScreenId::Home; }
+void HomeScreenOnHome(sim::SimGame&) { g_phone.screen = ScreenId::Home; }
 
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
@@ -408,7 +407,7 @@ TEST(Arrange, ALongPressPicksMapsUpADragPutsItInTheDockAndTheFileKeepsIt) {
     // second place, let go there, and Escape ends the editing.
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n32 button left down\n66 button left up\n70 press Escape", error));
     std::vector<std::string> saved;  // what the file says of the dock, frame by frame, when it changes
-    std::vector<At> at = {{30, OnHome}, {31, CursorAt(280, 60)}, {58, CursorAt(200, 200)}, {60, CursorAt(120, 430)}};
+    std::vector<testsupport::At> at = {{30, HomeScreenOnHome}, {31, CursorAt(280, 60)}, {58, CursorAt(200, 200)}, {60, CursorAt(120, 430)}};
     for (uint64_t frame = 50; frame < 68; ++frame) {
       at.push_back({frame, [&saved](sim::SimGame& g) {
                       const std::string text = testsupport::ReadFile(g.Process().UserDir() + "/ostrelle-phone.dat");
@@ -461,7 +460,7 @@ TEST(Arrange, AShortPressOpensTheAppAndTheArrangementIsNotTouched) {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n32 button left down\n50 button left up", error));
-    s.PlayTo(54, {{30, OnHome}, {31, CursorAt(280, 60)}});
+    s.PlayTo(54, {{30, HomeScreenOnHome}, {31, CursorAt(280, 60)}});
     EXPECT_EQ(g_phone.screen, ScreenId::Maps);
     EXPECT_FALSE(g_phone.homeEdit);
     EXPECT_EQ(PhoneStore::Get().values.count("home.grid"), 0u);

@@ -25,7 +25,6 @@
 #include "tests/native/phone/shell/HandsetFixtures.h"
 #include "tests/native/phone/shell/PhoneSession.h"
 
-using testsupport::At;
 using testsupport::Flat;
 using testsupport::LinesBeginning;
 using testsupport::PhoneSession;

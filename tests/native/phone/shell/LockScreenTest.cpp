@@ -117,7 +117,7 @@ TEST(LockScreen, TheKnobSpringsBackAndRestsAtZero) {
 
 // [SECTION] Sessions
 
-std::function<void(sim::SimGame&)> CursorAt(float x, float y) {
+std::function<void(sim::SimGame&)> LockScreenCursorAt(float x, float y) {
   return [x, y](sim::SimGame&) { InputCapture::SetCursor(PhoneCanvas::ToScreenX(x), PhoneCanvas::ToScreenY(y)); };
 }
 
@@ -143,7 +143,7 @@ TEST_P(Slide, TheKnobFollowsTheMouse) {
     std::string error;
     // The phone opens locked and is up after half a second.
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n32 button left down\n40 button left up", error));
-    s.PlayTo(40, {{31, CursorAt(57, 432)}, {34, CursorAt(150, 432)}, {36, CursorAt(c.to, 432)}});
+    s.PlayTo(40, {{31, LockScreenCursorAt(57, 432)}, {34, LockScreenCursorAt(150, 432)}, {36, LockScreenCursorAt(c.to, 432)}});
     EXPECT_EQ(g_phone.screen, ScreenId::Lock);
     EXPECT_NEAR(g_phone.lockSlide, std::min((c.to - 57) / 206, 1.0f), 0.01f) << "held where the pointer is";
     s.PlayTo(42);

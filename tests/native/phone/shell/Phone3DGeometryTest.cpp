@@ -23,7 +23,7 @@ namespace {
 
 using namespace Phone3DRenderer;
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Phone3DGeometryBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 void Patch32(std::vector<uint8_t>& bytes, uint64_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
 uint32_t Read32(const std::vector<uint8_t>& bytes, uint64_t at) {
@@ -51,18 +51,18 @@ Dff::Model SmallModel() {
   return model;
 }
 
-std::vector<uint8_t> Written(const Dff::Model& model, Dff::Layout* layout = nullptr) {
+std::vector<uint8_t> Phone3DGeometryWritten(const Dff::Model& model, Dff::Layout* layout = nullptr) {
   std::vector<uint8_t> bytes;
   DffWriter::Write(model, bytes, layout);
   return bytes;
 }
 
-GeometryFault Parse(const std::vector<uint8_t>& bytes, ModelMesh& mesh) {
+GeometryFault Phone3DGeometryParse(const std::vector<uint8_t>& bytes, ModelMesh& mesh) {
   return ParseGeometry(bytes.data(), bytes.size(), mesh);
 }
 
 TEST(HandsetModel, TheBuiltModelReadsBackIntoItsSlotsWithItsDisplayWhereTheCanvasLies) {
-  const std::vector<uint8_t> bytes = Bytes(testsupport::ReadFile(OSTRELLE_ASSET_DIR "/ostrelle-phone-model.dff"));
+  const std::vector<uint8_t> bytes = Phone3DGeometryBytes(testsupport::ReadFile(OSTRELLE_ASSET_DIR "/ostrelle-phone-model.dff"));
   ASSERT_FALSE(bytes.empty()) << "the build writes the model";
   ModelMesh mesh;
   std::vector<std::string> textures;
@@ -132,41 +132,41 @@ const Broken kBroken[] = {
      [] {
        Dff::Model model = SmallModel();
        model.normals = false;
-       return Written(model);
+       return Phone3DGeometryWritten(model);
      },
      GeometryFault::NoNormals},
     {"65536 vertices",
      [] {
        Dff::Model model = SmallModel();
        model.vertices.resize(65536, model.vertices[0]);
-       return Written(model);
+       return Phone3DGeometryWritten(model);
      },
      GeometryFault::VertexCount},
     {"no vertices",
      [] {
        Dff::Model model;
        model.materials = {"op_screen"};
-       return Written(model);
+       return Phone3DGeometryWritten(model);
      },
      GeometryFault::VertexCount},
     {"a material past the names",
      [] {
        Dff::Model model = SmallModel();
        model.triangles[2].material = kSlotCount;
-       return Written(model);
+       return Phone3DGeometryWritten(model);
      },
      GeometryFault::MaterialIndex},
     {"a vertex past the count",
      [] {
        Dff::Model model = SmallModel();
        model.triangles[1].v[1] = static_cast<uint16_t>(model.vertices.size());
-       return Written(model);
+       return Phone3DGeometryWritten(model);
      },
      GeometryFault::VertexIndex},
     {"a chunk overrunning its parent",
      [] {
        Dff::Layout layout;
-       std::vector<uint8_t> bytes = Written(SmallModel(), &layout);
+       std::vector<uint8_t> bytes = Phone3DGeometryWritten(SmallModel(), &layout);
        Patch32(bytes, layout.geometry + 4, Read32(bytes, layout.geometry + 4) + 4);
        return bytes;
      },
@@ -174,7 +174,7 @@ const Broken kBroken[] = {
     {"the file cut in the normals",
      [] {
        Dff::Layout layout;
-       std::vector<uint8_t> bytes = Written(SmallModel(), &layout);
+       std::vector<uint8_t> bytes = Phone3DGeometryWritten(SmallModel(), &layout);
        bytes.resize(bytes.size() / 2);
        return bytes;
      },
@@ -182,7 +182,7 @@ const Broken kBroken[] = {
     {"normals cut short of the count",
      [] {
        Dff::Layout layout;
-       std::vector<uint8_t> bytes = Written(SmallModel(), &layout);
+       std::vector<uint8_t> bytes = Phone3DGeometryWritten(SmallModel(), &layout);
        Patch32(bytes, layout.geometryData + 8, Read32(bytes, layout.geometryData + 8) + 1);
        return bytes;
      },
@@ -191,7 +191,7 @@ const Broken kBroken[] = {
     {"a triangle count wrapping 32 bits",
      [] {
        Dff::Layout layout;
-       std::vector<uint8_t> bytes = Written(SmallModel(), &layout);
+       std::vector<uint8_t> bytes = Phone3DGeometryWritten(SmallModel(), &layout);
        Patch32(bytes, layout.geometryData + 4, 0x20000000);
        return bytes;
      },
@@ -200,7 +200,7 @@ const Broken kBroken[] = {
      [] {
        Dff::Layout layout;
        const Dff::Model model = SmallModel();
-       std::vector<uint8_t> bytes = Written(model, &layout);
+       std::vector<uint8_t> bytes = Phone3DGeometryWritten(model, &layout);
        const uint64_t morph = layout.geometryData + 16 + model.vertices.size() * 8 + model.triangles.size() * 8;
        Patch32(bytes, morph + 16, 0);
        return bytes;
@@ -232,7 +232,7 @@ TEST_P(BrokenStreams, AreRefusedWithNothingKept) {
   const std::vector<uint8_t> bytes = GetParam().make();
   ModelMesh mesh;
   mesh.vertices.resize(3);
-  EXPECT_EQ(Parse(bytes, mesh), GetParam().fault) << Describe(Parse(bytes, mesh));
+  EXPECT_EQ(Phone3DGeometryParse(bytes, mesh), GetParam().fault) << Describe(Phone3DGeometryParse(bytes, mesh));
   EXPECT_TRUE(mesh.vertices.empty());
   for (const auto& slot : mesh.slots) EXPECT_TRUE(slot.empty());
 }
@@ -244,7 +244,7 @@ TEST(HandsetModel, TextureNamesAreMatchedWithoutCaseAndOthersAreDropped) {
   model.materials[kFront] = "OP_FRONT";
   model.materials[kLens] = "sticker";
   ModelMesh mesh;
-  ASSERT_EQ(Parse(Written(model), mesh), GeometryFault::None);
+  ASSERT_EQ(Phone3DGeometryParse(Phone3DGeometryWritten(model), mesh), GeometryFault::None);
   EXPECT_EQ(mesh.slots[kFront], (std::vector<uint16_t>{0, 1, 2})) << "in the order written";
   EXPECT_TRUE(mesh.slots[kLens].empty());
   EXPECT_EQ(mesh.vertices.size(), model.vertices.size());
@@ -255,7 +255,7 @@ TEST(HandsetModel, TextureNamesAreMatchedWithoutCaseAndOthersAreDropped) {
 TEST(HandsetModel, ATextureNameEndsWithItsStringChunk) {
   Dff::Model model = SmallModel();
   model.materials[kBack] = "op_bac";  // "op_bac" and its NUL: two bytes of padding
-  std::vector<uint8_t> bytes = Written(model);
+  std::vector<uint8_t> bytes = Phone3DGeometryWritten(model);
   const std::string written = "op_bac";
   const auto at = std::search(bytes.begin(), bytes.end(), written.begin(), written.end());
   ASSERT_NE(at, bytes.end());
@@ -397,7 +397,7 @@ class GuardedCopy {
 }
 
 // Each kind of damage makes many streams from a whole one.
-struct Damage {
+struct Phone3DGeometryDamage {
   const char* name;
   std::function<std::vector<std::vector<uint8_t>>(const std::vector<uint8_t>&)> variants;
 };
@@ -412,7 +412,7 @@ std::vector<std::vector<uint8_t>> EveryWord(const std::vector<uint8_t>& whole, u
   return out;
 }
 
-const Damage kDamage[] = {
+const Phone3DGeometryDamage kDamage[] = {
     {"cut at every length",
      [](const std::vector<uint8_t>& whole) {
        std::vector<std::vector<uint8_t>> out;
@@ -435,10 +435,10 @@ const Damage kDamage[] = {
      }},
 };
 
-class DamagedStreams : public ::testing::TestWithParam<Damage> {};
+class DamagedStreams : public ::testing::TestWithParam<Phone3DGeometryDamage> {};
 
 TEST_P(DamagedStreams, AreReadInsideTheirBytesAndNeverYieldABadIndex) {
-  const std::vector<uint8_t> whole = Written(SmallModel());
+  const std::vector<uint8_t> whole = Phone3DGeometryWritten(SmallModel());
   ASSERT_TRUE(ReadSafely(whole));
   const std::vector<std::vector<uint8_t>> variants = GetParam().variants(whole);
   ASSERT_FALSE(variants.empty());
@@ -451,7 +451,7 @@ TEST_P(DamagedStreams, AreReadInsideTheirBytesAndNeverYieldABadIndex) {
   EXPECT_GT(refused, 0u) << "the damage reaches the reader";
 }
 
-INSTANTIATE_TEST_SUITE_P(HandsetModel, DamagedStreams, ::testing::ValuesIn(kDamage), testsupport::RowName<Damage>);
+INSTANTIATE_TEST_SUITE_P(HandsetModel, DamagedStreams, ::testing::ValuesIn(kDamage), testsupport::RowName<Phone3DGeometryDamage>);
 
 // The generated model with a few bytes of it overwritten at random (the same bytes every
 // run): thousands of streams, none read past its end or into a bad index.

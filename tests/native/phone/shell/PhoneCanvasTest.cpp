@@ -25,7 +25,7 @@ using testsupport::TempDir;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPhoneCanvasPi = 3.14159265f;
 
 struct CanvasGame {
   TempDir dir;
@@ -38,7 +38,7 @@ struct CanvasGame {
   std::vector<sim::DrawItem> Items() { return game.Draw().List().items; }
 };
 
-std::vector<float> Corners(const sim::DrawItem& item, int count) {
+std::vector<float> PhoneCanvasCorners(const sim::DrawItem& item, int count) {
   std::vector<float> corners;
   for (int i = 0; i < count; ++i) {
     corners.push_back(item.x[i]);
@@ -64,14 +64,14 @@ TEST(Canvas, TheBandCutsAFillToTheRowsItLetsThrough) {
   PhoneCanvas::FillRect(0, 250, 10, 100, 0xFF102030);  // 250 .. 300
   const std::vector<sim::DrawItem> items = g.Items();
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(Corners(items[0], 2), (std::vector<float>{10, 220, 30, 320}));
-  EXPECT_EQ(Corners(items[1], 2), (std::vector<float>{10, 520, 30, 620}));
+  EXPECT_EQ(PhoneCanvasCorners(items[0], 2), (std::vector<float>{10, 220, 30, 320}));
+  EXPECT_EQ(PhoneCanvasCorners(items[1], 2), (std::vector<float>{10, 520, 30, 620}));
   // With the band off the bounds are kept but nothing is cut; a fill of no height is nothing.
   PhoneCanvas::ClearClip();
   PhoneCanvas::FillRect(0, 310, 10, 50, 0xFF102030);
   PhoneCanvas::FillRect(0, 10, 10, 0, 0xFF102030);
   ASSERT_EQ(g.Items().size(), 3u);
-  EXPECT_EQ(Corners(g.Items()[2], 2), (std::vector<float>{10, 640, 30, 740}));
+  EXPECT_EQ(PhoneCanvasCorners(g.Items()[2], 2), (std::vector<float>{10, 640, 30, 740}));
 }
 
 TEST(Canvas, ACutGradientKeepsTheColoursTheWholeHasAtItsEdges) {
@@ -118,10 +118,10 @@ TEST(Canvas, AnOutlineIsFourFillsInsideTheRectangle) {
   PhoneCanvas::OutlineRect(0, 0, 100, 50, 2, 0xFFFFFFFF);
   const std::vector<sim::DrawItem> items = g.Items();
   ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(Corners(items[0], 2), (std::vector<float>{0, 0, 100, 2}));
-  EXPECT_EQ(Corners(items[1], 2), (std::vector<float>{0, 48, 100, 50}));
-  EXPECT_EQ(Corners(items[2], 2), (std::vector<float>{0, 2, 2, 48}));
-  EXPECT_EQ(Corners(items[3], 2), (std::vector<float>{98, 2, 100, 48}));
+  EXPECT_EQ(PhoneCanvasCorners(items[0], 2), (std::vector<float>{0, 0, 100, 2}));
+  EXPECT_EQ(PhoneCanvasCorners(items[1], 2), (std::vector<float>{0, 48, 100, 50}));
+  EXPECT_EQ(PhoneCanvasCorners(items[2], 2), (std::vector<float>{0, 2, 2, 48}));
+  EXPECT_EQ(PhoneCanvasCorners(items[3], 2), (std::vector<float>{98, 2, 100, 48}));
 }
 
 TEST(Canvas, ALineOfTextIsDrawnOnlyWhenTheBandHoldsAllOfIt) {
@@ -272,7 +272,7 @@ TEST_P(CutSprites, ShowWhatTheUncutSpriteShowsThere) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].op, sim::DrawOp::Sprite);
     EXPECT_STREQ(items[0].textureName, "white");
-    EXPECT_EQ(Corners(items[0], 2), c.corners);
+    EXPECT_EQ(PhoneCanvasCorners(items[0], 2), c.corners);
     EXPECT_EQ(items[0].colour, 0x80FFFFFFu);
     EXPECT_EQ(items[0].scissorOn, c.clipped);
     if (c.clipped) {
@@ -285,19 +285,19 @@ TEST_P(CutSprites, ShowWhatTheUncutSpriteShowsThere) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CutSprites, ::testing::ValuesIn(kCutSprites), testsupport::RowName<CutSprite>);
 
-struct Bar {
+struct PhoneCanvasBar {
   const char* name;
   float angle;
   std::vector<float> corners;  // in points: the texture's bottom-left, bottom-right, top-left, top-right
 };
 
-const Bar kBars[] = {
+const PhoneCanvasBar kBars[] = {
     {"pointing up", 0, {98, 110, 102, 110, 98, 50, 102, 50}},
-    {"a quarter turn clockwise points right", kPi / 2, {90, 98, 90, 102, 150, 98, 150, 102}},
-    {"half a turn points down", kPi, {102, 90, 98, 90, 102, 150, 98, 150}},
+    {"a quarter turn clockwise points right", kPhoneCanvasPi / 2, {90, 98, 90, 102, 150, 98, 150, 102}},
+    {"half a turn points down", kPhoneCanvasPi, {102, 90, 98, 90, 102, 150, 98, 150}},
 };
 
-class RotatedBar : public ::testing::TestWithParam<Bar> {};
+class RotatedBar : public ::testing::TestWithParam<PhoneCanvasBar> {};
 
 TEST_P(RotatedBar, RunsFromBehindThePointToAheadOfItAcrossItsThickness) {
   IN_RESET_PROCESS([] {
@@ -310,40 +310,40 @@ TEST_P(RotatedBar, RunsFromBehindThePointToAheadOfItAcrossItsThickness) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].op, sim::DrawOp::Quad);
     EXPECT_STREQ(items[0].textureName, "white");
-    const std::vector<float> corners = Corners(items[0], 4);
+    const std::vector<float> corners = PhoneCanvasCorners(items[0], 4);
     for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(corners[i], GetParam().corners[i], 1e-4) << "corner value " << i;
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RotatedBar, ::testing::ValuesIn(kBars), testsupport::RowName<Bar>);
+INSTANTIATE_TEST_SUITE_P(Table, RotatedBar, ::testing::ValuesIn(kBars), testsupport::RowName<PhoneCanvasBar>);
 
 // [SECTION] The pointer
 
 // One frame's input, in canvas points (the canvas maps them from pixels).
-struct Input {
+struct PhoneCanvasInput {
   float x, y;
   bool held = false, down = false, up = false;
   int wheel = 0;
 };
-Input Press(float x, float y) { return {x, y, true, true, false, 0}; }
-Input Hold(float x, float y) { return {x, y, true, false, false, 0}; }
-Input Release(float x, float y) { return {x, y, false, false, true, 0}; }
-Input Idle(float x, float y, int wheel = 0) { return {x, y, false, false, false, wheel}; }
+PhoneCanvasInput PhoneCanvasPress(float x, float y) { return {x, y, true, true, false, 0}; }
+PhoneCanvasInput PhoneCanvasHold(float x, float y) { return {x, y, true, false, false, 0}; }
+PhoneCanvasInput PhoneCanvasRelease(float x, float y) { return {x, y, false, false, true, 0}; }
+PhoneCanvasInput PhoneCanvasIdle(float x, float y, int wheel = 0) { return {x, y, false, false, false, wheel}; }
 
 // Origin (100, 50), 2 pixels a point: the input is handed over in pixels as the HUD does.
-void Play(const std::vector<Input>& frames) {
+void PhoneCanvasPlay(const std::vector<PhoneCanvasInput>& frames) {
   PhoneCanvas::SetTransform(100, 50, 2);
   PhoneCanvas::ClearClip();
   PhoneCanvas::ResetPointer();
   PhoneCanvas::UpdatePointer(-10000, -10000, false, false, false, 0);  // a quiet frame first
-  for (const Input& f : frames) {
+  for (const PhoneCanvasInput& f : frames) {
     PhoneCanvas::UpdatePointer(100 + f.x * 2, 50 + f.y * 2, f.held, f.down, f.up, f.wheel);
   }
 }
 
 struct PointerCase {
   const char* name;
-  std::vector<Input> frames;
+  std::vector<PhoneCanvasInput> frames;
   bool clicked = false;
   float clickX = 0, clickY = 0;
   bool dragging = false;
@@ -352,27 +352,27 @@ struct PointerCase {
 
 const PointerCase kPointerCases[] = {
     {"a press and release within one frame is a click", {{10, 20, false, true, true}}, true, 10, 20},
-    {"a press held still is a click where it began", {Press(10, 20), Hold(10, 20), Release(10, 20)}, true, 10, 20},
+    {"a press held still is a click where it began", {PhoneCanvasPress(10, 20), PhoneCanvasHold(10, 20), PhoneCanvasRelease(10, 20)}, true, 10, 20},
     {"seven points away while held is still a click at the press",
-     {Press(10, 20), Hold(17, 20), Hold(10, 27), Release(17, 20)},
+     {PhoneCanvasPress(10, 20), PhoneCanvasHold(17, 20), PhoneCanvasHold(10, 27), PhoneCanvasRelease(17, 20)},
      true, 10, 20},
-    {"more than seven points away while held is a drag", {Press(10, 20), Hold(10, 27.5f)}, false, 0, 0, true, 0, -7.5f},
-    {"a drag let go is no click", {Press(10, 20), Hold(10, 28), Release(10, 28)}},
-    {"a move seen only in the frame of the release does not count", {Press(10, 20), Release(60, 90)}, true, 10, 20},
-    {"each drag frame reports its own movement", {Press(10, 100), Hold(10, 90), Hold(15, 80)}, false, 0, 0, true, -5,
+    {"more than seven points away while held is a drag", {PhoneCanvasPress(10, 20), PhoneCanvasHold(10, 27.5f)}, false, 0, 0, true, 0, -7.5f},
+    {"a drag let go is no click", {PhoneCanvasPress(10, 20), PhoneCanvasHold(10, 28), PhoneCanvasRelease(10, 28)}},
+    {"a move seen only in the frame of the release does not count", {PhoneCanvasPress(10, 20), PhoneCanvasRelease(60, 90)}, true, 10, 20},
+    {"each drag frame reports its own movement", {PhoneCanvasPress(10, 100), PhoneCanvasHold(10, 90), PhoneCanvasHold(15, 80)}, false, 0, 0, true, -5,
      10},
-    {"one wheel step away from the player scrolls 44 points towards the top", {Idle(10, 10, 1)}, false, 0, 0, false, 0,
+    {"one wheel step away from the player scrolls 44 points towards the top", {PhoneCanvasIdle(10, 10, 1)}, false, 0, 0, false, 0,
      -44},
-    {"the wheel adds to a drag", {Press(10, 100), Hold(10, 90), {10, 90, true, false, false, -1}}, false, 0, 0, true, 0,
+    {"the wheel adds to a drag", {PhoneCanvasPress(10, 100), PhoneCanvasHold(10, 90), {10, 90, true, false, false, -1}}, false, 0, 0, true, 0,
      44},
-    {"without a press the pointer only moves", {Idle(50, 60)}},
+    {"without a press the pointer only moves", {PhoneCanvasIdle(50, 60)}},
 };
 
 class PointerFrames : public ::testing::TestWithParam<PointerCase> {};
 
 TEST_P(PointerFrames, EndInThisState) {
   const PointerCase& c = GetParam();
-  Play(c.frames);
+  PhoneCanvasPlay(c.frames);
   const PointerState& p = PhoneCanvas::Pointer();
   EXPECT_FLOAT_EQ(PhoneCanvas::PointerX(), c.frames.back().x);
   EXPECT_FLOAT_EQ(PhoneCanvas::PointerY(), c.frames.back().y);
@@ -389,14 +389,14 @@ TEST_P(PointerFrames, EndInThisState) {
 INSTANTIATE_TEST_SUITE_P(Table, PointerFrames, ::testing::ValuesIn(kPointerCases), testsupport::RowName<PointerCase>);
 
 TEST(PointerHits, OnlyTheFirstOfTwoOverlappingRectanglesTakesTheClick) {
-  Play({Press(50, 50), Release(50, 50)});
+  PhoneCanvasPlay({PhoneCanvasPress(50, 50), PhoneCanvasRelease(50, 50)});
   EXPECT_TRUE(PhoneCanvas::Clicked({40, 40, 20, 20}));
   EXPECT_FALSE(PhoneCanvas::Clicked({0, 0, 100, 100}));
   EXPECT_FALSE(PhoneCanvas::ClickPending());
 }
 
 TEST(PointerHits, AClickLandsWhereThePressBeganAndAtTellsWhere) {
-  Play({Press(10, 20), Release(60, 90)});
+  PhoneCanvasPlay({PhoneCanvasPress(10, 20), PhoneCanvasRelease(60, 90)});
   EXPECT_FALSE(PhoneCanvas::ClickedIn(55, 85, 10, 10));  // where it was let go
   float x = 0, y = 0;
   EXPECT_FALSE(PhoneCanvas::ClickedAt({0, 0, 10, 20}, x, y));  // right and bottom edges are outside
@@ -407,19 +407,19 @@ TEST(PointerHits, AClickLandsWhereThePressBeganAndAtTellsWhere) {
 
 TEST(PointerHits, APressShowsWhileHeldOnItsRectangleAndNotOnceItDrags) {
   const CanvasRect button{0, 0, 40, 40};
-  Play({Press(10, 10), Hold(12, 12)});
+  PhoneCanvasPlay({PhoneCanvasPress(10, 10), PhoneCanvasHold(12, 12)});
   EXPECT_TRUE(PhoneCanvas::IsPressed(button));
-  Play({Press(10, 10), Hold(45, 10)});  // dragged off it
+  PhoneCanvasPlay({PhoneCanvasPress(10, 10), PhoneCanvasHold(45, 10)});  // dragged off it
   EXPECT_FALSE(PhoneCanvas::IsPressed(button));
-  Play({Press(50, 10), Hold(46, 10)});  // began beside it, held on it
+  PhoneCanvasPlay({PhoneCanvasPress(50, 10), PhoneCanvasHold(46, 10)});  // began beside it, held on it
   EXPECT_FALSE(PhoneCanvas::IsPressed({45, 0, 4, 40}));
 }
 
 TEST(PointerHits, WithTheBandOnAClickOutsideItHitsNothing) {
-  Play({Press(10, 350), Release(10, 350)});
+  PhoneCanvasPlay({PhoneCanvasPress(10, 350), PhoneCanvasRelease(10, 350)});
   PhoneCanvas::SetClipBand(100, 300);
   EXPECT_FALSE(PhoneCanvas::Clicked({0, 0, 320, 480}));
-  Play({Press(10, 200), Hold(10, 200)});
+  PhoneCanvasPlay({PhoneCanvasPress(10, 200), PhoneCanvasHold(10, 200)});
   PhoneCanvas::SetClipBand(100, 300);
   EXPECT_TRUE(PhoneCanvas::IsPressed({0, 0, 320, 480}));
   PhoneCanvas::SetClipBand(250, 300);
@@ -428,13 +428,13 @@ TEST(PointerHits, WithTheBandOnAClickOutsideItHitsNothing) {
 }
 
 TEST(PointerHits, BlockedInputHidesEverythingUntilTheNextUpdate) {
-  Play({Press(10, 100), Hold(10, 80), Release(10, 80)});
-  Play({Press(10, 20), Release(10, 20)});
+  PhoneCanvasPlay({PhoneCanvasPress(10, 100), PhoneCanvasHold(10, 80), PhoneCanvasRelease(10, 80)});
+  PhoneCanvasPlay({PhoneCanvasPress(10, 20), PhoneCanvasRelease(10, 20)});
   PhoneCanvas::BlockInput();
   EXPECT_FALSE(PhoneCanvas::ClickPending());
   EXPECT_FALSE(PhoneCanvas::Clicked({0, 0, 320, 480}));
   EXPECT_FALSE(PhoneCanvas::IsPressed({0, 0, 320, 480}));
-  Play({Press(10, 100), Hold(10, 80)});
+  PhoneCanvasPlay({PhoneCanvasPress(10, 100), PhoneCanvasHold(10, 80)});
   PhoneCanvas::BlockInput();
   EXPECT_FALSE(PhoneCanvas::IsDragging());
   EXPECT_EQ(PhoneCanvas::ScrollY(), 0.0f);
@@ -443,7 +443,7 @@ TEST(PointerHits, BlockedInputHidesEverythingUntilTheNextUpdate) {
 }
 
 TEST(PointerHits, AfterAResetNothingIsHitAndNothingScrolls) {
-  Play({Press(10, 100), Hold(10, 80)});
+  PhoneCanvasPlay({PhoneCanvasPress(10, 100), PhoneCanvasHold(10, 80)});
   PhoneCanvas::ResetPointer();
   EXPECT_FALSE(PhoneCanvas::IsPressed({-20000, -20000, 40000, 40000}));
   EXPECT_FALSE(PhoneCanvas::Clicked({-20000, -20000, 40000, 40000}));

@@ -343,20 +343,20 @@ TEST_P(WrapLines, BreakAtBlanksAndNewlines) {
 
 INSTANTIATE_TEST_SUITE_P(Table, WrapLines, ::testing::ValuesIn(kWraps), testsupport::RowName<Wrap>);
 
-struct Cut {
+struct PhoneDrawCut {
   const char* name;
   std::string text;
   float width;
   std::string shown;
 };
 
-const Cut kCuts[] = {
+const PhoneDrawCut kCuts[] = {
     {"a text that fits is unchanged", "aaaa", 38, "aaaa"},
     {"one that does not keeps what fits before the dots", "aaaaaa", 43.5f, "aaa..."},
     {"with no room for a character only the dots are left", "aaaa", 10, "..."},
 };
 
-class Ellipsize : public ::testing::TestWithParam<Cut> {};
+class Ellipsize : public ::testing::TestWithParam<PhoneDrawCut> {};
 
 TEST_P(Ellipsize, CutsWithDots) {
   KitGame g;
@@ -366,7 +366,7 @@ TEST_P(Ellipsize, CutsWithDots) {
   EXPECT_EQ(kept, GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Ellipsize, ::testing::ValuesIn(kCuts), testsupport::RowName<Cut>);
+INSTANTIATE_TEST_SUITE_P(Table, Ellipsize, ::testing::ValuesIn(kCuts), testsupport::RowName<PhoneDrawCut>);
 
 // [SECTION] Textures from pixels
 
@@ -388,13 +388,13 @@ TEST(TextureFromPixels, CopiesEachRowAtTheRastersOwnStrideAndFiltersLinearlyClam
   EXPECT_TRUE(g.game.Faults().empty());
 }
 
-struct Refusal {
+struct PhoneDrawRefusal {
   const char* name;
   void (*arrange)(sim::SimTextures&);
   std::string line;
 };
 
-const Refusal kRefusals[] = {
+const PhoneDrawRefusal kPhoneDrawRefusals[] = {
     {"no raster", [](sim::SimTextures& t) { t.FailNextRasterCreate(); }, "sprite: no raster of 3 x 2 for a texture"},
     {"a raster that will not lock leaves no raster behind", [](sim::SimTextures& t) { t.FailNextRasterLock(); },
      "sprite: the 3 x 2 raster could not be locked - no texture"},
@@ -402,7 +402,7 @@ const Refusal kRefusals[] = {
      "sprite: no texture on the 3 x 2 raster"},
 };
 
-class TextureRefusal : public ::testing::TestWithParam<Refusal> {};
+class TextureRefusal : public ::testing::TestWithParam<PhoneDrawRefusal> {};
 
 TEST_P(TextureRefusal, IsNoTextureAndOneLine) {
   IN_RESET_PROCESS([] {
@@ -417,7 +417,7 @@ TEST_P(TextureRefusal, IsNoTextureAndOneLine) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextureRefusal, ::testing::ValuesIn(kRefusals), testsupport::RowName<Refusal>);
+INSTANTIATE_TEST_SUITE_P(Table, TextureRefusal, ::testing::ValuesIn(kPhoneDrawRefusals), testsupport::RowName<PhoneDrawRefusal>);
 
 // [SECTION] Texture slots
 

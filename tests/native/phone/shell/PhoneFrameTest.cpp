@@ -23,7 +23,6 @@
 // initializer leaves to their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-using testsupport::At;
 using testsupport::LinesBeginning;
 using testsupport::LogHasInOrder;
 using testsupport::Phone;
@@ -42,7 +41,7 @@ struct Rule {
   std::string settings;
   std::function<void(sim::SimGame&)> arrange;  // before the plug-in is loaded
   std::string script;                          // the player's input
-  std::vector<At> at;
+  std::vector<testsupport::At> at;
   uint64_t frames = 10;
   Phone phone = Phone::Away;
   std::vector<std::string> lines;   // lines of the log, in this order

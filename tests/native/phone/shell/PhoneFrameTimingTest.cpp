@@ -18,7 +18,6 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-using testsupport::At;
 using testsupport::LinesBeginning;
 using testsupport::LogHasInOrder;
 using testsupport::PhoneSession;
@@ -33,7 +32,7 @@ struct Timing {
   std::string settings;
   std::string store;  // the data file in the user folder before the start, when not empty
   bool masts = false;  // a signal grid beside the game: masts everywhere, so the game decides
-  std::vector<At> at;
+  std::vector<testsupport::At> at;
   uint64_t frames = 10;
   std::function<void(PhoneSession&)> check;
 };
@@ -68,7 +67,7 @@ std::function<void(sim::SimGame&)> Radio() {
   };
 }
 
-std::function<void(sim::SimGame&)> Power(bool on) {
+std::function<void(sim::SimGame&)> PhoneFrameTimingPower(bool on) {
   return [on](sim::SimGame&) { PhoneStore::Get().power = on; };
 }
 
@@ -100,7 +99,7 @@ std::function<void(sim::SimGame&)> KnockedOutOfThePhone() {
   return [](sim::SimGame& g) { g.CharAnimations().Stop(); };
 }
 
-int Count(const std::vector<std::string>& texts, const std::string& text) {
+int PhoneFrameTimingCount(const std::vector<std::string>& texts, const std::string& text) {
   return static_cast<int>(std::count(texts.begin(), texts.end(), text));
 }
 
@@ -211,7 +210,7 @@ const Timing kTimings[] = {
      .check =
          [](PhoneSession& s) {
            EXPECT_TRUE(g_phone.atEar);
-           EXPECT_EQ(Count(s.game.Script().Texts(), "0729(1, 1)"), 1);
+           EXPECT_EQ(PhoneFrameTimingCount(s.game.Script().Texts(), "0729(1, 1)"), 1);
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: to the ear"), 1);
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone"), 0);
          }},
@@ -229,7 +228,7 @@ const Timing kTimings[] = {
      .check =
          [](PhoneSession& s) {
            EXPECT_FALSE(g_phone.atEar);
-           EXPECT_EQ(Count(s.game.Script().Texts(), "0729(1, 0)"), 1);
+           EXPECT_EQ(PhoneFrameTimingCount(s.game.Script().Texts(), "0729(1, 0)"), 1);
            EXPECT_TRUE(LogHasInOrder(s.Log(), {"phone: to the ear", "phone: away from the ear"}));
            const PoseRecord& pose = PhonePose::Pose();
            EXPECT_EQ(pose.usedAnimations, (std::vector<std::string>{"phone_talk", "phone_in"}));
@@ -244,7 +243,7 @@ const Timing kTimings[] = {
          [](PhoneSession& s) {
            EXPECT_TRUE(g_phone.atEar);
            EXPECT_EQ(s.game.CharAnimations().Playing(), "phone_talk");
-           EXPECT_EQ(Count(s.game.Script().Texts(), "0729(1, 1)"), 1);
+           EXPECT_EQ(PhoneFrameTimingCount(s.game.Script().Texts(), "0729(1, 1)"), 1);
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone"), 0);
          }},
     {.name = "the phone lost from the ear is put back after 1.2 s",
@@ -253,7 +252,7 @@ const Timing kTimings[] = {
      .check =
          [](PhoneSession& s) {
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone from his ear mid-call - putting it back"), 1);
-           EXPECT_EQ(Count(s.game.Script().Texts(), "0729(1, 1)"), 2);
+           EXPECT_EQ(PhoneFrameTimingCount(s.game.Script().Texts(), "0729(1, 1)"), 2);
            EXPECT_EQ(s.game.CharAnimations().Playing(), "phone_in") << "the game raises the phone again";
          }},
     {.name = "the phone lost from the ear is not put back before 1.2 s",
@@ -262,7 +261,7 @@ const Timing kTimings[] = {
      .check =
          [](PhoneSession& s) {
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: CJ lost the phone"), 0);
-           EXPECT_EQ(Count(s.game.Script().Texts(), "0729(1, 1)"), 1);
+           EXPECT_EQ(PhoneFrameTimingCount(s.game.Script().Texts(), "0729(1, 1)"), 1);
          }},
     {.name = "in the air CJ is not given the phone back",
      .at = {{5, Call(CallState::Connected)}, {5, Answer(HostOpcode::IsCharInAir, true)}, {20, KnockedOutOfThePhone()}},
@@ -326,7 +325,7 @@ const Timing kTimings[] = {
            EXPECT_EQ(s.game.Audio().RadioStops(), 1);
          }},
     {.name = "a phone switched off has the radio stopped",
-     .at = {{5, Radio()}, {10, Power(false)}},
+     .at = {{5, Radio()}, {10, PhoneFrameTimingPower(false)}},
      .frames = 12,
      .check = [](PhoneSession& s) { EXPECT_EQ(s.game.Audio().RadioStops(), 1); }},
     {.name = "a call pauses the radio and its end starts it again",
@@ -341,7 +340,7 @@ const Timing kTimings[] = {
            EXPECT_EQ(LinesBeginning(s.Log(), "phone: radio station 3 started"), 1);
          }},
     {.name = "switched off during the call the radio stays silent after it",
-     .at = {{5, Radio()}, {10, Call(CallState::Connected)}, {15, Power(false)}, {20, HangUp()}},
+     .at = {{5, Radio()}, {10, Call(CallState::Connected)}, {15, PhoneFrameTimingPower(false)}, {20, HangUp()}},
      .frames = 22,
      .check =
          [](PhoneSession& s) {

@@ -15,12 +15,11 @@
 #include "phone/shell/SampleScreen.h"
 #include "tests/native/phone/shell/PhoneSession.h"
 
-using testsupport::At;
 using testsupport::PhoneSession;
 
 namespace {
 
-std::vector<std::string> Texts(sim::SimGame& game) {
+std::vector<std::string> PhoneHudTexts(sim::SimGame& game) {
   const sim::DisplayList list = game.Draw().List();
   std::vector<std::string> texts;
   for (const sim::DrawItem& item : list.items) {
@@ -55,8 +54,8 @@ TEST(PhoneHud, DrawsTheHandsetAndTheRoutedScreenWhileThePhoneIsOut) {
     EXPECT_TRUE(Has(sprites, "glow"));
     EXPECT_TRUE(Has(sprites, "body"));
     EXPECT_TRUE(Has(sprites, "cursor"));
-    EXPECT_TRUE(Has(Texts(s.game), "Draw kit"));
-    EXPECT_TRUE(Has(Texts(s.game), "Taps: 0"));
+    EXPECT_TRUE(Has(PhoneHudTexts(s.game), "Draw kit"));
+    EXPECT_TRUE(Has(PhoneHudTexts(s.game), "Taps: 0"));
     // The canvas lies on the handset's screen: at 1080 pixels high the handset is 469 wide.
     EXPECT_NEAR(PhoneCanvas::Scale(), 0.8372f * 0.78f * 1080 / 1.79458f / 320, 1e-4);
     // Put away, it slides down out of view, then nothing is drawn.
@@ -82,9 +81,9 @@ TEST(PhoneHud, AClickOnTheScreensButtonLandsThere) {
     };
     s.PlayTo(36, {{30, cursorAt(239, 405)}});
     EXPECT_FLOAT_EQ(PhoneCanvas::PointerX(), 239);
-    EXPECT_TRUE(Has(Texts(s.game), "Taps: 1"));
+    EXPECT_TRUE(Has(PhoneHudTexts(s.game), "Taps: 1"));
     s.PlayTo(44, {{38, cursorAt(100, 405)}});
-    EXPECT_TRUE(Has(Texts(s.game), "Taps: 1"));
+    EXPECT_TRUE(Has(PhoneHudTexts(s.game), "Taps: 1"));
   });
 }
 

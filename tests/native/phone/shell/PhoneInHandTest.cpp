@@ -30,7 +30,6 @@
 #include "tests/native/phone/shell/PhoneSession.h"
 #include "tests/native/phone/shell/WidgetFixtures.h"
 
-using testsupport::At;
 using testsupport::CheckedGame;
 using testsupport::PhoneSession;
 
@@ -95,7 +94,7 @@ struct HoldCase {
   const char* name;
   std::function<void(sim::SimGame&)> arrange;  // before the plug-in loads
   std::string script;
-  std::vector<At> at;
+  std::vector<testsupport::At> at;
   uint64_t frames;
   bool held;
   int32_t activeSlot;
@@ -178,7 +177,7 @@ TEST(PhoneWeapon, IsGivenOnceWithOneRoundAfterItsModelLoads) {
 
 // Where a point of the model lands in the hand bone's space: the pre-concatenated steps act
 // on the point last first, as a row vector through their product.
-std::array<float, 3> Place(const PhoneModel::MatrixStep* steps, int count, std::array<float, 3> p) {
+std::array<float, 3> PhoneInHandPlace(const PhoneModel::MatrixStep* steps, int count, std::array<float, 3> p) {
   for (int i = count - 1; i >= 0; --i) {
     const PhoneModel::MatrixStep& step = steps[i];
     if (!step.rotate) {
@@ -218,7 +217,7 @@ TEST(HandMatrix, OffsetThenTurnsThenAHalfTurnAboutTheLongAxisThroughItsCentre) {
     PhoneModel::MatrixStep steps[PhoneModel::kMaxMatrixSteps];
     const int count = PhoneModel::HandMatrixSteps(c.turn, {1, 2, 3}, c.flip, 1, centre, steps);
     ASSERT_EQ(count, c.steps);
-    const std::array<float, 3> placed = Place(steps, count, c.point);
+    const std::array<float, 3> placed = PhoneInHandPlace(steps, count, c.point);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(placed[k], c.expected[k], 1e-5f) << k;
   }
 }
@@ -425,7 +424,7 @@ TEST(HandHeldModel, NoCameraNoReflections) {
   });
 }
 
-std::vector<std::string> Without(std::vector<std::string> calls, const char* prefix) {
+std::vector<std::string> PhoneInHandWithout(std::vector<std::string> calls, const char* prefix) {
   std::erase_if(calls, [prefix](const std::string& call) { return call.rfind(prefix, 0) == 0; });
   return calls;
 }
@@ -463,7 +462,7 @@ TEST(HandHeldModel, NothingIsDrawnWithoutTheEnginesCameraOrTheHandBone) {
       GiveCjAHand(g.game, !camera);
       if (!camera) g.game.RenderWare().SetEngineCamera(0);
       EXPECT_FALSE(PhoneModel::DrawInHand(g.game.World().PlayerPed(), {}, {}, false));
-      EXPECT_TRUE(Without(g.game.RenderWare().RenderCalls(), "Translate").empty());
+      EXPECT_TRUE(PhoneInHandWithout(g.game.RenderWare().RenderCalls(), "Translate").empty());
     });
   }
 }

@@ -20,7 +20,6 @@
 #include "tests/native/phone/shell/PhoneSession.h"
 #include "tests/native/phone/shell/RouterFixtures.h"
 
-using testsupport::At;
 using testsupport::LinesBeginning;
 using testsupport::PhoneSession;
 using testsupport::RouterGame;

@@ -29,9 +29,6 @@
 
 using testsupport::FindRect;
 using testsupport::FindText;
-using testsupport::Hold;
-using testsupport::Press;
-using testsupport::Release;
 using testsupport::Tap;
 using testsupport::WidgetGame;
 
@@ -56,15 +53,15 @@ TEST(KineticScroll, PastTheTopTheListFollowsAtResistanceAndSpringsBackToRestExac
   IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 500;
-    ListFrame(w, Press(100, 200));
+    ListFrame(w, testsupport::Press(100, 200));
     // The first move that makes a drag takes the list along whole: it is still at its top.
-    ListFrame(w, Hold(100, 210));
+    ListFrame(w, testsupport::Hold(100, 210));
     EXPECT_FLOAT_EQ(Offset(), -10);
     // Past the top the list follows 0.45 of the pointer.
-    EXPECT_FLOAT_EQ(ListFrame(w, Hold(100, 230)), kTop + 19);
+    EXPECT_FLOAT_EQ(ListFrame(w, testsupport::Hold(100, 230)), kTop + 19);
     EXPECT_FLOAT_EQ(Offset(), -19);
     // Let go, it springs back and comes to rest at 0 exactly, never past it.
-    ListFrame(w, Release(100, 230));
+    ListFrame(w, testsupport::Release(100, 230));
     EXPECT_LT(Offset(), 0);
     int frames = 1;
     while (Offset() != 0 && frames < 30) {
@@ -137,10 +134,10 @@ TEST_P(RubberBand, StopsAt90PointsPastTheEnd) {
     g_phone.scrollLimit[g_phone.screen] = 500;
     Offset() = b.start;
     float y = 240;
-    ListFrame(w, Press(100, y));
+    ListFrame(w, testsupport::Press(100, y));
     for (int i = 0; i < 60; ++i) {
       y += b.pointerStep;
-      ListFrame(w, Hold(100, y));
+      ListFrame(w, testsupport::Hold(100, y));
       EXPECT_LE(std::fabs(Offset() - b.start), 90.0f);
     }
     EXPECT_FLOAT_EQ(Offset(), b.limit);
@@ -154,13 +151,13 @@ TEST(KineticScroll, AFlungListCoastsAfterTheReleaseAndStopsWithinItsEnds) {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 2000;
     Offset() = 200;
-    ListFrame(w, Press(100, 300));
-    ListFrame(w, Hold(100, 290));
-    ListFrame(w, Hold(100, 250));
+    ListFrame(w, testsupport::Press(100, 300));
+    ListFrame(w, testsupport::Hold(100, 290));
+    ListFrame(w, testsupport::Hold(100, 250));
     // Each drag frame's speed is averaged in: 0.5 x 40 x 30 + 0.5 x (0.5 x 10 x 30).
     EXPECT_FLOAT_EQ(Velocity(), 675);
     EXPECT_FLOAT_EQ(Offset(), 250);
-    ListFrame(w, Release(100, 250));
+    ListFrame(w, testsupport::Release(100, 250));
     EXPECT_NEAR(Offset(), 250 + 675.0f / 30, 1e-3);
     for (int i = 0; i < 60; ++i) ListFrame(w);
     EXPECT_EQ(Velocity(), 0.0f);
@@ -191,13 +188,13 @@ TEST(KineticScroll, EachScreenKeepsItsOwnPlaceAndTheListIsCutToTheBand) {
 // [SECTION] The scroll bar
 
 // The bar's two rectangles at x 314 and 314.5, or nulls.
-struct Bar {
+struct PhoneUiBar {
   const sim::DrawItem* dark = nullptr;
   const sim::DrawItem* light = nullptr;
 };
 
-Bar FindBar(const sim::DisplayList& list) {
-  Bar bar;
+PhoneUiBar FindBar(const sim::DisplayList& list) {
+  PhoneUiBar bar;
   for (const sim::DrawItem& item : list.items) {
     if (item.op != sim::DrawOp::Rect) continue;
     if (testsupport::Near(item.x[0], 314) && testsupport::Near(item.x[1], 317.5f)) bar.dark = &item;
@@ -251,7 +248,7 @@ TEST_P(ScrollBar, ShowsWhileTheListMoves) {
     w.Frame({}, c.afterMs);
     PhoneUi::ScrollArea(kTop, kBottom, c.content);
     const sim::DisplayList list = w.List();
-    const Bar bar = FindBar(list);
+    const PhoneUiBar bar = FindBar(list);
     ASSERT_EQ(bar.dark != nullptr, c.shown);
     ASSERT_EQ(bar.light != nullptr, c.shown);
     if (!c.shown) return;
@@ -499,15 +496,15 @@ TEST(NavBar, TheTitleIsCutShorterBesideButtons) {
   });
 }
 
-const PhoneUi::Tab kTabs[4] = {{"g_world", "World"}, {"g_alarm", "Alarm"}, {"g_call", "Call"}, {"g_back", "Back"}};
+const PhoneUi::Tab kPhoneUiTabs[4] = {{"g_world", "World"}, {"g_alarm", "Alarm"}, {"g_call", "Call"}, {"g_back", "Back"}};
 
-struct TabCase {
+struct PhoneUiTabCase {
   const char* name;
   testsupport::Pointer tap;
   int result;
 };
 
-const TabCase kTabCases[] = {
+const PhoneUiTabCase kTabCases[] = {
     {"another tab gives its index", Tap(200, 450), 2},
     {"the selected tab gives -1", Tap(100, 450), -1},
     {"the first tab", Tap(1, 470), 0},
@@ -515,23 +512,23 @@ const TabCase kTabCases[] = {
     {"no click nothing", {}, -1},
 };
 
-class TabBarReturns : public ::testing::TestWithParam<TabCase> {};
+class TabBarReturns : public ::testing::TestWithParam<PhoneUiTabCase> {};
 
 TEST_P(TabBarReturns, TheTappedTab) {
   IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(GetParam().tap);
-    EXPECT_EQ(PhoneUi::TabBar(kTabs, 4, 1), GetParam().result);
+    EXPECT_EQ(PhoneUi::TabBar(kPhoneUiTabs, 4, 1), GetParam().result);
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TabBarReturns, ::testing::ValuesIn(kTabCases), testsupport::RowName<TabCase>);
+INSTANTIATE_TEST_SUITE_P(Table, TabBarReturns, ::testing::ValuesIn(kTabCases), testsupport::RowName<PhoneUiTabCase>);
 
 TEST(TabBar, TheSelectedCellIsLitAndAPressedOneBrightens) {
   IN_RESET_PROCESS([] {
     WidgetGame w;
-    w.Frame(Press(200, 450));
-    PhoneUi::TabBar(kTabs, 4, 1);
+    w.Frame(testsupport::Press(200, 450));
+    PhoneUi::TabBar(kPhoneUiTabs, 4, 1);
     const sim::DisplayList list = w.List();
     EXPECT_NE(FindRect(list, 0, 431, 320, 49), nullptr);
     ASSERT_NE(FindRect(list, 83, 434, 74, 43), nullptr);
@@ -541,13 +538,13 @@ TEST(TabBar, TheSelectedCellIsLitAndAPressedOneBrightens) {
       const sim::DrawItem* icon = testsupport::FindBox(list, sim::DrawOp::Sprite, 80.0f * i + 26, 434, 28, 28);
       ASSERT_NE(icon, nullptr) << i;
       EXPECT_EQ(icon->colour, icons[i]) << i;
-      const sim::DrawItem* label = FindText(list, kTabs[i].label);
+      const sim::DrawItem* label = FindText(list, kPhoneUiTabs[i].label);
       ASSERT_NE(label, nullptr);
       EXPECT_FLOAT_EQ(label->x[0], 80.0f * i + 40);
       EXPECT_EQ(label->font.colour, i == 1 ? 0xFFFFFFFFu : Shell().theme.dimGrey);
     }
     w.Frame();
-    EXPECT_EQ(PhoneUi::TabBar(kTabs, 0, 0), -1);
+    EXPECT_EQ(PhoneUi::TabBar(kPhoneUiTabs, 0, 0), -1);
     EXPECT_EQ(w.List().items.size(), 2u) << "no tabs: the band and its line only";
   });
 }
@@ -650,7 +647,7 @@ TEST(Rows, AnIconRowLaysOutItsIconTitleAndDetailAndPressesOnlyWhenInteractive) {
   IN_RESET_PROCESS([] {
     WidgetGame w;
     const ThemeColours& theme = Shell().theme;
-    w.Frame(Press(100, 120));
+    w.Frame(testsupport::Press(100, 120));
     EXPECT_FALSE(PhoneUi::IconRow(100, "app_maps", "Maps", "Kestle", true, false, true));
     sim::DisplayList list = w.List();
     EXPECT_EQ(FindRect(list, 10, 100, 300, 44)->colour, theme.accentBar);
@@ -665,7 +662,7 @@ TEST(Rows, AnIconRowLaysOutItsIconTitleAndDetailAndPressesOnlyWhenInteractive) {
     EXPECT_EQ(FindText(list, "Kestle")->font.orientation, 2);
     EXPECT_EQ(FindText(list, "Kestle")->font.colour, theme.accent);
 
-    w.Frame(Release(100, 120));
+    w.Frame(testsupport::Release(100, 120));
     EXPECT_FALSE(PhoneUi::IconRow(100, nullptr, "Maps", "", false, true, false)) << "not interactive";
     list = w.List();
     EXPECT_EQ(FindRect(list, 10, 100, 300, 44)->colour, 0xC8101012u);
@@ -701,7 +698,7 @@ TEST(Rows, TwoLineAndSelectRowsLightWhilePressed) {
   IN_RESET_PROCESS([] {
     WidgetGame w;
     const ThemeColours& theme = Shell().theme;
-    w.Frame(Press(100, 130));
+    w.Frame(testsupport::Press(100, 130));
     EXPECT_FALSE(PhoneUi::TwoLineRow(100, 60, "Marta", "12:00 PM", 0xFFFF0000));
     EXPECT_FALSE(PhoneUi::SelectRow(300, "Police"));
     sim::DisplayList list = w.List();
@@ -713,11 +710,11 @@ TEST(Rows, TwoLineAndSelectRowsLightWhilePressed) {
     EXPECT_FLOAT_EQ(FindText(list, "12:00 PM")->y[0], 123);
     EXPECT_EQ(FindRect(list, 10, 300, 300, 40), nullptr) << "the select row is not pressed";
     EXPECT_EQ(FindText(list, "Police")->font.colour, theme.accent);
-    w.Frame(Press(100, 310));
+    w.Frame(testsupport::Press(100, 310));
     PhoneUi::SelectRow(300, "Police");
     EXPECT_EQ(FindRect(w.List(), 10, 300, 300, 40)->colour, theme.accentBar);
     EXPECT_EQ(FindText(w.List(), "Police")->font.colour, 0xFFFFFFFFu);
-    w.Frame(Release(100, 310));
+    w.Frame(testsupport::Release(100, 310));
     EXPECT_TRUE(PhoneUi::SelectRow(300, "Police"));
   });
 }
@@ -731,13 +728,13 @@ TEST(Buttons, APushButtonTurnsWhiteWithABlackLabelWhilePressed) {
     EXPECT_FLOAT_EQ(FindText(w.List(), "Cancel")->x[0], 80);
     EXPECT_FLOAT_EQ(FindText(w.List(), "Cancel")->y[0], 200 + 11 - 1);
     EXPECT_EQ(FindText(w.List(), "Cancel")->font.edge, 1);
-    w.Frame(Press(30, 210));
+    w.Frame(testsupport::Press(30, 210));
     PhoneUi::PushButton(20, 200, 120, 40, 0xFF3A3A3E, "Cancel", 18);
     EXPECT_EQ(FindRect(w.List(), 20, 200, 120, 40)->colour, 0xFFFFFFFFu);
     EXPECT_EQ(FindText(w.List(), "Cancel")->font.colour, 0xFF000000u);
     EXPECT_EQ(FindText(w.List(), "Cancel")->font.edge, 0);
     EXPECT_NE(FindRect(w.List(), 20, 200, 120, 2), nullptr) << "its outline";
-    w.Frame(Release(30, 210));
+    w.Frame(testsupport::Release(30, 210));
     EXPECT_TRUE(PhoneUi::PushButton(20, 200, 120, 40, 0xFF3A3A3E, "Cancel", 18));
   });
 }
@@ -756,14 +753,14 @@ TEST(Buttons, AButtonCentresItsIconAndLabelAndADisabledOneTakesNoClick) {
     EXPECT_FLOAT_EQ(FindText(list, "Call")->x[0], iconX + 38);
     EXPECT_FLOAT_EQ(FindText(list, "Call")->y[0], 410 + 17 - 1);
 
-    w.Frame(Press(60, 430));
+    w.Frame(testsupport::Press(60, 430));
     EXPECT_FALSE(PhoneUi::Button(20, 410, 280, 52, 0xFFB4191D, "g_call", nullptr, false));
     list = w.List();
     EXPECT_EQ(FindRect(list, 20, 410, 280, 52)->colour, 0xFFB4191Du) << "never pressed";
     const sim::DrawItem* icon = testsupport::FindBox(list, sim::DrawOp::Sprite, 144, 420, 32, 32);
     ASSERT_NE(icon, nullptr) << "alone, the icon is centred";
     EXPECT_EQ(icon->colour, 0x70FFFFFFu);
-    w.Frame(Release(60, 430));
+    w.Frame(testsupport::Release(60, 430));
     EXPECT_FALSE(PhoneUi::Button(20, 410, 280, 52, 0xFFB4191D, "g_call", "Call", false));
     EXPECT_EQ(FindText(w.List(), "Call")->font.colour, Shell().theme.dimGrey);
     EXPECT_TRUE(PhoneCanvas::ClickPending()) << "the click is left for others";

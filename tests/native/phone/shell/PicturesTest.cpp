@@ -28,7 +28,7 @@ using testsupport::WriteBands;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+constexpr uint32_t kPicturesRed = 0xFFFF0000, kPicturesGreen = 0xFF00FF00, kPicturesBlue = 0xFF0000FF;
 constexpr float kPortrait = 0.7494145f;
 
 bool Reddish(uint32_t c) { return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60; }
@@ -42,7 +42,7 @@ TEST(Pictures, APictureBecomesASquareTextureWithItsOwnSize) {
   EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const std::string path = g.dir / "wide.png";
-    WriteBands(path, 64, 32, {32}, {kRed, kBlue});
+    WriteBands(path, 64, 32, {32}, {kPicturesRed, kPicturesBlue});
     PictureTexture picture = Pictures::LoadSquareTexture(path, 16);
     ASSERT_NE(picture.texture, 0u);
     EXPECT_EQ(picture.width, 64);
@@ -66,7 +66,7 @@ TEST(Pictures, WithoutADecoderOneLineThenEmptyRecords) {
     CheckedGame g;
     g.game.Process().SetImagingAvailable(false);
     const std::string path = g.dir / "photo.png";
-    WriteBands(path, 8, 8, {}, {kRed});
+    WriteBands(path, 8, 8, {}, {kPicturesRed});
     for (int i = 0; i < 3; ++i) {
       const PictureTexture picture = Pictures::LoadSquareTexture(path, 128);
       EXPECT_EQ(picture.texture, 0u);
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CropWidth, ::testing::ValuesIn(kKeeps), testsupp
 std::string WriteWidePhoto(const CheckedGame& g) {
   const std::string path = g.dir / "Gallery/gallery_1.jpg";
   std::filesystem::create_directories(g.dir / "Gallery");
-  WriteBands(path, 1920, 1080, {555, 555 + 809}, {kBlue, kGreen, kBlue});
+  WriteBands(path, 1920, 1080, {555, 555 + 809}, {kPicturesBlue, kPicturesGreen, kPicturesBlue});
   return path;
 }
 
@@ -169,12 +169,12 @@ TEST(PhotoCropper, ANarrowerPhotoIsLeftAsItIs) {
 
 // A photo is never lost: whatever fails, the photo stays byte for byte and no temporary
 // file is left.
-struct FailureCase {
+struct PicturesFailureCase {
   const char* name;
   void (*arrange)(sim::SimGame& game, const std::string& photo);
 };
 
-const FailureCase kFailures[] = {
+const PicturesFailureCase kPicturesFailures[] = {
     {"the disk fills up while the crop is written",
      [](sim::SimGame& game, const std::string& photo) { game.Process().FillDiskWhileWriting(photo + ".tmp", 4096); }},
     {"another program holds the photo, letting it be read",
@@ -185,10 +185,10 @@ const FailureCase kFailures[] = {
      [](sim::SimGame& game, const std::string&) { game.Process().SetImagingAvailable(false); }},
 };
 
-class CropFailure : public ::testing::TestWithParam<FailureCase> {};
+class CropFailure : public ::testing::TestWithParam<PicturesFailureCase> {};
 
 TEST_P(CropFailure, LeavesThePhotoAsItWas) {
-  const FailureCase c = GetParam();
+  const PicturesFailureCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     CheckedGame g;
     const std::string path = WriteWidePhoto(g);
@@ -206,7 +206,7 @@ TEST_P(CropFailure, LeavesThePhotoAsItWas) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CropFailure, ::testing::ValuesIn(kFailures), testsupport::RowName<FailureCase>);
+INSTANTIATE_TEST_SUITE_P(Table, CropFailure, ::testing::ValuesIn(kPicturesFailures), testsupport::RowName<PicturesFailureCase>);
 
 // [SECTION] The crop's thread
 

@@ -83,7 +83,7 @@ HostAddr SquareRaster() {
 
 // How a copy ends for each way the raster or the device can fail it: "could not be copied"
 // only when a raster was there to copy, and never a second attempt.
-struct Refusal {
+struct RasterTextureRefusal {
   const char* name;
   const char* texture;
   std::function<void(LitGame&)> arrange;
@@ -91,7 +91,7 @@ struct Refusal {
 };
 
 TEST(RasterCopies, ARasterThatCannotBeCopiedWholeLeavesAnEmptyEntryForTheRun) {
-  const Refusal refusals[] = {
+  const RasterTextureRefusal refusals[] = {
       {"no such texture", "missing", [](LitGame&) {}, nullptr},
       {"a compressed raster", "dxt", [](LitGame&) {}, "phone: dxt could not be copied for the light"},
       // A driver may pad a 16-bit raster's rows as wide as 32-bit ones: the depth decides.
@@ -106,7 +106,7 @@ TEST(RasterCopies, ARasterThatCannotBeCopiedWholeLeavesAnEmptyEntryForTheRun) {
       {"a level that will not lock", "square", [](LitGame& lit) { lit.Recorder().FailLockAfter(1); },
        "phone: square could not be copied for the light"},
   };
-  for (const Refusal& r : refusals) {
+  for (const RasterTextureRefusal& r : refusals) {
     IN_RESET_PROCESS([&r] {
       LitGame lit({Flat("dxt", 8, 8, 0xFF204060, Txd::Storage::Dxt1), Flat("square", 4, 4, 0xFF808080)});
       r.arrange(lit);

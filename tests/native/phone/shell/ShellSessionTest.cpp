@@ -17,7 +17,6 @@
 #include "tests/native/phone/shell/PhoneSession.h"
 #include "tests/native/phone/shell/RouterFixtures.h"
 
-using testsupport::At;
 using testsupport::LinesBeginning;
 using testsupport::PhoneSession;
 using testsupport::TestGame;
@@ -25,26 +24,26 @@ using testsupport::TestGame;
 namespace {
 
 // The player puts the cursor on a canvas point.
-std::function<void(sim::SimGame&)> CursorAt(float x, float y) {
+std::function<void(sim::SimGame&)> ShellSessionCursorAt(float x, float y) {
   return [x, y](sim::SimGame&) { InputCapture::SetCursor(PhoneCanvas::ToScreenX(x), PhoneCanvas::ToScreenY(y)); };
 }
 
-std::vector<std::string> Texts(sim::SimGame& game) { return testsupport::Texts(game.Draw().List()); }
+std::vector<std::string> ShellSessionTexts(sim::SimGame& game) { return testsupport::Texts(game.Draw().List()); }
 
-bool Has(const std::vector<std::string>& texts, const std::string& wanted) {
+bool ShellSessionHas(const std::vector<std::string>& texts, const std::string& wanted) {
   return std::find(texts.begin(), texts.end(), wanted) != texts.end();
 }
 
 // [SECTION] Typed keys
 
 // A field the lock screen's place registers every frame, and what it saw of Enter.
-struct Field {
+struct ShellSessionField {
   std::string text;
   int32_t maxLength = 20;
   bool digitsOnly = false;
   int enters = 0, arrows = 0;
 };
-Field g_field;
+ShellSessionField g_field;
 
 void FieldScreen() {
   g_phone.keyboardTarget = KeyboardTarget{&g_field.text, g_field.maxLength, g_field.digitsOnly};
@@ -63,7 +62,7 @@ struct KeysCase {
   const char* sent = nullptr;  // characters the window receives at frame 15 ("#" would be a script comment)
 };
 
-const KeysCase kKeys[] = {
+const KeysCase kShellSessionKeys[] = {
     {"letters are typed in", "12 type Hi there", 20, false, "Hi there", 8, 0, 0},
     {"a digits-only field takes digits, star and hash", "12 type 5a5*b", 20, true, "55*#1", 5, 0, 0, "x#1"},
     {"a full field takes no more, without a click", "12 type abcdef", 4, false, "abcd", 4, 0, 0},
@@ -96,7 +95,7 @@ TEST_P(Keys, ReachTheFieldRegisteredLastFrame) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Keys, ::testing::ValuesIn(kKeys), testsupport::RowName<KeysCase>);
+INSTANTIATE_TEST_SUITE_P(Table, Keys, ::testing::ValuesIn(kShellSessionKeys), testsupport::RowName<KeysCase>);
 
 // What Escape closes, first match wins; the phone itself is the last.
 struct EscapeCase {
@@ -175,11 +174,11 @@ TEST(RunningGame, KeepsThePhoneFocusedAndTakesNoClickBesideTheScreen) {
       for (const TestGame::Step& step : TestGame::Steps()) held += step.input.click;
       return held;
     };
-    const std::vector<At> at = {{10, [](sim::SimGame&) { g_phone.overlay = new TestGame; }},
+    const std::vector<testsupport::At> at = {{10, [](sim::SimGame&) { g_phone.overlay = new TestGame; }},
                                 {14, testsupport::world::Menu(true)},
                                 {15, testsupport::world::Menu(false)},
-                                {16, CursorAt(-30, 200)},
-                                {24, CursorAt(100, 200)}};
+                                {16, ShellSessionCursorAt(-30, 200)},
+                                {24, ShellSessionCursorAt(100, 200)}};
     s.PlayTo(22, at);
     EXPECT_TRUE(g_phone.focused) << "neither the right button nor the menu let it go";
     EXPECT_EQ(clicks(), 0) << "held beside the screen";
@@ -203,7 +202,7 @@ TEST(RunningGame, TheRightButtonLetsThePhoneGoWithoutAGame) {
 // [SECTION] The power slider and the handset's buttons
 
 // The power button in canvas points: on the handset's right edge, beside the screen's top.
-std::function<void(sim::SimGame&)> CursorOnPower() { return CursorAt(345, 70); }
+std::function<void(sim::SimGame&)> CursorOnPower() { return ShellSessionCursorAt(345, 70); }
 
 TEST(PowerSlider, HeldPowerOpensItAndASlidePastTheEndSwitchesOff) {
   EXPECT_IN_FRESH_PROCESS([] {
@@ -218,8 +217,8 @@ TEST(PowerSlider, HeldPowerOpensItAndASlidePastTheEndSwitchesOff) {
     s.PlayTo(66, {{31, CursorOnPower()}});
     ASSERT_TRUE(g_phone.powerSliderShown);
     EXPECT_TRUE(PhoneStore::Get().power);
-    EXPECT_TRUE(Has(Texts(s.game), "Cancel"));
-    s.PlayTo(76, {{69, CursorAt(57, 66)}, {72, CursorAt(150, 66)}, {74, CursorAt(260, 66)}});
+    EXPECT_TRUE(ShellSessionHas(ShellSessionTexts(s.game), "Cancel"));
+    s.PlayTo(76, {{69, ShellSessionCursorAt(57, 66)}, {72, ShellSessionCursorAt(150, 66)}, {74, ShellSessionCursorAt(260, 66)}});
     EXPECT_GT(g_phone.powerSliderPos, 0.92f);
     EXPECT_TRUE(PhoneStore::Get().power) << "held past the end, not yet let go";
     s.PlayTo(82);
@@ -235,9 +234,9 @@ TEST(PowerSlider, LetGoShortOfTheEndSpringsBackAndCancelHidesIt) {
     ASSERT_TRUE(s.game.Input().LoadScript(
         "5 press P\n12 button left down\n14 button left up\n20 click left", error));
     s.PlayTo(20, {{10, [](sim::SimGame&) { g_phone.powerSliderShown = true; }},
-                  {11, CursorAt(57, 66)},
-                  {13, CursorAt(230, 66)},
-                  {19, CursorAt(160, 390)}});
+                  {11, ShellSessionCursorAt(57, 66)},
+                  {13, ShellSessionCursorAt(230, 66)},
+                  {19, ShellSessionCursorAt(160, 390)}});
     EXPECT_TRUE(g_phone.powerSliderShown);
     EXPECT_LT(g_phone.powerSliderPos, 0.1f) << "springing back";
     EXPECT_GT(g_phone.powerSliderPos, 0.0f);
@@ -259,7 +258,7 @@ TEST(HandsetButtons, PowerClickedLocksAndHeldWhenOffBootsTheLockScreen) {
     s.PlayTo(74, {{38, [](sim::SimGame&) { PhoneStore::Get().power = false; }}});
     EXPECT_TRUE(PhoneStore::Get().power) << "held a second, it switches on";
     EXPECT_TRUE(PhoneShell::IsBooting());
-    EXPECT_FALSE(Has(Texts(s.game), "slide to unlock")) << "the boot animation, not the lock screen yet";
+    EXPECT_FALSE(ShellSessionHas(ShellSessionTexts(s.game), "slide to unlock")) << "the boot animation, not the lock screen yet";
   });
 }
 
@@ -297,12 +296,12 @@ TEST(HandsetButtons, TheHomeButtonGoesHomeAndTheSideButtonsSwitch) {
 // Which of the three screens a frame shows, by a text each alone draws: the lock screen's
 // knob, the home screen's last label (the dock's) and the empty notes list's line.
 std::string Showing(sim::SimGame& game) {
-  const std::vector<std::string> texts = Texts(game);
+  const std::vector<std::string> texts = ShellSessionTexts(game);
   std::string shown;
   const std::pair<const char*, const char*> marks[] = {
       {"Lock", ">"}, {"Home", "Games"}, {"Notes", "No Notes"}};
   for (const auto& [name, mark] : marks) {
-    if (Has(texts, mark)) shown += shown.empty() ? name : std::string("+") + name;
+    if (ShellSessionHas(texts, mark)) shown += shown.empty() ? name : std::string("+") + name;
   }
   return shown;
 }
@@ -317,9 +316,9 @@ TEST(Walk, UnlockOpenAnAppAndGoBackHomeEachChangeAnimatedFor330Milliseconds) {
                                           "40 click left\n60 click left", error));
     std::vector<std::string> frames;
     std::vector<int32_t> kinds;
-    const std::vector<At> at = {{17, CursorAt(57, 432)},   // the knob
-                                {19, CursorAt(300, 432)},  // the track's end
-                                {38, CursorAt(200, 240)},  // Notes
+    const std::vector<testsupport::At> at = {{17, ShellSessionCursorAt(57, 432)},   // the knob
+                                {19, ShellSessionCursorAt(300, 432)},  // the track's end
+                                {38, ShellSessionCursorAt(200, 240)},  // Notes
                                 {58, [](sim::SimGame&) {   // the home button
                                    const float w = PhoneCanvas::Scale() * 320 / 0.8372f;
                                    InputCapture::SetCursor(Shell().canvasOriginX - 0.0814f * w + 0.5f * w,

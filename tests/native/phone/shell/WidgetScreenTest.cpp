@@ -19,7 +19,7 @@
 
 namespace {
 
-bool Has(const std::vector<std::string>& texts, const std::string& wanted) {
+bool WidgetScreenHas(const std::vector<std::string>& texts, const std::string& wanted) {
   return std::find(texts.begin(), texts.end(), wanted) != texts.end();
 }
 
@@ -37,9 +37,9 @@ TEST(WidgetScreen, IsDrawnByTheRouterInAScreensPlace) {
     s.PlayTo(30);
     ASSERT_TRUE(g_phone.out);
     const std::vector<std::string> texts = testsupport::Texts(s.game.Draw().List());
-    EXPECT_TRUE(Has(texts, "Widgets"));
-    EXPECT_TRUE(Has(texts, "iFruit"));
-    EXPECT_TRUE(Has(texts, "12:00 PM")) << "the status bar's clock";
+    EXPECT_TRUE(WidgetScreenHas(texts, "Widgets"));
+    EXPECT_TRUE(WidgetScreenHas(texts, "iFruit"));
+    EXPECT_TRUE(WidgetScreenHas(texts, "12:00 PM")) << "the status bar's clock";
     // The HUD hands the widgets the frame's time and takes the keyboard back each frame.
     EXPECT_NEAR(g_phone.frameDelta, 0.033f, 1e-4);
     EXPECT_EQ(g_phone.keyboardTarget.text, nullptr);
