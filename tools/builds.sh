@@ -46,6 +46,8 @@ build_worlds() {
   local world
   for world in "$@"; do configure_world "$world"; done
   {
+    # The worlds are names, not files: a file or folder of that name must not stop a build.
+    echo ".PHONY: all $*"
     echo "all: $*"
     for world in "$@"; do
       printf '%s:\n\t+@start=$$(date +%%s); cmake --build "%s" && echo "build: %s took $$(($$(date +%%s) - start)) s"\n' \
