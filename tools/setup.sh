@@ -3,7 +3,8 @@
 # everything is there already: apt is only asked for what is missing.
 # The drawing tests run wine's Direct3D 9 on an Xvfb: wine reaches OpenGL through libGL
 # (libgl1, libglx-mesa0) and Mesa's software rasteriser (libgl1-mesa-dri); their pictures
-# are written with stb_image_write (libstb-dev).
+# are written with stb_image_write (libstb-dev). The simulated game's screen pictures are
+# written with it too, compressed by zlib (zlib1g-dev).
 # The hooks decode x86 with Zydis 4.0, built from Debian's source package (apt-get source,
 # unpacked by dpkg-dev) into .cache/ of the checkout, which git ignores; Zycore's headers
 # come from libzycore-dev. The trainer's menu is Dear ImGui 1.86, fetched the same way; its
@@ -18,7 +19,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 need=()
 want() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" || need+=("$1"); }
 
-for p in cmake g++ make googletest libgtest-dev libbenchmark-dev libstb-dev \
+for p in cmake g++ make googletest libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev \
          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
          wine64 xvfb xauth icoutils libgl1 libglx-mesa0 libgl1-mesa-dri \
          librsvg2-bin fonts-dejavu-core fonts-dejavu-extra dpkg-dev libzycore-dev luajit \
