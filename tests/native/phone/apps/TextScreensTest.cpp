@@ -115,7 +115,9 @@ TEST(ContactScreens, ThousandsOfContactsFromTheFileShowWhereverTheListIsScrolled
     const float limit = g_phone.scrollLimit[ScreenId::Contacts];
     ASSERT_EQ(limit, kCount * 44.0f - (431 - 64));
     // A row's name shows while all of it is inside the list: its top at 12 below the row's.
-    for (const float offset : {0.0f, 44.0f * 1500 + 12, 44.0f * 1500 + 13, limit}) {
+    // Scrolled so that a row's name just shows at the list's top, just does not, and just
+    // shows at its bottom; and to the end.
+    for (const float offset : {0.0f, 44.0f * 1500 + 12, 44.0f * 1500 + 13, 44.0f * 1500 - 24, limit}) {
       g_phone.scrollOffset[ScreenId::Contacts] = offset;
       g_phone.scrollVelocity[ScreenId::Contacts] = 0;
       const sim::DisplayList list = DrawScreen(g, ContactsApp::List);
