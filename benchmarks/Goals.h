@@ -65,7 +65,7 @@ inline void SteadyAllocations(benchmark::State& state, uint64_t allocations, uin
 }
 
 // The simulated game's book-keeping a case runs in its timed loop before each call (its
-// clock moved on, its frame started): timed apart here over many runs at once and said as
+// clock moved on, its frame started, CJ's step where he walks): timed apart here over many runs at once and said as
 // the counter the table takes off. Pausing the library's timer around it instead would cost
 // more than it spares: a pause and a resume each read the thread's processor clock, some
 // microseconds on this kind of machine, against a tenth of one for the book-keeping.
