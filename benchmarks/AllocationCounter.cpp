@@ -47,11 +47,10 @@ uint64_t AllocationCounter::TakeLargest() { return g_largest.exchange(0, std::me
 namespace {
 
 void Allocated(const volatile void*, std::size_t size) { Note(size); }
+void Freed(const volatile void*) {}
 
-const bool kHooked = [] {
-  __sanitizer_install_malloc_and_free_hooks(Allocated, nullptr);
-  return true;
-}();
+// The sanitizer takes a pair of hooks or none.
+const bool kHooked = __sanitizer_install_malloc_and_free_hooks(Allocated, Freed) != 0;
 
 }  // namespace
 #else
