@@ -1,5 +1,8 @@
-// Counts every allocation through operator new in the program it is linked into (the
-// benchmarks, and the native suite), so that per-frame work can show it allocates nothing.
+// Counts every allocation in the program it is linked into (the benchmarks, and the native
+// suite), so that per-frame work can show it allocates nothing: every request that reaches
+// the C library's allocator - malloc, calloc, realloc, reallocarray, the aligned forms
+// (aligned_alloc, posix_memalign, memalign, valloc) and operator new, which asks malloc or
+// aligned_alloc - on any thread, each request once.
 #pragma once
 
 #include <cstdint>

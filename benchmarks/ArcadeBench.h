@@ -2,13 +2,15 @@
 // holds the stand-in arcade dictionaries), the phone screen's fit, and frames run through one
 // game's step as the router gives it, with their cost counters (display items, sprites,
 // allocations a frame). The game's clock and the start of its frame are the simulated game's
-// book-keeping, taken off the figure. A frame must take under 30 us and allocate nothing.
+// book-keeping, taken off the figure. A frame must take under 30 us and allocate nothing, and
+// the last one must have drawn as many items as a warm frame did.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/BenchWorld.h"
@@ -49,9 +51,11 @@ inline void RunGameFrames(benchmark::State& state, const std::function<void()>& 
     game.Clock().AdvanceClock(20);
     game.Draw().BeginFrame();
   };
+  std::vector<size_t> warmItems;  // what each warm frame drew
   for (int i = 0; i < 50; ++i) {
     next();
     frame();
+    warmItems.push_back(game.Draw().List().items.size());
   }
   Bookkeeping(state, next);
   uint64_t frames = 0, allocations = 0;
@@ -69,6 +73,9 @@ inline void RunGameFrames(benchmark::State& state, const std::function<void()>& 
       list.items.begin(), list.items.end(), [](const sim::DrawItem& item) { return item.op == sim::DrawOp::Quad; }));
   SteadyAllocations(state, allocations, frames);
   if (closed) state.SkipWithError("the game closed");
+  if (list.items.empty() || std::find(warmItems.begin(), warmItems.end(), list.items.size()) == warmItems.end()) {
+    state.SkipWithError("the last frame did not draw what a warm frame drew");
+  }
 }
 
 }  // namespace benchsupport

@@ -1,9 +1,10 @@
 // The benchmark program's entry: a measurement asked of a fresh process is served first
 // (benchmarks/FreshProcess.h); otherwise the cases run as Google Benchmark runs them, printed
 // as they end, and then one table of every case with a goal (benchmarks/Goals.h): the goal,
-// the figure measured, how much of it was the simulated game's and was taken off, the
-// plug-in's own figure that is held against the goal, and the verdict. A case that reported an error makes the program fail,
-// so the suite's brief run of every case catches a broken one.
+// the figure measured, how much of it was the simulated game's and was taken off (and which
+// of its work that was), the plug-in's own figure that is held against the goal, and the
+// verdict. A case that reported an error makes the program fail, so the suite's brief run of
+// every case catches a broken one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,18 +30,33 @@ struct Case {
   double allocations = -1.0;    // per frame or call, the largest seen; -1 when not counted
   double median = -1.0;         // the library's median aggregate, when only aggregates came
   double grossMedian = -1.0, gameMedian = -1.0;
+  std::string taken;            // which of the game's work was taken off, as the legend's letters
   std::string error;
+};
+
+// The game's work a case may take off its figure: the counter that carries it and the letter
+// the table marks it with.
+struct TakenOff {
+  const char* counter;
+  char mark;
+};
+constexpr TakenOff kTakenOff[] = {
+    {benchsupport::kBookkeepingCounter, 'b'},
+    {benchsupport::kGameSideCounter, 'c'},
+    {benchsupport::kGameRoutinesCounter, 'r'},
 };
 
 double Microseconds(double value, benchmark::TimeUnit unit) {
   return value * 1e6 / benchmark::GetTimeUnitMultiplier(unit);
 }
 
-// The case's figure for a run: the processor time, or the manual time a case measured itself
-// (in a fresh process).
+// The case's figure for a run, per call: the processor time, or the manual time a case
+// measured itself (in a fresh process, or in blocks of calls).
 double Figure(const Run& run) {
   const bool manual = run.run_name.time_type.find("manual_time") != std::string::npos;
-  return Microseconds(manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime(), run.time_unit);
+  const auto calls = run.counters.find(benchsupport::kCallsPerIterationCounter);
+  const double perIteration = calls != run.counters.end() && calls->second.value > 0 ? calls->second.value : 1.0;
+  return Microseconds(manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime(), run.time_unit) / perIteration;
 }
 
 class TableReporter : public benchmark::ConsoleReporter {
@@ -73,7 +89,7 @@ class TableReporter : public benchmark::ConsoleReporter {
       const double gross = !c.gross.empty() ? Median(Sorted(c.gross)) : c.grossMedian;
       const double game = !c.game.empty() ? Median(Sorted(c.game)) : c.gameMedian;
       std::string taken = "-";
-      if (game > 0) taken = Time(game);
+      if (game > 0) taken = Time(game) + " " + c.taken;
       const std::string allocations = c.allocations < 0 ? "-" : Number(c.allocations, "");
       std::string verdict;
       if (!c.error.empty()) verdict = "ERROR: " + c.error;
@@ -87,10 +103,12 @@ class TableReporter : public benchmark::ConsoleReporter {
                   allocations.c_str(), verdict.c_str());
     }
     std::printf("measured: processor time per call, the median over %s (a case run in a fresh process: the\n"
-                "processor time that process measured). game's side: the simulated game's work inside that figure,\n"
-                "timed apart and SUBTRACTED: its book-keeping in the loop (its clock, its frame started) and, where a\n"
-                "case measured it, its side of the plug-in's calls (the same calls made alone). plug-in's: measured\n"
-                "less the game's side, the figure held against the goal; best: its least. allocs: per frame or call.\n",
+                "processor time that process measured), all of it, the game's side included. game's side: the\n"
+                "simulated game's work inside that figure, SUBTRACTED, marked with what it was: b its book-keeping\n"
+                "in the loop, timed apart (its clock, its frame started, CJ's step); c its side of the plug-in's\n"
+                "calls, the same calls made alone and timed alternately with them; r the game's routines the call\n"
+                "ran, timed inside it (its texture dictionaries, models and files loaded). plug-in's: measured less\n"
+                "the game's side, the figure held against the goal; best: its least. allocs: per frame or call.\n",
                 repetitions_ > 1 ? (std::to_string(repetitions_) + " repetitions").c_str() : "one run");
   }
 
@@ -117,9 +135,11 @@ class TableReporter : public benchmark::ConsoleReporter {
       return;
     }
     double game = 0.0;
-    for (const char* counter : {benchsupport::kBookkeepingCounter, benchsupport::kGameSideCounter}) {
-      const auto found = run.counters.find(counter);
-      if (found != run.counters.end()) game += found->second.value;
+    for (const TakenOff& taken : kTakenOff) {
+      const auto found = run.counters.find(taken.counter);
+      if (found == run.counters.end()) continue;
+      game += found->second.value;
+      if (found->second.value > 0 && c.taken.find(taken.mark) == std::string::npos) c.taken += taken.mark;
     }
     if (run.run_type == Run::RT_Iteration) {
       // Only a run's own counters: an aggregate's are of the repetitions (a spread's is 0).

@@ -171,4 +171,9 @@ const std::string& Problem() { return TheShared().problem; }
 
 uint64_t ImGuiAllocations() { return g_imguiAllocations; }
 
+uint64_t GameTouches() {
+  const sim::Stats stats = Game().SeamStats();
+  return stats.reads + stats.writes + stats.calls;
+}
+
 }  // namespace BenchWorld

@@ -50,4 +50,8 @@ void RemoveFolder();
 // Every allocation ImGui made through its allocator since the world was laid out.
 uint64_t ImGuiAllocations();
 
+// How often the plug-in has reached into the shared game so far: its reads, writes and calls
+// through the seam, on every thread. A case holds what its calls did against a warm call's.
+uint64_t GameTouches();
+
 }  // namespace BenchWorld

@@ -2,27 +2,41 @@
 // update (PhoneFrame::Update) and the HUD draw (PhoneHud::Draw), in the benchmarks' world
 // (the plug-in started as in the game, the phone made ready with its own texture set, the
 // flat handset lit by its shader on the game's recording device), the mouse resting over
-// the screen. The game's clock and the start of its frame are its own book-keeping, taken
-// off the figure. A screen per case, with real content:
-//   HudFrame/home          the home screen: under 50 us;
-//   HudFrame/contacts      a full contact list (100 added, the settings' own beside them),
-//   HudFrame/conversation  a thread of 128 texts,
-//   HudFrame/calendar      a month with three events every day,
-//   HudFrame/note          the editor on a note of 2,000 characters,
-//   HudFrame/photo         the viewer on a photo of the gallery,
-//   HudFrame/browser       the browser on the tallest page of the shipped pack, loaded,
-//   HudFrame/maps          Maps with the live map of the town around CJ:
-//                          each under 150 us, the busiest phone screen's goal;
-//   HudFrame/3d            the home screen on the 3D handset (its model and textures, its
-//                          screen, glass and bend targets, the model pass and the outline),
-//                          in a fresh process whose world has the 3D handset: under 150 us.
-// Each must allocate nothing once warm. The recording device keeps no records (they would
-// grow with every frame, which the game's device does not); what it still costs - a state
-// block's capture is a copy of every state it keeps - is in the figures.
+// the screen. The game's clock, the start of its frame and, where CJ walks, his step are its
+// own book-keeping, timed apart and taken off the figure. A screen per case, with real
+// content:
+//   HudFrame/home             the home screen: under 50 us;
+//   HudFrame/contacts/N       the contact list with N contacts added (10, 100, 1,000 and
+//                             10,000, as a data file may hold: nothing caps them), the
+//                             settings' own beside them,
+//   HudFrame/conversation     a thread of 128 texts,
+//   HudFrame/calendar         a month with three events every day,
+//   HudFrame/note             the editor on a note of 2,000 characters,
+//   HudFrame/photo            the viewer on a photo of the gallery,
+//   HudFrame/browser          the browser on the tallest page of the shipped pack, loaded,
+//   HudFrame/maps             Maps with the live map of the town around CJ standing still
+//                             (the radar's kept picture answers every frame),
+//   HudFrame/maps/walking     the same with CJ walking, 0.23 units a frame round a circle
+//                             inside the tiles the map holds: the map follows him, so the
+//                             radar renders the view again every frame:
+//                             each under 150 us, the busiest phone screen's goal;
+//   HudFrame/3d               the home screen on the 3D handset (its model and textures, its
+//                             screen, glass and bend targets, the model pass and the outline),
+//                             in a fresh process whose world has the 3D handset: under 150 us.
+// Each must allocate nothing once warm, and each checks that its last frame drew what one of
+// the last second of warm frames drew (a caret blinks): as many display-list items, of the
+// same kinds in the same order; and Maps with CJ walking, that the last frame's map was
+// rendered whole where he stood then. The recording device keeps no records
+// (they would grow with every frame, which the game's device does not); what it still costs -
+// a state block's capture is a copy of every state it keeps - is in the figures.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/BenchWorld.h"
@@ -49,10 +63,18 @@
 namespace {
 
 constexpr uint32_t kFrameMs = 33;
+// The warm frames a timed frame is held against: a second of them.
+constexpr int kWarmShown = 30;
 
-// The game's side of a frame: its clock moves on and its frame's display list starts empty.
-void NextFrame(sim::SimGame& game) {
+// What the game does in a frame before the phone's callbacks besides its clock and its
+// display list, per case: CJ takes a step, say. Null when nothing.
+using GameStep = void (*)(sim::SimGame&);
+
+// The game's side of a frame: its clock moves on, its world takes its step and its frame's
+// display list starts empty.
+void NextFrame(sim::SimGame& game, GameStep step = nullptr) {
   game.Clock().AdvanceClock(kFrameMs);
+  if (step) step(game);
   game.Draw().BeginFrame();
 }
 
@@ -64,10 +86,17 @@ void PhoneFrameNow() {
 
 // A frame played outside the time: the threads the phone woke (the picture worker) finish
 // their work before the next, as in the runner.
-void WarmFrame(sim::SimGame& game) {
-  NextFrame(game);
+void WarmFrame(sim::SimGame& game, GameStep step = nullptr) {
+  NextFrame(game, step);
   PhoneFrameNow();
   game.Clock().WaitUntilThreadsAsleep();
+}
+
+// The kinds of a display list's items, in order: what a frame drew, to hold a timed frame
+// against the warm ones. Filled into kept storage, so that it allocates nothing once grown.
+void KindsOf(const sim::DisplayList& list, std::vector<uint8_t>& kinds) {
+  kinds.clear();
+  for (const sim::DrawItem& item : list.items) kinds.push_back(static_cast<uint8_t>(item.op));
 }
 
 // The phone out, focused, on the screen, up in the hand; the mouse over its screen. Held in
@@ -85,14 +114,15 @@ bool PhoneOutOn(sim::SimGame& game, ScreenId screen) {
 
 // [SECTION] Content
 
-void FullContacts() {
+// count contacts added, as a data file holds them: sorted once, as its load sorts them.
+void Contacts(int count) {
   PhoneStore& store = PhoneStore::Get();
   store.contacts.clear();
   const char* first[] = {"Ada", "Big", "Cesar", "Denise", "Emmet", "Frank", "Gloria", "Hector", "Iris", "Jethro"};
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < count; ++i) {
     char name[48], number[16];
     std::snprintf(name, sizeof name, "%s %sson %02d", first[i % 10], first[i / 10 % 10], i);
-    std::snprintf(number, sizeof number, "555%04d", 1000 + i);
+    std::snprintf(number, sizeof number, "555%04d", 1000 + i % 9000);
     store.contacts.push_back({name, number, i % 3 ? "" : "hud:radar_SWEET"});
   }
   PhoneStore::SortContacts();
@@ -153,18 +183,69 @@ void TallestPage() {
   InternetApp::Navigate(tallest);
 }
 
-void LiveMap() { g_mapView.mapViewReady = false; }
+void LiveMap() {
+  g_mapView.mapViewReady = false;
+  g_mapView.mapFollow = true;
+}
+
+// CJ walking: a new position every frame, 0.23 units on from the last (a walk's pace at 30
+// frames a second), round a circle of 40 units about a point 40 units west of where he
+// stood, facing where he goes; the warm frames take him once round, so that every tile the
+// view needs on the way is loaded before the timed ones.
+constexpr float kWalkStep = 0.23f;
+constexpr float kWalkRadius = 40.0f;
+struct Walk {
+  float centreX = 0, centreY = 0, z = 0, angle = 0;
+  float x = 0, y = 0;  // where he stands now
+};
+Walk g_walk;
+
+void WalkingMap() {
+  LiveMap();
+  sim::SimWorld& world = BenchWorld::Game().World();
+  float x = 0, y = 0, z = 0;
+  world.EntityPosition(world.PlayerPed(), x, y, z);
+  g_walk = {x - kWalkRadius, y, z, 0, x, y};
+}
+
+void Step(sim::SimGame& game) {
+  g_walk.angle += kWalkStep / kWalkRadius;
+  g_walk.x = g_walk.centreX + kWalkRadius * std::cos(g_walk.angle);
+  g_walk.y = g_walk.centreY + kWalkRadius * std::sin(g_walk.angle);
+  game.World().SetPlayerPosition(g_walk.x, g_walk.y, g_walk.z);
+  // Going anticlockwise, he faces (-sin, cos) of his angle round the circle: that heading.
+  game.World().SetEntityHeading(game.World().PlayerPed(), g_walk.angle);
+}
+
+// Walked back to where he stood: the other cases find him there.
+void StopWalking(sim::SimGame& game) {
+  game.World().SetPlayerPosition(g_walk.centreX + kWalkRadius, g_walk.centreY, g_walk.z);
+  game.World().SetEntityHeading(game.World().PlayerPed(), 0.0f);
+}
 
 // Whether the screen shows what the case is about once warm.
 bool PhotoShown() { return g_gallery.viewerPicture.texture != 0; }
 bool PageShown() { return g_browser.pageIndex >= 0 && InternetApp::LoadProgress() >= 1.0f && PagePack::TileCount() > 0; }
 bool MapShown() { return radar3d::PhoneMapCache::Get().complete; }
 
+// The last frame's map was rendered whole where CJ stood then: the map followed him.
+const char* MapFollowedCj() {
+  const radar3d::PhoneMapCache& map = radar3d::PhoneMapCache::Get();
+  if (!map.complete) return "the map lost its tiles";
+  if (map.request.x != g_walk.x || map.request.y != g_walk.y) return "the map did not follow CJ";
+  return nullptr;
+}
+
 struct Screen {
   ScreenId id;
-  void (*fill)();
+  std::function<void()> fill;
   bool (*shown)();
   double goalUs;
+  GameStep step = nullptr;  // the game's side of each frame besides its clock and list
+  // What the timed frames must have done besides drawing a warm frame's items: null when
+  // they did, else why not.
+  const char* (*done)() = nullptr;
+  void (*after)(sim::SimGame&) = nullptr;  // puts the world back
 };
 
 void HudFrame(benchmark::State& state, const Screen& screen) {
@@ -174,24 +255,39 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
   if (screen.fill) screen.fill();
   if (!PhoneOutOn(game, screen.id)) return state.SkipWithError("the phone did not come out");
   // Pictures come from the worker a frame or more later, the map a tile a frame.
-  for (int i = 0; i < 300 && screen.shown && !screen.shown(); ++i) WarmFrame(game);
+  for (int i = 0; i < 300 && screen.shown && !screen.shown(); ++i) WarmFrame(game, screen.step);
   if (screen.shown && !screen.shown()) return state.SkipWithError("the screen's content did not show");
-  // A few frames more: the screen's lists and buffers grow to their size.
-  for (int i = 0; i < 30; ++i) WarmFrame(game);
-  benchsupport::Bookkeeping(state, [&game] { NextFrame(game); });
+  // More frames: the screen's lists and buffers grow to their size (and a walk goes once
+  // round, loading what it passes).
+  const int warm = screen.step ? static_cast<int>(2 * 3.14159265f * kWalkRadius / kWalkStep) + 1 : 30;
+  for (int i = 0; i < warm - kWarmShown; ++i) WarmFrame(game, screen.step);
+  // What the last warm frames drew, a second of them: a caret blinks, a clock turns.
+  static std::vector<std::vector<uint8_t>> warmKinds(kWarmShown);
+  static std::vector<uint8_t> kinds;
+  for (std::vector<uint8_t>& shown : warmKinds) {
+    WarmFrame(game, screen.step);
+    KindsOf(game.Draw().List(), shown);
+  }
+  benchsupport::Bookkeeping(state, [&game, &screen] { NextFrame(game, screen.step); });
   uint64_t allocations = 0, frames = 0;
   for (auto _ : state) {
-    NextFrame(game);
+    NextFrame(game, screen.step);
     const uint64_t before = AllocationCounter::Count();
     PhoneFrameNow();
     allocations += AllocationCounter::Count() - before;
     ++frames;
   }
-  state.counters["items"] = static_cast<double>(game.Draw().List().items.size());
+  KindsOf(game.Draw().List(), kinds);
+  const bool drewAsWarm = !kinds.empty() && std::find(warmKinds.begin(), warmKinds.end(), kinds) != warmKinds.end();
+  const char* undone = screen.done ? screen.done() : nullptr;
+  state.counters["items"] = static_cast<double>(kinds.size());
   const bool stayed = g_phone.out && g_phone.screen == screen.id;
   PhoneFrame::PutAway();
+  if (screen.after) screen.after(game);
   benchsupport::SteadyAllocations(state, allocations, frames);
   if (!stayed) state.SkipWithError("the phone left the screen");
+  if (!drewAsWarm) state.SkipWithError("the frames did not draw what a warm frame draws");
+  if (undone) state.SkipWithError(undone);
 }
 
 void Register(const char* name, Screen screen) {
@@ -201,13 +297,19 @@ void Register(const char* name, Screen screen) {
 
 const bool kRegistered = [] {
   Register("HudFrame/home", {ScreenId::Home, nullptr, nullptr, 50});
-  Register("HudFrame/contacts", {ScreenId::Contacts, FullContacts, nullptr, 150});
+  for (const int count : {10, 100, 1000, 10000}) {
+    const std::string name = "HudFrame/contacts/" + std::to_string(count);
+    Register(name.c_str(), {ScreenId::Contacts, [count] { Contacts(count); }, nullptr, 150, nullptr, nullptr,
+                            [](sim::SimGame&) { Contacts(0); }});
+  }
   Register("HudFrame/conversation", {ScreenId::Conversation, LongThread, nullptr, 150});
   Register("HudFrame/calendar", {ScreenId::Calendar, MonthOfEvents, nullptr, 150});
   Register("HudFrame/note", {ScreenId::NoteEditor, LongNote, nullptr, 150});
   Register("HudFrame/photo", {ScreenId::PhotoViewer, GalleryPhoto, PhotoShown, 150});
   Register("HudFrame/browser", {ScreenId::BrowserPage, TallestPage, PageShown, 150});
   Register("HudFrame/maps", {ScreenId::Maps, LiveMap, MapShown, 150});
+  Register("HudFrame/maps/walking",
+           {ScreenId::Maps, WalkingMap, MapShown, 150, Step, MapFollowedCj, StopWalking});
   return true;
 }();
 
@@ -227,7 +329,14 @@ void Measure3D(uint64_t frames, FreshProcess::Figures& figures) {
     figures.error = "the 3D handset was not drawn";
     return;
   }
-  // The game's side of each frame is timed apart and taken off, as in the shared world.
+  std::vector<std::vector<uint8_t>> warmKinds(kWarmShown);
+  std::vector<uint8_t> kinds;
+  for (std::vector<uint8_t>& shown : warmKinds) {
+    WarmFrame(game);
+    KindsOf(game.Draw().List(), shown);
+  }
+  // The game's side of each frame is timed apart, for the table to take off, as in the
+  // shared world.
   double start = FreshProcess::ThreadSeconds();
   for (uint64_t frame = 0; frame < frames; ++frame) NextFrame(game);
   const double bookkeeping = FreshProcess::ThreadSeconds() - start;
@@ -239,9 +348,14 @@ void Measure3D(uint64_t frames, FreshProcess::Figures& figures) {
     PhoneFrameNow();
     allocations += AllocationCounter::Count() - before;
   }
-  figures.seconds = FreshProcess::ThreadSeconds() - start - bookkeeping;
+  figures.seconds = FreshProcess::ThreadSeconds() - start;
+  KindsOf(game.Draw().List(), kinds);
+  figures.counters.emplace_back(benchsupport::kBookkeepingCounter, bookkeeping / static_cast<double>(frames) * 1e6);
   figures.counters.emplace_back("allocations/frame", static_cast<double>(allocations) / static_cast<double>(frames));
   if (allocations) figures.error = "a steady frame allocated";
+  else if (kinds.empty() || std::find(warmKinds.begin(), warmKinds.end(), kinds) == warmKinds.end()) {
+    figures.error = "the frames did not draw what a warm frame draws";
+  }
 }
 const bool k3DRegistered = FreshProcess::Register("hud-3d", Measure3D);
 

@@ -4,8 +4,12 @@
 // the model preview, and open on the Animations page over 20,000 animations (and its list
 // filtered anew). An open page must take under 500 us. Run per frame on the game's thread, a
 // steady frame must allocate nothing: neither through operator new nor through ImGui's own
-// allocator, whose buffers only grow in the first frames.
+// allocator, whose buffers only grow in the first frames. Each case checks that every call
+// made an ImGui frame and that the last one drew what a warm frame of its page drew: as
+// many triangles' items, of the same corners' count.
 #include <benchmark/benchmark.h>
+
+#include "imgui.h"
 
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/BenchWorld.h"
@@ -25,6 +29,14 @@ namespace {
 
 constexpr double kPageGoalUs = 500;
 
+// What a menu frame drew on the game's device: its triangles' items and their corners.
+struct MenuDraws {
+  size_t items = 0, corners = 0;
+  bool operator==(const MenuDraws&) const = default;
+};
+
+MenuDraws DrawsOf(const sim::DisplayList& list) { return {list.items.size(), list.corners.size()}; }
+
 void MenuFrame(benchmark::State& state, bool open) {
   sim::SimGame& game = BenchWorld::Game();
   if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
@@ -35,6 +47,8 @@ void MenuFrame(benchmark::State& state, bool open) {
     game.Draw().BeginFrame();
     TrainerEndScene(device);
   }
+  const MenuDraws warm = DrawsOf(game.Draw().List());
+  const int framesBefore = ImGui::GetFrameCount();
   // The game's frame starts before each call: the simulated game records the menu's
   // triangles for its pictures, and a list never started again would grow without end. Its
   // copy of those triangles stays inside the figure: a few microseconds beside the page's.
@@ -48,10 +62,16 @@ void MenuFrame(benchmark::State& state, bool open) {
     allocations += AllocationCounter::Count() - before;
     imgui += BenchWorld::ImGuiAllocations() - imguiBefore;
   }
+  const MenuDraws drawn = DrawsOf(game.Draw().List());
+  const bool everyFrame = ImGui::GetFrameCount() - framesBefore == static_cast<int>(state.iterations());
   TrainerMenu::Close();
   state.counters["imgui allocations"] = static_cast<double>(imgui);
-  benchsupport::SteadyAllocations(state, allocations + imgui, static_cast<uint64_t>(state.iterations()),
+  state.counters["items"] = static_cast<double>(drawn.items);
+  // ImGui's allocator is malloc, which the counter counts too: its own count is only said.
+  benchsupport::SteadyAllocations(state, allocations, static_cast<uint64_t>(state.iterations()),
                                   "a steady menu frame allocated");
+  if (!everyFrame) state.SkipWithError("a call made no ImGui frame");
+  if (drawn != warm || (open && drawn.items == 0)) state.SkipWithError("the last frame did not draw what a warm frame drew");
 }
 
 void MenuFrameClosed(benchmark::State& state) { MenuFrame(state, false); }
@@ -114,21 +134,39 @@ void MenuFrameAnimationsFiltered(benchmark::State& state) {
   const HostWord device = game.Device().Address();
   char* filter = AnimationSettings::Get().filter;
   int frame = 0;
-  const uint64_t before = AllocationCounter::Count() + BenchWorld::ImGuiAllocations();
-  benchsupport::Bookkeeping(state, [&game] { game.Draw().BeginFrame(); });
-  for (auto _ : state) {
-    game.Draw().BeginFrame();
+  const auto search = [filter, &frame] {
     filter[0] = 'a';
     filter[1] = static_cast<char>('1' + frame++ % 2);
     filter[2] = '\0';
+  };
+  // What a frame of each search draws, warm: the one of an even frame, then of an odd one.
+  MenuDraws warm[2];
+  for (int i = 0; i < 10; ++i) {
+    game.Draw().BeginFrame();
+    search();
+    TrainerEndScene(device);
+    warm[i % 2] = DrawsOf(game.Draw().List());
+  }
+  const int framesBefore = ImGui::GetFrameCount();
+  const uint64_t before = AllocationCounter::Count();
+  benchsupport::Bookkeeping(state, [&game] { game.Draw().BeginFrame(); });
+  for (auto _ : state) {
+    game.Draw().BeginFrame();
+    search();
     TrainerEndScene(device);
   }
+  const MenuDraws drawn = DrawsOf(game.Draw().List());
+  const bool everyFrame = ImGui::GetFrameCount() - framesBefore == static_cast<int>(state.iterations());
   // Not a steady frame (the search changes with each), so its allocations are only said.
-  state.counters["allocations"] = benchmark::Counter(
-      static_cast<double>(AllocationCounter::Count() + BenchWorld::ImGuiAllocations() - before),
-      benchmark::Counter::kAvgIterations);
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(AllocationCounter::Count() - before),
+                                                     benchmark::Counter::kAvgIterations);
+  state.counters["items"] = static_cast<double>(drawn.items);
   filter[0] = '\0';
   TrainerMenu::Close();
+  if (!everyFrame) state.SkipWithError("a call made no ImGui frame");
+  if (drawn.items == 0 || drawn != warm[(frame - 1) % 2]) {
+    state.SkipWithError("the last frame did not draw what a warm frame of its search drew");
+  }
 }
 BENCHMARK(MenuFrameAnimationsFiltered)->Unit(benchmark::kMicrosecond);
 

@@ -2,9 +2,12 @@
 // materials): the mesh core's rebuild after an animation step (bone matrices, skinning,
 // batches, the turn into the bone basis) must stay under 1 ms and allocate nothing once
 // warm; the renderer's submission of those batches to the recording device under 0.5 ms.
+// The rebuild's last scene must be the one its last step makes (built once more to compare),
+// and every submission must have been taken.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
@@ -114,7 +117,18 @@ void ModelPreviewPedRebuild(benchmark::State& state) {
   }
   benchsupport::SteadyAllocations(state, AllocationCounter::Count() - before, static_cast<uint64_t>(state.iterations()),
                                   "a warm rebuild allocated");
-  if (scene.batchCount != 4 || !basis.valid) state.SkipWithError("the ped was not built");
+  if (scene.batchCount != 4 || !basis.valid) return state.SkipWithError("the ped was not built");
+  // The scene as the last step left it, against the same step built again.
+  std::vector<std::vector<PreviewVertex>> last;
+  for (uint32_t b = 0; b < scene.batchCount; ++b) last.push_back(scene.batches[b].vertices);
+  ped.Rebuild(scene, basis);
+  for (uint32_t b = 0; b < scene.batchCount; ++b) {
+    const std::vector<PreviewVertex>& again = scene.batches[b].vertices;
+    if (again.size() != last[b].size() ||
+        std::memcmp(again.data(), last[b].data(), again.size() * sizeof(PreviewVertex)) != 0) {
+      return state.SkipWithError("the last scene was not the last step's");
+    }
+  }
 }
 BENCHMARK(ModelPreviewPedRebuild)->Unit(benchmark::kMicrosecond);
 
@@ -131,8 +145,10 @@ void ModelPreviewRenderSubmission(benchmark::State& state) {
   if (!PreviewRenderer::Render(wrapper, scene.batches.data(), scene.batchCount, params)) {
     state.SkipWithError("the first render failed");
   }
-  for (auto _ : state) benchmark::DoNotOptimize(PreviewRenderer::Render(wrapper, scene.batches.data(), scene.batchCount, params));
+  uint64_t taken = 0;
+  for (auto _ : state) taken += PreviewRenderer::Render(wrapper, scene.batches.data(), scene.batchCount, params);
   PreviewRenderer::ReleaseDeviceObjects();
+  if (taken != static_cast<uint64_t>(state.iterations())) state.SkipWithError("a submission was not taken");
 }
 BENCHMARK(ModelPreviewRenderSubmission)->Unit(benchmark::kMicrosecond);
 

@@ -1,18 +1,22 @@
 // A full phone screen's worth of drawing through the draw kit as the HUD draw paints it (in
 // a font batch), recorded by the simulated game: 300 rectangles, 40 textured quads and 60
-// texts, then the text flush. And the widget
-// kit's screen: its list of fifty rows scrolled by the wheel under the navigation, tab and
-// status bars, with the phone's own texture set. What it costs here is the kits' own work
-// plus the simulated game's recording (the seam into it and the display list); in the game
-// the routines behind it are the game's. For the kit's screen that side is measured apart:
-// the same frame made as the game's calls alone, with the arguments the kit gives them, its
-// display list checked to be the kit's item for item, and taken off the figure with the
-// start of the game's frame. For the widget kit's screen only the start of the game's frame
-// (its display list emptied) is taken off. The kit's screen must take under 20 us,
-// the widget kit's, a phone screen, under 150 us. Allocations are counted around each frame:
-// once the display list has grown to a frame, a frame allocates nothing.
+// texts, then the text flush. And the widget kit's screen: its list of fifty rows scrolled
+// by the wheel under the navigation, tab and status bars, with the phone's own texture set.
+// What it costs here is the kits' own work plus the simulated game's recording (the seam
+// into it and the display list); in the game the routines behind it are the game's. For the
+// kit's screen that side is measured apart: the same frame made as the game's calls alone,
+// with the arguments the kit gives them, its display list checked to be the kit's item for
+// item, and taken off the figure with the start of the game's frame. The two are timed
+// alternately, a block of frames of each in turn all through each repetition (which goes
+// first turning every block), so that both meet the machine alike and their difference is
+// the kit's own part. For the widget kit's screen only the start of the game's frame (its
+// display list emptied) is taken off. The kit's screen must take under 20 us, the widget
+// kit's, a phone screen, under 150 us. Allocations are counted around each frame: once the
+// display list has grown to a frame, a frame allocates nothing. Each case checks that its
+// frames drew what a frame draws.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
@@ -110,6 +114,10 @@ bool SameList(const sim::DisplayList& a, const sim::DisplayList& b) {
   return true;
 }
 
+// Frames of each side an iteration: enough that the clock read around a block (a call into
+// the kernel) is lost in it, few enough that the two sides take turns many times a second.
+constexpr uint64_t kBlock = 16;
+
 void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
   sim::SimGame& game = BenchWorld::Game();
   if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
@@ -123,27 +131,44 @@ void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
   game.Draw().BeginFrame();
   GameCallsOfScreen(texture);
   const bool sameCalls = SameList(kit, game.Draw().List());
-  uint64_t frames = 0, allocations = 0;
-  for (auto _ : state) {
+  const auto kitFrame = [&game, texture] {
     game.Draw().BeginFrame();
-    const uint64_t before = AllocationCounter::Count();
     DrawScreen(texture);
-    allocations += AllocationCounter::Count() - before;
-    ++frames;
-  }
-  const size_t drawn = game.Draw().List().items.size();
-  // The game's side of a frame, its start included, measured as the timed loop ran it.
-  benchsupport::GameSide(state, frames, [&game, texture] {
+  };
+  // The game's side of a frame, its start included, as the kit's frame runs it.
+  const auto gameFrame = [&game, texture] {
     game.Draw().BeginFrame();
     GameCallsOfScreen(texture);
-  });
+  };
+  constexpr size_t kFrameItems = kRects + kQuads + kTexts;
+  uint64_t blocks = 0, allocations = 0;
+  double gameUs = 0;
+  bool kitDrew = true, gameDrew = true;
+  const auto gameBlock = [&] {
+    gameUs += benchsupport::MicrosecondsPerRun(kBlock, gameFrame);
+    gameDrew &= game.Draw().List().items.size() == kFrameItems;
+  };
+  for (auto _ : state) {
+    const bool gameFirst = blocks % 2 == 1;
+    if (gameFirst) gameBlock();
+    const uint64_t before = AllocationCounter::Count();
+    const double kitUs = benchsupport::MicrosecondsPerRun(kBlock, kitFrame);
+    allocations += AllocationCounter::Count() - before;
+    kitDrew &= game.Draw().List().items.size() == kFrameItems;
+    if (!gameFirst) gameBlock();
+    state.SetIterationTime(kitUs * static_cast<double>(kBlock) * 1e-6);
+    ++blocks;
+  }
   PhoneDraw::DestroyTexture(texture);
-  state.counters["items"] = static_cast<double>(drawn);
-  benchsupport::SteadyAllocations(state, allocations, frames);
-  if (drawn != kRects + kQuads + kTexts) state.SkipWithError("the display list does not hold the frame");
+  state.counters[benchsupport::kCallsPerIterationCounter] = static_cast<double>(kBlock);
+  state.counters[benchsupport::kGameSideCounter] = blocks ? gameUs / static_cast<double>(blocks) : 0.0;
+  state.counters["items"] = static_cast<double>(kFrameItems);
+  benchsupport::SteadyAllocations(state, allocations, blocks * kBlock);
+  if (!kitDrew) state.SkipWithError("the kit's frames did not draw the frame");
+  if (!gameDrew) state.SkipWithError("the game's side did not draw the frame");
   if (!sameCalls) state.SkipWithError("the game's side asked the game other than the kit did");
 }
-BENCHMARK(BM_PhoneScreenThroughTheKit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhoneScreenThroughTheKit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The game's side of a frame: its clock 33 ms on, its display list emptied.
 void NextFrame(sim::SimGame& game) {
@@ -169,9 +194,11 @@ void BM_WidgetListWithStatusBar(benchmark::State& state) {
   g_phone.frameDelta = 0.033f;
   // A whole scroll down and up first: the lists and the kits' buffers grow to their largest.
   uint64_t frame = 0;
+  std::vector<size_t> warmItems;  // what the frames of a whole scroll drew, each
   for (; frame < 240; ++frame) {
     NextFrame(game);
     WidgetFrame(frame);
+    warmItems.push_back(game.Draw().List().items.size());
   }
   benchsupport::Bookkeeping(state, [&game] { NextFrame(game); });
   uint64_t frames = 0, allocations = 0;
@@ -182,8 +209,14 @@ void BM_WidgetListWithStatusBar(benchmark::State& state) {
     allocations += AllocationCounter::Count() - before;
     ++frames;
   }
+  // The last frame drew as many items as a frame of the warm scroll did (which one depends on
+  // where the wheel's throw left the list).
+  const size_t drawn = game.Draw().List().items.size();
+  const bool drew = std::find(warmItems.begin(), warmItems.end(), drawn) != warmItems.end();
   state.counters["rows"] = WidgetScreen::kRows;
+  state.counters["items"] = static_cast<double>(drawn);
   benchsupport::SteadyAllocations(state, allocations, frames);
+  if (!drew) state.SkipWithError("the frames did not draw what the warm frames drew");
 }
 BENCHMARK(BM_WidgetListWithStatusBar)->Unit(benchmark::kMicrosecond);
 

@@ -2,11 +2,12 @@
 // set around the simulated player (the nine tiles 3..5, -5..-3, all loaded), in the
 // benchmarks' world (the maps set-up found the tiles beside the game):
 //   PhoneMapKeptPicture - the Maps app asking again for the view it has: the kept texture,
-//     under 1 us and no allocation;
+//     under 1 us and no allocation; every call must answer with it;
 //   PhoneMapRender - a view of the whole 3 x 3 range rendered again each call (the request
-//     turns by a hair between calls): under 1 ms of processor time, no allocation. With the
-//     argument 1 the recording devices also keep every call and draw, which the product never
-//     pays for: measured, with the draws a render made.
+//     turns by a hair between calls): under 1 ms of processor time, no allocation; every call
+//     must answer with a picture, and the last picture must be of the last request, whole.
+//     With the argument 1 the recording devices also keep every call and draw, which the
+//     product never pays for: measured, with the draws a render made.
 // The recording devices keep no records otherwise: they would grow with every call.
 #include <benchmark/benchmark.h>
 
@@ -61,11 +62,13 @@ bool TownInView(benchmark::State& state) {
 void PhoneMapKeptPicture(benchmark::State& state) {
   if (!TownInView(state)) return;
   benchsupport::Goal(state, 1);
-  OstrelleRadarPhoneMap(&kTown, 480, 720);
+  const IDirect3DTexture9* const kept = OstrelleRadarPhoneMap(&kTown, 480, 720);
+  uint64_t answered = 0;
   const uint64_t before = AllocationCounter::Count();
-  for (auto _ : state) benchmark::DoNotOptimize(OstrelleRadarPhoneMap(&kTown, 480, 720));
+  for (auto _ : state) answered += OstrelleRadarPhoneMap(&kTown, 480, 720) == kept;
   benchsupport::SteadyAllocations(state, AllocationCounter::Count() - before, static_cast<uint64_t>(state.iterations()),
                                   "the kept picture allocated");
+  if (!kept || answered != static_cast<uint64_t>(state.iterations())) state.SkipWithError("a call did not answer with the kept picture");
 }
 BENCHMARK(PhoneMapKeptPicture);
 
@@ -76,11 +79,11 @@ void PhoneMapRender(benchmark::State& state) {
   if (!records) benchsupport::Goal(state, 1000);
   KeepRecords(game, records);
   radar3d::PhoneMapRequest request = kTown;
-  uint64_t draws = 0, renders = 0, allocations = 0;
+  uint64_t draws = 0, renders = 0, pictures = 0, allocations = 0;
   for (auto _ : state) {
     request.heading = request.heading == 0.0f ? 1e-6f : 0.0f;
     const uint64_t before = AllocationCounter::Count();
-    benchmark::DoNotOptimize(OstrelleRadarPhoneMap(&request, 480, 720));
+    pictures += OstrelleRadarPhoneMap(&request, 480, 720) != nullptr;
     allocations += AllocationCounter::Count() - before;
     ++renders;
     if (records) {
@@ -97,7 +100,11 @@ void PhoneMapRender(benchmark::State& state) {
   } else {
     benchsupport::SteadyAllocations(state, allocations, renders, "a render of the kept view allocated");
   }
-  if (!radar3d::PhoneMapCache::Get().complete) state.SkipWithError("the view lost its tiles");
+  const radar3d::PhoneMapCache& cache = radar3d::PhoneMapCache::Get();
+  if (pictures != renders) return state.SkipWithError("a call answered with no picture");
+  if (cache.request.heading != request.heading) return state.SkipWithError("the last picture is not of the last request");
+  if (!cache.complete) return state.SkipWithError("the view lost its tiles");
+  if (records && draws == 0) state.SkipWithError("the renders drew nothing");
 }
 BENCHMARK(PhoneMapRender)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

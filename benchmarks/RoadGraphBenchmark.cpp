@@ -1,8 +1,10 @@
 // Path finding and nearest-node queries on a road network of the size a whole map would
 // have: a 250 x 200 grid of 50,000 nodes 25 units apart, jittered, with a tenth of its
-// roads missing so that A* has to find its way round.
+// roads missing so that A* has to find its way round. Each query's answer is worked out
+// once before the timing; every timed one must give it again.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -80,25 +82,34 @@ void BM_RoadGraph_FindPath(benchmark::State& state) {
   radar3d::RoadGraph& graph = Network();
   const std::vector<Trip> trips = Trips(static_cast<float>(state.range(0)));
   std::vector<float> path;
-  size_t i = 0, points = 0;
-  for (auto _ : state) {
-    const Trip& t = trips[i++ % trips.size()];
+  std::vector<size_t> lengths;  // each trip's path, as long as it comes out
+  for (const Trip& t : trips) {
     graph.FindPath(t.fromX, t.fromY, t.toX, t.toY, path);
+    lengths.push_back(path.size());
+  }
+  path.clear();
+  size_t i = 0, points = 0, same = 0;
+  for (auto _ : state) {
+    const Trip& t = trips[i % trips.size()];
+    graph.FindPath(t.fromX, t.fromY, t.toX, t.toY, path);
+    same += path.size() == lengths[i++ % trips.size()];
     points += path.size() / 3;
-    benchmark::DoNotOptimize(path.data());
   }
   state.counters["points"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kAvgIterations);
+  if (points == 0 || same != i) state.SkipWithError("a search did not find its trip's path");
 }
 BENCHMARK(BM_RoadGraph_FindPath)->Arg(500)->Arg(2000)->Arg(6000)->Unit(benchmark::kMillisecond);
 
 // Corner to corner of the whole map: the longest search there is.
 void BM_RoadGraph_AStarAcrossTheMap(benchmark::State& state) {
   radar3d::RoadGraph& graph = Network();
-  for (auto _ : state) {
-    std::vector<int32_t> nodes =
-        graph.AStar(-kWidth / 2, -kHeight / 2, kWidth / 2 - kSpacing, kHeight / 2 - kSpacing, 60, true, 20);
-    benchmark::DoNotOptimize(nodes.data());
-  }
+  const auto across = [&graph] {
+    return graph.AStar(-kWidth / 2, -kHeight / 2, kWidth / 2 - kSpacing, kHeight / 2 - kSpacing, 60, true, 20);
+  };
+  const size_t length = across().size();
+  uint64_t same = 0;
+  for (auto _ : state) same += across().size() == length;
+  if (length == 0 || same != static_cast<uint64_t>(state.iterations())) state.SkipWithError("a search did not cross the map");
 }
 BENCHMARK(BM_RoadGraph_AStarAcrossTheMap)->Unit(benchmark::kMillisecond);
 
@@ -114,22 +125,28 @@ void BM_RoadGraph_NearestNode(benchmark::State& state) {
   radar3d::RoadGraph& graph = Network();
   const std::vector<std::pair<float, float>> places = Places();
   const float radius = static_cast<float>(state.range(0));
-  size_t i = 0;
+  std::vector<int32_t> nearest;
+  for (const auto& [x, y] : places) nearest.push_back(graph.NearestNode(x, y, radius));
+  size_t i = 0, same = 0;
   for (auto _ : state) {
-    const auto& [x, y] = places[i++ % places.size()];
-    benchmark::DoNotOptimize(graph.NearestNode(x, y, radius));
+    const auto& [x, y] = places[i % places.size()];
+    same += graph.NearestNode(x, y, radius) == nearest[i++ % places.size()];
   }
+  if (same != i) state.SkipWithError("a query did not find its place's node");
 }
 BENCHMARK(BM_RoadGraph_NearestNode)->Arg(60)->Arg(240);
 
 void BM_RoadGraph_NearestNodeAnywhere(benchmark::State& state) {
   radar3d::RoadGraph& graph = Network();
   const std::vector<std::pair<float, float>> places = Places();
-  size_t i = 0;
+  std::vector<int32_t> nearest;
+  for (const auto& [x, y] : places) nearest.push_back(graph.NearestNodeAnywhere(x, y));
+  size_t i = 0, same = 0;
   for (auto _ : state) {
-    const auto& [x, y] = places[i++ % places.size()];
-    benchmark::DoNotOptimize(graph.NearestNodeAnywhere(x, y));
+    const auto& [x, y] = places[i % places.size()];
+    same += graph.NearestNodeAnywhere(x, y) == nearest[i++ % places.size()];
   }
+  if (same != i || std::count(nearest.begin(), nearest.end(), -1) != 0) state.SkipWithError("a query did not find its place's node");
 }
 BENCHMARK(BM_RoadGraph_NearestNodeAnywhere)->Unit(benchmark::kMicrosecond);
 

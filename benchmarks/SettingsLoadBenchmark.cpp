@@ -51,21 +51,29 @@ void Spill(const std::string& path, const std::string& text) {
 }
 
 // Loads the folder's settings until the state stops: a first start writes the default file
-// (and its [Apps] migration) before timing begins, so every timed load only reads.
+// (and its [Apps] migration) before timing begins, so every timed load only reads. Every
+// load must have read the file's contacts, as many as the first one did (the record is put
+// back to its defaults, which hold none, before the loads).
 void TimeLoads(benchmark::State& state, const Folder& folder, double goalMs) {
   if (folder.path.size() <= 1) {
     state.SkipWithError("no folder for the settings file");
     return;
   }
   PhoneSettings::Load(folder.path);
+  const size_t contacts = PhoneSettings::Get().contacts.size();
   const uintmax_t size = std::filesystem::file_size(folder.path + PhoneSettings::kFileName);
+  PhoneSettings::Reset();
+  uint64_t read = 0;
   for (auto _ : state) {
     PhoneSettings::Load(folder.path);
-    benchmark::DoNotOptimize(PhoneSettings::Get().contacts.data());
+    read += PhoneSettings::Get().contacts.size();
   }
   benchsupport::Goal(state, goalMs * 1000.0);
   state.counters["file bytes"] = static_cast<double>(size);
-  state.counters["contacts"] = static_cast<double>(PhoneSettings::Get().contacts.size());
+  state.counters["contacts"] = static_cast<double>(contacts);
+  if (contacts == 0 || read != contacts * static_cast<uint64_t>(state.iterations())) {
+    state.SkipWithError("a load did not read the file's contacts");
+  }
 }
 
 void SettingsLoadDefaultFile(benchmark::State& state) {

@@ -12,9 +12,10 @@
 //              hand-held model, the 3D handset and its shaders (the shipped settings: the 3D
 //              handset on), the model streamed and the radio's calls redirected. Processor
 //              time of the game's thread: under 50 ms, a hitch the player feels at every load.
-// Both count the simulated game's own work on their behalf too (its file reads and writes,
-// its dictionary and model loaders, standing in for the game's); MadeReady says how much of
-// its figure was spent inside the game's routines ("in the game's routines, us").
+// Startup counts the simulated game's own work on its behalf too (its file reads and writes).
+// MadeReady times the game's routines it calls as it runs (its texture dictionaries and
+// models loaded, its files read: sim/SimCallTime.h), which the table takes off its figure
+// and prints beside it: the whole, which a player feels as a hitch, and the plug-in's own.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -72,8 +73,8 @@ void MeasureMadeReady(uint64_t, FreshProcess::Figures& figures) {
   const double took = FreshProcess::ThreadSeconds() - start;
   const double inGame = static_cast<double>(sim::CallTime::ThisThreadNanoseconds() - inGameBefore) * 1e-9;
   sim::CallTime::Count(false);
-  figures.seconds = took - inGame;
-  figures.counters.emplace_back("game's routines_ms", inGame * 1e3);
+  figures.seconds = took;
+  figures.counters.emplace_back(benchsupport::kGameRoutinesCounter, inGame * 1e6);
   if (!g_phone.madeReady) figures.error = "the first frame with a player did not make the phone ready";
 }
 const bool kMadeReady = FreshProcess::Register("made-ready", MeasureMadeReady);

@@ -231,6 +231,9 @@ std::string FileText(const PhoneStore& store) {
 // Names compare by their bytes with ASCII letters folded, whatever the C locale says.
 bool NameBefore(const Contact& a, const Contact& b) { return Text::CompareNoCase(a.name, b.name) < 0; }
 
+// Outside the record, which a reset and a load replace whole: the count only ever grows.
+uint64_t g_contactChanges = 0;
+
 }  // namespace
 
 // [SECTION] The record and its file's path
@@ -242,7 +245,10 @@ PhoneStore& PhoneStore::Get() {
 
 void PhoneStore::SetPath(const std::string& path) { Get().path = path; }
 
-void PhoneStore::Reset() { Get() = PhoneStore(); }
+void PhoneStore::Reset() {
+  Get() = PhoneStore();
+  ++g_contactChanges;
+}
 
 std::string PhoneStore::DataFilePath(const std::string& gameFolder) {
   std::string folder = Host::UserFilesFolder();
@@ -305,6 +311,7 @@ std::string PhoneStore::KeptPath(const std::string& path, uint32_t copy) {
 // [SECTION] Saving
 
 bool PhoneStore::Save() {
+  ++g_contactChanges;  // callers change the record in place, then save it
   const PhoneStore& store = Get();
   if (store.path.empty() || store.savingHeld) return false;
 
@@ -354,7 +361,10 @@ int PhoneStore::FindContact(const std::string& number) {
 void PhoneStore::SortContacts() {
   std::vector<Contact>& contacts = Get().contacts;
   std::stable_sort(contacts.begin(), contacts.end(), NameBefore);
+  ++g_contactChanges;
 }
+
+uint64_t PhoneStore::ContactChanges() { return g_contactChanges; }
 
 std::string FormatPhoneNumber(const std::string& number) { return number; }
 

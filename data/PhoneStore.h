@@ -105,6 +105,12 @@ struct PhoneStore {
   static int FindContact(const std::string& number);
   // Stable, by name, ignoring case.
   static void SortContacts();
+  // Counts what may have changed the contacts through the store: every reset, sort and
+  // save adds one (a load too: it sorts what it read). A list drawn from the contacts every frame compares it, with where
+  // the two lists lie and their lengths, instead of reading every name: code that changes
+  // a contact where it stands sorts the contacts or saves the store afterwards, as their
+  // order and the file need anyway.
+  static uint64_t ContactChanges();
 
   // [SECTION] The file's format
   // Lines of TAB-separated fields, the first the keyword. A backslash, a TAB and a newline

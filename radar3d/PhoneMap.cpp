@@ -204,6 +204,18 @@ void EvictIfFull(const TileRange& range) {
                    std::min(range.y0, capture.y0) - 1, std::max(range.y1, capture.y1) + 1);
 }
 
+// One row of w pixels, each made opaque. Counted in whole pixels from a pointer that does
+// not move, so that the compiler copies many at once: the map is rendered again every frame
+// while CJ moves, and this copy of every pixel was once the most of such a frame.
+void CopyRowOpaque(const uint8_t* from, uint8_t* to, uint32_t w) {
+  for (size_t x = 0; x < w; ++x) {
+    uint32_t pixel;
+    std::memcpy(&pixel, from + 4 * x, 4);
+    pixel |= 0xFF000000;  // ARGB: alpha in the top byte
+    std::memcpy(to + 4 * x, &pixel, 4);
+  }
+}
+
 // The read-back picture's top left w x h into the texture, every alpha 255: the map's own
 // alpha is the texture factor's, which the phone must not blend with.
 bool CopyOpaque(Texture* texture, uint32_t w, uint32_t h) {
@@ -212,16 +224,7 @@ bool CopyOpaque(Texture* texture, uint32_t w, uint32_t h) {
   if (source.Width() < w || source.Height() < h) return false;
   if (!target.Level(texture, 0, Format::A8R8G8B8, LockFlag::None)) return false;
   if (target.Width() != w || target.Height() != h) return false;
-  for (uint32_t y = 0; y < h; ++y) {
-    const uint8_t* from = source.Row(y);
-    uint8_t* to = target.Row(y);
-    for (uint32_t x = 0; x < 4 * w; x += 4) {
-      uint32_t pixel;
-      std::memcpy(&pixel, from + x, 4);
-      pixel |= 0xFF000000;  // ARGB: alpha in the top byte
-      std::memcpy(to + x, &pixel, 4);
-    }
-  }
+  for (uint32_t y = 0; y < h; ++y) CopyRowOpaque(source.Row(y), target.Row(y), w);
   return true;
 }
 

@@ -45,6 +45,9 @@
 // handset whatever its settings say; the player's settings file is left as the plug-in
 // keeps it (a first start writes the whole default file). --handset 3d plays a card of shader
 // model 3.
+// A folder an option names (--game-dir, --user-dir, --pictures) is made when missing; one that
+// cannot be made, or a file it names that cannot be read (--pack, --script), stops the run
+// before it starts with one line naming it and a non-zero exit. --help prints the usage.
 // The log's stamps count from 09:00:00 on 14 December 2026 with the simulated clock, so a run
 // logs the same lines twice. A run ends as the game's exit ends it: after the last frame
 // nothing of the plug-in's threads runs any more (they are not woken to finish).
@@ -105,14 +108,20 @@ struct RunnerOptions {
   bool printGame = false;
 };
 
+constexpr const char* kUsage =
+    "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
+    "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
+    "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n"
+    "                    [--photos N] [--scene fire|street] [--radar-plugin] [--print-game]\n";
+
 [[noreturn]] void Usage(const char* problem) {
-  std::fprintf(stderr,
-               "ostrelle-sim: %s\n"
-               "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
-               "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
-               "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n"
-               "                    [--photos N] [--scene fire|street] [--radar-plugin] [--print-game]\n",
-               problem);
+  std::fprintf(stderr, "ostrelle-sim: %s\n%s", problem, kUsage);
+  std::exit(2);
+}
+
+// What stops a run before it starts, said in one line.
+[[noreturn]] void Refuse(const std::string& line) {
+  std::fprintf(stderr, "ostrelle-sim: %s\n", line.c_str());
   std::exit(2);
 }
 
@@ -133,7 +142,10 @@ RunnerOptions Parse(int argc, char** argv) {
       if (i + 1 >= argc) Usage(("missing value after " + arg).c_str());
       return argv[++i];
     };
-    if (arg == "--game-dir") options.gameDir = value();
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s", kUsage);
+      std::exit(0);
+    } else if (arg == "--game-dir") options.gameDir = value();
     else if (arg == "--user-dir") options.userDir = value();
     else if (arg == "--frames") {
       const std::string text = value();
@@ -175,32 +187,50 @@ RunnerOptions Parse(int argc, char** argv) {
 fs::path RunnerFolder() {
   char path[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? fs::path(std::string(path, static_cast<size_t>(length))).parent_path() : fs::current_path();
+  std::error_code failed;
+  return length > 0 ? fs::path(std::string(path, static_cast<size_t>(length))).parent_path() : fs::current_path(failed);
+}
+
+// A folder the run needs, made when missing, as an absolute path; one that cannot be made (a
+// file stands in its way, no right to write there) refuses the run.
+fs::path MakeFolder(const fs::path& folder, const char* what) {
+  std::error_code failed;
+  fs::create_directories(folder, failed);
+  if (!failed && fs::is_directory(folder, failed)) {
+    const fs::path absolute = fs::absolute(folder, failed);
+    if (!failed) return absolute;
+  }
+  Refuse(std::string("cannot make the ") + what + " folder " + folder.string() + ": " +
+         (failed ? failed.message() : "a file of that name is there"));
 }
 
 // The default folders are the runner's own and start empty on each run; folders given on
 // the command line are the player's and are only created when missing.
-fs::path PrepareFolder(const std::string& given, const fs::path& fallback) {
-  if (!given.empty()) {
-    fs::create_directories(given);
-    return fs::absolute(given);
-  }
-  fs::remove_all(fallback);
-  fs::create_directories(fallback);
-  return fallback;
+fs::path PrepareFolder(const std::string& given, const fs::path& fallback, const char* what) {
+  if (!given.empty()) return MakeFolder(given, what);
+  std::error_code failed;
+  fs::remove_all(fallback, failed);
+  if (failed) Refuse("cannot empty the " + std::string(what) + " folder " + fallback.string() + ": " + failed.message());
+  return MakeFolder(fallback, what);
+}
+
+// A file an option names, there to be read before the run starts.
+void MustRead(const std::string& path, const char* what) {
+  if (!std::ifstream(path, std::ios::binary)) Refuse(std::string("cannot read the ") + what + " " + path);
 }
 
 // The game's lists of vehicle and character models (data\vehicles.ide, data\peds.ide), a
 // few of each as the game's files name them, for the trainer's model lists; a game folder
 // given keeps the files it has.
 void LayModelLists(const fs::path& gameDir) {
-  fs::create_directories(gameDir / "data");
-  if (!fs::exists(gameDir / "data" / "vehicles.ide")) {
+  MakeFolder(gameDir / "data", "game's data");
+  std::error_code failed;
+  if (!fs::exists(gameDir / "data" / "vehicles.ide", failed)) {
     std::ofstream(gameDir / "data" / "vehicles.ide")
         << "# The simulated game's vehicles\ncars\n400, landstal\n411, infernus\n415, cheetah\n448, pizzaboy\n"
            "475, sabre\n522, nrg500\n541, bullet\n560, sultan\n596, copcarla\nend\n";
   }
-  if (!fs::exists(gameDir / "data" / "peds.ide")) {
+  if (!fs::exists(gameDir / "data" / "peds.ide", failed)) {
     std::ofstream(gameDir / "data" / "peds.ide")
         << "# The simulated game's characters\npeds\n0, null\n7, male01\n102, ballas1\n105, fam1\n155, wmypizz\n"
            "280, lapd1\nend\n";
@@ -211,18 +241,19 @@ void LayModelLists(const fs::path& gameDir) {
 // leaves them, every third one as wide as the game's screen.
 void LayPhotos(const fs::path& gallery, int count) {
   if (count == 0) return;
-  fs::create_directories(gallery);
+  MakeFolder(gallery, "gallery");
   const auto first = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (int i = 1; i <= count; ++i) {
     const fs::path path = gallery / ("gallery_" + std::to_string(i) + ".jpg");
-    if (fs::exists(path)) continue;
+    std::error_code failed;
+    if (fs::exists(path, failed)) continue;
     const bool wide = i % 3 == 0;
     const int width = wide ? 960 : 405, height = 540;
     if (!sim::WriteJpeg(path.string(), width, height, sim::MakePhoto(width, height, static_cast<uint32_t>(i)))) {
       std::fprintf(stderr, "ostrelle-sim: cannot write %s\n", path.c_str());
       continue;
     }
-    fs::last_write_time(path, first + std::chrono::seconds(i));
+    fs::last_write_time(path, first + std::chrono::seconds(i), failed);
   }
 }
 
@@ -300,14 +331,18 @@ class PhoneMapAsker {
 
 int main(int argc, char** argv) {
   RunnerOptions options = Parse(argc, argv);
+  MustRead(options.pack, "asset pack");
+  if (!options.script.empty()) MustRead(options.script, "script");
   const fs::path here = RunnerFolder();
   const fs::path runFolder = here.parent_path() / "run";
-  const fs::path gameDir = PrepareFolder(options.gameDir, runFolder / "game");
-  const fs::path userDir = PrepareFolder(options.userDir, runFolder / "user");
+  const fs::path gameDir = PrepareFolder(options.gameDir, runFolder / "game", "game");
+  const fs::path userDir = PrepareFolder(options.userDir, runFolder / "user", "user");
+  // Made before the run, so that a folder it cannot make refuses it before it plays.
+  if (!options.pictures.empty()) options.pictures = MakeFolder(options.pictures, "pictures").string();
   // The plug-in unpacks its assets into the temporary folder: the run's own, not the
   // machine's, and one per game folder, so that runs side by side never share it.
-  const fs::path tempDir = options.gameDir.empty() ? PrepareFolder("", runFolder / "temp") : gameDir / "temp";
-  fs::create_directories(tempDir);
+  const fs::path tempDir =
+      options.gameDir.empty() ? PrepareFolder("", runFolder / "temp", "temporary") : MakeFolder(gameDir / "temp", "temporary");
   setenv("TMPDIR", tempDir.c_str(), 1);
   if (options.plugin.empty()) options.plugin = (here / OSTRELLE_PLUGIN_FILE).string();
   if (options.tiles) {
@@ -393,7 +428,6 @@ int main(int argc, char** argv) {
   // A picture is drawn from a frame's display list once the frame is over.
   std::vector<std::string> pictures, pictureFailures;
   int picturesSkipped = 0;
-  if (!options.pictures.empty()) fs::create_directories(options.pictures);
   PhoneMapAsker phoneMap(options.phoneMap ? plugin : nullptr);
   sim::SimGameWatch watch(game);
   for (int frame = 0; frame < options.frames; ++frame) {
@@ -415,7 +449,7 @@ int main(int argc, char** argv) {
         ++picturesSkipped;
         continue;
       }
-      const std::string path = (fs::absolute(options.pictures) / (name + ".png")).string();
+      const std::string path = (fs::path(options.pictures) / (name + ".png")).string();
       std::string error;
       if (sim::SimPicture::Write(game, path, error)) pictures.push_back(path);
       else pictureFailures.push_back(error);

@@ -157,25 +157,21 @@ struct Entry {
   int32_t config;  // index among the config contacts, or -1
 };
 
-// What the list was last gathered from: where the two lists lie, their lengths and every
-// name's bytes. Any edit, addition, deletion or reload changes it.
-uint64_t ListFingerprint() {
+// What the list was last gathered from: the store's count of changes to its contacts, and
+// where the two lists lie and how long they are (a contact added or removed without the
+// store's knowing still shows, and the list never points into a list that moved). A data
+// file may hold thousands of contacts: comparing these costs the same for any number.
+struct Gathered {
+  uint64_t changes = 0;
+  const Contact *added = nullptr, *config = nullptr;
+  size_t addedCount = 0, configCount = 0;
+  bool operator==(const Gathered&) const = default;
+};
+
+Gathered GatheredNow() {
   const PhoneStore& store = PhoneStore::Get();
-  uint64_t hash = 1469598103934665603ull;
-  const auto mix = [&hash](uint64_t value) {
-    hash ^= value;
-    hash *= 1099511628211ull;
-  };
-  for (const std::vector<Contact>* list : {&store.contacts, &store.configContacts}) {
-    mix(reinterpret_cast<uintptr_t>(list->data()));
-    mix(list->size());
-    for (const Contact& c : *list) {
-      mix(reinterpret_cast<uintptr_t>(&c.name));
-      for (const char ch : c.name) mix(static_cast<unsigned char>(ch));
-      mix(c.name.size());
-    }
-  }
-  return hash;
+  return {PhoneStore::ContactChanges(), store.contacts.data(), store.configContacts.data(), store.contacts.size(),
+          store.configContacts.size()};
 }
 
 // Added then config contacts, stably by name without regard to case. Sorted only when the
@@ -183,12 +179,12 @@ uint64_t ListFingerprint() {
 // once it has grown. Equal names keep the order they were gathered in by their place in it,
 // so a plain sort does what a stable one would without the buffer a stable sort takes.
 void Gather(std::vector<Entry>& out) {
-  static uint64_t gathered = 0;
+  static Gathered gathered;
   static bool any = false;
-  const uint64_t fingerprint = ListFingerprint();
-  if (any && fingerprint == gathered) return;
+  const Gathered now = GatheredNow();
+  if (any && now == gathered) return;
   any = true;
-  gathered = fingerprint;
+  gathered = now;
   const PhoneStore& store = PhoneStore::Get();
   out.clear();
   for (size_t i = 0; i < store.contacts.size(); ++i) out.push_back({&store.contacts[i], static_cast<int32_t>(i), -1});
@@ -243,9 +239,15 @@ void List() {
   const float bottom = choosing ? 480.0f : 431.0f;
   const float top = PhoneUi::KineticScroll(64, bottom);
   int tapped = -1;
-  for (size_t i = 0; i < entries.size(); ++i) {
+  // From the row at the list's top edge (one before it, against rounding): a data file may
+  // hold thousands of contacts, and only the rows in view are looked at.
+  size_t first = 0;
+  if (top + kRowHeight < 64) first = static_cast<size_t>((64 - kRowHeight - top) / kRowHeight);
+  if (first > 0) --first;
+  for (size_t i = first; i < entries.size(); ++i) {
     const float y = top + static_cast<float>(i) * kRowHeight;
-    if (y + kRowHeight < 64 || y > bottom) continue;
+    if (y > bottom) break;
+    if (y + kRowHeight < 64) continue;
     const Contact& c = *entries[i].contact;
     if (PhoneUi::TwoLineRow(y, kRowHeight, c.name, {}, kWhite)) tapped = static_cast<int>(i);
     // The picture is cut with its row at the list's edges, as the row is.

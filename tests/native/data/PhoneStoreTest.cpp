@@ -745,6 +745,28 @@ TEST(PhoneStoreContacts, SortIsStableAndIgnoresCase) {
   });
 }
 
+// Whatever may change the contacts through the store counts: the contact list compares the
+// count instead of reading every name each frame.
+TEST(PhoneStoreContacts, EveryLoadSortSaveAndResetCountsAChange) {
+  IN_RESET_PROCESS([] {
+    StoreWorld world;
+    const struct {
+      const char* what;
+      void (*change)();
+    } cases[] = {
+        {"load", [] { PhoneStore::Load(); }},
+        {"sort", [] { PhoneStore::SortContacts(); }},
+        {"save", [] { PhoneStore::Save(); }},
+        {"reset", [] { PhoneStore::Reset(); }},
+    };
+    for (const auto& c : cases) {
+      const uint64_t before = PhoneStore::ContactChanges();
+      c.change();
+      EXPECT_GT(PhoneStore::ContactChanges(), before) << c.what;
+    }
+  });
+}
+
 // [SECTION] Where the file lives
 
 // The game's user files folder as the game names it, with the text at a game address.

@@ -149,6 +149,10 @@ TEST(PagePackReading, ALinkCountThePackCannotHoldIsRefusedBeforeItsRecordsAreAll
     ASSERT_TRUE(webpack::WriteFile(dir / "ostrelle-web.dat", bytes));
     FILE* file = std::fopen((dir / "ostrelle-web.dat").c_str(), "rb");
     ASSERT_NE(file, nullptr);
+    // The C library's own buffer for the file is given, not allocated: the counter counts
+    // every malloc, and only the reader's allocations are weighed here.
+    char buffer[BUFSIZ];
+    ASSERT_EQ(std::setvbuf(file, buffer, _IOFBF, sizeof buffer), 0);
     PagePack::Tables tables;
     AllocationCounter::TakeLargest();
     EXPECT_FALSE(PagePack::ReadTables(file, tables));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,44 @@ TEST(ContactScreens, ChoosingFillsTheNewMessage) {
   });
 }
 
+// A data file may hold thousands of contacts, and every one is kept: wherever the list is
+// scrolled, the names of the rows in view show, and only those, down to the last contact.
+TEST(ContactScreens, ThousandsOfContactsFromTheFileShowWhereverTheListIsScrolled) {
+  IN_RESET_PROCESS([] {
+    CallGame g;
+    constexpr int kCount = 3000;
+    std::string file = "number\t160001\n";
+    char line[64];
+    for (int i = 0; i < kCount; ++i) {
+      std::snprintf(line, sizeof line, "contact\tCaller %04d\t555%04d\t\n", i, i);
+      file += line;
+    }
+    testsupport::WriteFile(g.dir / "ostrelle-phone.dat", file);
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    ASSERT_EQ(PhoneStore::Get().contacts.size(), static_cast<size_t>(kCount));
+    PhoneStore::Get().configContacts.clear();
+    g_phone.screen = ScreenId::Contacts;
+    DrawScreen(g, ContactsApp::List);  // the list's length reaches its scroll
+    const float limit = g_phone.scrollLimit[ScreenId::Contacts];
+    ASSERT_EQ(limit, kCount * 44.0f - (431 - 64));
+    // A row's name shows while all of it is inside the list: its top at 12 below the row's.
+    // Scrolled so that a row's name just shows at the list's top, just does not, and just
+    // shows at its bottom; and to the end.
+    for (const float offset : {0.0f, 44.0f * 1500 + 12, 44.0f * 1500 + 13, 44.0f * 1500 - 24, limit}) {
+      g_phone.scrollOffset[ScreenId::Contacts] = offset;
+      g_phone.scrollVelocity[ScreenId::Contacts] = 0;
+      const sim::DisplayList list = DrawScreen(g, ContactsApp::List);
+      const int first = static_cast<int>(offset / 44);
+      for (int i = std::max(first - 3, 0); i < std::min(first + 14, kCount); ++i) {
+        const float y = 64 - offset + 44.0f * static_cast<float>(i);
+        std::snprintf(line, sizeof line, "Caller %04d", i);
+        EXPECT_EQ(FindText(list, line) != nullptr, y + 12 >= 64 && y + 12 + 18 <= 431)
+            << line << " at " << y << ", the list scrolled by " << offset;
+      }
+    }
+  });
+}
+
 // The list is sorted when it changes, not on every frame: a still list allocates nothing,
 // and a contact added, renamed or removed takes its place at once.
 TEST(ContactScreens, TheListAllocatesNothingOnceWarmAndFollowsChanges) {
@@ -128,7 +167,8 @@ TEST(ContactScreens, TheListAllocatesNothingOnceWarmAndFollowsChanges) {
     EXPECT_EQ(order({"zed", "al", "Kendl"}), (std::vector<std::string>{"al", "Kendl", "zed"}));
     PhoneStore::Get().contacts.push_back({"Bea", "5550007", ""});
     EXPECT_EQ(order({"zed", "al", "Kendl", "Bea"}), (std::vector<std::string>{"al", "Bea", "Kendl", "zed"}));
-    PhoneStore::Get().contacts[0].name = "Abe";  // renamed where it stands
+    PhoneStore::Get().contacts[0].name = "Abe";  // renamed where it stands, and saved as the editor does
+    PhoneStore::Save();
     EXPECT_EQ(order({"Abe", "al", "Kendl", "Bea"}), (std::vector<std::string>{"Abe", "al", "Bea", "Kendl"}));
     PhoneStore::Get().contacts.erase(PhoneStore::Get().contacts.begin() + 1);
     const sim::DisplayList list = DrawScreen(g, ContactsApp::List);
