@@ -1,72 +1,27 @@
-// The resets a test runs in the test process by: each app's state, the shell's and the
-// modules beside them back to how loading left them, and a reset of a game that ended.
+// The resets a test runs in the test process by: the product's one ordered list of the
+// modules' resets (plugin/ProcessResets.cpp), and what they put back.
 #include <gtest/gtest.h>
 
-#include "data/AssetBundle.h"
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
 #include "games/Game.h"
-#include "games/GameKit.h"
 #include "games/TestGame.h"
-#include "host/CooperativeCallHook.h"
-#include "host/InputCapture.h"
-#include "host/InstrumentBlock.h"
-#include "host/Log.h"
 #include "phone/apps/CalculatorApp.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/CameraApp.h"
 #include "phone/apps/ClockApp.h"
 #include "phone/apps/InternetApp.h"
 #include "phone/apps/PhotosApp.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneDraw.h"
-#include "phone/shell/PhoneFrame.h"
-#include "phone/shell/PhoneHud.h"
-#include "phone/shell/PhonePose.h"
-#include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/PhoneUi.h"
-#include "phone/shell/Pictures.h"
-#include "phone/shell/RasterTexture.h"
 #include "phone/shell/ShellGlobals.h"
-#include "phone/shell/SpriteCache.h"
-#include "phone/shell/SignalGrid.h"
-#include "phone/shell/SignalModel.h"
-#include "plugin/ModuleResets.h"
-#include "plugin/PhoneAppTable.h"
-#include "render/GameDevice.h"
+#include "plugin/ProcessResets.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/ProcessState.h"
 
+// The product's ordered list, and the census of the native build's test game.
 void testsupport::ResetPhoneProcess() {
-  ResetPhone();
-  PhoneAppTable::ResetApps();
-  PhoneScreens::Reset();
-  ResetShell();
-  PhoneSettings::Reset();
-  PhoneStore::Reset();
-  PhoneCanvas::Reset();
-  PhoneDraw::Reset();
-  SpriteCache::Reset();
-  PhoneUi::Reset();
-  PhoneHud::Reset();
-  PhoneFrame::Reset();
-  games::ResetKit();
+  ProcessResets::ResetAll();
   games::TestGame::Counts() = {};
-  InputCapture::Reset();
-  Host::ForgetHooks();
-  InstrumentBlock::Detach();
-  Host::ForgetCheck();
-  TonePlayer::Reset();
-  ToneSynth::Reset();
-  AssetBundle::Reset();
-  PhonePose::Reset();
-  Pictures::Reset();
-  RasterTexture::Reset();
-  GameDevice::Reset();
-  SignalGrid::Get() = SignalGrid();
-  SignalModel::Get() = SignalModel();
-  Log::Close();
 }
 
 // With OSTRELLE_TRY_IN_PROCESS=1 the fresh-process runner takes the body in this process,
