@@ -62,6 +62,8 @@ struct PhoneState {
   ~PhoneState();
   PhoneState(const PhoneState&) = delete;
   PhoneState& operator=(const PhoneState&) = delete;
+  // Field by field: the tests find a record put back equal to a fresh one.
+  bool operator==(const PhoneState&) const = default;
 
   // Shell core: the frame update and the HUD draw.
   bool madeReady = false;  // the one-time loading of the frame update has run

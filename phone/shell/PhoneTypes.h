@@ -56,6 +56,7 @@ inline bool IsLockScreen(ScreenId screen) { return screen == ScreenId::Lock || s
 
 // A text field that takes typed keys while it is drawn; a screen registers it each frame.
 struct KeyboardTarget {
+  bool operator==(const KeyboardTarget&) const = default;
   std::string* text = nullptr;  // null: no field has the keyboard
   int32_t maxLength = 0;
   bool digitsOnly = false;
