@@ -7,7 +7,7 @@
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/Goals.h"
-#include "trainer/animation/AnimationHotkeys.h"
+#include "trainer/actions/AnimationHotkeys.h"
 #include "trainer/animation/AnimationSequencer.h"
 #include "trainer/menu/TrainerMenu.h"
 

@@ -7,8 +7,8 @@
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/Goals.h"
-#include "trainer/TrainerHooks.h"
 #include "trainer/TrainerStartup.h"
+#include "trainer/menu/TrainerHooks.h"
 #include "trainer/menu/TrainerMenu.h"
 
 namespace {

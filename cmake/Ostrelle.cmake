@@ -119,7 +119,7 @@ set(OSTRELLE_COMPILED_ALONE
   radar3d/RouteSearch.cpp                 # DistanceSq
   radar3d/TileMesh.cpp                    # kDefaultMaxPrimitives
   sim/SimRenderWare.cpp                   # kFrameSize
-  trainer/animation/AnimationHotkeys.cpp  # g, State
+  trainer/actions/AnimationHotkeys.cpp    # g, State
   trainer/animation/AnimationPlayer.cpp   # g, State
   trainer/animation/AnimationSequencer.cpp # g, kMaxSpeed
   trainer/pages/VehiclesPage.cpp          # g_filter

@@ -32,15 +32,6 @@ struct NamePicture {
   const char* picture;
 };
 
-// The default of [Icons] <App>.
-constexpr NamePicture kBuiltInIcons[] = {
-    {"Phone", "app_phone"},         {"Text", "app_text"},         {"Contacts", "app_contacts"},
-    {"Camera", "app_photos"},       {"Photos", "hud:radar_1hourphoto"}, {"Maps", "app_maps"},
-    {"Internet", "app_internet"},   {"Games", "app_games"},       {"Clock", "app_clock"},
-    {"Calculator", "app_calculator"}, {"Notes", "app_notes"},     {"Settings", "hud:radar_modGarage"},
-    {"Weather", "app_weather"},     {"Stocks", "app_stocks"},     {"Radio", "app_radio"},
-    {"Calendar", "app_calendar"},   {"Flashlight", "app_flashlight"},
-};
 
 // The picture of a [Contacts] line written without one, by the exact name.
 constexpr NamePicture kContactPictures[] = {
@@ -64,6 +55,14 @@ constexpr NamePicture kContactPictures[] = {
     {"Barbara", "hud:radar_girlfriend"},
     {"Millie", "hud:radar_girlfriend"},
 };
+
+// The default of [Icons] <App>.
+const char* BuiltInIconOf(const std::string& app) {
+  for (const AppIcon& row : BuiltInIcons) {
+    if (app == row.app) return row.icon;
+  }
+  return "";
+}
 
 const char* LookUp(const NamePicture* table, size_t count, const std::string& name) {
   for (size_t i = 0; i < count; ++i) {
@@ -324,7 +323,7 @@ void ReadAppLists(Ini::File& file, PhoneSettings& s) {
   for (std::vector<AppEntry>* list : {&s.apps, &s.dock}) {
     for (AppEntry& entry : *list) {
       entry.icon = Ini::ReadString(file, "Icons", entry.name,
-                                   LookUp(kBuiltInIcons, std::size(kBuiltInIcons), entry.name));
+                                   BuiltInIconOf(entry.name));
       entry.label = Ini::ReadString(file, "Labels", entry.name, entry.name);
     }
     if (!s.maps) {

@@ -188,6 +188,20 @@ inline constexpr std::array<const char*, 17> KnownAppNames = {
     "Phone", "Text",  "Contacts", "Camera", "Photos", "Maps",  "Weather",    "Stocks",   "Internet",
     "Games", "Radio", "Clock",    "Calendar", "Calculator", "Notes", "Flashlight", "Settings"};
 
+// The default of [Icons] <App> for each app, in the order the default file lists them.
+struct AppIcon {
+  const char* app;
+  const char* icon;
+};
+inline constexpr std::array<AppIcon, 17> BuiltInIcons = {{
+    {"Phone", "app_phone"},     {"Text", "app_text"},          {"Contacts", "app_contacts"},
+    {"Camera", "app_photos"},   {"Photos", "hud:radar_1hourphoto"}, {"Maps", "app_maps"},
+    {"Weather", "app_weather"}, {"Stocks", "app_stocks"},      {"Radio", "app_radio"},
+    {"Calendar", "app_calendar"}, {"Internet", "app_internet"}, {"Games", "app_games"},
+    {"Clock", "app_clock"},     {"Calculator", "app_calculator"}, {"Notes", "app_notes"},
+    {"Flashlight", "app_flashlight"}, {"Settings", "hud:radar_modGarage"},
+}};
+
 // Apps that later versions of the phone added, each with the app it is placed after in a
 // home screen written before it existed.
 struct AppInsertion {

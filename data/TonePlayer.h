@@ -41,4 +41,7 @@ void SetGameFolder(const std::string& folder);
 // what the file holds, in the buffer too, so PlaySound reads nothing beyond it.
 bool ReadWav(const std::string& path);
 
+// Nothing loaded or playing, full volume, no game folder: as at load.
+void Reset();
+
 }  // namespace TonePlayer

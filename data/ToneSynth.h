@@ -28,5 +28,8 @@ uint32_t Render(int kind, float volume, int16_t* out, uint32_t capacity);
 // Plays one click at the tone player's volume, cutting off a click still playing. Silent at
 // volume 0, and while no wave-out device can be opened (it is tried again each time).
 void Play(int kind);
+// No wave-out device: the one opened went with the game that ended, and the next click opens
+// its own.
+void Reset();
 
 }  // namespace ToneSynth

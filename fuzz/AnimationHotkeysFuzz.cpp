@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "trainer/animation/AnimationHotkeys.h"
+#include "trainer/actions/AnimationHotkeys.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "trainer/actions/QuickState.h"
+#include "trainer/actions/TravelState.h"
 #include "trainer/catalogues/WeaponTable.h"
-#include "trainer/travel/TravelState.h"
 
 namespace {
 

@@ -34,9 +34,9 @@
 #include "tools/tones/ToneFiles.h"
 #include "tools/txd/TxdWriter.h"
 #include "tools/web/WebPackWriter.h"
+#include "trainer/actions/AnimationHotkeys.h"
 #include "trainer/actions/KeyBindings.h"
 #include "trainer/actions/QuickState.h"
-#include "trainer/animation/AnimationHotkeys.h"
 
 namespace {
 

@@ -17,5 +17,8 @@ bool IsSafeChainTarget(HostWord address);
 // True once CheckExecutable has accepted the executable, with the build's name for the log.
 bool IsChecked();
 const char* BuildName();
+// Not checked, no build named: the next check runs as the first did (a simulated game that
+// ended leaves the process to the next).
+void ForgetCheck();
 
 }  // namespace Host

@@ -140,25 +140,6 @@ const PhoneApps& Apps() { return kApps; }
 
 namespace PhoneAppTable {
 
-void ResetApps() {
-  CalculatorApp::ResetState();
-  CalendarApp::ResetState();
-  CallsApp::ResetState();
-  CameraApp::ResetState();
-  ClockApp::ResetState();
-  ContactsApp::ResetState();
-  InternetApp::ResetState();
-  MapsApp::ResetState();
-  MessagesApp::ResetState();
-  NotesApp::ResetState();
-  PhotosApp::ResetState();
-  RadioApp::ResetState();
-  SaveGameApp::ResetState();
-  ServiceDispatcher::ResetState();
-  SettingsApp::ResetState();
-  StocksApp::ResetState();
-  TrainerApp::ResetState();
-  g_servicesWired = false;
-}
+void Reset() { g_servicesWired = false; }
 
 }  // namespace PhoneAppTable

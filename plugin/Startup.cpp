@@ -16,6 +16,7 @@
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
 #include "phone/shell/ShellGlobals.h"
+#include "phone/shell/SpriteSlots.h"
 #include "radar3d/MapsSetup.h"
 #include "render/GameDevice.h"
 #include "trainer/TrainerStartup.h"
@@ -120,6 +121,7 @@ void ApplyStartupConfig(const std::string& folder) {
   const PhoneSettings& settings = PhoneSettings::Get();
   shell.theme = ThemeFrom(settings);
   TonePlayer::SetGameFolder(folder);
+  SpriteSlots::SetGameFolder(folder);
   // The 3D handset's scratches are worked out here, off the game's thread: making the phone
   // ready on the first frame with a player then only uploads them.
   if (settings.model3D) {

@@ -30,6 +30,13 @@ void ReleaseAll(render::Device& device) {
   }
 }
 
+void ForgetAll(render::Device& device) {
+  while (render::PoolLink* link = device.defaultPool) {
+    Unlink(*link);
+    link->forget(link->owner);
+  }
+}
+
 uint32_t Count(const render::Device& device) {
   uint32_t count = 0;
   for (const render::PoolLink* link = device.defaultPool; link; link = link->next) ++count;

@@ -18,7 +18,8 @@ struct PoolLink {
   PoolLink* previous = nullptr;
   Device* device = nullptr;
   void* owner = nullptr;
-  void (*drop)(void* owner) = nullptr;  // releases the held object
+  void (*drop)(void* owner) = nullptr;    // releases the held object
+  void (*forget)(void* owner) = nullptr;  // lets go of it unreleased: its device is gone
 };
 
 }  // namespace render
@@ -29,6 +30,9 @@ void Link(render::Device& device, render::PoolLink& link);
 void Unlink(render::PoolLink& link);
 // Releases every linked object of the device and empties its list.
 void ReleaseAll(render::Device& device);
+// Empties the list of a device that went with its game: every owner lets go of its object
+// without releasing it, since the object went too.
+void ForgetAll(render::Device& device);
 uint32_t Count(const render::Device& device);
 
 }  // namespace DefaultPool
@@ -43,6 +47,7 @@ class PoolHeld {
   PoolHeld() {
     link_.owner = this;
     link_.drop = &Drop;
+    link_.forget = &Forget;
   }
   ~PoolHeld() { Reset(); }
   PoolHeld(const PoolHeld&) = delete;
@@ -64,6 +69,7 @@ class PoolHeld {
 
  private:
   static void Drop(void* owner) { static_cast<PoolHeld*>(owner)->object_.Reset(); }
+  static void Forget(void* owner) { static_cast<PoolHeld*>(owner)->object_.Detach(); }
 
   PoolLink link_;
   Com<T> object_;

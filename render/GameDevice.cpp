@@ -25,6 +25,7 @@ render::Device& Bind(HostWord device) {
 }
 
 void Reset() {
+  DefaultPool::ForgetAll(g_device);
   g_bound = 0;
   g_device.native = nullptr;
   g_device.state = render::DeviceState::Lost;

@@ -24,8 +24,9 @@ render::Device& Get();
 // process). Another device than before (the game made a new one) first drops everything
 // made on the old one.
 render::Device& Bind(HostWord device);
-// Not bound, as at loading: for a game that ended, whose device went with it. The next game's
-// device is bound afresh even where it sits at the same address.
+// Not bound, as at loading: for a game that ended, whose device went with it (the objects made
+// on it are forgotten, not released). The next game's device is bound afresh even where it
+// sits at the same address.
 void Reset();
 // The steps themselves.
 void OnEndScene(HostWord device);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when a file includes a folder its layer may not, or when an exception of the rules is
-# no longer needed. The rules are in tools/layers.txt.
+# Fails when a file includes a folder its layer may not, when an exception of the rules is no
+# longer needed, or when files of two folders include each other in a cycle (a header and its
+# source counting as one file). The rules are in tools/layers.txt.
 #   tools/check-layers.sh [ROOT [RULES]]
 # ROOT is the checkout (this one by default), RULES the rules file (ROOT/tools/layers.txt).
 set -euo pipefail
@@ -30,7 +31,48 @@ function listed(included, list,    n, i, words) {
   }
   return 0
 }
-BEGIN { split(tops, t, " "); for (i in t) ours[t[i]] = 1 }
+function folderOf(file) { sub(/\/[^\/]*$/, "", file); return file }
+# The file a source belongs to: the header of its name beside it (Name.cpp, or Name_win32.cpp
+# and the like, for Name.h), else the source itself. Headers are their own.
+function unitOf(file,    folder, stem) {
+  if (file ~ /\.h$/) return file
+  folder = folderOf(file)
+  stem = substr(file, length(folder) + 2)
+  sub(/\.[^.]*$/, "", stem)
+  if ((folder "/" stem ".h") in present) return folder "/" stem ".h"
+  sub(/_.*$/, "", stem)
+  if ((folder "/" stem ".h") in present) return folder "/" stem ".h"
+  return file
+}
+function addEdge(from, to) {
+  if (from == to || (from SUBSEP to) in edge) return
+  edge[from SUBSEP to] = 1
+  next_[from] = next_[from] " " to
+  if (folderOf(from) != folderOf(to)) { crossing[++crossingCount] = from; crossingTo[crossingCount] = to }
+}
+# A way from start to goal along the includes, "start -> ... -> goal"; empty when there is none.
+function way(start, goal,    queue, head, tail, seen, before, n, i, words, node, path) {
+  split("", seen); split("", before)
+  head = 1; tail = 1; queue[1] = start; seen[start] = 1
+  while (head <= tail) {
+    node = queue[head++]
+    if (node == goal) {
+      path = node
+      while (node != start) { node = before[node]; path = node " -> " path }
+      return path
+    }
+    n = split(next_[node], words, " ")
+    for (i = 1; i <= n; i++) {
+      if (words[i] in seen) continue
+      seen[words[i]] = 1; before[words[i]] = node; queue[++tail] = words[i]
+    }
+  }
+  return ""
+}
+BEGIN {
+  split(tops, t, " "); for (i in t) ours[t[i]] = 1
+  for (i = 2; i < ARGC; i++) present[ARGV[i]] = 1
+}
 FNR == 1 { rulesDone = (FILENAME != rulesName) || rulesDone }
 !rulesDone {
   sub(/#.*/, "")
@@ -41,6 +83,7 @@ FNR == 1 { rulesDone = (FILENAME != rulesName) || rulesDone }
     list = ""
     for (i = 3; i <= NF; i++) list = list " " $i
     if ($1 == "group") group[name] = list
+    else if (name in group) { may[name] = list; groupRules[name] = 1 }
     else { may[name] = list; folders[name] = 1 }
   } else if ($1 == "except") {
     if (NF != 4) bad("except FILE INCLUDED ISSUE")
@@ -62,12 +105,24 @@ FNR == 1 {
       for (i = 1; i <= n; i++) list = list " " entry(words[i])
       allowed[name] = list
     }
+    # A group with rules of its own holds its files and their sources, wherever they are.
+    for (name in groupRules) {
+      n = split(group[name], words, " ")
+      for (i = 1; i <= n; i++) ruledBy[words[i]] = name
+    }
     expanded = 1
   }
-  # The longest folder with rules that holds the file.
-  folder = ""
-  for (name in folders) {
-    if (index(FILENAME, name "/") == 1 && length(name) > length(folder)) folder = name
+  unit = unitOf(FILENAME)
+  if (unit in ruledBy) {
+    rule = ruledBy[unit]
+    ruleText = "the " rule
+  } else {
+    # The longest folder with rules that holds the file.
+    rule = ""
+    for (name in folders) {
+      if (index(FILENAME, name "/") == 1 && length(name) > length(rule)) rule = name
+    }
+    ruleText = rule "/"
   }
   checked++
 }
@@ -78,7 +133,8 @@ match($0, /^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]+[">]/) {
   top = included
   sub(/\/.*/, "", top)
   if (!(top in ours) || included !~ /\//) next
-  if (listed(included, allowed[folder])) next
+  if (included in present) addEdge(unit, unitOf(included))
+  if (listed(included, allowed[rule])) next
   if (listed(included, excepted[FILENAME])) {
     for (i = 1; i <= exceptionCount; i++) {
       split(exceptions[i], pair, " ")
@@ -86,7 +142,7 @@ match($0, /^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]+[">]/) {
     }
     next
   }
-  fail(FILENAME ":" FNR " includes " included ", which " folder "/ may not (tools/layers.txt)")
+  fail(FILENAME ":" FNR " includes " included ", which " ruleText " may not (tools/layers.txt)")
 }
 END {
   if (broken) exit 2
@@ -95,11 +151,22 @@ END {
     if (!(key in used)) fail("the exception " key " (issue " issue[key] ") is no longer needed: take it out of tools/layers.txt")
     else count[issue[key]]++
   }
+  # A cycle through two folders crosses from one to the other somewhere: an include that
+  # leaves its folder, from whose file a way leads back. Each cycle is told once.
+  for (i = 1; i <= crossingCount; i++) {
+    if ((crossing[i] SUBSEP crossingTo[i]) in told) continue
+    path = way(crossingTo[i], crossing[i])
+    if (path == "") continue
+    path = crossing[i] " -> " path
+    n = split(path, words, " -> ")
+    for (k = 1; k < n; k++) told[words[k] SUBSEP words[k + 1]] = 1
+    fail("an include cycle between folders: " path " (a header and its source are one file here)")
+  }
   if (failures) { print "layers: " failures " problems in " checked " files"; exit 1 }
   summary = ""
   for (i = 1; i <= exceptionCount; i++) {
     key = exceptions[i]
     if (!(issue[key] in said)) { said[issue[key]] = 1; summary = summary ", " count[issue[key]] " until issue " issue[key] }
   }
-  print "layers: " (checked + 0) " files keep to their layers; " (exceptionCount + 0) " exceptions" summary
+  print "layers: " (checked + 0) " files keep to their layers, no include cycle between folders; " (exceptionCount + 0) " exceptions" summary
 }' "$rules" "${files[@]}"

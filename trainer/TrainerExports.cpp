@@ -3,16 +3,16 @@
 #include <vector>
 
 #include "host/GameOperations.h"
+#include "trainer/ActionTable.h"
 #include "trainer/TrainerStartup.h"
 #include "trainer/TrainerTick.h"
 #include "trainer/actions/ActionRegistry.h"
-#include "trainer/actions/ActionTable.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/PersistentEffects.h"
+#include "trainer/actions/VehicleSpawn.h"
 #include "trainer/catalogues/ModelCatalog.h"
 #include "trainer/catalogues/WeaponTable.h"
 #include "trainer/menu/TrainerMenu.h"
-#include "trainer/pages/PageSelections.h"
-#include "trainer/pages/VehicleSpawn.h"
 
 namespace {
 

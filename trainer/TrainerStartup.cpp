@@ -7,9 +7,9 @@
 #include "host/InstrumentBlock.h"
 #include "host/Log.h"
 #include "host/Platform.h"
-#include "trainer/TrainerHooks.h"
 #include "trainer/TrainerTick.h"
-#include "trainer/animation/AnimationHotkeys.h"
+#include "trainer/actions/AnimationHotkeys.h"
+#include "trainer/menu/TrainerHooks.h"
 
 namespace TrainerStartup {
 namespace {

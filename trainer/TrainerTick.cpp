@@ -3,6 +3,7 @@
 //   [SECTION] Faults
 //   [SECTION] The tick
 //   [SECTION] The menu's guarded draw and the disable path
+//   [SECTION] The frame at the end of the game's scene
 #include "trainer/TrainerTick.h"
 
 #include <cstdint>
@@ -10,15 +11,19 @@
 #include "host/FaultGuard.h"
 #include "host/GameOperations.h"
 #include "host/Log.h"
-#include "trainer/actions/ActionTable.h"
-#include "trainer/actions/Autowalk.h"
+#include "imgui.h"
+#include "trainer/ActionTable.h"
+#include "trainer/actions/AnimationHotkeys.h"
 #include "trainer/actions/KeyBindings.h"
 #include "trainer/actions/PersistentEffects.h"
-#include "trainer/animation/AnimationHotkeys.h"
+#include "trainer/actions/TravelState.h"
+#include "trainer/animation/Autowalk.h"
+#include "trainer/menu/MenuBackend.h"
+#include "trainer/menu/TrainerAssets.h"
 #include "trainer/menu/TrainerIcons.h"
 #include "trainer/menu/TrainerMenu.h"
+#include "trainer/pages/AboutPage.h"
 #include "trainer/preview/ModelPreview.h"
-#include "trainer/travel/TravelState.h"
 
 const char* TrainerStage = "initialization";
 
@@ -117,6 +122,37 @@ void Disable() {
   Autowalk::Off();
   PutBackFireProof();
   Log::Print("Trainer disabled after runtime fault; restart required.");
+}
+
+}  // namespace TrainerMenu
+
+// [SECTION] The frame at the end of the game's scene
+
+namespace TrainerMenu {
+
+void EndSceneFrame(HostWord device) {
+  const bool settingUp = !IsReady();
+  if (!PrepareFrame(device)) return;
+  // The About page makes its textures on the game's device, and reads its pictures from the
+  // trainer's assets beside the game.
+  if (settingUp) {
+    AboutPage::SetDevice(device);
+    AboutPage::SetAssetFolder(TrainerAssets::PictureFolder());
+  }
+  ImGui::GetIO().MouseDrawCursor = IsOpen();
+  MenuBackend::NewFrame();
+  ModelPreview::TakeWheel();
+  ImGui::NewFrame();
+  ModelPreview::BeginFrame();
+  if (IsOpen()) TrainerSectionTable().menuDraw();
+  ModelPreview::EndFrame();
+  ImGui::Render();
+  MenuBackend::RenderDrawData(ImGui::GetDrawData());
+}
+
+void OnDeviceLost() {
+  ModelPreview::ReleaseDeviceObjects();
+  if (IsReady()) MenuBackend::InvalidateDeviceObjects();
 }
 
 }  // namespace TrainerMenu

@@ -12,6 +12,7 @@
 
 // The display and the pending sum.
 struct CalculatorState {
+  bool operator==(const CalculatorState&) const = default;
   std::string calcDisplay = "0";
   double calcValue = 0.0;
   uint8_t calcOperator = 0;

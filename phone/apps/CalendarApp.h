@@ -25,6 +25,7 @@ int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day);
 
 // The month shown, the selected day and the event in the editor.
 struct CalendarState {
+  bool operator==(const CalendarState&) const = default;
   int32_t calendarYear = 0;  // 0 until the month view first runs
   bool calendarShown = false;  // the month view has run (a counted year may itself be 0)
   int32_t calendarMonth = 1;

@@ -26,6 +26,7 @@
 // The call's own record beside the shell's view of it (inCall, callNumber, callShownTick,
 // speakerOn stay with the shell, which routes and holds the phone by them), and the keypad.
 struct CallsState {
+  bool operator==(const CallsState&) const = default;
   std::string dialled;           // at most 12 characters
   CallState callState = CallState::Dialing;
   uint64_t callConnectTick = 0;  // answered; the in-call timer counts from it

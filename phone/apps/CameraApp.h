@@ -16,6 +16,7 @@
 // The camera's working values. Whether it is on, selfie, its capture state, the end of the
 // capture and the resume flag stay with the shell, whose frame and HUD rules act on them.
 struct CameraState {
+  bool operator==(const CameraState&) const = default;
   bool resumeSelfie = false;
   ScreenId resumeReturnScreen = ScreenId::Home;
   float cameraYaw = 0.0f;

@@ -18,6 +18,7 @@
 // The alarm's last tested minute, what rings, the stopwatch and the timer (whether it rings
 // is the shell's: the router shows the ringing view by it).
 struct ClockState {
+  bool operator==(const ClockState&) const = default;
   int32_t lastAlarmMinute = -1;  // the minute of the day last tested
   std::string ringTitle = "Alarm";
   bool stopwatchRunning = false;

@@ -16,6 +16,7 @@
 
 // The contact shown or edited and the editor's fields.
 struct ContactsState {
+  bool operator==(const ContactsState&) const = default;
   int32_t contactIndex = -1;     // the added contact shown or edited; -1 none
   std::string editName;
   std::string editNumber;

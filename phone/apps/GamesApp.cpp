@@ -56,4 +56,8 @@ void Launcher() {
   PhoneUi::NavBar("Games", nullptr, nullptr);
 }
 
+void Reset() {
+  for (std::string& name : g_names) name = {};
+}
+
 }  // namespace GamesApp

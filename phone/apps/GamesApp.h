@@ -17,4 +17,7 @@ bool Launch(const games::GameEntry& entry);
 // It does not scroll.
 void Launcher();
 
+// The names cut to their cells forgotten, as at load.
+void Reset();
+
 }  // namespace GamesApp

@@ -20,6 +20,7 @@
 
 // The page shown, its history, view, address field and simulated load.
 struct BrowserState {
+  bool operator==(const BrowserState&) const = default;
   int32_t pageIndex = -1;
   std::vector<int32_t> backPages;     // the most recent last
   std::vector<int32_t> forwardPages;  // the most recent last

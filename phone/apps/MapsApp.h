@@ -7,6 +7,7 @@
 
 // The map's view: centre, heading, distance and tilt.
 struct MapViewState {
+  bool operator==(const MapViewState&) const = default;
   bool mapViewReady = false;
   float mapCentre[3] = {};
   float mapHeading = 0.0f;

@@ -15,6 +15,7 @@
 
 // The open conversation, the message being written and the thread drawn last.
 struct MessagesState {
+  bool operator==(const MessagesState&) const = default;
   std::string conversationNumber;
   std::string composeText;  // at most 128 characters
   std::string newMessageNumber;

@@ -12,6 +12,7 @@
 
 // The note open in the editor.
 struct NotesState {
+  bool operator==(const NotesState&) const = default;
   int32_t noteIndex = -1;  // -1: a new note
   std::string noteText;
 };

@@ -421,6 +421,28 @@ int32_t PeekDone(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) 
 
 void SetWorkerStarter(WorkerStarter starter) { g_starter.store(starter); }
 
+void Reset() {
+  g_tables = {};
+  g_path = {};
+  g_loaded = false;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_requested = -1;
+    g_working = -1;
+    g_done = -1;
+    g_donePixels = {};
+    g_doneWidth = 0;
+    g_doneHeight = 0;
+  }
+  g_wakeUp = nullptr;
+  g_starter.store(nullptr);
+  g_shown = -1;
+  g_tiles = {};
+  g_across = 0;
+  g_down = 0;
+  g_tileBuffer = {};
+}
+
 namespace {
 
 // One thread for the run, asleep while nothing is asked; it ends only when its wake-up

@@ -129,4 +129,9 @@ using WorkerStarter = bool (*)(uint32_t (*procedure)(void*), void* argument);
 // Null for Platform::RunThread.
 void SetWorkerStarter(WorkerStarter starter);
 
+// No pack read, no picture asked, done or shown, the platform's starter: as at load. For a
+// game that ended, whose worker ended with it (its wake-up failed); the shown picture's tiles
+// went with the game's textures.
+void Reset();
+
 }  // namespace PagePack

@@ -82,4 +82,12 @@ bool TakeEnded(std::string& path) {
 
 void SetThreadStarter(ThreadStarter starter) { g_starter.store(starter); }
 
+void Reset() {
+  g_running.store(0);
+  g_starter.store(nullptr);
+  std::lock_guard<std::mutex> guard(g_endedLock);
+  g_ended = {};
+  g_endedCount.store(0);
+}
+
 }  // namespace PhotoCropper

@@ -29,4 +29,8 @@ bool TakeEnded(std::string& path);
 using ThreadStarter = bool (*)(uint32_t (*procedure)(void*), void* argument);
 void SetThreadStarter(ThreadStarter starter);
 
+// No crop running or ended, the platform's starter: as at load. For a game that ended, whose
+// crops' threads ended with it.
+void Reset();
+
 }  // namespace PhotoCropper

@@ -18,6 +18,7 @@
 // The gallery's listing, its pictures and the viewer (the contact picture picker lists photos
 // through the same listing).
 struct GalleryState {
+  bool operator==(const GalleryState&) const = default;
   int32_t wallpaperPreview = 0;
   std::vector<std::string> galleryFiles;
   std::map<std::string, PictureTexture> rollThumbnails;

@@ -9,6 +9,7 @@
 
 // The station playing on foot and the one to restart after a call.
 struct RadioState {
+  bool operator==(const RadioState&) const = default;
   int32_t radioStation = 0;  // the station playing on foot; 0 none
   int32_t radioResume = 0;   // the station to restart after a call
   uint64_t radioStartTick = 0;

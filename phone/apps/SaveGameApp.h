@@ -9,6 +9,7 @@
 
 // The frame update opens the game's save screen once the phone is away.
 struct SaveGameState {
+  bool operator==(const SaveGameState&) const = default;
   bool savePending = false;
 };
 extern SaveGameState g_saveGame;

@@ -16,6 +16,7 @@
 
 // The tone picker's category and where it returns.
 struct TonePickerState {
+  bool operator==(const TonePickerState&) const = default;
   int32_t toneCategory = 0;  // 0 ringtone, 1 text tone, 2 alarm tone
   ScreenId toneReturnScreen = ScreenId::Settings;
 };

@@ -19,6 +19,7 @@ struct MarketTime {
 
 // The selected stock and how changes are shown.
 struct StocksState {
+  bool operator==(const StocksState&) const = default;
   int32_t selectedStock = 0;
   bool stocksInPercent = false;
 };

@@ -12,6 +12,7 @@
 
 // The open group and list.
 struct TrainerAppState {
+  bool operator==(const TrainerAppState&) const = default;
   std::string trainerGroup;
   int32_t trainerList = -1;
 };

@@ -236,6 +236,15 @@ void SetView(const float eye[3], const float target[3]) {
   v.rows[3][2] = -dot(f);
 }
 
+void Reset() {
+  g_state = State{};
+  for (CodePatch& patch : g_patches) {
+    std::memset(patch.saved, 0, sizeof patch.saved);
+    patch.applied = false;
+  }
+  std::memset(g_patchBytes, 0, sizeof g_patchBytes);
+}
+
 void SetFullRate() {
   g_state.everyFrame = true;
   g_state.frameDivisor = 1;

@@ -40,6 +40,11 @@ void ReleaseDepthSurface();
 // could be made (the game's own depth surface stays).
 bool MatchDepthSurface(render::Device& device);
 
+// Off, never failed, no view, the game's patches unapplied with their bytes unmade: as at
+// load, for a game that ended (whose code went with it). The depth surface is the device's
+// to drop, at its lost step, as for a reset of the device.
+void Reset();
+
 // Installed into the game while on: the mirror camera's set-up (a method of the game's
 // camera taking six stack words, which it removes) and the mirror pass's scene call.
 void HOST_THISCALL SetupMirrorCamera(HostAddr camera, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);

@@ -46,19 +46,7 @@ void Caption(const AppEntry& app, float centreX, float y) {
 // [SECTION] The catalogue
 
 ScreenId AppCatalogue(std::string_view app) {
-  struct Row {
-    const char* app;
-    ScreenId screen;
-  };
-  static constexpr Row kRows[] = {
-      {"Phone", ScreenId::Keypad},      {"Text", ScreenId::Messages},      {"Contacts", ScreenId::Contacts},
-      {"Camera", ScreenId::Home},       {"Photos", ScreenId::Albums},      {"Internet", ScreenId::BrowserPage},
-      {"Maps", ScreenId::Maps},         {"Radio", ScreenId::Radio},        {"Flashlight", ScreenId::Flashlight},
-      {"Games", ScreenId::Games},       {"Clock", ScreenId::WorldClock},   {"Calculator", ScreenId::Calculator},
-      {"Notes", ScreenId::Notes},       {"Settings", ScreenId::Settings},  {"Weather", ScreenId::Weather},
-      {"Stocks", ScreenId::Stocks},     {"Calendar", ScreenId::Calendar},
-  };
-  for (const Row& row : kRows) {
+  for (const HomeCatalogueRow& row : HomeCatalogue) {
     if (app == row.app) return row.screen;
   }
   return ScreenId::Home;

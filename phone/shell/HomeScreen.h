@@ -28,8 +28,21 @@ using HomeList = std::vector<const AppEntry*>;
 constexpr size_t kHomeGridSize = 16;
 constexpr size_t kHomeDockSize = 4;
 
-// The screen an app opens: Phone's keypad (the caller puts the Phone app's last page in its
-// place), Camera's home (the camera starts instead), and home for a name it does not know.
+// The screen each app of the settings' KnownAppNames opens: Phone's keypad (the caller puts
+// the Phone app's last page in its place), Camera's home (the camera starts instead).
+struct HomeCatalogueRow {
+  const char* app;
+  ScreenId screen;
+};
+inline constexpr HomeCatalogueRow HomeCatalogue[] = {
+    {"Phone", ScreenId::Keypad},      {"Text", ScreenId::Messages},      {"Contacts", ScreenId::Contacts},
+    {"Camera", ScreenId::Home},       {"Photos", ScreenId::Albums},      {"Internet", ScreenId::BrowserPage},
+    {"Maps", ScreenId::Maps},         {"Radio", ScreenId::Radio},        {"Flashlight", ScreenId::Flashlight},
+    {"Games", ScreenId::Games},       {"Clock", ScreenId::WorldClock},   {"Calculator", ScreenId::Calculator},
+    {"Notes", ScreenId::Notes},       {"Settings", ScreenId::Settings},  {"Weather", ScreenId::Weather},
+    {"Stocks", ScreenId::Stocks},     {"Calendar", ScreenId::Calendar},
+};
+// The catalogue's screen of an app, home for a name it does not know.
 ScreenId AppCatalogue(std::string_view app);
 
 // Appends to list the apps of known named in text (names joined by ","), in the order named,

@@ -15,3 +15,9 @@ constexpr uint32_t kButtonGrey = 0xFF3A3A3E;
 constexpr uint32_t kPressedTint = 0xFF909090;
 
 }  // namespace Palette
+
+// The [Look] colours every screen draws with (Text and Ink stay in the settings): the shell
+// takes them from the settings at start-up (ThemeFrom, ShellGlobals.h).
+struct ThemeColours {
+  uint32_t accent, accentBar, grey, dimGrey, panel, panelDark, separator, band, bandTop, green, red;
+};

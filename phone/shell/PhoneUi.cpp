@@ -20,12 +20,8 @@
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
 #include "phone/shell/Palette.h"
-#include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneDraw.h"
-#include "phone/shell/PhoneState.h"
-#include "phone/shell/ShellGlobals.h"
-#include "phone/shell/SignalModel.h"
 #include "phone/shell/SpriteCache.h"
 
 namespace PhoneUi {
@@ -42,7 +38,7 @@ TextStyle Style(float size, uint32_t colour, uint8_t align, uint16_t edge) {
   return TextStyle{.size = size, .colour = colour, .align = align, .edge = edge};
 }
 
-const ThemeColours& Theme() { return Shell().theme; }
+const ThemeColours& Theme() { return ShellState().theme; }
 
 float Ease(float t) {
   const float u = 1.0f - std::clamp(t, 0.0f, 1.0f);
@@ -284,7 +280,7 @@ void TextField(float x, float y, float w, float h, std::string& text, std::strin
     static std::string shown;  // keeps its room
     shown.assign(text);
     if (focused) {
-      g_phone.keyboardTarget = KeyboardTarget{&text, maxLength, digitsOnly};
+      ShellState().keyboardTarget = KeyboardTarget{&text, maxLength, digitsOnly};
       if ((Platform::TickCount64() / 500) % 2 == 0) shown.push_back('_');
     }
     // The end of the text is what is being typed: the start gives way.
@@ -321,7 +317,7 @@ std::map<ScreenId, ScrollSeen> g_scrollSeen;
 }  // namespace
 
 float KineticScroll(float top, float bottom) {
-  PhoneState& p = g_phone;
+  const ShellView& p = ShellState();
   float& o = p.scrollOffset[p.screen];
   float& v = p.scrollVelocity[p.screen];
   const float limit = p.scrollLimit[p.screen];
@@ -348,12 +344,12 @@ float KineticScroll(float top, float bottom) {
 }
 
 void ScrollArea(float top, float bottom, float content) {
-  PhoneState& p = g_phone;
+  const ShellView& p = ShellState();
   const float view = bottom - top;
   const float limit = std::max(content - view, 0.0f);
   p.scrollLimit[p.screen] = limit;
   PhoneCanvas::ClearClip();
-  if (Shell().pictureOnly || content <= view + 1) return;
+  if (p.pictureOnly || content <= view + 1) return;
 
   const uint64_t now = Platform::TickCount64();
   const float o = p.scrollOffset[p.screen];
@@ -393,12 +389,12 @@ constexpr float kSweepBand = 46.0f;
 }  // namespace
 
 void ShowToast(std::string_view text) {
-  g_phone.toastText.assign(text);
-  g_phone.toastTick = Platform::TickCount64();
+  ShellState().toastText.assign(text);
+  ShellState().toastTick = Platform::TickCount64();
 }
 
 void DrawToast() {
-  const PhoneState& p = g_phone;
+  const ShellView& p = ShellState();
   if (p.toastText.empty() || !p.toastTick) return;
   const uint64_t now = Platform::TickCount64();
   const uint64_t e = now >= p.toastTick ? now - p.toastTick : 0;
@@ -424,7 +420,7 @@ float AlertBox(std::string_view title, std::string_view message) {
     uint64_t start = 0;
   };
   static Shown shown;
-  const PhoneState& p = g_phone;
+  const ShellView& p = ShellState();
   const uint64_t now = Platform::TickCount64();
   const std::vector<std::string>& lines = Wrapped(message, 240, 15);
   const float height = 19 * static_cast<float>(lines.size()) + 124;
@@ -511,7 +507,7 @@ const PictureTexture& PictureFor(std::string_view name) {
   auto& pictures = IconPictures();
   const auto found = pictures.find(name);
   if (found != pictures.end()) return found->second;
-  const std::string path = name.find(':') != std::string_view::npos ? std::string(name) : GameFolder() + std::string(name);
+  const std::string path = name.find(':') != std::string_view::npos ? std::string(name) : ShellState().gameFolder + std::string(name);
   return pictures.emplace(std::string(name), g_pictureLoader(path, kIconPictureSize)).first->second;
 }
 
@@ -520,7 +516,7 @@ const PictureTexture& PictureFor(std::string_view name) {
 void Icon(std::string_view name, float x, float y, float size, uint32_t colour) {
   bool drawn = false;
   if (name.substr(0, 4) == "hud:") {
-    drawn = PhoneCanvas::SlotSprite(g_phone.hudSlot, name.substr(4), x, y, size, size, colour);
+    drawn = PhoneCanvas::SlotSprite(ShellState().hudSlot, name.substr(4), x, y, size, size, colour);
   } else if (name.find('.') != std::string_view::npos) {
     const PictureTexture& picture = PictureFor(name);
     if (picture.texture) {
@@ -613,7 +609,7 @@ void RefreshBattery(Battery& battery) {
 }
 
 void SignalAndCarrier(ScreenId screen) {
-  const int32_t bars = SignalModel::Bars();
+  const int32_t bars = ShellState().signalBars();
   const TextStyle style = Style(13, kWhite, kLeft, 1);
   if (bars <= 0) {
     PhoneCanvas::Text(5, 3, "No Service", style);
@@ -644,7 +640,7 @@ void ClockOrPadlock(ScreenId screen) {
 }
 
 void AlarmAndSilent() {
-  const bool alarm = Apps().alarmOn();
+  const bool alarm = ShellState().alarmOn();
   if (alarm) PhoneCanvas::Sprite(kMarkSprite, 262, 2, 16, 16, kWhite);
   if (!PhoneStore::Get().silent) return;
   const float x = alarm ? 242.0f : 262.0f;
@@ -669,7 +665,7 @@ void DrawBattery(const Battery& battery) {
 }  // namespace
 
 void StatusBar() {
-  const ScreenId screen = g_phone.screen;
+  const ScreenId screen = ShellState().screen;
   PhoneCanvas::FillRect(0, 0, 320, 20, Theme().panelDark);
   SignalAndCarrier(screen);
   ClockOrPadlock(screen);

@@ -13,7 +13,11 @@
 // Game's main thread only, inside the HUD draw. Once a screen has been drawn a few times
 // its frames allocate nothing (texts are cut and wrapped into buffers that keep their room).
 //
+// The kit includes nothing of the shell: what the widgets keep in the phone's state and read
+// of the shell reaches them through the view the shell defines (PhoneUi::ShellState).
+//
 // Index
+//   [SECTION] What the widgets keep in the shell
 //   [SECTION] Structure and navigation
 //   [SECTION] Rows and buttons
 //   [SECTION] Text field
@@ -24,14 +28,40 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
+#include "phone/shell/Palette.h"
+#include "phone/shell/PhoneTypes.h"
 #include "phone/shell/Pictures.h"
 
 struct TextStyle;
 
 namespace PhoneUi {
+
+// [SECTION] What the widgets keep in the shell
+// The fields of the phone's state (PhoneState) and of the shell's globals the widgets read
+// and write, and the two answers the status bar asks: the shell defines ShellState
+// (ShellGlobals.cpp) over its one instance of each, for the run.
+struct ShellView {
+  std::map<ScreenId, float>& scrollOffset;  // per screen
+  std::map<ScreenId, float>& scrollLimit;
+  std::map<ScreenId, float>& scrollVelocity;
+  KeyboardTarget& keyboardTarget;
+  std::string& toastText;
+  uint64_t& toastTick;
+  const ScreenId& screen;
+  const float& frameDelta;       // seconds, of the last drawn frame
+  const uint32_t& frameCounter;
+  const int32_t& hudSlot;        // the game's HUD dictionary
+  const bool& pictureOnly;       // a screen is drawn only as a transition picture
+  const ThemeColours& theme;
+  const std::string& gameFolder;  // ending in a backslash
+  int32_t (*signalBars)();       // 0 to 5
+  bool (*alarmOn)();
+};
+const ShellView& ShellState();
 
 // [SECTION] Structure and navigation
 // The blue bar under the status bar with the title and up to two toolbar buttons: the left

@@ -11,6 +11,7 @@
 
 // A picture file as a square texture (N by N), with the picture's own size.
 struct PictureTexture {
+  bool operator==(const PictureTexture&) const = default;
   HostAddr texture = 0;  // a RenderWare texture; 0 when loading failed
   int32_t width = 0;     // the source picture's, in pixels; 0 when loading failed
   int32_t height = 0;

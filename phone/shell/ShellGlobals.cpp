@@ -5,6 +5,9 @@
 #include "data/PhoneSettings.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "phone/shell/PhoneApps.h"
+#include "phone/shell/PhoneUi.h"
+#include "phone/shell/SignalModel.h"
 
 ThemeColours ThemeFrom(const PhoneSettings& s) {
   return {s.accent, s.accentBar, s.grey,    s.dimGrey, s.panel, s.panelDark,
@@ -34,6 +37,18 @@ ShellGlobals* const g_shell = MakeShell();
 }  // namespace
 
 ShellGlobals& Shell() { return *g_shell; }
+
+// The widget kit's fields, where the phone's state and the shell's globals keep them: both
+// live for the run at one place (a reset rebuilds them in place).
+const PhoneUi::ShellView& PhoneUi::ShellState() {
+  static const ShellView view{
+      g_phone.scrollOffset, g_phone.scrollLimit,  g_phone.scrollVelocity, g_phone.keyboardTarget,
+      g_phone.toastText,    g_phone.toastTick,    g_phone.screen,         g_phone.frameDelta,
+      g_phone.frameCounter, g_phone.hudSlot,      g_shell->pictureOnly,   g_shell->theme,
+      g_shell->gameFolder,  [] { return SignalModel::Bars(); }, [] { return Apps().alarmOn(); },
+  };
+  return view;
+}
 
 void ResetShell() {
   // The call sites and the open request are atomics: rebuilt in place, not assigned.

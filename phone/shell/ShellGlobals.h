@@ -12,14 +12,10 @@
 
 #include "host/CooperativeCallHook.h"
 #include "host/HostTable.h"
+#include "phone/shell/Palette.h"
 #include "phone/shell/PhoneState.h"
 
 struct PhoneSettings;
-
-// The [Look] colours every screen draws with (Text and Ink stay in the settings).
-struct ThemeColours {
-  uint32_t accent, accentBar, grey, dimGrey, panel, panelDark, separator, band, bandTop, green, red;
-};
 
 ThemeColours ThemeFrom(const PhoneSettings& settings);
 

@@ -65,6 +65,8 @@ Found FindGrid(FILE* file, uint64_t fileSize, const Header& header, const char (
 
 SignalGrid& SignalGrid::Get() { return g_grid; }
 
+void SignalGrid::Reset() { g_grid = SignalGrid{}; }
+
 // [SECTION] Loading
 
 bool SignalGrid::Load(const std::string& path, bool kestmoor) {

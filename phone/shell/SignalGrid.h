@@ -31,6 +31,8 @@ struct SignalGrid {
 
   // The one grid; unloaded until Load succeeds.
   static SignalGrid& Get();
+  // Unloaded again, as at load.
+  static void Reset();
 
   // Reads the grid named "kestmoor" (kestmoor: KMCore.asi lies in the game folder) or
   // "stock" from the file at path. False, with one log line, when the file is missing or

@@ -69,6 +69,8 @@ SignalModel::SignalModel() : random(Platform::TickCount()), sources{Platform::Ti
 
 SignalModel& SignalModel::Get() { return g_model; }
 
+void SignalModel::Reset() { g_model = SignalModel(); }
+
 // [SECTION] The frame's update
 
 void SignalModel::Update(bool enabled) {

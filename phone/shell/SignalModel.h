@@ -32,6 +32,8 @@ struct SignalModel {
 
   // The one model; full signal (level 100, 5 bars) until an enabled update with a grid.
   static SignalModel& Get();
+  // Full signal, the game's sources, a generator seeded anew: as at load.
+  static void Reset();
 
   // Once per frame on the game's thread; enabled is [Features] Signal. Allocates nothing.
   static void Update(bool enabled);

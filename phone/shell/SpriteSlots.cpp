@@ -5,9 +5,12 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "host/TextureStore.h"
-#include "phone/shell/ShellGlobals.h"
 
 namespace SpriteSlots {
+
+namespace {
+std::string g_gameFolder;
+}  // namespace
 
 int32_t Load(const std::string& name, const std::string& path) {
   if (!Host::IsChecked()) return -1;
@@ -33,8 +36,12 @@ int32_t Load(const std::string& name, const std::string& path) {
 }
 
 int32_t LoadFromGame(const std::string& name, const std::string& pathInGame) {
-  return Load(name, GameFolder() + pathInGame);
+  return Load(name, g_gameFolder + pathInGame);
 }
+
+void SetGameFolder(const std::string& folder) { g_gameFolder = folder; }
+
+void Reset() { g_gameFolder.clear(); }
 
 HostAddr FindTexture(int32_t slot, std::string_view name) {
   if (!Host::IsChecked()) return 0;

@@ -19,9 +19,15 @@ int32_t Load(const std::string& name, const std::string& path);
 // The same for a dictionary of the game's own, its path from the game's folder (for the
 // mini-games, which know the game's files but not where the game lives).
 int32_t LoadFromGame(const std::string& name, const std::string& pathInGame);
+// The game's folder (ending in a backslash) LoadFromGame reads from: start-up hands it in
+// with the shell's, once, before any hook exists.
+void SetGameFolder(const std::string& folder);
 // A texture of a slot's dictionary by name (a RenderWare texture, owned by the
 // dictionary); 0 for a negative slot, a slot past the store's end, an empty slot or a name
 // the dictionary lacks.
 HostAddr FindTexture(int32_t slot, std::string_view name);
+
+// No game folder, as at load.
+void Reset();
 
 }  // namespace SpriteSlots

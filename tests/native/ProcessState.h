@@ -1,7 +1,7 @@
 // What a test resets so that it runs in the test process as in a game process of its own:
 // the plug-in's module state back to how loading left it. A test resets before it starts and
 // after it ends, so the next one finds the state unused whatever ran before it. The modules
-// reset are named where the reset is defined (ProcessStateTest.cpp).
+// and their order are the product's (plugin/ProcessResets.cpp).
 #pragma once
 
 #include <cstdlib>

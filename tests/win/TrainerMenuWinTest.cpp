@@ -33,12 +33,12 @@
 #include "tests/native/GameFileFixtures.h"
 #include "tests/win/ChildProcess.h"
 #include "tests/win/Pictures.h"
-#include "trainer/TrainerHooks.h"
+#include "trainer/TrainerWindow.h"
 #include "trainer/actions/ActionRegistry.h"
 #include "trainer/actions/KeyBindings.h"
 #include "trainer/animation/AnimationSettings.h"
+#include "trainer/menu/TrainerHooks.h"
 #include "trainer/menu/TrainerMenu.h"
-#include "trainer/menu/TrainerWindow.h"
 #include "trainer/pages/AboutPage.h"
 
 namespace {

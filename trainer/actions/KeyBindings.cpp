@@ -12,8 +12,8 @@
 #include "host/GameOperations.h"
 #include "host/Platform.h"
 #include "imgui.h"
-#include "trainer/TrainerFiles.h"
 #include "trainer/actions/ActionRegistry.h"
+#include "trainer/catalogues/TrainerFiles.h"
 #include "trainer/menu/TrainerMenu.h"
 
 namespace KeyBindings {

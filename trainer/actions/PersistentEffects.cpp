@@ -6,11 +6,11 @@
 
 #include "host/GameOperations.h"
 #include "host/HostMemory.h"
-#include "trainer/actions/Autowalk.h"
 #include "trainer/actions/Clothes.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/animation/AnimationSequencer.h"
+#include "trainer/animation/Autowalk.h"
 #include "trainer/catalogues/GameModels.h"
-#include "trainer/pages/PageSelections.h"
 #include "trainer/preview/ModelPreview.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "trainer/TrainerFiles.h"
+#include "trainer/actions/TravelState.h"
+#include "trainer/catalogues/TrainerFiles.h"
 #include "trainer/catalogues/WeaponTable.h"
-#include "trainer/travel/TravelState.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "host/GameOperations.h"
 #include "host/HostMemory.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/QuickState.h"
 #include "trainer/actions/TrainerRandom.h"
+#include "trainer/actions/TravelState.h"
+#include "trainer/actions/VehicleSpawn.h"
 #include "trainer/catalogues/ModelCatalog.h"
 #include "trainer/catalogues/WeaponTable.h"
-#include "trainer/pages/PageSelections.h"
-#include "trainer/pages/VehicleSpawn.h"
-#include "trainer/travel/TravelState.h"
 
 void ShowTrainerMessage(const char* text) {
   constexpr uint32_t kMessageMs = 1800;

@@ -16,8 +16,8 @@
 #include "host/HostMemory.h"
 #include "host/Log.h"
 #include "host/ScriptCommand.h"
-#include "trainer/actions/Autowalk.h"
 #include "trainer/animation/AnimationSequencer.h"
+#include "trainer/animation/Autowalk.h"
 #include "trainer/menu/TrainerMenu.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "host/Platform.h"
 #include "imgui.h"
 #include "trainer/menu/TrainerUi.h"
-#include "trainer/pages/AboutPage.h"
 
 namespace TrainerAssets {
 namespace {
@@ -165,8 +164,15 @@ void SetStyle() {
 
 }  // namespace
 
+std::string GameFolder() {
+  std::string folder = Platform::FolderOf(Platform::ExecutablePath());
+  if (!folder.empty()) folder.pop_back();
+  return folder;
+}
+
+std::string PictureFolder() { return GameFolder() + "\\ostrelle-trainer-assets"; }
+
 void Load(const std::string& gameFolder) {
-  AboutPage::SetAssetFolder(gameFolder + "\\ostrelle-trainer-assets");
   TrainerUi::SetFonts(LoadFonts(gameFolder));
   SetStyle();
 }

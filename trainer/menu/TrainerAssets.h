@@ -18,4 +18,9 @@ constexpr float kTextSize = 17;
 // font that is missing or unreadable falls back as said above.
 void Load(const std::string& gameFolder);
 
+// The game executable's folder without its trailing separator.
+std::string GameFolder();
+// Where the About page's pictures may be read from: "ostrelle-trainer-assets" in it.
+std::string PictureFolder();
+
 }  // namespace TrainerAssets

@@ -13,12 +13,9 @@
 #include "host/Log.h"
 #include "imgui.h"
 #include "render/Render.h"
-#include "trainer/TrainerHooks.h"
-#include "trainer/TrainerTick.h"
 #include "trainer/menu/MenuBackend.h"
 #include "trainer/menu/TrainerAssets.h"
-#include "trainer/pages/AboutPage.h"
-#include "trainer/preview/ModelPreview.h"
+#include "trainer/menu/TrainerHooks.h"
 
 namespace TrainerMenu {
 namespace {
@@ -44,13 +41,6 @@ constexpr uint32_t kCaptureUnavailableMs = 3000;
 bool CaptureHooksReady() {
   const TrainerHookState& hooks = TrainerHookStatus();
   return hooks.mouse.valid && hooks.cursorWarp.valid && hooks.cursorConfinement.valid;
-}
-
-// The game's folder without its trailing separator.
-std::string GameFolder() {
-  std::string folder = Platform::FolderOf(Platform::ExecutablePath());
-  if (!folder.empty()) folder.pop_back();
-  return folder;
 }
 
 }  // namespace
@@ -104,8 +94,7 @@ void InitImGui(HostWord device) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;
-  AboutPage::SetDevice(device);
-  TrainerAssets::Load(GameFolder());
+  TrainerAssets::Load(TrainerAssets::GameFolder());
   if (!g.gameWindow || !MenuBackend::Init(device, g.gameWindow)) {
     Log::Print("Menu could not start on the game's device and window.");
     g.setUpFailed = true;
@@ -125,28 +114,12 @@ bool IsReady() { return g.imguiReady; }
 
 // [SECTION] Frames and the device
 
-void EndSceneFrame(HostWord device) {
+bool PrepareFrame(HostWord device) {
   // The game may end scenes of its own off screen; the menu and its input belong to the
   // one that reaches the screen.
-  if (g.setUpFailed || !MenuBackend::TargetIsBackBuffer(device)) return;
-  if (!g.imguiReady) {
-    InitImGui(device);
-    if (!g.imguiReady) return;
-  }
-  ImGui::GetIO().MouseDrawCursor = g.open;
-  MenuBackend::NewFrame();
-  ModelPreview::TakeWheel();
-  ImGui::NewFrame();
-  ModelPreview::BeginFrame();
-  if (g.open) TrainerSectionTable().menuDraw();
-  ModelPreview::EndFrame();
-  ImGui::Render();
-  MenuBackend::RenderDrawData(ImGui::GetDrawData());
-}
-
-void OnDeviceLost() {
-  ModelPreview::ReleaseDeviceObjects();
-  if (g.imguiReady) MenuBackend::InvalidateDeviceObjects();
+  if (g.setUpFailed || !MenuBackend::TargetIsBackBuffer(device)) return false;
+  if (!g.imguiReady) InitImGui(device);
+  return g.imguiReady;
 }
 
 void OnDeviceRestored() {

@@ -42,14 +42,18 @@ void Close();
 // The menu's window and pages, once per frame while open (TrainerWindow.cpp).
 void Draw();
 // Everything the trainer draws at an end of the game's scene: ImGui is set up on the first
-// call (context, fonts, style, back-ends, the window's subclass), then one frame runs, the
-// menu drawn in it while open. Nothing is drawn into a scene the game renders off screen.
-// Runs under the fault guard (TrainerTick.cpp: DrawGuarded).
+// call, then one frame runs, the model preview's and, while open, the menu's. Nothing is
+// drawn into a scene the game renders off screen. Runs under the fault guard; defined with
+// it (TrainerTick.cpp), where the preview and the pages are known.
 void EndSceneFrame(HostWord device);
+// The menu's part of that: false when no frame is to run on this scene (the set-up was
+// refused, or the game renders it off screen). ImGui is set up on the first call (context,
+// fonts, style, back-ends, the window's subclass); a refusal is said once and stands.
+bool PrepareFrame(HostWord device);
 // ImGui, its back-ends and the window's subclass are in place.
 bool IsReady();
-// The device's Reset is coming, and it succeeded: the renderer's default-pool objects go
-// and come back.
+// The device's Reset is coming, and it succeeded: the preview's and the renderer's
+// default-pool objects go (TrainerTick.cpp), the renderer's come back.
 void OnDeviceLost();
 void OnDeviceRestored();
 

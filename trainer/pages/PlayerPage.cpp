@@ -8,9 +8,9 @@
 
 #include "host/GameOperations.h"
 #include "imgui.h"
-#include "trainer/actions/Autowalk.h"
 #include "trainer/actions/PersistentEffects.h"
 #include "trainer/animation/AnimationSequencer.h"
+#include "trainer/animation/Autowalk.h"
 #include "trainer/menu/TrainerUi.h"
 #include "trainer/pages/MenuPages.h"
 

@@ -2,13 +2,13 @@
 // for, and the clothes section for CJ.
 #include "host/GameOperations.h"
 #include "imgui.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/PersistentEffects.h"
 #include "trainer/actions/TrainerRandom.h"
 #include "trainer/menu/TrainerUi.h"
 #include "trainer/pages/ClothesPage.h"
 #include "trainer/pages/MenuPages.h"
 #include "trainer/pages/ModelBrowser.h"
-#include "trainer/pages/PageSelections.h"
 
 namespace MenuPages {
 namespace {

@@ -10,12 +10,12 @@
 
 #include "host/GameOperations.h"
 #include "imgui.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/QuickTools.h"
 #include "trainer/actions/TrainerRandom.h"
+#include "trainer/actions/TravelState.h"
 #include "trainer/menu/TrainerUi.h"
-#include "trainer/pages/PageSelections.h"
 #include "trainer/travel/TravelDestinations.h"
-#include "trainer/travel/TravelState.h"
 
 namespace TeleportPage {
 namespace {

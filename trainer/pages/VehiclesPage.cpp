@@ -1,5 +1,4 @@
 // Index
-//   [SECTION] Spawning
 //   [SECTION] The routine buttons
 //   [SECTION] The page
 #include "trainer/pages/VehiclesPage.h"
@@ -9,34 +8,12 @@
 #include "host/GameOperations.h"
 #include "host/HostMemory.h"
 #include "imgui.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/QuickTools.h"
+#include "trainer/actions/VehicleSpawn.h"
 #include "trainer/menu/TrainerUi.h"
 #include "trainer/pages/MenuPages.h"
 #include "trainer/pages/ModelBrowser.h"
-#include "trainer/pages/PageSelections.h"
-#include "trainer/pages/VehicleSpawn.h"
-
-// [SECTION] Spawning
-
-HostAddr SpawnVehicle(int32_t model) {
-  const HostAddr vehicle = Host::CreateVehicle(model);
-  if (!vehicle) return 0;
-  const HostAddr created = vehicle + HostOffset::VehicleCreatedFlags;
-  HostMem::Write8(created, HostMem::Read8(created) | HostOffset::VehicleCreatedByPlayerBit);
-  if (!PageSelections::Get().spawnInVehicle) return vehicle;
-  const HostAddr ped = Host::FindPlayerPed();
-  if (!ped || HostMem::ReadFloat(ped + HostOffset::PedHealth) <= 0.0f) return vehicle;
-  const HostAddr pedFlags = ped + HostOffset::PedStateFlags;
-  if (HostMem::Read8(pedFlags) & HostOffset::PedInVehicleBit) return vehicle;
-  // Seated by the flags alone, as the game's vehicle cheats leave it: no animation, the ped
-  // not moved.
-  Host::SetVehicleDriver(vehicle, ped);
-  HostMem::Write8(pedFlags, HostMem::Read8(pedFlags) | HostOffset::PedInVehicleBit);
-  HostMem::Write32(ped + HostOffset::PedVehicle, vehicle);
-  const HostAddr vehicleFlags = vehicle + HostOffset::VehicleFlags;
-  HostMem::Write8(vehicleFlags, HostMem::Read8(vehicleFlags) | HostOffset::VehicleEngineOnBit);
-  return vehicle;
-}
 
 namespace MenuPages {
 

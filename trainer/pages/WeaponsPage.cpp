@@ -10,12 +10,12 @@
 #include "host/GameOperations.h"
 #include "host/Text.h"
 #include "imgui.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/PersistentEffects.h"
 #include "trainer/catalogues/WeaponTable.h"
 #include "trainer/menu/TrainerIcons.h"
 #include "trainer/menu/TrainerUi.h"
 #include "trainer/pages/MenuPages.h"
-#include "trainer/pages/PageSelections.h"
 
 namespace MenuPages {
 namespace {

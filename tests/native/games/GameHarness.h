@@ -27,6 +27,7 @@
 #include "host/Platform.h"
 #include "phone/shell/PhoneDraw.h"
 #include "phone/shell/ShellGlobals.h"
+#include "phone/shell/SpriteSlots.h"
 #include "sim/SimArcadeTextures.h"
 #include "tests/native/GameFixtures.h"
 
@@ -44,6 +45,7 @@ struct GameHarness : CheckedGame {
 
   GameHarness() {
     Shell().gameFolder = dir.Path();
+    SpriteSlots::SetGameFolder(dir.Path());
     std::string error;
     EXPECT_TRUE(sim::SimArcadeTextures::Write(dir.Path(), error)) << error;
     PhoneStore::SetPath(dir / "ostrelle-phone.dat");

@@ -28,6 +28,7 @@
 #include "phone/apps/GamesApp.h"
 #include "phone/shell/PhoneSprites.h"
 #include "phone/shell/SpriteSlots.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/games/GameHarness.h"
 
 namespace {
@@ -88,11 +89,11 @@ const PairCase kPairs[] = {
 
 class Pair : public ::testing::TestWithParam<PairCase> {};
 
-// Fresh game processes stay for the bodies below that still leave state no reset covers
-// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
+// In the test process: the games' kit and the sprite slots' game folder have resets of their
+// own.
 TEST_P(Pair, EitherKeySetsItsFieldAloneWhileTheGameIsInFront) {
   const PairCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     testsupport::CheckedGame g;
     ASSERT_TRUE(InputCapture::Install());
     const auto read = [] {
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Pair, ::testing::ValuesIn(kPairs), testsupport::
 // [SECTION] Rectangles and sprites
 
 TEST(GameKit, RectanglesAreMappedFromTheirCentreOrCorners) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     h.game.Draw().BeginFrame();
     games::FillRectCentred(224, 336, 448, 672, 0xFF102030);
@@ -157,7 +158,7 @@ class Corners : public ::testing::TestWithParam<CornerCase> {};
 
 TEST_P(Corners, LieWhereTheTurnPutsThem) {
   const CornerCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     const HostAddr ship = games::FindTexture(games::LoadGameTextures(games::kTestDictionary), games::kTestShip);
     ASSERT_NE(ship, 0u);
@@ -242,7 +243,7 @@ class Room : public ::testing::TestWithParam<RoomCase> {};
 
 TEST_P(Room, AWiderLineIsShrunkToFitExactly) {
   const RoomCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     const games::GameTextStyle style{.font = 1, .width = 1.0f, .height = 3.0f, .align = c.align};
     const float scale = games::CurrentPlayfield().scale;
@@ -285,7 +286,7 @@ class Help : public ::testing::TestWithParam<HelpCase> {};
 
 TEST_P(Help, ShadesOneLineAPieceAndPrintsThemSeventeenUnitsApart) {
   const HelpCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     GameHarness h;
     const float scale = games::CurrentPlayfield().scale;
     h.game.Draw().BeginFrame();
@@ -314,7 +315,7 @@ TEST_P(Help, ShadesOneLineAPieceAndPrintsThemSeventeenUnitsApart) {
 INSTANTIATE_TEST_SUITE_P(Table, Help, ::testing::ValuesIn(kHelps), testsupport::RowName<HelpCase>);
 
 TEST(GameKit, ThreeHelpLinesShadeDownTo77AndPrintAt20_37And54) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     h.game.Draw().BeginFrame();
     games::DrawTextLines("a~n~b~n~c");
@@ -330,7 +331,7 @@ TEST(GameKit, ThreeHelpLinesShadeDownTo77AndPrintAt20_37And54) {
 // [SECTION] Texture dictionaries
 
 TEST(GameKit, ADictionaryLoadsOnceFromTheGamesModelsFolder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     const int32_t slot = games::LoadGameTextures(games::kTestDictionary);
     ASSERT_GE(slot, 0);
@@ -347,7 +348,7 @@ TEST(GameKit, ADictionaryLoadsOnceFromTheGamesModelsFolder) {
 }
 
 TEST(GameKit, AFailedLoadIsKeptAndNotTriedAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     EXPECT_EQ(games::LoadGameTextures("no_such_game"), -1);
     std::filesystem::copy_file(h.dir / "models/txd/arcade_test.txd", h.dir / "models/txd/no_such_game.txd");
@@ -457,7 +458,7 @@ TEST(GameTable, FourGamesInTheGamesScreensOrderWithIconsOfThePhonesSet) {
 }
 
 TEST(GameTable, AGameNotOnThePhoneYetStartsNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     ASSERT_TRUE(GamesApp::Launch(games::kTestGameEntry));
     games::Game* running = g_phone.overlay;

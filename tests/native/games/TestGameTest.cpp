@@ -11,6 +11,7 @@
 
 #include "benchmarks/AllocationCounter.h"
 #include "games/TestGame.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/games/GameHarness.h"
 
 namespace {
@@ -28,10 +29,10 @@ int TestGameCount(const sim::DisplayList& list, sim::DrawOp op) {
 
 using testsupport::Printed;
 
-// Fresh game processes stay for the bodies below that still leave state no reset covers
-// (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
+// In the test process: the games' kit and the sprite slots' game folder have resets of their
+// own.
 TEST(TestGame, ItsGeneratorIsSeededWithTheSimulatedClock) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     const uint32_t seed = h.Seed();
     const TestGame& game = h.Start<TestGame>();
@@ -41,7 +42,7 @@ TEST(TestGame, ItsGeneratorIsSeededWithTheSimulatedClock) {
 }
 
 TEST(TestGame, TheShipFliesAtItsStepSpeedAndStaysInThePlayfield) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     h.Hold(&GameInput::right);
@@ -61,7 +62,7 @@ TEST(TestGame, TheShipFliesAtItsStepSpeedAndStaysInThePlayfield) {
 }
 
 TEST(TestGame, FlyingThroughTheRoundsFirstCoinScoresTen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     const sim::DrawItem* coin = nullptr;
@@ -84,7 +85,7 @@ TEST(TestGame, FlyingThroughTheRoundsFirstCoinScoresTen) {
 }
 
 TEST(TestGame, ARoundThatMakesTheTableTakesInitialsAndSavesThemAtTheThirdConfirm) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     ASSERT_TRUE(h.Step());
@@ -112,7 +113,7 @@ TEST(TestGame, ARoundThatMakesTheTableTakesInitialsAndSavesThemAtTheThirdConfirm
 }
 
 TEST(TestGame, ARoundThatDoesNotMakeTheTableShowsIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     ASSERT_TRUE(h.Wait(301));
@@ -123,7 +124,7 @@ TEST(TestGame, ARoundThatDoesNotMakeTheTableShowsIt) {
 }
 
 TEST(TestGame, TheTimerShrinksAndTheHelpBoxShowsForThreeSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     h.Start<TestGame>();
     // The timer bar, the only rectangle at the playfield's foot.
@@ -143,7 +144,7 @@ TEST(TestGame, TheTimerShrinksAndTheHelpBoxShowsForThreeSeconds) {
 }
 
 TEST(TestGame, BackspaceClosesIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     h.Start<TestGame>();
     ASSERT_TRUE(h.Step());
@@ -152,7 +153,7 @@ TEST(TestGame, BackspaceClosesIt) {
 }
 
 TEST(TestGame, WithoutItsDictionaryItPlaysWithRectanglesAndTextOnly) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     std::filesystem::remove(h.dir / "models/txd/arcade_test.txd");
     TestGame& game = h.Start<TestGame>();
@@ -165,7 +166,7 @@ TEST(TestGame, WithoutItsDictionaryItPlaysWithRectanglesAndTextOnly) {
 }
 
 TEST(TestGame, ASteadyFrameAllocatesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     h.Hold(&GameInput::up);

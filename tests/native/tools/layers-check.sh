@@ -41,7 +41,9 @@ expect() {
 }
 
 tree
-expect PASS "layers: 6 files keep to their layers; 0 exceptions"
+# The shell includes the game table, whose file includes the kit: a way that leaves the shell's
+# folder and comes back into it, but no cycle.
+expect PASS "layers: 6 files keep to their layers, no include cycle between folders; 0 exceptions"
 
 tree
 printf '#include "render/Render.h"\n' >>"$dir/tree/host/Log.h"
@@ -90,6 +92,39 @@ mkdir -p "$dir/tree/games/arcade"
 printf '#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/games/arcade/Arcade.cpp"
 printf 'may games/arcade: host games\n' >>"$dir/rules.txt"
 expect FAIL "games/arcade/Arcade.cpp:2 includes phone/shell/Kit.h, which games/arcade/ may not"
+
+# A cycle the rules let through: the kit's source reaches the shell's state, which holds the
+# game table, whose file includes the kit.
+tree
+printf '#pragma once\n#include "games/Game.h"\n' >"$dir/tree/phone/shell/State.h"
+printf '#include "phone/shell/Kit.h"\n#include "phone/shell/State.h"\n' >"$dir/tree/phone/shell/Kit.cpp"
+expect FAIL "layers: an include cycle between folders: games/Game.h -> phone/shell/Kit.h -> phone/shell/State.h -> games/Game.h"
+
+# The same through a source named for its platform (Kit_win32.cpp is Kit.h's too), and told
+# once however many includes leave a folder on the way.
+tree
+printf '#pragma once\n#include "games/Game.h"\n' >"$dir/tree/phone/shell/State.h"
+printf '#include "phone/shell/State.h"\n' >"$dir/tree/phone/shell/Kit_win32.cpp"
+expect FAIL "layers: 1 problems in 8 files"
+
+# Files of one folder may include each other both ways.
+tree
+printf '#pragma once\n#include "phone/shell/B.h"\n' >"$dir/tree/phone/shell/A.h"
+printf '#pragma once\n' >"$dir/tree/phone/shell/B.h"
+printf '#include "phone/shell/A.h"\n' >"$dir/tree/phone/shell/B.cpp"
+expect PASS "layers: 9 files keep to their layers"
+
+# A group with rules of its own: the kit's files and their sources keep to the kit's, not
+# to their folder's.
+tree
+printf 'may kit: host kit\n' >>"$dir/rules.txt"
+expect PASS "layers: 6 files keep to their layers"
+
+tree
+printf 'may kit: host kit\n' >>"$dir/rules.txt"
+printf '#pragma once\n' >"$dir/tree/phone/shell/State.h"
+printf '#include "phone/shell/Kit.h"\n#include "render/Render.h"\n#include "phone/shell/State.h"\n' >"$dir/tree/phone/shell/Kit.cpp"
+expect FAIL "layers: phone/shell/Kit.cpp:2 includes render/Render.h, which the kit may not"
 
 tree
 printf 'allow everything\n' >>"$dir/rules.txt"

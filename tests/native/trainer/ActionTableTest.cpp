@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/actions/ActionTable.h"
+#include "trainer/ActionTable.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/PersistentEffects.h"
 #include "trainer/animation/AnimationSettings.h"
 #include "trainer/menu/TrainerMenu.h"
-#include "trainer/pages/PageSelections.h"
 
 using testsupport::PointerText;
 using testsupport::StartedTrainer;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/native/trainer/AnimationGame.h"
-#include "trainer/animation/AnimationHotkeys.h"
+#include "trainer/actions/AnimationHotkeys.h"
 
 using testsupport::AnimationGame;
 using testsupport::ReadFile;

@@ -14,7 +14,7 @@
 #include "tests/native/trainer/AnimationGame.h"
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/animation/AnimationHotkeys.h"
+#include "trainer/actions/AnimationHotkeys.h"
 #include "trainer/animation/AnimationSequencer.h"
 #include "trainer/animation/AnimationSettings.h"
 

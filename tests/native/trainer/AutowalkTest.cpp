@@ -11,8 +11,8 @@
 #include "host/HostTable.h"
 #include "tests/native/trainer/AnimationGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/actions/Autowalk.h"
 #include "trainer/animation/AnimationSequencer.h"
+#include "trainer/animation/Autowalk.h"
 #include "trainer/menu/TrainerMenu.h"
 
 using testsupport::AnimationGame;

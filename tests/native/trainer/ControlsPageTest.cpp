@@ -18,9 +18,9 @@
 
 #include "benchmarks/AllocationCounter.h"
 #include "tests/native/trainer/PageGame.h"
-#include "trainer/TrainerHooks.h"
 #include "trainer/actions/KeyBindings.h"
 #include "trainer/actions/PersistentEffects.h"
+#include "trainer/menu/TrainerHooks.h"
 
 using testsupport::MenuGame;
 using testsupport::PageGame;

@@ -22,7 +22,7 @@
 #include "sim/SimRenderWare.h"
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/pages/PageSelections.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/preview/ModelPreview.h"
 #include "trainer/preview/ModelPreviewScene.h"
 #include "trainer/preview/PreviewRenderer.h"

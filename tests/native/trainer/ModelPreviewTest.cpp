@@ -16,7 +16,7 @@
 
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/pages/PageSelections.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/preview/ModelPreview.h"
 
 using testsupport::PageGame;

@@ -10,7 +10,7 @@
 
 #include "benchmarks/AllocationCounter.h"
 #include "tests/native/trainer/MenuGame.h"
-#include "trainer/TrainerHooks.h"
+#include "trainer/menu/TrainerHooks.h"
 
 namespace testsupport {
 

@@ -17,10 +17,10 @@
 #include "host/GameOperations.h"
 #include "host/HostTable.h"
 #include "tests/native/trainer/TrainerFixture.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/PersistentEffects.h"
 #include "trainer/catalogues/GameModels.h"
 #include "trainer/menu/TrainerMenu.h"
-#include "trainer/pages/PageSelections.h"
 
 using testsupport::StartedTrainer;
 

@@ -17,8 +17,8 @@
 
 #include "host/GameOperations.h"
 #include "tests/native/trainer/PageGame.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/PersistentEffects.h"
-#include "trainer/pages/PageSelections.h"
 #include "trainer/pages/WeaponsPage.h"
 
 using testsupport::PageGame;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "tests/native/trainer/TrainerFixture.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/QuickState.h"
 #include "trainer/actions/QuickTools.h"
-#include "trainer/pages/PageSelections.h"
-#include "trainer/travel/TravelState.h"
+#include "trainer/actions/TravelState.h"
 
 using testsupport::ReadFile;
 using testsupport::StartedTrainer;

@@ -10,10 +10,10 @@
 #include "host/GameOperations.h"
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/TrainerRandom.h"
-#include "trainer/pages/PageSelections.h"
+#include "trainer/actions/TravelState.h"
 #include "trainer/travel/TravelDestinations.h"
-#include "trainer/travel/TravelState.h"
 
 using testsupport::PageGame;
 

@@ -11,8 +11,8 @@
 
 #include "trainer/actions/KeyBindings.h"
 #include "trainer/actions/QuickState.h"
+#include "trainer/actions/TravelState.h"
 #include "trainer/catalogues/WeaponTable.h"
-#include "trainer/travel/TravelState.h"
 
 namespace {
 

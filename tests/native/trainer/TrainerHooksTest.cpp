@@ -14,7 +14,7 @@
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 #include "trainer/TrainerStartup.h"
-#include "trainer/TrainerHooks.h"
+#include "trainer/menu/TrainerHooks.h"
 
 using testsupport::InFolder;
 using testsupport::GameLog;

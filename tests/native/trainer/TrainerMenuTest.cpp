@@ -15,7 +15,7 @@
 #include "sim/SimMenuBackend.h"
 #include "sim/SimPicture.h"
 #include "tests/native/trainer/MenuGame.h"
-#include "trainer/TrainerHooks.h"
+#include "trainer/menu/TrainerHooks.h"
 
 using testsupport::MenuGame;
 using testsupport::RowName;

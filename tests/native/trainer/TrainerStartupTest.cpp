@@ -12,9 +12,9 @@
 #include "sim/SimGame.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
-#include "trainer/TrainerHooks.h"
 #include "trainer/TrainerStartup.h"
 #include "trainer/TrainerTick.h"
+#include "trainer/menu/TrainerHooks.h"
 #include "trainer/menu/TrainerMenu.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

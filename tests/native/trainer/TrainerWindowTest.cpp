@@ -12,9 +12,9 @@
 
 #include "sim/SimMenuBackend.h"
 #include "tests/native/trainer/MenuGame.h"
+#include "trainer/TrainerWindow.h"
 #include "trainer/menu/MenuBackend.h"
 #include "trainer/menu/TrainerUi.h"
-#include "trainer/menu/TrainerWindow.h"
 
 using testsupport::MenuGame;
 using testsupport::ReadFile;

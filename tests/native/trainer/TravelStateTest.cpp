@@ -23,13 +23,13 @@
 #include "host/HostTable.h"
 #include "tests/native/trainer/AnimationGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
-#include "trainer/actions/Autowalk.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/PersistentEffects.h"
 #include "trainer/actions/QuickTools.h"
+#include "trainer/actions/TravelState.h"
 #include "trainer/animation/AnimationSequencer.h"
-#include "trainer/pages/PageSelections.h"
+#include "trainer/animation/Autowalk.h"
 #include "trainer/travel/TravelDestinations.h"
-#include "trainer/travel/TravelState.h"
 
 using testsupport::StartedTrainer;
 

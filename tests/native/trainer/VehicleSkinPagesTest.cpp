@@ -19,11 +19,11 @@
 #include "tests/native/trainer/PageGame.h"
 #include "tests/native/trainer/TrainerFixture.h"
 #include "trainer/TrainerExports.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/PersistentEffects.h"
 #include "trainer/actions/TrainerRandom.h"
+#include "trainer/actions/VehicleSpawn.h"
 #include "trainer/catalogues/ModelCatalog.h"
-#include "trainer/pages/PageSelections.h"
-#include "trainer/pages/VehicleSpawn.h"
 #include "trainer/pages/VehiclesPage.h"
 #include "trainer/preview/ModelPreview.h"
 

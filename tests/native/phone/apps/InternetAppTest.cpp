@@ -22,6 +22,7 @@
 #include "phone/apps/InternetApp.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SignalModel.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/phone/apps/WebFixtures.h"
 
 using testsupport::FindRect;
@@ -135,9 +136,10 @@ uint64_t ExpectedTotal(double width, double height, bool cached, uint32_t draws 
 
 // [SECTION] Loading
 
-// Fresh game processes stay where the page pack's worker thread outlives a test.
+// In the test process: the page pack's worker ends with its game, and the pack's reset puts
+// the rest back.
 TEST(InternetLoading, APageIsRevealedInTenthsAtTheSignalsPace) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g;
     g.Draw();  // the first visit loads the home page
     EXPECT_EQ(g_browser.pageIndex, 0);
@@ -190,7 +192,7 @@ TEST(InternetLoading, LoadTimesFollowThePicturesSize) {
   for (const Case& c : {Case{"480 x 720", 480, 720, 1932}, Case{"the floor", 100, 100, 1800},
                         Case{"the cap", 960, 6000, 8000}}) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    IN_RESET_PROCESS([&] {
       BrowserGame g(true, false);
       webpack::Page page = WebPage("a.sa", "A");
       page.width = c.width;
@@ -209,7 +211,7 @@ TEST(InternetLoading, LoadTimesFollowThePicturesSize) {
 }
 
 TEST(InternetLoading, ASecondVisitTakesAQuarterAndSaysCached) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g;
     g.Draw();
     g.LoadWhole();
@@ -227,7 +229,7 @@ TEST(InternetLoading, ASecondVisitTakesAQuarterAndSaysCached) {
 }
 
 TEST(InternetLoading, WithoutSlowPagesEveryPageIsThereAtOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     const sim::DisplayList list = g.Draw();
@@ -242,7 +244,7 @@ TEST(InternetLoading, WithoutSlowPagesEveryPageIsThereAtOnce) {
 }
 
 TEST(InternetLoading, ALoadWithoutSignalFailsAfterTenSecondsAndLoadsAgainWhenAskedAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g;
     SignalModel::Get().bars = 0;
     g.Draw();
@@ -267,7 +269,7 @@ TEST(InternetLoading, ALoadWithoutSignalFailsAfterTenSecondsAndLoadsAgainWhenAsk
 // [SECTION] Links and history
 
 TEST(InternetLinks, EachKindOfLinkDoesItsPart) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     g.Draw();
@@ -306,7 +308,7 @@ TEST(InternetLinks, OnlyAPlainWebAddressIsOpened) {
       {"a NUL", std::string("https://example.org/") + '\0' + "b", false},
       {"no web address", "file:///c:/windows/notepad.exe", false},
   };
-  EXPECT_IN_FRESH_PROCESS([&cases] {
+  IN_RESET_PROCESS([&cases] {
     BrowserGame g(false);
     std::vector<std::string> opened;
     for (const Case& c : cases) {
@@ -321,7 +323,7 @@ TEST(InternetLinks, OnlyAPlainWebAddressIsOpened) {
 }
 
 TEST(InternetLinks, BackForwardHomeAndBookmarks) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     g.Draw();
@@ -356,7 +358,7 @@ TEST(InternetAddresses, TypedAddressesAreNormalised) {
     const char* typed;
     int32_t page;
   };
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g(false);
     for (const Case& c : {Case{"www.ostrelle.sa", 0}, Case{"ostrelle.sa", 0},
                           Case{"HTTP://WWW.Ostrelle.SA/News/Today.HTM/ ", 1}, Case{"https://ostrelle.sa/index.html", 0},
@@ -369,7 +371,7 @@ TEST(InternetAddresses, TypedAddressesAreNormalised) {
 }
 
 TEST(InternetAddresses, TypingAnAddressGoesThereOrSaysItCannotBeFound) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     g.Draw(Tap(160, 48));  // the address field
@@ -402,7 +404,7 @@ TEST(InternetAddresses, TypingAnAddressGoesThereOrSaysItCannotBeFound) {
 // [SECTION] Zoom and scrolling
 
 TEST(InternetZoom, TwoQuickTapsOnNoLinkZoomAroundTheTap) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     g.Draw();
@@ -422,7 +424,7 @@ TEST(InternetZoom, TwoQuickTapsOnNoLinkZoomAroundTheTap) {
 }
 
 TEST(InternetZoom, TheViewScrollsWithinThePicture) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g;
     g.Draw();
     for (int i = 0; i < 5; ++i) g.Draw(testsupport::Wheel(-40));  // scrolling works while loading
@@ -432,7 +434,7 @@ TEST(InternetZoom, TheViewScrollsWithinThePicture) {
 }
 
 TEST(InternetZoom, AShownPageDrawsWithoutAllocating) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g(false, true, false);
     g.Draw();
     g.Draw();
@@ -447,7 +449,7 @@ TEST(InternetZoom, AShownPageDrawsWithoutAllocating) {
 // [SECTION] The sites list and the empty pack
 
 TEST(InternetSites, TheListShowsEachSiteAndOpensItsIndex) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     g_phone.screen = ScreenId::BrowserSites;
@@ -466,7 +468,7 @@ TEST(InternetSites, TheListShowsEachSiteAndOpensItsIndex) {
 // Pages reached only by links and no site to list: no home page, and nothing to load or
 // say, frame after frame.
 TEST(InternetSites, PagesWithoutAHomePageLoadNothingAndSayNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g(true, false);
     ASSERT_TRUE(g.Load({WebPage("hidden/door", "Door"), WebPage("hidden/stairs", "Stairs")}));
     ASSERT_TRUE(PagePack::HasPages());
@@ -478,7 +480,7 @@ TEST(InternetSites, PagesWithoutAHomePageLoadNothingAndSayNothing) {
 }
 
 TEST(InternetSites, WithoutPagesThePhoneIsNotConnected) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     BrowserGame g(true, false);
     const sim::DisplayList list = g.Draw();
     EXPECT_NE(FindText(list, "Cannot Open Page"), nullptr);

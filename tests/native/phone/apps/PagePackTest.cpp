@@ -19,6 +19,7 @@
 #include "benchmarks/AllocationCounter.h"
 #include "host/Log.h"
 #include "phone/apps/PagePack.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/phone/apps/PngFixtures.h"
 #include "tests/native/phone/apps/WebFixtures.h"
 
@@ -46,9 +47,10 @@ std::vector<std::string> SiteNames() {
 
 // [SECTION] Reading
 
-// Fresh game processes stay where the page pack's worker thread outlives a test.
+// In the test process: the page pack's worker ends with its game, and the pack's reset puts
+// the rest back (plugin/ProcessResets.cpp).
 TEST(PagePackReading, APackOfTheWriterReadsBackWhole) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WebGame g(true);
     webpack::Page home = WebPage("www.home.sa", "Home", {{1, 10, 20, 30, 40, ""}, {-1, 0, 0, 5, 5, ""},
                                                          {-2, 1, 2, 3, 4, ""}, {webpack::kExternal, 7, 8, 9, 10, "https://example.org/a"}});
@@ -111,7 +113,7 @@ TEST(PagePackReading, DamagedPacksAreRefusedWithOneLine) {
   };
   for (const PagePackDamageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    IN_RESET_PROCESS([&] {
       WebGame g(true);
       webpack::Layout layout;
       std::vector<uint8_t> bytes = webpack::Write(
@@ -163,7 +165,7 @@ TEST(PagePackReading, ALinkCountThePackCannotHoldIsRefusedBeforeItsRecordsAreAll
 }
 
 TEST(PagePackReading, AMissingPackSaysNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WebGame g(true);
     EXPECT_FALSE(PagePack::Load(g.dir / "nothing.dat"));
     EXPECT_TRUE(g.WebLines().empty());
@@ -171,7 +173,7 @@ TEST(PagePackReading, AMissingPackSaysNothing) {
 }
 
 TEST(PagePackReading, LinkRangesStringsAndVersionOneTargetsAreKeptInBounds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WebGame g(true);
     webpack::Layout layout;
     std::vector<uint8_t> bytes = webpack::Write(
@@ -198,7 +200,7 @@ TEST(PagePackReading, LinkRangesStringsAndVersionOneTargetsAreKeptInBounds) {
 }
 
 TEST(PagePackReading, TheMostNegativeTargetReadsAnEmptyAddress) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WebGame g(true);
     webpack::Layout layout;
     std::vector<uint8_t> bytes = webpack::Write({WebPage("a.sa", "A", {{-3, 1, 1, 1, 1, ""}})}, 2, &layout);
@@ -211,7 +213,7 @@ TEST(PagePackReading, TheMostNegativeTargetReadsAnEmptyAddress) {
 }
 
 TEST(PagePackReading, SitesTakeTheirIndexPageAndSortWithoutWww) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WebGame g(true);
     ASSERT_TRUE(g.Load({WebPage("zeta.sa/first", "First of zeta"), WebPage("www.beta.sa/x", "X"),
                         WebPage("zeta.sa/second", "Second"), WebPage("www.beta.sa", ""), WebPage("alpha.sa", "Alpha"),
@@ -232,7 +234,7 @@ TEST(PagePackReading, SitesTakeTheirIndexPageAndSortWithoutWww) {
 // [SECTION] The exchange
 
 TEST(PagePackExchange, ANewerRequestReplacesOneNotYetTaken) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WebGame g(true);
     std::vector<webpack::Page> pages;
     for (const char* site : {"a.sa", "b.sa", "c.sa"}) {
@@ -264,7 +266,7 @@ TEST(PagePackExchange, ANewerRequestReplacesOneNotYetTaken) {
 }
 
 TEST(PagePackExchange, RequestsOutOfRangeChangeNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WebGame g(true);
     ASSERT_TRUE(g.Load({WebPage("a.sa", "A")}));
     EXPECT_FALSE(PagePack::RequestImage(-1));
@@ -292,7 +294,7 @@ TEST(PagePackExchange, PicturesThatFailAreShownWithoutTiles) {
   };
   for (const FailedPictureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    IN_RESET_PROCESS([&] {
       WebGame g(false);
       g.game.Process().SetImagingAvailable(c.imaging);
       webpack::Page page = WebPage("a.sa/deep/page", "A");
@@ -314,7 +316,7 @@ TEST(PagePackExchange, PicturesThatFailAreShownWithoutTiles) {
 }
 
 TEST(PagePackExchange, TheWorkerServesOnItsOwnThread) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WebGame g(false);
     webpack::Page page = WebPage("a.sa", "A");
     page.width = 600;
@@ -372,7 +374,7 @@ TEST(PagePackTiles, EdgesRepeatPastThePictureAndAlphaIsOpaque) {
   // a second row made wholly of copies of the last row.
   for (const Case& c : {Case{481, 3, 1, 1}, Case{512, 513, 1, 2}, Case{1025, 2, 3, 1}}) {
     SCOPED_TRACE(c.width);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    IN_RESET_PROCESS([&] {
       WebGame g(true);
       std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height);
       for (int y = 0; y < c.height; ++y) {
@@ -401,7 +403,7 @@ TEST(PagePackTiles, EdgesRepeatPastThePictureAndAlphaIsOpaque) {
 }
 
 TEST(PagePackTiles, RowsOutsideTheClipAreSkippedAndReleaseFreesEveryTile) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     WebGame g(true);
     const int live = g.game.Textures().LiveRasters();
     std::vector<uint32_t> pixels(static_cast<size_t>(480) * 1600, 0xFFFFFFFF);

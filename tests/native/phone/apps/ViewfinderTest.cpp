@@ -16,6 +16,7 @@
 #include "render/RenderDevice.h"
 #include "sim/SimRender.h"
 #include "tests/native/GameFixtures.h"
+#include "tests/native/ProcessState.h"
 #include "tests/native/phone/shell/PhoneSession.h"
 
 using testsupport::LinesBeginning;
@@ -72,10 +73,10 @@ const float kAhead[3] = {10, 30, 2};
 
 // [SECTION] On and off
 
-// Fresh game processes stay where what the 3D handset, the viewfinder and the shader compiler make
-// on the game's device is kept for the run, past the device.
+// In the test process: the viewfinder's reset takes its patches and state back, and the game
+// device's forgets what was made on the device of a game that ended.
 TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -106,7 +107,7 @@ TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
 }
 
 TEST(Viewfinder, OnAgainAfterOffWrapsTheSameBuffer) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -145,7 +146,7 @@ class Failure : public ::testing::TestWithParam<ViewfinderFailureCase> {};
 
 TEST_P(Failure, RollsBackAndIsNeverTriedAgain) {
   const ViewfinderFailureCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     MirrorGame g;
     c.arrange(g.game);
     const std::vector<uint8_t> before = g.CodeBytes();
@@ -164,7 +165,7 @@ TEST_P(Failure, RollsBackAndIsNeverTriedAgain) {
 INSTANTIATE_TEST_SUITE_P(Table, Failure, ::testing::ValuesIn(kViewfinderFailures), testsupport::RowName<ViewfinderFailureCase>);
 
 TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -186,7 +187,7 @@ TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
 }
 
 TEST(Viewfinder, OffLeavesASceneCallAnotherModuleRepointedAfterOurs) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -212,7 +213,7 @@ TEST(Viewfinder, OffLeavesASceneCallAnotherModuleRepointedAfterOurs) {
 // [SECTION] The view and the frames
 
 TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -234,7 +235,7 @@ TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
 }
 
 TEST(Viewfinder, HandsOutOnlyThisFramesPicture) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -250,7 +251,7 @@ TEST(Viewfinder, HandsOutOnlyThisFramesPicture) {
 }
 
 TEST(Viewfinder, ReflectionModeRendersEveryNthFrameUnderItsFarLimit) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     Viewfinder::SetView(kEye, kAhead);
     Viewfinder::SetReflectionRate(3, 300);
@@ -273,7 +274,7 @@ TEST(Viewfinder, ReflectionModeRendersEveryNthFrameUnderItsFarLimit) {
 }
 
 TEST(Viewfinder, CameraModeClipsForTheLensAndPutsThePlanesBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -292,7 +293,7 @@ TEST(Viewfinder, CameraModeClipsForTheLensAndPutsThePlanesBack) {
 }
 
 TEST(Viewfinder, TheGamesAspectAndViewWindow) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     struct Row {
       float x, y, aspect;
@@ -316,7 +317,7 @@ TEST(Viewfinder, TheGamesAspectAndViewWindow) {
 }
 
 TEST(Viewfinder, TheDeviceRestoredByteRestartsItOncePerSetting) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -338,7 +339,7 @@ TEST(Viewfinder, TheDeviceRestoredByteRestartsItOncePerSetting) {
 // [SECTION] The depth surface
 
 TEST(Viewfinder, TheMirrorRenderHasADepthSurfaceOfItsOwnAndGivesTheGamesBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  IN_RESET_PROCESS([] {
     MirrorGame g;
     sim::SimRender& device = g.game.Device().Render();
     render::Surface* games = device.DepthStencil();
@@ -381,7 +382,7 @@ class Depth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(Depth, FallsBackByFormat) {
   const DepthCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  IN_RESET_PROCESS([c] {
     MirrorGame g;
     render::Device& device = GameDevice::Bind(g.game.Device().Address());
     sim::SimRender& recorder = sim::SimRender::Of(device);

@@ -3,7 +3,7 @@
 //   [SECTION] Installing
 //   [SECTION] The detours
 //   [SECTION] The device steps
-#include "trainer/TrainerHooks.h"
+#include "trainer/menu/TrainerHooks.h"
 
 #include "host/DeviceHooks.h"
 #include "host/GameProcessEvent.h"

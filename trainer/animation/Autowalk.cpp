@@ -1,4 +1,4 @@
-#include "trainer/actions/Autowalk.h"
+#include "trainer/animation/Autowalk.h"
 
 #include "host/GameAnimation.h"
 #include "host/GameOperations.h"

@@ -1,4 +1,4 @@
-#include "trainer/pages/PageSelections.h"
+#include "trainer/actions/PageSelections.h"
 
 PageSelections& PageSelections::Get() {
   static PageSelections selections;

@@ -1,4 +1,4 @@
-#include "trainer/TrainerFiles.h"
+#include "trainer/catalogues/TrainerFiles.h"
 
 #include <charconv>
 #include <cmath>

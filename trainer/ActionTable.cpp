@@ -11,7 +11,7 @@
 //   [SECTION] Block C: animation, fun, character and the game's own cheats
 //   [SECTION] Block D: the quick tools
 //   [SECTION] Building the table
-#include "trainer/actions/ActionTable.h"
+#include "trainer/ActionTable.h"
 
 #include <algorithm>
 #include <string>
@@ -21,24 +21,24 @@
 #include "host/HostMemory.h"
 #include "trainer/TrainerStartup.h"
 #include "trainer/actions/ActionRegistry.h"
-#include "trainer/actions/Autowalk.h"
 #include "trainer/actions/CheatCombos.h"
 #include "trainer/actions/KeyBindings.h"
+#include "trainer/actions/PageSelections.h"
 #include "trainer/actions/PersistentEffects.h"
 #include "trainer/actions/QuickState.h"
 #include "trainer/actions/QuickTools.h"
 #include "trainer/actions/TrainerRandom.h"
+#include "trainer/actions/TravelState.h"
+#include "trainer/actions/VehicleSpawn.h"
 #include "trainer/animation/AnimationSettings.h"
+#include "trainer/animation/Autowalk.h"
 #include "trainer/catalogues/ModelCatalog.h"
 #include "trainer/catalogues/WeaponTable.h"
 #include "trainer/menu/TrainerIcons.h"
 #include "trainer/menu/TrainerUi.h"
 #include "trainer/pages/ControlsPage.h"
-#include "trainer/pages/PageSelections.h"
 #include "trainer/pages/PlayerPage.h"
-#include "trainer/pages/VehicleSpawn.h"
 #include "trainer/travel/TravelDestinations.h"
-#include "trainer/travel/TravelState.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 //   [SECTION] The tabs
 //   [SECTION] The window
 //   [SECTION] The menu's draw
-#include "trainer/menu/TrainerWindow.h"
+#include "trainer/TrainerWindow.h"
 
 #include <algorithm>
 
 #include "imgui.h"
-#include "trainer/actions/ActionTable.h"
+#include "trainer/ActionTable.h"
 #include "trainer/menu/MenuIcons.h"
 #include "trainer/menu/TrainerMenu.h"
 #include "trainer/menu/TrainerUi.h"

@@ -2,7 +2,7 @@
 //   [SECTION] Slots
 //   [SECTION] The file
 //   [SECTION] The keys
-#include "trainer/animation/AnimationHotkeys.h"
+#include "trainer/actions/AnimationHotkeys.h"
 
 #include <array>
 #include <charconv>
@@ -11,8 +11,8 @@
 #include "host/Platform.h"
 #include "host/Text.h"
 #include "imgui.h"
-#include "trainer/TrainerFiles.h"
 #include "trainer/actions/KeyBindings.h"
+#include "trainer/catalogues/TrainerFiles.h"
 
 namespace {
 

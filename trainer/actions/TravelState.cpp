@@ -3,15 +3,15 @@
 //   [SECTION] The ground search
 //   [SECTION] Arrival
 //   [SECTION] The tick
-#include "trainer/travel/TravelState.h"
+#include "trainer/actions/TravelState.h"
 
 #include <cmath>
 #include <utility>
 
 #include "host/GameTravel.h"
-#include "trainer/actions/Autowalk.h"
 #include "trainer/actions/PersistentEffects.h"
 #include "trainer/animation/AnimationSequencer.h"
+#include "trainer/animation/Autowalk.h"
 #include "trainer/travel/PauseMapWaypoint.h"
 
 namespace TravelState {

@@ -1,0 +1,102 @@
+// The app tables agree: an app named in one of them is in every other, and each table's
+// failure names the table to add it to (docs/phone.md, "Adding an app").
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/Ini.h"
+#include "data/PhoneSettings.h"
+#include "phone/shell/HomeScreen.h"
+#include "phone/shell/PhoneApps.h"
+#include "tests/native/TestSupport.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+// One table of app names, where it lives and the names it holds.
+struct AppTable {
+  std::string name;
+  std::vector<std::string> apps;
+};
+
+std::vector<std::string> AppTablesSplit(const std::string& list) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t comma = list.find(','); ; comma = list.find(',', start)) {
+    names.push_back(list.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return names;
+}
+
+std::vector<AppTable> AppTablesOfThePhone() {
+  std::vector<AppTable> tables;
+  tables.push_back({"KnownAppNames (data/PhoneSettings.h)", {KnownAppNames.begin(), KnownAppNames.end()}});
+  AppTable icons{"BuiltInIcons (data/PhoneSettings.h)", {}};
+  for (const AppIcon& row : BuiltInIcons) icons.apps.push_back(row.app);
+  tables.push_back(icons);
+  AppTable catalogue{"HomeCatalogue (phone/shell/HomeScreen.h)", {}};
+  for (const HomeCatalogueRow& row : HomeCatalogue) catalogue.apps.push_back(row.app);
+  tables.push_back(catalogue);
+  TempDir dir;
+  const Ini::File file = PhoneSettings::WriteDefaultFile(dir / "ostrelle-phone.ini");
+  tables.push_back({"the default file's [Apps] Order (data/DefaultSettings.cpp)",
+                    AppTablesSplit(Ini::ReadString(file, "Apps", "Order", ""))});
+  for (const char* section : {"Icons", "Labels"}) {
+    AppTable listed{std::string("the default file's [") + section + "] (data/DefaultSettings.cpp)", {}};
+    for (const auto& [app, value] : Ini::ReadSection(file, section)) listed.apps.push_back(app);
+    tables.push_back(listed);
+  }
+  return tables;
+}
+
+TEST(AppTables, EveryAppIsInEveryTable) {
+  const std::vector<AppTable> tables = AppTablesOfThePhone();
+  std::set<std::string> every;
+  for (const AppTable& table : tables) every.insert(table.apps.begin(), table.apps.end());
+  ASSERT_EQ(every.size(), KnownAppNames.size()) << "an app is missing from KnownAppNames (data/PhoneSettings.h)";
+  for (const AppTable& table : tables) {
+    EXPECT_EQ(table.apps.size(), every.size()) << table.name << " holds an app twice, or misses one";
+    for (const std::string& app : every) {
+      EXPECT_NE(std::find(table.apps.begin(), table.apps.end(), app), table.apps.end())
+          << app << " is missing from " << table.name;
+    }
+  }
+}
+
+// A new phone's home screen is the apps in their canonical order, whether the file gives the
+// order or not; the icons are the built-in ones.
+TEST(AppTables, TheDefaultFileSaysWhatTheBuiltInTablesSay) {
+  TempDir dir;
+  const Ini::File file = PhoneSettings::WriteDefaultFile(dir / "ostrelle-phone.ini");
+  std::string order;
+  for (const char* app : KnownAppNames) order += std::string(order.empty() ? "" : ",") + app;
+  EXPECT_EQ(Ini::ReadString(file, "Apps", "Order", ""), order);
+  for (const AppIcon& row : BuiltInIcons) EXPECT_EQ(Ini::ReadString(file, "Icons", row.app, ""), row.icon) << row.app;
+  for (const char* app : KnownAppNames) EXPECT_EQ(Ini::ReadString(file, "Labels", app, ""), app);
+}
+
+// An app that later versions added is placed after a known one; the screen an app opens has
+// its row in the router's table (plugin/PhoneAppTable.cpp) with something to draw.
+TEST(AppTables, InsertionsAndScreensNameKnownOnes) {
+  const auto known = [](const std::string& app) {
+    return std::find(KnownAppNames.begin(), KnownAppNames.end(), app) != KnownAppNames.end();
+  };
+  for (const AppInsertion& row : AppInsertionTable) {
+    EXPECT_TRUE(known(row.app)) << row.app << " of AppInsertionTable (data/PhoneSettings.h) is no known app";
+    EXPECT_TRUE(known(row.after)) << row.after << " of AppInsertionTable (data/PhoneSettings.h) is no known app";
+  }
+  for (const HomeCatalogueRow& row : HomeCatalogue) {
+    const int32_t screen = static_cast<int32_t>(row.screen);
+    ASSERT_TRUE(screen >= 0 && screen < PhoneScreens::kScreenCount) << row.app << "'s screen is no ScreenId";
+    EXPECT_EQ(Apps().screens[screen].id, row.screen) << row.app << "'s screen has no row in plugin/PhoneAppTable.cpp";
+    EXPECT_NE(Apps().screens[screen].draw, nullptr) << row.app << "'s screen draws nothing";
+  }
+}
+
+}  // namespace
