@@ -254,9 +254,22 @@ const Line* FindKey(const Document& doc, const Section& section, std::string_vie
   return nullptr;
 }
 
-bool HasEntries(const Document& doc, const Section& section) {
-  for (size_t i = section.first; i < section.last; ++i) {
-    if (doc.lines[i].kind == LineKind::Entry) return true;
+// Whether GetPrivateProfileSectionA lists the line, afterNameless telling whether the nearest
+// entry or note above it is a nameless entry ("=1"), and set for the next line. The call drops
+// a nameless entry right after another, and never lists a line that a NUL empties before any
+// "=": it has no name and no value, yet it counts as nameless for the entry after it.
+bool Listed(const Line& line, bool& afterNameless) {
+  if (line.kind == LineKind::Comment) afterNameless = false;
+  if (line.kind != LineKind::Entry) return false;
+  const bool nameless = line.name.empty();
+  const bool dropped = nameless && (afterNameless || !line.hasValue);
+  afterNameless = nameless;
+  return !dropped;
+}
+
+bool ListsAnEntry(const Document& doc, size_t first, size_t last, bool afterNameless) {
+  for (size_t i = first; i < last; ++i) {
+    if (Listed(doc.lines[i], afterNameless)) return true;
   }
   return false;
 }
@@ -320,23 +333,6 @@ std::string ReadString(const File& file, const std::string& section, const std::
   return std::string(Text::Trim(ReadRaw(file, section, key, def, 512), Text::kBlanks));
 }
 
-namespace {
-
-// Whether the call lists an entry among lines first to last, afterNameless telling whether the
-// entry before them was nameless: the calls drop a nameless entry ("=1") whose nearest entry
-// or note above is nameless too.
-bool ListsAnEntry(const Document& doc, size_t first, size_t last, bool afterNameless) {
-  for (size_t i = first; i < last; ++i) {
-    const Line& line = doc.lines[i];
-    if (line.kind == LineKind::Comment) afterNameless = false;
-    if (line.kind != LineKind::Entry) continue;
-    if (!line.name.empty() || !afterNameless) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 Pairs ReadSection(const File& file, const std::string& section, bool* cut) {
   Pairs pairs;
   if (cut) *cut = false;
@@ -352,10 +348,8 @@ Pairs ReadSection(const File& file, const std::string& section, bool* cut) {
   bool shortened = false;  // something the section lists did not reach the buffer whole
   for (size_t i = found->first; i < found->last; ++i) {
     const Line& line = doc.lines[i];
-    if (line.kind == LineKind::Comment) afterNameless = false;
-    if (line.kind != LineKind::Entry) continue;
-    if (line.name.empty() && afterNameless) continue;
-    afterNameless = line.name.empty();
+    if (!Listed(line, afterNameless)) continue;
+    // Two bytes hold no more than an empty string and the list's end: nothing of the line fits.
     if (room <= 2) {
       shortened = true;
       break;
@@ -404,7 +398,7 @@ bool HasSection(const File& file, const std::string& section) {
 
 bool SectionHasEntries(const File& file, const std::string& section) {
   const Section* found = FindIn(file, section);
-  return found && HasEntries(file.parsed->doc, *found);
+  return found && ListsAnEntry(file.parsed->doc, found->first, found->last, false);
 }
 
 bool HasKey(const File& file, const std::string& section, const std::string& key) {

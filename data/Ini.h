@@ -66,7 +66,8 @@ Pairs ReadSection(const std::string& path, const std::string& section);
 // GetPrivateProfileSectionNamesA: every section's name in file order, repeats included.
 std::vector<std::string> SectionNames(const File& file);
 std::vector<std::string> SectionNames(const std::string& path);
-// The first section of that name exists / holds a line that is neither blank nor a comment.
+// The first section of that name exists / holds an entry GetPrivateProfileSectionA lists
+// (a line that a NUL empties before any "=" is none).
 bool HasSection(const File& file, const std::string& section);
 bool HasSection(const std::string& path, const std::string& section);
 bool SectionHasEntries(const File& file, const std::string& section);

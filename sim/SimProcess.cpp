@@ -6,7 +6,6 @@
 #include "sim/SimProcess.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "host/Text.h"
 
@@ -94,17 +93,17 @@ SimProcess::Image SimProcess::ModuleImage(const std::string& name) const {
 
 bool SimProcess::ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    bytes.clear();
-    return false;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  // Read to its end, not to where a seek to the end lands: a folder opens too (only its read
+  // fails), and on some file systems a seek to its end lands past anything a vector can hold.
+  uint8_t block[65536];
+  for (size_t got = 0; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    bytes.insert(bytes.end(), block, block + got);
   }
-  return true;
+  const bool read = !std::ferror(file);
+  std::fclose(file);
+  return read;
 }
 
 bool SimProcess::SetPluginResourceFromFile(uint16_t id, const std::string& path) {

@@ -43,9 +43,9 @@ class SimProcess {
   std::string PluginPath() const;
   void SetPluginPath(std::string path);
 
-  // A file of the disk read whole, in blocks as large as it is: the simulated game reads its
-  // own files (the plug-in's resources, the files a stream opens) so, never byte by byte.
-  // False, with bytes empty, when it cannot be read.
+  // A file of the disk read whole, in large blocks: the simulated game reads its own files
+  // (the plug-in's resources, the texture dictionaries, the files a stream opens) so, never
+  // byte by byte. False when it cannot be opened or read (a folder opens, but its read fails).
   static bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
   // [SECTION] Modules and the plug-in's resources

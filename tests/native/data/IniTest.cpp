@@ -70,39 +70,13 @@ TEST(Ini, SectionsAndTheirEntries) {
   }
 }
 
-// Whether the 65,536-byte buffer cut the section: 217 entries of 301 characters and their
-// terminators leave two bytes of it; a last entry one character longer still fits, its
-// terminator ending the buffer but for the list's own.
+// Whether the 65,536-byte buffer cut the section, and the pairs it holds.
 TEST(Ini, ASectionSaysWhenTheBufferCutIt) {
-  const auto entries = [](int count, size_t lastLength = 301) {
-    std::string file = "[Long]\r\n";
-    for (int i = 0; i < count; ++i) {
-      char key[16];
-      std::snprintf(key, sizeof key, "k%03d=", i);
-      file += key + inicases::Letters((i + 1 == count ? lastLength : 301) - 5, false) + "\r\n";
-    }
-    return file;
-  };
-  const struct {
-    const char* name;
-    std::string file;
-    size_t pairs;
-    bool cut;
-  } cases[] = {
-      {"a short section", inicases::kTricky, 11, false},
-      {"two bytes to spare", entries(217), 217, false},
-      {"two bytes to spare, then only a note", entries(217) + "; the end\r\n\r\n", 217, false},
-      {"filled to the last byte", entries(217, 302), 217, false},
-      {"one entry more than fits", entries(218), 217, true},
-      {"the last value a character too long", entries(217, 303), 217, true},
-      {"800 lines of 100 characters", inicases::LongSection(), 649, true},
-  };
   TempDir dir;
-  for (const auto& c : cases) {
+  for (const inicases::CutCase& c : inicases::kCutCases) {
     const Ini::File file = Ini::ReadFile(IniFixture(dir, c.file));
     bool cut = !c.cut;
-    const std::string section = c.file == inicases::kTricky ? "Phone" : "Long";
-    EXPECT_EQ(Ini::ReadSection(file, section, &cut).size(), c.pairs) << c.name;
+    EXPECT_EQ(Ini::ReadSection(file, c.section, &cut).size(), c.pairs) << c.name;
     EXPECT_EQ(cut, c.cut) << c.name;
   }
 }
