@@ -401,7 +401,7 @@ std::string WhatWasAdded(const std::vector<std::string>& sections, const std::ve
 // [SECTION] Writing the file
 Ini::File PhoneSettings::WriteDefaultFile(const std::string& path, FurtherChanges further) {
   const bool existed = Platform::FileExists(path);
-  const Ini::File file = Ini::ReadFile(path);
+  Ini::File file = Ini::ReadFile(path);
   if (existed && !file.parsed) {
     // A file that is there but cannot be read would look empty: everything would be added
     // again. Leave it alone; the keys then read as their defaults.
@@ -439,17 +439,20 @@ Ini::File PhoneSettings::WriteDefaultFile(const std::string& path, FurtherChange
       keys.push_back({"Features", later.key, value});
     }
   }
-  Ini::File completed = Ini::Changed(file, keys, collected.empty() ? "" : (existed ? "\n" : "") + collected);
+  // Handed over, so that a big file is changed where it lies rather than copied.
+  Ini::File completed =
+      Ini::Changed(std::move(file), keys, collected.empty() ? "" : (existed ? "\n" : "") + collected);
   if (further) {
     const std::vector<Ini::Setting> more = further(completed);
-    completed = Ini::Changed(completed, more);
+    completed = Ini::Changed(std::move(completed), more);
     keys.insert(keys.end(), more.begin(), more.end());
   }
-  if (keys.empty() && collected.empty()) return file;
+  if (keys.empty() && collected.empty()) return completed;
 
   if (!Ini::Save(completed)) {
+    // The settings are read from the file as it stands, as when nothing could be added.
     Log::Print("config: could not write %s", path.c_str());
-    return file;
+    return Ini::ReadFile(path);
   }
   if (!existed) {
     Log::Print("config: wrote %s", path.c_str());

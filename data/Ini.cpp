@@ -82,6 +82,11 @@ void DecodeUtf16(const std::string& raw, FileText& out) {
   out.unitOf.push_back(units.size());
 }
 
+// Room kept past a file's text and its list of lines when it is read, so that what a start
+// adds to a big file (a few keys, whole default sections) is made where the file lies.
+constexpr size_t kRoomForText = 64 << 10;
+constexpr size_t kRoomForLines = 1024;
+
 enum class Load { Read, Missing, Unreadable };
 
 Load ReadFileText(const std::string& path, FileText& out) {
@@ -93,6 +98,7 @@ Load ReadFileText(const std::string& path, FileText& out) {
   std::string raw;
   uint64_t size = 0;
   if (Platform::FileSize(path, size) && size > 0 && size < raw.max_size() / 2) {
+    raw.reserve(static_cast<size_t>(size) + kRoomForText);
     raw.resize(static_cast<size_t>(size));
     raw.resize(std::fread(raw.data(), 1, raw.size(), file));
   }
@@ -208,11 +214,14 @@ struct Document {
 
 // CR LF, a lone LF and a lone CR each end a line, wherever they stand, as in the profile
 // calls (which read files with old Mac line ends, and files edited on several systems).
-Document Parse(const std::string& bytes) {
-  Document doc;
+// Parses into doc, whose lists are emptied first and keep the memory they hold.
+void ParseInto(const std::string& bytes, Document& doc) {
+  doc.lines.clear();
+  doc.sections.clear();
   doc.sections.push_back(Section{});
-  // As many lines as the file has LF (or, without any, CR) breaks, and one more: reserved at
-  // once, as a big file's list would otherwise be copied at each growth.
+  // As many lines as the file has LF (or, without any, CR) breaks, one more, and room for the
+  // lines a start may add: reserved at once, as a big file's list would otherwise be copied
+  // at each growth.
   const auto count = [&](char c) {
     size_t n = 0;
     for (size_t at = bytes.find(c); at != std::string::npos; at = bytes.find(c, at + 1)) ++n;
@@ -220,7 +229,7 @@ Document Parse(const std::string& bytes) {
   };
   size_t breaks = count('\n');
   if (breaks == 0) breaks = count('\r');
-  doc.lines.reserve(breaks + 1);
+  doc.lines.reserve(breaks + 1 + kRoomForLines);
   // The next CR and the next LF, each looked for again only once passed: a search for
   // either at every line would test every byte against both, one call a byte.
   size_t nextCr = bytes.find('\r'), nextLf = bytes.find('\n');
@@ -267,6 +276,11 @@ Document Parse(const std::string& bytes) {
     doc.lines.push_back(line);
   }
   doc.sections.back().last = doc.lines.size();
+}
+
+Document Parse(const std::string& bytes) {
+  Document doc;
+  ParseInto(bytes, doc);
   return doc;
 }
 
@@ -500,15 +514,14 @@ struct Edit {
   std::string text;
 };
 
-// The text with the settings written and appended added, as WriteString and AppendText
-// write them one after another; doc is the text's own. Each change is placed by the lines of
-// the text as read: a key the file has is replaced on its line; a key its section lacks goes
-// after the section's last line that is not blank, after the keys added there before it; a
-// section the file lacks goes at its end, in the order first asked for, and what is appended
-// after everything.
-FileText ChangedText(const FileText& original, const Document& doc, const std::vector<Setting>& settings,
-                     const std::string& appended) {
-  const std::string& bytes = original.bytes;
+// The edits that write the settings and add appended, as WriteString and AppendText write
+// them one after another, in the text's order; doc is the text's own. Each change is placed
+// by the lines of the text as read: a key the file has is replaced on its line; a key its
+// section lacks goes after the section's last line that is not blank, after the keys added
+// there before it; a section the file lacks goes at its end, in the order first asked for,
+// and what is appended after everything.
+std::vector<Edit> EditsFor(const std::string& bytes, const Document& doc, const std::vector<Setting>& settings,
+                           const std::string& appended) {
   const std::string brk = LineBreakOf(bytes);
   std::map<size_t, std::string> values;           // by line: a key the file has, its new value
   std::map<size_t, std::vector<AddedKey>> added;  // by section: keys it lacks
@@ -576,52 +589,71 @@ FileText ChangedText(const FileText& original, const Document& doc, const std::v
     }
   }
   if (!atEnd.empty()) edits.push_back({bytes.size(), bytes.size(), atEnd});
-
-  // In the text's order; at one place an insertion comes before the line replaced there.
+  // At one place an insertion comes before the line replaced there.
   std::sort(edits.begin(), edits.end(),
             [](const Edit& a, const Edit& b) { return a.begin != b.begin ? a.begin < b.begin : a.end < b.end; });
+  return edits;
+}
+
+// The text with the edits made, in a copy: the old text's bytes are copied once around the
+// edits. A UTF-16 file's units change with its text, from the last edit to the first so that
+// each one's place still holds when it is made; its map from text to units is then made anew.
+FileText EditedCopy(const FileText& original, const std::vector<Edit>& edits) {
   FileText text;
   text.encoding = original.encoding;
-  if (!IsUtf16(original)) {
-    // The new text made once, the old one's bytes copied around the edits: a big file is
-    // copied once, not once per edit.
-    size_t size = bytes.size();
-    for (const Edit& edit : edits) size += edit.text.size() - (edit.end - edit.begin);
-    text.bytes.reserve(size);
-    size_t at = 0;
-    for (const Edit& edit : edits) {
-      text.bytes.append(bytes, at, edit.begin - at);
-      text.bytes += edit.text;
-      at = edit.end;
-    }
-    text.bytes.append(bytes, at, std::string::npos);
+  if (IsUtf16(original)) {
+    FileText changed = original;
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) Replace(changed, edit->begin, edit->end, edit->text);
+    DecodeUtf16(Encode(changed), text);
     return text;
   }
-  // A UTF-16 file's units change with its text, from the last edit to the first, so that
-  // each one's place still holds when it is made; then its map from text to units is made
-  // anew for the changed text.
-  FileText changed = original;
-  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) Replace(changed, edit->begin, edit->end, edit->text);
-  DecodeUtf16(Encode(changed), text);
+  const std::string& bytes = original.bytes;
+  size_t size = bytes.size();
+  for (const Edit& edit : edits) size += edit.text.size() - (edit.end - edit.begin);
+  text.bytes.reserve(size);
+  size_t at = 0;
+  for (const Edit& edit : edits) {
+    text.bytes.append(bytes, at, edit.begin - at);
+    text.bytes += edit.text;
+    at = edit.end;
+  }
+  text.bytes.append(bytes, at, std::string::npos);
   return text;
 }
 
+// At most this many edits are made where the text lies: each moves the text after it.
+constexpr size_t kMostEditsInPlace = 8;
+
 }  // namespace
 
-File Changed(const File& file, const std::vector<Setting>& settings, const std::string& appended) {
+File Changed(File file, const std::vector<Setting>& settings, const std::string& appended) {
   if (file.unreadable || (settings.empty() && appended.empty())) return file;
-  auto parsed = std::make_shared<Parsed>();
-  if (file.parsed) {
-    parsed->text = ChangedText(file.parsed->text, file.parsed->doc, settings, appended);
-  } else {
-    const FileText none;
-    parsed->text = ChangedText(none, Parse(none.bytes), settings, appended);
+  if (!file.parsed) {
+    auto parsed = std::make_shared<Parsed>();
+    ParseInto(parsed->text.bytes, parsed->doc);
+    parsed->text = EditedCopy(parsed->text, EditsFor(parsed->text.bytes, parsed->doc, settings, appended));
+    ParseInto(parsed->text.bytes, parsed->doc);
+    file.parsed = std::move(parsed);
+    return file;
   }
-  parsed->doc = Parse(parsed->text.bytes);
-  File changed;
-  changed.path = file.path;
-  changed.parsed = std::move(parsed);
-  return changed;
+  std::vector<Edit> edits = EditsFor(file.parsed->text.bytes, file.parsed->doc, settings, appended);
+  if (file.parsed.use_count() == 1 && !IsUtf16(file.parsed->text) && edits.size() <= kMostEditsInPlace) {
+    // Nothing else holds this parse (the file was handed over): its text is changed where it
+    // lies, from the last edit to the first, and parsed again into the same list of lines, so
+    // that a big file's memory is used again rather than taken anew. Every Parsed is made
+    // without const (make_shared below and in ReadFile); a File only shows it as const.
+    Parsed& own = *std::const_pointer_cast<Parsed>(file.parsed);
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+      own.text.bytes.replace(edit->begin, edit->end - edit->begin, edit->text);
+    }
+    ParseInto(own.text.bytes, own.doc);
+    return file;
+  }
+  auto parsed = std::make_shared<Parsed>();
+  parsed->text = EditedCopy(file.parsed->text, edits);
+  ParseInto(parsed->text.bytes, parsed->doc);
+  file.parsed = std::move(parsed);
+  return file;
 }
 
 bool Save(const File& file) {

@@ -97,8 +97,9 @@ struct Setting {
 // would write it, in order, then appended as AppendText would add it; the same bytes as
 // those calls made one after another on the path (for names they read back as written).
 // Lookups on the result give what they would give once Save has written it. A missing file
-// is changed as an empty one; one that could not be read is not changed.
-File Changed(const File& file, const std::vector<Setting>& settings, const std::string& appended = {});
+// is changed as an empty one; one that could not be read is not changed. A File handed over
+// (moved in) is changed where its text lies; a copy kept elsewhere still reads as it was.
+File Changed(File file, const std::vector<Setting>& settings, const std::string& appended = {});
 // Writes the file's text, in its encoding, and replaces the file with it as WriteString does.
 // False when it cannot be written (the file on disk is then as it was), or was not read.
 bool Save(const File& file);

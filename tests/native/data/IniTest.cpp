@@ -209,7 +209,8 @@ TEST(Ini, WritesRoundTripOnRandomFiles) {
 // give the bytes the writes give one after another, whatever the file: keys replaced, added
 // to sections one after another, sections added in the order first asked for, the same key
 // twice, text appended after them. The changed file answers as the written one, and nothing
-// reaches the disk before Save.
+// reaches the disk before Save. A file handed over is changed where it lies (at most a few
+// edits); one kept is copied, and still reads as it was.
 TEST(Ini, ChangesMadeAtOnceAreTheWritesOneAfterAnother) {
   TempDir dir;
   std::mt19937 random(20261217);
@@ -220,7 +221,7 @@ TEST(Ini, ChangesMadeAtOnceAreTheWritesOneAfterAnother) {
   const std::string path = dir / "at-once.ini";
   for (int file = 0; file < 300; ++file) {
     const std::string text = inicases::RandomFile(random);
-    std::vector<Ini::Setting> settings(random() % 7);
+    std::vector<Ini::Setting> settings(random() % 13);
     for (Ini::Setting& setting : settings) {
       setting = {sections[random() % std::size(sections)], keys[random() % std::size(keys)],
                  values[random() % std::size(values)]};
@@ -235,8 +236,13 @@ TEST(Ini, ChangesMadeAtOnceAreTheWritesOneAfterAnother) {
     }
 
     WriteFile(path, text);
-    const Ini::File changed = Ini::Changed(Ini::ReadFile(path), settings, appended);
+    const Ini::File kept = Ini::ReadFile(path);
+    const std::vector<std::string> names = Ini::SectionNames(kept);
+    const bool handedOver = file % 2 == 0;
+    const Ini::File changed =
+        handedOver ? Ini::Changed(Ini::ReadFile(path), settings, appended) : Ini::Changed(kept, settings, appended);
     ASSERT_EQ(ReadFile(path), text) << "file " << file << ": nothing is written before Save";
+    EXPECT_EQ(Ini::SectionNames(kept), names) << "file " << file << ": a file kept reads as it was";
     ASSERT_TRUE(Ini::Save(changed));
     ASSERT_EQ(ReadFile(path), ReadFile(one)) << "file " << file << ", before:\n" << testing::PrintToString(text);
     EXPECT_EQ(Ini::SectionNames(changed), Ini::SectionNames(path)) << "file " << file;
