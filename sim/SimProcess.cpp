@@ -163,6 +163,17 @@ int SimProcess::ReadOpens(const std::string& path) const {
   return it == readOpens_.end() ? 0 : it->second;
 }
 
+void SimProcess::CountReplace(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++replaces_[FileKey(path)];
+}
+
+int SimProcess::Replaces(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = replaces_.find(FileKey(path));
+  return it == replaces_.end() ? 0 : it->second;
+}
+
 std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = diskRoom_.find(FileKey(path));

@@ -87,6 +87,9 @@ class SimProcess {
   // How often the plug-in asked to open the file for reading (the platform layer counts).
   void CountReadOpen(const std::string& path);
   int ReadOpens(const std::string& path) const;
+  // How often the file was replaced whole by a move onto it (how the plug-in rewrites a file).
+  void CountReplace(const std::string& path);
+  int Replaces(const std::string& path) const;
 
   // [SECTION] The Recycle Bin and the imaging component
   // A file the shell moved to the Recycle Bin: where it was, the FOF_ flags it was asked
@@ -127,6 +130,7 @@ class SimProcess {
   std::map<std::string, bool> readableHeldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
   std::map<std::string, int> readOpens_;
+  std::map<std::string, int> replaces_;
   int32_t recycleRefusal_ = 0;
   std::vector<Recycled> recycleBin_;
   bool imagingAvailable_ = true;

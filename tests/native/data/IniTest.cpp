@@ -179,6 +179,77 @@ TEST(Ini, WritesRoundTripOnRandomFiles) {
   }
 }
 
+// Changes made at once to a file read once (a start adding what its settings file lacks)
+// give the bytes the writes give one after another, whatever the file: keys replaced, added
+// to sections one after another, sections added in the order first asked for, the same key
+// twice, text appended after them. The changed file answers as the written one, and nothing
+// reaches the disk before Save. A file handed over is changed where it lies (at most a few
+// edits); one kept is copied, and still reads as it was.
+TEST(Ini, ChangesMadeAtOnceAreTheWritesOneAfterAnother) {
+  TempDir dir;
+  std::mt19937 random(20261217);
+  const char* sections[] = {"A", "a", "B", "Phone", "New", "new", "Odd]x"};
+  const char* keys[] = {"x", "X", "key", "k", "y", "n1"};
+  const char* values[] = {"1", "v", "a b", "x=y", "\x92", "", "'q"};
+  const char* appendices[] = {"", "\n[B]\nz=1\n", "[C]\nw=2\n"};
+  const std::string path = dir / "at-once.ini";
+  for (int file = 0; file < 300; ++file) {
+    const std::string text = inicases::RandomFile(random);
+    std::vector<Ini::Setting> settings(random() % 13);
+    for (Ini::Setting& setting : settings) {
+      setting = {sections[random() % std::size(sections)], keys[random() % std::size(keys)],
+                 values[random() % std::size(values)]};
+    }
+    const std::string appended = appendices[random() % std::size(appendices)];
+    const std::string one = IniFixture(dir, text);
+    for (const Ini::Setting& setting : settings) {
+      ASSERT_TRUE(Ini::WriteString(one, setting.section, setting.key, setting.value));
+    }
+    if (!appended.empty()) {
+      ASSERT_TRUE(Ini::AppendText(one, appended));
+    }
+
+    WriteFile(path, text);
+    const Ini::File kept = Ini::ReadFile(path);
+    const std::vector<std::string> names = Ini::SectionNames(kept);
+    const bool handedOver = file % 2 == 0;
+    const Ini::File changed =
+        handedOver ? Ini::Changed(Ini::ReadFile(path), settings, appended) : Ini::Changed(kept, settings, appended);
+    ASSERT_EQ(ReadFile(path), text) << "file " << file << ": nothing is written before Save";
+    EXPECT_EQ(Ini::SectionNames(kept), names) << "file " << file << ": a file kept reads as it was";
+    ASSERT_TRUE(Ini::Save(changed));
+    ASSERT_EQ(ReadFile(path), ReadFile(one)) << "file " << file << ", before:\n" << testing::PrintToString(text);
+    EXPECT_EQ(Ini::SectionNames(changed), Ini::SectionNames(path)) << "file " << file;
+    for (const Ini::Setting& setting : settings) {
+      EXPECT_EQ(Ini::ReadRaw(changed, setting.section, setting.key, "-", 512),
+                Ini::ReadRaw(path, setting.section, setting.key, "-", 512))
+          << "file " << file << ": [" << setting.section << "] " << setting.key;
+    }
+  }
+}
+
+// A file that is there but cannot be read is not changed, and never written over.
+TEST(Ini, AFileThatCannotBeReadIsNotChanged) {
+  TempDir dir;
+  const std::string folder = dir / "a folder.ini";
+  std::filesystem::create_directory(folder);
+  const Ini::File read = Ini::ReadFile(folder);
+  EXPECT_TRUE(read.unreadable);
+  const Ini::File changed = Ini::Changed(read, {{"A", "x", "1"}}, "[B]\n");
+  EXPECT_FALSE(changed.parsed);
+  EXPECT_FALSE(Ini::Save(changed));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_FALSE(Ini::WriteString(folder, "A", "x", "1"));
+
+  // A missing file is changed as an empty one.
+  const std::string missing = dir / "missing.ini";
+  const Ini::File made = Ini::Changed(Ini::ReadFile(missing), {{"A", "x", "1"}});
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_EQ(Ini::ReadString(made, "A", "x", "-"), "1");
+  ASSERT_TRUE(Ini::Save(made));
+  EXPECT_EQ(ReadFile(missing), "[A]\r\nx=1\r\n");
+}
+
 TEST(Ini, AHeaderWithABlankBeforeItsNulIsAskedForAsTheSectionItNames) {
   // "[B \0]" lists as "B ", but a lookup trims what it is asked: "B " reaches the first [B],
   // which is where the write goes.
