@@ -377,10 +377,29 @@ constexpr LaterKey kLaterFeatureKeys[] = {
     {"BloodSeconds", nullptr}, {"SlowPages", nullptr},         {"Signal", nullptr},
 };
 
+// What a start added, for its log line: the sections added whole or filled, then the keys
+// written into sections that had keys already (those from filled on), by section:
+// "[Stocks], [Radio]; [Features] Blood, Signal; [Apps] Order, Added".
+std::string WhatWasAdded(const std::vector<std::string>& sections, const std::vector<Ini::Setting>& keys,
+                         size_t filled) {
+  std::string text;
+  for (const std::string& section : sections) text += (text.empty() ? "[" : ", [") + section + "]";
+  std::string current;
+  for (size_t i = filled; i < keys.size(); ++i) {
+    if (keys[i].section != current) {
+      current = keys[i].section;
+      text += (text.empty() ? "[" : "; [") + current + "] " + keys[i].key;
+    } else {
+      text += ", " + keys[i].key;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 // [SECTION] Writing the file
-Ini::File PhoneSettings::WriteDefaultFile(const std::string& path) {
+Ini::File PhoneSettings::WriteDefaultFile(const std::string& path, FurtherChanges further) {
   const bool existed = Platform::FileExists(path);
   Ini::File file = Ini::ReadFile(path);
   if (existed && !file.parsed) {
@@ -390,12 +409,15 @@ Ini::File PhoneSettings::WriteDefaultFile(const std::string& path) {
     return file;
   }
 
-  // What the file lacks is decided on the file as it is now, before anything is written.
+  // What the file lacks is decided on the file as it is now, and everything is added to it
+  // in memory: a big file is read and written once, not once per key.
   std::string collected;
-  std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keys;  // section, key, value
+  std::vector<std::string> sections;  // the sections added whole or filled, for the log
+  std::vector<Ini::Setting> keys;
   for (const DefaultText& entry : kDefaultTexts) {
     if (!existed || !Ini::HasSection(file, entry.firstSection)) {
       collected += entry.text;
+      for (const std::string& section : SectionsOf(entry.text)) sections.push_back(section);
       continue;
     }
     if (Ini::SectionHasEntries(file, entry.firstSection)) continue;
@@ -404,28 +426,39 @@ Ini::File PhoneSettings::WriteDefaultFile(const std::string& path) {
     // go into it instead, and into the text's other sections that hold nothing either.
     for (const std::string& section : SectionsOf(entry.text)) {
       if (Ini::SectionHasEntries(file, section)) continue;
-      for (const auto& key : DefaultKeys(entry.text, section)) keys.push_back({section, key});
+      sections.push_back(section);
+      for (const auto& [key, value] : DefaultKeys(entry.text, section)) keys.push_back({section, key, value});
     }
   }
-  const bool filled = !keys.empty();
+  const size_t filled = keys.size();
   if (existed && Ini::SectionHasEntries(file, "Features")) {
     for (const LaterKey& later : kLaterFeatureKeys) {
       if (Ini::HasKey(file, "Features", later.key)) continue;
       if (later.onlyWithout && Ini::HasKey(file, "Features", later.onlyWithout)) continue;
       const char* value = SettingKeys::Find(PhoneSettings::Keys(), "Features", later.key)->def;
-      keys.push_back({"Features", {later.key, value}});
+      keys.push_back({"Features", later.key, value});
     }
   }
-  if (keys.empty() && collected.empty()) return file;
-
-  bool ok = true;
-  for (const auto& [section, key] : keys) ok = Ini::WriteString(path, section, key.first, key.second) && ok;
-  if (!collected.empty()) ok = Ini::AppendText(path, (existed ? "\n" : "") + collected) && ok;
-
-  if (!ok) {
-    Log::Print("config: could not write %s", path.c_str());
-  } else if (!collected.empty() || filled) {
-    Log::Print("config: %s %s", existed ? "added missing sections to" : "wrote", path.c_str());
+  // Handed over, so that a big file is changed where it lies rather than copied.
+  Ini::File completed =
+      Ini::Changed(std::move(file), keys, collected.empty() ? "" : (existed ? "\n" : "") + collected);
+  if (further) {
+    const std::vector<Ini::Setting> more = further(completed);
+    completed = Ini::Changed(std::move(completed), more);
+    keys.insert(keys.end(), more.begin(), more.end());
   }
-  return Ini::ReadFile(path);
+  if (keys.empty() && collected.empty()) return completed;
+
+  if (!Ini::Save(completed)) {
+    // The settings are read from the file as it stands, as when nothing could be added.
+    Log::Print("config: could not write %s", path.c_str());
+    return Ini::ReadFile(path);
+  }
+  if (!existed) {
+    Log::Print("config: wrote %s", path.c_str());
+  } else {
+    Log::Print("config: %s %s - %s", sections.empty() ? "added missing keys to" : "added missing sections to",
+               path.c_str(), WhatWasAdded(sections, keys, filled).c_str());
+  }
+  return completed;
 }

@@ -16,9 +16,11 @@
 //   [SECTION] Numbers
 #include "data/Ini.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string_view>
 
 #include "host/Platform.h"
@@ -80,12 +82,26 @@ void DecodeUtf16(const std::string& raw, FileText& out) {
   out.unitOf.push_back(units.size());
 }
 
+// Room kept past a file's text and its list of lines when it is read, so that what a start
+// adds to a big file (a few keys, whole default sections) is made where the file lies.
+constexpr size_t kRoomForText = 64 << 10;
+constexpr size_t kRoomForLines = 1024;
+
 enum class Load { Read, Missing, Unreadable };
 
 Load ReadFileText(const std::string& path, FileText& out) {
   FILE* file = Platform::OpenFile(path, "rb");
   if (!file) return Platform::FileExists(path) ? Load::Unreadable : Load::Missing;
+  // The whole file in one read, as its size tells, then whatever lies past that (it grew):
+  // a big file read in chunks into a growing string would be copied, and its memory touched
+  // afresh, at each growth.
   std::string raw;
+  uint64_t size = 0;
+  if (Platform::FileSize(path, size) && size > 0 && size < raw.max_size() / 2) {
+    raw.reserve(static_cast<size_t>(size) + kRoomForText);
+    raw.resize(static_cast<size_t>(size));
+    raw.resize(std::fread(raw.data(), 1, raw.size(), file));
+  }
   char chunk[8192];
   size_t got = 0;
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) raw.append(chunk, got);
@@ -102,7 +118,8 @@ Load ReadFileText(const std::string& path, FileText& out) {
     DecodeUtf16(raw, out);
   } else if (raw.starts_with("\xEF\xBB\xBF")) {
     out.encoding = Encoding::Utf8Mark;
-    out.bytes = raw.substr(3);
+    raw.erase(0, 3);
+    out.bytes = std::move(raw);
   } else {
     out.bytes = std::move(raw);
   }
@@ -144,11 +161,15 @@ std::string Encode(const FileText& text) {
 // The new file is written beside the old one and then replaces it, so that a failed or
 // interrupted write never leaves the player with half a settings file.
 bool SaveFileText(const std::string& path, const FileText& text) {
-  const std::string raw = Encode(text);
+  // A file in the code page's bytes is written from its text as it stands, without a copy.
+  const std::string_view mark = text.encoding == Encoding::Utf8Mark ? "\xEF\xBB\xBF" : "";
+  const std::string encoded = IsUtf16(text) ? Encode(text) : std::string();
+  const std::string& raw = IsUtf16(text) ? encoded : text.bytes;
   const std::string temporary = path + ".new";
   FILE* file = Platform::OpenFile(temporary, "wb");
   if (!file) return false;
-  bool ok = std::fwrite(raw.data(), 1, raw.size(), file) == raw.size();
+  bool ok = std::fwrite(mark.data(), 1, mark.size(), file) == mark.size();
+  ok = std::fwrite(raw.data(), 1, raw.size(), file) == raw.size() && ok;
   ok = std::fclose(file) == 0 && ok;
   if (ok && Platform::MoveReplace(temporary, path)) return true;
   Platform::RemoveFile(temporary);
@@ -165,15 +186,16 @@ std::string LineBreakOf(const std::string& bytes) {
 }
 
 // [SECTION] Lines and sections
-enum class LineKind { Blank, Comment, Header, Entry };
+enum class LineKind : uint8_t { Blank, Comment, Header, Entry };
 
+// The small fields last, packed: a big file has hundreds of thousands of lines.
 struct Line {
   size_t begin = 0, end = 0;  // the text of the line without its break
   size_t next = 0;            // where the next line starts
-  bool broken = false;        // the line ends in a break (the file's last line may not)
-  LineKind kind = LineKind::Blank;
-  std::string_view name;  // the section's or the key's name
+  std::string_view name;      // the section's or the key's name
   std::string_view value;
+  LineKind kind = LineKind::Blank;
+  bool broken = false;  // the line ends in a break (the file's last line may not)
   bool hasValue = false;
 };
 
@@ -192,13 +214,31 @@ struct Document {
 
 // CR LF, a lone LF and a lone CR each end a line, wherever they stand, as in the profile
 // calls (which read files with old Mac line ends, and files edited on several systems).
-Document Parse(const std::string& bytes) {
-  Document doc;
+// Parses into doc, whose lists are emptied first and keep the memory they hold.
+void ParseInto(const std::string& bytes, Document& doc) {
+  doc.lines.clear();
+  doc.sections.clear();
   doc.sections.push_back(Section{});
+  // As many lines as the file has LF (or, without any, CR) breaks, one more, and room for the
+  // lines a start may add: reserved at once, as a big file's list would otherwise be copied
+  // at each growth.
+  const auto count = [&](char c) {
+    size_t n = 0;
+    for (size_t at = bytes.find(c); at != std::string::npos; at = bytes.find(c, at + 1)) ++n;
+    return n;
+  };
+  size_t breaks = count('\n');
+  if (breaks == 0) breaks = count('\r');
+  doc.lines.reserve(breaks + 1 + kRoomForLines);
+  // The next CR and the next LF, each looked for again only once passed: a search for
+  // either at every line would test every byte against both, one call a byte.
+  size_t nextCr = bytes.find('\r'), nextLf = bytes.find('\n');
   size_t pos = 0;
   while (pos < bytes.size()) {
     Line line;
-    const size_t brk = bytes.find_first_of("\r\n", pos);
+    if (nextCr < pos) nextCr = bytes.find('\r', pos);
+    if (nextLf < pos) nextLf = bytes.find('\n', pos);
+    const size_t brk = std::min(nextCr, nextLf);
     line.begin = pos;
     line.end = brk == std::string::npos ? bytes.size() : brk;
     line.broken = brk != std::string::npos;
@@ -236,6 +276,11 @@ Document Parse(const std::string& bytes) {
     doc.lines.push_back(line);
   }
   doc.sections.back().last = doc.lines.size();
+}
+
+Document Parse(const std::string& bytes) {
+  Document doc;
+  ParseInto(bytes, doc);
   return doc;
 }
 
@@ -254,9 +299,22 @@ const Line* FindKey(const Document& doc, const Section& section, std::string_vie
   return nullptr;
 }
 
-bool HasEntries(const Document& doc, const Section& section) {
-  for (size_t i = section.first; i < section.last; ++i) {
-    if (doc.lines[i].kind == LineKind::Entry) return true;
+// Whether GetPrivateProfileSectionA lists the line, afterNameless telling whether the nearest
+// entry or note above it is a nameless entry ("=1"), and set for the next line. The call drops
+// a nameless entry right after another, and never lists a line that a NUL empties before any
+// "=": it has no name and no value, yet it counts as nameless for the entry after it.
+bool Listed(const Line& line, bool& afterNameless) {
+  if (line.kind == LineKind::Comment) afterNameless = false;
+  if (line.kind != LineKind::Entry) return false;
+  const bool nameless = line.name.empty();
+  const bool dropped = nameless && (afterNameless || !line.hasValue);
+  afterNameless = nameless;
+  return !dropped;
+}
+
+bool ListsAnEntry(const Document& doc, size_t first, size_t last, bool afterNameless) {
+  for (size_t i = first; i < last; ++i) {
+    if (Listed(doc.lines[i], afterNameless)) return true;
   }
   return false;
 }
@@ -290,7 +348,11 @@ File ReadFile(const std::string& path) {
   file.path = path;
   auto parsed = std::make_shared<Parsed>();
   // A missing or unreadable file reads as empty, as the profile calls read it.
-  if (ReadFileText(path, parsed->text) != Load::Read) return file;
+  const Load load = ReadFileText(path, parsed->text);
+  if (load != Load::Read) {
+    file.unreadable = load == Load::Unreadable;
+    return file;
+  }
   parsed->doc = Parse(parsed->text.bytes);
   file.parsed = std::move(parsed);
   return file;
@@ -320,23 +382,6 @@ std::string ReadString(const File& file, const std::string& section, const std::
   return std::string(Text::Trim(ReadRaw(file, section, key, def, 512), Text::kBlanks));
 }
 
-namespace {
-
-// Whether the call lists an entry among lines first to last, afterNameless telling whether the
-// entry before them was nameless: the calls drop a nameless entry ("=1") whose nearest entry
-// or note above is nameless too.
-bool ListsAnEntry(const Document& doc, size_t first, size_t last, bool afterNameless) {
-  for (size_t i = first; i < last; ++i) {
-    const Line& line = doc.lines[i];
-    if (line.kind == LineKind::Comment) afterNameless = false;
-    if (line.kind != LineKind::Entry) continue;
-    if (!line.name.empty() || !afterNameless) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 Pairs ReadSection(const File& file, const std::string& section, bool* cut) {
   Pairs pairs;
   if (cut) *cut = false;
@@ -352,10 +397,8 @@ Pairs ReadSection(const File& file, const std::string& section, bool* cut) {
   bool shortened = false;  // something the section lists did not reach the buffer whole
   for (size_t i = found->first; i < found->last; ++i) {
     const Line& line = doc.lines[i];
-    if (line.kind == LineKind::Comment) afterNameless = false;
-    if (line.kind != LineKind::Entry) continue;
-    if (line.name.empty() && afterNameless) continue;
-    afterNameless = line.name.empty();
+    if (!Listed(line, afterNameless)) continue;
+    // Two bytes hold no more than an empty string and the list's end: nothing of the line fits.
     if (room <= 2) {
       shortened = true;
       break;
@@ -404,7 +447,7 @@ bool HasSection(const File& file, const std::string& section) {
 
 bool SectionHasEntries(const File& file, const std::string& section) {
   const Section* found = FindIn(file, section);
-  return found && HasEntries(file.parsed->doc, *found);
+  return found && ListsAnEntry(file.parsed->doc, found->first, found->last, false);
 }
 
 bool HasKey(const File& file, const std::string& section, const std::string& key) {
@@ -438,61 +481,187 @@ bool HasKey(const std::string& path, const std::string& section, const std::stri
 }
 
 // [SECTION] Writing
+namespace {
+
+struct AddedKey {
+  std::string key, value;
+};
+
+struct AddedSection {
+  std::string name;
+  std::vector<AddedKey> keys;
+};
+
+// A key set twice is written once, with the later value, where it was first written.
+void SetAddedKey(std::vector<AddedKey>& keys, const std::string& key, const std::string& value) {
+  for (AddedKey& added : keys) {
+    if (Text::EqualsNoCase(added.key, key)) {
+      added.value = value;
+      return;
+    }
+  }
+  keys.push_back({key, value});
+}
+
+struct Edit {
+  size_t begin = 0, end = 0;  // the bytes replaced; begin == end for an insertion
+  std::string text;
+};
+
+// The edits that write the settings and add appended, as WriteString and AppendText write
+// them one after another, in the text's order; doc is the text's own. Each change is placed
+// by the lines of the text as read: a key the file has is replaced on its line; a key its
+// section lacks goes after the section's last line that is not blank, after the keys added
+// there before it; a section the file lacks goes at its end, in the order first asked for,
+// and what is appended after everything.
+std::vector<Edit> EditsFor(const std::string& bytes, const Document& doc, const std::vector<Setting>& settings,
+                           const std::string& appended) {
+  const std::string brk = LineBreakOf(bytes);
+  std::map<size_t, std::string> values;           // by line: a key the file has, its new value
+  std::map<size_t, std::vector<AddedKey>> added;  // by section: keys it lacks
+  std::vector<AddedSection> sections;             // sections the file lacks
+  for (const Setting& setting : settings) {
+    const std::string sectionName(Asked(setting.section));
+    const std::string keyName(Asked(setting.key));
+    const std::string value(UpToNul(setting.value));
+    if (const Section* found = FindSection(doc, sectionName)) {
+      if (const Line* line = FindKey(doc, *found, keyName)) {
+        values[static_cast<size_t>(line - doc.lines.data())] = value;
+      } else {
+        SetAddedKey(added[static_cast<size_t>(found - doc.sections.data())], keyName, value);
+      }
+      continue;
+    }
+    auto section = std::find_if(sections.begin(), sections.end(),
+                                [&](const AddedSection& s) { return Text::EqualsNoCase(s.name, sectionName); });
+    if (section == sections.end()) section = sections.insert(sections.end(), AddedSection{sectionName, {}});
+    SetAddedKey(section->keys, keyName, value);
+  }
+
+  std::vector<Edit> edits;
+  for (const auto& [index, value] : values) {
+    const Line& line = doc.lines[index];
+    // The key keeps the spelling the file gave it.
+    edits.push_back({line.begin, line.end, std::string(line.name) + "=" + value});
+  }
+  std::string atEnd;  // what goes after the file's last byte
+  for (const auto& [index, keys] : added) {
+    const Section& section = doc.sections[index];
+    // After the section's last line that is not blank, so that the blank lines that part it
+    // from the next section stay where they are.
+    size_t after = section.headed ? section.header : std::string::npos;
+    for (size_t i = section.first; i < section.last; ++i) {
+      if (doc.lines[i].kind != LineKind::Blank) after = i;
+    }
+    std::string text;
+    for (const AddedKey& key : keys) text += key.key + "=" + key.value + brk;
+    size_t at = 0;
+    if (after != std::string::npos) {
+      const Line& line = doc.lines[after];
+      at = line.next;
+      if (!line.broken) text = brk + text;
+    }
+    if (at == bytes.size()) {
+      atEnd += text;
+    } else {
+      edits.push_back({at, at, text});
+    }
+  }
+  if (!sections.empty()) {
+    const bool ended = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r' || !atEnd.empty();
+    if (!ended) atEnd += brk;
+    for (const AddedSection& section : sections) {
+      atEnd += "[" + section.name + "]" + brk;
+      for (const AddedKey& key : section.keys) atEnd += key.key + "=" + key.value + brk;
+    }
+  }
+  for (const char c : appended) {
+    if (c == '\n') {
+      atEnd += brk;
+    } else {
+      atEnd += c;
+    }
+  }
+  if (!atEnd.empty()) edits.push_back({bytes.size(), bytes.size(), atEnd});
+  // At one place an insertion comes before the line replaced there.
+  std::sort(edits.begin(), edits.end(),
+            [](const Edit& a, const Edit& b) { return a.begin != b.begin ? a.begin < b.begin : a.end < b.end; });
+  return edits;
+}
+
+// The text with the edits made, in a copy: the old text's bytes are copied once around the
+// edits. A UTF-16 file's units change with its text, from the last edit to the first so that
+// each one's place still holds when it is made; its map from text to units is then made anew.
+FileText EditedCopy(const FileText& original, const std::vector<Edit>& edits) {
+  FileText text;
+  text.encoding = original.encoding;
+  if (IsUtf16(original)) {
+    FileText changed = original;
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) Replace(changed, edit->begin, edit->end, edit->text);
+    DecodeUtf16(Encode(changed), text);
+    return text;
+  }
+  const std::string& bytes = original.bytes;
+  size_t size = bytes.size();
+  for (const Edit& edit : edits) size += edit.text.size() - (edit.end - edit.begin);
+  text.bytes.reserve(size);
+  size_t at = 0;
+  for (const Edit& edit : edits) {
+    text.bytes.append(bytes, at, edit.begin - at);
+    text.bytes += edit.text;
+    at = edit.end;
+  }
+  text.bytes.append(bytes, at, std::string::npos);
+  return text;
+}
+
+// At most this many edits are made where the text lies: each moves the text after it.
+constexpr size_t kMostEditsInPlace = 8;
+
+}  // namespace
+
+File Changed(File file, const std::vector<Setting>& settings, const std::string& appended) {
+  if (file.unreadable || (settings.empty() && appended.empty())) return file;
+  if (!file.parsed) {
+    auto parsed = std::make_shared<Parsed>();
+    ParseInto(parsed->text.bytes, parsed->doc);
+    parsed->text = EditedCopy(parsed->text, EditsFor(parsed->text.bytes, parsed->doc, settings, appended));
+    ParseInto(parsed->text.bytes, parsed->doc);
+    file.parsed = std::move(parsed);
+    return file;
+  }
+  std::vector<Edit> edits = EditsFor(file.parsed->text.bytes, file.parsed->doc, settings, appended);
+  if (file.parsed.use_count() == 1 && !IsUtf16(file.parsed->text) && edits.size() <= kMostEditsInPlace) {
+    // Nothing else holds this parse (the file was handed over): its text is changed where it
+    // lies, from the last edit to the first, and parsed again into the same list of lines, so
+    // that a big file's memory is used again rather than taken anew. Every Parsed is made
+    // without const (make_shared below and in ReadFile); a File only shows it as const.
+    Parsed& own = *std::const_pointer_cast<Parsed>(file.parsed);
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+      own.text.bytes.replace(edit->begin, edit->end - edit->begin, edit->text);
+    }
+    ParseInto(own.text.bytes, own.doc);
+    return file;
+  }
+  auto parsed = std::make_shared<Parsed>();
+  parsed->text = EditedCopy(file.parsed->text, edits);
+  ParseInto(parsed->text.bytes, parsed->doc);
+  file.parsed = std::move(parsed);
+  return file;
+}
+
+bool Save(const File& file) {
+  if (file.unreadable) return false;
+  if (!file.parsed) return SaveFileText(file.path, FileText{});
+  return SaveFileText(file.path, file.parsed->text);
+}
+
 bool WriteString(const std::string& path, const std::string& section, const std::string& key,
                  const std::string& value) {
-  FileText text;
-  if (ReadFileText(path, text) == Load::Unreadable) return false;
-
-  const std::string sectionName(Asked(section));
-  const std::string keyName(Asked(key));
-  const std::string entry = keyName + "=" + std::string(UpToNul(value));
-  const std::string brk = LineBreakOf(text.bytes);
-  const Document doc = Parse(text.bytes);
-  const Section* found = FindSection(doc, sectionName);
-
-  if (found) {
-    if (const Line* line = FindKey(doc, *found, keyName)) {
-      // The key keeps the spelling the file gave it.
-      Replace(text, line->begin, line->end, std::string(line->name) + "=" + std::string(UpToNul(value)));
-    } else {
-      // After the section's last line that is not blank, so that the blank lines that part
-      // it from the next section stay where they are.
-      size_t after = found->headed ? found->header : std::string::npos;
-      for (size_t i = found->first; i < found->last; ++i) {
-        if (doc.lines[i].kind != LineKind::Blank) after = i;
-      }
-      std::string insert = entry + brk;
-      size_t at = 0;
-      if (after != std::string::npos) {
-        const Line& line = doc.lines[after];
-        at = line.next;
-        if (!line.broken) insert = brk + insert;
-      }
-      Replace(text, at, at, insert);
-    }
-  } else {
-    const std::string& bytes = text.bytes;
-    const bool ended = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
-    Replace(text, bytes.size(), bytes.size(), (ended ? "" : brk) + "[" + sectionName + "]" + brk + entry + brk);
-  }
-  return SaveFileText(path, text);
+  return Save(Changed(ReadFile(path), {{section, key, value}}));
 }
 
-bool AppendText(const std::string& path, const std::string& text) {
-  FileText file;
-  if (ReadFileText(path, file) == Load::Unreadable) return false;
-  const std::string brk = LineBreakOf(file.bytes);
-  std::string added;
-  for (const char c : text) {
-    if (c == '\n') {
-      added += brk;
-    } else {
-      added += c;
-    }
-  }
-  Replace(file, file.bytes.size(), file.bytes.size(), added);
-  return SaveFileText(path, file);
-}
+bool AppendText(const std::string& path, const std::string& text) { return Save(Changed(ReadFile(path), {}, text)); }
 
 // [SECTION] Numbers
 namespace {

@@ -41,6 +41,7 @@ struct Parsed;
 struct File {
   std::string path;
   std::shared_ptr<const Parsed> parsed;  // null: the file is missing or unreadable, and reads as empty
+  bool unreadable = false;               // it is there but could not be read
 };
 File ReadFile(const std::string& path);
 
@@ -66,7 +67,8 @@ Pairs ReadSection(const std::string& path, const std::string& section);
 // GetPrivateProfileSectionNamesA: every section's name in file order, repeats included.
 std::vector<std::string> SectionNames(const File& file);
 std::vector<std::string> SectionNames(const std::string& path);
-// The first section of that name exists / holds a line that is neither blank nor a comment.
+// The first section of that name exists / holds an entry GetPrivateProfileSectionA lists
+// (a line that a NUL empties before any "=" is none).
 bool HasSection(const File& file, const std::string& section);
 bool HasSection(const std::string& path, const std::string& section);
 bool SectionHasEntries(const File& file, const std::string& section);
@@ -86,6 +88,22 @@ bool WriteString(const std::string& path, const std::string& section, const std:
 // Adds text (lines ending in "\n") at the end of the file, which is created when missing, in
 // the file's own encoding and line breaks; replaces the file whole as WriteString does.
 bool AppendText(const std::string& path, const std::string& text);
+
+// Many changes to a file read once, written in one replace: a big file is then read and
+// written once, not once per key.
+struct Setting {
+  std::string section, key, value;
+};
+// The file with the changes made to its text, nothing written: each setting as WriteString
+// would write it, in order, then appended as AppendText would add it; the same bytes as
+// those calls made one after another on the path (for names they read back as written).
+// Lookups on the result give what they would give once Save has written it. A missing file
+// is changed as an empty one; one that could not be read is not changed. A File handed over
+// (moved in) is changed where its text lies; a copy kept elsewhere still reads as it was.
+File Changed(File file, const std::vector<Setting>& settings, const std::string& appended = {});
+// Writes the file's text, in its encoding, and replaces the file with it as WriteString does.
+// False when it cannot be written (the file on disk is then as it was), or was not read.
+bool Save(const File& file);
 
 // strtol with a 32-bit long: leading white space, a sign, base 0 detects "0x" (hex) and a
 // leading 0 (octal); out of range gives INT32_MAX or INT32_MIN. end (when given) is set to

@@ -285,10 +285,10 @@ std::vector<int32_t> ReadStations(const Ini::File& file) {
 }
 
 // Lets an [Apps] Order written before some apps existed receive each of them once: Added
-// remembers which were offered, so an app the player took out later stays out. True when it
-// wrote to the file.
-bool MigrateAppOrder(const Ini::File& file) {
-  const std::string& path = file.path;
+// remembers which were offered, so an app the player took out later stays out. What to
+// write back ([Apps] Order when it is not empty, and Added) when anything was offered; it is
+// written with what the start adds to the file.
+std::vector<Ini::Setting> MigrateAppOrder(const Ini::File& file) {
   std::string order = Ini::ReadString(file, "Apps", "Order", "");
   std::string added = Ini::ReadString(file, "Apps", "Added", "");
   bool changed = false;
@@ -304,16 +304,15 @@ bool MigrateAppOrder(const Ini::File& file) {
       order += "," + std::string(pair.app);
     }
   }
-  if (!changed) return false;
-  bool written = order.empty() || Ini::WriteString(path, "Apps", "Order", order);
-  written = Ini::WriteString(path, "Apps", "Added", added) && written;
-  if (!written) Log::Print("config: could not write %s", path.c_str());
-  return true;
+  std::vector<Ini::Setting> writes;
+  if (!changed) return writes;
+  if (!order.empty()) writes.push_back({"Apps", "Order", order});
+  writes.push_back({"Apps", "Added", added});
+  return writes;
 }
 
-void ReadAppLists(Ini::File& file, PhoneSettings& s) {
-  // The lists are read from the file as the migration left it.
-  if (MigrateAppOrder(file)) file = Ini::ReadFile(file.path);
+// The lists are read from the file as the migration left it.
+void ReadAppLists(const Ini::File& file, PhoneSettings& s) {
   s.apps = ReadAppList(file, "Order", "");
   if (s.apps.empty()) {
     for (const char* name : KnownAppNames) s.apps.push_back({name, name, ""});
@@ -384,8 +383,9 @@ void PhoneSettings::Reset() { Global() = PhoneSettings(); }
 
 void PhoneSettings::Load(const std::string& folder) {
   const std::string path = folder + kFileName;
-  // Read once: every key below is answered from this parse.
-  Ini::File file = WriteDefaultFile(path);
+  // Read once: every key below is answered from this parse. The [Apps] migration writes with
+  // what the default file adds, in one write.
+  const Ini::File file = WriteDefaultFile(path, MigrateAppOrder);
 
   PhoneSettings s;
   SettingKeys::Read(file, kKeys, s);

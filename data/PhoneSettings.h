@@ -168,11 +168,16 @@ struct PhoneSettings {
   // Back to the defaults, as at load.
   static void Reset();
 
+  // Changes of its own a start makes to the file once it holds every section (Load's [Apps]
+  // migration), given the file as completed.
+  using FurtherChanges = std::vector<Ini::Setting> (*)(const Ini::File& completed);
   // Writes the whole commented file when it is missing; otherwise adds sections that are
   // missing (appended whole) or empty (their keys written into them) and the [Features]
-  // keys that later versions introduced. A value the player wrote is never changed. The
-  // file as it stands afterwards, read once more only when something was written.
-  static Ini::File WriteDefaultFile(const std::string& path);
+  // keys that later versions introduced. A value the player wrote is never changed. The file
+  // is read once and, when anything is added, written once, with further's changes (when
+  // given) in the same write; one log line says what was added. The file as it stands
+  // afterwards (as it was read when it could not be written).
+  static Ini::File WriteDefaultFile(const std::string& path, FurtherChanges further = nullptr);
 
   // The keys read by a rule of data/SettingKeys.h, in the order they are read, each with the
   // text a missing key reads as. The lists ([Stocks] companies, [Radio], [Apps], [Icons],

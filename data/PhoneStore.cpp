@@ -51,7 +51,8 @@ bool ReadWhole(FILE* file, std::string& text) {
 }
 
 // One line by the keyword table; false for a line that is skipped: an unknown keyword, or
-// too few fields for its keyword. Extra fields are ignored.
+// too few fields for its keyword. Extra fields are not read (nor written back, so such a
+// line sets the file aside).
 bool ApplyLine(PhoneStore& store, const std::vector<std::string>& fields) {
   const std::string& keyword = fields[0];
   const size_t count = fields.size();
@@ -98,34 +99,83 @@ bool ApplyLine(PhoneStore& store, const std::vector<std::string>& fields) {
   return true;
 }
 
-struct LineCount {
-  uint32_t applied = 0;
-  uint32_t skipped = 0;  // empty lines are neither
+// The file's lines as the phone reads them. A UTF-8 byte-order mark (what Notepad writes as
+// "UTF-8") is no part of the first line. The phone ends every line with LF and may keep a raw
+// CR inside a field, so in a file with an LF anywhere only LF ends a line, a CR before it
+// being the other half of a Windows line end; a file without any LF comes from an editor that
+// ends its lines with a lone CR, as old Mac editors do.
+struct FileLines {
+  std::vector<std::string_view> lines;  // without their line ends; empty ones too
+  // The last line has no line end. The phone ends its last line too, so the file was cut
+  // there, perhaps inside a field: that line is read, but not as a whole one.
+  bool cut = false;
 };
 
-LineCount ApplyText(PhoneStore& store, const std::string& text) {
-  LineCount count;
+FileLines SplitFile(std::string_view text) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+  const char lineEnd = text.find('\n') != std::string_view::npos ? '\n' : '\r';
+  FileLines file;
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    size_t length = end - start;
-    if (length > 0 && text[start + length - 1] == '\r') --length;
-    if (length > 0) {
-      ++(ApplyLine(store, PhoneStore::SplitLine(text.substr(start, length))) ? count.applied : count.skipped);
+    size_t end = text.find(lineEnd, start);
+    if (end == std::string_view::npos) {
+      end = text.size();
+      file.cut = true;
     }
+    std::string_view line = text.substr(start, end - start);
+    if (lineEnd == '\n' && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    file.lines.push_back(line);
     start = end + 1;
+  }
+  return file;
+}
+
+// How many of the file's lines the phone would not write back byte for byte: the lines it
+// skips, and the lines it reads but would write otherwise (extra fields, a value that does
+// not parse or is out of its range, a second line for one key or switch, an escape it writes
+// another way), and a last line cut short. written is the file the phone would write.
+uint32_t LinesNotWrittenBack(const FileLines& file, std::string_view written) {
+  uint32_t count = 0;
+  std::vector<std::string_view> theirs;
+  for (size_t i = 0; i < file.lines.size(); ++i) {
+    if (file.cut && i + 1 == file.lines.size()) {
+      ++count;
+    } else if (!file.lines[i].empty()) {
+      theirs.push_back(file.lines[i]);
+    }
+  }
+  std::vector<std::string_view> ours;
+  for (size_t start = 0; start < written.size();) {
+    const size_t end = written.find('\n', start);
+    ours.push_back(written.substr(start, end - start));
+    start = end + 1;
+  }
+  // Each of our lines answers for one of theirs: two lines alike need two alike.
+  std::sort(theirs.begin(), theirs.end());
+  std::sort(ours.begin(), ours.end());
+  auto our = ours.begin();
+  for (std::string_view line : theirs) {
+    while (our != ours.end() && *our < line) ++our;
+    if (our != ours.end() && *our == line) {
+      ++our;
+    } else {
+      ++count;
+    }
   }
   return count;
 }
+
+// The file as the phone writes it (below).
+std::string FileText(const PhoneStore& store);
 
 // The name the data file is kept under when it was not read whole: beside it, numbered,
 // before its extension ("ostrelle-phone.unreadable-2.dat").
 constexpr const char* kKeptWord = ".unreadable-";
 constexpr uint32_t kMostKeptCopies = 999;
 
-// Applies the text of a file that opened and was read whole; sets the file aside when it
-// was not read whole.
+// Applies the text of a file that opened and was read whole; sets the file aside when the
+// phone would not write all of it back.
 StoreLoad ApplyFile(PhoneStore& store, const std::string& text) {
   const std::string& path = store.path;
   if (text.empty()) {
@@ -133,19 +183,25 @@ StoreLoad ApplyFile(PhoneStore& store, const std::string& text) {
     Log::Print("phone: %s is empty - the phone starts fresh", path.c_str());
     return StoreLoad::Read;
   }
-  const LineCount lines = ApplyText(store, text);
-  if (lines.skipped == 0) {
-    // Every line was read: whatever replaces the file (a number given to a file without one)
-    // holds all of it.
+  const FileLines file = SplitFile(text);
+  uint32_t applied = 0;
+  for (std::string_view line : file.lines) {
+    if (!line.empty() && ApplyLine(store, PhoneStore::SplitLine(std::string(line)))) ++applied;
+  }
+  // An empty number is no number: it is written back as read, until the new one is given.
+  const uint32_t notWritten = LinesNotWrittenBack(file, FileText(store));
+  if (notWritten == 0) {
+    // Every line will be written back as it stands: whatever replaces the file (a number
+    // given to a file without one, the next change) holds all of it.
     Log::Print("phone: loaded %u contacts, %u messages, %u recent calls", static_cast<unsigned>(store.contacts.size()),
                static_cast<unsigned>(store.messages.size()), static_cast<unsigned>(store.recentCalls.size()));
     return StoreLoad::Read;
   }
 
-  // The phone only writes lines it reads. A file with lines it does not read (an editor saved
-  // it as UTF-16, it was cut short, another program wrote into it) is the player's all the
-  // same: it is moved aside whole before anything is written over it, never onto a copy
-  // kept earlier.
+  // A file with lines the phone does not write back as they stand (an editor saved it as
+  // UTF-16, it was cut short, another program or a later version wrote into it) is the
+  // player's all the same: it is moved aside whole before anything is written over it,
+  // never onto a copy kept earlier.
   for (uint32_t copy = 1; copy <= kMostKeptCopies; ++copy) {
     const std::string kept = PhoneStore::KeptPath(path, copy);
     const Platform::MoveResult moved = Platform::MoveNoReplace(path, kept);
@@ -156,14 +212,14 @@ StoreLoad ApplyFile(PhoneStore& store, const std::string& text) {
                  path.c_str(), kept.c_str(), error);
       return StoreLoad::Unreadable;
     }
-    if (lines.applied == 0) {
+    if (applied == 0) {
       Log::Print("phone: %s holds nothing the phone reads - kept as %s; the phone starts fresh", path.c_str(),
                  kept.c_str());
       return StoreLoad::SetAside;
     }
     Log::Print("phone: %s was read in part (%u %s not read) - kept as %s; the phone goes on with %u contacts, %u "
                "messages, %u recent calls",
-               path.c_str(), lines.skipped, lines.skipped == 1 ? "line" : "lines", kept.c_str(),
+               path.c_str(), notWritten, notWritten == 1 ? "line" : "lines", kept.c_str(),
                static_cast<unsigned>(store.contacts.size()), static_cast<unsigned>(store.messages.size()),
                static_cast<unsigned>(store.recentCalls.size()));
     return StoreLoad::SetAside;

@@ -6,8 +6,11 @@
 //
 // It is the player's data and is never lost: the file is only ever replaced by a complete
 // new copy, a file that exists but cannot be opened or read is never overwritten in that
-// session, and a file that opens but holds lines the phone does not read is moved aside
-// under a numbered name before a new one is written.
+// session, and a file that opens but holds a line the phone would not write back as it
+// stands (one it does not read, one with extra fields, a value that does not parse, a second
+// line for one key, a last line cut short) is moved aside under a numbered name before a new
+// one is written. Lines may end in LF, CR LF or a lone CR, and a UTF-8 byte-order mark may
+// lead, as Windows editors save the file; the phone writes LF and no mark.
 //
 // Index
 //   [SECTION] Records
@@ -51,10 +54,13 @@ struct RecentCall {
 using StoreValues = std::map<std::string, std::string>;
 
 enum class StoreLoad {
-  Read,  // the file was read whole (an empty one included: it holds nothing to lose)
+  // The file was read whole: every line of it is written back as it stands (an empty file
+  // included: it holds nothing to lose).
+  Read,
   Fresh,  // no file (or no folder): a fresh phone
-  // The file opened but held lines the phone does not read: it now lies under KeptPath, and
-  // the phone goes on with what it read (fresh when nothing), saved at once as the new file.
+  // The file opened but held lines the phone does not write back as they stand: it now lies
+  // under KeptPath, and the phone goes on with what it read (fresh when nothing), saved at
+  // once as the new file.
   SetAside,
   // The file exists but could not be read, or could not be set aside: it is left as it is,
   // and saving is held off for the session.

@@ -1,8 +1,11 @@
-// The phone store's data file: loaded, saved and loaded again. Whatever the bytes, a load
-// loses none of them: the file is as it was, or its bytes lie whole under the kept name, or
-// it was read whole and only lacked a number (the new file then holds every record it gave,
-// as the second load shows). What a load keeps, a save must write back: the second load
+// The phone store's data file: loaded, saved and loaded again. Whatever the bytes, a load and
+// a save lose none of them: the file's bytes lie whole under the kept name, or every line of
+// the file is a line of the new one. Only the file's line ends (LF, CR LF or a lone CR), a
+// UTF-8 byte-order mark, its empty lines and a number line naming no number (which gets a
+// number) may be written otherwise: they hold no data. A file read whole is left as it was
+// unless it named no number. What a load keeps, a save must write back: the second load
 // reads the file whole and finds as many records of each kind.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,20 +23,42 @@ std::string Bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The number the file's last number line gives, by the file's own line rules.
-std::string NumberIn(const std::string& text) {
-  std::string number;
+// The lines of a data file as a Windows editor may save it: a UTF-8 mark first or not;
+// lines ending in LF (a CR before it belonging to the line end) wherever the file holds an
+// LF, else in a lone CR. ended tells whether the last line has its line end.
+std::vector<std::string> LinesOf(std::string text, bool& ended) {
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  const char lineEnd = text.find('\n') == std::string::npos ? '\r' : '\n';
+  ended = text.empty() || text.back() == lineEnd;
+  std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find(lineEnd, start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::vector<std::string> fields = PhoneStore::SplitLine(line);
-    if (fields.size() >= 2 && fields[0] == "number") number = fields[1];
+    if (lineEnd == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
     start = end + 1;
   }
-  return number;
+  return lines;
+}
+
+// Whether every line of old that is not empty is a line of written, two alike needing two.
+// A number line naming no number names none: the phone gives the file one.
+bool EveryLineIn(std::vector<std::string> old, std::vector<std::string> written) {
+  old.erase(std::remove(old.begin(), old.end(), std::string()), old.end());
+  old.erase(std::remove(old.begin(), old.end(), std::string("number\t")), old.end());
+  std::sort(old.begin(), old.end());
+  std::sort(written.begin(), written.end());
+  return std::includes(written.begin(), written.end(), old.begin(), old.end());
+}
+
+// Whether the file names a number: a number line whose number is not empty.
+bool NamesANumber(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (line.rfind("number\t", 0) == 0 && line.size() > 7) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -44,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string kept = PhoneStore::KeptPath(path, 1);
   std::filesystem::remove(kept);
   const std::string old(reinterpret_cast<const char*>(data), size);
+  bool ended = false;
+  const std::vector<std::string> oldLines = LinesOf(old, ended);
 
   PhoneStore::SetPath(path);
   const StoreLoad load = PhoneStore::Load();
@@ -51,12 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (load == StoreLoad::SetAside) {
     fuzz::Require(Bytes(kept) == old, "a file set aside keeps its bytes under the kept name");
   } else {
-    fuzz::Require(Bytes(path) == old || NumberIn(old).empty(), "a file read whole is left as it was unless it had no number");
     fuzz::Require(!std::filesystem::exists(kept), "a file read whole is not set aside");
+    fuzz::Require(ended, "a file whose last line was cut is not read whole");
+    fuzz::Require(Bytes(path) == old || !NamesANumber(oldLines), "a file read whole is left as it was unless it had no number");
   }
 
   const PhoneStore first = PhoneStore::Get();
   fuzz::Require(PhoneStore::Save(), "a store that was read can be saved");
+  if (load == StoreLoad::Read) {
+    bool savedEnded = false;
+    fuzz::Require(EveryLineIn(oldLines, LinesOf(Bytes(path), savedEnded)),
+                  "every line of a file read whole is a line of the file saved");
+  }
   fuzz::Require(PhoneStore::Load() == StoreLoad::Read, "a saved store reads whole");
   const PhoneStore& second = PhoneStore::Get();
   fuzz::Require(second.contacts.size() == first.contacts.size() && second.messages.size() == first.messages.size() &&

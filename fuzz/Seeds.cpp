@@ -162,8 +162,15 @@ bool PhoneStoreSeeds() {
   }
   std::string utf16 = "\xFF\xFE";
   for (const char c : whole) utf16 += {c, '\0'};
+  // And as editors save it whole: CR LF and lone CR line ends, a UTF-8 byte-order mark.
+  std::string crlf, cr;
+  for (const char c : whole) {
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    cr += c == '\n' ? '\r' : c;
+  }
   return !whole.empty() && Put("phone-store", "cut-short.dat", whole.substr(0, whole.find("message") + 12)) &&
-         Put("phone-store", "utf-16.dat", utf16);
+         Put("phone-store", "utf-16.dat", utf16) && Put("phone-store", "crlf.dat", crlf) &&
+         Put("phone-store", "cr.dat", cr) && Put("phone-store", "utf-8-mark.dat", "\xEF\xBB\xBF" + whole);
 }
 
 bool AssetBundleSeeds() {

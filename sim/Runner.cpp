@@ -174,8 +174,11 @@ RunnerOptions Parse(int argc, char** argv) {
       options.streetScene = true;
       options.fireScene = scene == "fire";
     } else if (arg == "--photos") {
-      options.photos = std::atoi(value().c_str());
-      if (options.photos < 0 || options.photos > 100) Usage("--photos takes a count up to 100");
+      const std::string text = value();
+      char* end = nullptr;
+      const long photos = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end || photos < 0 || photos > 100) Usage("--photos takes a count up to 100");
+      options.photos = static_cast<int>(photos);
     }
     else if (arg == "--radar-plugin") options.radarPlugin = true;
     else if (arg == "--print-game") options.printGame = true;
@@ -214,8 +217,14 @@ fs::path PrepareFolder(const std::string& given, const fs::path& fallback, const
   return MakeFolder(fallback, what);
 }
 
-// A file an option names, there to be read before the run starts.
+// A file an option names, there to be read before the run starts. A folder opens as a file
+// here, and reading it then throws out of the stream: it is refused as not a file.
 void MustRead(const std::string& path, const char* what) {
+  std::error_code failed;
+  if (!fs::is_regular_file(path, failed)) {
+    Refuse(std::string("cannot read the ") + what + " " + path + ": " +
+           (failed ? failed.message() : "not a file"));
+  }
   if (!std::ifstream(path, std::ios::binary)) Refuse(std::string("cannot read the ") + what + " " + path);
 }
 

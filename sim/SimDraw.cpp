@@ -149,7 +149,7 @@ void SimDraw::Install() {
         }
         const float* rect = record.rect;
         std::lock_guard<SimLock> lock(mutex_);
-        DrawItem& item = Push(DrawOp::Rect);
+        DrawItem& item = Push(lock, DrawOp::Rect);
         item.x[0] = rect[0];
         item.y[0] = rect[1];
         item.x[1] = rect[2];
@@ -216,7 +216,7 @@ void SimDraw::StampScissor(DrawItem& item) {
   item.scissor = render.State().scissor;
 }
 
-DrawItem& SimDraw::Push(DrawOp op) {
+DrawItem& SimDraw::Push(const std::lock_guard<SimLock>& /*held*/, DrawOp op) {
   DrawItem& item = list_.items.emplace_back(kBlankItem);
   item.op = op;
   StampScissor(item);
@@ -238,7 +238,7 @@ void SimDraw::Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y,
   char name[sizeof DrawItem::textureName] = {};
   game_.PeekBytes(texture + HostOffset::TextureName, name, sizeof name - 1);
   std::lock_guard<SimLock> lock(mutex_);
-  DrawItem& item = Push(op);
+  DrawItem& item = Push(lock, op);
   for (int i = 0; i < (op == DrawOp::Quad ? 4 : 2); ++i) {
     item.x[i] = x[i];
     item.y[i] = y[i];
@@ -253,7 +253,7 @@ void SimDraw::DeviceQuad(const float* vertices, const render::Texture* texture, 
   constexpr int kCorner[4] = {2, 3, 0, 1};
   constexpr int kStride = 6;
   std::lock_guard<SimLock> lock(mutex_);
-  DrawItem& item = Push(DrawOp::DeviceQuad);
+  DrawItem& item = Push(lock, DrawOp::DeviceQuad);
   for (int i = 0; i < 4; ++i) {
     const float* vertex = vertices + kCorner[i] * kStride;
     item.x[i] = vertex[0];
@@ -270,7 +270,7 @@ void SimDraw::DeviceTriangles(const TriangleCorner* corners, uint32_t count, con
                               const render::Rect& clip) {
   if (count < 3) return;
   std::lock_guard<SimLock> lock(mutex_);
-  DrawItem& item = Push(DrawOp::Triangles);
+  DrawItem& item = Push(lock, DrawOp::Triangles);
   item.colour = 0xFFFFFFFF;
   item.deviceTexture = texture;
   item.scissorOn = true;

@@ -162,8 +162,9 @@ class SimDraw {
  private:
   // The scissor the game's device has in force now.
   void StampScissor(DrawItem& item);
-  // A new item at the list's end, with the scissor in force; the lock is held.
-  DrawItem& Push(DrawOp op);
+  // A new item at the list's end, with the scissor in force. It takes the lock's holder, so
+  // that no item is recorded, or filled in after, without it.
+  DrawItem& Push(const std::lock_guard<SimLock>& held, DrawOp op);
   void Sprite(DrawOp op, HostAddr sprite, const float* x, const float* y, HostAddr colour);
   uint32_t PeekColour(HostAddr record);
   // Hands the game's string at address over a piece at a time, as it lies in its memory.

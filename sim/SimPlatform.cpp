@@ -159,7 +159,9 @@ bool MoveReplace(const std::string& from, const std::string& to) {
     errno = EBUSY;
     return false;
   }
-  return std::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0;
+  if (std::rename(nativeFrom.c_str(), nativeTo.c_str()) != 0) return false;
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Process().CountReplace(nativeTo);
+  return true;
 }
 
 // rename() would replace a file already at to: a second name first, which the system refuses

@@ -6,7 +6,6 @@
 #include "sim/SimProcess.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "host/Text.h"
 
@@ -94,17 +93,17 @@ SimProcess::Image SimProcess::ModuleImage(const std::string& name) const {
 
 bool SimProcess::ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    bytes.clear();
-    return false;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  // Read to its end, not to where a seek to the end lands: a folder opens too (only its read
+  // fails), and on some file systems a seek to its end lands past anything a vector can hold.
+  uint8_t block[65536];
+  for (size_t got = 0; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    bytes.insert(bytes.end(), block, block + got);
   }
-  return true;
+  const bool read = !std::ferror(file);
+  std::fclose(file);
+  return read;
 }
 
 bool SimProcess::SetPluginResourceFromFile(uint16_t id, const std::string& path) {
@@ -162,6 +161,17 @@ int SimProcess::ReadOpens(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = readOpens_.find(FileKey(path));
   return it == readOpens_.end() ? 0 : it->second;
+}
+
+void SimProcess::CountReplace(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++replaces_[FileKey(path)];
+}
+
+int SimProcess::Replaces(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = replaces_.find(FileKey(path));
+  return it == replaces_.end() ? 0 : it->second;
 }
 
 std::optional<uint64_t> SimProcess::DiskRoomFor(const std::string& path) const {

@@ -43,9 +43,9 @@ class SimProcess {
   std::string PluginPath() const;
   void SetPluginPath(std::string path);
 
-  // A file of the disk read whole, in blocks as large as it is: the simulated game reads its
-  // own files (the plug-in's resources, the files a stream opens) so, never byte by byte.
-  // False, with bytes empty, when it cannot be read.
+  // A file of the disk read whole, in large blocks: the simulated game reads its own files
+  // (the plug-in's resources, the texture dictionaries, the files a stream opens) so, never
+  // byte by byte. False when it cannot be opened or read (a folder opens, but its read fails).
   static bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
   // [SECTION] Modules and the plug-in's resources
@@ -87,6 +87,9 @@ class SimProcess {
   // How often the plug-in asked to open the file for reading (the platform layer counts).
   void CountReadOpen(const std::string& path);
   int ReadOpens(const std::string& path) const;
+  // How often the file was replaced whole by a move onto it (how the plug-in rewrites a file).
+  void CountReplace(const std::string& path);
+  int Replaces(const std::string& path) const;
 
   // [SECTION] The Recycle Bin and the imaging component
   // A file the shell moved to the Recycle Bin: where it was, the FOF_ flags it was asked
@@ -127,6 +130,7 @@ class SimProcess {
   std::map<std::string, bool> readableHeldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
   std::map<std::string, int> readOpens_;
+  std::map<std::string, int> replaces_;
   int32_t recycleRefusal_ = 0;
   std::vector<Recycled> recycleBin_;
   bool imagingAvailable_ = true;

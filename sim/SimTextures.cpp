@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include "sim/SimGame.h"
 #include "sim/SimRender.h"
@@ -219,11 +218,9 @@ int SimTextures::AddSlot(const std::string& name) {
 }
 
 bool SimTextures::LoadTxd(int slot, const std::string& path) {
-  std::ifstream in(NativePath(path), std::ios::binary | std::ios::ate);
-  std::vector<uint8_t> bytes(in.is_open() ? static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0);
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return LoadBytes(slot, bytes, in.is_open() && !in.fail(), path);
+  std::vector<uint8_t> bytes;
+  const bool got = SimProcess::ReadWholeFile(NativePath(path), bytes);
+  return LoadBytes(slot, bytes, got, path);
 }
 
 bool SimTextures::LoadTxdFromStream(int slot, HostAddr stream) {

@@ -1,6 +1,7 @@
 // Fixtures shared by the native tests.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -80,6 +81,9 @@ class TempDir {
 // Runs body in a forked child: a game process of its own, where the plug-in's globals are
 // as static construction left them. Assertions inside report as usual; the child's verdict
 // comes back as its exit status. Under the sanitizers memory the child leaked fails it too.
+// The child also says, through a pipe, that it came to the body's end: a body that leaves
+// the process early (an exit(0) in the code under test, or in the test) has not run its
+// last lines and fails whatever its exit status.
 template <class Body>
 ::testing::AssertionResult InFreshProcess(Body body) {
   if (const char* in = std::getenv("OSTRELLE_TRY_IN_PROCESS"); in && *in == '1') {
@@ -88,11 +92,18 @@ template <class Body>
     ResetPhoneProcessHook();
     return ::testing::AssertionSuccess();
   }
+  int ended[2];
+  if (pipe2(ended, O_CLOEXEC) != 0) return ::testing::AssertionFailure() << "no pipe for the fresh game process";
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t child = fork();
-  if (child < 0) return ::testing::AssertionFailure() << "fork failed";
+  if (child < 0) {
+    close(ended[0]);
+    close(ended[1]);
+    return ::testing::AssertionFailure() << "fork failed";
+  }
   if (child == 0) {
+    close(ended[0]);
     // What a test before this one left in the resettable modules is put back, so the body
     // starts as in a game process of its own.
     ResetPhoneProcessHook();
@@ -100,12 +111,25 @@ template <class Body>
     std::fflush(stdout);
     std::fflush(stderr);
     const bool leaked = sim::LeaksFound();
-    _exit(::testing::Test::HasFailure() || leaked ? 1 : 0);
+    const char end = 'E';
+    const bool said = write(ended[1], &end, 1) == 1;
+    _exit(::testing::Test::HasFailure() || leaked || !said ? 1 : 0);
   }
+  close(ended[1]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the fresh game process failed (wait status " << status << ")";
+  // Read once the child is gone: a process the body started may hold the pipe open still.
+  char end = 0;
+  const int flags = fcntl(ended[0], F_GETFL);
+  const bool cameToItsEnd = fcntl(ended[0], F_SETFL, flags | O_NONBLOCK) == 0 && read(ended[0], &end, 1) == 1 && end == 'E';
+  close(ended[0]);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return ::testing::AssertionFailure() << "the fresh game process failed (wait status " << status << ")";
+  }
+  if (!cameToItsEnd) {
+    return ::testing::AssertionFailure() << "the fresh game process ended before the end of its body (exit status 0)";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // EXPECT_TRUE(InFreshProcess(...)) would print the whole body on failure; this prints the

@@ -32,10 +32,24 @@ refused "$runner" --game-dir "$runs/game" --user-dir "$blocked"
 refused "$runner" --game-dir "$runs/game" --user-dir "$runs/user" --pictures "$runs/a-file"
 refused "$runner" --game-dir "$runs/game" --user-dir "$runs/user" --pack "$runs/no-such.pack"
 refused "$runner" --game-dir "$runs/game" --user-dir "$runs/user" --plugin "$runs/no-such.so"
+# A folder where a file is named opens as one, and threw out of the read.
+mkdir -p "$runs/a-folder"
+refused "$runner" --game-dir "$runs/game" --user-dir "$runs/user" --script "$runs/a-folder"
+refused "$runner" --game-dir "$runs/game" --user-dir "$runs/user" --pack "$runs/a-folder"
 # A file where the gallery goes, in the user folder given.
 mkdir -p "$runs/user-with-file"
 : >"$runs/user-with-file/Gallery"
 refused "$runner" --game-dir "$runs/game" --photos 2 --user-dir "$runs/user-with-file"
+
+# A count that is not one is refused with the usage, not read as none.
+for photos in x 2x -1 101; do
+  "$runner" --game-dir "$runs/game" --user-dir "$runs/user" --photos "$photos" >"$runs/out.txt" 2>"$runs/err.txt"
+  status=$?
+  if [ "$status" -ne 2 ] || ! grep -q "^ostrelle-sim: --photos takes a count" "$runs/err.txt"; then
+    echo "--photos $photos: exit status $status"; cat "$runs/err.txt"; exit 1
+  fi
+  checked=$((checked + 1))
+done
 
 "$runner" --help >"$runs/out.txt" 2>"$runs/err.txt"
 status=$?

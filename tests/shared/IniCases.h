@@ -193,6 +193,11 @@ inline const std::vector<SectionCase> kSectionCases = {
     {"a nameless entry first in its section", "[A]\r\n\r\n=1\r\n[B]\r\n=2\r\n", "B", {{"", "2"}}, true},
     {"NUL bytes end names and values", WithNul("[A]\r\nx=a\0b\r\nk\0ey=1\r\n"), "A", {{"x", "a"}, {"k", "1"}}, true},
     {"lone CRs among LF lines", "[A]\nx=1\ry=2\n", "A", {{"x", "1"}, {"y", "2"}}, true},
+    // A NUL before any "=" leaves a line no name and no value: it is never listed, yet a
+    // nameless entry right after it is dropped as after another.
+    {"a line a NUL empties", WithNul("[A]\r\n\0x\r\n=1\r\n"), "A", {}, false},
+    {"a line a NUL empties between two entries", WithNul("[A]\r\nk=1\r\n\0x\r\n=2\r\nj=3\r\n"), "A",
+     {{"k", "1"}, {"j", "3"}}, true},
 };
 
 struct NamesCase {
@@ -221,6 +226,57 @@ inline std::string LongSection() {
   }
   return file;
 }
+
+// Sections against the end of GetPrivateProfileSectionA's 65,536-byte buffer.
+struct CutCase {
+  const char* name;
+  std::string file;
+  const char* section;
+  size_t pairs;  // the pairs the buffer holds, whole or cut
+  bool cut;      // a line the call lists did not reach the buffer whole
+};
+
+// [Long] with count entries "k000=aaa..." of 301 characters (the last one lastLength), then
+// the lines after. Each entry takes 302 bytes of the buffer with its terminator: 217 leave two
+// bytes of it, 216 leave 304 - a name of 302 characters, its terminator and the list's own.
+inline std::string FullSection(int count, size_t lastLength = 301, const std::string& after = "") {
+  std::string file = "[Long]\r\n";
+  for (int i = 0; i < count; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "k%03d=", i);
+    file += key + Letters((i + 1 == count ? lastLength : 301) - 5, false) + "\r\n";
+  }
+  return file + after;
+}
+
+inline const std::vector<CutCase> kCutCases = {
+    {"a short section", kTricky, "Phone", 11, false},
+    {"two bytes to spare", FullSection(217), "Long", 217, false},
+    {"two bytes to spare, then only a note", FullSection(217, 301, "; the end\r\n\r\n"), "Long", 217, false},
+    // A NUL before any "=" leaves a line no name and no value: the call never lists it.
+    {"two bytes to spare, then a line a NUL empties", FullSection(217, 301, WithNul("\0x\r\n")), "Long", 217,
+     false},
+    {"filled to the last byte", FullSection(217, 302), "Long", 217, false},
+    {"one entry more than fits", FullSection(218), "Long", 217, true},
+    {"the last value a character too long", FullSection(217, 303), "Long", 217, true},
+    {"a value cut to nothing", FullSection(216, 301, Letters(301, false) + "=v\r\n"), "Long", 217, true},
+    {"a name and an empty value to the last byte", FullSection(216, 301, Letters(301, false) + "=\r\n"), "Long", 217,
+     false},
+    // A name of 302 characters fills the buffer but for the list's terminator.
+    {"a name filling the buffer, its value left out", FullSection(216, 301, Letters(302, false) + "=v\r\n"), "Long",
+     216, true},
+    {"a name filling the buffer, the section's last line", FullSection(216, 301, Letters(302, false) + "\r\n"),
+     "Long", 216, false},
+    {"a name filling the buffer, then only a note and a line a NUL empties",
+     FullSection(216, 301, Letters(302, false) + WithNul("\r\n; the end\r\n\0x\r\n")), "Long", 216, false},
+    {"a name filling the buffer, then an entry", FullSection(216, 301, Letters(302, false) + "\r\nk=v\r\n"), "Long",
+     216, true},
+    {"a name filling the buffer, then a nameless entry", FullSection(216, 301, Letters(302, false) + "\r\n=v\r\n"),
+     "Long", 216, true},
+    {"a name the buffer cuts, the section's last line", FullSection(216, 301, Letters(400, false) + "\r\n"), "Long",
+     216, true},
+    {"800 lines of 100 characters", LongSection(), "Long", 649, true},
+};
 
 // [SECTION] Writes
 struct WriteCase {

@@ -52,10 +52,10 @@ std::string RealString(const std::string& path, const char* section, const char*
   return std::string(buffer.data(), length);
 }
 
-// GetPrivateProfileSectionA's strings into a 65,536-byte buffer.
-std::vector<std::string> RealSectionStrings(const std::string& path, const char* section) {
-  std::vector<char> buffer(65536, '\0');
-  const DWORD length = GetPrivateProfileSectionA(section, buffer.data(), 65536, path.c_str());
+// GetPrivateProfileSectionA's strings into a buffer of size bytes, 65,536 as the phone reads.
+std::vector<std::string> RealSectionStrings(const std::string& path, const char* section, DWORD size = 65536) {
+  std::vector<char> buffer(size, '\0');
+  const DWORD length = GetPrivateProfileSectionA(section, buffer.data(), size, path.c_str());
   std::vector<std::string> strings;
   for (DWORD at = 0; at < length && buffer[at];) {
     strings.emplace_back(&buffer[at]);
@@ -122,15 +122,20 @@ TEST(IniAgainstWindows, Sections) {
   }
 }
 
-TEST(IniAgainstWindows, ASectionLongerThanTheBuffer) {
-  const std::string path = Fixture("long.ini", inicases::LongSection());
-  const Ini::Pairs real = RealSection(path, "Long");
-  ASSERT_GT(real.size(), 600u);
-  ASSERT_LT(real.size(), 800u);
-  EXPECT_EQ(Ini::ReadSection(path, "Long"), real);
-  bool cut = false;
-  EXPECT_EQ(Ini::ReadSection(Ini::ReadFile(path), "Long", &cut), real);
-  EXPECT_TRUE(cut);
+// A section is cut where the real call's 65,536-byte buffer ends, and it was cut when a
+// buffer large enough for all of it gives more.
+TEST(IniAgainstWindows, SectionsAgainstTheBuffersEnd) {
+  for (const inicases::CutCase& c : inicases::kCutCases) {
+    const std::string path = Fixture("long.ini", c.file);
+    const Ini::Pairs real = RealSection(path, c.section);
+    EXPECT_EQ(real.size(), c.pairs) << c.name << " (the real call)";
+    const bool realCut = RealSectionStrings(path, c.section) != RealSectionStrings(path, c.section, 1u << 20);
+    EXPECT_EQ(realCut, c.cut) << c.name << " (the real call)";
+    EXPECT_EQ(Ini::ReadSection(path, c.section), real) << c.name << " (ours)";
+    bool cut = !c.cut;
+    EXPECT_EQ(Ini::ReadSection(Ini::ReadFile(path), c.section, &cut), real) << c.name << " (ours)";
+    EXPECT_EQ(cut, c.cut) << c.name << " (ours)";
+  }
 }
 
 TEST(IniAgainstWindows, SectionNames) {

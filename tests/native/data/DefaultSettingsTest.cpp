@@ -2,6 +2,7 @@
 // it lacks, without touching a value the player wrote and without growing from start to start.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <regex>
 
@@ -252,7 +253,7 @@ TEST(DefaultSettingsFile, AMissingSectionIsAppendedWhole) {
     PhoneSettings::WriteDefaultFile(path);
     EXPECT_EQ(ReadFile(path), withoutStocks + "\r\n" + Cut(shipped, "Stocks", "Radio"));
     EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
-              std::vector<std::string>{"config: added missing sections to " + path});
+              std::vector<std::string>{"config: added missing sections to " + path + " - [Stocks]"});
   });
 }
 
@@ -356,7 +357,7 @@ TEST(DefaultSettingsFile, AnEmptySectionIsFilledNotCopied) {
     PhoneSettings::WriteDefaultFile(path);
     EXPECT_EQ(ReadFile(path), once);
     EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
-              std::vector<std::string>{"config: added missing sections to " + path});
+              std::vector<std::string>{"config: added missing sections to " + path + " - [Features], [Apps], [Labels]"});
   });
 }
 
@@ -397,6 +398,97 @@ TEST(DefaultSettingsFile, AFailedWriteIsReportedAsSuch) {
     EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
               (std::vector<std::string>{"config: could not write " + blocked, "config: could not write " + path}));
   });
+}
+
+// A first start of a new version with the file an older one left: what the file lacks (the
+// later [Features] keys, a section, the [Apps] migration) is added in one read and one write
+// of the file, the same bytes as the additions written one by one, and one log line says what
+// was added. A second start writes nothing.
+TEST(DefaultSettingsFile, AFirstStartAddsWhatIsMissingInOneReadAndOneWrite) {
+  const std::string shipped = ShippedFile();
+  // The file as this version leaves it after its first start: the shipped one with [Apps] Added.
+  std::string current;
+  {
+    TempDir scratch;
+    PhoneSettings::Load(scratch.Path());
+    current = ReadFile(scratch / "ostrelle-phone.ini");
+  }
+  const auto withoutLine = [](std::string text, const std::string& start) {
+    const size_t at = text.find("\r\n" + start);
+    if (at != std::string::npos) text.erase(at + 2, text.find("\r\n", at + 2) - at);
+    return text;
+  };
+  const std::string allApps = "Maps,Weather,Stocks,Radio,Calendar,Flashlight";
+  const std::string defaultOrder =
+      "Phone,Text,Contacts,Camera,Photos,Maps,Weather,Stocks,Internet,Games,Radio,Clock,Calendar,Calculator,Notes,"
+      "Flashlight,Settings";
+
+  struct FirstStartCase {
+    const char* name;
+    std::optional<std::string> older;  // none: no file yet
+    std::vector<Ini::Setting> writes;  // what the older version's file gains, key by key...
+    std::string appended;              // ...and at its end
+    std::string added;                 // the log line, "{path}" for the file's path
+  };
+  std::string laterKeysMissing = current;
+  for (const char* key : {"Scratches=", "ScratchAmount=", "ScratchLook=", "Blood=", "BloodSeconds=", "SlowPages=", "Signal="}) {
+    laterKeysMissing = withoutLine(laterKeysMissing, key);
+  }
+  std::string older = withoutLine(withoutLine(withoutLine(Without(current, "Stocks", "Radio"), "Blood="), "Signal="), "Added=");
+  older.replace(older.find("\r\nOrder=") + 8, defaultOrder.size(), "Phone,Text,Contacts,Camera,Photos,Internet,Games,Clock,"
+                                                                   "Calculator,Notes,Settings");
+  const FirstStartCase cases[] = {
+      {"the [Features] keys of later versions missing",
+       laterKeysMissing,
+       {{"Features", "Scratches", "1"},
+        {"Features", "ScratchAmount", "1.0"},
+        {"Features", "ScratchLook", "Strong"},
+        {"Features", "Blood", "1"},
+        {"Features", "BloodSeconds", "60"},
+        {"Features", "SlowPages", "1"},
+        {"Features", "Signal", "1"}},
+       "",
+       "config: added missing keys to {path} - [Features] Scratches, ScratchAmount, ScratchLook, Blood, BloodSeconds, "
+       "SlowPages, Signal"},
+      {"a section, later keys and a home screen from before the newer apps",
+       older,
+       {{"Features", "Blood", "1"}, {"Features", "Signal", "1"}, {"Apps", "Order", defaultOrder}, {"Apps", "Added", allApps}},
+       "\r\n" + Cut(shipped, "Stocks", "Radio"),
+       "config: added missing sections to {path} - [Stocks]; [Features] Blood, Signal; [Apps] Order, Added"},
+      {"no file", std::nullopt, {{"Apps", "Order", defaultOrder}, {"Apps", "Added", allApps}}, "", "config: wrote {path}"},
+  };
+  for (const FirstStartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The additions written one by one, as each key used to be.
+    TempDir reference;
+    const std::string one = reference / "ostrelle-phone.ini";
+    WriteFile(one, c.older.value_or(shipped));
+    for (const Ini::Setting& write : c.writes) ASSERT_TRUE(Ini::WriteString(one, write.section, write.key, write.value));
+    const std::string expected = ReadFile(one) + c.appended;
+
+    IN_RESET_PROCESS([&] {
+      TempDir dir;
+      sim::SimGame game(InFolder(dir));
+      Log::Open("ostrelle-phone.log", "Ostrelle phone");
+      const std::string path = dir / "ostrelle-phone.ini";
+      if (c.older) WriteFile(path, *c.older);
+      PhoneSettings::Load(dir.Path());
+      EXPECT_EQ(game.Process().ReadOpens(path), 1);
+      EXPECT_EQ(game.Process().Replaces(path), 1);
+      EXPECT_EQ(ReadFile(path), expected);
+      std::string added = c.added;
+      added.replace(added.find("{path}"), 6, path);
+      const std::vector<std::string> log = LogMessages(dir / "ostrelle-phone.log");
+      ASSERT_EQ(log.size(), 2u);
+      EXPECT_EQ(log[0], added);
+      EXPECT_EQ(PhoneSettings::Get().apps.size(), std::size(KnownAppNames));
+
+      PhoneSettings::Load(dir.Path());
+      EXPECT_EQ(game.Process().ReadOpens(path), 2);
+      EXPECT_EQ(game.Process().Replaces(path), 1) << "a second start writes nothing";
+      EXPECT_EQ(ReadFile(path), expected);
+    });
+  }
 }
 
 // [SECTION] Files saved by other editors

@@ -70,39 +70,13 @@ TEST(Ini, SectionsAndTheirEntries) {
   }
 }
 
-// Whether the 65,536-byte buffer cut the section: 217 entries of 301 characters and their
-// terminators leave two bytes of it; a last entry one character longer still fits, its
-// terminator ending the buffer but for the list's own.
+// Whether the 65,536-byte buffer cut the section, and the pairs it holds.
 TEST(Ini, ASectionSaysWhenTheBufferCutIt) {
-  const auto entries = [](int count, size_t lastLength = 301) {
-    std::string file = "[Long]\r\n";
-    for (int i = 0; i < count; ++i) {
-      char key[16];
-      std::snprintf(key, sizeof key, "k%03d=", i);
-      file += key + inicases::Letters((i + 1 == count ? lastLength : 301) - 5, false) + "\r\n";
-    }
-    return file;
-  };
-  const struct {
-    const char* name;
-    std::string file;
-    size_t pairs;
-    bool cut;
-  } cases[] = {
-      {"a short section", inicases::kTricky, 11, false},
-      {"two bytes to spare", entries(217), 217, false},
-      {"two bytes to spare, then only a note", entries(217) + "; the end\r\n\r\n", 217, false},
-      {"filled to the last byte", entries(217, 302), 217, false},
-      {"one entry more than fits", entries(218), 217, true},
-      {"the last value a character too long", entries(217, 303), 217, true},
-      {"800 lines of 100 characters", inicases::LongSection(), 649, true},
-  };
   TempDir dir;
-  for (const auto& c : cases) {
+  for (const inicases::CutCase& c : inicases::kCutCases) {
     const Ini::File file = Ini::ReadFile(IniFixture(dir, c.file));
     bool cut = !c.cut;
-    const std::string section = c.file == inicases::kTricky ? "Phone" : "Long";
-    EXPECT_EQ(Ini::ReadSection(file, section, &cut).size(), c.pairs) << c.name;
+    EXPECT_EQ(Ini::ReadSection(file, c.section, &cut).size(), c.pairs) << c.name;
     EXPECT_EQ(cut, c.cut) << c.name;
   }
 }
@@ -203,6 +177,77 @@ TEST(Ini, WritesRoundTripOnRandomFiles) {
                            << testing::PrintToString(text);
     }
   }
+}
+
+// Changes made at once to a file read once (a start adding what its settings file lacks)
+// give the bytes the writes give one after another, whatever the file: keys replaced, added
+// to sections one after another, sections added in the order first asked for, the same key
+// twice, text appended after them. The changed file answers as the written one, and nothing
+// reaches the disk before Save. A file handed over is changed where it lies (at most a few
+// edits); one kept is copied, and still reads as it was.
+TEST(Ini, ChangesMadeAtOnceAreTheWritesOneAfterAnother) {
+  TempDir dir;
+  std::mt19937 random(20261217);
+  const char* sections[] = {"A", "a", "B", "Phone", "New", "new", "Odd]x"};
+  const char* keys[] = {"x", "X", "key", "k", "y", "n1"};
+  const char* values[] = {"1", "v", "a b", "x=y", "\x92", "", "'q"};
+  const char* appendices[] = {"", "\n[B]\nz=1\n", "[C]\nw=2\n"};
+  const std::string path = dir / "at-once.ini";
+  for (int file = 0; file < 300; ++file) {
+    const std::string text = inicases::RandomFile(random);
+    std::vector<Ini::Setting> settings(random() % 13);
+    for (Ini::Setting& setting : settings) {
+      setting = {sections[random() % std::size(sections)], keys[random() % std::size(keys)],
+                 values[random() % std::size(values)]};
+    }
+    const std::string appended = appendices[random() % std::size(appendices)];
+    const std::string one = IniFixture(dir, text);
+    for (const Ini::Setting& setting : settings) {
+      ASSERT_TRUE(Ini::WriteString(one, setting.section, setting.key, setting.value));
+    }
+    if (!appended.empty()) {
+      ASSERT_TRUE(Ini::AppendText(one, appended));
+    }
+
+    WriteFile(path, text);
+    const Ini::File kept = Ini::ReadFile(path);
+    const std::vector<std::string> names = Ini::SectionNames(kept);
+    const bool handedOver = file % 2 == 0;
+    const Ini::File changed =
+        handedOver ? Ini::Changed(Ini::ReadFile(path), settings, appended) : Ini::Changed(kept, settings, appended);
+    ASSERT_EQ(ReadFile(path), text) << "file " << file << ": nothing is written before Save";
+    EXPECT_EQ(Ini::SectionNames(kept), names) << "file " << file << ": a file kept reads as it was";
+    ASSERT_TRUE(Ini::Save(changed));
+    ASSERT_EQ(ReadFile(path), ReadFile(one)) << "file " << file << ", before:\n" << testing::PrintToString(text);
+    EXPECT_EQ(Ini::SectionNames(changed), Ini::SectionNames(path)) << "file " << file;
+    for (const Ini::Setting& setting : settings) {
+      EXPECT_EQ(Ini::ReadRaw(changed, setting.section, setting.key, "-", 512),
+                Ini::ReadRaw(path, setting.section, setting.key, "-", 512))
+          << "file " << file << ": [" << setting.section << "] " << setting.key;
+    }
+  }
+}
+
+// A file that is there but cannot be read is not changed, and never written over.
+TEST(Ini, AFileThatCannotBeReadIsNotChanged) {
+  TempDir dir;
+  const std::string folder = dir / "a folder.ini";
+  std::filesystem::create_directory(folder);
+  const Ini::File read = Ini::ReadFile(folder);
+  EXPECT_TRUE(read.unreadable);
+  const Ini::File changed = Ini::Changed(read, {{"A", "x", "1"}}, "[B]\n");
+  EXPECT_FALSE(changed.parsed);
+  EXPECT_FALSE(Ini::Save(changed));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_FALSE(Ini::WriteString(folder, "A", "x", "1"));
+
+  // A missing file is changed as an empty one.
+  const std::string missing = dir / "missing.ini";
+  const Ini::File made = Ini::Changed(Ini::ReadFile(missing), {{"A", "x", "1"}});
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_EQ(Ini::ReadString(made, "A", "x", "-"), "1");
+  ASSERT_TRUE(Ini::Save(made));
+  EXPECT_EQ(ReadFile(missing), "[A]\r\nx=1\r\n");
 }
 
 TEST(Ini, AHeaderWithABlankBeforeItsNulIsAskedForAsTheSectionItNames) {

@@ -404,7 +404,11 @@ TEST(PhoneSettings, UnknownAppsAreLoggedOneByOne) {
                   "Dock=Fax\r\n");
     const std::string path = dir / "ostrelle-phone.ini";
     EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
-              (std::vector<std::string>{"config: added missing sections to " + path, "config: no app called \"Pager\"",
+              (std::vector<std::string>{"config: added missing sections to " + path +
+                                            " - [Phone], [Look], [Features], [Calendar], [Stocks], [Radio], [Model], "
+                                            "[Contacts], [Ringtones], [TextTones], [Sounds], [Services], [Camera], "
+                                            "[LiveView], [Photos], [Animations], [Internet]",
+                                        "config: no app called \"Pager\"",
                                         "config: no app called \"Fax\"",
                                         "config: key 80, 2 apps, 29 contacts, 1 ringtones"}));
   });

@@ -268,26 +268,27 @@ TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
               "number\t165555\r\n"
               "wallpaper\t12\r\n"
               "unlock\t0\n"
-              "power\tyes\n"               // only "1" is on
-              "silent\t1\textra\tfields\n"  // extra fields are ignored
+              "power\tyes\n"               // only "1" is on; written back as 0
+              "silent\t1\textra\tfields\n"  // extra fields are not read
               "volume\n"                    // too few fields: skipped
               "colour\tred\n"               // unknown keyword
               "Number\t170000\n"            // keywords match exactly
               "\n"
-              "contact\tbob\t5551\n"        // no picture field
+              "contact\tbob\t5551\n"        // no picture field; written back with one
               "contact\tAlice\t5552\tpic_a\n"
               "contact\tonly a name\n"      // too few fields
               "contact\talice\t5553\tpic_b\n"
               "message\t5551\t1\t1\t0\t3\t14\t5\tSee you at\\nthe \\\\ spot\n"
               "message\t5551\t0\t1\t1\t3\t14\t6\n"  // eight fields: skipped
-              "store\tbumble\tfirst\n"
+              "store\tbumble\tfirst\n"     // the later line wins
               "store\tbumble\tsecond\n"
               "store\tlonely\n"            // no value: skipped
-              "recent\t5552\t0\t9\t30\t61\n"
+              "recent\t5552\t0\t9\t30\t61\n"  // the stamp is clamped
               "recent\t5551\t1\t2\t1\n"    // five fields: skipped
-              "recent\t911\t1\t5\t6\t7");  // the last line has no line end
+              "recent\t911\t1\t5\t6\t7");  // the last line has no line end: it may be cut
     const std::string written = ReadFile(world.path);
-    // Seven lines are not read: the file is set aside whole before the phone writes its own.
+    // Seven lines are not read, six are read but would not be written back as they stand:
+    // the file is set aside whole before the phone writes its own.
     EXPECT_EQ(PhoneStore::Load(), StoreLoad::SetAside);
     EXPECT_EQ(ReadFile(PhoneStore::KeptPath(world.path, 1)), written);
     const PhoneStore& store = PhoneStore::Get();
@@ -327,7 +328,7 @@ TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
     EXPECT_EQ(store.recentCalls[1].number, "911");
     EXPECT_EQ(store.recentCalls[1].stamp.minute, 7);
 
-    EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: " + world.path + " was read in part (7 lines not read) - kept as " +
+    EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: " + world.path + " was read in part (13 lines not read) - kept as " +
                                                          PhoneStore::KeptPath(world.path, 1) +
                                                          "; the phone goes on with 3 contacts, 1 messages, 2 recent calls"});
     // What was read is the new file, read whole at the next start.
@@ -337,28 +338,88 @@ TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
   });
 }
 
+// The file as Windows editors save it: its lines ending in CR LF (Notepad) or a lone CR (old
+// Mac editors), with a UTF-8 byte-order mark or without. Each is read whole, CJ's number
+// kept, and left as it is until the phone saves, which writes its own LF lines and no mark.
+TEST(PhoneStore, AFileAsWindowsEditorsSaveItIsReadWhole) {
+  const std::string lines =
+      "number\t165555\n"
+      "volume\t4\n"
+      "contact\tSweet\t5550101\thud:radar_SWEET\n"
+      "message\t5550101\t0\t1\t0\t3\t14\t5\tGrove\\nStreet\n"
+      "store\tnote.0\tback\\\\slash\n"
+      "recent\t911\t1\t5\t6\t7\n";
+  const struct {
+    const char* name;
+    std::string mark;
+    std::string lineEnd;
+  } cases[] = {
+      {"LF", "", "\n"},
+      {"CR LF", "", "\r\n"},
+      {"lone CR", "", "\r"},
+      {"UTF-8 mark, LF", "\xEF\xBB\xBF", "\n"},
+      {"UTF-8 mark, CR LF", "\xEF\xBB\xBF", "\r\n"},
+      {"UTF-8 mark, lone CR", "\xEF\xBB\xBF", "\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&] {
+      StoreWorld world;
+      std::string bytes = c.mark;
+      for (const char ch : lines) bytes += ch == '\n' ? c.lineEnd : std::string(1, ch);
+      WriteFile(world.path, bytes);
+      EXPECT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      const PhoneStore& store = PhoneStore::Get();
+      EXPECT_EQ(store.number, "165555");
+      EXPECT_EQ(store.volume, 4);
+      ASSERT_EQ(store.contacts.size(), 1u);
+      EXPECT_EQ(store.contacts[0].picture, "hud:radar_SWEET");
+      ASSERT_EQ(store.messages.size(), 1u);
+      EXPECT_EQ(store.messages[0].text, "Grove\nStreet");
+      EXPECT_EQ(store.values, (StoreValues{{"note.0", "back\\slash"}}));
+      ASSERT_EQ(store.recentCalls.size(), 1u);
+      EXPECT_EQ(store.recentCalls[0].stamp.minute, 7);
+      EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: loaded 1 contacts, 1 messages, 1 recent calls"});
+      EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 1)));
+      EXPECT_EQ(ReadFile(world.path), bytes) << "left as it was";
+
+      ASSERT_TRUE(PhoneStore::Save());
+      EXPECT_EQ(ReadFile(world.path),
+                "number\t165555\nwallpaper\t3\nunlock\t1\npower\t1\nvolume\t4\nsilent\t0\n"
+                "contact\tSweet\t5550101\thud:radar_SWEET\n"
+                "message\t5550101\t0\t1\t0\t3\t14\t5\tGrove\\nStreet\n"
+                "store\tnote.0\tback\\\\slash\n"
+                "recent\t911\t1\t5\t6\t7\n");
+    });
+  }
+}
+
 TEST(PhoneStore, NumbersInTheFileTakeDefaultsAndClamps) {
   IN_RESET_PROCESS([] {
     StoreWorld world;
+    // A value the phone would write otherwise (one it clamps, one that does not parse) is
+    // read all the same, and the file is set aside with it.
     const struct {
       const char* line;
       int32_t wallpaper, volume;
+      StoreLoad load;
     } cases[] = {
-        {"volume\t12", 3, 10},
-        {"volume\tx", 3, 7},
-        {"volume\t-1", 3, 0},
-        {"volume\t10", 3, 10},
-        {"volume\t2147483648", 3, 7},  // past 32 bits: the default, not the clamp
-        {"volume\t 4 notches", 3, 4},
-        {"wallpaper\t26", 26, 7},
-        {"wallpaper\t27", 26, 7},
-        {"wallpaper\t-3", 0, 7},
-        {"wallpaper\t", 3, 7},
-        {"wallpaper\t-9999999999", 3, 7},
+        {"volume\t12", 3, 10, StoreLoad::SetAside},
+        {"volume\tx", 3, 7, StoreLoad::SetAside},
+        {"volume\t-1", 3, 0, StoreLoad::SetAside},
+        {"volume\t10", 3, 10, StoreLoad::Read},
+        {"volume\t07", 3, 7, StoreLoad::SetAside},
+        {"volume\t2147483648", 3, 7, StoreLoad::SetAside},  // past 32 bits: the default, not the clamp
+        {"volume\t 4 notches", 3, 4, StoreLoad::SetAside},
+        {"wallpaper\t26", 26, 7, StoreLoad::Read},
+        {"wallpaper\t27", 26, 7, StoreLoad::SetAside},
+        {"wallpaper\t-3", 0, 7, StoreLoad::SetAside},
+        {"wallpaper\t", 3, 7, StoreLoad::SetAside},
+        {"wallpaper\t-9999999999", 3, 7, StoreLoad::SetAside},
     };
     for (const auto& c : cases) {
       WriteFile(world.path, std::string("number\t160001\n") + c.line + "\n");
-      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read) << c.line;
+      ASSERT_EQ(PhoneStore::Load(), c.load) << c.line;
       EXPECT_EQ(PhoneStore::Get().wallpaper, c.wallpaper) << c.line;
       EXPECT_EQ(PhoneStore::Get().volume, c.volume) << c.line;
     }
@@ -515,9 +576,19 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
   }
 }
 
-// A data file holding lines the phone does not read is moved aside, its bytes untouched,
-// before a new one is written; one line names both files. A file read whole is not: an empty
-// one has nothing to keep, and one without a number line loses nothing when it gets one.
+// The log line of a file set aside with one line not read, the phone going on with that
+// many contacts.
+template <int Contacts>
+std::string StoreOneLineNotRead(const std::string& path, const std::string& kept) {
+  return "phone: " + path + " was read in part (1 line not read) - kept as " + kept + "; the phone goes on with " +
+         std::to_string(Contacts) + " contacts, 0 messages, 0 recent calls";
+}
+
+// A data file holding a line the phone would not write back as it stands (one it does not
+// read, one with more fields than it reads, a value it reads otherwise, a second line for one
+// key, a last line cut short) is moved aside, its bytes untouched, before a new one is
+// written; one line names both files. A file read whole is not: an empty one has nothing to
+// keep, and one without a number line loses nothing when it gets one.
 TEST(PhoneStoreKeepsTheFile, AFileNotReadWholeIsSetAsideBeforeANewOneIsWritten) {
   std::u16string utf16Text = u"number\t161234\ncontact\tSweet\t5550101\t\n";
   std::string utf16 = "\xFF\xFE";
@@ -557,6 +628,28 @@ TEST(PhoneStoreKeepsTheFile, AFileNotReadWholeIsSetAsideBeforeANewOneIsWritten) 
          return std::string("phone: loaded 2 contacts, 0 messages, 0 recent calls");
        },
        "", 2},
+      {"a line with more fields than the phone reads (a later version's)",
+       "number\t162000\ncontact\tSweet\t5550101\t\tfavourite\n", StoreLoad::SetAside, true, StoreOneLineNotRead<1>,
+       "162000", 1},
+      {"a store key given twice", "number\t162000\nstore\tnote.0\tfirst\nstore\tnote.0\tsecond\n", StoreLoad::SetAside,
+       true, StoreOneLineNotRead<0>, "162000", 0},
+      {"a number given twice", "number\t162000\nnumber\t162001\n", StoreLoad::SetAside, true, StoreOneLineNotRead<0>,
+       "162001", 0},
+      {"a line given twice", "number\t162000\nvolume\t4\nvolume\t4\n", StoreLoad::SetAside, true,
+       StoreOneLineNotRead<0>, "162000", 0},
+      {"a value that does not parse", "number\t162000\nvolume\tloud\n", StoreLoad::SetAside, true,
+       StoreOneLineNotRead<0>, "162000", 0},
+      {"an escape the phone writes otherwise", "number\t162000\ncontact\tSweet\t555\\0101\t\n", StoreLoad::SetAside,
+       true, StoreOneLineNotRead<1>, "162000", 1},
+      {"an empty number, which is none", "number\t\ncontact\tSweet\t5550101\t\n", StoreLoad::Read, false,
+       [](const std::string&, const std::string&) {
+         return std::string("phone: loaded 1 contacts, 0 messages, 0 recent calls");
+       },
+       "", 1},
+      {"a field cut at the end of the file", "number\t162000\ncontact\tSweet\t5550101\t\nstore\tnote.0\tthe quick bro",
+       StoreLoad::SetAside, true, StoreOneLineNotRead<1>, "162000", 1},
+      {"a line end cut in half at the end of the file", "number\t162000\ncontact\tSweet\t5550101\t\r",
+       StoreLoad::SetAside, true, StoreOneLineNotRead<1>, "162000", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -159,9 +159,12 @@ const SimInputScriptRefused kSimInputScriptRefused[] = {
                               "health N, wanted N, kill crew, audio loaded or audio finished"},
     // What no player can do.
     {"5 move nan 0", kMove},
+    {"5 move 0 nan", kMove},
     {"5 move 0 -inf", kMove},
     {"5 move 1e30 0", kMove},
     {"5 clock 1 25 61", kSimInputScriptClock},
+    {"5 clock 1 24 0", kSimInputScriptClock},
+    {"5 clock 1 23 60", kSimInputScriptClock},
     {"5 clock 0 12 0", kSimInputScriptClock},
     {"5 clock 8 12 0", kSimInputScriptClock},
     {"5 date 30 2", kDate},

@@ -370,12 +370,16 @@ TEST(SimTextures, AFileTheGameWouldNotLoadIsOneLine) {
   const int slot = store.AddSlot("ostrelle_phone");
   EXPECT_FALSE(store.LoadTxd(slot, dir / "cut.txd"));
   EXPECT_FALSE(store.LoadTxd(slot, dir / "missing.txd"));
+  // A folder of the dictionary's name opens here, but its read fails (Windows opens none).
+  ASSERT_TRUE(std::filesystem::create_directory(dir / "folder.txd"));
+  EXPECT_FALSE(store.LoadTxd(slot, dir / "folder.txd"));
   EXPECT_EQ(store.FindTexture(slot, "g_drop"), nullptr);
   const std::vector<std::string> lines = store.Lines();
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "txd: the texture dictionary chunk at 0 claims " + std::to_string(bytes.size() + 20 - 12) +
                           " bytes, only " + std::to_string(bytes.size() - 12) + " remain (" + (dir / "cut.txd") + ")");
   EXPECT_EQ(lines[1], "txd: cannot open the file (" + (dir / "missing.txd") + ")");
+  EXPECT_EQ(lines[2], "txd: cannot open the file (" + (dir / "folder.txd") + ")");
 }
 
 TEST(SimTextures, AFullStoreHasNoSlotToGive) {

@@ -129,18 +129,21 @@ TEST(PagePackReading, DamagedPacksAreRefusedWithOneLine) {
   }
 }
 
-// A link count is weighed against the room its records have (up to the string table)
-// before a byte is allocated for them: the largest allocation of a refused read stays below
-// the pack's own size, however many records the header claims.
+// A link count is weighed against the room its records have (up to the string table, and
+// within the file, wherever the header says the string table is) before a byte is allocated
+// for them: the largest allocation of a refused read stays below the pack's own size, however
+// many records the header claims.
 TEST(PagePackReading, ALinkCountThePackCannotHoldIsRefusedBeforeItsRecordsAreAllocated) {
   struct CountCase {
     const char* name;
-    uint32_t links;  // 0: one record more than the pack has
+    uint32_t links;        // 0: one record more than the pack has
+    uint32_t strings = 0;  // where the string table begins; 0: where the writer put it
   };
   const CountCase cases[] = {
       {"every record a 32-bit count can name", 0xFFFFFFFF},
       {"records for a gigabyte", (1u << 30) / 12},
       {"one record reaching into the string table", 0},
+      {"records for a gigabyte past the file, the string table past them", (1u << 30) / 12, 0xFFFFFFFF},
   };
   testsupport::TempDir dir;
   for (const CountCase& c : cases) {
@@ -148,6 +151,7 @@ TEST(PagePackReading, ALinkCountThePackCannotHoldIsRefusedBeforeItsRecordsAreAll
     std::vector<uint8_t> bytes = webpack::Write(
         {WebPage("a.sa", "A", {{0, 1, 1, 1, 1, ""}}), WebPage("a.sa/b", "B", {{0, 2, 2, 2, 2, ""}})}, 2);
     Put32(bytes, 12, c.links ? c.links : 3);
+    if (c.strings) Put32(bytes, 20, c.strings);
     ASSERT_TRUE(webpack::WriteFile(dir / "ostrelle-web.dat", bytes));
     FILE* file = std::fopen((dir / "ostrelle-web.dat").c_str(), "rb");
     ASSERT_NE(file, nullptr);
