@@ -76,4 +76,6 @@ void Play(int kind) {
 
 void Reset() { g_device = nullptr; }
 
+bool HasDevice() { return g_device != nullptr; }
+
 }  // namespace ToneSynth

@@ -31,5 +31,7 @@ void Play(int kind);
 // No wave-out device: the one opened went with the game that ended, and the next click opens
 // its own.
 void Reset();
+// Whether a wave-out device is open for the clicks.
+bool HasDevice();
 
 }  // namespace ToneSynth

@@ -175,6 +175,8 @@ void Detach() {
   g_named = false;
 }
 
+bool IsAttached() { return g_attached.load(std::memory_order_acquire); }
+
 int RegisterHook(const char* description, HostAddr site, HostAddr hook) {
   Block* block = Attach();
   return block ? Register(*block, ModuleName(), description, site, hook) : -1;

@@ -86,6 +86,8 @@ Block* Attach();
 // Forgets the block and the module's name, so that the next Attach looks again: for a game
 // process whose mapping is gone (a simulated game ended). Nothing may be installed meanwhile.
 void Detach();
+// Whether Attach has looked for the block since load or the last Detach (found or not).
+bool IsAttached();
 // Registers one of our hooks: the slot, or -1 (no block or no free record).
 int RegisterHook(const char* description, HostAddr site, HostAddr hook);
 // Once per pass through a hook: no allocation, no lock. Ignores -1 ("not registered").

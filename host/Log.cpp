@@ -104,4 +104,9 @@ void Close() {
   g_file = nullptr;
 }
 
+bool IsOpen() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_file != nullptr;
+}
+
 }  // namespace Log

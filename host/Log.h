@@ -11,5 +11,7 @@ void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Closes the log, so that the next Open starts one anew.
 void Close();
+// Whether a log is open (lines are written).
+bool IsOpen();
 
 }  // namespace Log

@@ -142,4 +142,6 @@ namespace PhoneAppTable {
 
 void Reset() { g_servicesWired = false; }
 
+bool ServicesWired() { return g_servicesWired; }
+
 }  // namespace PhoneAppTable

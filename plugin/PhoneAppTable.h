@@ -7,5 +7,7 @@ namespace PhoneAppTable {
 // The wiring the registration made on the way undone (the city services' text sink and
 // restaurants, wired on their first frame): as at load.
 void Reset();
+// Whether the city services have been wired since load.
+bool ServicesWired();
 
 }  // namespace PhoneAppTable

@@ -60,4 +60,6 @@ void Reset() {
   for (std::string& name : g_names) name = {};
 }
 
+const std::string& CutName(size_t row) { return g_names[row]; }
+
 }  // namespace GamesApp

@@ -4,6 +4,9 @@
 // whole screen from the next frame on. Game's main thread only.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "games/Game.h"
 
 namespace GamesApp {
@@ -19,5 +22,7 @@ void Launcher();
 
 // The names cut to their cells forgotten, as at load.
 void Reset();
+// The row's short name as the screen last cut it to its cell; empty before.
+const std::string& CutName(size_t row);
 
 }  // namespace GamesApp

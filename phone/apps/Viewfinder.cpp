@@ -236,6 +236,8 @@ void SetView(const float eye[3], const float target[3]) {
   v.rows[3][2] = -dot(f);
 }
 
+bool IsOn() { return g_state.active; }
+
 void Reset() {
   g_state = State{};
   for (CodePatch& patch : g_patches) {

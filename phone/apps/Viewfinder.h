@@ -44,6 +44,8 @@ bool MatchDepthSurface(render::Device& device);
 // load, for a game that ended (whose code went with it). The depth surface is the device's
 // to drop, at its lost step, as for a reset of the device.
 void Reset();
+// Whether it is on (the game's mirror pass is ours).
+bool IsOn();
 
 // Installed into the game while on: the mirror camera's set-up (a method of the game's
 // camera taking six stack words, which it removes) and the mirror pass's scene call.

@@ -514,4 +514,6 @@ void Reset() {
   g_delivering.clear();
 }
 
+bool FirstRunDone() { return g_firstRunDone; }
+
 }  // namespace PhoneFrame

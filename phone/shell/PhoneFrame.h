@@ -15,6 +15,8 @@ namespace PhoneFrame {
 void Update();
 // The frame update's own memory (its first run, the menu frame) as at load.
 void Reset();
+// Whether the first run's one-time work (the weapon icons' redirection) is done.
+bool FirstRunDone();
 
 // Takes the phone out and focuses it, when it may come out.
 void Open();

@@ -520,4 +520,6 @@ void Reset() {
   g_lastLightLog = 0;
 }
 
+float HandsetWidth() { return g_frame.at.width; }
+
 }  // namespace PhoneHud

@@ -28,6 +28,8 @@ struct LightRecord {
 void Draw();
 // The HUD draw's memory of its last frame, as at load.
 void Reset();
+// The width in pixels the last frame placed the handset at; 0 before the first.
+float HandsetWidth();
 
 // The texture over the rectangle (screen pixels) with its own device state: no shaders,
 // transformed vertices, no depth test, blending or fog, the texture's colour and alpha as

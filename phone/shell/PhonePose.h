@@ -13,6 +13,7 @@
 constexpr int32_t kPhoneWeaponNotSearched = -2;
 
 struct PoseRecord {
+  bool operator==(const PoseRecord&) const = default;
   int32_t poseKind = 0;  // 0 none, 1 Use, 2 Camera, 3 Selfie
   std::string animName;
   std::string animFile;

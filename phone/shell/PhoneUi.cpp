@@ -681,4 +681,6 @@ void Reset() {
   g_pictureLoader = Pictures::LoadSquareTexture;
 }
 
+size_t PictureCount() { return IconPictures().size(); }
+
 }  // namespace PhoneUi

@@ -27,6 +27,7 @@
 //   [SECTION] Status bar
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -155,6 +156,8 @@ void SetPictureLoader(PictureLoader loader);
 
 // The kit's memory (scroll bars, the battery, the icons' pictures) as at load.
 void Reset();
+// How many icons' pictures are kept, failed loads too.
+size_t PictureCount();
 
 // [SECTION] Status bar
 // The 20-point strip at the top: signal or "No Service", the carrier and the data mark, the

@@ -42,6 +42,8 @@ PictureTexture LoadSquareTexture(const std::string& path, int32_t size) {
 
 void Reset() { g_imaging = Imaging::NotLooked; }
 
+bool ImagingLookedFor() { return g_imaging != Imaging::NotLooked; }
+
 void ReleaseTexture(PictureTexture& picture) {
   PhoneDraw::DestroyTexture(picture.texture);
   picture = PictureTexture{};

@@ -27,5 +27,7 @@ PictureTexture LoadSquareTexture(const std::string& path, int32_t size);
 void ReleaseTexture(PictureTexture& picture);
 // The imaging component not looked for yet, as at loading: for a game that ended.
 void Reset();
+// Whether the imaging component has been looked for (found or not).
+bool ImagingLookedFor();
 
 }  // namespace Pictures

@@ -141,4 +141,6 @@ void Reset() {
   TheCache().clear();
 }
 
+size_t KeptCount() { return TheCache().size(); }
+
 }  // namespace RasterTexture

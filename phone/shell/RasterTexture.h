@@ -11,6 +11,7 @@
 // Game's main thread only, inside the game's frame (the copies are made on the game's device).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,8 @@ render::Texture* ForTexture(HostAddr texture, std::string_view name);
 // No copies, as at loading: for a game that ended. The copies went with the game's device
 // that made them, so they are let go of without a release.
 void Reset();
+// How many names are kept, those whose copy failed too.
+size_t KeptCount();
 
 // The next mip level of width x height 0xAARRGGBB pixels into out, max(1, width / 2) by
 // max(1, height / 2): each pixel the average of the 2 x 2 pixels above it (the last column

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct SignalGrid {
+  bool operator==(const SignalGrid&) const = default;
   static constexpr uint32_t kVersion = 1;
   static constexpr uint32_t kHeaderSize = 32;
   static constexpr uint32_t kNameSize = 8;

@@ -71,4 +71,6 @@ void Reset() {
   Slots().clear();
 }
 
+size_t Size() { return Phone().size() + Slots().size(); }
+
 }  // namespace SpriteCache

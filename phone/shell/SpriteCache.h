@@ -4,6 +4,7 @@
 // Game's main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -22,6 +23,8 @@ HostAddr GetFromSlot(int32_t slot, std::string_view name);
 void Clear();
 // Both caches empty, as at load.
 void Reset();
+// How many names the two caches hold, missing ones too.
+size_t Size();
 // 32-bit FNV-1a of the bytes, the caches' hash.
 uint32_t Hash(std::string_view bytes);
 

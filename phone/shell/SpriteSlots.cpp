@@ -43,6 +43,8 @@ void SetGameFolder(const std::string& folder) { g_gameFolder = folder; }
 
 void Reset() { g_gameFolder.clear(); }
 
+const std::string& GameFolder() { return g_gameFolder; }
+
 HostAddr FindTexture(int32_t slot, std::string_view name) {
   if (!Host::IsChecked()) return 0;
   return TextureStore::FindTexture(TextureStore::Dictionary(slot), name);

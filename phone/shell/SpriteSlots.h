@@ -29,5 +29,7 @@ HostAddr FindTexture(int32_t slot, std::string_view name);
 
 // No game folder, as at load.
 void Reset();
+// The game folder SetGameFolder handed in; empty before.
+const std::string& GameFolder();
 
 }  // namespace SpriteSlots
