@@ -12,13 +12,17 @@ rules=$(cd "$(dirname "$rules")" && pwd)/$(basename "$rules")
 cd "$root"
 # The project's own top folders: an include that starts with one of them is ours.
 tops=$(find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' -printf '%f ')
-# Every source file under a folder that has rules.
-mapfile -t files < <(awk '$1 == "may" { sub(/:$/, "", $2); print $2 }' "$rules" | sort -u |
-                     while read -r folder; do
-                       [ -d "$folder" ] && find "$folder" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.inl' \)
-                     done | sort -u)
+# Every source file under a folder that has rules keeps to them; the cycles are looked for
+# among every source file of the project's folders (the build's output aside): a cycle
+# through a folder free of rules (sim/ to tools/ and back) is as much a knot.
+sources() { find "$@" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.inl' \); }
+ruled=$(awk '$1 == "may" { sub(/:$/, "", $2); print $2 }' "$rules" | sort -u |
+        while read -r folder; do
+          [ -d "$folder" ] && sources "$folder"
+        done | sort -u)
+mapfile -t files < <(for top in $tops; do [ "$top" = build ] || sources "$top"; done | sort -u)
 
-awk -v tops="$tops" -v rulesName="$rules" '
+awk -v tops="$tops" -v rulesName="$rules" -v ruledFiles="$ruled" '
 function fail(text) { print "layers: " text; failures++ }
 function bad(text) { print "layers: " rulesName ", line " FNR ": " text > "/dev/stderr"; broken = 1; exit 2 }
 # Folders end in "/": a word without a dot in its last part is a folder.
@@ -71,6 +75,7 @@ function way(start, goal,    queue, head, tail, seen, before, n, i, words, node,
 }
 BEGIN {
   split(tops, t, " "); for (i in t) ours[t[i]] = 1
+  n = split(ruledFiles, t, "\n"); for (i = 1; i <= n; i++) ruledFile[t[i]] = 1
   for (i = 2; i < ARGC; i++) present[ARGV[i]] = 1
 }
 FNR == 1 { rulesDone = (FILENAME != rulesName) || rulesDone }
@@ -124,7 +129,8 @@ FNR == 1 {
     }
     ruleText = rule "/"
   }
-  checked++
+  underRules = FILENAME in ruledFile
+  if (underRules) checked++
 }
 match($0, /^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]+[">]/) {
   included = substr($0, RSTART, RLENGTH)
@@ -134,7 +140,7 @@ match($0, /^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]+[">]/) {
   sub(/\/.*/, "", top)
   if (!(top in ours) || included !~ /\//) next
   if (included in present) addEdge(unit, unitOf(included))
-  if (listed(included, allowed[rule])) next
+  if (!underRules || listed(included, allowed[rule])) next
   if (listed(included, excepted[FILENAME])) {
     for (i = 1; i <= exceptionCount; i++) {
       split(exceptions[i], pair, " ")

@@ -107,6 +107,20 @@ printf '#pragma once\n#include "games/Game.h"\n' >"$dir/tree/phone/shell/State.h
 printf '#include "phone/shell/State.h"\n' >"$dir/tree/phone/shell/Kit_win32.cpp"
 expect FAIL "layers: 1 problems in 8 files"
 
+# A cycle through folders without rules of their own (the plug-in's, the tools') counts too,
+# though their includes are free; the count is still of the files under rules.
+tree
+mkdir -p "$dir/tree/tools"
+printf '#pragma once\n#include "plugin/Main.h"\n' >"$dir/tree/tools/Tool.h"
+printf '#pragma once\n#include "tools/Tool.h"\n' >"$dir/tree/plugin/Main.h"
+expect FAIL "layers: an include cycle between folders: plugin/Main.h -> tools/Tool.h -> plugin/Main.h"
+
+tree
+mkdir -p "$dir/tree/tools"
+printf '#pragma once\n#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/tools/Tool.h"
+printf '#pragma once\n#include "tools/Tool.h"\n' >"$dir/tree/plugin/Main.h"
+expect PASS "layers: 6 files keep to their layers, no include cycle between folders"
+
 # Files of one folder may include each other both ways.
 tree
 printf '#pragma once\n#include "phone/shell/B.h"\n' >"$dir/tree/phone/shell/A.h"
