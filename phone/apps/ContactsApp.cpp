@@ -239,11 +239,11 @@ void List() {
   const float bottom = choosing ? 480.0f : 431.0f;
   const float top = PhoneUi::KineticScroll(64, bottom);
   int tapped = -1;
-  // From the row at the list's top edge (one before it, against rounding): a data file may
-  // hold thousands of contacts, and only the rows in view are looked at.
+  // From the last row wholly above the list's top edge (rounded down, the division never
+  // passes a row in view; the loop skips that one), else the first: a data file may hold
+  // thousands of contacts, and only the rows in view are looked at.
   size_t first = 0;
   if (top + kRowHeight < 64) first = static_cast<size_t>((64 - kRowHeight - top) / kRowHeight);
-  if (first > 0) --first;
   for (size_t i = first; i < entries.size(); ++i) {
     const float y = top + static_cast<float>(i) * kRowHeight;
     if (y > bottom) break;
