@@ -1,6 +1,9 @@
 // The simulated game itself: it must catch what the real game would not survive, and run
 // its frames through whatever the call sites point at.
+#include <sys/stat.h>
+
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "host/Platform.h"
 #include "host/ScriptCommand.h"
 #include "sim/SimGame.h"
+#include "sim/SimProcess.h"
 #include "tests/native/TestSupport.h"
 
 namespace {
@@ -157,6 +161,33 @@ uint32_t StartsBoth() {
   Platform::RunThread(SleepsThenNotes);
   Platform::RunThread(WorksSlowlyThenNotes);
   return 0;
+}
+
+// The game's files (the plug-in's resources, its dictionaries) are read whole, byte for byte,
+// whether or not the file system tells their size: a pipe's is none, and it is read to its
+// end all the same.
+TEST(SimProcess, ReadsAFileWholeWhateverItsSizeSays) {
+  const testsupport::TempDir dir;
+  std::string text;
+  for (int i = 0; i < 300000; ++i) text += static_cast<char>('a' + i * 7 % 26);
+  testsupport::WriteFile(dir / "plain.bin", text);
+  testsupport::WriteFile(dir / "empty.bin", "");
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << text; });
+  std::vector<uint8_t> fromPipe;
+  const bool readPipe = sim::SimProcess::ReadWholeFile(pipe, fromPipe);
+  writer.join();
+  EXPECT_TRUE(readPipe);
+  EXPECT_TRUE(std::string(fromPipe.begin(), fromPipe.end()) == text) << fromPipe.size() << " bytes from the pipe";
+  std::vector<uint8_t> bytes{1, 2, 3};
+  ASSERT_TRUE(sim::SimProcess::ReadWholeFile(dir / "plain.bin", bytes));
+  EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == text) << bytes.size() << " bytes from the file";
+  ASSERT_TRUE(sim::SimProcess::ReadWholeFile(dir / "empty.bin", bytes));
+  EXPECT_TRUE(bytes.empty());
+  bytes = {1, 2, 3};
+  EXPECT_FALSE(sim::SimProcess::ReadWholeFile(dir / "missing.bin", bytes));
+  EXPECT_TRUE(bytes.empty()) << "a file that cannot be read leaves nothing of an earlier one";
 }
 
 TEST(SimClock, MovesOnlyWhenEveryThreadOfThePluginSleepsOrHasEnded) {
