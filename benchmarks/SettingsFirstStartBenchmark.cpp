@@ -12,13 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "benchmarks/Goals.h"
+#include "benchmarks/SettingsFiles.h"
 #include "data/PhoneSettings.h"
 
 namespace {
@@ -30,29 +27,11 @@ constexpr size_t kFirstStartFileBytes = 10u << 20;
 constexpr const char* kKeysOfLaterVersions[] = {"Scratches", "ScratchAmount", "ScratchLook", "Blood",
                                                "BloodSeconds", "SlowPages", "Signal"};
 
-std::string FirstStartFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string path = std::string(base && *base ? base : "/tmp") + "/ostrelle-first-start-bench-XXXXXX";
-  if (!mkdtemp(path.data())) return {};
-  return path + '/';
-}
-
-std::string FirstStartRead(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool FirstStartWrite(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
-}
-
 // The default file as an older version left it, grown past 10 MB; empty when the default
 // file is not as expected.
 std::string OlderTenMegabyteFile(const std::string& folder) {
   PhoneSettings::Load(folder);
-  std::string text = FirstStartRead(folder + PhoneSettings::kFileName);
+  std::string text = benchsupport::ReadWhole(folder + PhoneSettings::kFileName);
   for (const char* key : kKeysOfLaterVersions) {
     const size_t at = text.find(std::string("\r\n") + key + "=");
     if (at == std::string::npos) return {};
@@ -73,7 +52,8 @@ std::string OlderTenMegabyteFile(const std::string& folder) {
 }
 
 void SettingsFirstStartTenMegabyteFile(benchmark::State& state) {
-  const std::string folder = FirstStartFolder();
+  const benchsupport::SettingsFolder made("ostrelle-first-start-bench");
+  const std::string& folder = made.path;
   if (folder.empty()) {
     state.SkipWithError("no folder for the settings file");
     return;
@@ -85,7 +65,7 @@ void SettingsFirstStartTenMegabyteFile(benchmark::State& state) {
   } else {
     for (auto _ : state) {
       state.PauseTiming();
-      const bool written = FirstStartWrite(path, older);
+      const bool written = benchsupport::WriteWhole(path, older);
       state.ResumeTiming();
       if (!written) {
         state.SkipWithError("the older file could not be written");
@@ -94,13 +74,11 @@ void SettingsFirstStartTenMegabyteFile(benchmark::State& state) {
       PhoneSettings::Load(folder);
       benchmark::DoNotOptimize(PhoneSettings::Get().contacts.data());
     }
-    const std::string after = FirstStartRead(path);
+    const std::string after = benchsupport::ReadWhole(path);
     if (after.find("\r\nSignal=1\r\n") == std::string::npos) state.SkipWithError("the start added no Signal key");
     benchsupport::Goal(state, kFirstStartGoalMs * 1000.0);
     state.counters["file bytes"] = static_cast<double>(older.size());
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(SettingsFirstStartTenMegabyteFile)->Unit(benchmark::kMillisecond);
 

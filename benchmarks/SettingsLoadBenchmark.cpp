@@ -10,13 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "benchmarks/Goals.h"
+#include "benchmarks/SettingsFiles.h"
 #include "data/PhoneSettings.h"
 
 namespace {
@@ -25,37 +23,12 @@ constexpr double kDefaultFileGoalMs = 2.0;
 constexpr double kTenMegabyteFileGoalMs = 300.0;
 constexpr size_t kTenMegabytes = 10u << 20;
 
-// A folder of the run's own under TMPDIR, removed with everything in it at the end.
-struct Folder {
-  std::string path;
-  Folder() {
-    const char* base = std::getenv("TMPDIR");
-    path = std::string(base && *base ? base : "/tmp") + "/ostrelle-settings-bench-XXXXXX";
-    if (!mkdtemp(path.data())) path.clear();
-    path += '/';
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Spill(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
 // Loads the folder's settings until the state stops: a first start writes the default file
 // (and its [Apps] migration) before timing begins, so every timed load only reads. Every
 // load must have read the file's contacts, as many as the first one did (the record is put
 // back to its defaults, which hold none, before the loads).
-void TimeLoads(benchmark::State& state, const Folder& folder, double goalMs) {
-  if (folder.path.size() <= 1) {
+void TimeLoads(benchmark::State& state, const benchsupport::SettingsFolder& folder, double goalMs) {
+  if (folder.path.empty()) {
     state.SkipWithError("no folder for the settings file");
     return;
   }
@@ -77,19 +50,19 @@ void TimeLoads(benchmark::State& state, const Folder& folder, double goalMs) {
 }
 
 void SettingsLoadDefaultFile(benchmark::State& state) {
-  const Folder folder;
+  const benchsupport::SettingsFolder folder("ostrelle-settings-bench");
   TimeLoads(state, folder, kDefaultFileGoalMs);
 }
 BENCHMARK(SettingsLoadDefaultFile)->Unit(benchmark::kMillisecond);
 
 void SettingsLoadTenMegabyteFile(benchmark::State& state) {
-  const Folder folder;
-  if (folder.path.size() > 1) {
+  const benchsupport::SettingsFolder folder("ostrelle-settings-bench");
+  if (!folder.path.empty()) {
     // The default file, its [Contacts] section grown past 10 MB with the line ends the file
     // has: far past the 64 KiB the section reader takes, so most of it is cut.
     PhoneSettings::Load(folder.path);
     const std::string path = folder.path + PhoneSettings::kFileName;
-    std::string text = Slurp(path);
+    std::string text = benchsupport::ReadWhole(path);
     const std::string header = "[Contacts]\r\n";
     const size_t at = text.find(header);
     if (at == std::string::npos) {
@@ -104,7 +77,7 @@ void SettingsLoadTenMegabyteFile(benchmark::State& state) {
       book.append(line, static_cast<size_t>(length));
     }
     text.insert(at + header.size(), book);
-    Spill(path, text);
+    benchsupport::WriteWhole(path, text);
   }
   TimeLoads(state, folder, kTenMegabyteFileGoalMs);
 }
