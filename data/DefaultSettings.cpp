@@ -22,7 +22,7 @@ namespace {
 // text but the first begins with an empty line and its section header.
 struct DefaultText {
   const char* firstSection;
-  const char* text;
+  const char* text;  // null: the [Apps] text, made from the app tables
 };
 
 constexpr DefaultText kDefaultTexts[] = {
@@ -167,56 +167,7 @@ HandOffset=0.04,0.05,0
 ; 0 for a model that already does.
 HandFlip=1
 )"},
-    {"Apps", R"(
-[Apps]
-; The home screen in order, four to a row. An app left out is hidden.
-; The 17 apps: Phone, Text, Contacts, Camera, Photos, Maps, Weather, Stocks, Internet,
-; Games, Radio, Clock, Calendar, Calculator, Notes, Flashlight, Settings.
-Order=Phone,Text,Contacts,Camera,Photos,Maps,Weather,Stocks,Internet,Games,Radio,Clock,Calendar,Calculator,Notes,Flashlight,Settings
-; The dock, up to four apps, which are not shown again above it.
-Dock=Phone,Text,Internet,Games
-
-[Icons]
-; An icon is a picture of the phone's own texture set (the app_ pictures), hud:NAME for
-; one of the game's radar icons in models\hud.txd, or a .png file under the game folder.
-Phone=app_phone
-Text=app_text
-Contacts=app_contacts
-Camera=app_photos
-Photos=hud:radar_1hourphoto
-Maps=app_maps
-Weather=app_weather
-Stocks=app_stocks
-Radio=app_radio
-Calendar=app_calendar
-Internet=app_internet
-Games=app_games
-Clock=app_clock
-Calculator=app_calculator
-Notes=app_notes
-Flashlight=app_flashlight
-Settings=hud:radar_modGarage
-
-[Labels]
-; The name under each icon.
-Phone=Phone
-Text=Text
-Contacts=Contacts
-Camera=Camera
-Photos=Photos
-Maps=Maps
-Weather=Weather
-Stocks=Stocks
-Radio=Radio
-Calendar=Calendar
-Internet=Internet
-Games=Games
-Clock=Clock
-Calculator=Calculator
-Notes=Notes
-Flashlight=Flashlight
-Settings=Settings
-)"},
+    {"Apps", nullptr},  // made from the app tables: AppsText()
     {"Contacts", R"(
 [Contacts]
 ; The people already in CJ's phone: Name=Number (digits, * and #), then, if you like, a
@@ -334,6 +285,40 @@ Home=www.ostrelle.sa
 )"},
 };
 
+// The [Apps], [Icons] and [Labels] sections name every app as the tables do: the home
+// screen's order is KnownAppNames', the icons BuiltInIcons' (in the file's order), each
+// label the app's name. Made from them once, an app added to the tables is in a new file
+// without a line of this text changed.
+const std::string& AppsText() {
+  static const std::string text = [] {
+    std::string out = "\n[Apps]\n; The home screen in order, four to a row. An app left out is hidden.\n";
+    // The apps named in the note above Order=, its lines kept under 90 characters.
+    std::string line = "; The " + std::to_string(KnownAppNames.size()) + " apps:";
+    std::string order;
+    for (size_t i = 0; i < KnownAppNames.size(); ++i) {
+      const std::string word = std::string(" ") + KnownAppNames[i] + (i + 1 < KnownAppNames.size() ? "," : ".");
+      if (line.size() + word.size() > 90) {
+        out += line + "\n";
+        line = ";";
+      }
+      line += word;
+      if (i) order += ',';
+      order += KnownAppNames[i];
+    }
+    out += line + "\nOrder=" + order + "\n";
+    out += "; The dock, up to four apps, which are not shown again above it.\nDock=Phone,Text,Internet,Games\n";
+    out += "\n[Icons]\n; An icon is a picture of the phone's own texture set (the app_ pictures), hud:NAME for\n";
+    out += "; one of the game's radar icons in models\\hud.txd, or a .png file under the game folder.\n";
+    for (const AppIcon& row : BuiltInIcons) out += std::string(row.app) + "=" + row.icon + "\n";
+    out += "\n[Labels]\n; The name under each icon.\n";
+    for (const AppIcon& row : BuiltInIcons) out += std::string(row.app) + "=" + row.app + "\n";
+    return out;
+  }();
+  return text;
+}
+
+const char* TextOf(const DefaultText& entry) { return entry.text ? entry.text : AppsText().c_str(); }
+
 // The keys a default text gives one of its sections, in order.
 std::vector<std::pair<std::string, std::string>> DefaultKeys(const char* text, const std::string& section) {
   std::vector<std::pair<std::string, std::string>> keys;
@@ -415,19 +400,20 @@ Ini::File PhoneSettings::WriteDefaultFile(const std::string& path, FurtherChange
   std::vector<std::string> sections;  // the sections added whole or filled, for the log
   std::vector<Ini::Setting> keys;
   for (const DefaultText& entry : kDefaultTexts) {
+    const char* text = TextOf(entry);
     if (!existed || !Ini::HasSection(file, entry.firstSection)) {
-      collected += entry.text;
-      for (const std::string& section : SectionsOf(entry.text)) sections.push_back(section);
+      collected += text;
+      for (const std::string& section : SectionsOf(text)) sections.push_back(section);
       continue;
     }
     if (Ini::SectionHasEntries(file, entry.firstSection)) continue;
     // The section is there but empty. A second copy would never be read (lookups stop at
     // the first section of a name) and would be added again at every start, so its keys
     // go into it instead, and into the text's other sections that hold nothing either.
-    for (const std::string& section : SectionsOf(entry.text)) {
+    for (const std::string& section : SectionsOf(text)) {
       if (Ini::SectionHasEntries(file, section)) continue;
       sections.push_back(section);
-      for (const auto& [key, value] : DefaultKeys(entry.text, section)) keys.push_back({section, key, value});
+      for (const auto& [key, value] : DefaultKeys(text, section)) keys.push_back({section, key, value});
     }
   }
   const size_t filled = keys.size();
