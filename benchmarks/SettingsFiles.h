@@ -1,6 +1,8 @@
-// What the settings benchmarks share: a folder of the run's own and whole files in it.
+// What the settings benchmarks share: a folder of the run's own, whole files in it and the
+// phone book that grows a file to 10 MB.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,23 @@ inline bool WriteWhole(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   return static_cast<bool>(out);
+}
+
+// A player's phone book pasted into the file's [Contacts] section, grown past `bytes` with
+// the file's own line ends; false when the text has no such section.
+inline bool GrowContacts(std::string& text, size_t bytes) {
+  const std::string header = "[Contacts]\r\n";
+  const size_t at = text.find(header);
+  if (at == std::string::npos) return false;
+  std::string book;
+  book.reserve(bytes + 64);
+  char line[64];
+  for (unsigned i = 0; book.size() < bytes; ++i) {
+    const int length = std::snprintf(line, sizeof line, "Caller %07u=555-%04u, hud:radar_girlfriend\r\n", i, i % 10000);
+    book.append(line, static_cast<size_t>(length));
+  }
+  text.insert(at + header.size(), book);
+  return true;
 }
 
 }  // namespace benchsupport

@@ -11,7 +11,6 @@
 // the older file again (written while the timer is paused).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "benchmarks/Goals.h"
@@ -37,18 +36,7 @@ std::string OlderTenMegabyteFile(const std::string& folder) {
     if (at == std::string::npos) return {};
     text.erase(at + 2, text.find("\r\n", at + 2) - at);
   }
-  const std::string header = "[Contacts]\r\n";
-  const size_t contacts = text.find(header);
-  if (contacts == std::string::npos) return {};
-  std::string book;
-  book.reserve(kFirstStartFileBytes + 64);
-  char line[64];
-  for (unsigned i = 0; book.size() < kFirstStartFileBytes; ++i) {
-    const int length = std::snprintf(line, sizeof line, "Caller %07u=555-%04u, hud:radar_girlfriend\r\n", i, i % 10000);
-    book.append(line, static_cast<size_t>(length));
-  }
-  text.insert(contacts + header.size(), book);
-  return text;
+  return benchsupport::GrowContacts(text, kFirstStartFileBytes) ? text : std::string();
 }
 
 void SettingsFirstStartTenMegabyteFile(benchmark::State& state) {

@@ -9,7 +9,6 @@
 // benchmarks hold whether they run alone, together or repeated.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -63,20 +62,10 @@ void SettingsLoadTenMegabyteFile(benchmark::State& state) {
     PhoneSettings::Load(folder.path);
     const std::string path = folder.path + PhoneSettings::kFileName;
     std::string text = benchsupport::ReadWhole(path);
-    const std::string header = "[Contacts]\r\n";
-    const size_t at = text.find(header);
-    if (at == std::string::npos) {
+    if (!benchsupport::GrowContacts(text, kTenMegabytes)) {
       state.SkipWithError("the default file has no [Contacts] section");
       return;
     }
-    std::string book;
-    book.reserve(kTenMegabytes + 64);
-    char line[64];
-    for (unsigned i = 0; book.size() < kTenMegabytes; ++i) {
-      const int length = std::snprintf(line, sizeof line, "Caller %07u=555-%04u, hud:radar_girlfriend\r\n", i, i % 10000);
-      book.append(line, static_cast<size_t>(length));
-    }
-    text.insert(at + header.size(), book);
     benchsupport::WriteWhole(path, text);
   }
   TimeLoads(state, folder, kTenMegabyteFileGoalMs);
