@@ -32,7 +32,6 @@ struct NamePicture {
   const char* picture;
 };
 
-
 // The picture of a [Contacts] line written without one, by the exact name.
 constexpr NamePicture kContactPictures[] = {
     {"Sweet", "hud:radar_SWEET"},
