@@ -1,9 +1,12 @@
 // The simulated game itself: it must catch what the real game would not survive, and run
 // its frames through whatever the call sites point at.
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -174,7 +177,21 @@ TEST(SimProcess, ReadsAFileWholeWhateverItsSizeSays) {
   testsupport::WriteFile(dir / "empty.bin", "");
   const std::string pipe = dir / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << text; });
+  // A reader that stops early closes the pipe on the writer: with the signal that brings held
+  // off in the writer's thread alone, its write fails instead of ending the test process.
+  std::thread writer([&] {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    const int fd = open(pipe.c_str(), O_WRONLY);
+    for (size_t at = 0; fd >= 0 && at < text.size();) {
+      const ssize_t wrote = write(fd, text.data() + at, text.size() - at);
+      if (wrote <= 0) break;
+      at += static_cast<size_t>(wrote);
+    }
+    if (fd >= 0) close(fd);
+  });
   std::vector<uint8_t> fromPipe;
   const bool readPipe = sim::SimProcess::ReadWholeFile(pipe, fromPipe);
   writer.join();
