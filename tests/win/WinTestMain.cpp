@@ -19,8 +19,12 @@ int RunChild(const char* childSwitch) {
   if (!CreateProcessA(path, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     return -1;
   }
+  // Only a guard against a hung child, never a measure of its speed: the trainer menu's child
+  // takes 8 s alone but went past 60 s on a loaded machine (wine's software rasteriser shares
+  // the cores), so the guard sits far above any honest run; ctest's own limit on the suite
+  // ends a hang first where it is shorter.
   DWORD code = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process.hProcess, 300000) == WAIT_OBJECT_0) {
     GetExitCodeProcess(process.hProcess, &code);
   } else {
     TerminateProcess(process.hProcess, code);  // a hung child must not outlive the test
