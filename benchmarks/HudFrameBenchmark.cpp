@@ -25,8 +25,8 @@
 //                             in a fresh process whose world has the 3D handset: under 150 us.
 // Each must allocate nothing once warm, and each checks that its last frame drew what one of
 // the last second of warm frames drew (a caret blinks): as many display-list items, of the
-// same kinds in the same order (benchmarks/WarmFrames.h); and Maps with CJ walking, that the last frame's map was
-// rendered whole where he stood then. The recording device keeps no records
+// same kinds in the same order (benchmarks/WarmFrames.h); and Maps with CJ walking, that the
+// last frame's map was rendered whole where he stood then. The recording device keeps no records
 // (they would grow with every frame, which the game's device does not); what it still costs -
 // a state block's capture is a copy of every state it keeps - is in the figures.
 #include <benchmark/benchmark.h>
