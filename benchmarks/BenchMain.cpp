@@ -3,12 +3,24 @@
 // as they end, and then one table of every case with a goal (benchmarks/Goals.h): the goal,
 // the figure measured, how much of it was the simulated game's and was taken off (and which
 // of its work that was), the plug-in's own figure that is held against the goal, and the
-// verdict. A case that reported an error makes the program fail, so the suite's brief run of
-// every case catches a broken one.
+// verdict. A case that reported an error is named again after the table, with the
+// repetitions it failed in, and makes the program fail, so the suite's brief run of every
+// case catches a broken one.
+//
+// The repetitions (--benchmark_repetitions=N, or BENCHMARK_REPETITIONS) are the program's
+// own: it runs every case once, N times over, and the library never repeats a case itself.
+// The library's step that sums up a case's repetitions (Debian's 1.7.1) cannot take a case
+// that failed in some of them and not in others: it reads the figures of a failed run that
+// has none and ends the whole program (a segmentation fault, or an abort where the failed
+// run counted other iterations), before any table and without naming the case. Run once
+// each time, a case's runs never meet in that step, whatever they report; so no case asks
+// the library for repetitions of its own (->Repetitions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +28,7 @@
 
 #include "benchmarks/FreshProcess.h"
 #include "benchmarks/Goals.h"
+#include "benchmarks/SelfTest.h"
 
 namespace {
 
@@ -31,7 +44,12 @@ struct Case {
   double median = -1.0;         // the library's median aggregate, when only aggregates came
   double grossMedian = -1.0, gameMedian = -1.0;
   std::string taken;            // which of the game's work was taken off, as the legend's letters
-  std::string error;
+  // Each error the case reported, with the repetitions it reported it in.
+  struct Failure {
+    std::string error;
+    std::vector<int> repetitions;
+  };
+  std::vector<Failure> failures;
 };
 
 // The game's work a case may take off its figure: the counter that carries it and the letter
@@ -61,9 +79,28 @@ double Figure(const Run& run) {
 
 class TableReporter : public benchmark::ConsoleReporter {
  public:
-  TableReporter() : benchmark::ConsoleReporter(OO_None) {}
+  explicit TableReporter(int repetitions) : benchmark::ConsoleReporter(OO_None), repetitions_(repetitions) {}
 
-  // Every run is noted for the table; of a repeated case only the aggregates are printed.
+  // The runs from here on are of the given repetition, 1 to the count.
+  void StartRepetition(int repetition) { repetition_ = repetition; }
+  // Whether any case ran so far (a listing, or a filter that matched nothing, runs none).
+  bool AnyRan() const { return !order_.empty(); }
+
+  // The machine is told once; a later repetition starts with its own line and the columns'
+  // heading.
+  bool ReportContext(const Context& context) override {
+    if (repetition_ <= 1) ConsoleReporter::ReportContext(context);
+    name_field_width_ = context.name_field_width;
+    printed_header_ = false;
+    prev_counters_.clear();
+    if (repetitions_ > 1) {
+      GetOutputStream() << (repetition_ > 1 ? "\n" : "") << "repetition " << repetition_ << " of " << repetitions_ << "\n";
+    }
+    return true;
+  }
+
+  // Every run is noted for the table and printed, each repetition's as it ends (of a case
+  // that asked the library for repetitions of its own, only the aggregates).
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> shown;
     for (const Run& run : runs) {
@@ -74,7 +111,7 @@ class TableReporter : public benchmark::ConsoleReporter {
   }
 
   bool AnyError() const {
-    return std::any_of(cases_.begin(), cases_.end(), [](const auto& c) { return !c.second.error.empty(); });
+    return std::any_of(cases_.begin(), cases_.end(), [](const auto& c) { return !c.second.failures.empty(); });
   }
 
   void PrintTable() const {
@@ -92,7 +129,7 @@ class TableReporter : public benchmark::ConsoleReporter {
       if (game > 0) taken = Time(game) + " " + c.taken;
       const std::string allocations = c.allocations < 0 ? "-" : Number(c.allocations, "");
       std::string verdict;
-      if (!c.error.empty()) verdict = "ERROR: " + c.error;
+      if (!c.failures.empty()) verdict = "ERROR: " + c.failures.front().error;
       else if (median < 0) verdict = "no figure";
       else if (c.goal <= 0) verdict = "measured";
       else if (median <= c.goal) verdict = "met";
@@ -110,9 +147,30 @@ class TableReporter : public benchmark::ConsoleReporter {
                 "ran, timed inside it (its texture dictionaries, models and files loaded). plug-in's: measured less\n"
                 "the game's side, the figure held against the goal; best: its least. allocs: per frame or call.\n",
                 repetitions_ > 1 ? (std::to_string(repetitions_) + " repetitions").c_str() : "one run");
+    PrintFailures();
   }
 
  private:
+  // Every case that failed, named after the table with each error and the repetitions it
+  // came in: a case that failed in some repetitions only has figures from the others, which
+  // count for nothing.
+  void PrintFailures() const {
+    const auto failed = std::count_if(cases_.begin(), cases_.end(), [](const auto& c) { return !c.second.failures.empty(); });
+    if (failed == 0) return;
+    std::printf("\nFAILED: %d %s did not do the work %s timed, %s figures count for nothing:\n", static_cast<int>(failed),
+                failed == 1 ? "case" : "cases", failed == 1 ? "it" : "they", failed == 1 ? "its" : "their");
+    for (const std::string& name : order_) {
+      for (const Case::Failure& failure : cases_.at(name).failures) {
+        std::string when = failure.repetitions.size() == 1 ? "repetition " : "repetitions ";
+        for (size_t i = 0; i < failure.repetitions.size(); ++i) {
+          if (i > 0) when += i + 1 == failure.repetitions.size() ? " and " : ", ";
+          when += std::to_string(failure.repetitions[i]);
+        }
+        std::printf("  %s: %s (%s of %d)\n", name.c_str(), failure.error.c_str(), when.c_str(), repetitions_);
+      }
+    }
+  }
+
   // The case's name without what the library adds for how it ran it.
   static std::string CaseName(const Run& run) {
     std::string name = run.run_name.str();
@@ -131,7 +189,10 @@ class TableReporter : public benchmark::ConsoleReporter {
     if (fresh) order_.push_back(name);
     Case& c = at->second;
     if (run.error_occurred) {
-      c.error = run.error_message;
+      auto same = std::find_if(c.failures.begin(), c.failures.end(),
+                               [&run](const Case::Failure& failure) { return failure.error == run.error_message; });
+      if (same == c.failures.end()) same = c.failures.insert(c.failures.end(), Case::Failure{run.error_message, {}});
+      same->repetitions.push_back(repetition_);
       return;
     }
     double game = 0.0;
@@ -152,7 +213,6 @@ class TableReporter : public benchmark::ConsoleReporter {
       c.figures.push_back(Figure(run) - game);
       c.gross.push_back(Figure(run));
       c.game.push_back(game);
-      repetitions_ = std::max<int64_t>(repetitions_, run.repetitions);
     } else if (run.aggregate_name == "median") {
       c.median = Figure(run) - game;
       c.grossMedian = Figure(run);
@@ -186,17 +246,75 @@ class TableReporter : public benchmark::ConsoleReporter {
 
   std::map<std::string, Case> cases_;
   std::vector<std::string> order_;
-  int64_t repetitions_ = 1;
+  int repetitions_ = 1;
+  int repetition_ = 1;
 };
+
+// The repetitions asked for, taken out of the arguments the library reads: the last
+// --benchmark_repetitions=N, else BENCHMARK_REPETITIONS, else 1; the library is handed
+// --benchmark_repetitions=1 in their place (it reads the variable by itself). False, said,
+// when the count is not a whole number of 1 or more, or when the repetitions are asked with
+// a file of the library's own (--benchmark_out), which each of the program's runs of the
+// library would write anew.
+bool TakeRepetitions(std::vector<char*>& args, int& repetitions) {
+  static char kOneRepetition[] = "--benchmark_repetitions=1";
+  const char* asked = std::getenv("BENCHMARK_REPETITIONS");
+  bool outputFile = false;
+  std::vector<char*> kept;
+  for (char* arg : args) {
+    if (std::strncmp(arg, "--benchmark_repetitions=", 24) == 0) asked = arg + 24;
+    else {
+      outputFile = outputFile || std::strncmp(arg, "--benchmark_out=", 16) == 0;
+      kept.push_back(arg);
+    }
+  }
+  repetitions = 1;
+  if (asked) {
+    char* end = nullptr;
+    const long count = std::strtol(asked, &end, 10);
+    if (*asked == '\0' || *end != '\0' || count < 1 || count > 1000000) {
+      std::fprintf(stderr, "ostrelle_benchmarks: --benchmark_repetitions takes a whole number of 1 or more, not '%s'\n", asked);
+      return false;
+    }
+    repetitions = static_cast<int>(count);
+  }
+  outputFile = outputFile || (std::getenv("BENCHMARK_OUT") && *std::getenv("BENCHMARK_OUT"));
+  if (outputFile && repetitions > 1) {
+    std::fprintf(stderr, "ostrelle_benchmarks: --benchmark_out holds one run of the cases: give it without repetitions\n");
+    return false;
+  }
+  kept.insert(kept.begin() + (kept.empty() ? 0 : 1), kOneRepetition);
+  args = kept;
+  return true;
+}
+
+// Takes the flag out of the arguments; whether it was there.
+bool TakeFlag(std::vector<char*>& args, const char* flag) {
+  const auto found = std::find_if(args.begin(), args.end(), [flag](const char* arg) { return std::strcmp(arg, flag) == 0; });
+  if (found == args.end()) return false;
+  args.erase(found);
+  return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   FreshProcess::ServeIfAsked(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::vector<char*> args(argv, argv + argc);
+  int repetitions = 1;
+  if (!TakeRepetitions(args, repetitions)) return 1;
+  const bool selfTest = TakeFlag(args, "--ostrelle_self_test");
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (selfTest) SelfTest::Register();
+  TableReporter reporter(repetitions);
+  for (int repetition = 1; repetition <= repetitions; ++repetition) {
+    reporter.StartRepetition(repetition);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!reporter.AnyRan()) break;
+  }
   reporter.PrintTable();
   benchmark::Shutdown();
   return reporter.AnyError() ? 1 : 0;

@@ -25,13 +25,12 @@
 //                             in a fresh process whose world has the 3D handset: under 150 us.
 // Each must allocate nothing once warm, and each checks that its last frame drew what one of
 // the last second of warm frames drew (a caret blinks): as many display-list items, of the
-// same kinds in the same order; and Maps with CJ walking, that the last frame's map was
-// rendered whole where he stood then. The recording device keeps no records
+// same kinds in the same order (benchmarks/WarmFrames.h); and Maps with CJ walking, that the
+// last frame's map was rendered whole where he stood then. The recording device keeps no records
 // (they would grow with every frame, which the game's device does not); what it still costs -
 // a state block's capture is a copy of every state it keeps - is in the figures.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -42,6 +41,7 @@
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/FreshProcess.h"
 #include "benchmarks/Goals.h"
+#include "benchmarks/WarmFrames.h"
 #include "data/PhoneStore.h"
 #include "host/ExecutableCheck.h"
 #include "host/GameState.h"
@@ -90,13 +90,6 @@ void WarmFrame(sim::SimGame& game, GameStep step = nullptr) {
   NextFrame(game, step);
   PhoneFrameNow();
   game.Clock().WaitUntilThreadsAsleep();
-}
-
-// The kinds of a display list's items, in order: what a frame drew, to hold a timed frame
-// against the warm ones. Filled into kept storage, so that it allocates nothing once grown.
-void KindsOf(const sim::DisplayList& list, std::vector<uint8_t>& kinds) {
-  kinds.clear();
-  for (const sim::DrawItem& item : list.items) kinds.push_back(static_cast<uint8_t>(item.op));
 }
 
 // The phone out, focused, on the screen, up in the hand; the mouse over its screen. Held in
@@ -262,11 +255,11 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
   const int warm = screen.step ? static_cast<int>(2 * 3.14159265f * kWalkRadius / kWalkStep) + 1 : 30;
   for (int i = 0; i < warm - kWarmShown; ++i) WarmFrame(game, screen.step);
   // What the last warm frames drew, a second of them: a caret blinks, a clock turns.
-  static std::vector<std::vector<uint8_t>> warmKinds(kWarmShown);
-  static std::vector<uint8_t> kinds;
-  for (std::vector<uint8_t>& shown : warmKinds) {
+  static benchsupport::WarmFrames warmFrames;
+  benchsupport::ForgetWarmFrames(warmFrames);
+  for (int i = 0; i < kWarmShown; ++i) {
     WarmFrame(game, screen.step);
-    KindsOf(game.Draw().List(), shown);
+    benchsupport::NoteWarmFrame(warmFrames, game.Draw().List());
   }
   benchsupport::Bookkeeping(state, [&game, &screen] { NextFrame(game, screen.step); });
   uint64_t allocations = 0, frames = 0;
@@ -277,10 +270,9 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
     allocations += AllocationCounter::Count() - before;
     ++frames;
   }
-  KindsOf(game.Draw().List(), kinds);
-  const bool drewAsWarm = !kinds.empty() && std::find(warmKinds.begin(), warmKinds.end(), kinds) != warmKinds.end();
+  const bool drewAsWarm = benchsupport::DrewAsWarm(warmFrames, game.Draw().List());
   const char* undone = screen.done ? screen.done() : nullptr;
-  state.counters["items"] = static_cast<double>(kinds.size());
+  state.counters["items"] = static_cast<double>(game.Draw().List().items.size());
   const bool stayed = g_phone.out && g_phone.screen == screen.id;
   PhoneFrame::PutAway();
   if (screen.after) screen.after(game);
@@ -329,11 +321,10 @@ void Measure3D(uint64_t frames, FreshProcess::Figures& figures) {
     figures.error = "the 3D handset was not drawn";
     return;
   }
-  std::vector<std::vector<uint8_t>> warmKinds(kWarmShown);
-  std::vector<uint8_t> kinds;
-  for (std::vector<uint8_t>& shown : warmKinds) {
+  benchsupport::WarmFrames warmFrames;
+  for (int i = 0; i < kWarmShown; ++i) {
     WarmFrame(game);
-    KindsOf(game.Draw().List(), shown);
+    benchsupport::NoteWarmFrame(warmFrames, game.Draw().List());
   }
   // The game's side of each frame is timed apart, for the table to take off, as in the
   // shared world.
@@ -349,11 +340,10 @@ void Measure3D(uint64_t frames, FreshProcess::Figures& figures) {
     allocations += AllocationCounter::Count() - before;
   }
   figures.seconds = FreshProcess::ThreadSeconds() - start;
-  KindsOf(game.Draw().List(), kinds);
   figures.counters.emplace_back(benchsupport::kBookkeepingCounter, bookkeeping / static_cast<double>(frames) * 1e6);
   figures.counters.emplace_back("allocations/frame", static_cast<double>(allocations) / static_cast<double>(frames));
   if (allocations) figures.error = "a steady frame allocated";
-  else if (kinds.empty() || std::find(warmKinds.begin(), warmKinds.end(), kinds) == warmKinds.end()) {
+  else if (!benchsupport::DrewAsWarm(warmFrames, game.Draw().List())) {
     figures.error = "the frames did not draw what a warm frame draws";
   }
 }
