@@ -58,7 +58,8 @@ using StoreValues = std::map<std::string, std::string>;
 
 enum class StoreLoad {
   // The file was read whole: every line of it is written back as it stands (an empty file
-  // included: it holds nothing to lose).
+  // included: it holds nothing to lose), until the bounds drop a record of it, before which
+  // a file over them is kept whole (TrimMessages).
   Read,
   Fresh,  // no file (or no folder): a fresh phone
   // The file opened but held lines the phone does not write back as they stand: it now lies
