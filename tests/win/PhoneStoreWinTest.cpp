@@ -147,8 +147,8 @@ bool MakeSymbolicLink(const std::string& link, const std::string& target) {
   constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
   if (CreateSymbolicLinkA(link.c_str(), target.c_str(), kUnprivileged) && Exists(link)) return true;
   using UnixName = char*(CDECL*)(LPCWSTR);
-  const auto unixName =
-      reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+  const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(found));
   if (!unixName) return false;
   std::wstring wide(link.begin(), link.end());
   char* unixLink = unixName(wide.c_str());
