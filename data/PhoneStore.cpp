@@ -131,18 +131,27 @@ FileLines SplitFile(std::string_view text) {
   return file;
 }
 
-// How many of the file's lines the phone would not write back byte for byte: the lines it
-// skips, and the lines it reads but would write otherwise (extra fields, a value that does
-// not parse or is out of its range, a second line for one key or switch, an escape it writes
-// another way), and a last line cut short. written is the file the phone would write.
-uint32_t LinesNotWrittenBack(const FileLines& file, std::string_view written) {
-  uint32_t count = 0;
-  std::vector<std::string_view> theirs;
+// The file's lines the phone would not write back byte for byte, in two kinds: the player's
+// data of the first is in the kept copy only, that of the second in the new file too, as the
+// phone reads it.
+struct LinesLost {
+  uint32_t notRead = 0;           // skipped: a keyword the phone does not know, too few fields
+  uint32_t writtenOtherwise = 0;  // read, but written another way: extra fields, a value that
+                                  // does not parse or is out of its range, a second line for one
+                                  // key or switch, an escape written another way, a last line
+                                  // cut short
+};
+
+// read: which of the file's lines the phone read. written: the file the phone would write.
+LinesLost LinesNotWrittenBack(const FileLines& file, const std::vector<bool>& read, std::string_view written) {
+  LinesLost lost;
+  const auto count = [&](bool wasRead) { ++(wasRead ? lost.writtenOtherwise : lost.notRead); };
+  std::vector<std::pair<std::string_view, bool>> theirs;
   for (size_t i = 0; i < file.lines.size(); ++i) {
     if (file.cut && i + 1 == file.lines.size()) {
-      ++count;
+      count(read[i]);
     } else if (!file.lines[i].empty()) {
-      theirs.push_back(file.lines[i]);
+      theirs.emplace_back(file.lines[i], read[i]);
     }
   }
   std::vector<std::string_view> ours;
@@ -151,82 +160,112 @@ uint32_t LinesNotWrittenBack(const FileLines& file, std::string_view written) {
     ours.push_back(written.substr(start, end - start));
     start = end + 1;
   }
-  // Each of our lines answers for one of theirs: two lines alike need two alike.
+  // Each of our lines answers for one of theirs: two lines alike need two alike. Lines alike
+  // are read alike, so which of them goes unanswered does not matter.
   std::sort(theirs.begin(), theirs.end());
   std::sort(ours.begin(), ours.end());
   auto our = ours.begin();
-  for (std::string_view line : theirs) {
+  for (const auto& [line, wasRead] : theirs) {
     while (our != ours.end() && *our < line) ++our;
     if (our != ours.end() && *our == line) {
       ++our;
     } else {
-      ++count;
+      count(wasRead);
     }
   }
-  return count;
+  return lost;
 }
 
 // The file as the phone writes it (below).
 std::string FileText(const PhoneStore& store);
+// Replaces file with the store's text (below).
+bool SaveTo(const PhoneStore& store, const Platform::NamedFile& file);
 
-// The name the data file is kept under when it was not read whole: beside it, numbered,
-// before its extension ("ostrelle-phone.unreadable-2.dat").
-constexpr const char* kKeptWord = ".unreadable-";
+// The names the data file is kept under, beside it, numbered, before its extension
+// ("ostrelle-phone.unreadable-2.dat").
+constexpr const char* kNotReadWholeWord = ".unreadable-";
+constexpr const char* kOverBoundsWord = ".before-trim-";
 constexpr uint32_t kMostKeptCopies = 999;
 
+enum class Keeping { Kept, Failed, NoNumberLeft };
+
+// Moves from to the first kept name of file not in use, never onto a copy kept earlier.
+// kept: that name (the one the move failed at, on failure, with LastError).
+Keeping MoveToKeptName(const std::string& from, const std::string& file, KeptReason reason, std::string& kept) {
+  for (uint32_t copy = 1; copy <= kMostKeptCopies; ++copy) {
+    kept = PhoneStore::KeptPath(file, copy, reason);
+    const Platform::MoveResult moved = Platform::MoveNoReplace(from, kept);
+    if (moved == Platform::MoveResult::TargetExists) continue;
+    return moved == Platform::MoveResult::Moved ? Keeping::Kept : Keeping::Failed;
+  }
+  return Keeping::NoNumberLeft;
+}
+
+const char* Lines(uint32_t count) { return count == 1 ? "line" : "lines"; }
+
 // Applies the text of a file that opened and was read whole; sets the file aside when the
-// phone would not write all of it back.
-StoreLoad ApplyFile(PhoneStore& store, const std::string& text) {
+// phone would not write all of it back. file: where the data file lies in the end (the file
+// its link names).
+StoreLoad ApplyFile(PhoneStore& store, const std::string& text, const std::string& file) {
   const std::string& path = store.path;
   if (text.empty()) {
     // Nothing in it to lose, and nothing to keep.
     Log::Print("phone: %s is empty - the phone starts fresh", path.c_str());
     return StoreLoad::Read;
   }
-  const FileLines file = SplitFile(text);
+  const FileLines lines = SplitFile(text);
+  std::vector<bool> read(lines.lines.size());
   uint32_t applied = 0;
-  for (std::string_view line : file.lines) {
-    if (!line.empty() && ApplyLine(store, PhoneStore::SplitLine(std::string(line)))) ++applied;
+  for (size_t i = 0; i < lines.lines.size(); ++i) {
+    const std::string_view line = lines.lines[i];
+    read[i] = !line.empty() && ApplyLine(store, PhoneStore::SplitLine(std::string(line)));
+    applied += read[i];
   }
   // An empty number is no number: it is written back as read, until the new one is given.
-  const uint32_t notWritten = LinesNotWrittenBack(file, FileText(store));
-  if (notWritten == 0) {
+  const LinesLost lost = LinesNotWrittenBack(lines, read, FileText(store));
+  const unsigned messages = static_cast<unsigned>(store.messages.size());
+  const unsigned recentCalls = static_cast<unsigned>(store.recentCalls.size());
+  if (lost.notRead == 0 && lost.writtenOtherwise == 0) {
     // Every line will be written back as it stands: whatever replaces the file (a number
-    // given to a file without one, the next change) holds all of it.
+    // given to a file without one, the next change) holds all of it, up to the first record
+    // the phone's bounds drop, before which it is kept whole.
     Log::Print("phone: loaded %u contacts, %u messages, %u recent calls", static_cast<unsigned>(store.contacts.size()),
-               static_cast<unsigned>(store.messages.size()), static_cast<unsigned>(store.recentCalls.size()));
+               messages, recentCalls);
+    if (messages > PhoneStore::kMostMessages || recentCalls > PhoneStore::kMostRecentCalls) {
+      store.untrimmed = {text, messages, recentCalls};
+    }
     return StoreLoad::Read;
   }
 
   // A file with lines the phone does not write back as they stand (an editor saved it as
   // UTF-16, it was cut short, another program or a later version wrote into it) is the
-  // player's all the same: it is moved aside whole before anything is written over it,
-  // never onto a copy kept earlier.
-  for (uint32_t copy = 1; copy <= kMostKeptCopies; ++copy) {
-    const std::string kept = PhoneStore::KeptPath(path, copy);
-    const Platform::MoveResult moved = Platform::MoveNoReplace(path, kept);
-    if (moved == Platform::MoveResult::TargetExists) continue;
-    if (moved == Platform::MoveResult::Failed) {
+  // player's all the same: it is moved aside whole before anything is written over it. Its
+  // copy holds every record, so one over the bounds needs no other.
+  std::string kept;
+  switch (MoveToKeptName(file, file, KeptReason::NotReadWhole, kept)) {
+    case Keeping::Kept:
+      break;
+    case Keeping::Failed: {
       const unsigned long error = Platform::LastError();
       Log::Print("phone: cannot keep %s as %s (%lu) - the phone saves nothing this session; the file is kept",
                  path.c_str(), kept.c_str(), error);
       return StoreLoad::Unreadable;
     }
-    if (applied == 0) {
-      Log::Print("phone: %s holds nothing the phone reads - kept as %s; the phone starts fresh", path.c_str(),
-                 kept.c_str());
-      return StoreLoad::SetAside;
-    }
-    Log::Print("phone: %s was read in part (%u %s not read) - kept as %s; the phone goes on with %u contacts, %u "
-               "messages, %u recent calls",
-               path.c_str(), notWritten, notWritten == 1 ? "line" : "lines", kept.c_str(),
-               static_cast<unsigned>(store.contacts.size()), static_cast<unsigned>(store.messages.size()),
-               static_cast<unsigned>(store.recentCalls.size()));
+    case Keeping::NoNumberLeft:
+      Log::Print("phone: cannot keep %s - %u copies are kept already; the phone saves nothing this session",
+                 path.c_str(), kMostKeptCopies);
+      return StoreLoad::Unreadable;
+  }
+  if (applied == 0) {
+    Log::Print("phone: %s holds nothing the phone reads - kept as %s; the phone starts fresh", path.c_str(),
+               kept.c_str());
     return StoreLoad::SetAside;
   }
-  Log::Print("phone: cannot keep %s - %u copies are kept already; the phone saves nothing this session",
-             path.c_str(), kMostKeptCopies);
-  return StoreLoad::Unreadable;
+  Log::Print("phone: %s was read in part (%u %s not read, %u read but written otherwise) - kept as %s; the phone goes "
+             "on with %u contacts, %u messages, %u recent calls",
+             path.c_str(), lost.notRead, Lines(lost.notRead), lost.writtenOtherwise, kept.c_str(),
+             static_cast<unsigned>(store.contacts.size()), messages, recentCalls);
+  return StoreLoad::SetAside;
 }
 
 // Appends each field escaped, after a TAB; the line's keyword, which has nothing to
@@ -323,17 +362,28 @@ StoreLoad PhoneStore::Load() {
 
   // Only a file that is not there makes a fresh phone. Any other failure (a backup tool
   // holding the file, no access) leaves the player's data where it is: this session runs
-  // on an empty store that never replaces the file.
+  // on an empty store that never replaces the file. A link to a file that is not there may
+  // name one on a drive not attached now: neither is written over.
   StoreLoad result = StoreLoad::Fresh;
+  Platform::NamedFile named;
+  const Platform::NameResult name = Platform::FileBehindName(path, named);
+  if (name != Platform::NameResult::Found) named = {path, 1};
   FILE* file = nullptr;
-  const Platform::OpenResult opened = Platform::OpenForReading(path, file);
-  if (opened == Platform::OpenResult::Opened) {
+  const Platform::OpenResult opened = name == Platform::NameResult::NotFound ? Platform::OpenResult::NotFound
+                                      : name == Platform::NameResult::Found  ? Platform::OpenForReading(path, file)
+                                                                             : Platform::OpenResult::Failed;
+  if (name == Platform::NameResult::BrokenLink) {
+    Log::Print("phone: %s is a link to a file that is not there - the phone starts empty and saves nothing this "
+               "session; the link is kept",
+               path.c_str());
+    result = StoreLoad::Unreadable;
+  } else if (opened == Platform::OpenResult::Opened) {
     std::string text;
     const bool whole = ReadWhole(file, text);
     const unsigned long error = whole ? 0 : Platform::LastError();
     std::fclose(file);
     if (whole) {
-      result = ApplyFile(store, text);
+      result = ApplyFile(store, text, named.path);
     } else {
       Log::Print("phone: cannot read %s (%lu) - the phone starts empty and saves nothing this session; the file is kept",
                  path.c_str(), error);
@@ -348,36 +398,67 @@ StoreLoad PhoneStore::Load() {
   store.savingHeld = result == StoreLoad::Unreadable;
 
   // A file that was set aside is written again at once from what was read, so that the
-  // next start finds a whole file and sets nothing aside again.
+  // next start finds a whole file and sets nothing aside again; where a link named it, the
+  // link names nothing until then.
   if (store.number.empty() || result == StoreLoad::SetAside) {
     if (store.number.empty()) store.number = NewNumber();
-    Save();
+    ++g_contactChanges;
+    if (!store.savingHeld) SaveTo(store, named);
   }
   SortContacts();
   return result;
 }
 
-std::string PhoneStore::KeptPath(const std::string& path, uint32_t copy) {
+std::string PhoneStore::KeptPath(const std::string& path, uint32_t copy, KeptReason reason) {
   const size_t name = path.find_last_of("\\/") + 1;  // 0 when the path has no folder
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot < name) dot = path.size();
-  return path.substr(0, dot) + kKeptWord + std::to_string(copy) + path.substr(dot);
+  const char* word = reason == KeptReason::OverBounds ? kOverBoundsWord : kNotReadWholeWord;
+  return path.substr(0, dot) + word + std::to_string(copy) + path.substr(dot);
 }
 
 // [SECTION] Saving
 
-bool PhoneStore::Save() {
-  ++g_contactChanges;  // callers change the record in place, then save it
-  const PhoneStore& store = Get();
-  if (store.path.empty() || store.savingHeld) return false;
+namespace {
 
+// The file a save replaces: the data file, or the file it names when it is a link. False,
+// with one log line, when there is none to replace safely.
+bool FileToReplace(const std::string& path, Platform::NamedFile& file) {
+  switch (Platform::FileBehindName(path, file)) {
+    case Platform::NameResult::Found:
+      return true;
+    case Platform::NameResult::NotFound:
+      file = {path, 1};  // the save makes it
+      return true;
+    case Platform::NameResult::BrokenLink:
+      Log::Print("phone: %s is a link to a file that is not there - not saved; the link is kept", path.c_str());
+      return false;
+    case Platform::NameResult::Failed:
+      break;
+  }
+  const unsigned long error = Platform::LastError();
+  Log::Print("phone: cannot tell which file %s is (%lu) - not saved", path.c_str(), error);
+  return false;
+}
+
+bool SaveTo(const PhoneStore& store, const Platform::NamedFile& file) {
   // The real file is only ever replaced by a complete copy: a failed write costs this
-  // change, never what was saved before.
+  // change, never what was saved before. The copy is written beside the file itself, so
+  // that the move stays on its disk and replaces it rather than a link to it.
   const std::string text = FileText(store);
-  const std::string temporary = store.path + ".new";
+  const std::string temporary = file.path + ".new";
   uint32_t error = 0;
-  switch (FileReplace::Write(store.path, ".new", text, error)) {
+  switch (FileReplace::Write(file.path, ".new", text, error)) {
     case FileReplace::Outcome::Written:
+      // The move gave the new file one name: other names of the old one (hard links) keep it.
+      // The next save finds one name, so this is said once.
+      if (file.names > 1) {
+        const unsigned others = file.names - 1;
+        Log::Print("phone: %s had %u more %s (%s) - %s what the file held before this save; the phone saves under "
+                   "this name only",
+                   store.path.c_str(), others, others == 1 ? "name" : "names", others == 1 ? "a hard link" : "hard links",
+                   others == 1 ? "that name keeps" : "those names keep");
+      }
       return true;
     case FileReplace::Outcome::CannotOpen:
       Log::Print("phone: cannot write %s", temporary.c_str());
@@ -387,10 +468,76 @@ bool PhoneStore::Save() {
                  static_cast<unsigned long>(error));
       return false;
     case FileReplace::Outcome::CannotReplace:
-      Log::Print("phone: cannot replace %s (%lu)", store.path.c_str(), static_cast<unsigned long>(error));
+      Log::Print("phone: cannot replace %s (%lu)", file.path.c_str(), static_cast<unsigned long>(error));
       return false;
   }
   return false;
+}
+
+// Keeps the loaded file that held more than the phone keeps, as it was read, before the
+// first record is dropped. It is written anew beside the file (the file itself may have
+// been saved since) and moved to its kept name as a file set aside at load is.
+void KeepUntrimmed(PhoneStore& store) {
+  if (store.untrimmed.bytes.empty()) return;
+  const UntrimmedFile untrimmed = std::move(store.untrimmed);
+  store.untrimmed = UntrimmedFile{};
+  if (store.savingHeld) return;  // the file is never replaced this session
+
+  const char* path = store.path.c_str();
+  Platform::NamedFile file;
+  if (!FileToReplace(store.path, file)) {
+    store.savingHeld = true;
+    return;
+  }
+  const std::string temporary = file.path + ".kept";
+  std::string kept;
+  Keeping keeping = Keeping::Failed;
+  if (Platform::WriteNewFile(temporary, untrimmed.bytes.data(), static_cast<uint32_t>(untrimmed.bytes.size()))) {
+    keeping = MoveToKeptName(temporary, file.path, KeptReason::OverBounds, kept);
+  }
+  const unsigned long error = Platform::LastError();
+  if (keeping == Keeping::Kept) {
+    Log::Print("phone: %s held %u messages and %u recent calls, more than the phone keeps (%u messages, %u recent "
+               "calls) - kept whole as %s before the oldest go",
+               path, untrimmed.messages, untrimmed.recentCalls, static_cast<unsigned>(PhoneStore::kMostMessages),
+               static_cast<unsigned>(PhoneStore::kMostRecentCalls), kept.c_str());
+    return;
+  }
+  Platform::RemoveFile(temporary);
+  store.savingHeld = true;
+  if (keeping == Keeping::Failed) {
+    Log::Print("phone: cannot keep %s whole (%lu) before the oldest of its %u messages and %u recent calls go - the "
+               "phone saves nothing more this session; the file is kept",
+               path, error, untrimmed.messages, untrimmed.recentCalls);
+  } else {
+    Log::Print("phone: cannot keep %s whole before the oldest of its %u messages and %u recent calls go - %u copies "
+               "are kept already; the phone saves nothing more this session",
+               path, untrimmed.messages, untrimmed.recentCalls, kMostKeptCopies);
+  }
+}
+
+}  // namespace
+
+bool PhoneStore::Save() {
+  ++g_contactChanges;  // callers change the record in place, then save it
+  const PhoneStore& store = Get();
+  if (store.path.empty() || store.savingHeld) return false;
+  Platform::NamedFile file;
+  return FileToReplace(store.path, file) && SaveTo(store, file);
+}
+
+void PhoneStore::TrimMessages() {
+  PhoneStore& store = Get();
+  if (store.messages.size() <= kMostMessages) return;
+  KeepUntrimmed(store);
+  store.messages.erase(store.messages.begin(), store.messages.end() - kMostMessages);
+}
+
+void PhoneStore::TrimRecentCalls() {
+  PhoneStore& store = Get();
+  if (store.recentCalls.size() <= kMostRecentCalls) return;
+  KeepUntrimmed(store);
+  store.recentCalls.resize(kMostRecentCalls);
 }
 
 // [SECTION] Contacts

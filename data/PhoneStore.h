@@ -9,8 +9,11 @@
 // session, and a file that opens but holds a line the phone would not write back as it
 // stands (one it does not read, one with extra fields, a value that does not parse, a second
 // line for one key, a last line cut short) is moved aside under a numbered name before a new
-// one is written. Lines may end in LF, CR LF or a lone CR, and a UTF-8 byte-order mark may
-// lead, as Windows editors save the file; the phone writes LF and no mark.
+// one is written. A file holding more messages or recent calls than the phone keeps is read
+// whole, and kept whole under a numbered name of its own before the first of them is dropped.
+// A data file that is a symbolic link stays one: the file it names is replaced. Lines may end
+// in LF, CR LF or a lone CR, and a UTF-8 byte-order mark may lead, as Windows editors save
+// the file; the phone writes LF and no mark.
 //
 // Index
 //   [SECTION] Records
@@ -55,7 +58,8 @@ using StoreValues = std::map<std::string, std::string>;
 
 enum class StoreLoad {
   // The file was read whole: every line of it is written back as it stands (an empty file
-  // included: it holds nothing to lose).
+  // included: it holds nothing to lose), until the bounds drop a record of it, before which
+  // a file over them is kept whole (TrimMessages).
   Read,
   Fresh,  // no file (or no folder): a fresh phone
   // The file opened but held lines the phone does not write back as they stand: it now lies
@@ -67,8 +71,21 @@ enum class StoreLoad {
   Unreadable,
 };
 
+// Why a copy of the data file is kept beside it, which its name tells.
+enum class KeptReason {
+  NotReadWhole,  // "ostrelle-phone.unreadable-N.dat": lines the phone does not write back as they stand
+  OverBounds,    // "ostrelle-phone.before-trim-N.dat": more messages or recent calls than the phone keeps
+};
+
+// A loaded file that held more messages or recent calls than the phone keeps, as it was read,
+// until it is kept whole.
+struct UntrimmedFile {
+  std::string bytes;  // empty when there is none, or once it is kept
+  uint32_t messages = 0;
+  uint32_t recentCalls = 0;
+};
+
 // [SECTION] The store
-// The counts are kept by the apps that add records (40 recent calls, 128 messages).
 struct PhoneStore {
   std::vector<Contact> contacts;        // the ones the player added; saved
   std::vector<Contact> configContacts;  // the settings' visible [Contacts], copied in after each load; never saved
@@ -85,6 +102,14 @@ struct PhoneStore {
   // Set by Load when the file exists but cannot be read, or could not be set aside: this
   // session's store does not hold all of the player's data, so it must not replace the file.
   bool savingHeld = false;
+  // Set by Load when the file held more messages or recent calls than the phone keeps: the
+  // trims keep it before they drop the first record of it.
+  UntrimmedFile untrimmed;
+
+  // How many messages and recent calls the phone keeps: the apps that add one drop the oldest
+  // over these, through TrimMessages and TrimRecentCalls.
+  static constexpr size_t kMostMessages = 128;
+  static constexpr size_t kMostRecentCalls = 40;
 
   // The one record. Callers change it in place, then call Save.
   static PhoneStore& Get();
@@ -97,12 +122,24 @@ struct PhoneStore {
   static std::string DataFilePath(const std::string& gameFolder);
   // Reset, read the file, give a new phone its number (saved at once), sort the contacts.
   static StoreLoad Load();
-  // Where Load sets a file aside: the path with ".unreadable-" and the copy's number (1 on)
-  // before its extension. Load takes the first number not in use.
-  static std::string KeptPath(const std::string& path, uint32_t copy);
-  // Writes path + ".new" and replaces the file with it. False, with one log line, when
-  // nothing was saved; the old file is then untouched and no ".new" is left behind.
+  // Where a copy of the file is kept: the path with ".unreadable-" (".before-trim-" for a file
+  // over the bounds) and the copy's number (1 on) before its extension. The first number not
+  // in use is taken. A data file that is a symbolic link has its copies beside the file it
+  // names.
+  static std::string KeptPath(const std::string& path, uint32_t copy, KeptReason reason = KeptReason::NotReadWhole);
+  // Writes the file + ".new" beside it and replaces the file with it: the data file itself, or
+  // the file it names when it is a symbolic link, which stays one. Where the file has other
+  // names (hard links), they keep what it held, and one log line says so at the save that
+  // parts them. False, with one log line, when nothing was saved; the old file is then
+  // untouched and no ".new" is left behind.
   static bool Save();
+  // Drop the oldest messages (the first) over kMostMessages, and the oldest recent calls (the
+  // last) over kMostRecentCalls. When the loaded file held more than the phone keeps, the
+  // first drop keeps it first, as it was read, under KeptPath(..., OverBounds), with one log
+  // line naming its counts and the bounds; when it cannot be kept, nothing more is saved
+  // this session (savingHeld), and the file keeps every record.
+  static void TrimMessages();
+  static void TrimRecentCalls();
 
   // The first added contact's name for the number, else the first config contact's, else
   // the number itself. The result lives as long as the store's contacts and the argument.

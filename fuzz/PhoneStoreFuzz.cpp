@@ -1,10 +1,12 @@
-// The phone store's data file: loaded, saved and loaded again. Whatever the bytes, a load and
-// a save lose none of them: the file's bytes lie whole under the kept name, or every line of
-// the file is a line of the new one. Only the file's line ends (LF, CR LF or a lone CR), a
-// UTF-8 byte-order mark, its empty lines and a number line naming no number (which gets a
-// number) may be written otherwise: they hold no data. A file read whole is left as it was
-// unless it named no number. What a load keeps, a save must write back: the second load
-// reads the file whole and finds as many records of each kind.
+// The phone store's data file: loaded, saved, given a text and a call, saved and loaded
+// again. Whatever the bytes, none of them is lost: the file's bytes lie whole under a kept
+// name, or every line of the file is a line of the new one but for the oldest text or call
+// the phone's bounds drop from a file already at them. Only the file's line ends (LF, CR LF
+// or a lone CR), a UTF-8 byte-order mark, its empty lines and a number line naming no number
+// (which gets a number) may be written otherwise: they hold no data. A file read whole is
+// left as it was unless it named no number, and kept whole before the new records drop any
+// of it when it held more than the phone keeps. What a load keeps, a save must write back:
+// the last load reads the file whole and finds as many records of each kind.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -61,13 +63,22 @@ bool NamesANumber(const std::vector<std::string>& lines) {
   return false;
 }
 
+// How many of the lines start with the keyword and a TAB.
+size_t CountOf(const std::vector<std::string>& lines, const std::string& keyword) {
+  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.rfind(keyword + '\t', 0) == 0;
+  }));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::WriteInput("ostrelle-phone.dat", data, size);
   // Each input starts without copies kept for an earlier one.
   const std::string kept = PhoneStore::KeptPath(path, 1);
+  const std::string untrimmed = PhoneStore::KeptPath(path, 1, KeptReason::OverBounds);
   std::filesystem::remove(kept);
+  std::filesystem::remove(untrimmed);
   const std::string old(reinterpret_cast<const char*>(data), size);
   bool ended = false;
   const std::vector<std::string> oldLines = LinesOf(old, ended);
@@ -83,13 +94,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(Bytes(path) == old || !NamesANumber(oldLines), "a file read whole is left as it was unless it had no number");
   }
 
-  const PhoneStore first = PhoneStore::Get();
   fuzz::Require(PhoneStore::Save(), "a store that was read can be saved");
+  bool savedEnded = false;
   if (load == StoreLoad::Read) {
-    bool savedEnded = false;
     fuzz::Require(EveryLineIn(oldLines, LinesOf(Bytes(path), savedEnded)),
                   "every line of a file read whole is a line of the file saved");
   }
+
+  // A text received and a call made, as the apps add them: the oldest over the bounds go.
+  PhoneStore& store = PhoneStore::Get();
+  const size_t messages = store.messages.size();
+  const size_t recentCalls = store.recentCalls.size();
+  store.messages.push_back({"5550102", "hi", false, true, false, {5, 10, 0}});
+  PhoneStore::TrimMessages();
+  store.recentCalls.insert(store.recentCalls.begin(), RecentCall{"911", true, {5, 10, 1}});
+  PhoneStore::TrimRecentCalls();
+  fuzz::Require(PhoneStore::Save(), "a store given records can be saved");
+  const bool over = messages > PhoneStore::kMostMessages || recentCalls > PhoneStore::kMostRecentCalls;
+  if (load == StoreLoad::Read && over) {
+    fuzz::Require(Bytes(untrimmed) == old, "a file over the bounds is kept whole before the first record goes");
+  } else {
+    fuzz::Require(!std::filesystem::exists(untrimmed), "a file within the bounds, or set aside, is kept no more");
+  }
+  if (load == StoreLoad::Read && !over) {
+    // The bounds drop the oldest text and call of a file already at them; nothing else goes.
+    std::vector<std::string> stays = oldLines;
+    std::erase_if(stays, [&](const std::string& line) {
+      return (messages == PhoneStore::kMostMessages && line.rfind("message\t", 0) == 0) ||
+             (recentCalls == PhoneStore::kMostRecentCalls && line.rfind("recent\t", 0) == 0);
+    });
+    const std::vector<std::string> saved = LinesOf(Bytes(path), savedEnded);
+    fuzz::Require(EveryLineIn(stays, saved), "every line of a file within the bounds stays but the oldest they drop");
+    fuzz::Require(CountOf(saved, "message") == std::min(messages + 1, PhoneStore::kMostMessages) &&
+                      CountOf(saved, "recent") == std::min(recentCalls + 1, PhoneStore::kMostRecentCalls),
+                  "the bounds drop only the records over them");
+  }
+
+  const PhoneStore first = PhoneStore::Get();
   fuzz::Require(PhoneStore::Load() == StoreLoad::Read, "a saved store reads whole");
   const PhoneStore& second = PhoneStore::Get();
   fuzz::Require(second.contacts.size() == first.contacts.size() && second.messages.size() == first.messages.size() &&

@@ -168,9 +168,17 @@ bool PhoneStoreSeeds() {
     crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     cr += c == '\n' ? '\r' : c;
   }
-  return !whole.empty() && Put("phone-store", "cut-short.dat", whole.substr(0, whole.find("message") + 12)) &&
-         Put("phone-store", "utf-16.dat", utf16) && Put("phone-store", "crlf.dat", crlf) &&
-         Put("phone-store", "cr.dat", cr) && Put("phone-store", "utf-8-mark.dat", "\xEF\xBB\xBF" + whole);
+  if (whole.empty() || !Put("phone-store", "cut-short.dat", whole.substr(0, whole.find("message") + 12)) ||
+      !Put("phone-store", "utf-16.dat", utf16) || !Put("phone-store", "crlf.dat", crlf) ||
+      !Put("phone-store", "cr.dat", cr) || !Put("phone-store", "utf-8-mark.dat", "\xEF\xBB\xBF" + whole)) {
+    return false;
+  }
+  // A file holding one more text and one more recent call than the phone keeps, as another
+  // program or a later version may write it: the store saves what it holds.
+  store.messages.resize(PhoneStore::kMostMessages + 1, {"5550101", "a text", false, true, true, {3, 9, 30}});
+  store.recentCalls.resize(PhoneStore::kMostRecentCalls + 1, {"5550101", true, {3, 9, 31}});
+  store.path = Folder("phone-store") + "over-the-bounds.dat";
+  return PhoneStore::Save();
 }
 
 bool AssetBundleSeeds() {

@@ -62,6 +62,22 @@ bool MoveReplace(const std::string& from, const std::string& to);
 // LastError.
 enum class MoveResult { Moved, TargetExists, Failed };
 MoveResult MoveNoReplace(const std::string& from, const std::string& to);
+// What a caller that replaces a file by a move (MoveReplace) must know first, since the move
+// replaces the name it is given and nothing behind it. path: the file the name stands for in
+// the end: a symbolic link, or a chain of them, is followed to the file it names, a relative
+// target read against its link's folder (GetFinalPathNameByHandleA; realpath natively); the
+// name itself when it is no link. names: how many names (hard links) that file has
+// (nNumberOfLinks; st_nlink): a move gives the new contents to one name, the others keep the
+// old. A folder is found, with one name: whoever opens it learns it is no file.
+struct NamedFile {
+  std::string path;
+  uint32_t names = 1;
+};
+// NotFound when there is nothing at path, or its folder is missing; BrokenLink when path is a
+// symbolic link whose file is not there; Failed for anything else (a loop of links, no
+// access), with LastError.
+enum class NameResult { Found, NotFound, BrokenLink, Failed };
+NameResult FileBehindName(const std::string& path, NamedFile& out);
 bool RemoveFile(const std::string& path);  // DeleteFileA
 bool FileExists(const std::string& path);
 // GetLastError (errno natively): why this thread's last file call failed, for the log.

@@ -84,6 +84,57 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
   return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? MoveResult::TargetExists : MoveResult::Failed;
 }
 
+NameResult FileBehindName(const std::string& path, NamedFile& out) {
+  // No access asked: only the name is opened, which no other program's sharing refuses. Backup
+  // semantics let a folder open too, as a folder in the file's place is not this call's to judge.
+  HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return NameResult::Failed;
+    // The open followed a link to nothing; the name's own attributes are the link's.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    SetLastError(error);
+    const bool link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return link ? NameResult::BrokenLink : NameResult::NotFound;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = GetFileInformationByHandle(handle, &information) != FALSE;
+  const DWORD informationError = GetLastError();
+  char final[MAX_PATH + 8] = {};
+  const DWORD length = GetFinalPathNameByHandleA(handle, final, sizeof final, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  const DWORD finalError = GetLastError();
+  CloseHandle(handle);
+  if (!known) {
+    SetLastError(informationError);
+    return NameResult::Failed;
+  }
+  out.names = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : information.nNumberOfLinks;
+  out.path = path;
+  if (length > 0 && length < sizeof final) {
+    // "\\?\C:\..." or "\\?\UNC\server\share\...": the plain forms the "A" calls take.
+    std::string name(final, length);
+    if (name.rfind("\\\\?\\UNC\\", 0) == 0) {
+      name.replace(0, 8, "\\\\");
+    } else if (name.rfind("\\\\?\\", 0) == 0) {
+      name.erase(0, 4);
+    }
+    // The caller's own spelling where it names the same place (another case, a short 8.3
+    // name or a folder of the path that is a junction may spell it otherwise).
+    char full[MAX_PATH + 1] = {};
+    const DWORD fullLength = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    const bool same = fullLength > 0 && fullLength < sizeof full && lstrcmpiA(full, name.c_str()) == 0;
+    if (!same) out.path = name;
+    return NameResult::Found;
+  }
+  // Some network redirectors cannot name the file: a name that is no link is the file all the
+  // same; a link that cannot be followed is not to be replaced.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return NameResult::Found;
+  SetLastError(length == 0 ? finalError : ERROR_FILENAME_EXCED_RANGE);
+  return NameResult::Failed;
+}
+
 bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
 
 uint32_t LastError() { return GetLastError(); }

@@ -185,6 +185,27 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
   return MoveResult::Moved;
 }
 
+// Nothing the simulated process holds stands in the way: on Windows the name is opened for
+// no access at all, which no other program's sharing refuses.
+NameResult FileBehindName(const std::string& path, NamedFile& out) {
+  const std::string native = NativePath(path);
+  struct stat info {};
+  if (lstat(native.c_str(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? NameResult::NotFound : NameResult::Failed;
+  }
+  out.path = path;
+  if (S_ISLNK(info.st_mode)) {
+    // realpath reads each link's target against the folder of that link, as Windows does.
+    char* resolved = realpath(native.c_str(), nullptr);
+    if (!resolved) return errno == ENOENT || errno == ENOTDIR ? NameResult::BrokenLink : NameResult::Failed;
+    out.path = resolved;
+    std::free(resolved);
+    if (stat(out.path.c_str(), &info) != 0) return NameResult::Failed;
+  }
+  out.names = S_ISDIR(info.st_mode) ? 1 : static_cast<uint32_t>(info.st_nlink);
+  return NameResult::Found;
+}
+
 bool RemoveFile(const std::string& path) {
   const std::string native = NativePath(path);
   if (IsHeld(native)) {

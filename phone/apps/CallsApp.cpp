@@ -140,8 +140,10 @@ void StartCall(const std::string& number) {
   g_calls.callMute = g_calls.callKeypad = p.speakerOn = g_calls.callHold = false;
   p.inCall = true;
 
+  // Over 40 the oldest goes; the store keeps a loaded file that held more before it drops any.
+  static_assert(kMaxRecentCalls == PhoneStore::kMostRecentCalls, "the store trims to the app's bound");
   store.recentCalls.insert(store.recentCalls.begin(), RecentCall{dialled, true, GameClock::Now()});
-  if (store.recentCalls.size() > kMaxRecentCalls) store.recentCalls.resize(kMaxRecentCalls);
+  PhoneStore::TrimRecentCalls();
   PhoneStore::Save();  // a save that fails says so itself; the call goes on
 
   Log::Print("phone: calling %s", dialled.c_str());

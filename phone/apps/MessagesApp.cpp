@@ -30,11 +30,11 @@ constexpr uint64_t kHotlineWaitMs = 60000;
 constexpr uint64_t kReceivedBuzzMs = 300;
 constexpr uint64_t kSentBuzzMs = 200;
 
-// Over 128 the oldest goes.
+// Over 128 the oldest goes; the store keeps a loaded file that held more before it drops any.
+static_assert(kMaxMessages == PhoneStore::kMostMessages, "the store trims to the app's bound");
 void Append(TextMessage message) {
-  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
-  messages.push_back(std::move(message));
-  if (messages.size() > kMaxMessages) messages.erase(messages.begin(), messages.end() - kMaxMessages);
+  PhoneStore::Get().messages.push_back(std::move(message));
+  PhoneStore::TrimMessages();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The phone's data file as Windows treats it: replaced whole over an existing file, and
-// never lost while another program (a backup or antivirus tool) holds it open.
+// The phone's data file as Windows treats it: replaced whole over an existing file, never
+// lost while another program (a backup or antivirus tool) holds it open, and its links
+// (a symbolic link stays one, another name keeps the old contents) as the system tells them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -135,6 +137,87 @@ TEST(PhoneStoreOnWindows, AFileNotReadWholeIsMovedAsideNeverOverACopy) {
     EXPECT_EQ(Slurp(file.path), damaged);
     EXPECT_FALSE(Exists(PhoneStore::KeptPath(file.path, 1)));
   }
+}
+
+// A symbolic link to a relative target, made where the system makes them (Windows with its
+// developer mode on). Wine's call answers yes and makes none; there the link is Unix's own,
+// made by its ln, which wine runs as it runs any Unix program, and which wine's calls follow
+// as Windows follows its own. False where no link can be made.
+bool MakeSymbolicLink(const std::string& link, const std::string& target) {
+  constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  if (CreateSymbolicLinkA(link.c_str(), target.c_str(), kUnprivileged) && Exists(link)) return true;
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(found));
+  if (!unixName) return false;
+  std::wstring wide(link.begin(), link.end());
+  char* unixLink = unixName(wide.c_str());
+  if (!unixLink) return false;
+  std::string unixTarget = target;
+  std::replace(unixTarget.begin(), unixTarget.end(), '\\', '/');
+  std::string command = "ln -s \"" + unixTarget + "\" \"" + unixLink + "\"";
+  HeapFree(GetProcessHeap(), 0, unixLink);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // Wine hands back no handle to wait on for a Unix program: the link shows when it is made.
+  for (int tries = 0; tries < 1000 && !Exists(link); ++tries) Sleep(10);
+  return Exists(link);
+}
+
+// A data file that is a symbolic link stays one: the save replaces the file it names, which
+// the move onto the link itself would not (the file it named would keep the old contents).
+TEST(PhoneStoreOnWindows, ADataFileThatIsALinkStaysOne) {
+  const DataFile file("phonestore-link", "");
+  DeleteFileA(file.path.c_str());
+  const std::string synced = file.folder + "\\synced";
+  const std::string named = synced + "\\phone.dat";
+  CreateDirectoryA(synced.c_str(), nullptr);
+  Put(named, "number\t165151\nvolume\t2\n");
+  if (!MakeSymbolicLink(file.path, "synced\\phone.dat")) GTEST_SKIP() << "this system makes no symbolic links";
+
+  Platform::NamedFile behind;
+  ASSERT_EQ(Platform::FileBehindName(file.path, behind), Platform::NameResult::Found);
+  EXPECT_EQ(Slurp(behind.path), Slurp(named)) << behind.path;
+  EXPECT_NE(behind.path, file.path);
+  ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+  EXPECT_EQ(PhoneStore::Get().volume, 2);
+  PhoneStore::Get().volume = 9;
+  ASSERT_TRUE(PhoneStore::Save());
+  EXPECT_NE(Slurp(named).find("volume\t9\n"), std::string::npos) << "the file the link names is saved";
+  EXPECT_EQ(Slurp(file.path), Slurp(named)) << "and the link still names it";
+  EXPECT_FALSE(Exists(named + ".new"));
+  DeleteFileA(named.c_str());
+  RemoveDirectoryA(synced.c_str());
+}
+
+// nNumberOfLinks: a data file with another name (a hard link) is saved under its own name
+// only; the other keeps what it held.
+TEST(PhoneStoreOnWindows, AnotherNameOfTheDataFileKeepsItsContents) {
+  const std::string old = "number\t165252\nvolume\t2\n";
+  const DataFile file("phonestore-hard-link", old);
+  const std::string other = file.folder + "\\backup.dat";
+  DeleteFileA(other.c_str());
+  ASSERT_TRUE(CreateHardLinkA(other.c_str(), file.path.c_str(), nullptr));
+  Platform::NamedFile behind;
+  ASSERT_EQ(Platform::FileBehindName(file.path, behind), Platform::NameResult::Found);
+  EXPECT_EQ(behind.path, file.path) << "no link: the caller's own spelling";
+  EXPECT_EQ(behind.names, 2u);
+
+  ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+  PhoneStore::Get().volume = 9;
+  ASSERT_TRUE(PhoneStore::Save());
+  EXPECT_EQ(Slurp(other), old);
+  EXPECT_NE(Slurp(file.path).find("volume\t9\n"), std::string::npos);
+  ASSERT_EQ(Platform::FileBehindName(file.path, behind), Platform::NameResult::Found);
+  EXPECT_EQ(behind.names, 1u);
+  EXPECT_EQ(Platform::FileBehindName(file.folder + "\\no-such-file.dat", behind), Platform::NameResult::NotFound);
+  DeleteFileA(other.c_str());
 }
 
 TEST(PhoneStoreOnWindows, OnlyAMissingFileOrFolderIsAFreshPhone) {

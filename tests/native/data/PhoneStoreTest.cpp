@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -328,7 +329,9 @@ TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
     EXPECT_EQ(store.recentCalls[1].number, "911");
     EXPECT_EQ(store.recentCalls[1].stamp.minute, 7);
 
-    EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: " + world.path + " was read in part (13 lines not read) - kept as " +
+    EXPECT_EQ(world.Messages(), std::vector<std::string>{"phone: " + world.path +
+                                                         " was read in part (7 lines not read, 6 read but written "
+                                                         "otherwise) - kept as " +
                                                          PhoneStore::KeptPath(world.path, 1) +
                                                          "; the phone goes on with 3 contacts, 1 messages, 2 recent calls"});
     // What was read is the new file, read whole at the next start.
@@ -576,12 +579,13 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
   }
 }
 
-// The log line of a file set aside with one line not read, the phone going on with that
-// many contacts.
-template <int Contacts>
-std::string StoreOneLineNotRead(const std::string& path, const std::string& kept) {
-  return "phone: " + path + " was read in part (1 line not read) - kept as " + kept + "; the phone goes on with " +
-         std::to_string(Contacts) + " contacts, 0 messages, 0 recent calls";
+// The log line of a file set aside with lines not read and lines read but written otherwise,
+// the phone going on with that many contacts.
+template <int NotRead, int Otherwise, int Contacts>
+std::string StoreReadInPart(const std::string& path, const std::string& kept) {
+  return "phone: " + path + " was read in part (" + std::to_string(NotRead) + (NotRead == 1 ? " line" : " lines") +
+         " not read, " + std::to_string(Otherwise) + " read but written otherwise) - kept as " + kept +
+         "; the phone goes on with " + std::to_string(Contacts) + " contacts, 0 messages, 0 recent calls";
 }
 
 // A data file holding a line the phone would not write back as it stands (one it does not
@@ -617,39 +621,42 @@ TEST(PhoneStoreKeepsTheFile, AFileNotReadWholeIsSetAsideBeforeANewOneIsWritten) 
        "", 0},
       {"cut short before its number line ends", "numb", StoreLoad::SetAside, true, nothing, "", 0},
       {"a valid file with one bad line", "number\t162000\ncontact\tSweet\t5550101\t\nmessage\t5550101\t1\n",
-       StoreLoad::SetAside, true,
-       [](const std::string& path, const std::string& kept) {
-         return "phone: " + path + " was read in part (1 line not read) - kept as " + kept +
-                "; the phone goes on with 1 contacts, 0 messages, 0 recent calls";
-       },
-       "162000", 1},
+       StoreLoad::SetAside, true, StoreReadInPart<1, 0, 1>, "162000", 1},
+      {"an unknown line", "number\t162000\nalarm\t7\t30\n", StoreLoad::SetAside, true, StoreReadInPart<1, 0, 0>,
+       "162000", 0},
       {"lines without the number line", "contact\tSweet\t5550101\t\ncontact\tRyder\t5550103\t\n", StoreLoad::Read, false,
        [](const std::string&, const std::string&) {
          return std::string("phone: loaded 2 contacts, 0 messages, 0 recent calls");
        },
        "", 2},
       {"a line with more fields than the phone reads (a later version's)",
-       "number\t162000\ncontact\tSweet\t5550101\t\tfavourite\n", StoreLoad::SetAside, true, StoreOneLineNotRead<1>,
+       "number\t162000\ncontact\tSweet\t5550101\t\tfavourite\n", StoreLoad::SetAside, true, StoreReadInPart<0, 1, 1>,
        "162000", 1},
       {"a store key given twice", "number\t162000\nstore\tnote.0\tfirst\nstore\tnote.0\tsecond\n", StoreLoad::SetAside,
-       true, StoreOneLineNotRead<0>, "162000", 0},
-      {"a number given twice", "number\t162000\nnumber\t162001\n", StoreLoad::SetAside, true, StoreOneLineNotRead<0>,
+       true, StoreReadInPart<0, 1, 0>, "162000", 0},
+      {"a number given twice", "number\t162000\nnumber\t162001\n", StoreLoad::SetAside, true, StoreReadInPart<0, 1, 0>,
        "162001", 0},
       {"a line given twice", "number\t162000\nvolume\t4\nvolume\t4\n", StoreLoad::SetAside, true,
-       StoreOneLineNotRead<0>, "162000", 0},
+       StoreReadInPart<0, 1, 0>, "162000", 0},
       {"a value that does not parse", "number\t162000\nvolume\tloud\n", StoreLoad::SetAside, true,
-       StoreOneLineNotRead<0>, "162000", 0},
+       StoreReadInPart<0, 1, 0>, "162000", 0},
       {"an escape the phone writes otherwise", "number\t162000\ncontact\tSweet\t555\\0101\t\n", StoreLoad::SetAside,
-       true, StoreOneLineNotRead<1>, "162000", 1},
+       true, StoreReadInPart<0, 1, 1>, "162000", 1},
       {"an empty number, which is none", "number\t\ncontact\tSweet\t5550101\t\n", StoreLoad::Read, false,
        [](const std::string&, const std::string&) {
          return std::string("phone: loaded 1 contacts, 0 messages, 0 recent calls");
        },
        "", 1},
       {"a field cut at the end of the file", "number\t162000\ncontact\tSweet\t5550101\t\nstore\tnote.0\tthe quick bro",
-       StoreLoad::SetAside, true, StoreOneLineNotRead<1>, "162000", 1},
+       StoreLoad::SetAside, true, StoreReadInPart<0, 1, 1>, "162000", 1},
       {"a line end cut in half at the end of the file", "number\t162000\ncontact\tSweet\t5550101\t\r",
-       StoreLoad::SetAside, true, StoreOneLineNotRead<1>, "162000", 1},
+       StoreLoad::SetAside, true, StoreReadInPart<0, 1, 1>, "162000", 1},
+      {"four lines not read, four read but written otherwise",
+       "number\t162000\nalarm\t7\nmessage\t5550101\t1\nrecent\t911\ncontact\tSweet\nvolume\tloud\nwallpaper\t99\n"
+       "store\tnote.0\tfirst\textra\nsilent\t1\nsilent\t1\n",
+       StoreLoad::SetAside, true, StoreReadInPart<4, 4, 0>, "162000", 0},
+      {"a line cut too short to be read", "number\t162000\nstore\tnote.0", StoreLoad::SetAside, true,
+       StoreReadInPart<1, 0, 0>, "162000", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -780,6 +787,218 @@ TEST(PhoneStoreKeepsTheFile, AFailedReplaceKeepsTheOldFile) {
     // Once the other program lets go, the next change is saved.
     EXPECT_TRUE(PhoneStore::Save());
     EXPECT_NE(ReadFile(world.path).find("volume\t1\n"), std::string::npos);
+  });
+}
+
+// A data file as another program may write it, holding that many messages and recent calls:
+// lines ending in CR LF, the recent calls before the messages. The phone reads it whole
+// and writes it otherwise, so a copy of it is known by its bytes.
+std::string FileHolding(int messages, int recentCalls) {
+  std::string file = "number\t161616\r\n";
+  for (int i = 0; i < recentCalls; ++i) file += "recent\t555" + std::to_string(1000 + i) + "\t1\t3\t12\t0\r\n";
+  for (int i = 0; i < messages; ++i) file += "message\t5550101\t0\t1\t1\t2\t9\t30\ttext " + std::to_string(i) + "\r\n";
+  return file;
+}
+
+// What the apps do on a text received and a call made: the record added, the oldest over
+// the bound dropped.
+void AddText() {
+  PhoneStore::Get().messages.push_back({"5550102", "new", false, true, false, {5, 10, 0}});
+  PhoneStore::TrimMessages();
+}
+void AddCall() {
+  std::vector<RecentCall>& calls = PhoneStore::Get().recentCalls;
+  calls.insert(calls.begin(), RecentCall{"911", true, {5, 10, 1}});
+  PhoneStore::TrimRecentCalls();
+}
+
+// The bounds stay, but a file holding more than they let the phone keep (another program's,
+// a later version's, one edited by hand) loses nothing: its bytes are kept before the first
+// save that drops a record of it, whatever was saved before, and once.
+TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsIsKeptWholeBeforeTheFirstRecordGoes) {
+  struct Case {
+    const char* name;
+    int messages, recentCalls;  // in the file
+    const char* adds;           // t a text received, c a call made, each saved
+    bool kept;
+  };
+  const Case cases[] = {
+      {"more texts than it keeps, a text received", 130, 3, "t", true},
+      {"more recent calls than it keeps, a call made", 2, 42, "c", true},
+      {"both, a call and then texts: one copy holds them all", 130, 42, "ctt", true},
+      {"more texts, a call made: nothing of it goes yet", 130, 3, "c", false},
+      {"at the bounds: the oldest go as they always did", 128, 40, "tc", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_IN_FRESH_PROCESS([&] {
+      StoreWorld world;
+      const std::string old = FileHolding(c.messages, c.recentCalls);
+      WriteFile(world.path, old);
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      ASSERT_EQ(PhoneStore::Get().messages.size(), static_cast<size_t>(c.messages)) << "read whole";
+      // A save that drops nothing writes the file the phone's way and keeps nothing.
+      PhoneStore::Get().volume = 2;
+      ASSERT_TRUE(PhoneStore::Save());
+      const std::string kept = PhoneStore::KeptPath(world.path, 1, KeptReason::OverBounds);
+      EXPECT_FALSE(fs::exists(kept));
+
+      for (const char* add = c.adds; *add; ++add) {
+        *add == 't' ? AddText() : AddCall();
+        ASSERT_TRUE(PhoneStore::Save());
+      }
+      if (c.kept) {
+        EXPECT_EQ(ReadFile(kept), old) << "the file as it was loaded, every line of it";
+        EXPECT_EQ(world.Messages().back(), "phone: " + world.path + " held " + std::to_string(c.messages) +
+                                               " messages and " + std::to_string(c.recentCalls) +
+                                               " recent calls, more than the phone keeps (128 messages, 40 recent "
+                                               "calls) - kept whole as " + kept + " before the oldest go");
+      } else {
+        EXPECT_FALSE(fs::exists(kept));
+        EXPECT_EQ(world.Messages().size(), 1u) << "only the load's line";
+      }
+      EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 2, KeptReason::OverBounds)));
+      EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 1)));
+      EXPECT_FALSE(fs::exists(world.path + ".kept"));
+
+      // The new file holds every record the bounds let the phone keep, the newest ones; a
+      // next start holds on to a file still over them.
+      const auto added = [&](char kind, int had, size_t bound) {
+        const auto count = static_cast<size_t>(std::count(c.adds, c.adds + std::strlen(c.adds), kind));
+        return count == 0 ? static_cast<size_t>(had) : std::min(had + count, bound);
+      };
+      const size_t messages = added('t', c.messages, PhoneStore::kMostMessages);
+      const size_t recentCalls = added('c', c.recentCalls, PhoneStore::kMostRecentCalls);
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      const PhoneStore& store = PhoneStore::Get();
+      EXPECT_EQ(store.messages.size(), messages);
+      EXPECT_EQ(store.recentCalls.size(), recentCalls);
+      EXPECT_EQ(store.messages.back().text, std::strchr(c.adds, 't') ? "new" : "text " + std::to_string(c.messages - 1));
+      EXPECT_EQ(store.untrimmed.bytes.empty(),
+                messages <= PhoneStore::kMostMessages && recentCalls <= PhoneStore::kMostRecentCalls);
+    });
+  }
+}
+
+// A file over the bounds that cannot be kept is never trimmed on the disk: nothing more is
+// saved that session, and the file keeps every record.
+TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsThatCannotBeKeptIsNeverTrimmed) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    StoreWorld world;
+    const std::string old = FileHolding(130, 0);
+    WriteFile(world.path, old);
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    world.game.Process().FillDiskWhileWriting(world.path + ".kept", 20);
+    AddText();
+    EXPECT_TRUE(PhoneStore::Get().savingHeld);
+    EXPECT_EQ(PhoneStore::Get().messages.size(), 128u) << "the session goes on within the bounds";
+    EXPECT_FALSE(PhoneStore::Save());
+    EXPECT_EQ(ReadFile(world.path), old);
+    EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 1, KeptReason::OverBounds)));
+    EXPECT_FALSE(fs::exists(world.path + ".kept"));
+    EXPECT_EQ(world.Messages().back(), "phone: cannot keep " + world.path + " whole " + ErrorText(ENOSPC) +
+                                           " before the oldest of its 130 messages and 0 recent calls go - the phone "
+                                           "saves nothing more this session; the file is kept");
+  });
+}
+
+// A data file that is a symbolic link (the player keeps it in a synced folder, say) stays
+// one: the save replaces the file it names, whole, through a copy beside that file.
+TEST(PhoneStoreKeepsTheFile, ADataFileThatIsALinkStaysOne) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const TempDir&)> target;  // what the data file's link names
+    bool chain;                                         // through a second link
+  };
+  const Case cases[] = {
+      {"a relative target, read from the link's folder", [](const TempDir&) { return "../synced/phone.dat"; }, false},
+      {"an absolute target", [](const TempDir& dir) { return dir / "synced/phone.dat"; }, false},
+      {"a link to a link", [](const TempDir&) { return "../synced/phone.dat"; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_IN_FRESH_PROCESS([&] {
+      StoreWorld world;
+      fs::create_directories(world.dir / "game");
+      fs::create_directories(world.dir / "synced");
+      const std::string path = world.dir / "game/ostrelle-phone.dat";
+      const std::string file = world.dir / "synced/phone.dat";
+      const std::string old = "number\t161717\nvolume\t4\n";
+      WriteFile(file, old);
+      const std::string target = c.target(world.dir);
+      if (c.chain) {
+        fs::create_symlink(target, world.dir / "game/middle.dat");
+        fs::create_symlink("middle.dat", path);
+      } else {
+        fs::create_symlink(target, path);
+      }
+      PhoneStore::SetPath(path);
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      PhoneStore::Get().volume = 9;
+      ASSERT_TRUE(PhoneStore::Save());
+
+      EXPECT_TRUE(fs::is_symlink(path));
+      EXPECT_EQ(fs::read_symlink(path), c.chain ? "middle.dat" : target);
+      EXPECT_NE(ReadFile(file).find("volume\t9\n"), std::string::npos) << "the file it names is saved";
+      EXPECT_FALSE(fs::exists(file + ".new"));
+      EXPECT_FALSE(fs::exists(path + ".new"));
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      EXPECT_EQ(PhoneStore::Get().volume, 9);
+    });
+  }
+}
+
+// Kept copies of a linked data file lie beside the file it names, and the link names the new
+// file; a link to a file that is not there (on a drive not attached now) is left as it is.
+TEST(PhoneStoreKeepsTheFile, ALinkedFileIsKeptBesideItsFileAndABrokenLinkIsLeftAsItIs) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    StoreWorld world;
+    fs::create_directories(world.dir / "synced");
+    const std::string path = world.path;
+    const std::string file = world.dir / "synced/phone.dat";
+    fs::create_symlink("synced/phone.dat", path);
+
+    const std::string damaged = "number\t161818\nnot a line the phone reads\n";
+    WriteFile(file, damaged);
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::SetAside);
+    EXPECT_EQ(ReadFile(PhoneStore::KeptPath(file, 1)), damaged);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(ReadFile(path).rfind("number\t161818\n", 0), 0u) << "the link names the new file";
+
+    fs::remove(file);
+    EXPECT_EQ(PhoneStore::Load(), StoreLoad::Unreadable);
+    EXPECT_EQ(world.Messages().back(), "phone: " + path +
+                                           " is a link to a file that is not there - the phone starts empty and "
+                                           "saves nothing this session; the link is kept");
+    EXPECT_FALSE(PhoneStore::Save());
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_FALSE(fs::exists(file));
+  });
+}
+
+// A move gives the new file one name: another name of the data file (a hard link) keeps what
+// it held, and the log says so at the save that parts them, once.
+TEST(PhoneStoreKeepsTheFile, AnotherNameOfTheFileKeepsItsContentsAndTheLogSaysSoOnce) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    StoreWorld world;
+    const std::string old = "number\t161919\nvolume\t4\n";
+    WriteFile(world.path, old);
+    const std::string other = world.dir / "backup.dat";
+    fs::create_hard_link(world.path, other);
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    PhoneStore::Get().volume = 9;
+    ASSERT_TRUE(PhoneStore::Save());
+    PhoneStore::Get().volume = 8;
+    ASSERT_TRUE(PhoneStore::Save());
+
+    EXPECT_EQ(ReadFile(other), old);
+    EXPECT_NE(ReadFile(world.path).find("volume\t8\n"), std::string::npos);
+    EXPECT_EQ(world.Messages(), (std::vector<std::string>{
+                                    "phone: loaded 0 contacts, 0 messages, 0 recent calls",
+                                    "phone: " + world.path +
+                                        " had 1 more name (a hard link) - that name keeps what the file held before "
+                                        "this save; the phone saves under this name only",
+                                }));
   });
 }
 

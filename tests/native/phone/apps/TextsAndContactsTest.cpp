@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/PhoneStore.h"
+#include "phone/apps/CallsApp.h"
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/DeliveryOrder.h"
 #include "phone/apps/MessagesApp.h"
@@ -122,6 +123,39 @@ TEST(Texts, TheNewest128AreKept) {
     EXPECT_EQ(messages.front().text, "text 1");
     EXPECT_EQ(messages.back().text, "text 128");
   });
+}
+
+// A data file holding more than the phone keeps is kept whole before a text received or a
+// call made drops the first record of it.
+TEST(Texts, AFileHoldingMoreThanThePhoneKeepsIsKeptBeforeItsOldestGo) {
+  struct Case {
+    const char* name;
+    const char* lines;  // a line of the file, as many times as the bound and one more
+    size_t bound;
+    void (*add)();
+  };
+  const Case cases[] = {
+      {"a text received", "message\t5550101\t0\t1\t1\t2\t9\t30\tsee you\n", PhoneStore::kMostMessages,
+       [] { MessagesApp::ReceiveText("5550102", "hi"); }},
+      {"a call made", "recent\t5550101\t1\t3\t12\t0\n", PhoneStore::kMostRecentCalls,
+       [] {
+         CallsApp::StartCall("5550103");
+         CallsApp::EndCall();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&] {
+      CallGame g;
+      std::string old = "number\t161111\n";
+      for (size_t i = 0; i <= c.bound; ++i) old += c.lines;
+      const std::string path = g.dir / "ostrelle-phone.dat";
+      testsupport::WriteFile(path, old);
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      c.add();
+      EXPECT_EQ(testsupport::ReadFile(PhoneStore::KeptPath(path, 1, KeptReason::OverBounds)), old);
+    });
+  }
 }
 
 TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
