@@ -142,17 +142,19 @@ TEST(PhoneStoreOnWindows, AFileNotReadWholeIsMovedAsideNeverOverACopy) {
 // A symbolic link to a relative target, made where the system makes them (Windows with its
 // developer mode on). Wine's call answers yes and makes none; there the link is Unix's own,
 // made by its ln, which wine runs as it runs any Unix program, and which wine's calls follow
-// as Windows follows its own. False where no link can be made.
-bool MakeSymbolicLink(const std::string& link, const std::string& target) {
+// as Windows follows its own. Skipped where no link can be made; a failure where ln was
+// started and no link came of it.
+enum class Linked { Made, NotHere, Failed };
+Linked MakeSymbolicLink(const std::string& link, const std::string& target) {
   constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-  if (CreateSymbolicLinkA(link.c_str(), target.c_str(), kUnprivileged) && Exists(link)) return true;
+  if (CreateSymbolicLinkA(link.c_str(), target.c_str(), kUnprivileged) && Exists(link)) return Linked::Made;
   using UnixName = char*(CDECL*)(LPCWSTR);
   const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
   const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(found));
-  if (!unixName) return false;
+  if (!unixName) return Linked::NotHere;
   std::wstring wide(link.begin(), link.end());
   char* unixLink = unixName(wide.c_str());
-  if (!unixLink) return false;
+  if (!unixLink) return Linked::NotHere;
   std::string unixTarget = target;
   std::replace(unixTarget.begin(), unixTarget.end(), '\\', '/');
   std::string command = "ln -s \"" + unixTarget + "\" \"" + unixLink + "\"";
@@ -161,13 +163,14 @@ bool MakeSymbolicLink(const std::string& link, const std::string& target) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return false;
+    return Linked::NotHere;
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   // Wine hands back no handle to wait on for a Unix program: the link shows when it is made.
-  for (int tries = 0; tries < 1000 && !Exists(link); ++tries) Sleep(10);
-  return Exists(link);
+  // The bound only ends a wait for a link that never comes; a loaded machine may take long.
+  for (int tries = 0; tries < 12000 && !Exists(link); ++tries) Sleep(10);
+  return Exists(link) ? Linked::Made : Linked::Failed;
 }
 
 // A data file that is a symbolic link stays one: the save replaces the file it names, which
@@ -179,7 +182,9 @@ TEST(PhoneStoreOnWindows, ADataFileThatIsALinkStaysOne) {
   const std::string named = synced + "\\phone.dat";
   CreateDirectoryA(synced.c_str(), nullptr);
   Put(named, "number\t165151\nvolume\t2\n");
-  if (!MakeSymbolicLink(file.path, "synced\\phone.dat")) GTEST_SKIP() << "this system makes no symbolic links";
+  const Linked linked = MakeSymbolicLink(file.path, "synced\\phone.dat");
+  if (linked == Linked::NotHere) GTEST_SKIP() << "this system makes no symbolic links";
+  ASSERT_EQ(linked, Linked::Made) << "ln was started and made no link";
 
   Platform::NamedFile behind;
   ASSERT_EQ(Platform::FileBehindName(file.path, behind), Platform::NameResult::Found);
