@@ -289,6 +289,7 @@ bool NameBefore(const Contact& a, const Contact& b) { return Text::CompareNoCase
 
 // Outside the record, which a reset and a load replace whole: the count only ever grows.
 uint64_t g_contactChanges = 0;
+uint64_t g_messageChanges = 0;
 
 }  // namespace
 
@@ -304,6 +305,7 @@ void PhoneStore::SetPath(const std::string& path) { Get().path = path; }
 void PhoneStore::Reset() {
   Get() = PhoneStore();
   ++g_contactChanges;
+  ++g_messageChanges;
 }
 
 std::string PhoneStore::DataFilePath(const std::string& gameFolder) {
@@ -320,6 +322,7 @@ StoreLoad PhoneStore::Load() {
   const std::string path = store.path;
   store = PhoneStore{};
   store.path = path;
+  ++g_messageChanges;
 
   // Only a file that is not there makes a fresh phone. Any other failure (a backup tool
   // holding the file, no access) leaves the player's data where it is: this session runs
@@ -368,6 +371,7 @@ std::string PhoneStore::KeptPath(const std::string& path, uint32_t copy) {
 
 bool PhoneStore::Save() {
   ++g_contactChanges;  // callers change the record in place, then save it
+  ++g_messageChanges;
   const PhoneStore& store = Get();
   if (store.path.empty() || store.savingHeld) return false;
 
@@ -421,6 +425,8 @@ void PhoneStore::SortContacts() {
 }
 
 uint64_t PhoneStore::ContactChanges() { return g_contactChanges; }
+
+uint64_t PhoneStore::MessageChanges() { return g_messageChanges; }
 
 std::string FormatPhoneNumber(const std::string& number) { return number; }
 
