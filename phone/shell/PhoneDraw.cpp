@@ -177,21 +177,16 @@ size_t LineBound(float width, float narrowest) {
   return count >= static_cast<double>(kMostCharacters) ? kMostCharacters : static_cast<size_t>(count);
 }
 
-// The width the kit gives the game to lay a line of ours in (it never wraps one); 0 before
-// the game knows its screen's size.
-float NoWrapWidth() { return kNoWrapScreens * Host::ScreenSize().width; }
-
 // The bound for a text laid in width with the style, the style applied: no wider than the
-// game's line either.
-size_t BoundFor(float width, const TextStyle& style) {
-  const float line = NoWrapWidth();
+// game's line (line, as ApplyStyle gave it; 0 before the game knows its screen's size)
+// either.
+size_t BoundFor(float width, float line, const TextStyle& style) {
   if (line > 0.0f && !(width <= line)) width = line;
   return LineBound(width, NarrowestWidth(style));
 }
 
 // The bound for a text printed or measured without a width: the game's line.
-size_t LineBoundFor(const TextStyle& style) {
-  const float line = NoWrapWidth();
+size_t LineBoundFor(float line, const TextStyle& style) {
   return line > 0.0f ? LineBound(line, NarrowestWidth(style)) : kMostCharacters;
 }
 
@@ -271,11 +266,14 @@ size_t ClipDepth() { return ClipStack().size(); }
 
 // [SECTION] Text
 
-void ApplyFontStyle(const TextStyle& style) {
+namespace {
+
+// ApplyFontStyle; the width of the line it gives the game to lay a text in.
+float ApplyStyle(const TextStyle& style) {
   const float scale = style.size / kFontLineHeight;
   const float noWrap = kNoWrapScreens * Host::ScreenSize().width;
   if (g_batch.depth > 0) {
-    if (g_batch.applied && g_batch.noWrap == noWrap && SameStyle(g_batch.style, style)) return;
+    if (g_batch.applied && g_batch.noWrap == noWrap && SameStyle(g_batch.style, style)) return noWrap;
     // Every setter, whichever fields differ: the game's setters are only known to leave the
     // font as the style says when all of them run in this order.
     g_batch.applied = true;
@@ -295,7 +293,12 @@ void ApplyFontStyle(const TextStyle& style) {
   Host::FontSetWrapx(noWrap);
   Host::FontSetCentreSize(noWrap);
   Host::FontSetRightWrap(0.0f);
+  return noWrap;
 }
+
+}  // namespace
+
+void ApplyFontStyle(const TextStyle& style) { ApplyStyle(style); }
 
 void BeginFontBatch() {
   if (g_batch.depth++ == 0) g_batch.applied = false;
@@ -307,8 +310,7 @@ void EndFontBatch() {
 
 void PrintText(float x, float y, std::string_view text, const TextStyle& style) {
   if (text.empty()) return;
-  ApplyFontStyle(style);
-  const size_t most = LineBoundFor(style);
+  const size_t most = LineBoundFor(ApplyStyle(style), style);
   // Past the game's line the part near the anchor is kept: a line's start where it starts
   // at x, its end where it ends there, its middle where it is centred on x.
   if (style.align == 2) {
@@ -324,9 +326,9 @@ void PrintText(float x, float y, std::string_view text, const TextStyle& style) 
 
 float TextWidth(std::string_view text, const TextStyle& style) {
   if (text.empty()) return 0.0f;
-  ApplyFontStyle(style);
+  const float line = ApplyStyle(style);
   std::string& safe = SafeBuffer();
-  MakeSafe(text, safe, LineBoundFor(style));
+  MakeSafe(text, safe, LineBoundFor(line, style));
   return MeasureSafe(safe);
 }
 
@@ -347,8 +349,7 @@ void Ellipsize(std::string_view text, float width, const TextStyle& style, std::
     out.append("...");
     return;
   }
-  ApplyFontStyle(style);
-  const size_t most = BoundFor(width, style);
+  const size_t most = BoundFor(width, ApplyStyle(style), style);
   MakeSafe(text, safe, most);
   // Within the bound the whole text is here, and it is measured as it is.
   if (safe.size() < most && MeasureSafe(safe) <= width) {
@@ -391,8 +392,7 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
   // them back as it grows again.
   static std::string line, candidate, safe, probe;
   static std::vector<std::string> spare;
-  ApplyFontStyle(style);
-  const size_t most = BoundFor(width, style);
+  const size_t most = BoundFor(width, ApplyStyle(style), style);
   line.clear();
   size_t count = 0;
   const auto emit = [&](std::string_view done) {
