@@ -443,8 +443,9 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
         else failing = middle;
       }
       // Dropping bytes one by one from the word's end would stop at the longest start with
-      // that many characters, short of the whole word and no shorter than two bytes.
-      size_t length = fitting == 0 ? 0 : std::min(PrefixHolding(word, fitting - 1), word.size() - 1);
+      // that many characters (never the whole word, which does not fit), or at two bytes;
+      // then one byte is taken, fitting or not.
+      size_t length = fitting == 0 ? 0 : PrefixHolding(word, fitting - 1);
       if (length < 2) length = 1;
       emit(word.substr(0, length));
       word.remove_prefix(length);
