@@ -333,7 +333,9 @@ const sim::DrawItem* TextItem(const sim::DisplayList& list, bool (*match)(std::s
 constexpr const char* kNoteTitle = "Ledger for the week";
 constexpr uint32_t kInk = 0xFF2A2A2A;  // the editor's ink
 
-// Paragraphs of 200 to 440 characters of plain words under a title line, to 20,000.
+// Paragraphs of 400 to 500 characters of plain words under a title line, to 20,000: the
+// page shows the title, one whole paragraph and the start of the next, which runs on past
+// the glass's bottom.
 std::string LongNote20000() {
   const char* const words[] = {"paint",  "the",   "lowrider", "before", "Sweet", "sees",  "it,",  "then",
                                "pick",   "up",    "Ryder",    "from",   "the",   "barber", "and", "drive"};
@@ -341,7 +343,7 @@ std::string LongNote20000() {
   size_t word = 0;
   while (note.size() < 20000) {
     note += '\n';
-    const size_t length = 200 + note.size() * 7 % 241;
+    const size_t length = 400 + note.size() * 7 % 101;
     const size_t start = note.size();
     while (note.size() - start < length) {
       note += words[word++ % std::size(words)];
