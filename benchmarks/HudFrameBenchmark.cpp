@@ -12,6 +12,11 @@
 //   HudFrame/conversation     a thread of 128 texts,
 //   HudFrame/calendar         a month with three events every day,
 //   HudFrame/note             the editor on a note of 2,000 characters,
+//   HudFrame/note/20000       the editor on a stored note of 20,000 characters in paragraphs
+//                             of a few hundred (a data file caps no note),
+//   HudFrame/notes/line2000   the Notes list, its first note one line of 2,000 characters,
+//   HudFrame/messages/5000    the Text list of 5,000 texts from 200 numbers, read from the
+//                             data file (nothing caps them there),
 //   HudFrame/photo            the viewer on a photo of the gallery,
 //   HudFrame/browser          the browser on the tallest page of the shipped pack, loaded,
 //   HudFrame/maps             Maps with the live map of the town around CJ standing still
@@ -302,6 +307,156 @@ const bool kRegistered = [] {
   Register("HudFrame/maps", {ScreenId::Maps, LiveMap, MapShown, 150});
   Register("HudFrame/maps/walking",
            {ScreenId::Maps, WalkingMap, MapShown, 150, Step, MapFollowedCj, StopWalking});
+  return true;
+}();
+
+// [SECTION] Long texts
+// A data file is the player's, and another program may write it: nothing caps a note's
+// length or the texts it holds. Each frame must cost what the screen shows.
+
+// What the frame drew: its display list, read once per check.
+const sim::DrawItem* TextItem(const sim::DisplayList& list, bool (*match)(std::string_view)) {
+  for (const sim::DrawItem& item : list.items) {
+    if (item.op == sim::DrawOp::Text && match(list.Text(item))) return &item;
+  }
+  return nullptr;
+}
+
+constexpr const char* kNoteTitle = "Ledger for the week";
+constexpr uint32_t kInk = 0xFF2A2A2A;  // the editor's ink
+
+// Paragraphs of 400 to 500 characters of plain words under a title line, to 20,000: the
+// page shows the title, one whole paragraph and the start of the next, which runs on past
+// the glass's bottom.
+std::string LongNote20000() {
+  const char* const words[] = {"paint",  "the",   "lowrider", "before", "Sweet", "sees",  "it,",  "then",
+                               "pick",   "up",    "Ryder",    "from",   "the",   "barber", "and", "drive"};
+  std::string note = kNoteTitle;
+  size_t word = 0;
+  while (note.size() < 20000) {
+    note += '\n';
+    const size_t length = 400 + note.size() * 7 % 101;
+    const size_t start = note.size();
+    while (note.size() - start < length) {
+      note += words[word++ % std::size(words)];
+      note += ' ';
+    }
+    note.pop_back();
+  }
+  note.resize(20000);
+  return note;
+}
+
+void StoredLongNote() {
+  const std::string note = LongNote20000();
+  PhoneStore::Get().values["note.0"] = note;
+  g_notes.noteIndex = 0;
+  g_notes.noteText = note;
+}
+
+// The editor drew the note's title line first and a line on every row of the page down to
+// where the paragraphs stop starting (76 to 406, 22 apart): what a player reads.
+const char* NoteShown() {
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  size_t lines = 0;
+  const sim::DrawItem* first = nullptr;
+  for (const sim::DrawItem& item : list.items) {
+    if (item.op != sim::DrawOp::Text || item.colour != kInk) continue;
+    if (!first) first = &item;
+    ++lines;
+  }
+  if (!first || list.Text(*first) != kNoteTitle) return "the editor did not draw the note's title line first";
+  if (lines < 16) return "the editor did not fill its page with the note";
+  return nullptr;
+}
+
+// The note's first line, 2,000 characters of words, first in the list; a few short ones after.
+void OneLineNoteFirst() {
+  std::string line;
+  while (line.size() < 2000) line += "spray the Ballas' tags on Grove Street and Ganton, ";
+  line.resize(2000);
+  StoreValues& values = PhoneStore::Get().values;
+  values["note.0"] = line;
+  values["note.1"] = "Milk\nEggs";
+  values["note.2"] = "Call Sweet about the meet";
+  values["note.3"] = "Gym";
+}
+
+// Its title row shows the line's start cut with dots.
+const char* LongTitleShown() {
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  const bool cut = TextItem(list, [](std::string_view text) {
+    return text.starts_with("spray the Ballas") && text.ends_with("...") && text.size() < 100;
+  });
+  return cut ? nullptr : "the list did not show the long note's title cut to its row";
+}
+
+void NoNotes() {
+  StoreValues& values = PhoneStore::Get().values;
+  for (size_t n = 0; values.erase("note." + std::to_string(n)) != 0; ++n) {
+  }
+}
+
+void NoStoredNotes(sim::SimGame&) { NoNotes(); }
+
+// 5,000 texts from 200 numbers, written to the data file and read back from it as a start
+// reads it. The last 200 are one from each number, so the list's rows go in their order,
+// newest first. The record the world had comes back after the case.
+constexpr size_t kTexts = 5000, kNumbers = 200;
+PhoneStore g_keptStore;
+
+std::string NumberOf(size_t text) {
+  char number[16];
+  std::snprintf(number, sizeof number, "555%04zu", 1000 + text * 7 % kNumbers);
+  return number;
+}
+
+void ManyTexts() {
+  g_keptStore = PhoneStore::Get();
+  PhoneStore& store = PhoneStore::Get();
+  store.messages.clear();
+  for (size_t i = 0; i < kTexts; ++i) {
+    TextMessage text;
+    text.number = NumberOf(i);
+    text.text = i % 5 ? "Meet me at the Ten Green Bottles after dark, and bring the van this time" : "ok";
+    if (i % 50 == 0) {
+      while (text.text.size() < 600) text.text += ", and tell Ryder to keep his mouth shut about the deal";
+    }
+    text.outgoing = i % 2 == 0;
+    text.delivered = true;
+    text.read = i + 20 < kTexts;
+    text.stamp = {static_cast<uint8_t>(1 + i % 7), static_cast<uint8_t>(i % 24), static_cast<uint8_t>(i % 60)};
+    store.messages.push_back(std::move(text));
+  }
+  PhoneStore::Save();
+  PhoneStore::Load();
+  PhoneStore::Get().values.insert_or_assign("autolock", std::string(1, '0'));
+}
+
+// The list read all the texts, and its rows are the numbers newest first.
+const char* ConversationsShown() {
+  if (PhoneStore::Get().messages.size() != kTexts) return "the data file did not give back every text";
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  for (size_t row = 0; row < 6; ++row) {
+    const std::string number = NumberOf(kTexts - 1 - row);
+    bool shown = false;
+    for (const sim::DrawItem& item : list.items) shown = shown || (item.op == sim::DrawOp::Text && list.Text(item) == number);
+    if (!shown) return "the list did not show the conversations newest first";
+  }
+  return nullptr;
+}
+
+void KeptStore(sim::SimGame&) {
+  PhoneStore::Get() = g_keptStore;
+  PhoneStore::Save();
+}
+
+const bool kLongTextsRegistered = [] {
+  Register("HudFrame/note/20000",
+           {ScreenId::NoteEditor, StoredLongNote, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
+  Register("HudFrame/notes/line2000",
+           {ScreenId::Notes, OneLineNoteFirst, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
+  Register("HudFrame/messages/5000", {ScreenId::Messages, ManyTexts, nullptr, 150, nullptr, ConversationsShown, KeptStore});
   return true;
 }();
 

@@ -328,6 +328,7 @@ bool NameBefore(const Contact& a, const Contact& b) { return Text::CompareNoCase
 
 // Outside the record, which a reset and a load replace whole: the count only ever grows.
 uint64_t g_contactChanges = 0;
+uint64_t g_messageChanges = 0;
 
 }  // namespace
 
@@ -343,6 +344,7 @@ void PhoneStore::SetPath(const std::string& path) { Get().path = path; }
 void PhoneStore::Reset() {
   Get() = PhoneStore();
   ++g_contactChanges;
+  ++g_messageChanges;
 }
 
 std::string PhoneStore::DataFilePath(const std::string& gameFolder) {
@@ -359,6 +361,7 @@ StoreLoad PhoneStore::Load() {
   const std::string path = store.path;
   store = PhoneStore{};
   store.path = path;
+  ++g_messageChanges;
 
   // Only a file that is not there makes a fresh phone. Any other failure (a backup tool
   // holding the file, no access) leaves the player's data where it is: this session runs
@@ -520,6 +523,7 @@ void KeepUntrimmed(PhoneStore& store) {
 
 bool PhoneStore::Save() {
   ++g_contactChanges;  // callers change the record in place, then save it
+  ++g_messageChanges;
   const PhoneStore& store = Get();
   if (store.path.empty() || store.savingHeld) return false;
   Platform::NamedFile file;
@@ -531,6 +535,7 @@ void PhoneStore::TrimMessages() {
   if (store.messages.size() <= kMostMessages) return;
   KeepUntrimmed(store);
   store.messages.erase(store.messages.begin(), store.messages.end() - kMostMessages);
+  ++g_messageChanges;
 }
 
 void PhoneStore::TrimRecentCalls() {
@@ -568,6 +573,8 @@ void PhoneStore::SortContacts() {
 }
 
 uint64_t PhoneStore::ContactChanges() { return g_contactChanges; }
+
+uint64_t PhoneStore::MessageChanges() { return g_messageChanges; }
 
 std::string FormatPhoneNumber(const std::string& number) { return number; }
 

@@ -154,6 +154,11 @@ struct PhoneStore {
   // a contact where it stands sorts the contacts or saves the store afterwards, as their
   // order and the file need anyway.
   static uint64_t ContactChanges();
+  // The same for the texts: every reset, load and save adds one. A list drawn from the texts
+  // every frame compares it, with where the texts lie and how many there are, instead of
+  // reading them all: code that changes a text where it stands saves the store afterwards,
+  // as the file needs anyway.
+  static uint64_t MessageChanges();
 
   // [SECTION] The file's format
   // Lines of TAB-separated fields, the first the keyword. A backslash, a TAB and a newline

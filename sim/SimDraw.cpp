@@ -98,6 +98,7 @@ void SimDraw::Install() {
         item.colour = item.font.colour;
         item.textAt = static_cast<uint32_t>(queuedTexts_.size());
         item.textLength = AppendString(a.Addr(2), queuedTexts_);
+        NoteTextLength(item.textLength);
         return CallResult{};
       },
       "CFont::PrintString");
@@ -106,8 +107,13 @@ void SimDraw::Install() {
       [this](const CallArgs& a) {
         // Measured straight from the game's memory: no copy of the text.
         float width = 0.0f;
+        uint32_t length = 0;
         const FontState font = CurrentFont();
-        ReadString(a.Addr(0), [&](std::string_view piece) { width += StringWidth(font, piece); });
+        ReadString(a.Addr(0), [&](std::string_view piece) {
+          width += StringWidth(font, piece);
+          length += static_cast<uint32_t>(piece.size());
+        });
+        NoteTextLength(length);
         return CallResult::Float(width);
       },
       "CFont::GetStringWidth");

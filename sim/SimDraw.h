@@ -137,6 +137,9 @@ class SimDraw {
   static float StringWidth(const FontState& font, std::string_view text);
   // Texts printed and not flushed yet.
   size_t QueuedTexts();
+  // The most characters one call has handed CFont::PrintString or CFont::GetStringWidth
+  // since the game began: what the game copies of a text grows with it.
+  uint32_t LongestText() const { return longestText_.load(std::memory_order_relaxed); }
   int DrawFontsCount();
   // Subtitles as the game was asked to show them.
   std::vector<std::string> Subtitles();
@@ -180,6 +183,10 @@ class SimDraw {
   static constexpr uint32_t kFontSetters = 13;
   std::array<std::atomic<uint64_t>, kFontSetters> fontSetters_{};
   std::atomic<uint32_t> fontSettersCalled_{0};  // a bit for each setter called at least once
+  std::atomic<uint32_t> longestText_{0};
+  void NoteTextLength(uint32_t length) {
+    if (length > longestText_.load(std::memory_order_relaxed)) longestText_.store(length, std::memory_order_relaxed);
+  }
   FontState CurrentFont() const;
 
   SimLock mutex_;  // everything below; never held across a call

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "data/GameClock.h"
@@ -144,29 +145,52 @@ bool ToastShowing(uint64_t now) {
 }
 
 // The list's conversations: each number once, the newest conversation first. Kept from
-// frame to frame so that drawing the list allocates nothing once it has grown.
+// frame to frame, and found again only when the texts may have changed (the store's count of
+// changes, or where the texts lie and how many there are, moved on): a frame reads no text
+// but those of the rows it shows. Drawing the list allocates nothing once it has grown.
 struct Conversations {
   std::vector<std::string> numbers;
   std::vector<size_t> newest;  // index of each one's newest message
+  uint64_t changes = 0;
+  const TextMessage* texts = nullptr;
+  size_t count = 0;
+  bool found = false;
+  std::vector<size_t> order;  // room for the search
 };
 
 void Gather(Conversations& out) {
   const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
-  size_t count = 0;
-  for (size_t i = messages.size(); i-- > 0;) {
-    bool seen = false;
-    for (size_t k = 0; k < count && !seen; ++k) seen = out.numbers[k] == messages[i].number;
-    if (seen) continue;
-    if (count == out.numbers.size()) {
-      out.numbers.emplace_back();
-      out.newest.emplace_back();
-    }
-    out.numbers[count] = messages[i].number;
-    out.newest[count] = i;
-    ++count;
+  if (out.found && out.changes == PhoneStore::MessageChanges() && out.texts == messages.data() &&
+      out.count == messages.size()) {
+    return;
   }
+  out.found = true;
+  out.changes = PhoneStore::MessageChanges();
+  out.texts = messages.data();
+  out.count = messages.size();
+  // The texts by number, each number's newest first: the first of each run is its
+  // conversation's newest text. Sorting takes the texts' count times its logarithm, where
+  // asking of each text whether its number was seen took the texts times the conversations.
+  std::vector<size_t>& order = out.order;
+  order.resize(messages.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int by = messages[a].number.compare(messages[b].number);
+    return by != 0 ? by < 0 : a > b;
+  });
+  size_t count = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && messages[order[i]].number == messages[order[i - 1]].number) continue;
+    order[count++] = order[i];
+  }
+  order.resize(count);
+  std::sort(order.begin(), order.end(), std::greater<size_t>());
   out.numbers.resize(count);
   out.newest.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    out.numbers[k] = messages[order[k]].number;
+    out.newest[k] = order[k];
+  }
 }
 
 void DeleteConversation(const std::string& number) {

@@ -4,6 +4,8 @@
 //   [SECTION] The editor
 #include "phone/apps/NotesApp.h"
 
+#include <cmath>
+
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
 #include "phone/shell/PhoneCanvas.h"
@@ -20,6 +22,12 @@ constexpr int32_t kMaxText = 2000;
 constexpr float kListTop = 64.0f;
 constexpr float kListBottom = 480.0f;
 constexpr float kRowHeight = 44.0f;
+// The editor's lines: the first's top, the rows' pitch, the row under which no paragraph
+// starts (the buttons are below it), and the glass's bottom, below which nothing shows.
+constexpr float kPageTop = 76.0f;
+constexpr float kLinePitch = 22.0f;
+constexpr float kPageEnd = 410.0f;
+constexpr float kGlassBottom = 480.0f;
 
 std::string Key(size_t n) { return "note." + std::to_string(n); }
 
@@ -94,14 +102,20 @@ void Open(int32_t index, const std::string& text) {
 }  // namespace
 
 void List() {
-  static std::vector<std::string> notes;
-  Load(notes);
+  // The notes are read where the store keeps them, Load's way: a row shows its note's title
+  // alone, so a long note is not copied every frame.
+  static std::vector<const std::string*> notes;
+  notes.clear();
+  const StoreValues& values = PhoneStore::Get().values;
+  for (auto found = values.find(Key(0)); found != values.end(); found = values.find(Key(notes.size()))) {
+    notes.push_back(&found->second);
+  }
   PhoneUi::Wallpaper(0xFF6E6E6E);
   PhoneCanvas::FillRect(0, 0, 320, 480, 0x96000000);
   const float y0 = PhoneUi::KineticScroll(kListTop, kListBottom);
   int32_t clicked = -1;
   for (size_t i = 0; i < notes.size(); ++i) {
-    if (PhoneUi::TwoLineRow(y0 + kRowHeight * static_cast<float>(i), kRowHeight, Title(notes[i]), "", 0xFFFFFFFF)) {
+    if (PhoneUi::TwoLineRow(y0 + kRowHeight * static_cast<float>(i), kRowHeight, Title(*notes[i]), "", 0xFFFFFFFF)) {
       clicked = static_cast<int32_t>(i);
     }
   }
@@ -110,7 +124,7 @@ void List() {
   PhoneCanvas::FlushText();
   PhoneUi::StatusBar();
   if (PhoneUi::NavBar("Notes", nullptr, "g_compose") == 1) Open(-1, {});
-  else if (clicked >= 0) Open(clicked, notes[static_cast<size_t>(clicked)]);
+  else if (clicked >= 0) Open(clicked, *notes[static_cast<size_t>(clicked)]);
 }
 
 // [SECTION] The editor
@@ -128,21 +142,24 @@ void Editor() {
   shown.assign(g_notes.noteText);
   shown += Platform::TickCount64() / 500 % 2 == 0 ? '_' : ' ';
   const TextStyle ink{.font = 1, .size = 16, .colour = 0xFF2A2A2A, .align = 1, .edge = 0};
-  float y = 76;
+  float y = kPageTop;
   size_t start = 0;
-  for (size_t paragraph = 0; start <= shown.size() && y < 410; ++paragraph) {
+  for (size_t paragraph = 0; start <= shown.size() && y < kPageEnd; ++paragraph) {
     size_t end = shown.find('\n', start);
     if (end == std::string::npos) end = shown.size();
     const std::string_view text(shown.data() + start, end - start);
     if (text.empty()) {
-      y += 22;
+      y += kLinePitch;
     } else {
       if (paragraph >= wrapped.size()) wrapped.resize(paragraph + 1);
       std::vector<std::string>& lines = wrapped[paragraph];
-      PhoneDraw::WrapLines(text, 284, ink, lines);
+      // A paragraph that runs past the glass is wrapped only as far as its lines show: one
+      // whose top is at the glass's bottom or below it is cut off whole.
+      const size_t showing = static_cast<size_t>(std::ceil((kGlassBottom - y) / kLinePitch));
+      PhoneDraw::WrapLines(text, 284, ink, lines, showing);
       for (const std::string& line : lines) {
         PhoneCanvas::Text(18, y, line, ink);
-        y += 22;
+        y += kLinePitch;
       }
     }
     start = end + 1;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "host/Draw2D.h"
 #include "host/GameState.h"
@@ -43,17 +45,48 @@ std::string& SafeBuffer() {
   return buffer;
 }
 
-void MakeSafe(std::string_view text, std::string& out) {
+// Whether the game's font is handed a character for the byte, and which.
+bool Kept(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte <= 0x7E;
+}
+
+char SafeCharacter(char c) { return c == '~' ? '-' : c == '*' ? 'x' : c; }
+
+// The safe text of text's start, at most most characters of it: a text is read only as far
+// as a line can show of it.
+void MakeSafe(std::string_view text, std::string& out, size_t most = std::string::npos) {
   // Never longer than the text: written in place, then cut to what was kept.
-  out.resize(text.size());
+  out.resize(std::min(text.size(), most));
   size_t kept = 0;
-  for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '~') out[kept++] = '-';
-    else if (c == '*') out[kept++] = 'x';
-    else if (byte >= 0x20 && byte <= 0x7D) out[kept++] = c;
+  for (size_t i = 0; i < text.size() && kept < most; ++i) {
+    if (Kept(text[i])) out[kept++] = SafeCharacter(text[i]);
   }
   out.resize(kept);
+}
+
+// The length of text's longest start that holds at most count characters the game is
+// handed (the bytes it drops after them included).
+size_t PrefixHolding(std::string_view text, size_t count) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Kept(text[i]) && count-- == 0) return i;
+  }
+  return text.size();
+}
+
+// The same from the end: the length of text's longest end holding at most count of them.
+size_t SuffixHolding(std::string_view text, size_t count) {
+  for (size_t i = text.size(); i-- > 0;) {
+    if (Kept(text[i]) && count-- == 0) return text.size() - 1 - i;
+  }
+  return text.size();
+}
+
+// How many characters of text the game is handed, counted as far as limit.
+size_t CharactersIn(std::string_view text, size_t limit = std::string::npos) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size() && count < limit; ++i) count += Kept(text[i]);
+  return count;
 }
 
 // A pixel coordinate cut towards zero, held within what a 32-bit rectangle can say.
@@ -78,6 +111,88 @@ bool SameStyle(const TextStyle& a, const TextStyle& b) {
   return a.font == b.font && a.size == b.size && a.colour == b.colour && a.align == b.align && a.shadow == b.shadow &&
          a.edge == b.edge && a.widthFactor == b.widthFactor && a.dropColour == b.dropColour;
 }
+
+// [SECTION] What a line can show
+// The game measures a text by adding up its characters' widths, so a text of n characters
+// is at least n times its font's narrowest character wide: a line of a given width shows
+// fewer than width / narrowest + 1 of them. Nothing past that is ever handed to the game's
+// text routines (which copy what they are given onto the stack): a text is cut there before
+// it is measured or drawn, and a text within it is measured and drawn as it is.
+
+// Where no narrowest character bounds a line (a style scaled to nothing, a game without its
+// screen's size yet), a line still stops here: more than a line of the phone's smallest text
+// holds on the widest screen.
+constexpr size_t kMostCharacters = 4096;
+
+// The narrowest character of each font and outline the phone has printed in, at an x scale
+// of 1: the game's widths grow in proportion to its x scale, so one measure serves every
+// size. The game's font table is loaded once, before the phone ever draws.
+struct Narrowest {
+  uint16_t font = 0;
+  uint16_t edge = 0;
+  float width = 0.0f;
+};
+struct NarrowestTable {
+  Narrowest entries[16];
+  size_t count = 0;
+  size_t next = 0;  // the entry a new one takes when all are in use
+};
+NarrowestTable g_narrowest;
+
+float ScaleX(const TextStyle& style) { return style.size / kFontLineHeight * style.widthFactor; }
+
+// The narrowest character's width in pixels with the style, which the game's font holds
+// now; 0 when none can be told. Measured through the game the first time a font and outline
+// are met: each character the font is handed, alone.
+float NarrowestWidth(const TextStyle& style) {
+  const float scaleX = ScaleX(style);
+  // Below this the game's widths round away what a unit measure would be taken from.
+  constexpr float kSmallestScale = 1.0f / 1024.0f;
+  if (!(scaleX >= kSmallestScale) || !std::isfinite(scaleX)) return 0.0f;
+  NarrowestTable& table = g_narrowest;
+  for (size_t i = 0; i < table.count; ++i) {
+    const Narrowest& entry = table.entries[i];
+    if (entry.font == style.font && entry.edge == style.edge) return entry.width * scaleX;
+  }
+  float narrowest = std::numeric_limits<float>::infinity();
+  char one[2] = {};
+  for (int c = 0x20; c <= 0x7D; ++c) {
+    if (c == '*') continue;  // printed as an x
+    one[0] = static_cast<char>(c);
+    narrowest = std::min(narrowest, Host::FontStringWidth(one));
+  }
+  Narrowest& entry = table.count < std::size(table.entries) ? table.entries[table.count++]
+                                                             : table.entries[table.next++ % std::size(table.entries)];
+  entry = {style.font, style.edge, narrowest >= 0.0f && std::isfinite(narrowest) ? narrowest / scaleX : 0.0f};
+  return entry.width * scaleX;
+}
+
+// How many characters make a text surely wider than width: no text of this many of them
+// fits, and none longer is handed to the game. Two past the quotient, so that the game's
+// rounding of a long sum cannot bring such a text back within the width.
+size_t LineBound(float width, float narrowest) {
+  if (!(narrowest > 0.0f)) return kMostCharacters;
+  const double room = width > 0.0f ? static_cast<double>(width) : 0.0;
+  const double count = std::floor(room / narrowest) + 2.0;
+  return count >= static_cast<double>(kMostCharacters) ? kMostCharacters : static_cast<size_t>(count);
+}
+
+// The bound for a text laid in width with the style, the style applied: no wider than the
+// game's line (line, as ApplyStyle gave it; 0 before the game knows its screen's size)
+// either.
+size_t BoundFor(float width, float line, const TextStyle& style) {
+  if (line > 0.0f && !(width <= line)) width = line;
+  return LineBound(width, NarrowestWidth(style));
+}
+
+// The bound for a text printed or measured without a width: the game's line.
+size_t LineBoundFor(float line, const TextStyle& style) {
+  return line > 0.0f ? LineBound(line, NarrowestWidth(style)) : kMostCharacters;
+}
+
+// The game's width of a text already made safe; no call for an empty one, which the game
+// measures as nothing.
+float MeasureSafe(const std::string& safe) { return safe.empty() ? 0.0f : Host::FontStringWidth(safe.c_str()); }
 
 }  // namespace
 
@@ -151,11 +266,14 @@ size_t ClipDepth() { return ClipStack().size(); }
 
 // [SECTION] Text
 
-void ApplyFontStyle(const TextStyle& style) {
+namespace {
+
+// ApplyFontStyle; the width of the line it gives the game to lay a text in.
+float ApplyStyle(const TextStyle& style) {
   const float scale = style.size / kFontLineHeight;
   const float noWrap = kNoWrapScreens * Host::ScreenSize().width;
   if (g_batch.depth > 0) {
-    if (g_batch.applied && g_batch.noWrap == noWrap && SameStyle(g_batch.style, style)) return;
+    if (g_batch.applied && g_batch.noWrap == noWrap && SameStyle(g_batch.style, style)) return noWrap;
     // Every setter, whichever fields differ: the game's setters are only known to leave the
     // font as the style says when all of them run in this order.
     g_batch.applied = true;
@@ -175,7 +293,12 @@ void ApplyFontStyle(const TextStyle& style) {
   Host::FontSetWrapx(noWrap);
   Host::FontSetCentreSize(noWrap);
   Host::FontSetRightWrap(0.0f);
+  return noWrap;
 }
+
+}  // namespace
+
+void ApplyFontStyle(const TextStyle& style) { ApplyStyle(style); }
 
 void BeginFontBatch() {
   if (g_batch.depth++ == 0) g_batch.applied = false;
@@ -187,18 +310,26 @@ void EndFontBatch() {
 
 void PrintText(float x, float y, std::string_view text, const TextStyle& style) {
   if (text.empty()) return;
-  ApplyFontStyle(style);
+  const size_t most = LineBoundFor(ApplyStyle(style), style);
+  // Past the game's line the part near the anchor is kept: a line's start where it starts
+  // at x, its end where it ends there, its middle where it is centred on x.
+  if (style.align == 2) {
+    text.remove_prefix(text.size() - SuffixHolding(text, most));
+  } else if (style.align == 0 && text.size() > most) {
+    const size_t characters = CharactersIn(text);
+    if (characters > most) text.remove_prefix(PrefixHolding(text, (characters - most) / 2));
+  }
   std::string& safe = SafeBuffer();
-  MakeSafe(text, safe);
+  MakeSafe(text, safe, most);
   Host::FontPrint(x, y, safe.c_str());
 }
 
 float TextWidth(std::string_view text, const TextStyle& style) {
   if (text.empty()) return 0.0f;
-  ApplyFontStyle(style);
+  const float line = ApplyStyle(style);
   std::string& safe = SafeBuffer();
-  MakeSafe(text, safe);
-  return Host::FontStringWidth(safe.c_str());
+  MakeSafe(text, safe, LineBoundFor(line, style));
+  return MeasureSafe(safe);
 }
 
 std::string Ellipsize(std::string_view text, float width, const TextStyle& style) {
@@ -208,11 +339,40 @@ std::string Ellipsize(std::string_view text, float width, const TextStyle& style
 }
 
 void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out) {
-  out.assign(text);
-  if (TextWidth(out, style) <= width) return;
-  // The remainder and its "..." in one string: each step drops the character before the dots.
+  // The cut the text's characters dropped one at a time from before the dots would find, by
+  // halving: a text grows wider with each character, so the counts of characters kept before
+  // the dots that fit are all those below the first that does not.
+  static std::string safe, probe;
+  if (std::isnan(width)) {
+    // No width compares: the steps would stop at once, the dots after the whole text.
+    out.assign(text);
+    out.append("...");
+    return;
+  }
+  const size_t most = BoundFor(width, ApplyStyle(style), style);
+  MakeSafe(text, safe, most);
+  // Within the bound the whole text is here, and it is measured as it is.
+  if (safe.size() < most && MeasureSafe(safe) <= width) {
+    out.assign(text);
+    return;
+  }
+  const auto fits = [&](size_t kept) {
+    probe.assign(safe, 0, kept);
+    probe.append("...");
+    return MeasureSafe(probe) <= width;
+  };
+  // Every count below fitting fits; none from fitting on does. The whole text with its dots
+  // is no narrower than the text, which did not fit.
+  size_t fitting = 0, failing = safe.size();
+  while (fitting < failing) {
+    const size_t middle = fitting + (failing - fitting) / 2;
+    if (fits(middle)) fitting = middle + 1;
+    else failing = middle;
+  }
+  // The longest start of the text with that many characters, the bytes the game is not
+  // handed after them included, as dropping bytes one by one from its end leaves it.
+  out.assign(fitting == 0 ? std::string_view() : text.substr(0, PrefixHolding(text, fitting - 1)));
   out.append("...");
-  while (out.size() > 3 && TextWidth(out, style) > width) out.erase(out.size() - 4, 1);
 }
 
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style) {
@@ -222,13 +382,18 @@ std::vector<std::string> WrapLines(std::string_view text, float width, const Tex
 }
 
 void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines) {
-  // The line and word being built keep their room from one call to the next, and so do the
-  // lines a list lets go: a list shared by texts of different lengths (a thread's bubbles)
-  // takes them back as it grows again.
-  static std::string line, word, candidate;
+  WrapLines(text, width, style, lines, std::numeric_limits<size_t>::max());
+}
+
+void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+               size_t mostLines) {
+  // The line being built keeps its room from one call to the next, and so do the lines a
+  // list lets go: a list shared by texts of different lengths (a thread's bubbles) takes
+  // them back as it grows again.
+  static std::string line, candidate, safe, probe;
   static std::vector<std::string> spare;
+  const size_t most = BoundFor(width, ApplyStyle(style), style);
   line.clear();
-  word.clear();
   size_t count = 0;
   const auto emit = [&](std::string_view done) {
     if (count == lines.size()) {
@@ -242,42 +407,63 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
     lines[count].assign(done);
     ++count;
   };
-  const auto fits = [&](std::string_view s) { return TextWidth(s, style) <= width; };
-  const auto endWord = [&] {
-    if (word.empty()) return;
-    candidate.assign(line);
-    if (!candidate.empty()) candidate.push_back(' ');
-    candidate.append(word);
-    if (fits(candidate)) {
-      line.swap(candidate);
-    } else {
-      if (!line.empty()) emit(line);
-      // A word wider than the line is broken: its longest prefix that fits, but never less
-      // than one character, one line at a time.
-      while (!word.empty() && !fits(word)) {
-        size_t length = word.size() - 1;
-        while (length > 1 && !fits(std::string_view(word).substr(0, length))) --length;
-        length = std::max<size_t>(length, 1);
-        emit(std::string_view(word).substr(0, length));
-        word.erase(0, length);
-      }
-      line.swap(word);
-    }
-    word.clear();
+  const auto full = [&] { return count >= mostLines; };
+  // Whether a text fits the width; what the game is handed of it is left in safe.
+  const auto fits = [&](std::string_view s) {
+    MakeSafe(s, safe, most);
+    return safe.size() < most && MeasureSafe(safe) <= width;
   };
-  for (const char c : text) {
-    if (c == ' ' || c == '\n') {
-      endWord();
-      if (c == '\n') {
-        emit(line);
-        line.clear();
+  const auto endWord = [&](std::string_view word) {
+    if (word.empty()) return;
+    // The line and the word together, measured only when they may fit: a line holds fewer
+    // than most characters, its blank one of them.
+    const size_t room = most - std::min(most, CharactersIn(line) + (line.empty() ? 0 : 1));
+    bool together = false;
+    if (CharactersIn(word, room) < room) {
+      candidate.assign(line);
+      if (!candidate.empty()) candidate.push_back(' ');
+      candidate.append(word);
+      together = fits(candidate);
+    }
+    if (together) {
+      line.swap(candidate);
+      return;
+    }
+    if (!line.empty()) emit(line);
+    // A word wider than the line is broken: its longest start that fits, but never less
+    // than one byte, one line at a time.
+    while (!word.empty() && !full() && !fits(word)) {
+      // safe holds the word's characters as far as the bound, which do not fit: the longest
+      // start of them that fits is found by halving, as in Ellipsize.
+      size_t fitting = 0, failing = safe.size();
+      while (fitting < failing) {
+        const size_t middle = fitting + (failing - fitting) / 2;
+        probe.assign(safe, 0, middle);
+        if (MeasureSafe(probe) <= width) fitting = middle + 1;
+        else failing = middle;
       }
-    } else {
-      word.push_back(c);
+      // Dropping bytes one by one from the word's end would stop at the longest start with
+      // that many characters (never the whole word, which does not fit), or at two bytes;
+      // then one byte is taken, fitting or not.
+      size_t length = fitting == 0 ? 0 : PrefixHolding(word, fitting - 1);
+      if (length < 2) length = 1;
+      emit(word.substr(0, length));
+      word.remove_prefix(length);
+    }
+    line.assign(word);
+  };
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size() && !full(); ++i) {
+    const bool end = i == text.size();
+    if (!end && text[i] != ' ' && text[i] != '\n') continue;
+    endWord(text.substr(start, i - start));
+    start = i + 1;
+    if (!end && text[i] == '\n' && !full()) {
+      emit(line);
+      line.clear();
     }
   }
-  endWord();
-  if (!line.empty() || count == 0) emit(line);
+  if ((!line.empty() || count == 0) && !full()) emit(line);
   while (lines.size() > count) {
     spare.push_back(std::move(lines.back()));
     lines.pop_back();
@@ -334,6 +520,7 @@ void DestroyTexture(HostAddr texture) {
 void Reset() {
   ClipStack().clear();
   SafeBuffer().clear();
+  g_narrowest = NarrowestTable{};
 }
 
 }  // namespace PhoneDraw

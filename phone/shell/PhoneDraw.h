@@ -84,25 +84,45 @@ void ApplyFontStyle(const TextStyle& style);
 // game's drawing of the queued texts may leave the font's state as it likes).
 void BeginFontBatch();
 void EndFontBatch();
+//
+// A text costs what its line can show. The game measures a text by adding up its
+// characters' widths, so no line shows more characters than its width over the font's
+// narrowest character (measured through the game once per font and outline, each character
+// alone): the game's text routines are never handed more than that, here or in the layouts
+// below. A line laid out to a width is bounded by that width; a text printed or measured
+// without one by the line the kit gives the game, four screens wide, past which it would
+// wrap. Every text within its bound is printed, measured, cut and wrapped as it is.
+//
 // Queues the text, made safe, with its anchor at (x, y), y the top of the line. An empty
-// text queues nothing.
+// text queues nothing. Past the game's line only the characters near the anchor are handed
+// on: the line's start for a text left-aligned at x, its end for one right-aligned there,
+// its middle for one centred.
 void PrintText(float x, float y, std::string_view text, const TextStyle& style);
 // The width in pixels the safe text takes with the style, as the game measures it; 0 for an
-// empty text.
+// empty text. A text longer than the game's line is measured as far as the line: it is
+// already wider than any screen.
 float TextWidth(std::string_view text, const TextStyle& style);
-// The text when it fits the width; otherwise as much of it as fits followed by "...".
+// The text when it fits the width; otherwise as much of it as fits followed by "...": the
+// longest start of it that fits with the dots, dropping bytes from its end, the bytes the
+// game is not handed counting as nothing. Found by halving, in time that grows with the
+// text's length times its logarithm; a width past the game's line is taken as the line.
 std::string Ellipsize(std::string_view text, float width, const TextStyle& style);
 // The same into out. A screen that lays out every frame keeps out from frame to frame: it
 // keeps its room, so laying out the same texts again allocates nothing.
 void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out);
 // The text broken into lines no wider than width at blanks and newlines; a word wider than
-// the width is broken where it must. Runs of blanks collapse; blank lines stay.
+// the width is broken where it must: its longest start that fits (found by halving), but
+// never less than one byte. Runs of blanks collapse; blank lines stay.
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style);
 // The same into lines, which ends up holding exactly the lines; the strings it already held
 // are written over and keep their room, and those it no longer needs are kept for the next
 // list that grows, so a list kept from frame to frame allocates nothing once it has grown to
 // its texts, even one list shared by texts of different lengths.
 void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines);
+// The same, up to mostLines lines: the text past them is neither measured nor wrapped (a
+// page that shows a text's first lines asks for those alone).
+void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+               size_t mostLines);
 // The game draws every text queued so far, now (only once the executable is recognised).
 void FlushText();
 // What the game's font is given instead of the text: "~" (which starts the game's format

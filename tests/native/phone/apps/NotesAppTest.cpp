@@ -124,6 +124,45 @@ TEST(NotesList, EmptyShowsNoNotesAndComposeOpensANewNote) {
   });
 }
 
+// A stored note may be of any length (a data file caps nothing): the page wraps and draws
+// the lines that reach into the glass, down to its bottom at 480, and nothing below it,
+// where the screen's clip would hide them. The same note twice as long asks the game
+// exactly as much.
+TEST(NotesEditor, ALongNoteWrapsAndDrawsOnlyTheLinesAboveTheGlassBottom) {
+  IN_RESET_PROCESS([] {
+    OrganizerGame g;
+    g_phone.screen = ScreenId::NoteEditor;
+    g_notes.noteIndex = -1;
+    std::string note = "Ledger";
+    while (note.size() < 20000) {
+      note += '\n';
+      for (int word = 0; word < 60; ++word) note += "paint the lowrider ";
+    }
+    constexpr uint32_t kInk = 0xFF2A2A2A;
+    const auto page = [&g](const std::string& text, uint64_t& calls) {
+      g_notes.noteText = text;
+      const uint64_t before = g.game.SeamStats().calls;
+      const sim::DisplayList list = g.Draw(NotesApp::Editor);
+      calls = g.game.SeamStats().calls - before;
+      std::vector<float> rows;
+      for (const sim::DrawItem& item : list.items) {
+        if (item.op == sim::DrawOp::Text && item.colour == kInk) rows.push_back(item.y[0]);
+      }
+      return rows;
+    };
+    uint64_t calls = 0, twiceCalls = 0;
+    page(note, calls);  // the font's narrowest characters measured once, the sprites found
+    const std::vector<float> rows = page(note, calls);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), 76.0f);
+    EXPECT_EQ(rows.back(), 472.0f) << "the last line whose top is above the glass's bottom";
+    EXPECT_EQ(rows.size(), 19u) << "one a row, 22 apart";
+    EXPECT_EQ(page(note + '\n' + note, twiceCalls), rows);
+    EXPECT_EQ(twiceCalls, calls);
+    EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
 TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";

@@ -94,6 +94,73 @@ TEST(ContactScreens, ChoosingFillsTheNewMessage) {
   });
 }
 
+// A data file may hold thousands of texts, and every one is kept. The list finds each
+// number's newest text when the texts change, not on every frame: a still list allocates
+// nothing, and a text added, a conversation deleted, a number changed and saved, or a
+// file loaded shows at once. The rows go newest conversation first.
+TEST(TextScreens, TheListFollowsTheTextsAndAllocatesNothingWhileTheyStay) {
+  IN_RESET_PROCESS([] {
+    CallGame g({}, false);
+    PhoneStore& store = PhoneStore::Get();
+    store.configContacts.clear();
+    char number[16];
+    for (int i = 0; i < 3000; ++i) {
+      std::snprintf(number, sizeof number, "555%04d", i * 7 % 100);
+      TextMessage text;
+      text.number = number;
+      text.text = "text " + std::to_string(i);
+      store.messages.push_back(text);
+    }
+    g_phone.screen = ScreenId::Messages;
+    // The first rows' numbers, top to bottom (a row shows its newest text under it).
+    const auto rows = [&g] {
+      const sim::DisplayList list = DrawScreen(g, MessagesApp::List);
+      std::vector<std::pair<float, std::string>> shown;
+      for (const sim::DrawItem& item : list.items) {
+        const std::string_view text = list.Text(item);
+        if (item.op == sim::DrawOp::Text && text.starts_with("555")) shown.emplace_back(item.y[0], text);
+      }
+      std::sort(shown.begin(), shown.end());
+      std::vector<std::string> numbers;
+      for (size_t i = 0; i < shown.size() && i < 3; ++i) numbers.push_back(shown[i].second);
+      return numbers;
+    };
+    const auto allocations = [&g](int frames) {
+      uint64_t total = 0;
+      for (int frame = 0; frame < frames; ++frame) {
+        g.Frame();
+        const uint64_t before = AllocationCounter::Count();
+        MessagesApp::List();
+        PhoneCanvas::FlushText();
+        total += AllocationCounter::Count() - before;
+      }
+      return total;
+    };
+    // Texts 2999, 2998 and 2997 are the newest of 5550093, 5550086 and 5550079.
+    EXPECT_EQ(rows(), (std::vector<std::string>{"5550093", "5550086", "5550079"}));
+    allocations(3);
+    EXPECT_EQ(allocations(30), 0u);
+    TextMessage again;  // added and saved, as a text received is
+    again.number = "5550079";
+    again.text = "again";
+    store.messages.push_back(again);
+    PhoneStore::Save();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"5550079", "5550093", "5550086"}));
+    std::erase_if(store.messages, [](const TextMessage& m) { return m.number == "5550093"; });
+    PhoneStore::Save();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"5550079", "5550086", "5550072"}));
+    store.messages.back().number = "5559999";  // changed where it stands, and saved
+    PhoneStore::Save();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"5559999", "5550086", "5550079"}));
+    testsupport::WriteFile(g.dir / "ostrelle-phone.dat",
+                           "number\t160001\nmessage\t5550001\t0\t1\t1\t1\t9\t30\tfrom the file\n");
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    EXPECT_EQ(rows(), std::vector<std::string>{"5550001"});
+    allocations(3);
+    EXPECT_EQ(allocations(30), 0u);
+  });
+}
+
 // A data file may hold thousands of contacts, and every one is kept: wherever the list is
 // scrolled, the names of the rows in view show, and only those, down to the last contact.
 TEST(ContactScreens, ThousandsOfContactsFromTheFileShowWhereverTheListIsScrolled) {

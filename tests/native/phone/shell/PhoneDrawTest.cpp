@@ -8,13 +8,17 @@
 //   [SECTION] Rectangles and textures
 //   [SECTION] The scissor stack
 //   [SECTION] Text
+//   [SECTION] Long texts
 //   [SECTION] Textures from pixels
 //   [SECTION] Texture slots
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Draw2D.h"
@@ -367,6 +371,188 @@ TEST_P(Ellipsize, CutsWithDots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Ellipsize, ::testing::ValuesIn(kCuts), testsupport::RowName<PhoneDrawCut>);
+
+// [SECTION] Long texts
+
+// The cut and the wrap as the one-character steps found them before, measured through the
+// kit (which measures every text here as it is: all are far shorter than the game's line).
+std::string SteppedEllipsize(std::string_view text, float width, const TextStyle& style) {
+  std::string out(text);
+  if (PhoneDraw::TextWidth(out, style) <= width) return out;
+  out.append("...");
+  while (out.size() > 3 && PhoneDraw::TextWidth(out, style) > width) out.erase(out.size() - 4, 1);
+  return out;
+}
+
+std::vector<std::string> SteppedWrap(std::string_view text, float width, const TextStyle& style) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  const auto fits = [&](std::string_view s) { return PhoneDraw::TextWidth(s, style) <= width; };
+  const auto endWord = [&] {
+    if (word.empty()) return;
+    std::string candidate = line;
+    if (!candidate.empty()) candidate.push_back(' ');
+    candidate.append(word);
+    if (fits(candidate)) {
+      line = candidate;
+    } else {
+      if (!line.empty()) lines.push_back(line);
+      while (!word.empty() && !fits(word)) {
+        size_t length = word.size() - 1;
+        while (length > 1 && !fits(std::string_view(word).substr(0, length))) --length;
+        length = std::max<size_t>(length, 1);
+        lines.push_back(word.substr(0, length));
+        word.erase(0, length);
+      }
+      line = word;
+    }
+    word.clear();
+  };
+  for (const char c : text) {
+    if (c == ' ' || c == '\n') {
+      endWord();
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      }
+    } else {
+      word.push_back(c);
+    }
+  }
+  endWord();
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Texts made of pieces the game measures differently: narrow and wide letters, blanks and
+// runs of them, newlines, a carriage return, the bytes the safe text changes ("~", "*") and
+// those it drops (an accented letter's two bytes, control bytes, DEL).
+std::vector<std::string> CutTexts() {
+  const char* const pieces[] = {"a", "b", "W", "i", "l", "mm", " ", "  ", "\n", "\r", "~", "*",
+                                "\xC3\xA9", "\t", "\x01", "\x7F", "Grove", "Street", ".", "'"};
+  std::vector<std::string> texts = {"", " ", "\n", "...", "\xC3\xA9\xC3\xA9" "abc", "abc\xC3\xA9\xC3\xA9", "~~~~",
+                                    std::string(300, 'w'), std::string(200, 'i') + " " + std::string(90, 'W'),
+                                    "\x01\x02\x03", "a\n\n\nb", "  lead and trail  "};
+  uint32_t seed = 85;
+  for (int t = 0; t < 150; ++t) {
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t count = seed >> 26;  // 0 to 63 pieces
+    std::string text;
+    for (uint32_t i = 0; i < count; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      text += pieces[(seed >> 24) % std::size(pieces)];
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+struct CutStyle {
+  const char* name;
+  TextStyle style;
+};
+
+const CutStyle kCutStyles[] = {
+    {"the phone's text", {.font = 1, .size = 18.0f, .widthFactor = 0.5f}},
+    {"big numbers with an outline", {.font = 3, .size = 13.0f, .edge = 1, .widthFactor = 0.5f}},
+    {"the title font, wide", {.font = 0, .size = 30.0f, .widthFactor = 0.7f}},
+};
+
+class HalvedCut : public ::testing::TestWithParam<CutStyle> {};
+
+// Widths round and odd, none, negative and no number at all, wider than any text here, and
+// exactly as wide as a start of the text with its dots (where the cut is decided).
+TEST_P(HalvedCut, IsTheCutAndTheWrapOfTheOneCharacterSteps) {
+  KitGame g;
+  const TextStyle style = GetParam().style;
+  PhoneDraw::BeginFontBatch();  // the style is set once, not before every measure
+  const float widths[] = {-1.0f, 0.0f, 4.0f, 9.5f, 10.0f, 19.5f, 25.0f, 43.5f, 60.0f, 100.0f, 150.5f, 284.0f, 1000.0f,
+                          std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+  int compared = 0;
+  for (const std::string& text : CutTexts()) {
+    std::vector<float> all(std::begin(widths), std::end(widths));
+    for (const size_t k : {size_t(1), text.size() / 3, text.size() / 2}) {
+      if (k < text.size()) all.push_back(PhoneDraw::TextWidth(text.substr(0, k) + "...", style));
+    }
+    for (const float width : all) {
+      EXPECT_EQ(PhoneDraw::Ellipsize(text, width, style), SteppedEllipsize(text, width, style))
+          << "\"" << text << "\" at " << width;
+      EXPECT_EQ(PhoneDraw::WrapLines(text, width, style), SteppedWrap(text, width, style))
+          << "\"" << text << "\" at " << width;
+      compared += 2;
+    }
+  }
+  PhoneDraw::EndFontBatch();
+  EXPECT_GT(compared, 4000);
+  EXPECT_TRUE(g.game.Faults().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HalvedCut, ::testing::ValuesIn(kCutStyles), testsupport::RowName<CutStyle>);
+
+// A page that shows a text's first lines wraps those alone: the same lines as the whole
+// wrap's first ones, and a text twice as long asks the game nothing more.
+TEST(WrapLines, UpToSoManyLinesAreTheWholeWrapsFirstAndCostNoMore) {
+  KitGame g;
+  std::string text;
+  while (text.size() < 20000) text += "bring the van round to the back of the Ten Green Bottles\n" + std::string(400, 'w') + ' ';
+  const std::vector<std::string> whole = PhoneDraw::WrapLines(text, 150, Plain());
+  ASSERT_GT(whole.size(), 100u);
+  std::vector<std::string> first;
+  const auto callsFor = [&](std::string_view wrapped) {
+    const uint64_t before = g.game.SeamStats().calls;
+    PhoneDraw::WrapLines(wrapped, 150, Plain(), first, 12);
+    return g.game.SeamStats().calls - before;
+  };
+  const uint64_t calls = callsFor(text);
+  EXPECT_EQ(first, std::vector<std::string>(whole.begin(), whole.begin() + 12));
+  EXPECT_EQ(callsFor(text + text), calls);
+  PhoneDraw::WrapLines(text, 150, Plain(), first, 0);
+  EXPECT_TRUE(first.empty());
+}
+
+// The game's text routines copy what they are handed: a text of a megabyte is never handed
+// whole, nor more of it than its line shows. With the phone's text at this size the
+// narrowest character (an "i", an "l") is 4.5 pixels wide and the game's screen 1,920.
+TEST(Text, AMegabyteIsHandedToTheGameNoFurtherThanItsLineShows) {
+  IN_RESET_PROCESS([] {
+    CheckedGame g;
+    std::string text;
+    for (int i = 0; text.size() < (1u << 20); ++i) text += "word" + std::to_string(i) + ' ';
+    const float narrowest = 4.5f, line = 4 * 1920.0f;
+    PhoneDraw::BeginFontBatch();
+    const std::string cut = PhoneDraw::Ellipsize(text, 100, Plain());
+    // The start that may fit, its dots, and two for the rounding of a long sum.
+    EXPECT_LE(g.game.Draw().LongestText(), 100 / narrowest + 2 + 3);
+    EXPECT_EQ(cut, SteppedEllipsize(text.substr(0, 60), 100, Plain()));
+    const uint64_t before = g.game.SeamStats().calls;
+    EXPECT_EQ(PhoneDraw::Ellipsize(text, 100, Plain()), cut);
+    EXPECT_LE(g.game.SeamStats().calls - before, 6u) << "halving a row's 24 characters";
+    PhoneDraw::EndFontBatch();
+    std::vector<std::string> lines;
+    PhoneDraw::WrapLines(text, 100, Plain(), lines, 30);
+    EXPECT_EQ(lines.size(), 30u);
+    EXPECT_GT(PhoneDraw::TextWidth(text, Plain()), line) << "as far as the line: wider than it";
+    EXPECT_LE(g.game.Draw().LongestText(), line / narrowest + 2);
+    // Printed, the part near the anchor: the start left-aligned, the end right-aligned, the
+    // middle centred.
+    for (const uint8_t align : {1, 2, 0}) {
+      TextStyle style = Plain();
+      style.align = align;
+      PhoneDraw::PrintText(10, 10, text, style);
+    }
+    PhoneDraw::FlushText();
+    const sim::DisplayList list = g.game.Draw().List();
+    ASSERT_EQ(list.items.size(), 3u);
+    const std::string_view start = list.Text(list.items[0]), end = list.Text(list.items[1]),
+                           middle = list.Text(list.items[2]);
+    EXPECT_TRUE(text.starts_with(start) && start.size() > 1000);
+    EXPECT_TRUE(text.ends_with(end) && end.size() > 1000);
+    const size_t at = text.find(middle);
+    EXPECT_TRUE(at != std::string::npos && at > text.size() / 3 && at < text.size() / 2);
+    EXPECT_LE(g.game.Draw().LongestText(), line / narrowest + 2);
+    EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
 
 // [SECTION] Textures from pixels
 
