@@ -17,6 +17,8 @@
 //   HudFrame/notes/line2000   the Notes list, its first note one line of 2,000 characters,
 //   HudFrame/messages/5000    the Text list of 5,000 texts from 200 numbers, read from the
 //                             data file (nothing caps them there),
+//   HudFrame/conversation/1MB the thread of 128 texts, its newest one a megabyte of words
+//                             (opened at its end, the bubble fills the screen),
 //   HudFrame/photo            the viewer on a photo of the gallery,
 //   HudFrame/browser          the browser on the tallest page of the shipped pack, loaded,
 //   HudFrame/maps             Maps with the live map of the town around CJ standing still
@@ -451,12 +453,34 @@ void KeptStore(sim::SimGame&) {
   PhoneStore::Save();
 }
 
+// The thread of 128 texts, the newest a megabyte of words from the other side, its last
+// words its own.
+constexpr const char* kLastWords = "and that is all I know about the deal at the Pig Pen";
+
+void ThreadEndingInAMegabyte() {
+  LongThread();
+  TextMessage& newest = PhoneStore::Get().messages.back();
+  newest.text.clear();
+  while (newest.text.size() < (1u << 20)) newest.text += "Ryder says the Ballas moved the stash from Idlewood to the docks, ";
+  newest.text += kLastWords;
+  newest.outgoing = false;
+}
+
+// The thread opened at its end: the megabyte's last words are on the screen.
+const char* LastWordsShown() {
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  const bool shown = TextItem(list, [](std::string_view text) { return text.ends_with("at the Pig Pen"); });
+  return shown ? nullptr : "the thread did not show the long text's last words";
+}
+
 const bool kLongTextsRegistered = [] {
   Register("HudFrame/note/20000",
            {ScreenId::NoteEditor, StoredLongNote, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
   Register("HudFrame/notes/line2000",
            {ScreenId::Notes, OneLineNoteFirst, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
   Register("HudFrame/messages/5000", {ScreenId::Messages, ManyTexts, nullptr, 150, nullptr, ConversationsShown, KeptStore});
+  Register("HudFrame/conversation/1MB",
+           {ScreenId::Conversation, ThreadEndingInAMegabyte, nullptr, 150, nullptr, LastWordsShown});
   return true;
 }();
 

@@ -232,6 +232,8 @@ namespace {
 // the canvas scale changed): a long thread costs its layout once, not every frame.
 struct Bubble {
   std::string text;
+  const char* source = nullptr;  // where the text it was laid out from lay, and its length
+  size_t sourceSize = 0;
   std::vector<std::string> lines;
   float width = 0.0f;
   float height = 0.0f;
@@ -240,15 +242,50 @@ struct Bubble {
 struct ThreadLayout {
   std::vector<Bubble> bubbles;  // keep their room from frame to frame
   float scale = 0.0f;
+  // The thread and the texts as they were when the bubbles were last held against them:
+  // while the same thread shows, the store says its texts have not changed and a bubble's
+  // text lies where it lay, as long, the bubble is taken as it is without reading its text
+  // again (a text of a megabyte would be read whole every frame).
+  bool held = false;
+  std::string number;
+  uint64_t changes = 0;
+  const TextMessage* texts = nullptr;
+  size_t count = 0;
 };
 ThreadLayout g_layout;
 
-const Bubble& LaidOut(size_t index, const std::string& text, const TextStyle& style) {
+// Whether the bubbles may stand for other texts than the thread's now.
+bool BubblesMayBeStale(const std::string& number) {
+  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  ThreadLayout& layout = g_layout;
+  if (layout.held && layout.number == number && layout.changes == PhoneStore::MessageChanges() &&
+      layout.texts == messages.data() && layout.count == messages.size()) {
+    return false;
+  }
+  layout.held = true;
+  layout.number = number;
+  layout.changes = PhoneStore::MessageChanges();
+  layout.texts = messages.data();
+  layout.count = messages.size();
+  return true;
+}
+
+const Bubble& LaidOut(size_t index, const std::string& text, const TextStyle& style, bool mayBeStale) {
   std::vector<Bubble>& bubbles = g_layout.bubbles;
   if (index == bubbles.size()) bubbles.emplace_back();
   Bubble& bubble = bubbles[index];
-  if (bubble.height > 0.0f && bubble.text == text) return bubble;
+  if (bubble.height > 0.0f) {
+    const bool sameSource = bubble.source == text.data() && bubble.sourceSize == text.size();
+    if (sameSource && !mayBeStale) return bubble;
+    if (bubble.text == text) {
+      bubble.source = text.data();
+      bubble.sourceSize = text.size();
+      return bubble;
+    }
+  }
   bubble.text.assign(text);
+  bubble.source = text.data();
+  bubble.sourceSize = text.size();
   PhoneDraw::WrapLines(text, 200, style, bubble.lines);
   float widest = 0;
   for (const std::string& line : bubble.lines) widest = std::max(widest, PhoneCanvas::TextWidth(line, style));
@@ -280,10 +317,11 @@ void DrawThread(float top, float bottom, const std::string& number) {
     for (Bubble& bubble : g_layout.bubbles) bubble.height = 0.0f;
   }
   const TextStyle text = Style(15, kWhite, kLeft, 0);
+  const bool mayBeStale = BubblesMayBeStale(number);
   uint32_t drawn = 0;
   for (const TextMessage& m : messages) {
     if (m.number != number) continue;
-    const Bubble& bubble = LaidOut(drawn, m.text, text);
+    const Bubble& bubble = LaidOut(drawn, m.text, text, mayBeStale);
     ++drawn;
     const float w = bubble.width, h = bubble.height;
     // Only what meets the list's band is drawn; the rest would be cut by its clip.
@@ -296,8 +334,14 @@ void DrawThread(float top, float bottom, const std::string& number) {
       }
       PhoneCanvas::FillRect(x, y, w, h, m.outgoing ? kOutgoingBubble : Theme().panelDark);
       PhoneCanvas::OutlineRect(x, y, w, h, 1.5f, kBlack);
-      for (size_t i = 0; i < bubble.lines.size(); ++i) {
-        PhoneCanvas::Text(x + 12, y + 8 + 19 * static_cast<float>(i), bubble.lines[i], text);
+      // A text of any length makes a bubble far taller than the band: only its lines that
+      // meet the band are looked at (a line is 19 high), so a frame costs what it shows.
+      const float firstLine = y + 8;
+      const size_t lines = bubble.lines.size();
+      const size_t from = std::min(lines, static_cast<size_t>(std::max(0.0f, (top - firstLine) / 19 - 1)));
+      const size_t to = std::min(lines, static_cast<size_t>(std::max(0.0f, (bottom - firstLine) / 19 + 2)));
+      for (size_t i = from; i < to; ++i) {
+        PhoneCanvas::Text(x + 12, firstLine + 19 * static_cast<float>(i), bubble.lines[i], text);
       }
     }
     y += h + 4;

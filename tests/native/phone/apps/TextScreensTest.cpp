@@ -94,6 +94,57 @@ TEST(ContactScreens, ChoosingFillsTheNewMessage) {
   });
 }
 
+// A text of any length (a data file caps none) is a bubble far taller than the screen: the
+// thread opens at its end with the lines in view drawn one a row down to its last words, as
+// many for a text twice as long; and a text changed where it lies, as long as it was, is
+// laid out anew once saved.
+TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
+  IN_RESET_PROCESS([] {
+    CallGame g;
+    PhoneStore& store = PhoneStore::Get();
+    std::string words;
+    while (words.size() < 100000) words += "Ryder says the stash moved from Idlewood to the docks, ";
+    TextMessage text;
+    text.number = "5550142";
+    text.text = words + "see you at the Pig Pen";
+    store.messages.push_back(text);
+    g_phone.screen = ScreenId::Conversation;
+    g_messages.conversationNumber = "5550142";
+    // The bubble's lines drawn, top to bottom: the parts of the text the frame shows.
+    const auto shown = [&g] {
+      DrawScreen(g, MessagesApp::Conversation);  // a thread scrolled to its end stays there
+      const sim::DisplayList list = DrawScreen(g, MessagesApp::Conversation);
+      const std::string& whole = PhoneStore::Get().messages.back().text;
+      std::vector<std::pair<float, std::string>> lines;
+      for (const sim::DrawItem& item : list.items) {
+        const std::string_view line = list.Text(item);
+        if (item.op == sim::DrawOp::Text && line.size() > 8 && whole.find(line) != std::string::npos) {
+          lines.emplace_back(item.y[0], line);
+        }
+      }
+      std::sort(lines.begin(), lines.end());
+      return lines;
+    };
+    const std::vector<std::pair<float, std::string>> lines = shown();
+    ASSERT_GE(lines.size(), 15u);
+    EXPECT_TRUE(lines.back().second.ends_with("see you at the Pig Pen")) << lines.back().second;
+    const float row = lines[1].first - lines[0].first;
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_FLOAT_EQ(lines[i].first - lines[i - 1].first, row) << i;
+
+    store.messages.back().text = words + words + "see you at the Pig Pen";
+    PhoneStore::Save();
+    EXPECT_EQ(shown().size(), lines.size()) << "a text twice as long shows as many lines";
+
+    std::string& last = store.messages.back().text;
+    const char* const where = last.data();
+    last.replace(last.size() - 22, 22, "meet me at the Pig Pen");
+    ASSERT_EQ(last.data(), where) << "changed where it lies";
+    PhoneStore::Save();
+    EXPECT_TRUE(shown().back().second.ends_with("meet me at the Pig Pen"));
+    EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
 // A data file may hold thousands of texts, and every one is kept. The list finds each
 // number's newest text when the texts change, not on every frame: a still list allocates
 // nothing, and a text added, a conversation deleted, a number changed and saved, or a
