@@ -122,4 +122,11 @@ void ResetAll() {
   for (void (*reset)() : kResets) reset();
 }
 
+bool Lists(void (*reset)()) {
+  for (void (*listed)() : kResets) {
+    if (listed == reset) return true;
+  }
+  return false;
+}
+
 }  // namespace ProcessResets

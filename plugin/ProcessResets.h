@@ -10,5 +10,7 @@ namespace ProcessResets {
 // the phone (its shell, every app, the kit, the mini-games' kit), the settings, the store,
 // the modules below the phone and the hooks remembered, and last the log.
 void ResetAll();
+// Whether reset is one of the list's: the tests hold every app's reset against it.
+bool Lists(void (*reset)());
 
 }  // namespace ProcessResets

@@ -7,9 +7,11 @@
 //   [SECTION] A session, then the resets
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/AssetBundle.h"
@@ -254,6 +256,57 @@ const ResetRecord kResetRecords[] = {
      }},
     {"the log", [] { return !Log::IsOpen(); }},
 };
+
+// Each app of KnownAppNames with the reset that puts its working values back, and the record
+// of kResetRecords that shows it did; an app that keeps nothing between frames says so. An
+// app added without its reset fails by name: its row here is missing, its reset is not in
+// plugin/ProcessResets.cpp, or its record is not in kResetRecords (docs/phone.md, "Adding an
+// app").
+struct AppReset {
+  const char* app;
+  void (*reset)();     // null: the app keeps nothing of its own
+  const char* record;  // a name of kResetRecords; with no reset, why there is none
+};
+
+const AppReset kAppResets[] = {
+    {"Phone", CallsApp::ResetState, "the calls (g_calls)"},
+    {"Text", MessagesApp::ResetState, "the texts (g_messages)"},
+    {"Contacts", ContactsApp::ResetState, "the contacts (g_contacts)"},
+    {"Camera", CameraApp::ResetState, "the camera (g_camera)"},
+    {"Photos", PhotosApp::ResetState, "the photos (g_gallery)"},
+    {"Maps", MapsApp::ResetState, "the map (g_mapView)"},
+    {"Weather", nullptr, "every frame is made anew from the game's weather"},
+    {"Stocks", StocksApp::ResetState, "the stocks (g_stocks)"},
+    {"Internet", InternetApp::ResetState, "the browser (g_browser)"},
+    {"Games", GamesApp::Reset, "the Games screen's names"},
+    {"Radio", RadioApp::ResetState, "the radio (g_radio)"},
+    {"Clock", ClockApp::ResetState, "the clock (g_clock)"},
+    {"Calendar", CalendarApp::ResetState, "the calendar (g_calendar)"},
+    {"Calculator", CalculatorApp::ResetState, "the calculator (g_calculator)"},
+    {"Notes", NotesApp::ResetState, "the notes (g_notes)"},
+    {"Flashlight", ResetPhone, "the phone (g_phone)"},  // the light's switch is the phone's
+    {"Settings", SettingsApp::ResetState, "the tone picker (g_tonePicker)"},
+};
+
+TEST(ProcessState, EveryAppHasItsResetInTheList) {
+  for (const char* app : KnownAppNames) {
+    const auto row = std::find_if(std::begin(kAppResets), std::end(kAppResets),
+                                  [&](const AppReset& r) { return std::string_view(r.app) == app; });
+    if (row == std::end(kAppResets)) {
+      ADD_FAILURE() << app << " has no row in kAppResets (tests/native/ProcessStateTest.cpp): its reset goes in "
+                    << "the list of plugin/ProcessResets.cpp, its record in kResetRecords";
+      continue;
+    }
+    if (!row->reset) {
+      EXPECT_STRNE(row->record, "") << app << " keeps nothing, says its row: it says why";
+      continue;
+    }
+    EXPECT_TRUE(ProcessResets::Lists(row->reset)) << app << "'s reset is not in the list of plugin/ProcessResets.cpp";
+    EXPECT_TRUE(std::any_of(std::begin(kResetRecords), std::end(kResetRecords),
+                            [&](const ResetRecord& r) { return std::string_view(r.name) == row->record; }))
+        << app << "'s record \"" << row->record << "\" is not in kResetRecords (tests/native/ProcessStateTest.cpp)";
+  }
+}
 
 // A whole session of the plug-in in the simulated game, the player's keys and clicks
 // through the game's input; the cursor put on the phone's points and texts.
