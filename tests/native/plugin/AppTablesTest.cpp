@@ -83,6 +83,19 @@ TEST(AppTables, TheDefaultFileSaysWhatTheBuiltInTablesSay) {
   for (const char* app : KnownAppNames) EXPECT_EQ(Ini::ReadString(file, "Labels", app, ""), app);
 }
 
+// A home screen written before an app existed gets the app only by a row of
+// AppInsertionTable: every app but the first version's has one.
+TEST(AppTables, EveryAppOfALaterVersionIsOfferedToOlderFiles) {
+  const std::set<std::string> firstVersion = {"Phone", "Text",  "Contacts",   "Camera", "Photos",  "Internet",
+                                              "Games", "Clock", "Calculator", "Notes",  "Settings"};
+  for (const char* app : KnownAppNames) {
+    if (firstVersion.count(app)) continue;
+    EXPECT_TRUE(std::any_of(AppInsertionTable.begin(), AppInsertionTable.end(),
+                            [&](const AppInsertion& row) { return std::string(row.app) == app; }))
+        << app << " has no row of AppInsertionTable (data/AppTables.h): a home screen written before it never shows it";
+  }
+}
+
 // An app's icon, when it is a sprite of the phone's own (not the game's HUD's, not a picture
 // file), is in the dictionary the build packed: else the home screen shows a grey square.
 TEST(AppTables, EveryAppsIconIsInThePhonesDictionary) {
