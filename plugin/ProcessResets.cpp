@@ -54,6 +54,35 @@ namespace ProcessResets {
 
 namespace {
 
+// Each app of the home screen (KnownAppNames, data/AppTables.h) with the reset of the record
+// it keeps its working values in; none for an app that keeps nothing of its own. Each resets
+// its own record only, so their order is free.
+constexpr AppReset kAppResets[] = {
+    {"Phone", CallsApp::ResetState},
+    {"Text", MessagesApp::ResetState},
+    {"Contacts", ContactsApp::ResetState},
+    {"Camera", CameraApp::ResetState},
+    {"Photos", PhotosApp::ResetState},
+    {"Maps", MapsApp::ResetState},
+    {"Weather", nullptr},  // every frame made anew from the game's weather
+    {"Stocks", StocksApp::ResetState},
+    {"Internet", InternetApp::ResetState},
+    {"Games", GamesApp::Reset},
+    {"Radio", RadioApp::ResetState},
+    {"Clock", ClockApp::ResetState},
+    {"Calendar", CalendarApp::ResetState},
+    {"Calculator", CalculatorApp::ResetState},
+    {"Notes", NotesApp::ResetState},
+    {"Flashlight", nullptr},  // its switch is the phone's (ResetPhone)
+    {"Settings", SettingsApp::ResetState},
+};
+
+void ResetApps() {
+  for (const AppReset& row : kAppResets) {
+    if (row.reset) row.reset();
+  }
+}
+
 // The order matters where one module's reset reads another's state: the phone's state goes
 // first (its running mini-game is deleted and draws nothing more), the apps before the shell
 // whose screens they drew, the settings and the store once nothing reads them any more, the
@@ -61,26 +90,12 @@ namespace {
 // last (a reset before it may still say something).
 constexpr void (*kResets[])() = {
     ResetPhone,
-    // The apps and what they need, each its own record.
-    CalculatorApp::ResetState,
-    CalendarApp::ResetState,
-    CallsApp::ResetState,
-    CameraApp::ResetState,
-    ClockApp::ResetState,
-    ContactsApp::ResetState,
-    GamesApp::Reset,
-    InternetApp::ResetState,
-    MapsApp::ResetState,
-    MessagesApp::ResetState,
-    NotesApp::ResetState,
+    // The apps, and what they need, each its own record.
+    ResetApps,
     PagePack::Reset,
     PhotoCropper::Reset,
-    PhotosApp::ResetState,
-    RadioApp::ResetState,
     SaveGameApp::ResetState,
     ServiceDispatcher::ResetState,
-    SettingsApp::ResetState,
-    StocksApp::ResetState,
     TrainerApp::ResetState,
     Viewfinder::Reset,
     PhoneAppTable::Reset,
@@ -122,11 +137,11 @@ void ResetAll() {
   for (void (*reset)() : kResets) reset();
 }
 
-bool Lists(void (*reset)()) {
-  for (void (*listed)() : kResets) {
-    if (listed == reset) return true;
+const AppReset* AppResetOf(std::string_view app) {
+  for (const AppReset& row : kAppResets) {
+    if (row.app == app) return &row;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace ProcessResets

@@ -154,6 +154,7 @@ TEST(ProcessState, ASecondGameStartsAsAFreshProcessWould) {
 struct ResetRecord {
   const char* name;
   bool (*fresh)();
+  const char* app = nullptr;  // the app of KnownAppNames whose reset puts it back
 };
 
 bool ProcessStateScreensAreTheTables() {
@@ -172,30 +173,30 @@ bool ProcessStateNoGameNameCut() {
 
 const ResetRecord kResetRecords[] = {
     {"the phone (g_phone)", [] { return g_phone == PhoneState{}; }},
-    {"the calculator (g_calculator)", [] { return g_calculator == CalculatorState{}; }},
-    {"the calendar (g_calendar)", [] { return g_calendar == CalendarState{}; }},
-    {"the calls (g_calls)", [] { return g_calls == CallsState{}; }},
-    {"the camera (g_camera)", [] { return g_camera == CameraState{}; }},
-    {"the clock (g_clock)", [] { return g_clock == ClockState{}; }},
-    {"the contacts (g_contacts)", [] { return g_contacts == ContactsState{}; }},
-    {"the Games screen's names", ProcessStateNoGameNameCut},
-    {"the browser (g_browser)", [] { return g_browser == BrowserState{}; }},
-    {"the map (g_mapView)", [] { return g_mapView == MapViewState{}; }},
-    {"the texts (g_messages)", [] { return g_messages == MessagesState{}; }},
-    {"the notes (g_notes)", [] { return g_notes == NotesState{}; }},
+    {"the calculator (g_calculator)", [] { return g_calculator == CalculatorState{}; }, "Calculator"},
+    {"the calendar (g_calendar)", [] { return g_calendar == CalendarState{}; }, "Calendar"},
+    {"the calls (g_calls)", [] { return g_calls == CallsState{}; }, "Phone"},
+    {"the camera (g_camera)", [] { return g_camera == CameraState{}; }, "Camera"},
+    {"the clock (g_clock)", [] { return g_clock == ClockState{}; }, "Clock"},
+    {"the contacts (g_contacts)", [] { return g_contacts == ContactsState{}; }, "Contacts"},
+    {"the Games screen's names", ProcessStateNoGameNameCut, "Games"},
+    {"the browser (g_browser)", [] { return g_browser == BrowserState{}; }, "Internet"},
+    {"the map (g_mapView)", [] { return g_mapView == MapViewState{}; }, "Maps"},
+    {"the texts (g_messages)", [] { return g_messages == MessagesState{}; }, "Text"},
+    {"the notes (g_notes)", [] { return g_notes == NotesState{}; }, "Notes"},
     {"the page pack",
      [] { return !PagePack::HasPages() && PagePack::ShownPage() == -1 && PagePack::TileCount() == 0; }},
     {"the photo cropper", [] { return PhotoCropper::Idle(); }},
-    {"the photos (g_gallery)", [] { return g_gallery == GalleryState{}; }},
-    {"the radio (g_radio)", [] { return g_radio == RadioState{}; }},
+    {"the photos (g_gallery)", [] { return g_gallery == GalleryState{}; }, "Photos"},
+    {"the radio (g_radio)", [] { return g_radio == RadioState{}; }, "Radio"},
     {"the save screen (g_saveGame)", [] { return g_saveGame == SaveGameState{}; }},
     {"the city services",
      [] {
        return !ServiceDispatcher::Sink() && ServiceDispatcher::PendingCount() == 0 &&
               ServiceDispatcher::Units().empty() && ServiceDispatcher::RestaurantNumber(0).empty();
      }},
-    {"the tone picker (g_tonePicker)", [] { return g_tonePicker == TonePickerState{}; }},
-    {"the stocks (g_stocks)", [] { return g_stocks == StocksState{}; }},
+    {"the tone picker (g_tonePicker)", [] { return g_tonePicker == TonePickerState{}; }, "Settings"},
+    {"the stocks (g_stocks)", [] { return g_stocks == StocksState{}; }, "Stocks"},
     {"the trainer app (g_trainerApp)", [] { return g_trainerApp == TrainerAppState{}; }},
     {"the viewfinder", [] { return !Viewfinder::IsOn(); }},
     {"the apps' wiring", [] { return !PhoneAppTable::ServicesWired(); }},
@@ -257,54 +258,20 @@ const ResetRecord kResetRecords[] = {
     {"the log", [] { return !Log::IsOpen(); }},
 };
 
-// Each app of KnownAppNames with the reset that puts its working values back, and the record
-// of kResetRecords that shows it did; an app that keeps nothing between frames says so. An
-// app added without its reset fails by name: its row here is missing, its reset is not in
-// plugin/ProcessResets.cpp, or its record is not in kResetRecords (docs/phone.md, "Adding an
-// app").
-struct AppReset {
-  const char* app;
-  void (*reset)();     // null: the app keeps nothing of its own
-  const char* record;  // a name of kResetRecords; with no reset, why there is none
-};
-
-const AppReset kAppResets[] = {
-    {"Phone", CallsApp::ResetState, "the calls (g_calls)"},
-    {"Text", MessagesApp::ResetState, "the texts (g_messages)"},
-    {"Contacts", ContactsApp::ResetState, "the contacts (g_contacts)"},
-    {"Camera", CameraApp::ResetState, "the camera (g_camera)"},
-    {"Photos", PhotosApp::ResetState, "the photos (g_gallery)"},
-    {"Maps", MapsApp::ResetState, "the map (g_mapView)"},
-    {"Weather", nullptr, "every frame is made anew from the game's weather"},
-    {"Stocks", StocksApp::ResetState, "the stocks (g_stocks)"},
-    {"Internet", InternetApp::ResetState, "the browser (g_browser)"},
-    {"Games", GamesApp::Reset, "the Games screen's names"},
-    {"Radio", RadioApp::ResetState, "the radio (g_radio)"},
-    {"Clock", ClockApp::ResetState, "the clock (g_clock)"},
-    {"Calendar", CalendarApp::ResetState, "the calendar (g_calendar)"},
-    {"Calculator", CalculatorApp::ResetState, "the calculator (g_calculator)"},
-    {"Notes", NotesApp::ResetState, "the notes (g_notes)"},
-    {"Flashlight", ResetPhone, "the phone (g_phone)"},  // the light's switch is the phone's
-    {"Settings", SettingsApp::ResetState, "the tone picker (g_tonePicker)"},
-};
-
+// Every app of KnownAppNames has its row among the list's apps, naming its reset or none, and
+// an app with a reset has its record above, so that the session below shows the reset works:
+// an app added without them fails by name (docs/phone.md, "Adding an app").
 TEST(ProcessState, EveryAppHasItsResetInTheList) {
   for (const char* app : KnownAppNames) {
-    const auto row = std::find_if(std::begin(kAppResets), std::end(kAppResets),
-                                  [&](const AppReset& r) { return std::string_view(r.app) == app; });
-    if (row == std::end(kAppResets)) {
-      ADD_FAILURE() << app << " has no row in kAppResets (tests/native/ProcessStateTest.cpp): its reset goes in "
-                    << "the list of plugin/ProcessResets.cpp, its record in kResetRecords";
+    const ProcessResets::AppReset* row = ProcessResets::AppResetOf(app);
+    if (!row) {
+      ADD_FAILURE() << app << " has no row among the apps' resets (kAppResets, plugin/ProcessResets.cpp)";
       continue;
     }
-    if (!row->reset) {
-      EXPECT_STRNE(row->record, "") << app << " keeps nothing, says its row: it says why";
-      continue;
-    }
-    EXPECT_TRUE(ProcessResets::Lists(row->reset)) << app << "'s reset is not in the list of plugin/ProcessResets.cpp";
+    if (!row->reset) continue;  // it keeps nothing of its own, its row says
     EXPECT_TRUE(std::any_of(std::begin(kResetRecords), std::end(kResetRecords),
-                            [&](const ResetRecord& r) { return std::string_view(r.name) == row->record; }))
-        << app << "'s record \"" << row->record << "\" is not in kResetRecords (tests/native/ProcessStateTest.cpp)";
+                            [&](const ResetRecord& r) { return r.app && std::string_view(r.app) == app; }))
+        << app << "'s record is not in kResetRecords (tests/native/ProcessStateTest.cpp)";
   }
 }
 
