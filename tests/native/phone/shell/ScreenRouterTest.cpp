@@ -111,7 +111,8 @@ TEST(TransitionClass, SaysHowDeepEachScreenLies) {
     for (const auto& [listed, ids] : classes) {
       if (std::find(ids.begin(), ids.end(), id) != ids.end()) depth = listed;
     }
-    EXPECT_EQ(PhoneShell::TransitionClass(static_cast<ScreenId>(id)), depth) << "screen " << id;
+    EXPECT_EQ(PhoneShell::TransitionClass(static_cast<ScreenId>(id)), depth)
+        << "screen " << id << " (a deeper screen than an app's first is named in the table here)";
   }
 }
 
