@@ -7,21 +7,29 @@
 #   ./build.sh --session NAME   one session of the table
 #   ./build.sh OPTIONS...       the runner with these options (docs/sessions.md), e.g.
 #                               --script my.script to play a script of your own
+#   ./build.sh --native ...     any of these without the Windows world: only the runner and
+#                               the plug-in are built natively, and no DLL lands in dist/
 # Sessions play in folders of their own under build/native/runs/; pictures go to
 # build/native/pictures unless --pictures says otherwise.
 set -euo pipefail
 cd "$(dirname "$0")"
 
+native_only=false
+if [ "${1:-}" = "--native" ]; then
+  native_only=true
+  shift
+fi
+
 sessions=()
 case "${1:-}" in
   "") sessions=("$(tools/play-session.sh --names | head -1)") ;;
   --all)
-    [ $# -eq 1 ] || { echo "usage: ./build.sh [--all | --session NAME | OPTIONS...]" >&2; exit 2; }
+    [ $# -eq 1 ] || { echo "usage: ./build.sh [--native] [--all | --session NAME | OPTIONS...]" >&2; exit 2; }
     mapfile -t sessions < <(tools/play-session.sh --names)
     ;;
   --session)
     if [ $# -ne 2 ] || ! tools/play-session.sh --names | grep -qx -- "$2"; then
-      echo "./build.sh --session NAME: one of $(tools/play-session.sh --names | tr '\n' ' ')" >&2
+      echo "./build.sh [--native] --session NAME: one of $(tools/play-session.sh --names | tr '\n' ' ')" >&2
       exit 2
     fi
     sessions=("$2")
@@ -30,11 +38,15 @@ esac
 
 ./tools/setup.sh
 source tools/builds.sh
-build_world win32
+if ! $native_only; then
+  build_world win32
+fi
 build_world native ostrelle-sim
-mkdir -p dist
-cp build/win32/bin/ostrelle-phone.asi dist/
-echo "build: dist/ostrelle-phone.asi ($(stat -c %s dist/ostrelle-phone.asi) bytes)"
+if ! $native_only; then
+  mkdir -p dist
+  cp build/win32/bin/ostrelle-phone.asi dist/
+  echo "build: dist/ostrelle-phone.asi ($(stat -c %s dist/ostrelle-phone.asi) bytes)"
+fi
 
 runner=build/native/bin/ostrelle-sim
 if [ ${#sessions[@]} -eq 0 ]; then

@@ -17,7 +17,7 @@
 #include "benchmarks/Goals.h"
 #include "games/Game.h"
 #include "host/Platform.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
 #include "sim/SimGame.h"
 
 namespace benchsupport {

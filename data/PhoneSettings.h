@@ -11,7 +11,9 @@
 //   [SECTION] Element records
 //   [SECTION] The record
 //   [SECTION] Loading and the default file
-//   [SECTION] Fixed tables
+//
+// The apps' fixed tables (KnownAppNames, BuiltInIcons, AppInsertionTable) are in
+// data/AppTables.h.
 #pragma once
 
 #include <array>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "data/AppTables.h"  // KnownAppNames, BuiltInIcons, AppInsertionTable
 #include "data/PhoneStore.h"  // Contact
 #include "data/SettingKeys.h"  // SettingsVector, the key table
 
@@ -185,39 +188,3 @@ struct PhoneSettings {
   // own in PhoneSettings::Load.
   static SettingKeys::Table<PhoneSettings> Keys();
 };
-
-// [SECTION] Fixed tables
-// The 17 apps in canonical order. Names match without regard to case; the canonical
-// spelling is what is stored.
-inline constexpr std::array<const char*, 17> KnownAppNames = {
-    "Phone", "Text",  "Contacts", "Camera", "Photos", "Maps",  "Weather",    "Stocks",   "Internet",
-    "Games", "Radio", "Clock",    "Calendar", "Calculator", "Notes", "Flashlight", "Settings"};
-
-// The default of [Icons] <App> for each app, in the order the default file lists them.
-struct AppIcon {
-  const char* app;
-  const char* icon;
-};
-inline constexpr std::array<AppIcon, 17> BuiltInIcons = {{
-    {"Phone", "app_phone"},     {"Text", "app_text"},          {"Contacts", "app_contacts"},
-    {"Camera", "app_photos"},   {"Photos", "hud:radar_1hourphoto"}, {"Maps", "app_maps"},
-    {"Weather", "app_weather"}, {"Stocks", "app_stocks"},      {"Radio", "app_radio"},
-    {"Calendar", "app_calendar"}, {"Internet", "app_internet"}, {"Games", "app_games"},
-    {"Clock", "app_clock"},     {"Calculator", "app_calculator"}, {"Notes", "app_notes"},
-    {"Flashlight", "app_flashlight"}, {"Settings", "hud:radar_modGarage"},
-}};
-
-// Apps that later versions of the phone added, each with the app it is placed after in a
-// home screen written before it existed.
-struct AppInsertion {
-  const char* app;
-  const char* after;
-};
-inline constexpr std::array<AppInsertion, 6> AppInsertionTable = {{
-    {"Maps", "Photos"},
-    {"Weather", "Maps"},
-    {"Stocks", "Weather"},
-    {"Radio", "Games"},
-    {"Calendar", "Clock"},
-    {"Flashlight", "Notes"},
-}};

@@ -14,7 +14,7 @@
 
 #include "host/InputCapture.h"
 #include "host/WindowMessages.h"
-#include "phone/shell/SpriteSlots.h"
+#include "phone/kit/SpriteSlots.h"
 
 namespace games {
 namespace {

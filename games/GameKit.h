@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "host/HostTable.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
 
 namespace games {
 

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "host/Platform.h"
-#include "phone/shell/Palette.h"
+#include "phone/kit/Palette.h"
 
 namespace games {
 

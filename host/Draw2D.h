@@ -1,7 +1,7 @@
 // The game's own 2D drawing, in screen pixels, and the screen it draws on: rectangles,
 // sprites (a texture over a rectangle or a quad) and the font, whose strings are queued with
 // the state its setters left and drawn when the queue is flushed. The phone's draw kit
-// (phone/shell/PhoneDraw.h) and everything else that draws flat goes through here.
+// (phone/kit/PhoneDraw.h) and everything else that draws flat goes through here.
 //
 // Index
 //   [SECTION] The screen

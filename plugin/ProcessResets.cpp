@@ -32,27 +32,56 @@
 #include "phone/apps/StocksApp.h"
 #include "phone/apps/TrainerApp.h"
 #include "phone/apps/Viewfinder.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/PhoneUi.h"
+#include "phone/kit/Pictures.h"
+#include "phone/kit/SpriteCache.h"
+#include "phone/kit/SpriteSlots.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
 #include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/PhoneUi.h"
-#include "phone/shell/Pictures.h"
 #include "phone/shell/RasterTexture.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SignalGrid.h"
 #include "phone/shell/SignalModel.h"
-#include "phone/shell/SpriteCache.h"
-#include "phone/shell/SpriteSlots.h"
 #include "plugin/PhoneAppTable.h"
 #include "render/GameDevice.h"
 
 namespace ProcessResets {
 
 namespace {
+
+// Each app of the home screen (KnownAppNames, data/AppTables.h) with the reset of the record
+// it keeps its working values in; none for an app that keeps nothing of its own. Each resets
+// its own record only, so their order is free.
+constexpr AppReset kAppResets[] = {
+    {"Phone", CallsApp::ResetState},
+    {"Text", MessagesApp::ResetState},
+    {"Contacts", ContactsApp::ResetState},
+    {"Camera", CameraApp::ResetState},
+    {"Photos", PhotosApp::ResetState},
+    {"Maps", MapsApp::ResetState},
+    {"Weather", nullptr},  // every frame made anew from the game's weather
+    {"Stocks", StocksApp::ResetState},
+    {"Internet", InternetApp::ResetState},
+    {"Games", GamesApp::Reset},
+    {"Radio", RadioApp::ResetState},
+    {"Clock", ClockApp::ResetState},
+    {"Calendar", CalendarApp::ResetState},
+    {"Calculator", CalculatorApp::ResetState},
+    {"Notes", NotesApp::ResetState},
+    {"Flashlight", nullptr},  // its switch is the phone's (ResetPhone)
+    {"Settings", SettingsApp::ResetState},
+};
+
+void ResetApps() {
+  for (const AppReset& row : kAppResets) {
+    if (row.reset) row.reset();
+  }
+}
 
 // The order matters where one module's reset reads another's state: the phone's state goes
 // first (its running mini-game is deleted and draws nothing more), the apps before the shell
@@ -61,26 +90,12 @@ namespace {
 // last (a reset before it may still say something).
 constexpr void (*kResets[])() = {
     ResetPhone,
-    // The apps and what they need, each its own record.
-    CalculatorApp::ResetState,
-    CalendarApp::ResetState,
-    CallsApp::ResetState,
-    CameraApp::ResetState,
-    ClockApp::ResetState,
-    ContactsApp::ResetState,
-    GamesApp::Reset,
-    InternetApp::ResetState,
-    MapsApp::ResetState,
-    MessagesApp::ResetState,
-    NotesApp::ResetState,
+    // The apps, and what they need, each its own record.
+    ResetApps,
     PagePack::Reset,
     PhotoCropper::Reset,
-    PhotosApp::ResetState,
-    RadioApp::ResetState,
     SaveGameApp::ResetState,
     ServiceDispatcher::ResetState,
-    SettingsApp::ResetState,
-    StocksApp::ResetState,
     TrainerApp::ResetState,
     Viewfinder::Reset,
     PhoneAppTable::Reset,
@@ -120,6 +135,13 @@ constexpr void (*kResets[])() = {
 
 void ResetAll() {
   for (void (*reset)() : kResets) reset();
+}
+
+const AppReset* AppResetOf(std::string_view app) {
+  for (const AppReset& row : kAppResets) {
+    if (row.app == app) return &row;
+  }
+  return nullptr;
 }
 
 }  // namespace ProcessResets

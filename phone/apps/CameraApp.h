@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "phone/kit/Pictures.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/Pictures.h"
 
 // The camera's working values. Whether it is on, selfie, its capture state, the end of the
 // capture and the resume flag stay with the shell, whose frame and HUD rules act on them.

@@ -12,13 +12,13 @@
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/PhotosApp.h"
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneUi.h"
+#include "phone/kit/SpriteSlots.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
-#include "phone/shell/SpriteSlots.h"
 
 namespace ContactsApp {
 namespace {

@@ -12,12 +12,12 @@
 #include "host/GameState.h"
 #include "host/HostMemory.h"
 #include "host/Log.h"
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/PhoneUi.h"
 
 namespace FlashlightApp {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "host/Log.h"
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/PhoneShell.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace GamesApp {

@@ -8,11 +8,11 @@
 
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace NotesApp {

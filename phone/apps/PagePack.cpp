@@ -16,7 +16,7 @@
 
 #include "host/Log.h"
 #include "host/Platform.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
 
 namespace PagePack {
 namespace {

@@ -16,11 +16,11 @@
 #include "host/Text.h"
 #include "phone/apps/CameraApp.h"
 #include "phone/apps/PhotoCropper.h"
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneUi.h"
+#include "phone/kit/Pictures.h"
 #include "phone/shell/PhoneShell.h"
-#include "phone/shell/PhoneUi.h"
-#include "phone/shell/Pictures.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace PhotosApp {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "phone/kit/Pictures.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/Pictures.h"
 
 // The gallery's listing, its pictures and the viewer (the contact picture picker lists photos
 // through the same listing).

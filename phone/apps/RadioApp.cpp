@@ -16,13 +16,13 @@
 #include "host/GameState.h"
 #include "host/Log.h"
 #include "host/Platform.h"
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneUi.h"
+#include "phone/kit/SpriteSlots.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
-#include "phone/shell/SpriteSlots.h"
 
 namespace RadioApp {
 

@@ -4,12 +4,12 @@
 #include "host/Log.h"
 #include "host/ScriptCommand.h"
 #include "phone/apps/CallsApp.h"
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace SaveGameApp {

@@ -12,10 +12,10 @@
 #include "data/GameClock.h"
 #include "data/PhoneSettings.h"
 #include "host/GameWeather.h"
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace StocksApp {

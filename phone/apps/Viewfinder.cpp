@@ -16,7 +16,7 @@
 #include "host/GameState.h"
 #include "host/HostMemory.h"
 #include "host/Log.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
 #include "render/DefaultPool.h"
 #include "render/GameDevice.h"
 

@@ -12,9 +12,9 @@
 
 #include "data/GameClock.h"
 #include "host/GameWeather.h"
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneUi.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace WeatherApp {

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "host/Platform.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneDraw.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ScreenPainter.h"

@@ -16,13 +16,13 @@
 #include "host/HostMemory.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/SpriteCache.h"
+#include "phone/kit/SpriteSlots.h"
 #include "phone/shell/GlassEffects.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhonePose.h"
 #include "phone/shell/ShellGlobals.h"
-#include "phone/shell/SpriteCache.h"
-#include "phone/shell/SpriteSlots.h"
 
 namespace GlassEffects {
 namespace {

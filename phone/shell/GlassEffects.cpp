@@ -15,7 +15,7 @@
 #include "host/GameState.h"
 #include "host/HostMemory.h"
 #include "host/Platform.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
 

@@ -9,12 +9,12 @@
 #include "host/Draw2D.h"
 #include "host/GameState.h"
 #include "host/Log.h"
+#include "phone/kit/SpriteSlots.h"
 #include "phone/shell/CameraSnapshot.h"
 #include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneLightShader.h"
 #include "phone/shell/RasterTexture.h"
 #include "phone/shell/ShellGlobals.h"
-#include "phone/shell/SpriteSlots.h"
 #include "render/GameDevice.h"
 
 namespace Handset {

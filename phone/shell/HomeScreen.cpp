@@ -14,11 +14,11 @@
 #include "host/InputCapture.h"
 #include "host/Log.h"
 #include "host/Platform.h"
-#include "phone/shell/Palette.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/PhoneApps.h"
-#include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace {

@@ -26,11 +26,13 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "host/ScriptCommand.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/SpriteCache.h"
+#include "phone/kit/SpriteSlots.h"
 #include "phone/shell/GlassEffects.h"
 #include "phone/shell/Handset.h"
 #include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/PhoneApps.h"
-#include "phone/shell/PhoneCanvas.h"
 #include "phone/shell/PhoneModel.h"
 #include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneShell.h"
@@ -38,8 +40,6 @@
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SignalGrid.h"
 #include "phone/shell/SignalModel.h"
-#include "phone/shell/SpriteCache.h"
-#include "phone/shell/SpriteSlots.h"
 
 namespace PhoneFrame {
 namespace {

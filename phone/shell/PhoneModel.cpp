@@ -14,12 +14,12 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "host/Text.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/SpriteCache.h"
+#include "phone/kit/SpriteSlots.h"
 #include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
-#include "phone/shell/SpriteCache.h"
-#include "phone/shell/SpriteSlots.h"
 
 namespace PhoneModel {
 namespace {

@@ -11,9 +11,10 @@
 
 namespace PhoneScreens {
 
-// The screen's name as the phone shows it ("Home", "World Clock"); "" outside 0 to 38.
+// The screen's name as the phone shows it ("Home", "World Clock"); "" outside 0 to
+// kScreenCount - 1.
 const char* Name(ScreenId screen);
-// The function that draws the screen; null outside 0 to 38.
+// The function that draws the screen; null outside 0 to kScreenCount - 1.
 ScreenFunction Find(ScreenId screen);
 // What the router draws while a call is in progress, and while the alarm or timer rings.
 ScreenFunction InCall();

@@ -19,10 +19,10 @@
 #include "host/InputCapture.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneDraw.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/PhoneApps.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/ShellGlobals.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "phone/shell/PhoneTypes.h"
-#include "phone/shell/Pictures.h"
+#include "phone/kit/PhoneTypes.h"
+#include "phone/kit/Pictures.h"
 
 namespace games {
 class Game;

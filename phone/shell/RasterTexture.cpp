@@ -8,7 +8,7 @@
 #include "host/GameState.h"
 #include "host/HostMemory.h"
 #include "host/Log.h"
-#include "phone/shell/SpriteCache.h"
+#include "phone/kit/SpriteCache.h"
 #include "render/GameDevice.h"
 #include "render/PixelLock.h"
 

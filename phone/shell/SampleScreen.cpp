@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/GameClock.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace SampleScreen {

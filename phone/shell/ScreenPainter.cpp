@@ -13,13 +13,13 @@
 #include "games/Game.h"
 #include "host/InputCapture.h"
 #include "host/Platform.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/BootScreen.h"
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneShell.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace PhoneHud {

@@ -5,8 +5,8 @@
 #include "data/PhoneSettings.h"
 #include "host/Log.h"
 #include "host/Platform.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/PhoneApps.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/SignalModel.h"
 
 ThemeColours ThemeFrom(const PhoneSettings& s) {

@@ -12,7 +12,7 @@
 
 #include "host/CooperativeCallHook.h"
 #include "host/HostTable.h"
-#include "phone/shell/Palette.h"
+#include "phone/kit/Palette.h"
 #include "phone/shell/PhoneState.h"
 
 struct PhoneSettings;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "data/GameClock.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 
 namespace WidgetScreen {

@@ -7,9 +7,11 @@
 //   [SECTION] A session, then the resets
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/AssetBundle.h"
@@ -46,23 +48,23 @@
 #include "phone/apps/StocksApp.h"
 #include "phone/apps/TrainerApp.h"
 #include "phone/apps/Viewfinder.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/PhoneUi.h"
+#include "phone/kit/Pictures.h"
+#include "phone/kit/SpriteCache.h"
+#include "phone/kit/SpriteSlots.h"
 #include "phone/shell/PhoneApps.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneDraw.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
 #include "phone/shell/PhonePose.h"
 #include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/PhoneUi.h"
-#include "phone/shell/Pictures.h"
 #include "phone/shell/RasterTexture.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SignalGrid.h"
 #include "phone/shell/SignalModel.h"
-#include "phone/shell/SpriteCache.h"
-#include "phone/shell/SpriteSlots.h"
 #include "plugin/PhoneAppTable.h"
 #include "plugin/ProcessResets.h"
 #include "render/GameDevice.h"
@@ -152,6 +154,7 @@ TEST(ProcessState, ASecondGameStartsAsAFreshProcessWould) {
 struct ResetRecord {
   const char* name;
   bool (*fresh)();
+  const char* app = nullptr;  // the app of KnownAppNames whose reset puts it back
 };
 
 bool ProcessStateScreensAreTheTables() {
@@ -170,30 +173,30 @@ bool ProcessStateNoGameNameCut() {
 
 const ResetRecord kResetRecords[] = {
     {"the phone (g_phone)", [] { return g_phone == PhoneState{}; }},
-    {"the calculator (g_calculator)", [] { return g_calculator == CalculatorState{}; }},
-    {"the calendar (g_calendar)", [] { return g_calendar == CalendarState{}; }},
-    {"the calls (g_calls)", [] { return g_calls == CallsState{}; }},
-    {"the camera (g_camera)", [] { return g_camera == CameraState{}; }},
-    {"the clock (g_clock)", [] { return g_clock == ClockState{}; }},
-    {"the contacts (g_contacts)", [] { return g_contacts == ContactsState{}; }},
-    {"the Games screen's names", ProcessStateNoGameNameCut},
-    {"the browser (g_browser)", [] { return g_browser == BrowserState{}; }},
-    {"the map (g_mapView)", [] { return g_mapView == MapViewState{}; }},
-    {"the texts (g_messages)", [] { return g_messages == MessagesState{}; }},
-    {"the notes (g_notes)", [] { return g_notes == NotesState{}; }},
+    {"the calculator (g_calculator)", [] { return g_calculator == CalculatorState{}; }, "Calculator"},
+    {"the calendar (g_calendar)", [] { return g_calendar == CalendarState{}; }, "Calendar"},
+    {"the calls (g_calls)", [] { return g_calls == CallsState{}; }, "Phone"},
+    {"the camera (g_camera)", [] { return g_camera == CameraState{}; }, "Camera"},
+    {"the clock (g_clock)", [] { return g_clock == ClockState{}; }, "Clock"},
+    {"the contacts (g_contacts)", [] { return g_contacts == ContactsState{}; }, "Contacts"},
+    {"the Games screen's names", ProcessStateNoGameNameCut, "Games"},
+    {"the browser (g_browser)", [] { return g_browser == BrowserState{}; }, "Internet"},
+    {"the map (g_mapView)", [] { return g_mapView == MapViewState{}; }, "Maps"},
+    {"the texts (g_messages)", [] { return g_messages == MessagesState{}; }, "Text"},
+    {"the notes (g_notes)", [] { return g_notes == NotesState{}; }, "Notes"},
     {"the page pack",
      [] { return !PagePack::HasPages() && PagePack::ShownPage() == -1 && PagePack::TileCount() == 0; }},
     {"the photo cropper", [] { return PhotoCropper::Idle(); }},
-    {"the photos (g_gallery)", [] { return g_gallery == GalleryState{}; }},
-    {"the radio (g_radio)", [] { return g_radio == RadioState{}; }},
+    {"the photos (g_gallery)", [] { return g_gallery == GalleryState{}; }, "Photos"},
+    {"the radio (g_radio)", [] { return g_radio == RadioState{}; }, "Radio"},
     {"the save screen (g_saveGame)", [] { return g_saveGame == SaveGameState{}; }},
     {"the city services",
      [] {
        return !ServiceDispatcher::Sink() && ServiceDispatcher::PendingCount() == 0 &&
               ServiceDispatcher::Units().empty() && ServiceDispatcher::RestaurantNumber(0).empty();
      }},
-    {"the tone picker (g_tonePicker)", [] { return g_tonePicker == TonePickerState{}; }},
-    {"the stocks (g_stocks)", [] { return g_stocks == StocksState{}; }},
+    {"the tone picker (g_tonePicker)", [] { return g_tonePicker == TonePickerState{}; }, "Settings"},
+    {"the stocks (g_stocks)", [] { return g_stocks == StocksState{}; }, "Stocks"},
     {"the trainer app (g_trainerApp)", [] { return g_trainerApp == TrainerAppState{}; }},
     {"the viewfinder", [] { return !Viewfinder::IsOn(); }},
     {"the apps' wiring", [] { return !PhoneAppTable::ServicesWired(); }},
@@ -254,6 +257,23 @@ const ResetRecord kResetRecords[] = {
      }},
     {"the log", [] { return !Log::IsOpen(); }},
 };
+
+// Every app of KnownAppNames has its row among the list's apps, naming its reset or none, and
+// an app with a reset has its record above, so that the session below shows the reset works:
+// an app added without them fails by name (docs/phone.md, "Adding an app").
+TEST(ProcessState, EveryAppHasItsResetInTheList) {
+  for (const char* app : KnownAppNames) {
+    const ProcessResets::AppReset* row = ProcessResets::AppResetOf(app);
+    if (!row) {
+      ADD_FAILURE() << app << " has no row among the apps' resets (kAppResets, plugin/ProcessResets.cpp)";
+      continue;
+    }
+    if (!row->reset) continue;  // it keeps nothing of its own, its row says
+    EXPECT_TRUE(std::any_of(std::begin(kResetRecords), std::end(kResetRecords),
+                            [&](const ResetRecord& r) { return r.app && std::string_view(r.app) == app; }))
+        << app << "'s record is not in kResetRecords (tests/native/ProcessStateTest.cpp)";
+  }
+}
 
 // A whole session of the plug-in in the simulated game, the player's keys and clicks
 // through the game's input; the cursor put on the phone's points and texts.

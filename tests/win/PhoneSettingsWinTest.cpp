@@ -10,6 +10,7 @@
 #include "data/Ini.h"
 #include "data/PhoneSettings.h"
 #include "host/Platform.h"
+#include "tests/native/AppTableFixtures.h"
 
 namespace {
 
@@ -37,13 +38,13 @@ TEST(PhoneSettingsOnWindows, AFirstStartInAGameFolder) {
   EXPECT_EQ(s.ringtones[0].name + "|" + s.ringtones[0].sound, "Ostrelle|20600");
   EXPECT_EQ(s.ringtones[1].name + "|" + s.ringtones[1].sound, "Harp|ostrelle-phone-tones\\ringtones\\Harp.wav");
   EXPECT_EQ(s.weaponIcon, "weapon_phone_kestmoor");
-  EXPECT_EQ(s.apps.size(), 17u);
+  EXPECT_EQ(s.apps.size(), KnownAppNames.size());
   EXPECT_EQ(s.contacts.size(), 29u);
 
   // The file we wrote reads the same through the real profile calls.
   char value[512] = {};
   GetPrivateProfileStringA("Apps", "Added", "", value, sizeof value, (game + "ostrelle-phone.ini").c_str());
-  EXPECT_STREQ(value, "Maps,Weather,Stocks,Radio,Calendar,Flashlight");
+  EXPECT_EQ(std::string(value), testsupport::InsertedAppsWithout());
   GetPrivateProfileStringA("Contacts", "Sweet", "", value, sizeof value, (game + "ostrelle-phone.ini").c_str());
   EXPECT_STREQ(value, "5550101, hud:radar_SWEET");
 }

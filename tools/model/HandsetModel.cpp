@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "phone/shell/PhoneSprites.h"
+#include "phone/kit/PhoneSprites.h"
 #include "tools/txd/SpriteTextures.h"
 
 namespace HandsetModel {

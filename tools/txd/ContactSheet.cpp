@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "phone/shell/PhoneSprites.h"
+#include "phone/kit/PhoneSprites.h"
 #include "tools/picture/Picture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The phone's sprites as textures: each picture of phone/shell/PhoneSprites.h rendered from
+// The phone's sprites as textures: each picture of phone/kit/PhoneSprites.h rendered from
 // its SVG source with rsvg-convert at the size the list gives, then given a full mip chain.
 //
 // Pictures with alpha are drawn stretched and filtered, so the colour under a clear pixel
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "phone/shell/PhoneSprites.h"
+#include "phone/kit/PhoneSprites.h"
 #include "tools/txd/TxdFormat.h"
 
 namespace SpriteTextures {

@@ -11,6 +11,7 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "sim/SimGame.h"
+#include "tests/native/AppTableFixtures.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/TestSupport.h"
@@ -20,6 +21,9 @@
 using testsupport::LogMessages;
 using testsupport::ReadFile;
 using testsupport::InFolder;
+using testsupport::InsertedAppsWithout;
+using testsupport::JoinedApps;
+using testsupport::KnownAppsWithout;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -29,7 +33,21 @@ const std::vector<std::string> kSectionOrder = {
     "Phone",  "Look",     "Features",  "Calendar", "Stocks",   "Radio",  "Model",      "Apps",     "Icons", "Labels",
     "Contacts", "Ringtones", "TextTones", "Sounds", "Services", "Camera", "LiveView", "Photos", "Animations", "Internet"};
 
-// Every key of the shipped file with its value, section by section.
+// [Icons] and [Labels] as the app tables make them: each app of BuiltInIcons with its icon,
+// and with its name for a label.
+Ini::Pairs AppIconPairs() {
+  Ini::Pairs pairs;
+  for (const AppIcon& row : BuiltInIcons) pairs.emplace_back(row.app, row.icon);
+  return pairs;
+}
+Ini::Pairs AppLabelPairs() {
+  Ini::Pairs pairs;
+  for (const AppIcon& row : BuiltInIcons) pairs.emplace_back(row.app, row.app);
+  return pairs;
+}
+
+// Every key of the shipped file with its value, section by section; the apps' lists are the
+// tables'.
 const std::vector<std::pair<std::string, Ini::Pairs>> kShippedKeys = {
     {"Phone",
      {{"Key", "P"},
@@ -81,47 +99,9 @@ const std::vector<std::pair<std::string, Ini::Pairs>> kShippedKeys = {
     {"Radio", {{"Stations", "1,2,3,4,5,6,7,8,9,10,11,12"}}},
     {"Model",
      {{"Shine", "1.0"}, {"Reflections", "1"}, {"HandTurn", "180,0,0"}, {"HandOffset", "0.04,0.05,0"}, {"HandFlip", "1"}}},
-    {"Apps",
-     {{"Order",
-       "Phone,Text,Contacts,Camera,Photos,Maps,Weather,Stocks,Internet,Games,Radio,Clock,Calendar,Calculator,Notes,"
-       "Flashlight,Settings"},
-      {"Dock", "Phone,Text,Internet,Games"}}},
-    {"Icons",
-     {{"Phone", "app_phone"},
-      {"Text", "app_text"},
-      {"Contacts", "app_contacts"},
-      {"Camera", "app_photos"},
-      {"Photos", "hud:radar_1hourphoto"},
-      {"Maps", "app_maps"},
-      {"Weather", "app_weather"},
-      {"Stocks", "app_stocks"},
-      {"Radio", "app_radio"},
-      {"Calendar", "app_calendar"},
-      {"Internet", "app_internet"},
-      {"Games", "app_games"},
-      {"Clock", "app_clock"},
-      {"Calculator", "app_calculator"},
-      {"Notes", "app_notes"},
-      {"Flashlight", "app_flashlight"},
-      {"Settings", "hud:radar_modGarage"}}},
-    {"Labels",
-     {{"Phone", "Phone"},
-      {"Text", "Text"},
-      {"Contacts", "Contacts"},
-      {"Camera", "Camera"},
-      {"Photos", "Photos"},
-      {"Maps", "Maps"},
-      {"Weather", "Weather"},
-      {"Stocks", "Stocks"},
-      {"Radio", "Radio"},
-      {"Calendar", "Calendar"},
-      {"Internet", "Internet"},
-      {"Games", "Games"},
-      {"Clock", "Clock"},
-      {"Calculator", "Calculator"},
-      {"Notes", "Notes"},
-      {"Flashlight", "Flashlight"},
-      {"Settings", "Settings"}}},
+    {"Apps", {{"Order", JoinedApps(KnownAppsWithout())}, {"Dock", "Phone,Text,Internet,Games"}}},
+    {"Icons", AppIconPairs()},
+    {"Labels", AppLabelPairs()},
     {"Contacts",
      {{"Sweet", "5550101, hud:radar_SWEET"},
       {"Kendl", "5550102"},
@@ -206,6 +186,15 @@ TEST(DefaultSettingsFile, AMissingFileIsWrittenWholeWithEveryKey) {
   WriteFile(path, file);
   EXPECT_EQ(Ini::SectionNames(path), kSectionOrder);
   for (const auto& [section, pairs] : kShippedKeys) EXPECT_EQ(Ini::ReadSection(path, section), pairs) << section;
+  // The icons of the apps this version shipped with, as the players' files have them.
+  const Ini::Pairs shippedIcons = {
+      {"Phone", "app_phone"},     {"Text", "app_text"},           {"Contacts", "app_contacts"},
+      {"Camera", "app_photos"},   {"Photos", "hud:radar_1hourphoto"}, {"Maps", "app_maps"},
+      {"Weather", "app_weather"}, {"Stocks", "app_stocks"},       {"Radio", "app_radio"},
+      {"Calendar", "app_calendar"}, {"Internet", "app_internet"}, {"Games", "app_games"},
+      {"Clock", "app_clock"},     {"Calculator", "app_calculator"}, {"Notes", "app_notes"},
+      {"Flashlight", "app_flashlight"}, {"Settings", "hud:radar_modGarage"}};
+  for (const auto& [app, icon] : shippedIcons) EXPECT_EQ(Ini::ReadString(path, "Icons", app, ""), icon) << app;
 
   // CR LF everywhere; notes begin with "; "; every text but the first opens with an empty
   // line and its header.
@@ -418,10 +407,8 @@ TEST(DefaultSettingsFile, AFirstStartAddsWhatIsMissingInOneReadAndOneWrite) {
     if (at != std::string::npos) text.erase(at + 2, text.find("\r\n", at + 2) - at);
     return text;
   };
-  const std::string allApps = "Maps,Weather,Stocks,Radio,Calendar,Flashlight";
-  const std::string defaultOrder =
-      "Phone,Text,Contacts,Camera,Photos,Maps,Weather,Stocks,Internet,Games,Radio,Clock,Calendar,Calculator,Notes,"
-      "Flashlight,Settings";
+  const std::string allApps = InsertedAppsWithout();
+  const std::string defaultOrder = JoinedApps(KnownAppsWithout());
 
   struct FirstStartCase {
     const char* name;
@@ -435,6 +422,7 @@ TEST(DefaultSettingsFile, AFirstStartAddsWhatIsMissingInOneReadAndOneWrite) {
     laterKeysMissing = withoutLine(laterKeysMissing, key);
   }
   std::string older = withoutLine(withoutLine(withoutLine(Without(current, "Stocks", "Radio"), "Blood="), "Signal="), "Added=");
+  // The first version's apps: every later one comes by a row of AppInsertionTable.
   older.replace(older.find("\r\nOrder=") + 8, defaultOrder.size(), "Phone,Text,Contacts,Camera,Photos,Internet,Games,Clock,"
                                                                    "Calculator,Notes,Settings");
   const FirstStartCase cases[] = {

@@ -12,6 +12,7 @@
 #include "data/PhoneSettings.h"
 #include "host/Log.h"
 #include "sim/SimGame.h"
+#include "tests/native/AppTableFixtures.h"
 #include "tests/native/PackFixture.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/ProcessState.h"
@@ -21,6 +22,9 @@
 using testsupport::LogMessages;
 using testsupport::ReadFile;
 using testsupport::InFolder;
+using testsupport::InsertedAppsWithout;
+using testsupport::JoinedApps;
+using testsupport::KnownAppsWithout;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -100,9 +104,13 @@ TEST(PhoneSettings, AFirstStartReadsTheShippedDefaults) {
     EXPECT_EQ(s.radioStations, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(Names(s.apps), std::vector<std::string>(KnownAppNames.begin(), KnownAppNames.end()));
     EXPECT_EQ(Names(s.dock), (std::vector<std::string>{"Phone", "Text", "Internet", "Games"}));
-    EXPECT_EQ(s.apps[4].icon, "hud:radar_1hourphoto");
-    EXPECT_EQ(s.apps[4].label, "Photos");
-    EXPECT_EQ(s.apps[16].icon, "hud:radar_modGarage");
+    const auto app = [&s](const char* name) {
+      const auto found = std::find_if(s.apps.begin(), s.apps.end(), [&](const AppEntry& e) { return e.name == name; });
+      return found == s.apps.end() ? AppEntry{} : *found;
+    };
+    EXPECT_EQ(app("Photos").icon, "hud:radar_1hourphoto");
+    EXPECT_EQ(app("Photos").label, "Photos");
+    EXPECT_EQ(app("Settings").icon, "hud:radar_modGarage");
     const std::vector<std::string> contacts = ContactLines(s.contacts);
     ASSERT_EQ(contacts.size(), 29u);
     EXPECT_EQ(contacts[0], "Sweet|5550101|hud:radar_SWEET");
@@ -135,12 +143,11 @@ TEST(PhoneSettings, AFirstStartReadsTheShippedDefaults) {
 
     // The first start writes the file and, as the migration finds every new app in the
     // order already, only Added into [Apps].
-    EXPECT_EQ(Ini::ReadString(path, "Apps", "Added", ""), "Maps,Weather,Stocks,Radio,Calendar,Flashlight");
-    EXPECT_EQ(Ini::ReadString(path, "Apps", "Order", ""),
-              "Phone,Text,Contacts,Camera,Photos,Maps,Weather,Stocks,Internet,Games,Radio,Clock,Calendar,"
-              "Calculator,Notes,Flashlight,Settings");
+    EXPECT_EQ(Ini::ReadString(path, "Apps", "Added", ""), InsertedAppsWithout());
+    EXPECT_EQ(Ini::ReadString(path, "Apps", "Order", ""), JoinedApps(KnownAppsWithout()));
     EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
-              (std::vector<std::string>{"config: wrote " + path, "config: key 80, 17 apps, 29 contacts, 1 ringtones"}));
+              (std::vector<std::string>{"config: wrote " + path, "config: key 80, " + std::to_string(KnownAppNames.size()) +
+                                                                     " apps, 29 contacts, 1 ringtones"}));
   });
 }
 
@@ -247,13 +254,14 @@ const KeyCase kKeyCases[] = {
      [](const PhoneSettings& s) { EXPECT_EQ(Names(s.dock), (std::vector<std::string>{"Phone", "Text", "Internet", "Games"})); }},
     {"Dock=Phone,Phone keeps one", "[Apps]\r\nDock=Phone,Phone\r\n",
      [](const PhoneSettings& s) { EXPECT_EQ(Names(s.dock), std::vector<std::string>{"Phone"}); }},
-    {"app names in any case, blanks and empty items skipped", "[Apps]\r\nOrder= notes ,,PHONE\r\nAdded=Maps,Weather,Stocks,Radio,Calendar,Flashlight\r\n",
+    {"app names in any case, blanks and empty items skipped",
+     "[Apps]\r\nOrder= notes ,,PHONE\r\nAdded=" + InsertedAppsWithout() + "\r\n",
      [](const PhoneSettings& s) { EXPECT_EQ(Names(s.apps), (std::vector<std::string>{"Notes", "Phone"})); }},
     {"Maps=0 takes Maps off the home screen and the dock", "[Features]\r\nMaps=0\r\n[Apps]\r\nDock=Maps,Phone\r\n",
      [](const PhoneSettings& s) {
        const std::vector<std::string> home = Names(s.apps);
        EXPECT_EQ(std::count(home.begin(), home.end(), "Maps"), 0);
-       EXPECT_EQ(home.size(), 16u);
+       EXPECT_EQ(home.size(), KnownAppNames.size() - 1);
        EXPECT_EQ(Names(s.dock), std::vector<std::string>{"Phone"});
      }},
     {"icons and labels of the player's", "[Apps]\r\nDock=Phone\r\n[Icons]\r\nPhone=my.png\r\n[Labels]\r\nPhone=Call\r\n",
@@ -369,10 +377,13 @@ TEST(PhoneSettings, TheWeaponIconFollowsKestmoor) {
 TEST(PhoneSettings, NewAppsAreInsertedOnceAfterTheirPredecessors) {
   TempDir dir;
   const std::string path = dir / "ostrelle-phone.ini";
-  const PhoneSettings& s = LoadFrom(dir, "[Apps]\r\nOrder=Phone,Photos,Games\r\nDock=Phone\r\n");
+  // The six rows this test is about; a row added after them is offered to this file already.
+  const std::string later = InsertedAppsWithout({"Maps", "Weather", "Stocks", "Radio", "Calendar", "Flashlight"});
+  const PhoneSettings& s = LoadFrom(dir, "[Apps]\r\nOrder=Phone,Photos,Games\r\nDock=Phone\r\nAdded=" + later + "\r\n");
   const std::string migrated = "Phone,Photos,Maps,Weather,Stocks,Games,Radio,Calendar,Flashlight";
   EXPECT_EQ(Ini::ReadString(path, "Apps", "Order", ""), migrated);
-  EXPECT_EQ(Ini::ReadString(path, "Apps", "Added", ""), "Maps,Weather,Stocks,Radio,Calendar,Flashlight");
+  EXPECT_EQ(Ini::ReadString(path, "Apps", "Added", ""),
+            (later.empty() ? "" : later + ",") + "Maps,Weather,Stocks,Radio,Calendar,Flashlight");
   EXPECT_EQ(Names(s.apps), (std::vector<std::string>{"Phone", "Photos", "Maps", "Weather", "Stocks", "Games", "Radio",
                                                      "Calendar", "Flashlight"}));
 
@@ -390,9 +401,10 @@ TEST(PhoneSettings, AnAppAddedLaterIsOfferedEvenWithoutItsPredecessor) {
   TempDir dir;
   const std::string path = dir / "ostrelle-phone.ini";
   // Added already lists all but Radio: only Radio is new to this file, and Games is missing.
-  LoadFrom(dir, "[Apps]\r\nOrder=Phone,Text\r\nAdded=Maps,Weather,Stocks,Calendar,Flashlight\r\n");
+  const std::string allButRadio = InsertedAppsWithout({"Radio"});
+  LoadFrom(dir, "[Apps]\r\nOrder=Phone,Text\r\nAdded=" + allButRadio + "\r\n");
   EXPECT_EQ(Ini::ReadString(path, "Apps", "Order", ""), "Phone,Text,Radio");
-  EXPECT_EQ(Ini::ReadString(path, "Apps", "Added", ""), "Maps,Weather,Stocks,Calendar,Flashlight,Radio");
+  EXPECT_EQ(Ini::ReadString(path, "Apps", "Added", ""), allButRadio + ",Radio");
 }
 
 TEST(PhoneSettings, UnknownAppsAreLoggedOneByOne) {
@@ -400,8 +412,7 @@ TEST(PhoneSettings, UnknownAppsAreLoggedOneByOne) {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
-    LoadFrom(dir, "[Apps]\r\nOrder=Phone,Pager,Notes\r\nAdded=Maps,Weather,Stocks,Radio,Calendar,Flashlight\r\n"
-                  "Dock=Fax\r\n");
+    LoadFrom(dir, "[Apps]\r\nOrder=Phone,Pager,Notes\r\nAdded=" + InsertedAppsWithout() + "\r\nDock=Fax\r\n");
     const std::string path = dir / "ostrelle-phone.ini";
     EXPECT_EQ(LogMessages(dir / "ostrelle-phone.log"),
               (std::vector<std::string>{"config: added missing sections to " + path +

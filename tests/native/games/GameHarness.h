@@ -25,9 +25,9 @@
 #include "data/PhoneStore.h"
 #include "games/Game.h"
 #include "host/Platform.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/SpriteSlots.h"
 #include "phone/shell/ShellGlobals.h"
-#include "phone/shell/SpriteSlots.h"
 #include "sim/SimArcadeTextures.h"
 #include "tests/native/GameFixtures.h"
 

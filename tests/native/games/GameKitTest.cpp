@@ -26,8 +26,8 @@
 #include "games/TestGame.h"
 #include "host/InputCapture.h"
 #include "phone/apps/GamesApp.h"
-#include "phone/shell/PhoneSprites.h"
-#include "phone/shell/SpriteSlots.h"
+#include "phone/kit/PhoneSprites.h"
+#include "phone/kit/SpriteSlots.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/games/GameHarness.h"
 

@@ -14,7 +14,7 @@
 #include "host/InputCapture.h"
 #include "host/Platform.h"
 #include "phone/apps/GamesApp.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/ShellGlobals.h"

@@ -9,8 +9,10 @@
 
 #include "data/Ini.h"
 #include "data/PhoneSettings.h"
+#include "phone/kit/PhoneSprites.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/PhoneApps.h"
+#include "sim/SimTextures.h"
 #include "tests/native/TestSupport.h"
 
 namespace {
@@ -36,8 +38,8 @@ std::vector<std::string> AppTablesSplit(const std::string& list) {
 
 std::vector<AppTable> AppTablesOfThePhone() {
   std::vector<AppTable> tables;
-  tables.push_back({"KnownAppNames (data/PhoneSettings.h)", {KnownAppNames.begin(), KnownAppNames.end()}});
-  AppTable icons{"BuiltInIcons (data/PhoneSettings.h)", {}};
+  tables.push_back({"KnownAppNames (data/AppTables.h)", {KnownAppNames.begin(), KnownAppNames.end()}});
+  AppTable icons{"BuiltInIcons (data/AppTables.h)", {}};
   for (const AppIcon& row : BuiltInIcons) icons.apps.push_back(row.app);
   tables.push_back(icons);
   AppTable catalogue{"HomeCatalogue (phone/shell/HomeScreen.h)", {}};
@@ -59,7 +61,7 @@ TEST(AppTables, EveryAppIsInEveryTable) {
   const std::vector<AppTable> tables = AppTablesOfThePhone();
   std::set<std::string> every;
   for (const AppTable& table : tables) every.insert(table.apps.begin(), table.apps.end());
-  ASSERT_EQ(every.size(), KnownAppNames.size()) << "an app is missing from KnownAppNames (data/PhoneSettings.h)";
+  ASSERT_EQ(every.size(), KnownAppNames.size()) << "an app is missing from KnownAppNames (data/AppTables.h)";
   for (const AppTable& table : tables) {
     EXPECT_EQ(table.apps.size(), every.size()) << table.name << " holds an app twice, or misses one";
     for (const std::string& app : every) {
@@ -81,6 +83,38 @@ TEST(AppTables, TheDefaultFileSaysWhatTheBuiltInTablesSay) {
   for (const char* app : KnownAppNames) EXPECT_EQ(Ini::ReadString(file, "Labels", app, ""), app);
 }
 
+// A home screen written before an app existed gets the app only by a row of
+// AppInsertionTable: every app but the first version's has one.
+TEST(AppTables, EveryAppOfALaterVersionIsOfferedToOlderFiles) {
+  const std::set<std::string> firstVersion = {"Phone", "Text",  "Contacts",   "Camera", "Photos",  "Internet",
+                                              "Games", "Clock", "Calculator", "Notes",  "Settings"};
+  for (const char* app : KnownAppNames) {
+    if (firstVersion.count(app)) continue;
+    EXPECT_TRUE(std::any_of(AppInsertionTable.begin(), AppInsertionTable.end(),
+                            [&](const AppInsertion& row) { return std::string(row.app) == app; }))
+        << app << " has no row of AppInsertionTable (data/AppTables.h): a home screen written before it never shows it";
+  }
+}
+
+// An app's icon, when it is a sprite of the phone's own (not the game's HUD's, not a picture
+// file), is in the dictionary the build packed: else the home screen shows a grey square.
+TEST(AppTables, EveryAppsIconIsInThePhonesDictionary) {
+  const std::string file = std::string(OSTRELLE_ASSET_DIR) + "/" + std::string(PhoneSprites::kDictionaryFile);
+  sim::SimTextures store;
+  const int slot = store.AddSlot(std::string(PhoneSprites::kSlotName));
+  ASSERT_TRUE(store.LoadTxd(slot, file)) << testing::PrintToString(store.Lines());
+  int sprites = 0;
+  for (const AppIcon& row : BuiltInIcons) {
+    if (!PhoneSprites::IsPhoneSprite(row.icon)) continue;
+    ++sprites;
+    EXPECT_NE(PhoneSprites::Find(row.icon), nullptr)
+        << row.app << "'s icon " << row.icon << " is not in PhoneSprites::kSprites (phone/kit/PhoneSprites.h)";
+    EXPECT_NE(store.FindTexture(slot, row.icon), nullptr)
+        << row.app << "'s icon " << row.icon << " is not in the packed " << file;
+  }
+  EXPECT_GT(sprites, 0) << "no app shows a sprite of the phone's own";
+}
+
 // An app that later versions added is placed after a known one; the screen an app opens has
 // its row in the router's table (plugin/PhoneAppTable.cpp) with something to draw.
 TEST(AppTables, InsertionsAndScreensNameKnownOnes) {
@@ -88,8 +122,8 @@ TEST(AppTables, InsertionsAndScreensNameKnownOnes) {
     return std::find(KnownAppNames.begin(), KnownAppNames.end(), app) != KnownAppNames.end();
   };
   for (const AppInsertion& row : AppInsertionTable) {
-    EXPECT_TRUE(known(row.app)) << row.app << " of AppInsertionTable (data/PhoneSettings.h) is no known app";
-    EXPECT_TRUE(known(row.after)) << row.after << " of AppInsertionTable (data/PhoneSettings.h) is no known app";
+    EXPECT_TRUE(known(row.app)) << row.app << " of AppInsertionTable (data/AppTables.h) is no known app";
+    EXPECT_TRUE(known(row.after)) << row.after << " of AppInsertionTable (data/AppTables.h) is no known app";
   }
   for (const HomeCatalogueRow& row : HomeCatalogue) {
     const int32_t screen = static_cast<int32_t>(row.screen);

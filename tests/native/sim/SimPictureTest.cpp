@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
 #include "sim/SimDraw.h"
 #include "sim/SimGame.h"
 #include "sim/SimPicture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "phone/shell/PhoneSprites.h"
+#include "phone/kit/PhoneSprites.h"
 #include "sim/SimTextures.h"
 #include "tests/native/TestSupport.h"
 #include "tools/txd/SpriteTextures.h"

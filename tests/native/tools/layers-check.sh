@@ -11,21 +11,22 @@ cases=0
 # A tree of a few folders and rules of the real file's kinds.
 tree() {
   rm -rf "$dir/tree"
-  mkdir -p "$dir/tree/host" "$dir/tree/render" "$dir/tree/games" "$dir/tree/phone/shell" "$dir/tree/plugin"
+  mkdir -p "$dir/tree/host" "$dir/tree/render" "$dir/tree/games" "$dir/tree/phone/kit" "$dir/tree/phone/shell" \
+           "$dir/tree/plugin"
   printf '#pragma once\n#include <cstdint>\n#include "imgui.h"\n' >"$dir/tree/host/Log.h"
   printf '#pragma once\n#include "host/Log.h"\n' >"$dir/tree/render/Render.h"
   printf '#pragma once\n#include "host/Log.h"\n' >"$dir/tree/games/Game.h"
-  printf '#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/games/Game.cpp"
-  printf '#pragma once\n' >"$dir/tree/phone/shell/Kit.h"
+  printf '#include "games/Game.h"\n#include "phone/kit/Kit.h"\n' >"$dir/tree/games/Game.cpp"
+  printf '#pragma once\n' >"$dir/tree/phone/kit/Kit.h"
   printf '#include "games/Game.h"\n#include "render/Render.h"\n' >"$dir/tree/phone/shell/Shell.cpp"
-  printf '#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/plugin/Main.cpp"
+  printf '#include "games/Game.h"\n#include "phone/kit/Kit.h"\n' >"$dir/tree/plugin/Main.cpp"
   cat >"$dir/rules.txt" <<'RULES'
 # A comment
-group kit: phone/shell/Kit.h
+may phone/kit: host phone/kit
 may host: host
 may render: host render
-may games: host games kit
-may phone/shell: host render phone/shell games/Game.h
+may games: host games phone/kit
+may phone/shell: host render phone/kit phone/shell games/Game.h
 RULES
 }
 
@@ -42,7 +43,7 @@ expect() {
 
 tree
 # The shell includes the game table, whose file includes the kit: a way that leaves the shell's
-# folder and comes back into it, but no cycle.
+# folder and ends in the kit's, but no cycle.
 expect PASS "layers: 6 files keep to their layers, no include cycle between folders; 0 exceptions"
 
 tree
@@ -79,7 +80,7 @@ expect FAIL "the exception games/Game.cpp phone/shell/Globals.h (issue 66) is no
 # subfolder has rules of its own.
 tree
 mkdir -p "$dir/tree/games/arcade"
-printf '#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/games/arcade/Arcade.cpp"
+printf '#include "games/Game.h"\n#include "phone/kit/Kit.h"\n' >"$dir/tree/games/arcade/Arcade.cpp"
 expect PASS "layers: 7 files keep to their layers"
 
 tree
@@ -89,22 +90,35 @@ expect FAIL "games/arcade/Arcade.cpp:2 includes phone/shell/Globals.h, which gam
 
 tree
 mkdir -p "$dir/tree/games/arcade"
-printf '#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/games/arcade/Arcade.cpp"
+printf '#include "games/Game.h"\n#include "phone/kit/Kit.h"\n' >"$dir/tree/games/arcade/Arcade.cpp"
 printf 'may games/arcade: host games\n' >>"$dir/rules.txt"
-expect FAIL "games/arcade/Arcade.cpp:2 includes phone/shell/Kit.h, which games/arcade/ may not"
+expect FAIL "games/arcade/Arcade.cpp:2 includes phone/kit/Kit.h, which games/arcade/ may not"
 
-# A cycle the rules let through: the kit's source reaches the shell's state, which holds the
-# game table, whose file includes the kit.
+# The kit and the shell are folders of one parent, each with its rules: the kit's files keep
+# to the kit's, though the shell's would let the include through.
 tree
+printf '#pragma once\n' >"$dir/tree/phone/shell/State.h"
+printf '#include "phone/kit/Kit.h"\n#include "phone/shell/State.h"\n' >"$dir/tree/phone/kit/Kit.cpp"
+expect FAIL "layers: phone/kit/Kit.cpp:2 includes phone/shell/State.h, which phone/kit/ may not"
+
+# A cycle the rules let through (here the kit may reach the shell): the kit's source reaches
+# the shell's state, which holds the game table, whose file includes the kit.
+kit_reaches_the_shell() {
+  sed 's#^may phone/kit: host phone/kit$#may phone/kit: host phone/kit phone/shell#' "$dir/rules.txt" >"$dir/rules.new"
+  mv "$dir/rules.new" "$dir/rules.txt"
+}
+tree
+kit_reaches_the_shell
 printf '#pragma once\n#include "games/Game.h"\n' >"$dir/tree/phone/shell/State.h"
-printf '#include "phone/shell/Kit.h"\n#include "phone/shell/State.h"\n' >"$dir/tree/phone/shell/Kit.cpp"
-expect FAIL "layers: an include cycle between folders: games/Game.h -> phone/shell/Kit.h -> phone/shell/State.h -> games/Game.h"
+printf '#include "phone/kit/Kit.h"\n#include "phone/shell/State.h"\n' >"$dir/tree/phone/kit/Kit.cpp"
+expect FAIL "layers: an include cycle between folders: games/Game.h -> phone/kit/Kit.h -> phone/shell/State.h -> games/Game.h"
 
 # The same through a source named for its platform (Kit_win32.cpp is Kit.h's too), and told
 # once however many includes leave a folder on the way.
 tree
+kit_reaches_the_shell
 printf '#pragma once\n#include "games/Game.h"\n' >"$dir/tree/phone/shell/State.h"
-printf '#include "phone/shell/State.h"\n' >"$dir/tree/phone/shell/Kit_win32.cpp"
+printf '#include "phone/shell/State.h"\n' >"$dir/tree/phone/kit/Kit_win32.cpp"
 expect FAIL "layers: 1 problems in 8 files"
 
 # A cycle through folders without rules of their own (the plug-in's, the tools') counts too,
@@ -117,7 +131,7 @@ expect FAIL "layers: an include cycle between folders: plugin/Main.h -> tools/To
 
 tree
 mkdir -p "$dir/tree/tools"
-printf '#pragma once\n#include "games/Game.h"\n#include "phone/shell/Kit.h"\n' >"$dir/tree/tools/Tool.h"
+printf '#pragma once\n#include "games/Game.h"\n#include "phone/kit/Kit.h"\n' >"$dir/tree/tools/Tool.h"
 printf '#pragma once\n#include "tools/Tool.h"\n' >"$dir/tree/plugin/Main.h"
 expect PASS "layers: 6 files keep to their layers, no include cycle between folders"
 
@@ -128,17 +142,22 @@ printf '#pragma once\n' >"$dir/tree/phone/shell/B.h"
 printf '#include "phone/shell/A.h"\n' >"$dir/tree/phone/shell/B.cpp"
 expect PASS "layers: 9 files keep to their layers"
 
-# A group with rules of its own: the kit's files and their sources keep to the kit's, not
-# to their folder's.
+# A group: a name for files of other folders, which a rule may name; with rules of its own,
+# its files and their sources keep to the group's, not to their folder's.
+with_a_group() {
+  printf '#pragma once\n#include "host/Log.h"\n' >"$dir/tree/phone/shell/Hooks.h"
+  printf 'group hooks: phone/shell/Hooks.h\nmay hooks: host hooks\nmay plugin: host games phone/kit hooks\n' >>"$dir/rules.txt"
+}
 tree
-printf 'may kit: host kit\n' >>"$dir/rules.txt"
-expect PASS "layers: 6 files keep to their layers"
+with_a_group
+printf '#include "phone/shell/Hooks.h"\n' >>"$dir/tree/plugin/Main.cpp"
+expect PASS "layers: 8 files keep to their layers"
 
 tree
-printf 'may kit: host kit\n' >>"$dir/rules.txt"
+with_a_group
 printf '#pragma once\n' >"$dir/tree/phone/shell/State.h"
-printf '#include "phone/shell/Kit.h"\n#include "render/Render.h"\n#include "phone/shell/State.h"\n' >"$dir/tree/phone/shell/Kit.cpp"
-expect FAIL "layers: phone/shell/Kit.cpp:2 includes render/Render.h, which the kit may not"
+printf '#include "phone/shell/Hooks.h"\n#include "render/Render.h"\n#include "phone/shell/State.h"\n' >"$dir/tree/phone/shell/Hooks.cpp"
+expect FAIL "layers: phone/shell/Hooks.cpp:2 includes render/Render.h, which the hooks may not"
 
 tree
 printf 'allow everything\n' >>"$dir/rules.txt"

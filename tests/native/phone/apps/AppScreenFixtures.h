@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/SpriteSlots.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/SpriteSlots.h"
 #include "tests/native/phone/apps/CallFixtures.h"
 
 namespace testsupport {

@@ -12,7 +12,7 @@
 #include "data/PhoneStore.h"
 #include "host/InputCapture.h"
 #include "phone/apps/CallsApp.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/ScreenPainter.h"
 #include "tests/native/phone/shell/PhoneSession.h"
 #include "tests/native/phone/shell/WidgetFixtures.h"

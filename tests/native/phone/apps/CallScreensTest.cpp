@@ -22,7 +22,7 @@
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/DeliveryOrder.h"
 #include "phone/apps/ServiceDispatcher.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
 #include "phone/shell/ShellGlobals.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/apps/CallFixtures.h"

@@ -22,7 +22,7 @@
 #include "phone/apps/CameraApp.h"
 #include "phone/apps/PhotosApp.h"
 #include "phone/apps/Viewfinder.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/phone/apps/PhotoFixtures.h"

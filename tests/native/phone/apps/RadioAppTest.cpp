@@ -11,7 +11,7 @@
 #include "host/Platform.h"
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/RadioApp.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/ShellGlobals.h"
 #include "tests/native/phone/shell/PhoneSession.h"

@@ -12,7 +12,7 @@
 #include "data/PhoneStore.h"
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/MessagesApp.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/apps/CallFixtures.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "phone/apps/WeatherApp.h"
-#include "phone/shell/PhoneUi.h"
+#include "phone/kit/PhoneUi.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/apps/AppScreenFixtures.h"
 

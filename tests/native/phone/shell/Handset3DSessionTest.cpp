@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/InputCapture.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/Phone3DRenderer.h"
-#include "phone/shell/PhoneCanvas.h"
 #include "tests/native/phone/shell/HandsetFixtures.h"
 #include "tests/native/phone/shell/PhoneSession.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/SpriteSlots.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/SpriteSlots.h"
 #include "render/GameDevice.h"
 #include "render/RenderDevice.h"
 #include "tests/native/GameFixtures.h"

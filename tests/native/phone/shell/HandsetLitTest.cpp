@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "phone/kit/SpriteCache.h"
 #include "phone/shell/Handset.h"
 #include "phone/shell/HandsetLight.h"
 #include "phone/shell/PhoneLightShader.h"
 #include "phone/shell/RasterTexture.h"
-#include "phone/shell/SpriteCache.h"
 #include "sim/SimRender.h"
 #include "tests/native/phone/shell/HandsetFixtures.h"
 

@@ -20,6 +20,7 @@
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/ScreenPainter.h"
+#include "tests/native/AppTableFixtures.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/shell/PhoneSession.h"
 #include "tests/native/phone/shell/RouterFixtures.h"
@@ -27,6 +28,8 @@
 using testsupport::FindBox;
 using testsupport::FindText;
 using testsupport::Hold;
+using testsupport::JoinedApps;
+using testsupport::KnownAppsWithout;
 using testsupport::LinesBeginning;
 using testsupport::Near;
 using testsupport::PhoneSession;
@@ -39,44 +42,59 @@ namespace {
 
 // [SECTION] The layout
 
-// The shipped order, without the shipped dock's four (Phone, Text, Internet, Games).
-constexpr const char* kRestOfOrder =
-    "Contacts,Camera,Photos,Maps,Weather,Stocks,Radio,Clock,Calendar,Calculator,Notes,Flashlight,Settings";
-
 struct LayoutCase {
   const char* name;
   const char* dockSetting;  // [Apps] Dock; null: the shipped one
   const char* storedGrid;   // null: no "home.grid"
   const char* storedDock;   // null: no "home.dock"
-  const char* grid;
+  const char* grid;         // ending in "...": then every other app (HomeScreenTheRest)
   const char* dock;
 };
 
+std::vector<std::string> HomeScreenSplit(const std::string& list) {
+  std::vector<std::string> apps;
+  for (size_t at = 0; at < list.size();) {
+    const size_t comma = std::min(list.find(',', at), list.size());
+    apps.push_back(list.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return apps;
+}
+
+// The apps the case names, and for "..." after them every app in neither list in the order
+// the settings know the apps (their dock's first, then [Apps] Order, which is KnownAppNames'),
+// while the grid has room: the apps an arrangement leaves out come in at its end.
+std::string HomeScreenTheRest(const LayoutCase& c) {
+  std::string named = c.grid;
+  if (!named.ends_with("...")) return named;
+  named.resize(named.size() - 3);
+  std::vector<std::string> grid = HomeScreenSplit(named);
+  const std::vector<std::string> dock = HomeScreenSplit(c.dock);
+  std::vector<std::string> order = HomeScreenSplit(c.dockSetting ? c.dockSetting : "Phone,Text,Internet,Games");
+  const auto holds = [](const std::vector<std::string>& list, const std::string& app) {
+    return std::find(list.begin(), list.end(), app) != list.end();
+  };
+  for (const std::string& app : KnownAppsWithout()) {
+    if (!holds(order, app)) order.push_back(app);
+  }
+  for (const std::string& app : order) {
+    if (grid.size() < kHomeGridSize && !holds(grid, app) && !holds(dock, app)) grid.push_back(app);
+  }
+  return JoinedApps(grid);
+}
+
 const LayoutCase kLayouts[] = {
-    {"nothing stored: the settings' dock and every other app in order", nullptr, nullptr, nullptr, kRestOfOrder,
+    {"nothing stored: the settings' dock and every other app in order", nullptr, nullptr, nullptr, "...",
      "Phone,Text,Internet,Games"},
-    {"the settings' dock of its own", "Maps,Notes", nullptr, nullptr,
-     "Phone,Text,Contacts,Camera,Photos,Weather,Stocks,Internet,Games,Radio,Clock,Calendar,Calculator,Flashlight,"
-     "Settings",
-     "Maps,Notes"},
+    {"the settings' dock of its own", "Maps,Notes", nullptr, nullptr, "...", "Maps,Notes"},
     {"repeats and unknown names are dropped, the rest come after", nullptr, "Notes,Notes,Pager,Maps",
-     "Phone,Text,Internet,Games",
-     "Notes,Maps,Contacts,Camera,Photos,Weather,Stocks,Radio,Clock,Calendar,Calculator,Flashlight,Settings",
-     "Phone,Text,Internet,Games"},
-    {"names match exactly", nullptr, "maps, Notes,Notes", "Phone",
-     "Notes,Text,Internet,Games,Contacts,Camera,Photos,Maps,Weather,Stocks,Radio,Clock,Calendar,Calculator,"
-     "Flashlight,Settings",
-     "Phone"},
-    {"an app in both lists stays in the dock", nullptr, "Maps,Notes", "Maps",
-     "Notes,Phone,Text,Internet,Games,Contacts,Camera,Photos,Weather,Stocks,Radio,Clock,Calendar,Calculator,"
-     "Flashlight,Settings",
-     "Maps"},
+     "Phone,Text,Internet,Games", "Notes,Maps,...", "Phone,Text,Internet,Games"},
+    {"names match exactly", nullptr, "maps, Notes,Notes", "Phone", "Notes,...", "Phone"},
+    {"an app in both lists stays in the dock", nullptr, "Maps,Notes", "Maps", "Notes,...", "Maps"},
     {"a dock of five keeps four, the fifth goes to the grid in order", nullptr, nullptr, "Phone,Text,Internet,Games,Maps",
-     kRestOfOrder, "Phone,Text,Internet,Games"},
+     "...", "Phone,Text,Internet,Games"},
     {"apps missing from the arrangement are appended to the grid", nullptr, "Settings,Clock", "Games,Phone",
-     "Settings,Clock,Text,Internet,Contacts,Camera,Photos,Maps,Weather,Stocks,Radio,Calendar,Calculator,Notes,"
-     "Flashlight",
-     "Games,Phone"},
+     "Settings,Clock,...", "Games,Phone"},
     {"a grid of more than 16 is cut, the dock comes first", nullptr,
      "Phone,Text,Contacts,Camera,Photos,Maps,Weather,Stocks,Internet,Games,Radio,Clock,Calendar,Calculator,Notes,"
      "Flashlight,Settings",
@@ -99,7 +117,7 @@ TEST_P(Layout, IsBuiltFromTheStoreAndTheSettings) {
     if (c.storedDock) values["home.dock"] = c.storedDock;
     HomeList grid, dock;
     HomeScreen::BuildLayout(grid, dock);
-    EXPECT_EQ(HomeLayoutJoin(grid), c.grid);
+    EXPECT_EQ(HomeLayoutJoin(grid), HomeScreenTheRest(c));
     EXPECT_EQ(HomeLayoutJoin(dock), c.dock);
   });
 }
@@ -439,8 +457,8 @@ TEST(Arrange, ALongPressPicksMapsUpADragPutsItInTheDockAndTheFileKeepsIt) {
     HomeList grid, dock;
     HomeScreen::BuildLayout(grid, dock);
     EXPECT_EQ(HomeLayoutJoin(dock), "Phone,Maps,Internet,Games");
-    EXPECT_EQ(HomeLayoutJoin(grid),
-              "Contacts,Camera,Photos,Weather,Stocks,Radio,Clock,Calendar,Calculator,Notes,Flashlight,Settings,Text");
+    // The grid in its order without Maps, and Text, out of the dock, at its end.
+    EXPECT_EQ(HomeLayoutJoin(grid), JoinedApps(KnownAppsWithout({"Phone", "Text", "Internet", "Games", "Maps"})) + ",Text");
     // Picked up where it stands nothing changes and nothing is written; the file follows the
     // drag when the icons move: Maps to the grid's cell under the pointer, then into the
     // dock. Not every frame of the drag.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/InputCapture.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneState.h"
 #include "phone/shell/SampleScreen.h"

@@ -14,7 +14,7 @@
 #include "data/TonePlayer.h"
 #include "host/InputCapture.h"
 #include "host/Platform.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/PhoneShell.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/shell/PhoneSession.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/HostMemory.h"
+#include "phone/kit/SpriteCache.h"
 #include "phone/shell/RasterTexture.h"
-#include "phone/shell/SpriteCache.h"
 #include "sim/SimRender.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/shell/HandsetFixtures.h"

@@ -4,6 +4,7 @@
 // mini-game's steps, the boot animation's progress bar, the ringer overlay and the fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -14,9 +15,10 @@
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/BootScreen.h"
+#include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneShell.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/ScreenPainter.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/shell/RouterFixtures.h"
@@ -93,6 +95,8 @@ TEST_P(Transition, StartsItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Transition, ::testing::ValuesIn(kTransitions), testsupport::RowName<TransitionCase>);
 
+// Every screen, the router's table's last too: a screen the table below does not name is an
+// app's first screen (1), as a new app's is.
 TEST(TransitionClass, SaysHowDeepEachScreenLies) {
   const std::vector<std::pair<int32_t, std::vector<int32_t>>> classes = {
       {-1, {0, 1}},
@@ -102,14 +106,14 @@ TEST(TransitionClass, SaysHowDeepEachScreenLies) {
       {3, {7, 15}},
       {4, {8}},
   };
-  int32_t screens = 0;
-  for (const auto& [depth, ids] : classes) {
-    for (const int32_t id : ids) {
-      EXPECT_EQ(PhoneShell::TransitionClass(static_cast<ScreenId>(id)), depth) << "screen " << id;
-      ++screens;
+  for (int32_t id = 0; id < PhoneScreens::kScreenCount; ++id) {
+    int32_t depth = 1;
+    for (const auto& [listed, ids] : classes) {
+      if (std::find(ids.begin(), ids.end(), id) != ids.end()) depth = listed;
     }
+    EXPECT_EQ(PhoneShell::TransitionClass(static_cast<ScreenId>(id)), depth)
+        << "screen " << id << " (a deeper screen than an app's first is named in the table here)";
   }
-  EXPECT_EQ(screens, 39);
 }
 
 TEST(Transition, EndsAfter330Milliseconds) {
@@ -306,7 +310,8 @@ const RouteCase kRoutes[] = {
     {"then the ringing alarm, which pauses the game", false, false, false, true, true, 2, View::Ringing, true},
     {"then the game", false, false, false, false, true, 2, View::Game, true},
     {"then the screen", false, false, false, false, false, 34, View::Screen, false},
-    {"a screen past the last draws nothing", false, false, false, false, false, 39, View::Nothing, false},
+    {"a screen past the last draws nothing", false, false, false, false, false, PhoneScreens::kScreenCount, View::Nothing,
+     false},
     {"nor one before the first", false, false, false, false, false, -1, View::Nothing, false},
 };
 

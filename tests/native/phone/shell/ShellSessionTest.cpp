@@ -10,7 +10,7 @@
 
 #include "data/PhoneStore.h"
 #include "host/InputCapture.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/PhoneScreens.h"
 #include "phone/shell/PhoneShell.h"
 #include "phone/shell/ShellGlobals.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/PhoneStore.h"
-#include "phone/shell/PhoneUi.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 #include "phone/shell/SignalModel.h"
 #include "tests/native/ProcessState.h"

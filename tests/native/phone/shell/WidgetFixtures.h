@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/SpriteSlots.h"
 #include "phone/shell/PhoneState.h"
-#include "phone/shell/SpriteSlots.h"
 #include "tests/native/GameFixtures.h"
 #include "tools/txd/TxdWriter.h"
 

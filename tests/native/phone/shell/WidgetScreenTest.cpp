@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/PhoneScreens.h"
-#include "phone/shell/PhoneUi.h"
 #include "phone/shell/WidgetScreen.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/shell/PhoneSession.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/SpriteCache.h"
-#include "phone/shell/SpriteSlots.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/SpriteCache.h"
+#include "phone/kit/SpriteSlots.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/shell/PhoneSession.h"

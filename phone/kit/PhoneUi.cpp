@@ -7,7 +7,7 @@
 //   [SECTION] Overlays and text
 //   [SECTION] Icons and wallpaper
 //   [SECTION] Status bar
-#include "phone/shell/PhoneUi.h"
+#include "phone/kit/PhoneUi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +19,10 @@
 #include "data/GameClock.h"
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneDraw.h"
-#include "phone/shell/SpriteCache.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/SpriteCache.h"
 
 namespace PhoneUi {
 namespace {

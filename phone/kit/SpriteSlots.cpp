@@ -1,4 +1,4 @@
-#include "phone/shell/SpriteSlots.h"
+#include "phone/kit/SpriteSlots.h"
 
 #include "host/ExecutableCheck.h"
 #include "host/HostMemory.h"

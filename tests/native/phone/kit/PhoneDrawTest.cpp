@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "host/Draw2D.h"
-#include "phone/shell/PhoneDraw.h"
-#include "phone/shell/SpriteSlots.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/SpriteSlots.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/shell/PhoneSession.h"

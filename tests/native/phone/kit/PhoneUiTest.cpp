@@ -21,8 +21,8 @@
 
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/MessagesApp.h"
-#include "phone/shell/PhoneDraw.h"
-#include "phone/shell/PhoneUi.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/PhoneUi.h"
 #include "phone/shell/ShellGlobals.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/shell/WidgetFixtures.h"

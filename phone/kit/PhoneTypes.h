@@ -7,8 +7,9 @@
 #include <string>
 
 // The router's switch. LockAlt draws and behaves exactly like Lock (nothing sets it);
-// values outside 0 to 38 draw nothing and fail nothing. The in-call and ringing views are
-// no screens: the router picks them from the call and the alarm whatever the screen is.
+// values outside the enum's (below 0, past the last) draw nothing and fail nothing. The
+// in-call and ringing views are no screens: the router picks them from the call and the
+// alarm whatever the screen is.
 enum class ScreenId : int32_t {
   LockAlt = 0,
   Lock = 1,

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/PhoneDraw.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/ProcessState.h"
 

@@ -3,13 +3,13 @@
 //   [SECTION] Transform, band and slot
 //   [SECTION] Drawing
 //   [SECTION] The pointer
-#include "phone/shell/PhoneCanvas.h"
+#include "phone/kit/PhoneCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "phone/shell/PhoneDraw.h"
-#include "phone/shell/SpriteCache.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/kit/SpriteCache.h"
 
 namespace PhoneCanvas {
 namespace {

@@ -33,9 +33,9 @@
 #include <string>
 #include <string_view>
 
-#include "phone/shell/Palette.h"
-#include "phone/shell/PhoneTypes.h"
-#include "phone/shell/Pictures.h"
+#include "phone/kit/Palette.h"
+#include "phone/kit/PhoneTypes.h"
+#include "phone/kit/Pictures.h"
 
 struct TextStyle;
 

@@ -1,8 +1,8 @@
-#include "phone/shell/Pictures.h"
+#include "phone/kit/Pictures.h"
 
 #include "data/PictureDecoder.h"
 #include "host/Log.h"
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
 
 namespace Pictures {
 namespace {

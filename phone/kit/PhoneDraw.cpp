@@ -3,7 +3,7 @@
 //   [SECTION] Clipping
 //   [SECTION] Text
 //   [SECTION] Textures from pixels
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
 
 #include <algorithm>
 #include <cmath>

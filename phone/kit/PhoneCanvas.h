@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "phone/shell/PhoneDraw.h"
+#include "phone/kit/PhoneDraw.h"
 
 // [SECTION] Records
 // A rectangle in points; a point is inside when x <= px < x + w and y <= py < y + h.

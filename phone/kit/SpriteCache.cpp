@@ -1,11 +1,11 @@
-#include "phone/shell/SpriteCache.h"
+#include "phone/kit/SpriteCache.h"
 
 #include <cstdio>
 #include <string>
 #include <unordered_map>
 
-#include "phone/shell/PhoneCanvas.h"
-#include "phone/shell/SpriteSlots.h"
+#include "phone/kit/PhoneCanvas.h"
+#include "phone/kit/SpriteSlots.h"
 
 namespace SpriteCache {
 namespace {

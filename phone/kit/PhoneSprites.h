@@ -1,8 +1,10 @@
 // Every sprite the phone draws from its own texture dictionary ("ostrelle-phone.txd", the
 // slot "ostrelle_phone"), with the size the dictionary holds it at. The shell, the apps and
 // the games name their sprites from here; the build renders exactly these pictures into the
-// dictionary, and a test checks that each one is there, so a sprite cannot be drawn that the
-// dictionary lacks.
+// dictionary (each from resources/sprites/<name>.svg), and a test checks that each one is
+// there, so a sprite cannot be drawn that the dictionary lacks. The apps' icons are not
+// listed here: every sprite the apps' table of icons names (BuiltInIcons, data/AppTables.h)
+// is one, so an app's icon is packed once the app has its row there.
 //
 // Sizes. At 1080p with the default phone height (0.78 of the screen) the handset is
 // 0.78 x 1080 / 1.79458 = 469 pixels wide and the 320 x 480 point canvas is drawn at
@@ -22,9 +24,12 @@
 // Pictures that blur by nature (the glow, the studio environment) are held small.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "data/AppTables.h"
 
 namespace PhoneSprites {
 
@@ -60,8 +65,8 @@ constexpr int kWallpaperCount = 27;  // "wall_0" to "wall_26"
 // rasters and reads 4 bytes a pixel to make its own Direct3D textures of them.
 constexpr std::string_view kCopiedSprites[] = {"body", "phone_normal", "phone_material", "phone_env"};
 
-constexpr Sprite kSprites[] = {
-    // [SECTION] The handset (flat view) and the shell's marks
+// [SECTION] The handset (flat view) and the shell's marks
+constexpr Sprite kShellSprites[] = {
     {"body", 512, 1024, Pixels::Alpha, Storage::Argb32},              // albedo; its alpha is the handset's outline
     {"phone_normal", 512, 1024, Pixels::Data, Storage::Argb32},       // tangent-space normals of the body
     {"phone_material", 512, 1024, Pixels::Data, Storage::Argb32},     // gloss, smoothness, metal, mirror
@@ -77,24 +82,15 @@ constexpr Sprite kSprites[] = {
     {"weapon_phone", 256, 256, Pixels::Alpha, Storage::Argb32},
     {"weapon_phone_kestmoor", 256, 256, Pixels::Alpha, Storage::Argb32},
     {"weapon_phone_kestmoor_detailed", 256, 256, Pixels::Alpha, Storage::Argb32},
+};
 
-    // [SECTION] App icons: the sixteen "app_" names of the [Icons] section
-    {"app_phone", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_text", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_contacts", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_photos", 128, 128, Pixels::Alpha, Storage::Argb32},         // the Camera app's icon
-    {"app_maps", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_weather", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_stocks", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_radio", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_calendar", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_internet", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_games", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_clock", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_calculator", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_notes", 128, 128, Pixels::Alpha, Storage::Argb32},
-    {"app_flashlight", 128, 128, Pixels::Alpha, Storage::Argb32},
-    // offered to [Icons]; Settings shows the HUD's by default
+// [SECTION] App icons
+// Between the shell's marks and the rest come the sprites BuiltInIcons names, in its order
+// (the Camera app's is "app_photos"), each as kAppIcon. Then the icons [Icons] is offered
+// that no app shows by default.
+constexpr Sprite kAppIcon = {"", 128, 128, Pixels::Alpha, Storage::Argb32};
+constexpr Sprite kSpritesAfterTheAppIcons[] = {
+    // Settings shows the HUD's by default
     {"app_settings", 128, 128, Pixels::Alpha, Storage::Argb32},
 
     // [SECTION] The mini-games' icons on the Games screen
@@ -183,7 +179,50 @@ constexpr Sprite kSprites[] = {
     {"wall_26", 512, 1024, Pixels::Opaque, Storage::Dxt1},
 };
 
-constexpr size_t kCount = sizeof kSprites / sizeof kSprites[0];
+// An icon of the settings that names a sprite of this dictionary, as PhoneUi::Icon tells them
+// apart: neither "hud:" and a texture of the game's HUD nor a picture file (a name with a dot).
+constexpr bool IsPhoneSprite(std::string_view icon) {
+  return !icon.empty() && !icon.starts_with("hud:") && icon.find('.') == std::string_view::npos;
+}
+
+// Whether BuiltInIcons' row adds a sprite: one of this dictionary's the list holds nowhere else
+// (an earlier row, the shell's marks, the sprites after the icons).
+constexpr bool AddsAnAppIcon(size_t row) {
+  const std::string_view icon = BuiltInIcons[row].icon;
+  if (!IsPhoneSprite(icon)) return false;
+  for (size_t before = 0; before < row; ++before) {
+    if (icon == BuiltInIcons[before].icon) return false;
+  }
+  for (const Sprite& sprite : kShellSprites) {
+    if (sprite.name == icon) return false;
+  }
+  for (const Sprite& sprite : kSpritesAfterTheAppIcons) {
+    if (sprite.name == icon) return false;
+  }
+  return true;
+}
+
+constexpr size_t AppIconCount() {
+  size_t count = 0;
+  for (size_t row = 0; row < BuiltInIcons.size(); ++row) count += AddsAnAppIcon(row) ? 1 : 0;
+  return count;
+}
+
+constexpr size_t kCount = std::size(kShellSprites) + AppIconCount() + std::size(kSpritesAfterTheAppIcons);
+
+// The whole list, in the dictionary's order.
+constexpr std::array<Sprite, kCount> kSprites = [] {
+  std::array<Sprite, kCount> all{};
+  size_t next = 0;
+  for (const Sprite& sprite : kShellSprites) all[next++] = sprite;
+  for (size_t row = 0; row < BuiltInIcons.size(); ++row) {
+    if (!AddsAnAppIcon(row)) continue;
+    all[next] = kAppIcon;
+    all[next++].name = BuiltInIcons[row].icon;
+  }
+  for (const Sprite& sprite : kSpritesAfterTheAppIcons) all[next++] = sprite;
+  return all;
+}();
 
 // The row of a name; null for a name the phone's dictionary does not hold.
 constexpr const Sprite* Find(std::string_view name) {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "host/Platform.h"
-#include "phone/shell/Pictures.h"
+#include "phone/kit/Pictures.h"
 #include "tests/native/GameFixtures.h"
 #include "tests/native/phone/apps/PhotoFixtures.h"
 
