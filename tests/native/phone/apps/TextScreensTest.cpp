@@ -25,6 +25,19 @@ using testsupport::Tap;
 namespace {
 
 
+// What drawing the screen allocates over frames of the game.
+uint64_t Allocations(CallGame& g, void (*draw)(), int frames) {
+  uint64_t total = 0;
+  for (int frame = 0; frame < frames; ++frame) {
+    g.Frame();
+    const uint64_t before = AllocationCounter::Count();
+    draw();
+    PhoneCanvas::FlushText();
+    total += AllocationCounter::Count() - before;
+  }
+  return total;
+}
+
 void Sent(const char* number, const char* text) {
   g_messages.composeText = text;
   ASSERT_TRUE(MessagesApp::Send(number));
@@ -176,17 +189,7 @@ TEST(TextScreens, TheListFollowsTheTextsAndAllocatesNothingWhileTheyStay) {
       for (size_t i = 0; i < shown.size() && i < 3; ++i) numbers.push_back(shown[i].second);
       return numbers;
     };
-    const auto allocations = [&g](int frames) {
-      uint64_t total = 0;
-      for (int frame = 0; frame < frames; ++frame) {
-        g.Frame();
-        const uint64_t before = AllocationCounter::Count();
-        MessagesApp::List();
-        PhoneCanvas::FlushText();
-        total += AllocationCounter::Count() - before;
-      }
-      return total;
-    };
+    const auto allocations = [&g](int frames) { return Allocations(g, MessagesApp::List, frames); };
     // Texts 2999, 2998 and 2997 are the newest of 5550093, 5550086 and 5550079.
     EXPECT_EQ(rows(), (std::vector<std::string>{"5550093", "5550086", "5550079"}));
     allocations(3);
@@ -258,17 +261,7 @@ TEST(ContactScreens, TheListAllocatesNothingOnceWarmAndFollowsChanges) {
     PhoneStore::Get().contacts = {{"zed", "5550004", ""}, {"Kendl", "5550005", ""}, {"al", "5550006", ""}};
     PhoneStore::Get().configContacts.clear();
     g_phone.screen = ScreenId::Contacts;
-    const auto allocations = [&g](int frames) {
-      uint64_t total = 0;
-      for (int frame = 0; frame < frames; ++frame) {
-        g.Frame();
-        const uint64_t before = AllocationCounter::Count();
-        ContactsApp::List();
-        PhoneCanvas::FlushText();
-        total += AllocationCounter::Count() - before;
-      }
-      return total;
-    };
+    const auto allocations = [&g](int frames) { return Allocations(g, ContactsApp::List, frames); };
     allocations(3);
     EXPECT_EQ(allocations(30), 0u);
     // The order of the names on the screen, top to bottom, of those named.
