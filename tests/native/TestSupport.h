@@ -59,13 +59,17 @@ void WithLittleMemory(size_t headroom, Body body) {
 // A folder of its own for one test, removed afterwards.
 class TempDir {
  public:
-  TempDir() {
+  TempDir() : owner_(getpid()) {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/ostrelle-test-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     path_ = pattern + "/";
   }
+  // Only the process that made the folder removes it: a forked child that ends through
+  // exit() (a death test, a body that exits early) runs the destructors of the parent's
+  // static folders too, and would take a folder the parent still reads.
   ~TempDir() {
+    if (getpid() != owner_) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -76,6 +80,7 @@ class TempDir {
 
  private:
   std::string path_;
+  pid_t owner_;
 };
 
 // Runs body in a forked child: a game process of its own, where the plug-in's globals are
