@@ -14,6 +14,8 @@
 //   HudFrame/note             the editor on a note of 2,000 characters,
 //   HudFrame/note/20000       the editor on a stored note of 20,000 characters in paragraphs
 //                             of a few hundred (a data file caps no note),
+//   HudFrame/note/2MB         the same note to 2,000,000 characters: the page costs what
+//                             it shows, whatever the note's length,
 //   HudFrame/notes/line2000   the Notes list, its first note one line of 2,000 characters,
 //   HudFrame/messages/5000    the Text list of 5,000 texts from 200 numbers, read from the
 //                             data file (nothing caps them there),
@@ -327,15 +329,15 @@ const sim::DrawItem* TextItem(const sim::DisplayList& list, bool (*match)(std::s
 constexpr const char* kNoteTitle = "Ledger for the week";
 constexpr uint32_t kInk = 0xFF2A2A2A;  // the editor's ink
 
-// Paragraphs of 400 to 500 characters of plain words under a title line, to 20,000: the
-// page shows the title, one whole paragraph and the start of the next, which runs on past
-// the glass's bottom.
-std::string LongNote20000() {
+// Paragraphs of 400 to 500 characters of plain words under a title line, to size: the page
+// shows the title, one whole paragraph and the start of the next, which runs on past the
+// glass's bottom.
+std::string LongNote(size_t size) {
   const char* const words[] = {"paint",  "the",   "lowrider", "before", "Sweet", "sees",  "it,",  "then",
                                "pick",   "up",    "Ryder",    "from",   "the",   "barber", "and", "drive"};
   std::string note = kNoteTitle;
   size_t word = 0;
-  while (note.size() < 20000) {
+  while (note.size() < size) {
     note += '\n';
     const size_t length = 400 + note.size() * 7 % 101;
     const size_t start = note.size();
@@ -345,12 +347,13 @@ std::string LongNote20000() {
     }
     note.pop_back();
   }
-  note.resize(20000);
+  note.resize(size);
   return note;
 }
 
+template <size_t kSize>
 void StoredLongNote() {
-  const std::string note = LongNote20000();
+  const std::string note = LongNote(kSize);
   PhoneStore::Get().values["note.0"] = note;
   g_notes.noteIndex = 0;
   g_notes.noteText = note;
@@ -475,7 +478,9 @@ const char* LastWordsShown() {
 
 const bool kLongTextsRegistered = [] {
   Register("HudFrame/note/20000",
-           {ScreenId::NoteEditor, StoredLongNote, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
+           {ScreenId::NoteEditor, StoredLongNote<20000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
+  Register("HudFrame/note/2MB",
+           {ScreenId::NoteEditor, StoredLongNote<2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
   Register("HudFrame/notes/line2000",
            {ScreenId::Notes, OneLineNoteFirst, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
   Register("HudFrame/messages/5000", {ScreenId::Messages, ManyTexts, nullptr, 150, nullptr, ConversationsShown, KeptStore});

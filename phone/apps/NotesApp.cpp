@@ -5,6 +5,9 @@
 #include "phone/apps/NotesApp.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/PhoneStore.h"
 #include "host/Platform.h"
@@ -129,6 +132,43 @@ void List() {
 
 // [SECTION] The editor
 
+namespace {
+
+constexpr float kPageWidth = 284.0f;
+// Further than a page of the editor's lines reaches into a paragraph of words: a paragraph's
+// end is looked for past it only when its lines have not filled the page by then.
+constexpr size_t kParagraphLook = 8192;
+
+// The lines of the paragraph that starts rest (up to its newline, or all of rest, the caret
+// after it, where it is the note's last), as many as showing; returns how much of rest to
+// step over to the next paragraph. The note is read where it lies and only as far as the
+// lines need: a note of any length costs what the page shows.
+size_t LayNoteParagraph(std::string_view rest, char caret, size_t showing, const TextStyle& ink,
+                        std::vector<std::string>& lines) {
+  static std::string last;  // the note's last paragraph with the caret, when its lines reach it
+  const std::string_view look = rest.substr(0, kParagraphLook);
+  size_t newline = look.find('\n');
+  if (newline == std::string_view::npos && look.size() < rest.size()) {
+    // The lines filled the page before the look's end: the paragraph's end is not reached.
+    if (PhoneDraw::WrapLines(look, kPageWidth, ink, lines, showing) < look.size()) return rest.size() + 1;
+    newline = rest.find('\n');
+  }
+  if (newline != std::string_view::npos) {
+    PhoneDraw::WrapLines(rest.substr(0, newline), kPageWidth, ink, lines, showing);
+    return newline + 1;
+  }
+  // The caret follows the note's last character: it is laid out with the paragraph only when
+  // the paragraph's lines reach its end.
+  if (rest.size() <= kParagraphLook || PhoneDraw::WrapLines(rest, kPageWidth, ink, lines, showing) == rest.size()) {
+    last.assign(rest);
+    last += caret;
+    PhoneDraw::WrapLines(last, kPageWidth, ink, lines, showing);
+  }
+  return rest.size() + 1;
+}
+
+}  // namespace
+
 void Editor() {
   PhoneState& p = g_phone;
   PhoneCanvas::FillRect(0, 0, 320, 480, 0xFFF3E08A);
@@ -136,33 +176,30 @@ void Editor() {
   if (p.enterPressed) g_notes.noteText += '\n';
   p.keyboardTarget = KeyboardTarget{&g_notes.noteText, kMaxText, false};
 
-  static std::string shown;
   // One list of lines per paragraph on the page: each keeps its room from frame to frame.
   static std::vector<std::vector<std::string>> wrapped;
-  shown.assign(g_notes.noteText);
-  shown += Platform::TickCount64() / 500 % 2 == 0 ? '_' : ' ';
+  const std::string& note = g_notes.noteText;
+  const char caret = Platform::TickCount64() / 500 % 2 == 0 ? '_' : ' ';
   const TextStyle ink{.font = 1, .size = 16, .colour = 0xFF2A2A2A, .align = 1, .edge = 0};
   float y = kPageTop;
   size_t start = 0;
-  for (size_t paragraph = 0; start <= shown.size() && y < kPageEnd; ++paragraph) {
-    size_t end = shown.find('\n', start);
-    if (end == std::string::npos) end = shown.size();
-    const std::string_view text(shown.data() + start, end - start);
-    if (text.empty()) {
+  for (size_t paragraph = 0; start <= note.size() && y < kPageEnd; ++paragraph) {
+    const std::string_view rest(note.data() + start, note.size() - start);
+    if (rest.starts_with('\n')) {
       y += kLinePitch;
-    } else {
-      if (paragraph >= wrapped.size()) wrapped.resize(paragraph + 1);
-      std::vector<std::string>& lines = wrapped[paragraph];
-      // A paragraph that runs past the glass is wrapped only as far as its lines show: one
-      // whose top is at the glass's bottom or below it is cut off whole.
-      const size_t showing = static_cast<size_t>(std::ceil((kGlassBottom - y) / kLinePitch));
-      PhoneDraw::WrapLines(text, 284, ink, lines, showing);
-      for (const std::string& line : lines) {
-        PhoneCanvas::Text(18, y, line, ink);
-        y += kLinePitch;
-      }
+      ++start;
+      continue;
     }
-    start = end + 1;
+    if (paragraph >= wrapped.size()) wrapped.resize(paragraph + 1);
+    std::vector<std::string>& lines = wrapped[paragraph];
+    // A paragraph that runs past the glass is wrapped only as far as its lines show: one
+    // whose top is at the glass's bottom or below it is cut off whole.
+    const size_t showing = static_cast<size_t>(std::ceil((kGlassBottom - y) / kLinePitch));
+    start += LayNoteParagraph(rest, caret, showing, ink, lines);
+    for (const std::string& line : lines) {
+      PhoneCanvas::Text(18, y, line, ink);
+      y += kLinePitch;
+    }
   }
 
   const bool stored = g_notes.noteIndex >= 0;

@@ -385,8 +385,8 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
   WrapLines(text, width, style, lines, std::numeric_limits<size_t>::max());
 }
 
-void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
-               size_t mostLines) {
+size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+                 size_t mostLines) {
   // The line being built keeps its room from one call to the next, and so do the lines a
   // list lets go: a list shared by texts of different lengths (a thread's bubbles) takes
   // them back as it grows again.
@@ -468,6 +468,9 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
     spare.push_back(std::move(lines.back()));
     lines.pop_back();
   }
+  // start is past the last blank or newline read: the words before it are all the lines
+  // hold, when they were full before the text's end.
+  return std::min(start, text.size());
 }
 
 void FlushText() {

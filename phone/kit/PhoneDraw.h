@@ -120,9 +120,11 @@ std::vector<std::string> WrapLines(std::string_view text, float width, const Tex
 // its texts, even one list shared by texts of different lengths.
 void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines);
 // The same, up to mostLines lines: the text past them is neither measured nor wrapped (a
-// page that shows a text's first lines asks for those alone).
-void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
-               size_t mostLines);
+// page that shows a text's first lines asks for those alone). Returns how much of the text's
+// start was read: its whole length, or less when mostLines lines were made first, and then
+// nothing after that start, nor anything added to the text's end, changes the lines.
+size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+                 size_t mostLines);
 // The game draws every text queued so far, now (only once the executable is recognised).
 void FlushText();
 // What the game's font is given instead of the text: "~" (which starts the game's format

@@ -7,10 +7,14 @@
 //   [SECTION] Screens
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/Platform.h"
 #include "phone/apps/NotesApp.h"
+#include "phone/kit/PhoneDraw.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/apps/OrganizerFixtures.h"
 
@@ -159,6 +163,60 @@ TEST(NotesEditor, ALongNoteWrapsAndDrawsOnlyTheLinesAboveTheGlassBottom) {
     EXPECT_EQ(rows.size(), 19u) << "one a row, 22 apart";
     EXPECT_EQ(page(note + '\n' + note, twiceCalls), rows);
     EXPECT_EQ(twiceCalls, calls);
+    EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
+// The page reads the note where it lies, as far as its lines need, and the caret after the
+// note's last character: it shows what wrapping the whole note with its caret shows, each
+// paragraph starting above the buttons and each line whose top is above the glass's bottom,
+// with the caret on and off. The notes: every length of a few paragraphs (the caret pushing
+// a word to the next line among them), and paragraphs that run past how far the page looks
+// for their end (a long word, runs of blanks, bytes the font has no character for).
+TEST(NotesEditor, ThePageIsTheWholeNoteWrappedWithItsCaret) {
+  IN_RESET_PROCESS([] {
+    OrganizerGame g;
+    g_phone.screen = ScreenId::NoteEditor;
+    g_notes.noteIndex = -1;
+    const TextStyle ink{.font = 1, .size = 16, .colour = 0xFF2A2A2A, .align = 1, .edge = 0};
+    using Row = std::pair<float, std::string>;
+    const auto wholeWrap = [&ink](const std::string& note, char caret) {
+      const std::string shown = note + caret;
+      std::vector<Row> rows;
+      float y = 76;
+      for (size_t start = 0; start <= shown.size() && y < 410;) {
+        const size_t end = std::min(shown.find('\n', start), shown.size());
+        if (end == start) y += 22;
+        for (const std::string& line : end == start ? std::vector<std::string>{}
+                                                    : PhoneDraw::WrapLines(shown.substr(start, end - start), 284, ink)) {
+          const std::string safe = PhoneDraw::SafeText(line);  // as the game is handed it
+          if (y < 480 && !safe.empty()) rows.emplace_back(y, safe);
+          y += 22;
+        }
+        start = end + 1;
+      }
+      return rows;
+    };
+    const auto page = [&g](const std::string& note) {
+      g_notes.noteText = note;
+      std::vector<Row> rows;
+      for (const sim::DrawItem& item : g.Draw(NotesApp::Editor, {}, 500).items) {
+        if (item.op == sim::DrawOp::Text && item.colour == 0xFF2A2A2A) rows.emplace_back(item.y[0], g.List().Text(item));
+      }
+      return rows;
+    };
+    std::vector<std::string> notes = {"", "\n", "Milk\n", "\n\nTop", std::string(9000, 'w'),
+                                      std::string(20000, ' ') + "end", std::string(20000, ' ') + "end\nnext",
+                                      std::string(20000, '\x01') + " end", "Ledger\n" + std::string(12000, 'x') + " end"};
+    const std::string words = "Milk\nPick up Ryder from the barber, then paint the lowrider before Sweet sees it";
+    for (size_t length = 1; length <= words.size(); ++length) notes.push_back(words.substr(0, length));
+    for (const std::string& note : notes) {
+      for (int blink = 0; blink < 2; ++blink) {
+        const std::vector<Row> shown = page(note);
+        const char caret = Platform::TickCount64() / 500 % 2 == 0 ? '_' : ' ';
+        EXPECT_TRUE(shown == wholeWrap(note, caret)) << note.size() << " bytes: " << PhoneDraw::SafeText(note.substr(0, 40));
+      }
+    }
     EXPECT_TRUE(g.game.Faults().empty());
   });
 }

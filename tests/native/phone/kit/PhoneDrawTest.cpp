@@ -510,6 +510,35 @@ TEST(WrapLines, UpToSoManyLinesAreTheWholeWrapsFirstAndCostNoMore) {
   EXPECT_TRUE(first.empty());
 }
 
+// What a wrap up to so many lines says it read is all that decides its lines: the text cut
+// there, or anything added after it, wraps to the same lines; a wrap that did not fill its
+// lines read the whole text. A page that shows a text's start reads no further on.
+TEST(WrapLines, WhatWasReadIsAllThatDecidesTheLines) {
+  KitGame g;
+  std::string words;
+  while (words.size() < 3000) words += "bring the van round to the back ";
+  const std::string texts[] = {"", "Milk", "Milk\nEggs\n", words, words + std::string(3000, 'w'),
+                               std::string(3000, ' ') + "end", "short\n\n" + words};
+  for (const std::string& text : texts) {
+    for (const size_t most : {size_t{0}, size_t{1}, size_t{3}, size_t{12}, size_t{1000}}) {
+      SCOPED_TRACE(testing::Message() << text.size() << " bytes, " << most << " lines");
+      std::vector<std::string> lines, again;
+      const size_t read = PhoneDraw::WrapLines(text, 150, Plain(), lines, most);
+      ASSERT_LE(read, text.size());
+      if (lines.size() < most) {
+        EXPECT_EQ(read, text.size()) << "lines left to fill, so all of it was read";
+      }
+      if (read == text.size()) continue;
+      PhoneDraw::WrapLines(text.substr(0, read), 150, Plain(), again, most);
+      EXPECT_EQ(again, lines);
+      PhoneDraw::WrapLines(text + "_ and more", 150, Plain(), again, most);
+      EXPECT_EQ(again, lines);
+    }
+  }
+  std::vector<std::string> lines;
+  EXPECT_LT(PhoneDraw::WrapLines(words + words, 150, Plain(), lines, 12), words.size() / 4);
+}
+
 // The game's text routines copy what they are handed: a text of a megabyte is never handed
 // whole, nor more of it than its line shows. With the phone's text at this size the
 // narrowest character (an "i", an "l") is 4.5 pixels wide and the game's screen 1,920.
