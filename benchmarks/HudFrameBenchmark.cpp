@@ -17,6 +17,7 @@
 //   HudFrame/note/2MB         the same note to 2,000,000 characters: the page costs what
 //                             it shows, whatever the note's length,
 //   HudFrame/notes/line2000   the Notes list, its first note one line of 2,000 characters,
+//   HudFrame/notes/line2MB    the same, the line 2,000,000 characters long,
 //   HudFrame/messages/5000    the Text list of 5,000 texts from 200 numbers, read from the
 //                             data file (nothing caps them there),
 //   HudFrame/conversation/1MB the thread of 128 texts, its newest one a megabyte of words
@@ -375,11 +376,12 @@ const char* NoteShown() {
   return nullptr;
 }
 
-// The note's first line, 2,000 characters of words, first in the list; a few short ones after.
+// The note's first line, kSize characters of words, first in the list; a few short ones after.
+template <size_t kSize>
 void OneLineNoteFirst() {
   std::string line;
-  while (line.size() < 2000) line += "spray the Ballas' tags on Grove Street and Ganton, ";
-  line.resize(2000);
+  while (line.size() < kSize) line += "spray the Ballas' tags on Grove Street and Ganton, ";
+  line.resize(kSize);
   StoreValues& values = PhoneStore::Get().values;
   values["note.0"] = line;
   values["note.1"] = "Milk\nEggs";
@@ -482,7 +484,9 @@ const bool kLongTextsRegistered = [] {
   Register("HudFrame/note/2MB",
            {ScreenId::NoteEditor, StoredLongNote<2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
   Register("HudFrame/notes/line2000",
-           {ScreenId::Notes, OneLineNoteFirst, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
+           {ScreenId::Notes, OneLineNoteFirst<2000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
+  Register("HudFrame/notes/line2MB",
+           {ScreenId::Notes, OneLineNoteFirst<2000000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
   Register("HudFrame/messages/5000", {ScreenId::Messages, ManyTexts, nullptr, 150, nullptr, ConversationsShown, KeptStore});
   Register("HudFrame/conversation/1MB",
            {ScreenId::Conversation, ThreadEndingInAMegabyte, nullptr, 150, nullptr, LastWordsShown});

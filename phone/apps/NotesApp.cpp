@@ -69,7 +69,10 @@ void Save(const std::vector<std::string>& notes) {
 }
 
 std::string_view Title(std::string_view text) {
-  const std::string_view first = text.substr(0, text.find('\n'));
+  // The list's rows and the editor's bar cut the title to their width, which reads no more of
+  // it than this: a note of one long line is not searched whole every frame.
+  const std::string_view start = PhoneDraw::MeasuredStart(text);
+  const std::string_view first = start.substr(0, start.find('\n'));
   return first.empty() ? "New Note" : first;
 }
 

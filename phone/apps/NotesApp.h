@@ -31,7 +31,8 @@ void Load(std::vector<std::string>& notes);
 // Erases "note.0" on up to the first missing one, writes the list from "note.0" and saves
 // the store. A note stored past a gap is left as it is.
 void Save(const std::vector<std::string>& notes);
-// The text up to its first line break, or "New Note" when that is empty.
+// The text up to its first line break, as far as a row cuts it to its width from
+// (PhoneDraw::MeasuredStart), or "New Note" when that is empty.
 std::string_view Title(std::string_view text);
 // The editor's Done or back: a new note (index -1 or one no longer stored) goes in front
 // unless blank; a stored one is replaced, or removed when blank. Blank: only spaces and line

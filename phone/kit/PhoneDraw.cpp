@@ -375,6 +375,9 @@ void Ellipsize(std::string_view text, float width, const TextStyle& style, std::
   out.append("...");
 }
 
+// Every bound above is at most kMostCharacters characters, which this start holds.
+std::string_view MeasuredStart(std::string_view text) { return text.substr(0, PrefixHolding(text, kMostCharacters)); }
+
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style) {
   std::vector<std::string> lines;
   WrapLines(text, width, style, lines);

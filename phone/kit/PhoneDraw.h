@@ -110,6 +110,11 @@ std::string Ellipsize(std::string_view text, float width, const TextStyle& style
 // The same into out. A screen that lays out every frame keeps out from frame to frame: it
 // keeps its room, so laying out the same texts again allocates nothing.
 void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out);
+// The start of text that measuring it or cutting it to a width (a number) reads: its first
+// 4,096 characters the game is handed, the bytes it drops among them included. The start
+// measures and cuts as the whole text does, so a caller that would search a long text (for
+// its first line, say) before cutting it need search no further.
+std::string_view MeasuredStart(std::string_view text);
 // The text broken into lines no wider than width at blanks and newlines; a word wider than
 // the width is broken where it must: its longest start that fits (found by halving), but
 // never less than one byte. Runs of blanks collapse; blank lines stay.

@@ -33,6 +33,9 @@ TEST(NotesTitle, FirstLineOrNewNote) {
   EXPECT_EQ(NotesApp::Title("Milk"), "Milk");
   EXPECT_EQ(NotesApp::Title("\nEggs"), "New Note");
   EXPECT_EQ(NotesApp::Title(""), "New Note");
+  // A note of one long line: its title is as much of the line as a row cuts from.
+  const std::string line(1 << 20, 'w');
+  EXPECT_EQ(NotesApp::Title(line + "\nEggs"), PhoneDraw::MeasuredStart(line));
 }
 
 struct NoteCase {
@@ -187,8 +190,9 @@ TEST(NotesEditor, ThePageIsTheWholeNoteWrappedWithItsCaret) {
       for (size_t start = 0; start <= shown.size() && y < 410;) {
         const size_t end = std::min(shown.find('\n', start), shown.size());
         if (end == start) y += 22;
-        for (const std::string& line : end == start ? std::vector<std::string>{}
-                                                    : PhoneDraw::WrapLines(shown.substr(start, end - start), 284, ink)) {
+        const std::vector<std::string> lines =
+            end == start ? std::vector<std::string>{} : PhoneDraw::WrapLines(shown.substr(start, end - start), 284, ink);
+        for (const std::string& line : lines) {
           const std::string safe = PhoneDraw::SafeText(line);  // as the game is handed it
           if (y < 480 && !safe.empty()) rows.emplace_back(y, safe);
           y += 22;
@@ -201,20 +205,28 @@ TEST(NotesEditor, ThePageIsTheWholeNoteWrappedWithItsCaret) {
       g_notes.noteText = note;
       std::vector<Row> rows;
       for (const sim::DrawItem& item : g.Draw(NotesApp::Editor, {}, 500).items) {
-        if (item.op == sim::DrawOp::Text && item.colour == 0xFF2A2A2A) rows.emplace_back(item.y[0], g.List().Text(item));
+        if (item.op != sim::DrawOp::Text || item.colour != 0xFF2A2A2A) continue;
+        rows.emplace_back(item.y[0], g.List().Text(item));
       }
       return rows;
     };
-    std::vector<std::string> notes = {"", "\n", "Milk\n", "\n\nTop", std::string(9000, 'w'),
-                                      std::string(20000, ' ') + "end", std::string(20000, ' ') + "end\nnext",
-                                      std::string(20000, '\x01') + " end", "Ledger\n" + std::string(12000, 'x') + " end"};
+    std::vector<std::string> notes = {"",
+                                      "\n",
+                                      "Milk\n",
+                                      "\n\nTop",
+                                      std::string(9000, 'w'),
+                                      std::string(20000, ' ') + "end",
+                                      std::string(20000, ' ') + "end\nnext",
+                                      std::string(20000, '\x01') + " end",
+                                      "Ledger\n" + std::string(12000, 'x') + " end"};
     const std::string words = "Milk\nPick up Ryder from the barber, then paint the lowrider before Sweet sees it";
     for (size_t length = 1; length <= words.size(); ++length) notes.push_back(words.substr(0, length));
     for (const std::string& note : notes) {
       for (int blink = 0; blink < 2; ++blink) {
         const std::vector<Row> shown = page(note);
         const char caret = Platform::TickCount64() / 500 % 2 == 0 ? '_' : ' ';
-        EXPECT_TRUE(shown == wholeWrap(note, caret)) << note.size() << " bytes: " << PhoneDraw::SafeText(note.substr(0, 40));
+        EXPECT_TRUE(shown == wholeWrap(note, caret))
+            << note.size() << " bytes: " << PhoneDraw::SafeText(note.substr(0, 40));
       }
     }
     EXPECT_TRUE(g.game.Faults().empty());

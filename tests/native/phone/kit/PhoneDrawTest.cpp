@@ -487,6 +487,32 @@ TEST_P(HalvedCut, IsTheCutAndTheWrapOfTheOneCharacterSteps) {
   EXPECT_TRUE(g.game.Faults().empty());
 }
 
+// A long text's start as far as measuring and cutting read (the bound for a width of any
+// number, the game's line where there is none) measures and cuts as the whole text: each
+// text above, and a megabyte of one letter, repeated past the bound.
+TEST_P(HalvedCut, TheMeasuredStartMeasuresAndCutsAsTheWholeText) {
+  KitGame g;
+  const TextStyle style = GetParam().style;
+  const float widths[] = {-1.0f, 0.0f, 25.0f, 284.0f, 1000.0f, 1e9f, std::numeric_limits<float>::infinity()};
+  std::vector<std::string> texts = CutTexts();
+  texts.push_back(std::string(1 << 20, 'i'));
+  std::string cut, wholeCut;
+  for (std::string text : texts) {
+    if (text.empty()) continue;
+    while (text.size() < 20000) text += text;
+    const std::string_view start = PhoneDraw::MeasuredStart(text);
+    SCOPED_TRACE(testing::Message() << PhoneDraw::SafeText(text.substr(0, 40)) << ", start of " << start.size());
+    EXPECT_EQ(PhoneDraw::TextWidth(start, style), PhoneDraw::TextWidth(text, style));
+    for (const float width : widths) {
+      PhoneDraw::Ellipsize(start, width, style, cut);
+      PhoneDraw::Ellipsize(text, width, style, wholeCut);
+      EXPECT_EQ(cut, wholeCut) << "at width " << width;
+    }
+  }
+  EXPECT_EQ(PhoneDraw::MeasuredStart(texts.back()).size(), 4096u);
+  EXPECT_EQ(PhoneDraw::MeasuredStart("short"), "short");
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, HalvedCut, ::testing::ValuesIn(kCutStyles), testsupport::RowName<CutStyle>);
 
 // A page that shows a text's first lines wraps those alone: the same lines as the whole
