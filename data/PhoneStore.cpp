@@ -179,12 +179,21 @@ LinesLost LinesNotWrittenBack(const FileLines& file, const std::vector<bool>& re
 // The file as the phone writes it (below).
 std::string FileText(const PhoneStore& store);
 // Replaces file with the store's text (below).
-bool SaveTo(const PhoneStore& store, const Platform::NamedFile& file);
+bool SaveTo(PhoneStore& store, const Platform::NamedFile& file);
+
+// Drops the oldest texts (the first) and recent calls (the last) over the bounds.
+void DropOverBounds(PhoneStore& store) {
+  if (store.messages.size() > PhoneStore::kMostMessages) {
+    store.messages.erase(store.messages.begin(), store.messages.end() - PhoneStore::kMostMessages);
+  }
+  if (store.recentCalls.size() > PhoneStore::kMostRecentCalls) store.recentCalls.resize(PhoneStore::kMostRecentCalls);
+}
 
 // The names the data file is kept under, beside it, numbered, before its extension
 // ("ostrelle-phone.unreadable-2.dat").
 constexpr const char* kNotReadWholeWord = ".unreadable-";
 constexpr const char* kOverBoundsWord = ".before-trim-";
+constexpr const char* kChangedWord = ".changed-";
 constexpr uint32_t kMostKeptCopies = 999;
 
 enum class Keeping { Kept, Failed, NoNumberLeft };
@@ -261,10 +270,14 @@ StoreLoad ApplyFile(PhoneStore& store, const std::string& text, const std::strin
                kept.c_str());
     return StoreLoad::SetAside;
   }
+  // The copy holds every record: the new file is brought within the bounds at once, or the
+  // next start would find it over them and keep it again.
+  DropOverBounds(store);
   Log::Print("phone: %s was read in part (%u %s not read, %u read but written otherwise) - kept as %s; the phone goes "
              "on with %u contacts, %u messages, %u recent calls",
              path.c_str(), lost.notRead, Lines(lost.notRead), lost.writtenOtherwise, kept.c_str(),
-             static_cast<unsigned>(store.contacts.size()), messages, recentCalls);
+             static_cast<unsigned>(store.contacts.size()), static_cast<unsigned>(store.messages.size()),
+             static_cast<unsigned>(store.recentCalls.size()));
   return StoreLoad::SetAside;
 }
 
@@ -370,7 +383,7 @@ StoreLoad PhoneStore::Load() {
   StoreLoad result = StoreLoad::Fresh;
   Platform::NamedFile named;
   const Platform::NameResult name = Platform::FileBehindName(path, named);
-  if (name != Platform::NameResult::Found) named = {path, 1};
+  if (name != Platform::NameResult::Found) named = {path, 1, {}};
   FILE* file = nullptr;
   const Platform::OpenResult opened = name == Platform::NameResult::NotFound ? Platform::OpenResult::NotFound
                                       : name == Platform::NameResult::Found  ? Platform::OpenForReading(path, file)
@@ -387,6 +400,8 @@ StoreLoad PhoneStore::Load() {
     std::fclose(file);
     if (whole) {
       result = ApplyFile(store, text, named.path);
+      // A file set aside is no longer behind the name: the save that follows writes afresh.
+      if (result == StoreLoad::Read) store.file = {true, named.path, named.identity, std::move(text)};
     } else {
       Log::Print("phone: cannot read %s (%lu) - the phone starts empty and saves nothing this session; the file is kept",
                  path.c_str(), error);
@@ -416,7 +431,9 @@ std::string PhoneStore::KeptPath(const std::string& path, uint32_t copy, KeptRea
   const size_t name = path.find_last_of("\\/") + 1;  // 0 when the path has no folder
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot < name) dot = path.size();
-  const char* word = reason == KeptReason::OverBounds ? kOverBoundsWord : kNotReadWholeWord;
+  const char* word = reason == KeptReason::OverBounds ? kOverBoundsWord
+                     : reason == KeptReason::Changed  ? kChangedWord
+                                                      : kNotReadWholeWord;
   return path.substr(0, dot) + word + std::to_string(copy) + path.substr(dot);
 }
 
@@ -424,14 +441,17 @@ std::string PhoneStore::KeptPath(const std::string& path, uint32_t copy, KeptRea
 
 namespace {
 
-// The file a save replaces: the data file, or the file it names when it is a link. False,
-// with one log line, when there is none to replace safely.
-bool FileToReplace(const std::string& path, Platform::NamedFile& file) {
+// The file a save replaces: the data file, or the file it names when it is a link. found:
+// whether one is there now (a file that is not is written afresh). False, with one log line,
+// when there is none to replace safely.
+bool FileToReplace(const std::string& path, Platform::NamedFile& file, bool& found) {
+  found = false;
   switch (Platform::FileBehindName(path, file)) {
     case Platform::NameResult::Found:
+      found = true;
       return true;
     case Platform::NameResult::NotFound:
-      file = {path, 1};  // the save makes it
+      file = {path, 1, {}};  // the save makes it
       return true;
     case Platform::NameResult::BrokenLink:
       Log::Print("phone: %s is a link to a file that is not there - not saved; the link is kept", path.c_str());
@@ -444,14 +464,77 @@ bool FileToReplace(const std::string& path, Platform::NamedFile& file) {
   return false;
 }
 
-bool SaveTo(const PhoneStore& store, const Platform::NamedFile& file) {
+// Everything in the file; false when it cannot be opened or read whole.
+bool ReadBytes(const std::string& path, std::string& bytes) {
+  FILE* file = nullptr;
+  if (Platform::OpenForReading(path, file) != Platform::OpenResult::Opened) return false;
+  const bool whole = ReadWhole(file, bytes);
+  std::fclose(file);
+  return whole;
+}
+
+// The one look that lets a save go on without reading the file: the same file, as the phone
+// left it. A file system that cannot say which file it is never passes it.
+bool LooksUnchanged(const Platform::FileIdentity& then, const Platform::FileIdentity& now) {
+  return then.identified && now.identified && then.volume == now.volume && then.index == now.index &&
+         then.size == now.size && then.writeTime == now.writeTime;
+}
+
+// Before a save replaces the file the name leads to (found there just now): when it is not
+// the file the phone read or last wrote, as the phone left it, it is the player's all the same
+// (another program's change, a file moved over it, the other profile's file a link now names),
+// and it is moved aside whole under a name that says so before the save goes on. False, with
+// one log line, when it cannot be: nothing is saved this time, and the file is left as it is.
+bool KeepIfChanged(const PhoneStore& store, const Platform::NamedFile& file) {
+  const StoredFile& stored = store.file;
+  if (stored.exists && LooksUnchanged(stored.identity, file.identity)) return true;
+  // Where the look differs, or cannot tell (a network share), the bytes decide: a rewrite with
+  // the same contents (a sync tool copying the file back) holds nothing the phone would lose.
+  std::string now;
+  if (file.identity.size == stored.bytes.size() && ReadBytes(file.path, now) && now == stored.bytes) return true;
+
+  const bool other = !stored.exists || file.path != stored.path ||
+                     (stored.identity.identified && file.identity.identified &&
+                      (stored.identity.volume != file.identity.volume || stored.identity.index != file.identity.index));
+  const char* path = store.path.c_str();
+  std::string kept;
+  switch (MoveToKeptName(file.path, file.path, KeptReason::Changed, kept)) {
+    case Keeping::Kept:
+      if (other) {
+        Log::Print("phone: %s is not the file the phone read or last saved (another program put a file in its place, "
+                   "or its link names another) - that file is kept as %s, and the phone saves in its place",
+                   path, kept.c_str());
+      } else {
+        Log::Print("phone: %s was changed by another program since the phone read or last saved it - kept as %s, and "
+                   "the phone saves in its place",
+                   path, kept.c_str());
+      }
+      return true;
+    case Keeping::Failed: {
+      const unsigned long error = Platform::LastError();
+      Log::Print("phone: %s was changed by another program, or is another file, since the phone read or last saved it, "
+                 "and cannot be kept as %s (%lu) - not saved; the file is kept",
+                 path, kept.c_str(), error);
+      return false;
+    }
+    case Keeping::NoNumberLeft:
+      Log::Print("phone: %s was changed by another program, or is another file, since the phone read or last saved it, "
+                 "and cannot be kept - %u copies are kept already; not saved",
+                 path, kMostKeptCopies);
+      return false;
+  }
+  return false;
+}
+
+bool SaveTo(PhoneStore& store, const Platform::NamedFile& file) {
   // The real file is only ever replaced by a complete copy: a failed write costs this
   // change, never what was saved before. The copy is written beside the file itself, so
   // that the move stays on its disk and replaces it rather than a link to it.
-  const std::string text = FileText(store);
-  const std::string temporary = file.path + ".new";
+  std::string text = FileText(store);
+  std::string temporary;
   uint32_t error = 0;
-  switch (FileReplace::Write(file.path, ".new", text, error)) {
+  Platform::FileIdentity written;
+  switch (FileReplace::Write(file.path, ".new", text, error, &temporary, &written)) {
     case FileReplace::Outcome::Written:
       // The move gave the new file one name: other names of the old one (hard links) keep it.
       // The next save finds one name, so this is said once.
@@ -462,6 +545,7 @@ bool SaveTo(const PhoneStore& store, const Platform::NamedFile& file) {
                    store.path.c_str(), others, others == 1 ? "name" : "names", others == 1 ? "a hard link" : "hard links",
                    others == 1 ? "that name keeps" : "those names keep");
       }
+      store.file = {true, file.path, written, std::move(text)};
       return true;
     case FileReplace::Outcome::CannotOpen:
       Log::Print("phone: cannot write %s", temporary.c_str());
@@ -478,8 +562,8 @@ bool SaveTo(const PhoneStore& store, const Platform::NamedFile& file) {
 }
 
 // Keeps the loaded file that held more than the phone keeps, as it was read, before the
-// first record is dropped. It is written anew beside the file (the file itself may have
-// been saved since) and moved to its kept name as a file set aside at load is.
+// first record is dropped. It is written anew beside the file the name leads to (the file
+// itself may have been saved since) and moved to its kept name as a file set aside at load is.
 void KeepUntrimmed(PhoneStore& store) {
   if (store.untrimmed.bytes.empty()) return;
   const UntrimmedFile untrimmed = std::move(store.untrimmed);
@@ -487,15 +571,35 @@ void KeepUntrimmed(PhoneStore& store) {
   if (store.savingHeld) return;  // the file is never replaced this session
 
   const char* path = store.path.c_str();
+  // Where the name leads nowhere now (a link's file moved away, a drive not attached), the copy
+  // has no place beside its file: the file keeps every record, and nothing replaces it.
   Platform::NamedFile file;
-  if (!FileToReplace(store.path, file)) {
-    store.savingHeld = true;
-    return;
+  switch (Platform::FileBehindName(store.path, file)) {
+    case Platform::NameResult::Found:
+      break;
+    case Platform::NameResult::NotFound:
+      file = {store.path, 1, {}};  // gone: the save writes it afresh, and the copy lies beside it
+      break;
+    case Platform::NameResult::BrokenLink:
+      store.savingHeld = true;
+      Log::Print("phone: %s is a link to a file that is not there - it cannot be kept whole before the oldest of its "
+                 "%u messages and %u recent calls go; the phone saves nothing more this session",
+                 path, untrimmed.messages, untrimmed.recentCalls);
+      return;
+    case Platform::NameResult::Failed: {
+      const unsigned long error = Platform::LastError();
+      store.savingHeld = true;
+      Log::Print("phone: cannot tell which file %s is (%lu) - it cannot be kept whole before the oldest of its %u "
+                 "messages and %u recent calls go; the phone saves nothing more this session",
+                 path, error, untrimmed.messages, untrimmed.recentCalls);
+      return;
+    }
   }
-  const std::string temporary = file.path + ".kept";
+  std::string temporary;
   std::string kept;
   Keeping keeping = Keeping::Failed;
-  if (Platform::WriteNewFile(temporary, untrimmed.bytes.data(), static_cast<uint32_t>(untrimmed.bytes.size()))) {
+  const bool named = FileReplace::FreeName(file.path, ".kept", temporary);
+  if (named && Platform::WriteNewFile(temporary, untrimmed.bytes.data(), static_cast<uint32_t>(untrimmed.bytes.size()))) {
     keeping = MoveToKeptName(temporary, file.path, KeptReason::OverBounds, kept);
   }
   const unsigned long error = Platform::LastError();
@@ -506,7 +610,7 @@ void KeepUntrimmed(PhoneStore& store) {
                static_cast<unsigned>(PhoneStore::kMostRecentCalls), kept.c_str());
     return;
   }
-  Platform::RemoveFile(temporary);
+  if (named) Platform::RemoveFile(temporary);
   store.savingHeld = true;
   if (keeping == Keeping::Failed) {
     Log::Print("phone: cannot keep %s whole (%lu) before the oldest of its %u messages and %u recent calls go - the "
@@ -524,17 +628,20 @@ void KeepUntrimmed(PhoneStore& store) {
 bool PhoneStore::Save() {
   ++g_contactChanges;  // callers change the record in place, then save it
   ++g_messageChanges;
-  const PhoneStore& store = Get();
+  PhoneStore& store = Get();
   if (store.path.empty() || store.savingHeld) return false;
   Platform::NamedFile file;
-  return FileToReplace(store.path, file) && SaveTo(store, file);
+  bool found = false;
+  return FileToReplace(store.path, file, found) && (!found || KeepIfChanged(store, file)) && SaveTo(store, file);
 }
 
+// Either trim keeps a file over the bounds first, and then brings both lists within them:
+// the file saved next is within the bounds, and the next start keeps no further copy of it.
 void PhoneStore::TrimMessages() {
   PhoneStore& store = Get();
   if (store.messages.size() <= kMostMessages) return;
   KeepUntrimmed(store);
-  store.messages.erase(store.messages.begin(), store.messages.end() - kMostMessages);
+  DropOverBounds(store);
   ++g_messageChanges;
 }
 
@@ -542,7 +649,9 @@ void PhoneStore::TrimRecentCalls() {
   PhoneStore& store = Get();
   if (store.recentCalls.size() <= kMostRecentCalls) return;
   KeepUntrimmed(store);
-  store.recentCalls.resize(kMostRecentCalls);
+  const size_t messages = store.messages.size();
+  DropOverBounds(store);
+  if (store.messages.size() != messages) ++g_messageChanges;
 }
 
 // [SECTION] Contacts

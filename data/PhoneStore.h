@@ -10,7 +10,10 @@
 // stands (one it does not read, one with extra fields, a value that does not parse, a second
 // line for one key, a last line cut short) is moved aside under a numbered name before a new
 // one is written. A file holding more messages or recent calls than the phone keeps is read
-// whole, and kept whole under a numbered name of its own before the first of them is dropped.
+// whole, and kept whole under a numbered name of its own before the first of them is dropped,
+// once: both lists are then brought within the bounds. A save replaces only the file the phone
+// read or last wrote, as it left it: a file another program changed, replaced or put behind
+// the name (a link pointed elsewhere) meanwhile is kept under a numbered name of its own first.
 // A data file that is a symbolic link stays one: the file it names is replaced. Lines may end
 // in LF, CR LF or a lone CR, and a UTF-8 byte-order mark may lead, as Windows editors save
 // the file; the phone writes LF and no mark.
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "data/GameClock.h"
+#include "host/Platform.h"
 
 // [SECTION] Records
 struct Contact {
@@ -63,8 +67,8 @@ enum class StoreLoad {
   Read,
   Fresh,  // no file (or no folder): a fresh phone
   // The file opened but held lines the phone does not write back as they stand: it now lies
-  // under KeptPath, and the phone goes on with what it read (fresh when nothing), saved at
-  // once as the new file.
+  // under KeptPath, and the phone goes on with what it read (fresh when nothing; within the
+  // bounds, the copy holding every record), saved at once as the new file.
   SetAside,
   // The file exists but could not be read, or could not be set aside: it is left as it is,
   // and saving is held off for the session.
@@ -75,6 +79,9 @@ enum class StoreLoad {
 enum class KeptReason {
   NotReadWhole,  // "ostrelle-phone.unreadable-N.dat": lines the phone does not write back as they stand
   OverBounds,    // "ostrelle-phone.before-trim-N.dat": more messages or recent calls than the phone keeps
+  // "ostrelle-phone.changed-N.dat": another program changed or replaced the file, or the name
+  // led to another file, since the phone read or last saved it
+  Changed,
 };
 
 // A loaded file that held more messages or recent calls than the phone keeps, as it was read,
@@ -83,6 +90,15 @@ struct UntrimmedFile {
   std::string bytes;  // empty when there is none, or once it is kept
   uint32_t messages = 0;
   uint32_t recentCalls = 0;
+};
+
+// The data file as the phone last read or wrote it. A save compares the file the name leads
+// to with it before replacing that file.
+struct StoredFile {
+  bool exists = false;  // false: there was none (a fresh phone), or it was set aside
+  std::string path;     // where the name led (the file behind a link)
+  Platform::FileIdentity identity;
+  std::string bytes;  // what it held
 };
 
 // [SECTION] The store
@@ -105,6 +121,8 @@ struct PhoneStore {
   // Set by Load when the file held more messages or recent calls than the phone keeps: the
   // trims keep it before they drop the first record of it.
   UntrimmedFile untrimmed;
+  // Set by Load and each save.
+  StoredFile file;
 
   // How many messages and recent calls the phone keeps: the apps that add one drop the oldest
   // over these, through TrimMessages and TrimRecentCalls.
@@ -123,20 +141,24 @@ struct PhoneStore {
   // Reset, read the file, give a new phone its number (saved at once), sort the contacts.
   static StoreLoad Load();
   // Where a copy of the file is kept: the path with ".unreadable-" (".before-trim-" for a file
-  // over the bounds) and the copy's number (1 on) before its extension. The first number not
-  // in use is taken. A data file that is a symbolic link has its copies beside the file it
-  // names.
+  // over the bounds, ".changed-" for one changed behind the phone's back) and the copy's number
+  // (1 on) before its extension. The first number not in use is taken. A data file that is a
+  // symbolic link has its copies beside the file it names.
   static std::string KeptPath(const std::string& path, uint32_t copy, KeptReason reason = KeptReason::NotReadWhole);
   // Writes the file + ".new" beside it and replaces the file with it: the data file itself, or
-  // the file it names when it is a symbolic link, which stays one. Where the file has other
-  // names (hard links), they keep what it held, and one log line says so at the save that
-  // parts them. False, with one log line, when nothing was saved; the old file is then
-  // untouched and no ".new" is left behind.
+  // the file it names when it is a symbolic link, which stays one. Before that, one look at the
+  // file the name leads to: when it is not the file the phone read or last wrote, or that file
+  // changed since (its identity, size or time differ, and its bytes too), it is moved aside
+  // under KeptPath(..., Changed) with one log line, and the save goes on; a file no longer
+  // there is written afresh. Where the file has other names (hard links), they keep what it
+  // held, and one log line says so at the save that parts them. False, with one log line,
+  // when nothing was saved; the old file is then untouched and no ".new" is left behind.
   static bool Save();
   // Drop the oldest messages (the first) over kMostMessages, and the oldest recent calls (the
   // last) over kMostRecentCalls. When the loaded file held more than the phone keeps, the
   // first drop keeps it first, as it was read, under KeptPath(..., OverBounds), with one log
-  // line naming its counts and the bounds; when it cannot be kept, nothing more is saved
+  // line naming its counts and the bounds, and brings both lists within the bounds, so that
+  // the next start finds a file within them; when it cannot be kept, nothing more is saved
   // this session (savingHeld), and the file keeps every record.
   static void TrimMessages();
   static void TrimRecentCalls();

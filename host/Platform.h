@@ -62,16 +62,30 @@ bool MoveReplace(const std::string& from, const std::string& to);
 // LastError.
 enum class MoveResult { Moved, TargetExists, Failed };
 MoveResult MoveNoReplace(const std::string& from, const std::string& to);
+// Which file a name leads to, as the system tells it (GetFileInformationByHandle: the volume's
+// serial number and the file index; st_dev and st_ino natively), with its size and last-write
+// time (in FileWriteTime's units). A file keeps its identity when it is renamed, and a file
+// moved over another is another. identified is false where the file system cannot say (a
+// network share whose server gives a file index of 0): size and time are told all the same.
+struct FileIdentity {
+  bool identified = false;
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  uint64_t size = 0;
+  uint64_t writeTime = 0;
+};
 // What a caller that replaces a file by a move (MoveReplace) must know first, since the move
 // replaces the name it is given and nothing behind it. path: the file the name stands for in
 // the end: a symbolic link, or a chain of them, is followed to the file it names, a relative
 // target read against its link's folder (GetFinalPathNameByHandleA; realpath natively); the
 // name itself when it is no link. names: how many names (hard links) that file has
 // (nNumberOfLinks; st_nlink): a move gives the new contents to one name, the others keep the
-// old. A folder is found, with one name: whoever opens it learns it is no file.
+// old. identity: that file's, from the same look. A folder is found, with one name: whoever
+// opens it learns it is no file.
 struct NamedFile {
   std::string path;
   uint32_t names = 1;
+  FileIdentity identity;
 };
 // NotFound when there is nothing at path, or its folder is missing; BrokenLink when path is a
 // symbolic link whose file is not there; Failed for anything else (a loop of links, no
@@ -79,6 +93,11 @@ struct NamedFile {
 enum class NameResult { Found, NotFound, BrokenLink, Failed };
 NameResult FileBehindName(const std::string& path, NamedFile& out);
 bool RemoveFile(const std::string& path);  // DeleteFileA
+// What lies at path itself, a link not followed (GetFileAttributesA; lstat natively): nothing, a
+// plain file, or anything else (a folder, a symbolic link or junction, a device, or an entry
+// the system cannot tell about).
+enum class EntryKind { Nothing, File, Other };
+EntryKind EntryAt(const std::string& path);
 bool FileExists(const std::string& path);
 // GetLastError (errno natively): why this thread's last file call failed, for the log.
 uint32_t LastError();

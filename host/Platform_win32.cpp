@@ -111,6 +111,14 @@ NameResult FileBehindName(const std::string& path, NamedFile& out) {
   }
   out.names = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : information.nNumberOfLinks;
   out.path = path;
+  // Some network redirectors give every file the index 0: the file is then not identified.
+  const uint64_t index = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  out.identity.identified = index != 0;
+  out.identity.volume = information.dwVolumeSerialNumber;
+  out.identity.index = index;
+  out.identity.size = (static_cast<uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+  out.identity.writeTime = (static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                           information.ftLastWriteTime.dwLowDateTime;
   if (length > 0 && length < sizeof final) {
     // "\\?\C:\..." or "\\?\UNC\server\share\...": the plain forms the "A" calls take.
     std::string name(final, length);
@@ -136,6 +144,17 @@ NameResult FileBehindName(const std::string& path, NamedFile& out) {
 }
 
 bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
+
+EntryKind EntryAt(const std::string& path) {
+  // The attributes of a symbolic link or junction are its own, not its target's.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? EntryKind::Nothing : EntryKind::Other;
+  }
+  constexpr DWORD kNoFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  return (attributes & kNoFile) ? EntryKind::Other : EntryKind::File;
+}
 
 uint32_t LastError() { return GetLastError(); }
 

@@ -203,7 +203,22 @@ NameResult FileBehindName(const std::string& path, NamedFile& out) {
     if (stat(out.path.c_str(), &info) != 0) return NameResult::Failed;
   }
   out.names = S_ISDIR(info.st_mode) ? 1 : static_cast<uint32_t>(info.st_nlink);
+  sim::SimGame* game = sim::SimGame::Current();
+  out.identity.identified = !(game && game->Process().FilesWithoutIdentity());
+  out.identity.volume = out.identity.identified ? static_cast<uint64_t>(info.st_dev) : 0;
+  out.identity.index = out.identity.identified ? static_cast<uint64_t>(info.st_ino) : 0;
+  out.identity.size = static_cast<uint64_t>(info.st_size);
+  out.identity.writeTime =
+      static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
   return NameResult::Found;
+}
+
+EntryKind EntryAt(const std::string& path) {
+  struct stat info {};
+  if (lstat(NativePath(path).c_str(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Nothing : EntryKind::Other;
+  }
+  return S_ISREG(info.st_mode) ? EntryKind::File : EntryKind::Other;
 }
 
 bool RemoveFile(const std::string& path) {

@@ -157,6 +157,16 @@ void SimProcess::FillDiskWhileWriting(const std::string& path, uint64_t room) {
   diskRoom_[FileKey(path)] = room;
 }
 
+void SimProcess::ServeFilesWithoutIdentity(bool without) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  filesWithoutIdentity_ = without;
+}
+
+bool SimProcess::FilesWithoutIdentity() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return filesWithoutIdentity_;
+}
+
 bool SimProcess::IsFileHeld(const std::string& path, bool reading) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string key = FileKey(path);

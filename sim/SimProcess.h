@@ -81,6 +81,10 @@ class SimProcess {
   // The disk fills up while this file is written: the first room bytes reach it, the
   // writes after them fail with "no space".
   void FillDiskWhileWriting(const std::string& path, uint64_t room);
+  // The files lie on a network share whose server gives no file ids (Windows reads a file
+  // index of 0): FileBehindName tells a file's size and time but not which file it is.
+  void ServeFilesWithoutIdentity(bool without = true);
+  bool FilesWithoutIdentity() const;
   // reading: the file is only to be read, which a hold that shares reads allows.
   bool IsFileHeld(const std::string& path, bool reading = false) const;
   std::optional<uint64_t> DiskRoomFor(const std::string& path) const;
@@ -129,6 +133,7 @@ class SimProcess {
   std::map<std::string, bool> heldFiles_;
   std::map<std::string, bool> readableHeldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
+  bool filesWithoutIdentity_ = false;
   std::map<std::string, int> readOpens_;
   std::map<std::string, int> replaces_;
   int32_t recycleRefusal_ = 0;
