@@ -1,6 +1,7 @@
 // The phone's data file as Windows treats it: replaced whole over an existing file, never
-// lost while another program (a backup or antivirus tool) holds it open, and its links
-// (a symbolic link stays one, another name keeps the old contents) as the system tells them.
+// lost while another program (a backup or antivirus tool) holds it open or changes it, and its
+// links (a symbolic link stays one, another name keeps the old contents) and identity as the
+// system tells them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -223,6 +224,144 @@ TEST(PhoneStoreOnWindows, AnotherNameOfTheDataFileKeepsItsContents) {
   EXPECT_EQ(behind.names, 1u);
   EXPECT_EQ(Platform::FileBehindName(file.folder + "\\no-such-file.dat", behind), Platform::NameResult::NotFound);
   DeleteFileA(other.c_str());
+}
+
+// GetFileInformationByHandle tells which file a name leads to: a link's file is that file, a
+// file moved over the name is another, and one written to is the same file, grown.
+TEST(PhoneStoreOnWindows, TheFileBehindANameIsTold) {
+  const DataFile file("phonestore-identity", "number\t165353\n");
+  Platform::NamedFile first;
+  ASSERT_EQ(Platform::FileBehindName(file.path, first), Platform::NameResult::Found);
+  EXPECT_TRUE(first.identity.identified);
+  EXPECT_NE(first.identity.index, 0u);
+  EXPECT_EQ(first.identity.size, 14u);
+
+  HANDLE other = CreateFileA(file.path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(other, "volume\t2\n", 9, &written, nullptr));
+  CloseHandle(other);
+  Platform::NamedFile grown;
+  ASSERT_EQ(Platform::FileBehindName(file.path, grown), Platform::NameResult::Found);
+  EXPECT_EQ(grown.identity.volume, first.identity.volume);
+  EXPECT_EQ(grown.identity.index, first.identity.index);
+  EXPECT_EQ(grown.identity.size, 23u);
+
+  const std::string theirs = file.folder + "\\theirs.dat";
+  Put(theirs, "number\t165454\n");
+  Platform::NamedFile before;
+  ASSERT_EQ(Platform::FileBehindName(theirs, before), Platform::NameResult::Found);
+  ASSERT_TRUE(MoveFileExA(theirs.c_str(), file.path.c_str(), MOVEFILE_REPLACE_EXISTING));
+  Platform::NamedFile replaced;
+  ASSERT_EQ(Platform::FileBehindName(file.path, replaced), Platform::NameResult::Found);
+  EXPECT_NE(replaced.identity.index, first.identity.index);
+  EXPECT_EQ(replaced.identity.index, before.identity.index) << "a move keeps the file's identity";
+  EXPECT_EQ(replaced.identity.writeTime, before.identity.writeTime);
+
+  const std::string link = file.folder + "\\link.dat";
+  const Linked linked = MakeSymbolicLink(link, "ostrelle-phone.dat");
+  if (linked != Linked::NotHere) {
+    ASSERT_EQ(linked, Linked::Made) << "ln was started and made no link";
+    Platform::NamedFile behind;
+    ASSERT_EQ(Platform::FileBehindName(link, behind), Platform::NameResult::Found);
+    EXPECT_EQ(behind.identity.index, replaced.identity.index) << "a link's file is that file";
+    EXPECT_EQ(Platform::EntryAt(link), Platform::EntryKind::Other) << "the link itself is no plain file";
+    DeleteFileA(link.c_str());
+  }
+  EXPECT_EQ(Platform::EntryAt(file.path), Platform::EntryKind::File);
+  EXPECT_EQ(Platform::EntryAt(file.folder), Platform::EntryKind::Other);
+  EXPECT_EQ(Platform::EntryAt(file.folder + "\\no-such-file.dat"), Platform::EntryKind::Nothing);
+  EXPECT_EQ(Platform::EntryAt(file.folder + "\\no-such-folder\\file.dat"), Platform::EntryKind::Nothing);
+}
+
+// Another program's change between the load and the save, as Windows programs make it: a
+// file moved over the data file, a line appended through a handle of its own, the link
+// pointed at another profile's file. Its file is kept whole; the save goes on.
+TEST(PhoneStoreOnWindows, AFileChangedSinceTheLoadIsKeptBeforeTheSave) {
+  const std::string theirs = "number\t165555\ncontact\tDenise\t5550111\t\n";
+  struct Case {
+    const char* name;
+    bool linked;
+    void (*change)(const std::string& path, const std::string& folder, const std::string& theirs);
+  };
+  const Case cases[] = {
+      {"another file moved over it", false,
+       [](const std::string& path, const std::string& folder, const std::string& text) {
+         Put(folder + "\\theirs.dat", text);
+         MoveFileExA((folder + "\\theirs.dat").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+       }},
+      {"a line appended", false,
+       [](const std::string& path, const std::string&, const std::string&) {
+         HANDLE other = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+         DWORD written = 0;
+         WriteFile(other, "contact\tDenise\t5550111\t\n", 24, &written, nullptr);
+         CloseHandle(other);
+       }},
+      {"the link pointed at another profile's file", true,
+       [](const std::string& path, const std::string& folder, const std::string& text) {
+         Put(folder + "\\b.dat", text);
+         DeleteFileA(path.c_str());
+         MakeSymbolicLink(path, "b.dat");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string old = "number\t165656\nvolume\t2\n";
+    const DataFile file("phonestore-changed", old);
+    const std::string a = file.folder + "\\a.dat";
+    const std::string b = file.folder + "\\b.dat";
+    if (c.linked) {
+      Put(a, old);
+      DeleteFileA(file.path.c_str());
+      const Linked linked = MakeSymbolicLink(file.path, "a.dat");
+      if (linked == Linked::NotHere) continue;
+      ASSERT_EQ(linked, Linked::Made);
+    }
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    c.change(file.path, file.folder, theirs);
+    const std::string changed = c.linked ? b : file.path;
+    const std::string found = Slurp(changed);
+    PhoneStore::Get().volume = 9;
+    ASSERT_TRUE(PhoneStore::Save());
+
+    const std::string kept = PhoneStore::KeptPath(changed, 1, KeptReason::Changed);
+    EXPECT_EQ(Slurp(kept), found);
+    EXPECT_NE(Slurp(file.path).find("volume\t9\n"), std::string::npos);
+    if (c.linked) {
+      EXPECT_EQ(Slurp(a), old) << "the file the phone read, untouched";
+      EXPECT_EQ(Slurp(b), Slurp(file.path)) << "the link still names b";
+    } else {
+      EXPECT_NE(found, old) << "the change reached the file";
+    }
+    PhoneStore::Get().volume = 8;
+    ASSERT_TRUE(PhoneStore::Save());
+    EXPECT_FALSE(Exists(PhoneStore::KeptPath(changed, 2, KeptReason::Changed))) << "the phone's own file now";
+    for (const std::string& gone : {kept, a, b}) DeleteFileA(gone.c_str());
+  }
+}
+
+// A folder where the temporary copies go is stepped around: MoveFileExA moves the copy from
+// the next name.
+TEST(PhoneStoreOnWindows, AFolderAtATemporaryNameNeverHoldsSaving) {
+  std::string old = "number\t165757\r\n";
+  for (int i = 0; i < 130; ++i) old += "message\t5550101\t0\t1\t1\t2\t9\t30\ttext " + std::to_string(i) + "\r\n";
+  const DataFile file("phonestore-in-the-way", old);
+  for (const char* suffix : {".new", ".kept"}) CreateDirectoryA((file.path + suffix).c_str(), nullptr);
+  ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+  PhoneStore::Get().messages.push_back({"5550102", "new", false, true, false, {5, 10, 0}});
+  PhoneStore::TrimMessages();
+  ASSERT_TRUE(PhoneStore::Save());
+  const std::string kept = PhoneStore::KeptPath(file.path, 1, KeptReason::OverBounds);
+  EXPECT_EQ(Slurp(kept), old);
+  EXPECT_NE(Slurp(file.path).find("\tnew\n"), std::string::npos);
+  for (const char* suffix : {".new", ".kept"}) {
+    EXPECT_TRUE(Platform::FolderExists(file.path + suffix)) << suffix;
+    EXPECT_FALSE(Exists(file.path + suffix + "-2")) << suffix;
+    RemoveDirectoryA((file.path + suffix).c_str());
+  }
+  DeleteFileA(kept.c_str());
 }
 
 TEST(PhoneStoreOnWindows, OnlyAMissingFileOrFolderIsAFreshPhone) {

@@ -5,6 +5,7 @@
 //   [SECTION] The file's format
 //   [SECTION] Loading and saving
 //   [SECTION] The player's file is never lost
+//   [SECTION] A save replaces only the file the phone read
 //   [SECTION] Contacts
 //   [SECTION] Where the file lives
 #include <sys/stat.h>
@@ -13,10 +14,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "data/FileReplace.h"
 #include "data/PhoneStore.h"
 #include "host/ExecutableCheck.h"
 #include "host/Log.h"
@@ -999,6 +1002,364 @@ TEST(PhoneStoreKeepsTheFile, AnotherNameOfTheFileKeepsItsContentsAndTheLogSaysSo
                                         " had 1 more name (a hard link) - that name keeps what the file held before "
                                         "this save; the phone saves under this name only",
                                 }));
+  });
+}
+
+// [SECTION] A save replaces only the file the phone read
+
+// What another program may do to the data file while the game runs, from the phone's load
+// (or its last save) to its next save. The game folder holds the data file, a link to
+// profiles/a.dat where the case needs one, and profiles/b.dat, another profile's file.
+struct ChangeCase {
+  const char* name;
+  bool linked;  // the data file is a link to profiles/a.dat at the load
+  std::function<void(StoreWorld&)> change;
+  bool anotherFile;  // the log says the name leads to another file; else that the file changed
+  std::function<std::string(StoreWorld&)> changedFile;  // where the file the phone finds lies
+};
+
+const std::string kProfileB = "number\t162525\ncontact\tDenise\t5550111\t\nstore\tnote.0\tB's note\n";
+
+std::string ProfileA(StoreWorld& w) { return w.dir / "profiles/a.dat"; }
+std::string ProfileB(StoreWorld& w) { return w.dir / "profiles/b.dat"; }
+
+void PointLink(const std::string& link, const std::string& target) {
+  fs::remove(link);
+  fs::create_symlink(target, link);
+}
+
+// A new file made beside the data file and moved over it, as editors and sync tools save.
+void MoveOver(const std::string& path, const std::string& text) {
+  WriteFile(path + ".theirs", text);
+  fs::rename(path + ".theirs", path);
+}
+
+const ChangeCase kChanges[] = {
+    {"the link pointed at another profile's file", true, [](StoreWorld& w) { PointLink(w.path, "profiles/b.dat"); },
+     true, ProfileB},
+    {"the plain file replaced by a link to another file", false,
+     [](StoreWorld& w) { PointLink(w.path, "profiles/b.dat"); }, true, ProfileB},
+    {"another file moved over it", false, [](StoreWorld& w) { MoveOver(w.path, kProfileB); }, true,
+     [](StoreWorld& w) { return w.path; }},
+    {"another file moved over the file its link names", true,
+     [](StoreWorld& w) { MoveOver(ProfileA(w), kProfileB); }, true, ProfileA},
+    {"a line appended to it", false,
+     [](StoreWorld& w) {
+       std::ofstream(w.path, std::ios::binary | std::ios::app) << "contact\tDenise\t5550111\t\n";
+     },
+     false, [](StoreWorld& w) { return w.path; }},
+    // Size and time alike: only the file's identity, or on a share without one its bytes, tell.
+    {"a file of the same size moved over it, its time kept (a sync tool's copy)", false,
+     [](StoreWorld& w) {
+       std::string theirs = ReadFile(w.path);
+       theirs.replace(theirs.find("volume\t4"), 8, "volume\t5");
+       WriteFile(w.path + ".theirs", theirs);
+       fs::last_write_time(w.path + ".theirs", fs::last_write_time(w.path));
+       fs::rename(w.path + ".theirs", w.path);
+     },
+     true, [](StoreWorld& w) { return w.path; }},
+};
+
+// The file the phone read or last wrote, and the one another program left behind the name,
+// are both whole after the save: the first as the phone left it, the other under a kept name
+// beside it, with one log line. The save goes on, and the next one keeps nothing more.
+TEST(PhoneStoreKeepsTheFile, AFileChangedOrReplacedSinceTheLoadIsKeptBeforeTheSave) {
+  for (const ChangeCase& c : kChanges) {
+    for (const bool share : {false, true}) {
+      for (const bool savedFirst : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (share ? ", on a share without file ids" : "") +
+                     (savedFirst ? ", after a save" : ", after the load"));
+        IN_RESET_PROCESS([&] {
+          StoreWorld world;
+          world.game.Process().ServeFilesWithoutIdentity(share);
+          fs::create_directories(world.dir / "profiles");
+          const std::string read = c.linked ? ProfileA(world) : world.path;
+          WriteFile(read, "number\t162424\nvolume\t4\n");
+          WriteFile(ProfileB(world), kProfileB);
+          if (c.linked) fs::create_symlink("profiles/a.dat", world.path);
+          ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+          if (savedFirst) {
+            PhoneStore::Get().wallpaper = 5;
+            ASSERT_TRUE(PhoneStore::Save());
+          }
+          const std::string phones = ReadFile(read);
+          const size_t logged = world.Messages().size();
+
+          c.change(world);
+          const std::string changed = c.changedFile(world);
+          const std::string theirs = ReadFile(changed);
+          PhoneStore::Get().volume = 9;
+          ASSERT_TRUE(PhoneStore::Save());
+
+          const std::string kept = PhoneStore::KeptPath(changed, 1, KeptReason::Changed);
+          EXPECT_EQ(ReadFile(kept), theirs) << "the other program's file, byte for byte";
+          if (c.linked && read != changed) {
+            EXPECT_EQ(ReadFile(read), phones) << "the phone's file, untouched";
+          }
+          EXPECT_NE(ReadFile(world.path).find("volume\t9\n"), std::string::npos) << "the save went on";
+          EXPECT_EQ(fs::is_symlink(world.path), c.linked || changed == ProfileB(world));
+          // Without file ids, only a path the name leads to anew tells another file from a change.
+          const std::string line = c.anotherFile && (!share || changed != read)
+                                       ? "phone: " + world.path +
+                                             " is not the file the phone read or last saved (another program put a "
+                                             "file in its place, or its link names another) - that file is kept as " +
+                                             kept + ", and the phone saves in its place"
+                                       : "phone: " + world.path +
+                                             " was changed by another program since the phone read or last saved it "
+                                             "- kept as " + kept + ", and the phone saves in its place";
+          const std::vector<std::string> after = world.Messages();
+          EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<long>(logged), after.end()),
+                    std::vector<std::string>{line});
+
+          // The phone's own file now: the next save keeps nothing, and no copy lies elsewhere.
+          PhoneStore::Get().volume = 8;
+          ASSERT_TRUE(PhoneStore::Save());
+          EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(changed, 2, KeptReason::Changed)));
+          if (changed != world.path) {
+            EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 1, KeptReason::Changed)));
+          }
+          EXPECT_EQ(world.Messages().size(), logged + 1);
+        });
+      }
+    }
+  }
+}
+
+// A file that is not there any more is written afresh, and one rewritten with the same
+// bytes (a new file all the same) holds nothing to lose: neither is kept.
+TEST(PhoneStoreKeepsTheFile, AFileGoneOrRewrittenAlikeIsSavedWithoutACopy) {
+  const struct {
+    const char* name;
+    std::function<void(StoreWorld&)> change;
+  } cases[] = {
+      {"unchanged", [](StoreWorld&) {}},
+      {"deleted", [](StoreWorld& w) { fs::remove(w.path); }},
+      {"the same bytes moved over it", [](StoreWorld& w) { MoveOver(w.path, ReadFile(w.path)); }},
+  };
+  for (const auto& c : cases) {
+    for (const bool share : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (share ? ", on a share without file ids" : ""));
+      IN_RESET_PROCESS([&] {
+        StoreWorld world;
+        world.game.Process().ServeFilesWithoutIdentity(share);
+        WriteFile(world.path, "number\t162626\nvolume\t4\n");
+        ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+        c.change(world);
+        PhoneStore::Get().volume = 9;
+        ASSERT_TRUE(PhoneStore::Save());
+        EXPECT_NE(ReadFile(world.path).find("volume\t9\n"), std::string::npos);
+        EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 1, KeptReason::Changed)));
+        EXPECT_EQ(world.Messages().size(), 1u) << "only the load's line";
+      });
+    }
+  }
+}
+
+// A file the phone cannot move aside (another program holds it) is neither kept nor written
+// over: that save fails with one line, and the next one, once it is let go, keeps it.
+TEST(PhoneStoreKeepsTheFile, AChangedFileThatCannotBeKeptIsNotWrittenOver) {
+  IN_RESET_PROCESS([] {
+    StoreWorld world;
+    WriteFile(world.path, "number\t162727\n");
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    MoveOver(world.path, kProfileB);
+    world.game.Process().HoldFileSharingReads(world.path);
+    PhoneStore::Get().volume = 9;
+    EXPECT_FALSE(PhoneStore::Save());
+    const std::string kept = PhoneStore::KeptPath(world.path, 1, KeptReason::Changed);
+    EXPECT_EQ(world.Messages().back(), "phone: " + world.path +
+                                           " was changed by another program, or is another file, since the phone "
+                                           "read or last saved it, and cannot be kept as " + kept + " " +
+                                           ErrorText(EBUSY) + " - not saved; the file is kept");
+    EXPECT_EQ(ReadFile(world.path), kProfileB);
+    EXPECT_FALSE(PhoneStore::Get().savingHeld);
+
+    world.game.Process().HoldFile(world.path, false);
+    ASSERT_TRUE(PhoneStore::Save());
+    EXPECT_EQ(ReadFile(kept), kProfileB);
+    EXPECT_NE(ReadFile(world.path).find("volume\t9\n"), std::string::npos);
+  });
+}
+
+// A data file over the bounds that a link names is kept beside that file, where the player
+// finds its other copies; none lies beside the link.
+TEST(PhoneStoreKeepsTheFile, ALinkedFileOverTheBoundsIsKeptBesideItsFile) {
+  IN_RESET_PROCESS([] {
+    StoreWorld world;
+    fs::create_directories(world.dir / "synced");
+    const std::string file = world.dir / "synced/phone.dat";
+    const std::string old = FileHolding(130, 0);
+    WriteFile(file, old);
+    fs::create_symlink("synced/phone.dat", world.path);
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    AddText();
+    ASSERT_TRUE(PhoneStore::Save());
+    EXPECT_EQ(ReadFile(PhoneStore::KeptPath(file, 1, KeptReason::OverBounds)), old);
+    EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 1, KeptReason::OverBounds)));
+    EXPECT_FALSE(fs::exists(file + ".kept"));
+    EXPECT_FALSE(fs::exists(world.path + ".kept"));
+    EXPECT_TRUE(fs::is_symlink(world.path));
+  });
+}
+
+// At the first drop, a link whose file is away (moved, on a drive not attached now) leaves
+// the copy no place beside its file: nothing is trimmed on the disk, nothing more is saved
+// that session, and the file has every record when it comes back.
+TEST(PhoneStoreKeepsTheFile, ALinksFileAwayAtTheFirstDropHoldsSaving) {
+  IN_RESET_PROCESS([] {
+    StoreWorld world;
+    fs::create_directories(world.dir / "synced");
+    const std::string file = world.dir / "synced/phone.dat";
+    const std::string old = FileHolding(130, 0);
+    WriteFile(file, old);
+    fs::create_symlink("synced/phone.dat", world.path);
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    fs::rename(file, world.dir / "synced/away.dat");
+
+    AddText();
+    EXPECT_TRUE(PhoneStore::Get().savingHeld);
+    EXPECT_EQ(world.Messages(), (std::vector<std::string>{
+                                    "phone: loaded 0 contacts, 130 messages, 0 recent calls",
+                                    "phone: " + world.path +
+                                        " is a link to a file that is not there - it cannot be kept whole before the "
+                                        "oldest of its 130 messages and 0 recent calls go; the phone saves nothing "
+                                        "more this session",
+                                }));
+    EXPECT_FALSE(PhoneStore::Save());
+    fs::rename(world.dir / "synced/away.dat", file);
+    AddText();
+    EXPECT_FALSE(PhoneStore::Save());
+    EXPECT_EQ(ReadFile(file), old);
+    EXPECT_EQ(world.Messages().size(), 2u);
+    for (const std::string& beside : {file, world.path}) {
+      EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(beside, 1, KeptReason::OverBounds))) << beside;
+    }
+  });
+}
+
+// One copy per file over the bounds, ever: the save that keeps it brings both lists within
+// the bounds, so the next starts find a file within them. A file set aside as not read whole
+// is in its copy whole, and is brought within them at once.
+TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsIsKeptOnceInThreeSessions) {
+  const struct {
+    const char* name;
+    int messages, recentCalls;
+    char add;            // t a text received, c a call made, in each session
+    bool notReadWhole;   // a line the phone does not read besides
+  } cases[] = {
+      {"over the calls' bound, a text received", 128, 45, 't', false},
+      {"over the texts' bound, a call made", 130, 40, 'c', false},
+      {"over both, a text received", 500, 200, 't', false},
+      {"over both and not read whole", 130, 45, 't', true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&] {
+      StoreWorld world;
+      const std::string old = FileHolding(c.messages, c.recentCalls) + (c.notReadWhole ? "alarm\t7\t30\n" : "");
+      WriteFile(world.path, old);
+      for (int session = 1; session <= 3; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session));
+        const StoreLoad load = PhoneStore::Load();
+        ASSERT_EQ(load, session == 1 && c.notReadWhole ? StoreLoad::SetAside : StoreLoad::Read);
+        c.add == 't' ? AddText() : AddCall();
+        ASSERT_TRUE(PhoneStore::Save());
+        ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+        EXPECT_EQ(PhoneStore::Get().messages.size(),
+                  std::min<size_t>(c.messages + (c.add == 't' ? session : 0), PhoneStore::kMostMessages));
+        EXPECT_EQ(PhoneStore::Get().recentCalls.size(),
+                  std::min<size_t>(c.recentCalls + (c.add == 'c' ? session : 0), PhoneStore::kMostRecentCalls));
+      }
+      const KeptReason reason = c.notReadWhole ? KeptReason::NotReadWhole : KeptReason::OverBounds;
+      EXPECT_EQ(ReadFile(PhoneStore::KeptPath(world.path, 1, reason)), old);
+      for (const KeptReason any : {KeptReason::NotReadWhole, KeptReason::OverBounds}) {
+        EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, any == reason ? 2 : 1, any)));
+      }
+    });
+  }
+}
+
+// Something already at a temporary name beside the data file never holds saving: a file a
+// crash left is replaced, anything else is stepped around and left as it is.
+TEST(PhoneStoreKeepsTheFile, WhatLiesAtATemporaryNameNeverHoldsSaving) {
+  const struct {
+    const char* name;
+    const char* suffix;
+    std::function<void(StoreWorld&, const std::string&)> put;
+    bool leftAsItIs;
+  } cases[] = {
+      {"a folder named .kept", ".kept", [](StoreWorld&, const std::string& at) { fs::create_directory(at); }, true},
+      {"a folder named .new", ".new", [](StoreWorld&, const std::string& at) { fs::create_directory(at); }, true},
+      {"a file a crash left as .new", ".new", [](StoreWorld&, const std::string& at) { WriteFile(at, "half"); },
+       false},
+      {"a file a crash left as .kept", ".kept", [](StoreWorld&, const std::string& at) { WriteFile(at, "half"); },
+       false},
+      {"a link named .new", ".new",
+       [](StoreWorld& w, const std::string& at) {
+         WriteFile(w.dir / "other.txt", "another program's");
+         fs::create_symlink("other.txt", at);
+       },
+       true},
+      {"a file another program holds as .new", ".new",
+       [](StoreWorld& w, const std::string& at) {
+         WriteFile(at, "another program's");
+         w.game.Process().HoldFile(at);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&] {
+      StoreWorld world;
+      const std::string old = FileHolding(130, 0);
+      WriteFile(world.path, old);
+      const std::string inTheWay = world.path + c.suffix;
+      c.put(world, inTheWay);
+      const bool folder = fs::is_directory(fs::symlink_status(inTheWay));
+      const std::string held = folder ? std::string() : ReadFile(inTheWay);
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      AddText();
+      EXPECT_FALSE(PhoneStore::Get().savingHeld);
+      ASSERT_TRUE(PhoneStore::Save());
+
+      EXPECT_EQ(ReadFile(PhoneStore::KeptPath(world.path, 1, KeptReason::OverBounds)), old);
+      EXPECT_EQ(PhoneStore::Get().messages.back().text, "new");
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      EXPECT_EQ(PhoneStore::Get().messages.back().text, "new") << "saved";
+      if (c.leftAsItIs) {
+        EXPECT_EQ(fs::is_directory(fs::symlink_status(inTheWay)), folder);
+        if (!folder) {
+          EXPECT_EQ(ReadFile(inTheWay), held);
+        }
+      } else {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(inTheWay)));
+      }
+      if (fs::exists(world.dir / "other.txt")) {
+        EXPECT_EQ(ReadFile(world.dir / "other.txt"), "another program's");
+      }
+      for (const char* suffix : {".new-2", ".kept-2"}) EXPECT_FALSE(fs::exists(world.path + suffix)) << suffix;
+    });
+  }
+}
+
+// Only where every temporary name is taken is the save given up, with one line.
+TEST(PhoneStoreKeepsTheFile, EveryTemporaryNameTakenFailsTheSave) {
+  IN_RESET_PROCESS([] {
+    StoreWorld world;
+    const std::string old = "number\t162828\n";
+    WriteFile(world.path, old);
+    fs::create_directory(world.path + ".new");
+    for (uint32_t n = 2; n <= FileReplace::kMostTemporaryNames; ++n) {
+      fs::create_directory(world.path + ".new-" + std::to_string(n));
+    }
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    PhoneStore::Get().volume = 9;
+    EXPECT_FALSE(PhoneStore::Save());
+    EXPECT_EQ(world.Messages().back(), "phone: cannot write " + world.path + ".new");
+    EXPECT_EQ(ReadFile(world.path), old);
+    fs::remove(world.path + ".new-5");
+    EXPECT_TRUE(PhoneStore::Save());
+    EXPECT_TRUE(fs::is_directory(world.path + ".new"));
   });
 }
 
