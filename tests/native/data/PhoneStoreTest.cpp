@@ -1239,18 +1239,18 @@ TEST(PhoneStoreKeepsTheFile, ALinksFileAwayAtTheFirstDropHoldsSaving) {
 
 // One copy per file over the bounds, ever: the save that keeps it brings both lists within
 // the bounds, so the next starts find a file within them. A file set aside as not read whole
-// is in its copy whole, and is brought within them at once.
+// is in its copy whole, and is brought within them at once, though nothing drops that session.
 TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsIsKeptOnceInThreeSessions) {
   const struct {
     const char* name;
     int messages, recentCalls;
-    char add;            // t a text received, c a call made, in each session
-    bool notReadWhole;   // a line the phone does not read besides
+    const char* adds;   // each session's: t a text received, c a call made, - neither
+    bool notReadWhole;  // a line the phone does not read besides
   } cases[] = {
-      {"over the calls' bound, a text received", 128, 45, 't', false},
-      {"over the texts' bound, a call made", 130, 40, 'c', false},
-      {"over both, a text received", 500, 200, 't', false},
-      {"over both and not read whole", 130, 45, 't', true},
+      {"over the calls' bound, a text received", 128, 45, "ttt", false},
+      {"over the texts' bound, a call made", 130, 40, "ccc", false},
+      {"over both, a text received", 500, 200, "ttt", false},
+      {"over both and not read whole, nothing dropped at first", 130, 45, "-tt", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1258,17 +1258,24 @@ TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsIsKeptOnceInThreeSessions) {
       StoreWorld world;
       const std::string old = FileHolding(c.messages, c.recentCalls) + (c.notReadWhole ? "alarm\t7\t30\n" : "");
       WriteFile(world.path, old);
-      for (int session = 1; session <= 3; ++session) {
-        SCOPED_TRACE("session " + std::to_string(session));
-        const StoreLoad load = PhoneStore::Load();
-        ASSERT_EQ(load, session == 1 && c.notReadWhole ? StoreLoad::SetAside : StoreLoad::Read);
-        c.add == 't' ? AddText() : AddCall();
+      size_t messages = static_cast<size_t>(c.messages), recentCalls = static_cast<size_t>(c.recentCalls);
+      for (int session = 0; session < 3; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session + 1));
+        ASSERT_EQ(PhoneStore::Load(), session == 0 && c.notReadWhole ? StoreLoad::SetAside : StoreLoad::Read);
+        const char add = c.adds[session];
+        if (add == 't') {
+          AddText();
+          ++messages;
+        } else if (add == 'c') {
+          AddCall();
+          ++recentCalls;
+        }
+        PhoneStore::Get().volume = session;
         ASSERT_TRUE(PhoneStore::Save());
-        ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
-        EXPECT_EQ(PhoneStore::Get().messages.size(),
-                  std::min<size_t>(c.messages + (c.add == 't' ? session : 0), PhoneStore::kMostMessages));
-        EXPECT_EQ(PhoneStore::Get().recentCalls.size(),
-                  std::min<size_t>(c.recentCalls + (c.add == 'c' ? session : 0), PhoneStore::kMostRecentCalls));
+        // The file the session leaves: within the bounds, its newest records kept.
+        const PhoneStore& store = PhoneStore::Get();
+        EXPECT_EQ(store.messages.size(), std::min(messages, PhoneStore::kMostMessages));
+        EXPECT_EQ(store.recentCalls.size(), std::min(recentCalls, PhoneStore::kMostRecentCalls));
       }
       const KeptReason reason = c.notReadWhole ? KeptReason::NotReadWhole : KeptReason::OverBounds;
       EXPECT_EQ(ReadFile(PhoneStore::KeptPath(world.path, 1, reason)), old);
