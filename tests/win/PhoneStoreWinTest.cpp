@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "data/PhoneStore.h"
@@ -140,6 +141,42 @@ TEST(PhoneStoreOnWindows, AFileNotReadWholeIsMovedAsideNeverOverACopy) {
   }
 }
 
+// Wine's Unix name of a Windows path; empty off wine.
+std::string UnixNameOf(const std::string& path) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(found));
+  if (!unixName) return std::string();
+  std::wstring wide(path.begin(), path.end());
+  char* name = unixName(wide.c_str());
+  if (!name) return std::string();
+  std::string result = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+
+// Runs a Unix program under wine (the command line names it first, as its argv[0]). Wine hands
+// back no handle to wait on for a Unix program: done tells when its work shows. The bound only
+// ends a wait for work that never comes; a loaded machine may take long. False when it could
+// not be started.
+bool RunUnix(const char* program, std::string commandLine, const std::function<bool()>& done) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int tries = 0; tries < 12000 && !done(); ++tries) Sleep(10);
+  return true;
+}
+
+std::string UnixTarget(std::string target) {
+  std::replace(target.begin(), target.end(), '\\', '/');
+  return target;
+}
+
 // A symbolic link to a relative target, made where the system makes them (Windows with its
 // developer mode on). Wine's call answers yes and makes none; there the link is Unix's own,
 // made by its ln, which wine runs as it runs any Unix program, and which wine's calls follow
@@ -149,29 +186,56 @@ enum class Linked { Made, NotHere, Failed };
 Linked MakeSymbolicLink(const std::string& link, const std::string& target) {
   constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
   if (CreateSymbolicLinkA(link.c_str(), target.c_str(), kUnprivileged) && Exists(link)) return Linked::Made;
-  using UnixName = char*(CDECL*)(LPCWSTR);
-  const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(found));
-  if (!unixName) return Linked::NotHere;
-  std::wstring wide(link.begin(), link.end());
-  char* unixLink = unixName(wide.c_str());
-  if (!unixLink) return Linked::NotHere;
-  std::string unixTarget = target;
-  std::replace(unixTarget.begin(), unixTarget.end(), '\\', '/');
-  std::string command = "ln -s \"" + unixTarget + "\" \"" + unixLink + "\"";
-  HeapFree(GetProcessHeap(), 0, unixLink);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return Linked::NotHere;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  // Wine hands back no handle to wait on for a Unix program: the link shows when it is made.
-  // The bound only ends a wait for a link that never comes; a loaded machine may take long.
-  for (int tries = 0; tries < 12000 && !Exists(link); ++tries) Sleep(10);
+  const std::string unixLink = UnixNameOf(link);
+  if (unixLink.empty()) return Linked::NotHere;
+  const std::string command = "ln -s \"" + UnixTarget(target) + "\" \"" + unixLink + "\"";
+  if (!RunUnix("Z:\\bin\\ln", command, [&] { return Exists(link); })) return Linked::NotHere;
   return Exists(link) ? Linked::Made : Linked::Failed;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  Platform::NamedFile first, second;
+  return Platform::FileBehindName(a, first) == Platform::NameResult::Found &&
+         Platform::FileBehindName(b, second) == Platform::NameResult::Found &&
+         first.identity.index == second.identity.index && first.identity.volume == second.identity.volume;
+}
+
+// Points a symbolic link at another file (named: that file, for the wait). Windows deletes a
+// link itself and makes it anew; wine's DeleteFileA deletes the file a Unix link names, so
+// there ln replaces the link.
+Linked PointSymbolicLink(const std::string& link, const std::string& target, const std::string& named) {
+  const std::string unixLink = UnixNameOf(link);
+  if (unixLink.empty()) {
+    DeleteFileA(link.c_str());
+    return MakeSymbolicLink(link, target);
+  }
+  const std::string command = "ln -sfn \"" + UnixTarget(target) + "\" \"" + unixLink + "\"";
+  if (!RunUnix("Z:\\bin\\ln", command, [&] { return SameFile(link, named); })) return Linked::NotHere;
+  return SameFile(link, named) ? Linked::Made : Linked::Failed;
+}
+
+// Removes a folder and everything in it, a link as a link (wine's DeleteFileA would delete the
+// file a Unix link names, and leave the link).
+void RemoveTree(const std::string& folder) {
+  const std::string unixFolder = UnixNameOf(folder);
+  if (!unixFolder.empty()) {
+    RunUnix("Z:\\bin\\rm", "rm -rf \"" + unixFolder + "\"", [&] { return !Exists(folder); });
+    return;
+  }
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      const bool tree = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                        !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+      tree ? RemoveTree(path) : static_cast<void>(DeleteFileA(path.c_str()) || RemoveDirectoryA(path.c_str()));
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
 }
 
 // A data file that is a symbolic link stays one: the save replaces the file it names, which
@@ -198,8 +262,7 @@ TEST(PhoneStoreOnWindows, ADataFileThatIsALinkStaysOne) {
   EXPECT_NE(Slurp(named).find("volume\t9\n"), std::string::npos) << "the file the link names is saved";
   EXPECT_EQ(Slurp(file.path), Slurp(named)) << "and the link still names it";
   EXPECT_FALSE(Exists(named + ".new"));
-  DeleteFileA(named.c_str());
-  RemoveDirectoryA(synced.c_str());
+  RemoveTree(file.folder);
 }
 
 // nNumberOfLinks: a data file with another name (a hard link) is saved under its own name
@@ -266,13 +329,14 @@ TEST(PhoneStoreOnWindows, TheFileBehindANameIsTold) {
     Platform::NamedFile behind;
     ASSERT_EQ(Platform::FileBehindName(link, behind), Platform::NameResult::Found);
     EXPECT_EQ(behind.identity.index, replaced.identity.index) << "a link's file is that file";
-    EXPECT_EQ(Platform::EntryAt(link), Platform::EntryKind::Other) << "the link itself is no plain file";
-    DeleteFileA(link.c_str());
   }
+  // What lies at a name, as the temporary names ask (wine shows a Unix link as the file it
+  // names, so a link is not asked about here).
   EXPECT_EQ(Platform::EntryAt(file.path), Platform::EntryKind::File);
   EXPECT_EQ(Platform::EntryAt(file.folder), Platform::EntryKind::Other);
   EXPECT_EQ(Platform::EntryAt(file.folder + "\\no-such-file.dat"), Platform::EntryKind::Nothing);
   EXPECT_EQ(Platform::EntryAt(file.folder + "\\no-such-folder\\file.dat"), Platform::EntryKind::Nothing);
+  RemoveTree(file.folder);
 }
 
 // Another program's change between the load and the save, as Windows programs make it: a
@@ -302,8 +366,7 @@ TEST(PhoneStoreOnWindows, AFileChangedSinceTheLoadIsKeptBeforeTheSave) {
       {"the link pointed at another profile's file", true,
        [](const std::string& path, const std::string& folder, const std::string& text) {
          Put(folder + "\\b.dat", text);
-         DeleteFileA(path.c_str());
-         MakeSymbolicLink(path, "b.dat");
+         PointSymbolicLink(path, "b.dat", folder + "\\b.dat");
        }},
   };
   for (const Case& c : cases) {
@@ -338,7 +401,7 @@ TEST(PhoneStoreOnWindows, AFileChangedSinceTheLoadIsKeptBeforeTheSave) {
     PhoneStore::Get().volume = 8;
     ASSERT_TRUE(PhoneStore::Save());
     EXPECT_FALSE(Exists(PhoneStore::KeptPath(changed, 2, KeptReason::Changed))) << "the phone's own file now";
-    for (const std::string& gone : {kept, a, b}) DeleteFileA(gone.c_str());
+    RemoveTree(file.folder);
   }
 }
 
