@@ -1,12 +1,15 @@
-// The phone store's data file: loaded, saved, given a text and a call, saved and loaded
-// again. Whatever the bytes, none of them is lost: the file's bytes lie whole under a kept
-// name, or every line of the file is a line of the new one but for the oldest text or call
-// the phone's bounds drop from a file already at them. Only the file's line ends (LF, CR LF
-// or a lone CR), a UTF-8 byte-order mark, its empty lines and a number line naming no number
-// (which gets a number) may be written otherwise: they hold no data. A file read whole is
-// left as it was unless it named no number, and kept whole before the new records drop any
-// of it when it held more than the phone keeps. What a load keeps, a save must write back:
-// the last load reads the file whole and finds as many records of each kind.
+// The phone store's data file: loaded, saved, replaced by another program's file (the same
+// bytes), saved, given a text and a call, each saved, and loaded again. Whatever the bytes,
+// none of them is lost: the file's bytes lie whole under a kept name, or every line of the
+// file is a line of the new one but for the oldest text or call the phone's bounds drop from
+// a file already at them. Only the file's line ends (LF, CR LF or a lone CR), a UTF-8
+// byte-order mark, its empty lines and a number line naming no number (which gets a number)
+// may be written otherwise: they hold no data. A file read whole is left as it was unless it
+// named no number, and kept whole before the new records drop any of it when it held more
+// than the phone keeps; that save, or the load of a file set aside, brings both lists within
+// the bounds. Another program's file found at a save is kept whole unless it holds the
+// phone's own bytes. What a load keeps, a save must write back: the last load reads the file
+// whole and finds as many records of each kind.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -77,8 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each input starts without copies kept for an earlier one.
   const std::string kept = PhoneStore::KeptPath(path, 1);
   const std::string untrimmed = PhoneStore::KeptPath(path, 1, KeptReason::OverBounds);
+  const std::string changed = PhoneStore::KeptPath(path, 1, KeptReason::Changed);
   std::filesystem::remove(kept);
   std::filesystem::remove(untrimmed);
+  std::filesystem::remove(changed);
   const std::string old(reinterpret_cast<const char*>(data), size);
   bool ended = false;
   const std::vector<std::string> oldLines = LinesOf(old, ended);
@@ -101,15 +106,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "every line of a file read whole is a line of the file saved");
   }
 
-  // A text received and a call made, as the apps add them: the oldest over the bounds go.
+  // Another program moves a file of its own over the data file, holding the input's bytes.
+  const std::string written = Bytes(path);
+  std::filesystem::rename(fuzz::WriteInput("theirs.dat", data, size), path);
+  fuzz::Require(PhoneStore::Save(), "a store saves over another program's file");
+  if (old == written) {
+    fuzz::Require(!std::filesystem::exists(changed), "a file holding the phone's own bytes is not kept");
+  } else {
+    fuzz::Require(Bytes(changed) == old, "another program's file is kept whole before the phone saves in its place");
+  }
+  fuzz::Require(Bytes(path) == written, "the phone saves its own records in its place");
+
+  // A text received and a call made, as the apps add them, each saved: the oldest over the
+  // bounds go, and the save that keeps a file over them brings both lists within them.
   PhoneStore& store = PhoneStore::Get();
   const size_t messages = store.messages.size();
   const size_t recentCalls = store.recentCalls.size();
+  if (load == StoreLoad::SetAside) {
+    fuzz::Require(messages <= PhoneStore::kMostMessages && recentCalls <= PhoneStore::kMostRecentCalls,
+                  "a file set aside goes on within the bounds: its copy holds every record");
+  }
+  const auto withinOnceKept = [&] {
+    bool lineEnded = false;
+    const std::vector<std::string> saved = LinesOf(Bytes(path), lineEnded);
+    fuzz::Require(!std::filesystem::exists(untrimmed) || (CountOf(saved, "message") <= PhoneStore::kMostMessages &&
+                                                          CountOf(saved, "recent") <= PhoneStore::kMostRecentCalls),
+                  "the save after a file over the bounds is kept is within both bounds");
+  };
   store.messages.push_back({"5550102", "hi", false, true, false, {5, 10, 0}});
   PhoneStore::TrimMessages();
+  fuzz::Require(PhoneStore::Save(), "a store given a text can be saved");
+  withinOnceKept();
   store.recentCalls.insert(store.recentCalls.begin(), RecentCall{"911", true, {5, 10, 1}});
   PhoneStore::TrimRecentCalls();
   fuzz::Require(PhoneStore::Save(), "a store given records can be saved");
+  withinOnceKept();
   const bool over = messages > PhoneStore::kMostMessages || recentCalls > PhoneStore::kMostRecentCalls;
   if (load == StoreLoad::Read && over) {
     fuzz::Require(Bytes(untrimmed) == old, "a file over the bounds is kept whole before the first record goes");
