@@ -1181,17 +1181,23 @@ TEST(PhoneStoreKeepsTheFile, AChangedFileThatCannotBeKeptIsNotWrittenOver) {
   });
 }
 
+// The data file as a link to synced/phone.dat holding bytes, loaded; that file's path.
+std::string LoadThroughLink(StoreWorld& world, const std::string& bytes) {
+  fs::create_directories(world.dir / "synced");
+  const std::string file = world.dir / "synced/phone.dat";
+  WriteFile(file, bytes);
+  fs::create_symlink("synced/phone.dat", world.path);
+  EXPECT_EQ(PhoneStore::Load(), StoreLoad::Read);
+  return file;
+}
+
 // A data file over the bounds that a link names is kept beside that file, where the player
 // finds its other copies; none lies beside the link.
 TEST(PhoneStoreKeepsTheFile, ALinkedFileOverTheBoundsIsKeptBesideItsFile) {
   IN_RESET_PROCESS([] {
     StoreWorld world;
-    fs::create_directories(world.dir / "synced");
-    const std::string file = world.dir / "synced/phone.dat";
     const std::string old = FileHolding(130, 0);
-    WriteFile(file, old);
-    fs::create_symlink("synced/phone.dat", world.path);
-    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    const std::string file = LoadThroughLink(world, old);
     AddText();
     ASSERT_TRUE(PhoneStore::Save());
     EXPECT_EQ(ReadFile(PhoneStore::KeptPath(file, 1, KeptReason::OverBounds)), old);
@@ -1208,12 +1214,8 @@ TEST(PhoneStoreKeepsTheFile, ALinkedFileOverTheBoundsIsKeptBesideItsFile) {
 TEST(PhoneStoreKeepsTheFile, ALinksFileAwayAtTheFirstDropHoldsSaving) {
   IN_RESET_PROCESS([] {
     StoreWorld world;
-    fs::create_directories(world.dir / "synced");
-    const std::string file = world.dir / "synced/phone.dat";
     const std::string old = FileHolding(130, 0);
-    WriteFile(file, old);
-    fs::create_symlink("synced/phone.dat", world.path);
-    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    const std::string file = LoadThroughLink(world, old);
     fs::rename(file, world.dir / "synced/away.dat");
 
     AddText();
