@@ -52,6 +52,7 @@
 #include "benchmarks/FreshProcess.h"
 #include "benchmarks/Goals.h"
 #include "benchmarks/WarmFrames.h"
+#include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
 #include "host/ExecutableCheck.h"
 #include "host/GameState.h"
@@ -501,6 +502,7 @@ void ManyTextsArriving() {
 }
 
 void TextArrives() {
+  MessageIndex::Refresh();
   std::vector<TextMessage>& messages = PhoneStore::Get().messages;
   TextMessage text;
   text.number = NumberOf(g_texts + g_arrived++);
@@ -513,7 +515,11 @@ void TextArrives() {
   messages.erase(messages.begin());
 }
 
-void ArrivalSaved() { PhoneStore::Save(); }
+// As the Text app tells the index of a text it stored, and saves.
+void ArrivalSaved() {
+  MessageIndex::Appended(1);
+  MessageIndex::Save();
+}
 
 // The home screen's badge on the Text icon counts the incoming texts not read.
 const char* UnreadBadgeShown() {
