@@ -6,6 +6,8 @@
 // own book-keeping, timed apart and taken off the figure. A screen per case, with real
 // content:
 //   HudFrame/home             the home screen: under 50 us;
+//   HudFrame/home/50000       the same with 50,000 texts in the store, read from the data
+//                             file, its badge counting the unread: under 50 us;
 //   HudFrame/contacts/N       the contact list with N contacts added (10, 100, 1,000 and
 //                             10,000, as a data file may hold: nothing caps them), the
 //                             settings' own beside them,
@@ -20,6 +22,10 @@
 //   HudFrame/notes/line2MB    the same, the line 2,000,000 characters long,
 //   HudFrame/messages/5000    the Text list of 5,000 texts from 200 numbers, read from the
 //                             data file (nothing caps them there),
+//   HudFrame/messages/5000/changed  the same, each frame timed the one after a text arrives
+//                             (the oldest going: the store keeps 5,000), the text stored
+//                             outside the time, what the phone does with it timed,
+//   HudFrame/conversation/others50000  the thread of 128 texts among 50,000 of other numbers,
 //   HudFrame/conversation/1MB the thread of 128 texts, its newest one a megabyte of words
 //                             (opened at its end, the bubble fills the screen),
 //   HudFrame/photo            the viewer on a photo of the gallery,
