@@ -15,13 +15,22 @@
 // run counted other iterations), before any table and without naming the case. Run once
 // each time, a case's runs never meet in that step, whatever they report; so no case asks
 // the library for repetitions of its own (->Repetitions).
+//
+// The library's file of the runs (--benchmark_out=FILE, --benchmark_out_format=json, console
+// or csv, or BENCHMARK_OUT and BENCHMARK_OUT_FORMAT) is the program's too: the library would
+// write it anew at each of the program's runs of it, keeping the last repetition only. The
+// program writes it once, in the library's own format, with every repetition's rows, each
+// numbered as the library numbers the repetitions it makes itself (repetition_index from 0,
+// repetitions the count), so that a tool that compares runs reads them all from one file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +90,14 @@ class TableReporter : public benchmark::ConsoleReporter {
  public:
   explicit TableReporter(int repetitions) : benchmark::ConsoleReporter(OO_None), repetitions_(repetitions) {}
 
+  // Every run goes to this reporter of the runs' file too, the machine told once.
+  void WriteRunsTo(benchmark::BenchmarkReporter* file) { file_ = file; }
+  // The file's end, once every repetition ran; nothing when no case ran (the library leaves
+  // its file empty then).
+  void FinishFile() {
+    if (file_ && fileStarted_) file_->Finalize();
+  }
+
   // The runs from here on are of the given repetition, 1 to the count.
   void StartRepetition(int repetition) { repetition_ = repetition; }
   // Whether any case ran so far (a listing, or a filter that matched nothing, runs none).
@@ -90,6 +107,7 @@ class TableReporter : public benchmark::ConsoleReporter {
   // heading.
   bool ReportContext(const Context& context) override {
     if (repetition_ <= 1) ConsoleReporter::ReportContext(context);
+    if (file_ && !fileStarted_) fileStarted_ = file_->ReportContext(context);
     name_field_width_ = context.name_field_width;
     printed_header_ = false;
     prev_counters_.clear();
@@ -108,6 +126,14 @@ class TableReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) shown.push_back(run);
     }
     if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+    if (!file_) return;
+    std::vector<Run> numbered = runs;
+    for (Run& run : numbered) {
+      if (run.run_type != Run::RT_Iteration || run.repetitions > 1) continue;  // the library's own
+      run.repetition_index = repetition_ - 1;
+      run.repetitions = repetitions_;
+    }
+    file_->ReportRuns(numbered);
   }
 
   bool AnyError() const {
@@ -248,25 +274,21 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::vector<std::string> order_;
   int repetitions_ = 1;
   int repetition_ = 1;
+  benchmark::BenchmarkReporter* file_ = nullptr;
+  bool fileStarted_ = false;
 };
 
 // The repetitions asked for, taken out of the arguments the library reads: the last
 // --benchmark_repetitions=N, else BENCHMARK_REPETITIONS, else 1; the library is handed
 // --benchmark_repetitions=1 in their place (it reads the variable by itself). False, said,
-// when the count is not a whole number of 1 or more, or when the repetitions are asked with
-// a file of the library's own (--benchmark_out), which each of the program's runs of the
-// library would write anew.
+// when the count is not a whole number of 1 or more.
 bool TakeRepetitions(std::vector<char*>& args, int& repetitions) {
   static char kOneRepetition[] = "--benchmark_repetitions=1";
   const char* asked = std::getenv("BENCHMARK_REPETITIONS");
-  bool outputFile = false;
   std::vector<char*> kept;
   for (char* arg : args) {
     if (std::strncmp(arg, "--benchmark_repetitions=", 24) == 0) asked = arg + 24;
-    else {
-      outputFile = outputFile || std::strncmp(arg, "--benchmark_out=", 16) == 0;
-      kept.push_back(arg);
-    }
+    else kept.push_back(arg);
   }
   repetitions = 1;
   if (asked) {
@@ -278,14 +300,46 @@ bool TakeRepetitions(std::vector<char*>& args, int& repetitions) {
     }
     repetitions = static_cast<int>(count);
   }
-  outputFile = outputFile || (std::getenv("BENCHMARK_OUT") && *std::getenv("BENCHMARK_OUT"));
-  if (outputFile && repetitions > 1) {
-    std::fprintf(stderr, "ostrelle_benchmarks: --benchmark_out holds one run of the cases: give it without repetitions\n");
-    return false;
-  }
   kept.insert(kept.begin() + (kept.empty() ? 0 : 1), kOneRepetition);
   args = kept;
   return true;
+}
+
+// The runs' file asked for, taken out of the arguments and the environment the library reads:
+// the last --benchmark_out=FILE and --benchmark_out_format=F, else BENCHMARK_OUT and
+// BENCHMARK_OUT_FORMAT, the format json unless said. False, said, for a format the library
+// does not write.
+struct RunsFile {
+  std::string path;  // empty for none
+  std::string format = "json";
+};
+
+bool TakeRunsFile(std::vector<char*>& args, RunsFile& file) {
+  if (const char* path = std::getenv("BENCHMARK_OUT")) file.path = path;
+  if (const char* format = std::getenv("BENCHMARK_OUT_FORMAT"); format && *format) file.format = format;
+  unsetenv("BENCHMARK_OUT");
+  unsetenv("BENCHMARK_OUT_FORMAT");
+  std::vector<char*> kept;
+  for (char* arg : args) {
+    if (std::strncmp(arg, "--benchmark_out=", 16) == 0) file.path = arg + 16;
+    else if (std::strncmp(arg, "--benchmark_out_format=", 23) == 0) file.format = arg + 23;
+    else kept.push_back(arg);
+  }
+  args = kept;
+  if (file.format == "json" || file.format == "console" || file.format == "csv") return true;
+  std::fprintf(stderr, "ostrelle_benchmarks: --benchmark_out_format takes json, console or csv, not '%s'\n",
+               file.format.c_str());
+  return false;
+}
+
+// The library's reporter for the format.
+std::unique_ptr<benchmark::BenchmarkReporter> RunsReporter(const std::string& format) {
+  if (format == "json") return std::make_unique<benchmark::JSONReporter>();
+  if (format == "console") return std::make_unique<benchmark::ConsoleReporter>(benchmark::ConsoleReporter::OO_None);
+  // The library still writes the format it marks as going away.
+  BENCHMARK_DISABLE_DEPRECATED_WARNING
+  return std::make_unique<benchmark::CSVReporter>();
+  BENCHMARK_RESTORE_DEPRECATED_WARNING
 }
 
 // Takes the flag out of the arguments; whether it was there.
@@ -303,6 +357,8 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   int repetitions = 1;
   if (!TakeRepetitions(args, repetitions)) return 1;
+  RunsFile runsFile;
+  if (!TakeRunsFile(args, runsFile)) return 1;
   const bool selfTest = TakeFlag(args, "--ostrelle_self_test");
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
@@ -310,12 +366,35 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   if (selfTest) SelfTest::Register();
   TableReporter reporter(repetitions);
+  std::ofstream runsOut;
+  std::unique_ptr<benchmark::BenchmarkReporter> runsReporter;
+  if (!runsFile.path.empty()) {
+    runsOut.open(runsFile.path);
+    if (!runsOut.is_open()) {
+      std::fprintf(stderr, "ostrelle_benchmarks: cannot write %s\n", runsFile.path.c_str());
+      return 1;
+    }
+    runsReporter = RunsReporter(runsFile.format);
+    runsReporter->SetOutputStream(&runsOut);
+    runsReporter->SetErrorStream(&runsOut);
+    reporter.WriteRunsTo(runsReporter.get());
+  }
   for (int repetition = 1; repetition <= repetitions; ++repetition) {
     reporter.StartRepetition(repetition);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (!reporter.AnyRan()) break;
   }
+  reporter.FinishFile();
+  bool written = true;
+  if (runsOut.is_open()) {
+    runsOut.close();
+    written = !runsOut.fail();
+  }
   reporter.PrintTable();
   benchmark::Shutdown();
+  if (!written) {
+    std::fprintf(stderr, "ostrelle_benchmarks: writing %s failed\n", runsFile.path.c_str());
+    return 1;
+  }
   return reporter.AnyError() ? 1 : 0;
 }

@@ -6,6 +6,8 @@
 // own book-keeping, timed apart and taken off the figure. A screen per case, with real
 // content:
 //   HudFrame/home             the home screen: under 50 us;
+//   HudFrame/home/50000       the same with 50,000 texts in the store, read from the data
+//                             file, its badge counting the unread: under 50 us;
 //   HudFrame/contacts/N       the contact list with N contacts added (10, 100, 1,000 and
 //                             10,000, as a data file may hold: nothing caps them), the
 //                             settings' own beside them,
@@ -20,6 +22,10 @@
 //   HudFrame/notes/line2MB    the same, the line 2,000,000 characters long,
 //   HudFrame/messages/5000    the Text list of 5,000 texts from 200 numbers, read from the
 //                             data file (nothing caps them there),
+//   HudFrame/messages/5000/changed  the same, each frame timed the one after a text arrives
+//                             (the oldest going: the store keeps 5,000), the text stored
+//                             outside the time, what the phone does with it timed,
+//   HudFrame/conversation/others50000  the thread of 128 texts among 50,000 of other numbers,
 //   HudFrame/conversation/1MB the thread of 128 texts, its newest one a megabyte of words
 //                             (opened at its end, the bubble fills the screen),
 //   HudFrame/photo            the viewer on a photo of the gallery,
@@ -52,6 +58,7 @@
 #include "benchmarks/FreshProcess.h"
 #include "benchmarks/Goals.h"
 #include "benchmarks/WarmFrames.h"
+#include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
 #include "host/ExecutableCheck.h"
 #include "host/GameState.h"
@@ -249,6 +256,11 @@ struct Screen {
   // they did, else why not.
   const char* (*done)() = nullptr;
   void (*after)(sim::SimGame&) = nullptr;  // puts the world back
+  // A change of the texts before each timed frame, for the frame after it: what the store
+  // does (a text stored, the oldest dropped) outside the time, then what the phone does with
+  // it (saving, and whatever follows the save) timed with the frame by the thread's clock.
+  void (*edit)() = nullptr;
+  void (*told)() = nullptr;
 };
 
 void HudFrame(benchmark::State& state, const Screen& screen) {
@@ -271,14 +283,30 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
     WarmFrame(game, screen.step);
     benchsupport::NoteWarmFrame(warmFrames, game.Draw().List());
   }
-  benchsupport::Bookkeeping(state, [&game, &screen] { NextFrame(game, screen.step); });
   uint64_t allocations = 0, frames = 0;
-  for (auto _ : state) {
-    NextFrame(game, screen.step);
-    const uint64_t before = AllocationCounter::Count();
-    PhoneFrameNow();
-    allocations += AllocationCounter::Count() - before;
-    ++frames;
+  if (screen.edit) {
+    // The store's side of the change and the game's book-keeping are left out of the time;
+    // the allocations counted are the frame's alone (storing a text makes its strings).
+    for (auto _ : state) {
+      screen.edit();
+      NextFrame(game, screen.step);
+      const double start = FreshProcess::ThreadSeconds();
+      screen.told();
+      const uint64_t before = AllocationCounter::Count();
+      PhoneFrameNow();
+      allocations += AllocationCounter::Count() - before;
+      state.SetIterationTime(FreshProcess::ThreadSeconds() - start);
+      ++frames;
+    }
+  } else {
+    benchsupport::Bookkeeping(state, [&game, &screen] { NextFrame(game, screen.step); });
+    for (auto _ : state) {
+      NextFrame(game, screen.step);
+      const uint64_t before = AllocationCounter::Count();
+      PhoneFrameNow();
+      allocations += AllocationCounter::Count() - before;
+      ++frames;
+    }
   }
   const bool drewAsWarm = benchsupport::DrewAsWarm(warmFrames, game.Draw().List());
   const char* undone = screen.done ? screen.done() : nullptr;
@@ -293,8 +321,10 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
 }
 
 void Register(const char* name, Screen screen) {
-  benchmark::RegisterBenchmark(name, [screen](benchmark::State& state) { HudFrame(state, screen); })
-      ->Unit(benchmark::kMicrosecond);
+  benchmark::internal::Benchmark* registered =
+      benchmark::RegisterBenchmark(name, [screen](benchmark::State& state) { HudFrame(state, screen); });
+  registered->Unit(benchmark::kMicrosecond);
+  if (screen.edit) registered->UseManualTime();
 }
 
 const bool kRegistered = [] {
@@ -406,11 +436,15 @@ void NoNotes() {
 
 void NoStoredNotes(sim::SimGame&) { NoNotes(); }
 
-// 5,000 texts from 200 numbers, written to the data file and read back from it as a start
-// reads it. The last 200 are one from each number, so the list's rows go in their order,
-// newest first. The record the world had comes back after the case.
-constexpr size_t kTexts = 5000, kNumbers = 200;
+// Texts from 200 numbers, written to the data file and read back from it as a start reads
+// it (5,000 for the list, 50,000 for the home screen). The last 200 are one from each number,
+// so the list's rows go in their order, newest first; the last 20 are unread, the incoming
+// half of them counted on the home screen's badge. The record the world had comes back after
+// the case.
+constexpr size_t kNumbers = 200;
 PhoneStore g_keptStore;
+size_t g_texts = 0;    // the texts the file held
+size_t g_arrived = 0;  // texts that arrived since, one from each number in turn
 
 std::string NumberOf(size_t text) {
   char number[16];
@@ -418,23 +452,29 @@ std::string NumberOf(size_t text) {
   return number;
 }
 
+// The file's text i of count.
+TextMessage FileText(size_t i, size_t count) {
+  TextMessage text;
+  text.number = NumberOf(i);
+  text.text = i % 5 ? "Meet me at the Ten Green Bottles after dark, and bring the van this time" : "ok";
+  if (i % 50 == 0) {
+    while (text.text.size() < 600) text.text += ", and tell Ryder to keep his mouth shut about the deal";
+  }
+  text.outgoing = i % 2 == 0;
+  text.delivered = true;
+  text.read = i + 20 < count;
+  text.stamp = {static_cast<uint8_t>(1 + i % 7), static_cast<uint8_t>(i % 24), static_cast<uint8_t>(i % 60)};
+  return text;
+}
+
+template <size_t kCount>
 void ManyTexts() {
   g_keptStore = PhoneStore::Get();
+  g_texts = kCount;
+  g_arrived = 0;
   PhoneStore& store = PhoneStore::Get();
   store.messages.clear();
-  for (size_t i = 0; i < kTexts; ++i) {
-    TextMessage text;
-    text.number = NumberOf(i);
-    text.text = i % 5 ? "Meet me at the Ten Green Bottles after dark, and bring the van this time" : "ok";
-    if (i % 50 == 0) {
-      while (text.text.size() < 600) text.text += ", and tell Ryder to keep his mouth shut about the deal";
-    }
-    text.outgoing = i % 2 == 0;
-    text.delivered = true;
-    text.read = i + 20 < kTexts;
-    text.stamp = {static_cast<uint8_t>(1 + i % 7), static_cast<uint8_t>(i % 24), static_cast<uint8_t>(i % 60)};
-    store.messages.push_back(std::move(text));
-  }
+  for (size_t i = 0; i < kCount; ++i) store.messages.push_back(FileText(i, kCount));
   PhoneStore::Save();
   PhoneStore::Load();
   PhoneStore::Get().values.insert_or_assign("autolock", std::string(1, '0'));
@@ -442,10 +482,10 @@ void ManyTexts() {
 
 // The list read all the texts, and its rows are the numbers newest first.
 const char* ConversationsShown() {
-  if (PhoneStore::Get().messages.size() != kTexts) return "the data file did not give back every text";
+  if (PhoneStore::Get().messages.size() != g_texts) return "the data file did not give back every text";
   const sim::DisplayList list = BenchWorld::Game().Draw().List();
   for (size_t row = 0; row < 6; ++row) {
-    const std::string number = NumberOf(kTexts - 1 - row);
+    const std::string number = NumberOf(g_texts + g_arrived - 1 - row);
     bool shown = false;
     for (const sim::DrawItem& item : list.items) shown = shown || (item.op == sim::DrawOp::Text && list.Text(item) == number);
     if (!shown) return "the list did not show the conversations newest first";
@@ -456,6 +496,73 @@ const char* ConversationsShown() {
 void KeptStore(sim::SimGame&) {
   PhoneStore::Get() = g_keptStore;
   PhoneStore::Save();
+}
+
+// The 5,000 texts of the file, a text arriving before every timed frame from the next
+// number in turn, and the oldest going, as at the bound of what the phone keeps: the store
+// keeps 5,000. Saving is held, so that a save counts the change and writes no file (the
+// file's writing is the store's, not the frame's).
+void ManyTextsArriving() {
+  ManyTexts<5000>();
+  PhoneStore::Get().savingHeld = true;
+}
+
+void TextArrives() {
+  MessageIndex::Refresh();
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  TextMessage text;
+  text.number = NumberOf(g_texts + g_arrived++);
+  text.text = "Where are you? The van is outside the Ten Green Bottles";
+  text.outgoing = false;
+  text.delivered = true;
+  text.read = false;
+  text.stamp = {3, 21, static_cast<uint8_t>(g_arrived % 60)};
+  messages.push_back(std::move(text));
+  messages.erase(messages.begin());
+}
+
+// As the Text app tells the index of a text it stored, and saves.
+void ArrivalSaved() {
+  MessageIndex::Appended(1);
+  MessageIndex::Save();
+}
+
+// The home screen's badge on the Text icon counts the incoming texts not read.
+const char* UnreadBadgeShown() {
+  if (PhoneStore::Get().messages.size() != g_texts) return "the data file did not give back every text";
+  size_t unread = 0;
+  for (const TextMessage& text : PhoneStore::Get().messages) unread += !text.outgoing && !text.read;
+  static std::string digits;
+  digits = std::to_string(unread);
+  const bool shown = unread > 0 && TextItem(BenchWorld::Game().Draw().List(),
+                                            [](std::string_view text) { return text == digits; });
+  return shown ? nullptr : "the home screen did not show the unread texts on its badge";
+}
+
+// The thread of 128 texts among 50,000 of 200 other numbers, spread between them; the record
+// the world had comes back after the case.
+constexpr size_t kOtherTexts = 50000;
+
+void ThreadAmongOthers() {
+  g_keptStore = PhoneStore::Get();
+  LongThread();
+  std::vector<TextMessage> thread = std::move(PhoneStore::Get().messages);
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  messages.clear();
+  const size_t every = (kOtherTexts + thread.size()) / thread.size();
+  for (size_t i = 0, next = 0; i < kOtherTexts + thread.size(); ++i) {
+    if (i % every == every - 1 && next < thread.size()) messages.push_back(std::move(thread[next++]));
+    else messages.push_back(FileText(i, kOtherTexts));
+  }
+  PhoneStore::Save();
+}
+
+// The thread opened at its end: its newest text's last words on the screen.
+const char* ThreadEndShown() {
+  if (PhoneStore::Get().messages.size() != kOtherTexts + 128) return "the store lost texts";
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  const bool shown = TextItem(list, [](std::string_view text) { return text.ends_with("Text 127"); });
+  return shown ? nullptr : "the thread did not show its newest text";
 }
 
 // The thread of 128 texts, the newest a megabyte of words from the other side, its last
@@ -487,7 +594,13 @@ const bool kLongTextsRegistered = [] {
            {ScreenId::Notes, OneLineNoteFirst<2000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
   Register("HudFrame/notes/line2MB",
            {ScreenId::Notes, OneLineNoteFirst<2000000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
-  Register("HudFrame/messages/5000", {ScreenId::Messages, ManyTexts, nullptr, 150, nullptr, ConversationsShown, KeptStore});
+  Register("HudFrame/messages/5000",
+           {ScreenId::Messages, ManyTexts<5000>, nullptr, 150, nullptr, ConversationsShown, KeptStore});
+  Register("HudFrame/messages/5000/changed", {ScreenId::Messages, ManyTextsArriving, nullptr, 150, nullptr,
+                                              ConversationsShown, KeptStore, TextArrives, ArrivalSaved});
+  Register("HudFrame/home/50000", {ScreenId::Home, ManyTexts<50000>, nullptr, 50, nullptr, UnreadBadgeShown, KeptStore});
+  Register("HudFrame/conversation/others50000",
+           {ScreenId::Conversation, ThreadAmongOthers, nullptr, 150, nullptr, ThreadEndShown, KeptStore});
   Register("HudFrame/conversation/1MB",
            {ScreenId::Conversation, ThreadEndingInAMegabyte, nullptr, 150, nullptr, LastWordsShown});
   return true;

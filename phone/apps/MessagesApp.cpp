@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "data/GameClock.h"
+#include "data/MessageIndex.h"
 #include "data/PhoneSettings.h"
 #include "data/PhoneStore.h"
 #include "data/TonePlayer.h"
@@ -32,10 +32,13 @@ constexpr uint64_t kReceivedBuzzMs = 300;
 constexpr uint64_t kSentBuzzMs = 200;
 
 // Over 128 the oldest goes; the store keeps a loaded file that held more before it drops any.
+// The index of the texts follows at the cost of this one text.
 static_assert(kMaxMessages == PhoneStore::kMostMessages, "the store trims to the app's bound");
 void Append(TextMessage message) {
+  MessageIndex::Refresh();
   PhoneStore::Get().messages.push_back(std::move(message));
   PhoneStore::TrimMessages();
+  MessageIndex::Appended(1);
 }
 
 }  // namespace
@@ -55,7 +58,7 @@ void ReceiveText(const std::string& sender, const std::string& text) {
   message.read = false;
   message.stamp = GameClock::Now();
   Append(std::move(message));
-  PhoneStore::Save();
+  MessageIndex::Save();
   const PhoneStore& store = PhoneStore::Get();
   const PhoneSettings& settings = PhoneSettings::Get();
   if (store.power) {
@@ -95,7 +98,7 @@ bool Send(const std::string& number) {
   if (!signal) PhoneUi::ShowToast("Message Failed - No Service");
   if (hotline) g_messages.lastHotlineTextTick = now;
   g_messages.composeText.clear();
-  PhoneStore::Save();
+  MessageIndex::Save();
   if (!store.silent) {
     if (!settings.sentSound.empty()) TonePlayer::Play(settings.sentSound, false);
   } else if (settings.vibrate) {
@@ -105,14 +108,7 @@ bool Send(const std::string& number) {
 }
 
 void MarkRead(const std::string& number) {
-  bool changed = false;
-  for (TextMessage& message : PhoneStore::Get().messages) {
-    if (message.number == number && !message.read) {
-      message.read = true;
-      changed = true;
-    }
-  }
-  if (changed) PhoneStore::Save();
+  if (MessageIndex::MarkRead(number)) MessageIndex::Save();
 }
 
 // [SECTION] Screens
@@ -144,55 +140,6 @@ bool ToastShowing(uint64_t now) {
   return !g_phone.toastText.empty() && now - g_phone.toastTick < kToastShownMs;
 }
 
-// The list's conversations: each number once, the newest conversation first. Kept from
-// frame to frame, and found again only when the texts may have changed (the store's count of
-// changes, or where the texts lie and how many there are, moved on): a frame reads no text
-// but those of the rows it shows. Drawing the list allocates nothing once it has grown.
-struct Conversations {
-  std::vector<std::string> numbers;
-  std::vector<size_t> newest;  // index of each one's newest message
-  uint64_t changes = 0;
-  const TextMessage* texts = nullptr;
-  size_t count = 0;
-  bool found = false;
-  std::vector<size_t> order;  // room for the search
-};
-
-void Gather(Conversations& out) {
-  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
-  if (out.found && out.changes == PhoneStore::MessageChanges() && out.texts == messages.data() &&
-      out.count == messages.size()) {
-    return;
-  }
-  out.found = true;
-  out.changes = PhoneStore::MessageChanges();
-  out.texts = messages.data();
-  out.count = messages.size();
-  // The texts by number, each number's newest first: the first of each run is its
-  // conversation's newest text. Sorting takes the texts' count times its logarithm, where
-  // asking of each text whether its number was seen took the texts times the conversations.
-  std::vector<size_t>& order = out.order;
-  order.resize(messages.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const int by = messages[a].number.compare(messages[b].number);
-    return by != 0 ? by < 0 : a > b;
-  });
-  size_t count = 0;
-  for (size_t i = 0; i < order.size(); ++i) {
-    if (i > 0 && messages[order[i]].number == messages[order[i - 1]].number) continue;
-    order[count++] = order[i];
-  }
-  order.resize(count);
-  std::sort(order.begin(), order.end(), std::greater<size_t>());
-  out.numbers.resize(count);
-  out.newest.resize(count);
-  for (size_t k = 0; k < count; ++k) {
-    out.numbers[k] = messages[order[k]].number;
-    out.newest[k] = order[k];
-  }
-}
-
 void DeleteConversation(const std::string& number) {
   std::vector<TextMessage>& messages = PhoneStore::Get().messages;
   std::erase_if(messages, [&](const TextMessage& m) { return m.number == number; });
@@ -203,7 +150,7 @@ void OpenConversation(const std::string& number) {
   g_messages.conversationNumber = number;
   g_messages.composeText.clear();
   // Opening a conversation is reading it.
-  MarkRead(number);
+  MarkRead(g_messages.conversationNumber);
   PhoneShell::GoToScreen(ScreenId::Conversation);
 }
 
@@ -298,12 +245,12 @@ const Bubble& LaidOut(size_t index, const std::string& text, const TextStyle& st
 
 void DrawThread(float top, float bottom, const std::string& number) {
   PhoneState& p = g_phone;
-  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
   const uint64_t now = Platform::TickCount64();
   const float start = PhoneUi::KineticScroll(top, bottom) + 10;
   float y = start;
-  uint32_t count = 0;
-  for (const TextMessage& m : messages) count += m.number == number;
+  // The thread's texts from the index of the texts: the store's others are not gone through.
+  const MessageIndex::Conversation* thread = MessageIndex::Find(number);
+  const uint32_t count = thread ? static_cast<uint32_t>(thread->Count()) : 0;
   if (g_messages.threadNumber == number && count > g_messages.threadCount) {
     g_messages.newestBubbleTick = now;
   } else if (g_messages.threadNumber != number) {
@@ -319,8 +266,8 @@ void DrawThread(float top, float bottom, const std::string& number) {
   const TextStyle text = Style(15, kWhite, kLeft, 0);
   const bool mayBeStale = BubblesMayBeStale(number);
   uint32_t drawn = 0;
-  for (const TextMessage& m : messages) {
-    if (m.number != number) continue;
+  for (uint32_t k = 0; k < count; ++k) {
+    const TextMessage& m = MessageIndex::Text(thread->texts[thread->first + k]);
     const Bubble& bubble = LaidOut(drawn, m.text, text, mayBeStale);
     ++drawn;
     const float w = bubble.width, h = bubble.height;
@@ -362,22 +309,25 @@ void DrawThread(float top, float bottom, const std::string& number) {
 
 void List() {
   PhoneState& p = g_phone;
-  static Conversations conversations;
-  Gather(conversations);
-  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  // The conversations newest first, from the index of the texts: a frame reads the texts of
+  // the rows it shows and no other, and the rows above the list's top are not gone through.
+  const size_t conversations = MessageIndex::ConversationCount();
   Background();
   const float top = PhoneUi::KineticScroll(64, 480);
   int tapped = -1;
   int deleted = -1;
   static std::string shortened;
-  for (size_t i = 0; i < conversations.numbers.size(); ++i) {
+  const size_t firstShown = top < 0 ? static_cast<size_t>(-top / kRowHeight) : 0;
+  for (size_t i = firstShown > 0 ? firstShown - 1 : 0; i < conversations; ++i) {
     const float y = top + static_cast<float>(i) * kRowHeight;
-    if (y + kRowHeight < 64 || y > 480) continue;
-    const TextMessage& newest = messages[conversations.newest[i]];
+    if (y > 480) break;
+    if (y + kRowHeight < 64) continue;
+    const MessageIndex::Conversation& conversation = MessageIndex::ConversationAt(i);
+    const TextMessage& newest = MessageIndex::Text(conversation.Newest());
     const CanvasRect row{0, y, 320, kRowHeight};
     if (!p.listEditMode && PhoneCanvas::IsPressed(row)) PhoneCanvas::FillRect(0, y, 320, kRowHeight, Theme().accentBar);
     const TextStyle name = Style(18, kWhite, kLeft, 1);
-    PhoneCanvas::Ellipsize(PhoneStore::DisplayName(conversations.numbers[i]), 190, name, shortened);
+    PhoneCanvas::Ellipsize(PhoneStore::DisplayName(conversation.number), 190, name, shortened);
     PhoneCanvas::Text(14, y + 8, shortened, name);
     if (!p.listEditMode) {
       PhoneCanvas::Text(308, y + 10, GameClock::FormatTime(newest.stamp).c_str(), Style(13, Theme().accent, kRight, 1));
@@ -392,16 +342,16 @@ void List() {
       tapped = static_cast<int>(i);
     }
   }
-  PhoneUi::ScrollArea(64, 480, static_cast<float>(conversations.numbers.size()) * kRowHeight);
-  const bool none = conversations.numbers.empty();
+  PhoneUi::ScrollArea(64, 480, static_cast<float>(conversations) * kRowHeight);
+  const bool none = conversations == 0;
   if (none) PhoneUi::EmptyLabel("No Messages");
   PhoneCanvas::FlushText();
   PhoneUi::StatusBar();
   const int bar = PhoneUi::NavBar("Text", none ? nullptr : p.listEditMode ? "Done" : "Edit",
                                   p.listEditMode ? nullptr : "g_compose");
   if (deleted >= 0) {
-    DeleteConversation(conversations.numbers[static_cast<size_t>(deleted)]);
-    if (conversations.numbers.size() == 1) p.listEditMode = false;
+    DeleteConversation(MessageIndex::ConversationAt(static_cast<size_t>(deleted)).number);
+    if (conversations == 1) p.listEditMode = false;
   } else if (bar == -1) {
     p.listEditMode = !p.listEditMode;
   } else if (bar == 1) {
@@ -410,7 +360,7 @@ void List() {
     g_messages.composeText.clear();
     PhoneShell::GoToScreen(ScreenId::NewMessage);
   } else if (tapped >= 0) {
-    OpenConversation(conversations.numbers[static_cast<size_t>(tapped)]);
+    OpenConversation(MessageIndex::ConversationAt(static_cast<size_t>(tapped)).number);
   }
 }
 

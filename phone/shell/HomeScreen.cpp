@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
 #include "data/ToneSynth.h"
 #include "host/InputCapture.h"
@@ -170,11 +171,9 @@ namespace {
 
 using Palette::kPressedTint;
 
-int32_t UnreadTexts() {
-  int32_t unread = 0;
-  for (const TextMessage& message : PhoneStore::Get().messages) unread += !message.outgoing && !message.read;
-  return unread;
-}
+// Counted by the index of the texts as they change, not here every frame: a file may hold any
+// number of texts.
+int32_t UnreadTexts() { return static_cast<int32_t>(MessageIndex::Unread()); }
 
 // The number of unread texts in a red box on the icon's top right corner.
 void Badge(int32_t count, float centreX, float top, float size) {

@@ -1,0 +1,185 @@
+// The index of the texts: what it answers after the changes it followed is what the store's
+// texts say, worked out here by reading them all; a change it is told of costs the texts it
+// touched, and one it was not told of is seen and built anew.
+#include "data/MessageIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/PhoneStore.h"
+#include "tests/native/ProcessState.h"
+
+namespace {
+
+TextMessage Incoming(const std::string& number, bool read) {
+  TextMessage text;
+  text.number = number;
+  text.text = "from " + number;
+  text.outgoing = false;
+  text.read = read;
+  return text;
+}
+
+// What the index must answer, read from every text: the incoming texts not read, the numbers
+// newest conversation first and each number's texts' positions.
+struct Expected {
+  uint32_t unread = 0;
+  std::vector<std::string> numbers;
+  std::vector<std::vector<size_t>> texts;
+};
+
+Expected FromTheStore() {
+  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  Expected e;
+  for (size_t i = messages.size(); i-- > 0;) {
+    e.unread += !messages[i].outgoing && !messages[i].read;
+    const auto at = std::find(e.numbers.begin(), e.numbers.end(), messages[i].number);
+    const size_t row = static_cast<size_t>(at - e.numbers.begin());
+    if (at == e.numbers.end()) {
+      e.numbers.push_back(messages[i].number);
+      e.texts.emplace_back();
+    }
+    e.texts[row].insert(e.texts[row].begin(), i);
+  }
+  return e;
+}
+
+// The index as it answers, its texts as positions in the store.
+Expected FromTheIndex() {
+  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  Expected e;
+  e.unread = MessageIndex::Unread();
+  for (size_t rank = 0; rank < MessageIndex::ConversationCount(); ++rank) {
+    const MessageIndex::Conversation& conversation = MessageIndex::ConversationAt(rank);
+    e.numbers.push_back(conversation.number);
+    e.texts.emplace_back();
+    for (size_t i = conversation.first; i < conversation.texts.size(); ++i) {
+      e.texts.back().push_back(static_cast<size_t>(&MessageIndex::Text(conversation.texts[i]) - messages.data()));
+    }
+    EXPECT_EQ(MessageIndex::Find(conversation.number), &conversation);
+  }
+  return e;
+}
+
+void ExpectAsTheStore(const char* after) {
+  const Expected store = FromTheStore(), index = FromTheIndex();
+  EXPECT_EQ(index.unread, store.unread) << after;
+  EXPECT_EQ(index.numbers, store.numbers) << after;
+  EXPECT_EQ(index.texts, store.texts) << after;
+}
+
+// Appends as the Text app does, the oldest over the bound dropped; the texts the index
+// looked at for it, up to the next question.
+uint64_t Stored(TextMessage text, size_t bound = PhoneStore::kMostMessages) {
+  const uint64_t before = MessageIndex::TextsLooked();
+  MessageIndex::Refresh();
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  messages.push_back(std::move(text));
+  if (bound == PhoneStore::kMostMessages) {
+    PhoneStore::TrimMessages();
+  } else if (messages.size() > bound) {
+    messages.erase(messages.begin(), messages.end() - static_cast<std::ptrdiff_t>(bound));
+  }
+  MessageIndex::Appended(1);
+  MessageIndex::Save();
+  MessageIndex::Unread();  // the next question, which builds anew where the index could not follow
+  return MessageIndex::TextsLooked() - before;
+}
+
+// Texts from a few numbers stored one by one at the app's bound and at a store's of 300 (as
+// a file may hold), some read on the way: after each the index answers as the store says,
+// having looked at the one text stored, or the texts read. Numbers come and go: every text
+// of a number dropped, it is a new conversation when it comes back.
+TEST(MessageIndex, FollowsTextsStoredAndReadAtTheirCost) {
+  for (const size_t bound : {PhoneStore::kMostMessages, size_t{300}}) {
+    SCOPED_TRACE(bound);
+    IN_RESET_PROCESS([bound] {
+      PhoneStore::Reset();
+      ExpectAsTheStore("a fresh store");
+      int reads = 0;
+      for (int i = 0; i < 1000; ++i) {
+        // Mostly a few busy numbers, now and then one of many that go quiet.
+        const std::string number = i % 7 ? "555000" + std::to_string(i * 5 % 7) : "5559" + std::to_string(i % 400);
+        TextMessage text = Incoming(number, i % 3 == 0);
+        text.outgoing = i % 5 == 0;
+        ASSERT_EQ(Stored(std::move(text), bound), 1u) << "text " << i;
+        if (i % 50 == 49) {
+          const MessageIndex::Conversation& busy = *MessageIndex::Find(number);
+          size_t unread = 0;
+          for (size_t k = busy.first; k < busy.texts.size(); ++k) unread += !MessageIndex::Text(busy.texts[k]).read;
+          const uint64_t before = MessageIndex::TextsLooked();
+          ASSERT_EQ(MessageIndex::MarkRead(number), unread > 0);
+          MessageIndex::Save();
+          EXPECT_EQ(MessageIndex::TextsLooked() - before, unread);
+          reads += unread > 0;
+          EXPECT_FALSE(MessageIndex::MarkRead(number)) << "nothing left unread";
+        }
+        if (i % 97 == 0 || i == 999) ExpectAsTheStore(("text " + std::to_string(i)).c_str());
+      }
+      EXPECT_EQ(PhoneStore::Get().messages.size(), bound);
+      EXPECT_GE(reads, 10);
+    });
+  }
+}
+
+// Changes the index is not told of: it builds itself anew from every text at the next
+// question, and only then.
+TEST(MessageIndex, IsBuiltAnewAfterAChangeItWasNotToldOf) {
+  IN_RESET_PROCESS([] {
+    PhoneStore::Reset();
+    std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+    for (int i = 0; i < 40; ++i) messages.push_back(Incoming("555000" + std::to_string(i % 4), i % 2 == 0));
+    const struct {
+      const char* name;
+      void (*change)();
+    } changes[] = {
+        {"texts added, not saved", [] { PhoneStore::Get().messages.push_back(Incoming("5551111", false)); }},
+        {"a text read where it stands and saved",
+         [] {
+           PhoneStore::Get().messages[1].read = true;
+           PhoneStore::Save();
+         }},
+        {"a text's number changed where it stands and saved",
+         [] {
+           PhoneStore::Get().messages[0].number = "5552222";
+           PhoneStore::Save();
+         }},
+        {"a conversation deleted and saved",
+         [] {
+           std::erase_if(PhoneStore::Get().messages, [](const TextMessage& m) { return m.number == "5550003"; });
+           PhoneStore::Save();
+         }},
+        {"a reset", [] { PhoneStore::Reset(); }},
+    };
+    for (const auto& c : changes) {
+      ExpectAsTheStore("before");
+      c.change();
+      const uint64_t before = MessageIndex::TextsLooked();
+      EXPECT_EQ(MessageIndex::Unread(), FromTheStore().unread) << c.name;
+      EXPECT_EQ(MessageIndex::TextsLooked() - before, PhoneStore::Get().messages.size()) << c.name;
+      ExpectAsTheStore(c.name);
+      const uint64_t still = MessageIndex::TextsLooked();
+      MessageIndex::ConversationCount();
+      MessageIndex::Unread();
+      EXPECT_EQ(MessageIndex::TextsLooked(), still) << c.name << ": built again with nothing changed";
+    }
+  });
+}
+
+// A file of thousands of texts trimmed by the first text stored: the index is built from the
+// 128 kept, not from the thousands.
+TEST(MessageIndex, ATrimOfThousandsBuildsFromTheTextsKept) {
+  IN_RESET_PROCESS([] {
+    PhoneStore::Reset();
+    std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+    for (int i = 0; i < 5000; ++i) messages.push_back(Incoming("555" + std::to_string(1000 + i % 300), false));
+    EXPECT_EQ(MessageIndex::Unread(), 5000u);
+    EXPECT_EQ(Stored(Incoming("5550001", false)), PhoneStore::kMostMessages);
+    ExpectAsTheStore("the trim");
+  });
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// A data file may hold any number of texts until the first text of the session drops the
+// oldest: no frame may cost more for them. Counted by the texts the index of the texts looks
+// at (MessageIndex::TextsLooked): a still frame of the home screen, the Text list, a thread,
+// the Notes list and the note editor looks at as many with 128 texts in the store as with
+// 50,000, and a text received, read or sent costs the texts it changed, not all of them.
+// And shown on the screen: texts changed where they stand and not saved, which a frame
+// reading every text would show, change nothing drawn.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "data/MessageIndex.h"
+#include "data/PhoneStore.h"
+#include "phone/apps/MessagesApp.h"
+#include "phone/apps/NotesApp.h"
+#include "phone/shell/PhoneState.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/phone/apps/CallFixtures.h"
+
+using testsupport::CallGame;
+
+namespace {
+
+constexpr const char* kLookedThread = "5550142";
+constexpr size_t kLookedThreadTexts = 24;
+
+// total texts: the thread's 24 spread among texts of 200 other numbers, the last 20 of
+// those unread and incoming; saved, as a file read at the start is.
+void StoreOfTexts(size_t total) {
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  messages.clear();
+  const size_t every = total / kLookedThreadTexts;
+  char number[16];
+  for (size_t i = 0; i < total; ++i) {
+    TextMessage text;
+    if (i % every == every - 1 && i / every < kLookedThreadTexts) {
+      text.number = kLookedThread;
+      text.text = "Meet me at the Ten Green Bottles, text " + std::to_string(i);
+      text.outgoing = i % 2 == 0;
+    } else {
+      std::snprintf(number, sizeof number, "555%04zu", 1000 + i * 7 % 200);
+      text.number = number;
+      text.text = "the van is outside";
+      text.outgoing = false;
+      text.read = i + 20 < total;
+    }
+    text.delivered = true;
+    messages.push_back(std::move(text));
+  }
+  PhoneStore::Save();
+}
+
+struct LookedScreen {
+  const char* name;
+  ScreenId id;
+};
+
+const LookedScreen kLookedScreens[] = {
+    {"the home screen", ScreenId::Home},          {"the Text list", ScreenId::Messages},
+    {"a thread of 24", ScreenId::Conversation},   {"the Notes list", ScreenId::Notes},
+    {"the note editor", ScreenId::NoteEditor},
+};
+
+// The screen drawn still, warm; the texts its next frame looks at.
+uint64_t StillFrameLooks(CallGame& g, const LookedScreen& screen) {
+  g_phone.screen = screen.id;
+  g_messages.conversationNumber = kLookedThread;
+  g_notes.noteIndex = -1;
+  g_notes.noteText = "Milk\nEggs";
+  for (int i = 0; i < 3; ++i) g.Draw();
+  const uint64_t before = MessageIndex::TextsLooked();
+  g.Draw();
+  return MessageIndex::TextsLooked() - before;
+}
+
+TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
+  IN_RESET_PROCESS([] {
+    CallGame g({}, false);
+    for (const LookedScreen& screen : kLookedScreens) {
+      std::vector<uint64_t> looked;
+      for (const size_t total : {size_t{128}, size_t{50000}}) {
+        StoreOfTexts(total);
+        looked.push_back(StillFrameLooks(g, screen));
+      }
+      EXPECT_EQ(looked[0], looked[1]) << screen.name;
+      // At most what the screen shows: the list's rows (480 - 64 high, 64 each, and one cut at
+      // each edge), the thread's own texts; none elsewhere.
+      const uint64_t most = screen.id == ScreenId::Messages ? 8 : screen.id == ScreenId::Conversation ? kLookedThreadTexts : 0;
+      EXPECT_LE(looked[1], most) << screen.name;
+    }
+  });
+}
+
+// Each change made on the screen where it shows, in a store of 128 (at the bound: a text
+// stored drops the oldest) and of 50,000 read from a file; the texts it touched.
+struct LookedChange {
+  const char* name;
+  ScreenId screen;
+  size_t total;
+  size_t touched;
+  void (*make)();
+};
+
+const LookedChange kLookedChanges[] = {
+    {"a text received, on the Text list, at the bound", ScreenId::Messages, 128, 1,
+     [] { MessagesApp::ReceiveText("5551009", "Where are you?"); }},
+    {"a text received, on the home screen, at the bound", ScreenId::Home, 128, 1,
+     [] { MessagesApp::ReceiveText("5551009", "Where are you?"); }},
+    {"a text sent, in the thread, at the bound", ScreenId::Conversation, 128, 1,
+     [] {
+       g_messages.composeText = "On my way";
+       MessagesApp::Send(kLookedThread);
+     }},
+    // The last 20 texts are of 20 numbers, one each: 5551193, the last, has one unread.
+    {"a conversation read, on the home screen, among 50,000", ScreenId::Home, 50000, 1,
+     [] { MessagesApp::MarkRead("5551193"); }},
+    {"a conversation read, on the Text list, among 50,000", ScreenId::Messages, 50000, 1,
+     [] { MessagesApp::MarkRead("5551193"); }},
+};
+
+TEST(TextsLooked, AChangeCostsTheTextsItTouched) {
+  for (const LookedChange& c : kLookedChanges) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&c] {
+      CallGame g({}, false);
+      StoreOfTexts(c.total);
+      const uint64_t still = StillFrameLooks(g, {c.name, c.screen});
+      const uint64_t before = MessageIndex::TextsLooked();
+      c.make();
+      g.Draw();
+      const uint64_t changed = MessageIndex::TextsLooked() - before;
+      const uint64_t after = StillFrameLooks(g, {c.name, c.screen});
+      // The frame after looks at what a still frame does (a thread one text longer).
+      EXPECT_LE(changed, std::max(still, after) + c.touched);
+      EXPECT_EQ(PhoneStore::Get().messages.size(), c.total);
+    });
+  }
+}
+
+// The texts a frame draws from, one number's and all, drawn and listed item by item.
+std::vector<std::tuple<int, std::string, float, float>> DrawnItems(const sim::DisplayList& list) {
+  std::vector<std::tuple<int, std::string, float, float>> items;
+  for (const sim::DrawItem& item : list.items) {
+    items.emplace_back(static_cast<int>(item.op), std::string(list.Text(item)), item.x[0], item.y[0]);
+  }
+  return items;
+}
+
+// Texts a frame has no need to read, changed where they stand without a save (which the
+// house's code always makes after such a change): a frame that still read them, as one that
+// counted the unread on every frame or went through every text for a thread's did, would
+// draw another badge or more bubbles.
+TEST(TextsLooked, TextsAFrameDoesNotShowAreNotRead) {
+  const struct {
+    const char* name;
+    ScreenId screen;
+    void (*change)();  // the texts not shown
+  } cases[] = {
+      {"the home screen's badge: every text made unread and incoming", ScreenId::Home,
+       [] {
+         for (TextMessage& text : PhoneStore::Get().messages) text.outgoing = text.read = false;
+       }},
+      {"a thread: every other text given the thread's number", ScreenId::Conversation,
+       [] {
+         for (TextMessage& text : PhoneStore::Get().messages) text.number = kLookedThread;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&c] {
+      CallGame g({}, false);
+      StoreOfTexts(5000);
+      StillFrameLooks(g, {c.name, c.screen});
+      const auto shown = DrawnItems(g.Draw());
+      ASSERT_FALSE(shown.empty());
+      c.change();
+      EXPECT_EQ(DrawnItems(g.Draw()), shown);
+      PhoneStore::Save();  // once saved, the change shows
+      EXPECT_NE(DrawnItems(g.Draw()), shown);
+    });
+  }
+}
+
+}  // namespace
