@@ -236,8 +236,8 @@ TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
         continue;
       }
       EXPECT_LE(allocating, EveryScreenAllowed(row.id))
-          << name << ": " << allocating << " of " << kCountedFrames << " frames allocated once warm, the first (counted frame "
-          << first << ") " << firstCount << " times";
+          << name << ": " << allocating << " of " << kCountedFrames << " frames allocated once warm; the first, counted frame "
+          << first << ", asked for memory " << firstCount << " times";
       EXPECT_EQ(counted, name) << name << ": the screen left itself while counted";
     }
     EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
