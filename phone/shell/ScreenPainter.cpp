@@ -120,7 +120,8 @@ void RouteScreen() {
   if (const ScreenFunction draw = PhoneScreens::Find(p.screen)) draw();
 }
 
-// In RouteScreen's order, behind the two states in which the painter shows no screen at all.
+// RouteScreen's order, and where the painter shows no screen whatever the router draws: the
+// phone put away, first; its display dark, once it is powered and booted.
 const char* ShownScreen() {
   const PhoneState& p = g_phone;
   if (!p.out) return "Away";
