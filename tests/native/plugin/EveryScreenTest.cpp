@@ -47,14 +47,15 @@ constexpr uint32_t kFrameMs = 33;
 // Frames on a screen before its frames are counted: the change's 330 ms, pictures from their
 // worker, the map a tile a frame, the browser's page at the signal's pace.
 constexpr int kWarmFrames = 150;
-// Frames counted: past a minute of the game's clock (a second), so the status bar's time
-// turns among them.
-constexpr int kCountedFrames = 45;
+// Frames counted: three seconds, past three minutes of the game's clock (a second each), so
+// the status bar's time turns among them.
+constexpr int kCountedFrames = 90;
 
 const char* const kThreadNumber = "5550142";
 
 // Screens that list a folder again now and then, so that a photo taken meanwhile shows: that
-// frame reads the folder and allocates. Each may allocate in one frame of so many, no more.
+// frame reads the folder and allocates. Each may allocate in one frame of so many, and in
+// one more where the count cuts a period short.
 struct EveryScreenRefresh {
   ScreenId screen;
   int everyFrames;
@@ -67,7 +68,7 @@ const EveryScreenRefresh kRefreshes[] = {
 // How many of the counted frames may allocate on the screen.
 int EveryScreenAllowed(ScreenId screen) {
   for (const EveryScreenRefresh& refresh : kRefreshes) {
-    if (refresh.screen == screen) return (kCountedFrames + refresh.everyFrames - 1) / refresh.everyFrames;
+    if (refresh.screen == screen) return kCountedFrames / refresh.everyFrames + 1;
   }
   return 0;
 }
@@ -201,6 +202,8 @@ TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
     // which the game's do not), nor copies of the pixels its device is handed.
     game.Script().KeepRecords(false);
     game.Device().Render().KeepRecords(false);
+    game.Weather().KeepRecords(false);
+    sim::SimRadarPlugin::KeepRecords(false);
     sim::SimRender::TheAdapter().ownKeepRecords = false;
     sim::SimRender::TheAdapter().copyPixels = false;
     EveryScreenFillStore();
