@@ -2,6 +2,9 @@
 // simulated game's process, as the ASI loader maps the DLL: static construction happens at
 // load, then the runner calls this entry where the game would call DllMain.
 //
+// The runner names what the phone shows at each picture a session takes, and fails the
+// session when it is not the screen the script names (docs/sessions.md).
+//
 // The runner's sessions also start mini-games as a tap on the Games screen does, by a row's
 // title or short name (any case): the four games of the table, and the test game that only
 // this build carries.
@@ -9,6 +12,7 @@
 #include "games/TestGame.h"
 #include "host/Text.h"
 #include "phone/apps/GamesApp.h"
+#include "phone/shell/ScreenPainter.h"
 #include "plugin/Startup.h"
 
 extern "C" __attribute__((visibility("default"))) void OstrelleProcessAttach() { ProcessAttach(); }
@@ -23,3 +27,6 @@ extern "C" __attribute__((visibility("default"))) bool OstrelleLaunchGame(const 
   }
   return named(games::kTestGameEntry) && GamesApp::Launch(games::kTestGameEntry);
 }
+
+// PhoneHud::ShownScreen, for the game's main thread between two frames.
+extern "C" __attribute__((visibility("default"))) const char* OstrelleShownScreen() { return PhoneHud::ShownScreen(); }

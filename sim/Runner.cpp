@@ -12,7 +12,10 @@
 // otherwise. --module loads another module into the game process, with the exports named.
 // --script plays the player's keys and mouse frame by frame (the format is in
 // sim/SimInput.h and docs/sessions.md); the frames its "picture" lines name are drawn as PNG
-// pictures of the game's screen into the folder --pictures gives, named in the last lines.
+// pictures of the game's screen into the folder --pictures gives, named in the last lines
+// with what the phone showed in that frame (the plug-in's OstrelleShownScreen). A picture
+// line that names a screen fails the run, in one line naming the session (the script's
+// name), the picture and both screens, when the phone showed another: exit status 5.
 // Without --frames a script's run lasts to ten frames past its last line (300 at least); with
 // it, a line past the run's end refuses the script. A script's "export" lines call the
 // plug-in's exports as another module would, and the runner prints what each answered.
@@ -432,15 +435,22 @@ int main(int argc, char** argv) {
   }
   entry();
 
+  // What the phone shows, asked as each frame ends, before the script's frame-end lines
+  // change anything: what that frame drew.
+  using ShownFn = const char* (*)();
+  const auto shownScreen = reinterpret_cast<ShownFn>(dlsym(plugin, "OstrelleShownScreen"));
+  const std::string session = fs::path(options.script).stem().string();
+
   // The game's main loop. The plug-in's set-up threads run between frames, in game time:
   // each frame waits until they sleep or have ended, so every run plays out alike.
   // A picture is drawn from a frame's display list once the frame is over.
-  std::vector<std::string> pictures, pictureFailures;
+  std::vector<std::string> pictures, pictureFailures, wrongScreens;
   int picturesSkipped = 0;
   PhoneMapAsker phoneMap(options.phoneMap ? plugin : nullptr);
   sim::SimGameWatch watch(game);
   for (int frame = 0; frame < options.frames; ++frame) {
     game.RunFrame();
+    const char* shown = shownScreen ? shownScreen() : "unknown (the plug-in names no screen)";
     if (options.printGame) {
       for (const std::string& line : watch.Take(static_cast<uint64_t>(frame))) std::printf("game: %s\n", line.c_str());
     }
@@ -453,14 +463,18 @@ int main(int argc, char** argv) {
     if (options.printGame) {
       for (const std::string& line : watch.Take(static_cast<uint64_t>(frame))) std::printf("game: %s\n", line.c_str());
     }
-    for (const std::string& name : game.Input().TakePictures()) {
+    for (const sim::InputEvent& picture : game.Input().TakePictures()) {
+      if (!picture.screen.empty() && picture.screen != shown) {
+        wrongScreens.push_back(session + ", picture " + picture.text + ": expected " + picture.screen + ", shown " +
+                               shown);
+      }
       if (options.pictures.empty()) {
         ++picturesSkipped;
         continue;
       }
-      const std::string path = (fs::path(options.pictures) / (name + ".png")).string();
+      const std::string path = (fs::path(options.pictures) / (picture.text + ".png")).string();
       std::string error;
-      if (sim::SimPicture::Write(game, path, error)) pictures.push_back(path);
+      if (sim::SimPicture::Write(game, path, error)) pictures.push_back(path + " shows " + shown);
       else pictureFailures.push_back(error);
     }
     phoneMap.Ask(frame);
@@ -482,6 +496,7 @@ int main(int argc, char** argv) {
     std::printf("ostrelle-sim: the plug-in wrote no log\n");
   }
   for (const std::string& failure : pictureFailures) std::printf("ostrelle-sim: no picture: %s\n", failure.c_str());
+  for (const std::string& wrong : wrongScreens) std::printf("ostrelle-sim: wrong screen in %s\n", wrong.c_str());
   if (picturesSkipped) {
     std::printf("ostrelle-sim: the script asks for %d pictures; --pictures DIR keeps them\n", picturesSkipped);
   }
@@ -490,5 +505,5 @@ int main(int argc, char** argv) {
   // Like the game at exit: the process ends without unloading the plug-in, and the plug-in's
   // memory is still reached from its globals and threads; whatever nothing reaches leaked.
   const bool leaked = sim::LeaksFound();
-  std::_Exit(!faults.empty() ? 3 : leaked ? 4 : 0);
+  std::_Exit(!faults.empty() ? 3 : !wrongScreens.empty() ? 5 : leaked ? 4 : 0);
 }

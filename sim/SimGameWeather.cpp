@@ -19,7 +19,7 @@ void SimGameWeather::Install() {
       [this](const CallArgs&) {
         const int16_t region = Peek16(HostAddress::WeatherRegion);
         std::lock_guard<std::mutex> lock(mutex_);
-        calls_.push_back(region);
+        if (keepRecords_) calls_.push_back(region);
         if (region < 0 || region >= kRegions || !present_[region]) return CallResult::Word(0);
         return CallResult::Word(lists_[region]);
       },
@@ -81,6 +81,11 @@ void SimGameWeather::SetDate(uint8_t day, uint8_t month) {
 std::vector<int16_t> SimGameWeather::ListCalls() {
   std::lock_guard<std::mutex> lock(mutex_);
   return calls_;
+}
+
+void SimGameWeather::KeepRecords(bool keep) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keepRecords_ = keep;
 }
 
 }  // namespace sim

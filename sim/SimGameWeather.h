@@ -47,6 +47,9 @@ class SimGameWeather {
 
   // The regions the game's global named at each call of the list routine, in order.
   std::vector<int16_t> ListCalls();
+  // The calls are noted unless told otherwise: a world played for minutes keeps no notes,
+  // which would grow with every frame as the game's memory does not.
+  void KeepRecords(bool keep);
   int16_t Region();
 
  private:
@@ -55,6 +58,7 @@ class SimGameWeather {
   std::array<HostAddr, kRegions> lists_{};
   std::array<bool, kRegions> present_{};
   std::vector<int16_t> calls_;
+  bool keepRecords_ = true;
   void Poke16(HostAddr address, int16_t value);
   int16_t Peek16(HostAddr address);
 };

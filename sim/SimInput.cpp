@@ -422,15 +422,19 @@ bool SimInput::ParseScript(const std::string& text, uint64_t runFrames, std::vec
       event.steps = static_cast<int>(steps);
       events.push_back(event);
     } else if (verb == "picture") {
-      // The name becomes a file name: plain characters only.
-      const bool plain = args.size() == 1 && std::all_of(args[0].begin(), args[0].end(), [](char c) {
+      // The name becomes a file name: plain characters only. A screen is a name of letters.
+      const bool plain = args.empty() || std::all_of(args[0].begin(), args[0].end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
       });
-      if (args.size() > 1 || (args.size() == 1 && !plain)) {
-        return fail("picture takes at most a name of letters, digits, - and _");
+      const bool screen = args.size() < 2 || std::all_of(args[1].begin(), args[1].end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c));
+      });
+      if (args.size() > 2 || !plain || !screen) {
+        return fail("picture takes at most a name of letters, digits, - and _ and the screen it shows");
       }
       event.kind = InputEvent::Kind::Picture;
       event.text = args.empty() ? "frame-" + std::to_string(frame) : args[0];
+      if (args.size() == 2) event.screen = args[1];
       events.push_back(event);
     } else if (verb == "clock" || verb == "date" || verb == "weather") {
       // Not the player: the world as the game keeps it, from this frame on. Each number
@@ -492,7 +496,7 @@ bool SimInput::LoadScript(const std::string& text, std::string& error, uint64_t 
   return true;
 }
 
-std::vector<std::string> SimInput::TakePictures() {
+std::vector<InputEvent> SimInput::TakePictures() {
   std::lock_guard<std::mutex> lock(mutex_);
   return std::exchange(pictures_, {});
 }
@@ -557,7 +561,7 @@ void SimInput::PlayFrame(uint64_t frame) {
         break;
       case InputEvent::Kind::Picture: {
         std::lock_guard<std::mutex> lock(mutex_);
-        pictures_.push_back(event.text);
+        pictures_.push_back(event);
         break;
       }
       case InputEvent::Kind::Launch:

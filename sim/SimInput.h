@@ -19,8 +19,12 @@
 //   <frame> button left|right down|up
 //   <frame> click left|right    down at frame, up at the next
 //   <frame> wheel STEPS         up positive
-//   <frame> picture [NAME]      a picture of the screen as that frame drew it (the runner's
-//                               --pictures), named NAME.png or frame-<frame>.png
+//   <frame> picture [NAME [SCREEN]]  a picture of the screen as that frame drew it (the
+//                               runner's --pictures), named NAME.png or frame-<frame>.png;
+//                               SCREEN is what the phone must show in that frame, as
+//                               PhoneHud::ShownScreen names it (a ScreenId's name such as
+//                               Home, or Away, Boot, PoweredOff, ScreenOff, InCall, Ringing,
+//                               MiniGame): the runner fails the run when it shows another
 //   <frame> launch NAME         not the player's keys: a tap on the Games screen's game of that
 //                               title or short name (the rest of the line), as that frame ends;
 //                               the game steps from the next frame (the runner's launch)
@@ -98,6 +102,7 @@ struct InputEvent {
   int steps = 0;
   std::vector<int> values;  // clock, date and weather: their numbers as written
   std::string text;  // what is typed; a picture's name; a game's name; a world change; a file; an export
+  std::string screen;  // what a picture must show (empty: anything)
 };
 
 class SimInput {
@@ -178,8 +183,9 @@ class SimInput {
   bool LoadScript(const std::string& text, std::string& error, uint64_t runFrames = 0);
   // Plays the events of frame and of any earlier frame not yet played (SimGame::RunFrame).
   void PlayFrame(uint64_t frame);
-  // The names of the pictures the script asked for in the frames played since the last call.
-  std::vector<std::string> TakePictures();
+  // The pictures the script asked for in the frames played since the last call: each one's
+  // name (text) and the screen it must show (screen).
+  std::vector<InputEvent> TakePictures();
   // The lines played as their frame ends (launch, world, file, export) in the frames played
   // since the last call, in script order: the runner plays them (sim/SimSession.h).
   std::vector<InputEvent> TakeFrameEnds();
@@ -212,7 +218,7 @@ class SimInput {
   int wheel_ = 0;
   std::vector<InputEvent> script_;
   size_t played_ = 0;
-  std::vector<std::string> pictures_;
+  std::vector<InputEvent> pictures_;
   std::vector<InputEvent> frameEnds_;
 };
 

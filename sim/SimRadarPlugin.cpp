@@ -25,6 +25,7 @@ constexpr const char* kModule = "ostrelle-radar.asi";
 struct State {
   SimGame* game = nullptr;
   std::vector<Request> requests;
+  bool keepRecords = true;
   bool answersNull = false;
   uint64_t readyAt = 0;  // the game clock's tick its set-up ends at
   int renders = 0;
@@ -43,7 +44,9 @@ IDirect3DTexture9* PhoneMap(const radar3d::PhoneMapRequest* given, int32_t width
   // The request crosses modules as six floats.
   const auto* request = reinterpret_cast<const float*>(given);
   if (!request || !s.game) return nullptr;
-  s.requests.push_back({request[0], request[1], request[2], request[3], request[4], request[5], width, height});
+  if (s.keepRecords) {
+    s.requests.push_back({request[0], request[1], request[2], request[3], request[4], request[5], width, height});
+  }
   if (s.answersNull || s.game->Clock().Ticks() < s.readyAt || width < 16 || height < 16) return nullptr;
   render::Device device;
   device.native = render::NativeFromHost(s.game->Device().Address());
@@ -91,6 +94,8 @@ void Load(SimGame& game, Exports exports, uint32_t setupMs) {
 }
 
 std::vector<Request> Requests() { return g_state.requests; }
+
+void KeepRecords(bool keep) { g_state.keepRecords = keep; }
 
 void SetAnswersNull(bool answersNull) { g_state.answersNull = answersNull; }
 

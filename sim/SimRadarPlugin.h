@@ -27,8 +27,11 @@ struct Request {
 // Loads the module into game's process with those exports; its map comes once the game's
 // clock has run setupMs past now.
 void Load(SimGame& game, Exports exports, uint32_t setupMs = 0);
-// Every call of the map export, in order.
+// Every call of the map export, in order: remembered unless told otherwise (a world played
+// for minutes remembers none, which would grow with every frame as the plug-in's memory does
+// not).
 std::vector<Request> Requests();
+void KeepRecords(bool keep);
 // The map export answers null from now on (the radar's device is lost), or a map again.
 void SetAnswersNull(bool answersNull);
 // How often the picture was drawn anew (a call with the last request and size is not).

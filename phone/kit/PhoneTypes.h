@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 // The router's switch. LockAlt draws and behaves exactly like Lock (nothing sets it);
@@ -51,6 +52,23 @@ enum class ScreenId : int32_t {
   SaveGame = 37,
   Trainer = 38,
 };
+
+// The enum's own names, in its order: how a session's script and a test name a screen
+// (PhoneHud::ShownScreen). A screen added to the enum adds its name here; PhoneScreens.cpp
+// holds the names to one per screen of the router's table.
+inline constexpr const char* kScreenIdNames[] = {
+    "LockAlt", "Lock", "Home", "Keypad", "Recents", "Contacts", "ContactCard", "ContactEditor",
+    "ContactPicture", "Messages", "Conversation", "NewMessage", "Albums", "SetWallpaper", "CameraRoll",
+    "PhotoViewer", "Camera", "Maps", "WorldClock", "Alarm", "Stopwatch", "Timer", "Games", "BrowserPage",
+    "BrowserSites", "Calculator", "Notes", "NoteEditor", "Weather", "Stocks", "Radio", "Calendar",
+    "CalendarEvent", "Flashlight", "Settings", "About", "Sounds", "SaveGame", "Trainer",
+};
+
+// The enum's name of the screen; "" for a value outside it.
+inline const char* ScreenIdName(ScreenId screen) {
+  const auto i = static_cast<int32_t>(screen);
+  return i >= 0 && i < static_cast<int32_t>(std::size(kScreenIdNames)) ? kScreenIdNames[i] : "";
+}
 
 // Lock and LockAlt are one screen everywhere.
 inline bool IsLockScreen(ScreenId screen) { return screen == ScreenId::Lock || screen == ScreenId::LockAlt; }

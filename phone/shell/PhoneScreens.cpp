@@ -1,9 +1,14 @@
 #include "phone/shell/PhoneScreens.h"
 
+#include <iterator>
+
 #include "phone/shell/PhoneApps.h"
 
 namespace PhoneScreens {
 namespace {
+
+static_assert(std::size(kScreenIdNames) == kScreenCount,
+              "one name per screen of the table: kScreenIdNames (phone/kit/PhoneTypes.h) and kScreenCount");
 
 // What tests put in place of the table's.
 ScreenFunction g_set[kScreenCount] = {};

@@ -120,6 +120,21 @@ void RouteScreen() {
   if (const ScreenFunction draw = PhoneScreens::Find(p.screen)) draw();
 }
 
+// RouteScreen's order, and where the painter shows no screen whatever the router draws: the
+// phone put away, first; its display dark, once it is powered and booted.
+const char* ShownScreen() {
+  const PhoneState& p = g_phone;
+  if (!p.out) return "Away";
+  if (PhoneShell::IsBooting()) return "Boot";
+  if (!PhoneStore::Get().power) return "PoweredOff";
+  if (p.screenOff) return "ScreenOff";
+  if (p.inCall) return "InCall";
+  if (p.ringing) return "Ringing";
+  if (p.overlay) return "MiniGame";
+  const char* name = ScreenIdName(p.screen);
+  return *name ? name : "None";
+}
+
 // [SECTION] Screens moved and scaled
 
 void DrawScreenTransformed(ScreenId screen, bool asPicture, float dx, float dy, float scale, float pivotX,

@@ -38,7 +38,7 @@ sim::InputEvent Said(uint64_t frame, Kind kind, const char* text, int key = 0) {
 
 bool SimInputScriptSame(const sim::InputEvent& a, const sim::InputEvent& b) {
   return a.frame == b.frame && a.kind == b.kind && a.key == b.key && a.dx == b.dx && a.dy == b.dy &&
-         a.steps == b.steps && a.text == b.text && a.values == b.values;
+         a.steps == b.steps && a.text == b.text && a.screen == b.screen && a.values == b.values;
 }
 
 const Parsed kParsed[] = {
@@ -94,6 +94,18 @@ const Parsed kParsed[] = {
                                      "8 export HoltmereRadar3DSetGpsRoute 1 2 3 4.5 5 6\n8 export HoltmereRadar3DSetGpsRoute",
      {Said(7, Kind::Export, "OstrellePhoneOpen"), Said(7, Kind::Export, "OstrelleTrainerListName 0 3"),
       Said(8, Kind::Export, "HoltmereRadar3DSetGpsRoute 1 2 3 4.5 5 6"), Said(8, Kind::Export, "HoltmereRadar3DSetGpsRoute")}},
+    {"pictures: unnamed, named, and named with the screen they must show",
+     "3 picture\n4 picture home-2\n5 picture home-3 Home\n6 picture dark ScreenOff",
+     {Said(3, Kind::Picture, "frame-3"), Said(4, Kind::Picture, "home-2"), [] {
+        sim::InputEvent e = Said(5, Kind::Picture, "home-3");
+        e.screen = "Home";
+        return e;
+      }(),
+      [] {
+        sim::InputEvent e = Said(6, Kind::Picture, "dark");
+        e.screen = "ScreenOff";
+        return e;
+      }()}},
     {"the clock's and the calendar's last minute and day", "1 clock 7 23 59\n1 date 29 2\n1 date 31 12",
      {[] {
         sim::InputEvent e = Event(1, Kind::Clock);
@@ -134,6 +146,8 @@ struct SimInputScriptRefused {
 constexpr const char* kMove = "line 1: move takes finite movements of at most 100000 each way";
 constexpr const char* kSimInputScriptClock = "line 1: clock takes a day of the week 1 to 7, an hour 0 to 23 and a minute 0 to 59";
 constexpr const char* kDate = "line 1: date takes a day of the month and a month 1 to 12 that has it";
+constexpr const char* kPicture =
+    "line 1: picture takes at most a name of letters, digits, - and _ and the screen it shows";
 constexpr const char* kFile = "line 1: file takes unreadable or readable and a file's name within the game or user folder";
 
 const SimInputScriptRefused kSimInputScriptRefused[] = {
@@ -194,6 +208,9 @@ const SimInputScriptRefused kSimInputScriptRefused[] = {
     // A line the run never reaches is said, not dropped; the run's last frame is played.
     {"10 press P\n300 press Q", "line 2: frame 300 is past the run's last frame, 299", 300},
     {"3000 picture late", "line 1: frame 3000 is past the run's last frame, 299", 300},
+    {"5 picture ../home Home", kPicture},
+    {"5 picture home Home2", kPicture},
+    {"5 picture home Home now", kPicture},
 };
 
 class ScriptRefusal : public ::testing::TestWithParam<SimInputScriptRefused> {};

@@ -301,18 +301,19 @@ struct RouteCase {
   int32_t screen;
   View view;
   bool gameLeft;  // the game is still there afterwards
+  const char* shown;  // what PhoneHud::ShownScreen names
 };
 
 const RouteCase kRoutes[] = {
-    {"the boot animation first", true, false, true, true, true, 2, View::Boot, true},
-    {"then a phone switched off", false, true, true, true, true, 2, View::Off, true},
-    {"then the call, which ends the game", false, false, true, true, true, 2, View::Call, false},
-    {"then the ringing alarm, which pauses the game", false, false, false, true, true, 2, View::Ringing, true},
-    {"then the game", false, false, false, false, true, 2, View::Game, true},
-    {"then the screen", false, false, false, false, false, 34, View::Screen, false},
+    {"the boot animation first", true, false, true, true, true, 2, View::Boot, true, "Boot"},
+    {"then a phone switched off", false, true, true, true, true, 2, View::Off, true, "PoweredOff"},
+    {"then the call, which ends the game", false, false, true, true, true, 2, View::Call, false, "InCall"},
+    {"then the ringing alarm, which pauses the game", false, false, false, true, true, 2, View::Ringing, true, "Ringing"},
+    {"then the game", false, false, false, false, true, 2, View::Game, true, "MiniGame"},
+    {"then the screen", false, false, false, false, false, 34, View::Screen, false, "Settings"},
     {"a screen past the last draws nothing", false, false, false, false, false, PhoneScreens::kScreenCount, View::Nothing,
-     false},
-    {"nor one before the first", false, false, false, false, false, -1, View::Nothing, false},
+     false, "None"},
+    {"nor one before the first", false, false, false, false, false, -1, View::Nothing, false, "None"},
 };
 
 class Route : public ::testing::TestWithParam<RouteCase> {};
@@ -333,6 +334,8 @@ TEST_P(Route, FirstMatchWins) {
     g_phone.ringing = c.ringing;
     if (c.game) g_phone.overlay = new TestGame;
     g_phone.screen = static_cast<ScreenId>(c.screen);
+    // Named as the router decides, before it draws (a call ends the game as it is drawn).
+    EXPECT_STREQ(PhoneHud::ShownScreen(), c.shown);
     PhoneHud::RouteScreen();
     const sim::DisplayList list = r.List();
     if (!TestGame::Steps().empty()) seen = View::Game;
@@ -351,6 +354,29 @@ TEST_P(Route, FirstMatchWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Route, ::testing::ValuesIn(kRoutes), testsupport::RowName<RouteCase>);
+
+// Before the router's choice, the two states in which the painter shows no screen: the phone
+// put away, and its display dark while it is powered.
+TEST(ShownScreen, IsAwayThenADarkDisplayBeforeWhatTheRouterDraws) {
+  IN_RESET_PROCESS([] {
+    RouterGame r;
+    g_phone.screen = ScreenId::WorldClock;
+    g_phone.inCall = true;
+    EXPECT_STREQ(PhoneHud::ShownScreen(), "InCall");
+    g_phone.screenOff = true;
+    EXPECT_STREQ(PhoneHud::ShownScreen(), "ScreenOff");
+    g_phone.out = false;
+    EXPECT_STREQ(PhoneHud::ShownScreen(), "Away");
+    g_phone.out = true;
+    g_phone.screenOff = g_phone.inCall = false;
+    EXPECT_STREQ(PhoneHud::ShownScreen(), "WorldClock");
+    // A change animating names the screen entered.
+    PhoneShell::GoToScreen(ScreenId::Stopwatch);
+    PhoneShell::GoToScreen(ScreenId::Settings);
+    ASSERT_TRUE(PhoneShell::TransitionRunning());
+    EXPECT_STREQ(PhoneHud::ShownScreen(), "Settings");
+  });
+}
 
 TEST(Router, ThePhoneSwitchedOffCollapsesToALineThenADotAndStaysDark) {
   IN_RESET_PROCESS([] {
