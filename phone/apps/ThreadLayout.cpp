@@ -35,23 +35,32 @@ double BubbleSteps(const Bubble& bubble) {
   return static_cast<double>(bubble.height) + 4 + (bubble.undelivered ? 16 : 0) + 6;
 }
 
-void LayOutBubble(Bubble& bubble, MessageIndex::Serial serial, const TextStyle& style) {
+// The bubble of the text a serial names. Held against the text it was laid out from when
+// kept (the index built anew, the same texts come under new serials), and laid out anew only
+// when that text is another.
+void BubbleFor(Bubble& bubble, MessageIndex::Serial serial, const TextStyle& style, bool kept) {
+  ThreadBubbles& thread = g_threadBubbles;
   const TextMessage& text = MessageIndex::Text(serial);
   bubble.serial = serial;
   bubble.outgoing = text.outgoing;
   bubble.undelivered = text.outgoing && !text.delivered;
+  if (kept) {
+    ++thread.work.compared;
+    if (bubble.text == text.text) return;
+  }
+  bubble.text.assign(text.text);
   PhoneDraw::WrapLines(text.text, kBubbleTextWidth, style, bubble.lines);
   float widest = 0;
   for (const std::string& line : bubble.lines) widest = std::max(widest, PhoneCanvas::TextWidth(line, style));
   bubble.width = std::max(widest + 24, 50.0f);
   bubble.height = static_cast<float>(bubble.lines.size()) * kBubbleLineHeight + 16;
-  ++g_threadBubbles.work.laidOut;
+  ++thread.work.laidOut;
 }
 
 void AppendBubble(MessageIndex::Serial serial, const TextStyle& style) {
   ThreadBubbles& thread = g_threadBubbles;
   thread.bubbles.emplace_back();
-  LayOutBubble(thread.bubbles.back(), serial, style);
+  BubbleFor(thread.bubbles.back(), serial, style, false);
   thread.tops.push_back(thread.tops.back() + BubbleSteps(thread.bubbles.back()));
 }
 
@@ -69,8 +78,8 @@ void GiveBackDroppedBubbles() {
 // The bubbles brought to the conversation through the changes the index followed: its
 // serials grow along it, the oldest go from its front and the new come at its end, so the
 // bubbles are its texts once those before its first are dropped and those after the newest
-// bubble's text laid out. False when they are not of the conversation as the index followed
-// it (built anew since, every serial is another).
+// bubble's text laid out. False, nothing changed, when they are not of the conversation as
+// the index followed it (built anew since, every serial is another).
 bool TakeIndexedChanges(const MessageIndex::Conversation* conversation, size_t count, const TextStyle& style) {
   ThreadBubbles& thread = g_threadBubbles;
   const size_t held = thread.bubbles.size() - thread.first;
@@ -84,22 +93,26 @@ bool TakeIndexedChanges(const MessageIndex::Conversation* conversation, size_t c
   });
   if (at == texts + count || *at != newest) return false;
   const size_t kept = static_cast<size_t>(at - texts) + 1;
-  if (kept > held) return false;
+  if (kept > held || thread.bubbles[thread.first + held - kept].serial != texts[0]) return false;
   thread.first += held - kept;
-  if (thread.bubbles[thread.first].serial != texts[0]) return false;
   for (size_t i = kept; i < count; ++i) AppendBubble(texts[i], style);
   GiveBackDroppedBubbles();
   return true;
 }
 
-void LayOutThreadAnew(const MessageIndex::Conversation* conversation, size_t count, const TextStyle& style) {
+// Every bubble made again from the conversation's texts; those held (the index built anew for
+// the same conversation) are held against them in order, as a save leaves the texts it did
+// not change, and laid out anew only where their text changed.
+void MakeThreadAnew(const MessageIndex::Conversation* conversation, size_t count, const TextStyle& style, bool hold) {
   ThreadBubbles& thread = g_threadBubbles;
+  const size_t held = hold ? thread.bubbles.size() - thread.first : 0;
+  thread.bubbles.erase(thread.bubbles.begin(), thread.bubbles.begin() + static_cast<std::ptrdiff_t>(thread.first));
   thread.first = 0;
-  // The bubbles kept keep their lines' room.
+  // The bubbles kept keep their room.
   thread.bubbles.resize(count);
   thread.tops.resize(count + 1);
   for (size_t i = 0; i < count; ++i) {
-    LayOutBubble(thread.bubbles[i], conversation->texts[conversation->first + i], style);
+    BubbleFor(thread.bubbles[i], conversation->texts[conversation->first + i], style, i < held);
     thread.tops[i + 1] = thread.tops[i] + BubbleSteps(thread.bubbles[i]);
   }
 }
@@ -135,10 +148,11 @@ void Follow(const std::string& number, const MessageIndex::Conversation* convers
   ThreadBubbles& thread = g_threadBubbles;
   thread.work = {};
   const size_t count = conversation ? conversation->Count() : 0;
-  if (thread.number == number && thread.scale == scale && TakeIndexedChanges(conversation, count, style)) return;
+  const bool same = thread.number == number && thread.scale == scale;
+  if (same && TakeIndexedChanges(conversation, count, style)) return;
   thread.number = number;
   thread.scale = scale;
-  LayOutThreadAnew(conversation, count, style);
+  MakeThreadAnew(conversation, count, style, same);
 }
 
 size_t Count() { return g_threadBubbles.bubbles.size() - g_threadBubbles.first; }

@@ -6,7 +6,9 @@
 //   the same text for as long as the index follows the store and is never given again: a
 //   text received or sent costs that text, the oldest it drops costs nothing, a text read
 //   nothing. Only after the index was built anew (a load, a reset, a trim of many, a save it
-//   did not follow) or for another conversation is every bubble laid out again;
+//   did not follow: every serial another) is every bubble held against its text again, as it
+//   was laid out, and laid out anew where the text changed; for another conversation (or at
+//   another scale) every text is laid out;
 // - the bubbles' tops are kept as running sums, so the first bubble that meets the screen is
 //   found by halving them, and the thread's height is the last one.
 //
@@ -43,6 +45,7 @@ namespace ThreadLayout {
 
 struct Bubble {
   MessageIndex::Serial serial = 0;  // the text it was laid out from
+  std::string text;                 // that text, to hold it against once the index was built anew
   std::vector<std::string> lines;   // wrapped to 200 units
   float width = 0.0f;               // the widest line and its margins, at least 50
   float height = 0.0f;              // 19 a line and 16 of margins
@@ -52,8 +55,8 @@ struct Bubble {
 
 // Brings the bubbles to the conversation's texts (none when null), laid out in the style at
 // the canvas's scale: nothing to do while they are the texts laid out, the texts that came
-// and the oldest that went when the index followed the change, every text when it did not
-// (or the number, or the scale, is another).
+// and the oldest that went when the index followed the change, every text held against its
+// bubble's when it did not, every text laid out for another number or scale.
 void Follow(const std::string& number, const MessageIndex::Conversation* conversation, const TextStyle& style,
             float scale);
 // The conversation's texts, oldest first: bubble 0 is the oldest.
@@ -80,13 +83,14 @@ Place FirstReaching(const Place& from, float goal);
 Place End(const Place& from);
 
 // [SECTION] What the thread drawn last did
-// Counted from its Follow: the bubbles laid out (their texts read and wrapped), the bubbles
-// placed one step at a time (those drawn, and those at a bound where a float rounds), and the
-// running sums and serials looked at in halving them. A frame of a thread costs what it
-// shows when the first two are bounded by its screen and the last by the logarithm of the
-// conversation's length.
+// Counted from its Follow: the bubbles laid out (their texts read and wrapped), those held
+// against their texts (the index built anew), the bubbles placed one step at a time (those
+// drawn, and those at a bound where a float rounds), and the running sums and serials looked
+// at in halving them. A frame of a thread costs what it shows when the first three are
+// bounded by its screen and the last by the logarithm of the conversation's length.
 struct Work {
   uint64_t laidOut = 0;
+  uint64_t compared = 0;
   uint64_t placed = 0;
   uint64_t searched = 0;
 };

@@ -262,7 +262,7 @@ std::vector<std::tuple<int, std::string, float, float, float, uint32_t>> ThreadD
 
 // A text received, read or sent costs the text it brings: the thread lays out that one (the
 // index and the thread each look at it once), the rest of its bubbles are taken as they were
-// - and they draw what laying every text out anew draws.
+// - and they draw what laying every text out anew draws, or holding each against its text.
 TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
   for (const ThreadChange& c : kThreadChanges) {
     SCOPED_TRACE(c.name);
@@ -286,12 +286,23 @@ TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
       EXPECT_LE(work.searched, kMostSearchedByAFrame);
       EXPECT_EQ(ThreadLayout::Count(), c.count);
 
-      ThreadOn(g, c.screen, g_phone.scrollLimit[c.screen]);
+      const float end = g_phone.scrollLimit[c.screen];
+      ThreadOn(g, c.screen, end);
       const auto followed = ThreadDrawnItems(g.Draw());
-      PhoneStore::Save();  // a save the index did not follow: built anew, every bubble laid out
-      const auto anew = ThreadDrawnItems(g.Draw());
+      // A save the index did not follow: it is built anew, every bubble held against its
+      // text, none changed.
+      PhoneStore::Save();
+      EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
+      EXPECT_EQ(ThreadLayout::LastWork().compared, c.count);
+      EXPECT_EQ(ThreadLayout::LastWork().laidOut, 0u);
+      // Another conversation drawn between: every bubble laid out anew.
+      g_messages.conversationNumber = g_messages.newMessageNumber = "5550000";
+      g.Draw();
+      g_messages.conversationNumber = g_messages.newMessageNumber = kLaidOutThreadNumber;
+      g.Draw();
       EXPECT_EQ(ThreadLayout::LastWork().laidOut, c.count);
-      EXPECT_EQ(followed, anew);
+      ThreadOn(g, c.screen, end);
+      EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
     });
   }
 }
