@@ -191,6 +191,7 @@ TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLeng
                                         << frame.work.searched << " searched");
         EXPECT_EQ(g_phone.scrollOffset[ScreenId::Conversation], offset) << "stayed where it was scrolled";
         EXPECT_EQ(frame.work.laidOut, 0u);
+        EXPECT_EQ(frame.work.compared, 0u);
         EXPECT_EQ(frame.textsLooked, 0u);
         EXPECT_GE(frame.work.placed, 1u) << "the screen showed a bubble";
         EXPECT_LE(frame.work.placed, kMostPlacedByAFrame);
