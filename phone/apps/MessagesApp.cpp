@@ -355,4 +355,7 @@ void NewMessage() {
 
 MessagesState g_messages;
 
-void MessagesApp::ResetState() { g_messages = MessagesState{}; }
+void MessagesApp::ResetState() {
+  g_messages = MessagesState{};
+  ThreadLayout::Reset();
+}

@@ -155,6 +155,8 @@ void Follow(const std::string& number, const MessageIndex::Conversation* convers
   MakeThreadAnew(conversation, count, style, same);
 }
 
+void Reset() { g_threadBubbles = ThreadBubbles{}; }
+
 size_t Count() { return g_threadBubbles.bubbles.size() - g_threadBubbles.first; }
 
 const Bubble& At(size_t bubble) { return g_threadBubbles.bubbles[g_threadBubbles.first + bubble]; }

@@ -59,6 +59,8 @@ struct Bubble {
 // bubble's when it did not, every text laid out for another number or scale.
 void Follow(const std::string& number, const MessageIndex::Conversation* conversation, const TextStyle& style,
             float scale);
+// No bubble: the next thread is laid out anew (the Text app's reset).
+void Reset();
 // The conversation's texts, oldest first: bubble 0 is the oldest.
 size_t Count();
 const Bubble& At(size_t bubble);
