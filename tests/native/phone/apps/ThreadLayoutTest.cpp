@@ -121,7 +121,7 @@ TEST(ThreadPlaces, AreTheFloatsOfSummingEveryStepOneAtATime) {
     }
     EXPECT_GT(roundedOnceDiffers, 0u) << "some places round otherwise summed at once: the check can fail";
 
-    for (const float start : {-0x1p25f, 0x1p25f, -0x1p30f}) {
+    for (const float start : {-0x1p25f, 0x1p25f, -0x1p26f}) {
       SCOPED_TRACE(testing::Message() << "from " << start << ", past a float's whole numbers");
       const auto roundedOnce = [start, &fromZero](size_t k) {
         return static_cast<float>(static_cast<double>(start) + fromZero[k].y);
@@ -154,7 +154,8 @@ ThreadFrameWork SteadyThreadFrame(CallGame& g) {
 
 // The screen, 370 high, meets at most ten bubbles (each at least 45 with its gaps); the
 // bounds where a float's sum rounds are at most one a power of two the sums pass, 24 of
-// them. Halving the running sums looks at 17 of 50,000 once between two such bounds.
+// them. Halving the running sums looks at 17 of 50,000 between two such bounds, for the
+// first bubble on the screen and for the thread's end.
 constexpr uint64_t kMostPlacedByAFrame = 10 + 24;
 constexpr uint64_t kMostSearchedByAFrame = 2 * 25 * 17;
 
