@@ -16,6 +16,11 @@
 //                             of a few hundred (a data file caps no note),
 //   HudFrame/note/2MB         the same note to 2,000,000 characters: the page costs what
 //                             it shows, whatever the note's length,
+//   HudFrame/note/line2MB     the editor on a stored note of one paragraph of 2,000,000
+//                             characters of words, no line break,
+//   HudFrame/note/word2MB     the same of one word, no blank,
+//   HudFrame/note/emoji1MB    the same of a megabyte of four-byte letters, no blank (the
+//                             game's font has none of them): each page costs what it shows,
 //   HudFrame/notes/line2000   the Notes list, its first note one line of 2,000 characters,
 //   HudFrame/notes/line2MB    the same, the line 2,000,000 characters long,
 //   HudFrame/messages/5000    the Text list of 5,000 texts from 200 numbers, read from the
@@ -44,7 +49,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
@@ -62,6 +69,7 @@
 #include "phone/apps/NotesApp.h"
 #include "phone/apps/PagePack.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/kit/PhoneDraw.h"
 #include "phone/shell/Handset.h"
 #include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/PhoneFrame.h"
@@ -376,6 +384,67 @@ const char* NoteShown() {
   return nullptr;
 }
 
+// Notes of one paragraph that runs on far past the page, each its own way.
+constexpr const char* const kParagraphWords[] = {"paint", "the",   "lowrider", "before", "Sweet",  "sees",
+                                                 "it,",   "then",  "pick",     "up",     "Ryder",  "from",
+                                                 "the",   "barber", "and",     "drive",  "south."};
+
+// Plain words and single blanks to size, no line break.
+std::string ParagraphOfWords(size_t size) {
+  std::string note;
+  for (size_t word = 0; note.size() < size; ++word) {
+    note += kParagraphWords[word % std::size(kParagraphWords)];
+    note += ' ';
+  }
+  note.resize(size);
+  return note;
+}
+
+// The same words with no blank between them: one word, which the page must break.
+std::string OneWord(size_t size) {
+  std::string note;
+  for (size_t word = 0; note.size() < size; ++word) note += kParagraphWords[word % std::size(kParagraphWords)];
+  note.resize(size);
+  return note;
+}
+
+// Four-byte letters (U+1F600, a smiling face) and nothing else: the game's font has none of
+// them, so the game is handed nothing of the note.
+std::string FourByteLetters(size_t size) {
+  std::string note;
+  while (note.size() < size) note += "\xF0\x9F\x98\x80";
+  return note;
+}
+
+template <std::string (*kNote)(size_t), size_t kSize>
+void StoredParagraph() {
+  const std::string note = kNote(kSize);
+  PhoneStore::Get().values["note.0"] = note;
+  g_notes.noteIndex = 0;
+  g_notes.noteText = note;
+}
+
+// The editor drew a line on each of the page's 19 rows down to the glass's bottom (76 to
+// 472, 22 apart), the first what the game is handed of the note's start: the paragraph runs
+// on past the glass.
+const char* ParagraphFillsThePage() {
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  size_t rows = 0;
+  std::string_view first;
+  for (const sim::DrawItem& item : list.items) {
+    if (item.op != sim::DrawOp::Text || item.colour != kInk) continue;
+    if (rows++ == 0) first = list.Text(item);
+  }
+  if (rows != 19) return "the editor did not draw a line on each row of its page";
+  const std::string start = PhoneDraw::SafeText(std::string_view(g_notes.noteText).substr(0, 4096));
+  if (!std::string_view(start).starts_with(first)) return "the editor's first line is not the note's start";
+  // A page's work, by the draw kit's count of the frame's: its 19 lines, each read a few times
+  // to its reach of some 1,100 bytes, and the paragraph's end looked for as far as they could
+  // read (44 KB), whatever the note's length or bytes.
+  if (PhoneDraw::FrameWork().bytesRead > (160u << 10)) return "the editor read more of the note than its page";
+  return nullptr;
+}
+
 // The note's first line, kSize characters of words, first in the list; a few short ones after.
 template <size_t kSize>
 void OneLineNoteFirst() {
@@ -471,11 +540,15 @@ void ThreadEndingInAMegabyte() {
   newest.outgoing = false;
 }
 
-// The thread opened at its end: the megabyte's last words are on the screen.
+// The thread opened at its end: the megabyte's last words are on the screen, and the frame
+// asked the draw kit for what the screen shows (some 20 lines and their bubbles, a hundred
+// draws and more), not for each of the megabyte's 30,000 lines.
 const char* LastWordsShown() {
   const sim::DisplayList list = BenchWorld::Game().Draw().List();
   const bool shown = TextItem(list, [](std::string_view text) { return text.ends_with("at the Pig Pen"); });
-  return shown ? nullptr : "the thread did not show the long text's last words";
+  if (!shown) return "the thread did not show the long text's last words";
+  if (PhoneDraw::FrameWork().draws > 300) return "the thread asked for more lines than its screen shows";
+  return nullptr;
 }
 
 const bool kLongTextsRegistered = [] {
@@ -483,6 +556,12 @@ const bool kLongTextsRegistered = [] {
            {ScreenId::NoteEditor, StoredLongNote<20000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
   Register("HudFrame/note/2MB",
            {ScreenId::NoteEditor, StoredLongNote<2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
+  Register("HudFrame/note/line2MB", {ScreenId::NoteEditor, StoredParagraph<ParagraphOfWords, 2000000>, nullptr, 150,
+                                     nullptr, ParagraphFillsThePage, NoStoredNotes});
+  Register("HudFrame/note/word2MB", {ScreenId::NoteEditor, StoredParagraph<OneWord, 2000000>, nullptr, 150, nullptr,
+                                     ParagraphFillsThePage, NoStoredNotes});
+  Register("HudFrame/note/emoji1MB", {ScreenId::NoteEditor, StoredParagraph<FourByteLetters, (1u << 20)>, nullptr, 150,
+                                      nullptr, ParagraphFillsThePage, NoStoredNotes});
   Register("HudFrame/notes/line2000",
            {ScreenId::Notes, OneLineNoteFirst<2000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
   Register("HudFrame/notes/line2MB",
