@@ -584,7 +584,7 @@ size_t WrapLines(std::string_view text, float width, const TextStyle& style, std
   size_t start = 0, i = 0;
   while (i < text.size() && !full()) {
     // The word's end is looked for only as far as a line could read it whole.
-    const size_t limit = std::min(text.size(), start + reach + 1);
+    const size_t limit = text.size() - start > reach ? start + reach + 1 : text.size();
     i = BlankOrNewline(text, i, limit);
     if (i == text.size()) break;
     if (i == limit) {

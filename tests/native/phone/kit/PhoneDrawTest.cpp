@@ -689,7 +689,7 @@ TEST_P(FarTextRead, NoFurtherThanItsLinesReach) {
   // Cut to a row, the measured start is cut as the text is.
   std::string fromStart;
   PhoneDraw::Ellipsize(PhoneDraw::MeasuredStart(text), 100, Plain(), fromStart);
-  EXPECT_EQ(fromStart, cut);
+  EXPECT_TRUE(fromStart == cut) << fromStart.size() << " bytes against " << cut.size();
   EXPECT_TRUE(g.game.Faults().empty());
 }
 
@@ -706,7 +706,7 @@ TEST_P(FarTextRead, AWrapFillsItsLinesWithinItsReach) {
     EXPECT_EQ(lines.size(), most);
     std::vector<std::string> whole = PhoneDraw::WrapLines(text.substr(0, 4 * reach), 100, Plain());
     whole.resize(most);
-    EXPECT_EQ(lines, whole);
+    EXPECT_TRUE(lines == whole) << "up to " << most << " lines";
   }
 }
 
@@ -719,10 +719,11 @@ TEST(FarText, IsTakenAsFarAsItsLinesReach) {
   KitGame g;
   const std::string text = Repeated("\xF0\x9F\x98\x80", 1 << 18);
   const size_t row = static_cast<size_t>(100 / 4.5f) + 2 + PhoneDraw::kMostDroppedBytes;
-  EXPECT_EQ(PhoneDraw::Ellipsize(text, 100, Plain()), text.substr(0, row) + "...");
+  // Compared, not printed: a megabyte would fill the log.
+  EXPECT_TRUE(PhoneDraw::Ellipsize(text, 100, Plain()) == text.substr(0, row) + "...");
   std::vector<std::string> lines;
   PhoneDraw::WrapLines(text, 100, Plain(), lines, 3);
-  EXPECT_EQ(lines, std::vector<std::string>(3, text.substr(0, row)));
+  EXPECT_TRUE(lines == std::vector<std::string>(3, text.substr(0, row)));
   EXPECT_EQ(PhoneDraw::TextWidth(text, Plain()), 0.0f);
   // Blanks that run on past a line's reach end it: the words on either side of a megabyte of
   // blanks do not share a line, and the blanks make empty lines of their own.
