@@ -360,27 +360,37 @@ std::string LongNote(size_t size) {
   return note;
 }
 
-template <size_t kSize>
-void StoredLongNote() {
-  const std::string note = LongNote(kSize);
+// A note of kSize bytes made by kNote, stored and open in the editor.
+template <std::string (*kNote)(size_t), size_t kSize>
+void StoredNote() {
+  const std::string note = kNote(kSize);
   PhoneStore::Get().values["note.0"] = note;
   g_notes.noteIndex = 0;
   g_notes.noteText = note;
 }
 
+// The lines of the editor's ink the last frame drew: how many, and the first one's text.
+struct Ink {
+  size_t lines = 0;
+  std::string first;
+};
+
+Ink InkLines() {
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  Ink ink;
+  for (const sim::DrawItem& item : list.items) {
+    if (item.op != sim::DrawOp::Text || item.colour != kInk) continue;
+    if (ink.lines++ == 0) ink.first = list.Text(item);
+  }
+  return ink;
+}
+
 // The editor drew the note's title line first and a line on every row of the page down to
 // where the paragraphs stop starting (76 to 406, 22 apart): what a player reads.
 const char* NoteShown() {
-  const sim::DisplayList list = BenchWorld::Game().Draw().List();
-  size_t lines = 0;
-  const sim::DrawItem* first = nullptr;
-  for (const sim::DrawItem& item : list.items) {
-    if (item.op != sim::DrawOp::Text || item.colour != kInk) continue;
-    if (!first) first = &item;
-    ++lines;
-  }
-  if (!first || list.Text(*first) != kNoteTitle) return "the editor did not draw the note's title line first";
-  if (lines < 16) return "the editor did not fill its page with the note";
+  const Ink ink = InkLines();
+  if (ink.lines == 0 || ink.first != kNoteTitle) return "the editor did not draw the note's title line first";
+  if (ink.lines < 16) return "the editor did not fill its page with the note";
   return nullptr;
 }
 
@@ -416,28 +426,14 @@ std::string FourByteLetters(size_t size) {
   return note;
 }
 
-template <std::string (*kNote)(size_t), size_t kSize>
-void StoredParagraph() {
-  const std::string note = kNote(kSize);
-  PhoneStore::Get().values["note.0"] = note;
-  g_notes.noteIndex = 0;
-  g_notes.noteText = note;
-}
-
 // The editor drew a line on each of the page's 19 rows down to the glass's bottom (76 to
 // 472, 22 apart), the first what the game is handed of the note's start: the paragraph runs
 // on past the glass.
 const char* ParagraphFillsThePage() {
-  const sim::DisplayList list = BenchWorld::Game().Draw().List();
-  size_t rows = 0;
-  std::string_view first;
-  for (const sim::DrawItem& item : list.items) {
-    if (item.op != sim::DrawOp::Text || item.colour != kInk) continue;
-    if (rows++ == 0) first = list.Text(item);
-  }
-  if (rows != 19) return "the editor did not draw a line on each row of its page";
+  const Ink ink = InkLines();
+  if (ink.lines != 19) return "the editor did not draw a line on each row of its page";
   const std::string start = PhoneDraw::SafeText(std::string_view(g_notes.noteText).substr(0, 4096));
-  if (!std::string_view(start).starts_with(first)) return "the editor's first line is not the note's start";
+  if (!start.starts_with(ink.first)) return "the editor's first line is not the note's start";
   // A page's work, by the draw kit's count of the frame's: its 19 lines, each read a few times
   // to its reach of some 1,100 bytes, and the paragraph's end looked for as far as they could
   // read (44 KB), whatever the note's length or bytes.
@@ -553,14 +549,14 @@ const char* LastWordsShown() {
 
 const bool kLongTextsRegistered = [] {
   Register("HudFrame/note/20000",
-           {ScreenId::NoteEditor, StoredLongNote<20000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
+           {ScreenId::NoteEditor, StoredNote<LongNote, 20000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
   Register("HudFrame/note/2MB",
-           {ScreenId::NoteEditor, StoredLongNote<2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
-  Register("HudFrame/note/line2MB", {ScreenId::NoteEditor, StoredParagraph<ParagraphOfWords, 2000000>, nullptr, 150,
+           {ScreenId::NoteEditor, StoredNote<LongNote, 2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
+  Register("HudFrame/note/line2MB", {ScreenId::NoteEditor, StoredNote<ParagraphOfWords, 2000000>, nullptr, 150,
                                      nullptr, ParagraphFillsThePage, NoStoredNotes});
-  Register("HudFrame/note/word2MB", {ScreenId::NoteEditor, StoredParagraph<OneWord, 2000000>, nullptr, 150, nullptr,
+  Register("HudFrame/note/word2MB", {ScreenId::NoteEditor, StoredNote<OneWord, 2000000>, nullptr, 150, nullptr,
                                      ParagraphFillsThePage, NoStoredNotes});
-  Register("HudFrame/note/emoji1MB", {ScreenId::NoteEditor, StoredParagraph<FourByteLetters, (1u << 20)>, nullptr, 150,
+  Register("HudFrame/note/emoji1MB", {ScreenId::NoteEditor, StoredNote<FourByteLetters, (1u << 20)>, nullptr, 150,
                                       nullptr, ParagraphFillsThePage, NoStoredNotes});
   Register("HudFrame/notes/line2000",
            {ScreenId::Notes, OneLineNoteFirst<2000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});

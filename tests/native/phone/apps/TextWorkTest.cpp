@@ -73,20 +73,14 @@ void StoreTexts(const std::string& text, bool read) {
   std::vector<TextMessage>& messages = PhoneStore::Get().messages;
   messages.clear();
   for (int i = 0; i < 6; ++i) {
-    TextMessage message;
-    message.number = i % 3 ? kLongNumber : "5550199";
-    message.text = "See you at the Ten Green Bottles " + std::to_string(i);
-    message.outgoing = i % 2 == 0;
-    message.delivered = message.read = true;
-    messages.push_back(message);
+    messages.push_back({.number = i % 3 ? kLongNumber : "5550199",
+                        .text = "See you at the Ten Green Bottles " + std::to_string(i),
+                        .outgoing = i % 2 == 0,
+                        .delivered = true,
+                        .read = true,
+                        .stamp = {}});
   }
-  TextMessage longest;
-  longest.number = kLongNumber;
-  longest.text = text;
-  longest.outgoing = false;
-  longest.delivered = true;
-  longest.read = read;
-  messages.push_back(longest);
+  messages.push_back({.number = kLongNumber, .text = text, .outgoing = false, .delivered = true, .read = read, .stamp = {}});
   g_messages.conversationNumber = kLongNumber;
 }
 
