@@ -435,9 +435,9 @@ const char* ParagraphFillsThePage() {
   const std::string start = PhoneDraw::SafeText(std::string_view(g_notes.noteText).substr(0, 4096));
   if (!start.starts_with(ink.first)) return "the editor's first line is not the note's start";
   // A page's work, by the draw kit's count of the frame's: its 19 lines, each read a few times
-  // to its reach of some 1,100 bytes, and the paragraph's end looked for as far as they could
-  // read (44 KB), whatever the note's length or bytes.
-  if (PhoneDraw::FrameWork().bytesRead > (160u << 10)) return "the editor read more of the note than its page";
+  // (to wrap, make safe and print it) to its reach of some 1,100 bytes, whatever the note's
+  // length or bytes.
+  if (PhoneDraw::FrameWork().bytesRead > (96u << 10)) return "the editor read more of the note than its page";
   return nullptr;
 }
 

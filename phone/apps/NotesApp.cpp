@@ -138,9 +138,6 @@ void List() {
 namespace {
 
 constexpr float kPageWidth = 284.0f;
-// A last paragraph up to this long is copied with its caret and wrapped once, where a longer
-// one is first wrapped alone to see whether its lines reach its end.
-constexpr size_t kShortParagraph = 8192;
 
 // The lines of the paragraph that starts rest (up to its newline, or all of rest, the caret
 // after it, where it is the note's last), as many as showing; returns how much of rest to
@@ -149,26 +146,17 @@ constexpr size_t kShortParagraph = 8192;
 size_t LayNoteParagraph(std::string_view rest, char caret, size_t showing, const TextStyle& ink,
                         std::vector<std::string>& lines) {
   static std::string last;  // the note's last paragraph with the caret, when its lines reach it
-  // The page's lines read no further into the paragraph than this, whatever its bytes: its
-  // end is looked for no further.
-  const std::string_view look = rest.substr(0, PhoneDraw::WrapReach(kPageWidth, ink, showing));
-  const size_t newline = PhoneDraw::LineEnd(look);
-  if (newline < look.size()) {
-    PhoneDraw::WrapLines(look.substr(0, newline), kPageWidth, ink, lines, showing);
-    return newline + 1;
-  }
-  if (look.size() < rest.size()) {
-    // The paragraph runs on past the look: its lines fill the page before its end.
-    PhoneDraw::WrapLines(look, kPageWidth, ink, lines, showing);
-    return rest.size() + 1;
+  const size_t read = PhoneDraw::WrapParagraph(rest, kPageWidth, ink, lines, showing);
+  if (read < rest.size()) {
+    // The paragraph's end, or its lines filled the page before it: the rest of the note is
+    // below the glass.
+    return rest[read] == '\n' ? read + 1 : rest.size() + 1;
   }
   // The caret follows the note's last character: it is laid out with the paragraph only when
   // the paragraph's lines reach its end.
-  if (rest.size() <= kShortParagraph || PhoneDraw::WrapLines(rest, kPageWidth, ink, lines, showing) == rest.size()) {
-    last.assign(rest);
-    last += caret;
-    PhoneDraw::WrapLines(last, kPageWidth, ink, lines, showing);
-  }
+  last.assign(rest);
+  last += caret;
+  PhoneDraw::WrapLines(last, kPageWidth, ink, lines, showing);
   return rest.size() + 1;
 }
 

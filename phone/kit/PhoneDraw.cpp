@@ -474,8 +474,11 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
   WrapLines(text, width, style, lines, std::numeric_limits<size_t>::max());
 }
 
-size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
-                 size_t mostLines) {
+namespace {
+
+// WrapLines, or with toNewline WrapParagraph.
+size_t Wrap(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+            size_t mostLines, bool toNewline) {
   // The line being built keeps its room from one call to the next, and so do the lines a
   // list lets go: a list shared by texts of different lengths (a thread's bubbles) takes
   // them back as it grows again. lineSafe is what the game is handed of the line.
@@ -582,6 +585,7 @@ size_t WrapLines(std::string_view text, float width, const TextStyle& style, std
   };
   // The word being read starts at start; the text is read as far as i.
   size_t start = 0, i = 0;
+  bool paragraphEnds = false;
   while (i < text.size() && !full()) {
     // The word's end is looked for only as far as a line could read it whole.
     const size_t limit = text.size() - start > reach ? start + reach + 1 : text.size();
@@ -593,6 +597,10 @@ size_t WrapLines(std::string_view text, float width, const TextStyle& style, std
     }
     const char c = text[i];
     endWord(text.substr(start, i - start), start);
+    if (c == '\n' && toNewline) {
+      paragraphEnds = true;
+      break;
+    }
     start = ++i;
     if (full()) break;
     // A newline ends the line, empty or not, so blank lines stay; blanks that run on past
@@ -602,26 +610,29 @@ size_t WrapLines(std::string_view text, float width, const TextStyle& style, std
       newLine(i);
     }
   }
-  if (i == text.size() && !full()) {
-    endWord(text.substr(start), start);
-    if ((!line.empty() || count == 0) && !full()) emit(line);
-  }
-  g_work.bytesRead += i;
+  if (!paragraphEnds && i == text.size() && !full()) endWord(text.substr(start), start);
+  // The paragraph's last line, as at the text's end.
+  if ((paragraphEnds || i == text.size()) && (!line.empty() || count == 0) && !full()) emit(line);
+  g_work.bytesRead += i + (paragraphEnds ? 1 : 0);
   while (lines.size() > count) {
     spare.push_back(std::move(lines.back()));
     lines.pop_back();
   }
-  // Nothing past the first i bytes was looked at: they alone decided the lines.
+  // Nothing past the first i bytes (and a newline found there) was looked at: they alone
+  // decided the lines.
   return i;
 }
 
-size_t WrapReach(float width, const TextStyle& style, size_t mostLines) {
-  // A line takes at most its reach of blanks before its first word, then at most its reach
-  // from that word on, then the newline or blank that ends it; the lines being full, the
-  // next one is read no further.
-  const size_t line = 2 * ReachOf(BoundFor(width, ApplyStyle(style), style)) + 2;
-  const size_t most = std::numeric_limits<size_t>::max() / line - 1;
-  return (std::min(mostLines, most) + 1) * line;
+}  // namespace
+
+size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+                 size_t mostLines) {
+  return Wrap(text, width, style, lines, mostLines, false);
+}
+
+size_t WrapParagraph(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+                     size_t mostLines) {
+  return Wrap(text, width, style, lines, mostLines, true);
 }
 
 void FlushText() {

@@ -138,9 +138,9 @@ size_t LineEnd(std::string_view text);
 // The text broken into lines no wider than width at blanks and newlines; a word wider than
 // the width is broken where it must: its longest start that fits (found by halving), but
 // never less than one byte. Runs of blanks collapse; blank lines stay. A line takes no more of
-// the text than its reach (its bound's characters and kMostDroppedBytes): a word that would
-// take it further goes to the next line, a word longer is broken there, and blanks that run
-// on past it end the line.
+// the text than its reach (its bound's characters and kMostDroppedBytes) from its first word
+// on: a word that would take it further goes to the next line, a word longer is broken there,
+// and blanks that run on past it end the line (as do blanks before its first word).
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style);
 // The same into lines, which ends up holding exactly the lines; the strings it already held
 // are written over and keep their room, and those it no longer needs are kept for the next
@@ -148,15 +148,20 @@ std::vector<std::string> WrapLines(std::string_view text, float width, const Tex
 // its texts, even one list shared by texts of different lengths.
 void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines);
 // The same, up to mostLines lines: the text past them is neither measured nor wrapped (a
-// page that shows a text's first lines asks for those alone). Returns how much of the text's
-// start was read: its whole length, or less when mostLines lines were made first, and then
-// nothing after that start, nor anything added to the text's end, changes the lines.
+// page that shows a text's first lines asks for those alone), whatever its bytes: as a line
+// takes at most twice its reach and the byte that ends it, the wrap reads at most mostLines
+// + 1 times that. Returns how much of the text's start was read: its whole length, or less
+// when mostLines lines were made first, and then nothing after that start, nor anything
+// added to the text's end, changes the lines.
 size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
                  size_t mostLines);
-// How far into a text wrapping it to width up to mostLines lines reads at most: a text longer
-// than this fills its lines before its end, whatever its bytes, so a page need look no
-// further into it (for a paragraph's end, say).
-size_t WrapReach(float width, const TextStyle& style, size_t mostLines);
+// The same for text's first paragraph alone, the bytes up to its first newline: the lines
+// wrapping that paragraph alone makes. Returns how much of text was read: the newline's
+// place when the lines reached it (text holds a newline there), or as the wrap above says.
+// A page that shows a text's paragraphs one under another reads no further into a paragraph
+// than its lines do, whatever its length, and needs no search for its end.
+size_t WrapParagraph(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+                     size_t mostLines);
 // The game draws every text queued so far, now (only once the executable is recognised).
 void FlushText();
 // What the game's font is given instead of the text: "~" (which starts the game's format

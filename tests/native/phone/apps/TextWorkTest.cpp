@@ -98,12 +98,12 @@ struct WorkScreen {
 // A line reads at most its characters and PhoneDraw::kMostDroppedBytes (1,024) bytes the game
 // is not handed: some 1,100 bytes a line of the editor's page or of a bubble, and the kit
 // reads a line a few times (to wrap it, to make it safe, to print it). The editor's page is
-// 19 lines, whose paragraph's end is looked for as far as they could read, 44 KB; the
-// lists' rows cut their texts' starts, each read no further than a row's reach, a note's
-// title no further than the longest line's (5,121 bytes); a thread's screen shows some 20
-// lines of its bubbles, laid out when its texts changed. The home screen reads no text.
+// 19 lines (the last paragraph's laid out again with the caret); the lists' rows cut their
+// texts' starts, each read no further than a row's reach, a note's title no further than the
+// longest line's (5,121 bytes); a thread's screen shows some 20 lines of its bubbles, laid
+// out when its texts changed. The home screen reads no text.
 const WorkScreen kScreens[] = {
-    {"the note editor", ScreenId::NoteEditor, NotesApp::Editor, InTheEditor, {160 << 10, 2 * 19, 120}},
+    {"the note editor", ScreenId::NoteEditor, NotesApp::Editor, InTheEditor, {96 << 10, 2 * 19, 120}},
     {"the Notes list", ScreenId::Notes, NotesApp::List, StoreNotes, {16 << 10, 0, 60}},
     {"the Text list", ScreenId::Messages, MessagesApp::List, ReadTexts, {4 << 10, 0, 60}},
     {"a thread", ScreenId::Conversation, MessagesApp::Conversation, ReadTexts, {32 << 10, 0, 150}},

@@ -693,14 +693,16 @@ TEST_P(FarTextRead, NoFurtherThanItsLinesReach) {
   EXPECT_TRUE(g.game.Faults().empty());
 }
 
-// A wrap up to so many lines reads no further than WrapReach says, and a text longer than that
-// fills its lines; the same lines as the whole wrap's first ones.
-TEST_P(FarTextRead, AWrapFillsItsLinesWithinItsReach) {
+// A wrap up to so many lines reads no further than its lines can take, a line taking at most
+// twice its reach (blanks before its first word, then its words) and the byte that ends it;
+// a text longer than that fills its lines, the same lines as the whole wrap's first ones.
+TEST_P(FarTextRead, AWrapFillsItsLinesWithinTheirReach) {
   KitGame g;
   const std::string& text = GetParam().text;
+  const size_t line = 2 * (static_cast<size_t>(100 / 4.5f) + 2 + PhoneDraw::kMostDroppedBytes) + 1;
   for (const size_t most : {size_t{1}, size_t{12}}) {
     std::vector<std::string> lines;
-    const size_t reach = PhoneDraw::WrapReach(100, Plain(), most);
+    const size_t reach = (most + 1) * line;
     ASSERT_LT(reach, text.size());
     EXPECT_LE(PhoneDraw::WrapLines(text, 100, Plain(), lines, most), reach);
     EXPECT_EQ(lines.size(), most);
