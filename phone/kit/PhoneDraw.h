@@ -181,7 +181,7 @@ void DestroyTexture(HostAddr texture);
 // lengths of the texts it shows: tests and benchmarks hold them so.
 struct Work {
   uint64_t bytesRead = 0;     // bytes of texts looked at: made safe, counted, cut, wrapped or searched
-  uint64_t linesLaidOut = 0;  // lines WrapLines made
+  uint64_t linesLaidOut = 0;  // lines the wraps made
   // Rectangles, sprites, quads and texts asked for, those a clip band left out whole
   // included: a screen that asks for every line of a long text pays for the asking.
   uint64_t draws = 0;
