@@ -60,7 +60,7 @@ char SafeCharacter(char c) { return c == '~' ? '-' : c == '*' ? 'x' : c; }
 
 // Where the run of bytes from 0x80 up (letters the font lacks, invalid UTF-8: all dropped)
 // that starts at from ends, counted in whole eight-byte blocks before to: such a text is
-// skipped a block at a time.
+// skipped a block at a time. Asked only at such a byte, so plain text pays nothing for it.
 size_t SkipHighBlocks(std::string_view text, size_t from, size_t to) {
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   for (; from + 8 <= to; from += 8) {
@@ -107,10 +107,16 @@ bool MakeSafe(std::string_view text, std::string& out, size_t most = std::string
   out.resize(std::min(reach, most));
   size_t kept = 0, i = 0;
   while (i < reach && kept < most) {
-    i = SkipHighBlocks(text, i, reach);
-    if (i == reach) break;
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const size_t past = SkipHighBlocks(text, i, reach);
+      if (past != i) {
+        i = past;
+        continue;
+      }
+    }
     // Written whether kept or not, then kept or written over: no branch on the byte.
-    const char c = text[i++];
+    ++i;
     out[kept] = SafeCharacter(c);
     kept += Kept(c);
   }
@@ -123,8 +129,16 @@ bool MakeSafe(std::string_view text, std::string& out, size_t most = std::string
 // handed (the bytes it drops after them included).
 size_t PrefixHolding(std::string_view text, size_t count) {
   size_t i = 0;
-  for (; (i = SkipHighBlocks(text, i, text.size())) < text.size(); ++i) {
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      const size_t past = SkipHighBlocks(text, i, text.size());
+      if (past != i) {
+        i = past;
+        continue;
+      }
+    }
     if (Kept(text[i]) && count-- == 0) break;
+    ++i;
   }
   g_work.bytesRead += std::min(i + 1, text.size());
   return i;
