@@ -18,6 +18,11 @@
 //                             of a few hundred (a data file caps no note),
 //   HudFrame/note/2MB         the same note to 2,000,000 characters: the page costs what
 //                             it shows, whatever the note's length,
+//   HudFrame/note/line2MB     the editor on a stored note of one paragraph of 2,000,000
+//                             characters of words, no line break,
+//   HudFrame/note/word2MB     the same of one word, no blank,
+//   HudFrame/note/emoji1MB    the same of a megabyte of four-byte letters, no blank (the
+//                             game's font has none of them): each page costs what it shows,
 //   HudFrame/notes/line2000   the Notes list, its first note one line of 2,000 characters,
 //   HudFrame/notes/line2MB    the same, the line 2,000,000 characters long,
 //   HudFrame/messages/5000    the Text list of 5,000 texts from 200 numbers, read from the
@@ -51,7 +56,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
@@ -71,6 +78,7 @@
 #include "phone/apps/PagePack.h"
 #include "phone/apps/PhotosApp.h"
 #include "phone/apps/ThreadLayout.h"
+#include "phone/kit/PhoneDraw.h"
 #include "phone/shell/Handset.h"
 #include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/PhoneFrame.h"
@@ -387,27 +395,84 @@ std::string LongNote(size_t size) {
   return note;
 }
 
-template <size_t kSize>
-void StoredLongNote() {
-  const std::string note = LongNote(kSize);
+// A note of kSize bytes made by kNote, stored and open in the editor.
+template <std::string (*kNote)(size_t), size_t kSize>
+void StoredNote() {
+  const std::string note = kNote(kSize);
   PhoneStore::Get().values["note.0"] = note;
   g_notes.noteIndex = 0;
   g_notes.noteText = note;
 }
 
+// The lines of the editor's ink the last frame drew: how many, and the first one's text.
+struct Ink {
+  size_t lines = 0;
+  std::string first;
+};
+
+Ink InkLines() {
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  Ink ink;
+  for (const sim::DrawItem& item : list.items) {
+    if (item.op != sim::DrawOp::Text || item.colour != kInk) continue;
+    if (ink.lines++ == 0) ink.first = list.Text(item);
+  }
+  return ink;
+}
+
 // The editor drew the note's title line first and a line on every row of the page down to
 // where the paragraphs stop starting (76 to 406, 22 apart): what a player reads.
 const char* NoteShown() {
-  const sim::DisplayList list = BenchWorld::Game().Draw().List();
-  size_t lines = 0;
-  const sim::DrawItem* first = nullptr;
-  for (const sim::DrawItem& item : list.items) {
-    if (item.op != sim::DrawOp::Text || item.colour != kInk) continue;
-    if (!first) first = &item;
-    ++lines;
+  const Ink ink = InkLines();
+  if (ink.lines == 0 || ink.first != kNoteTitle) return "the editor did not draw the note's title line first";
+  if (ink.lines < 16) return "the editor did not fill its page with the note";
+  return nullptr;
+}
+
+// Notes of one paragraph that runs on far past the page, each its own way.
+constexpr const char* const kParagraphWords[] = {"paint", "the",   "lowrider", "before", "Sweet",  "sees",
+                                                 "it,",   "then",  "pick",     "up",     "Ryder",  "from",
+                                                 "the",   "barber", "and",     "drive",  "south."};
+
+// Plain words and single blanks to size, no line break.
+std::string ParagraphOfWords(size_t size) {
+  std::string note;
+  for (size_t word = 0; note.size() < size; ++word) {
+    note += kParagraphWords[word % std::size(kParagraphWords)];
+    note += ' ';
   }
-  if (!first || list.Text(*first) != kNoteTitle) return "the editor did not draw the note's title line first";
-  if (lines < 16) return "the editor did not fill its page with the note";
+  note.resize(size);
+  return note;
+}
+
+// The same words with no blank between them: one word, which the page must break.
+std::string OneWord(size_t size) {
+  std::string note;
+  for (size_t word = 0; note.size() < size; ++word) note += kParagraphWords[word % std::size(kParagraphWords)];
+  note.resize(size);
+  return note;
+}
+
+// Four-byte letters (U+1F600, a smiling face) and nothing else: the game's font has none of
+// them, so the game is handed nothing of the note.
+std::string FourByteLetters(size_t size) {
+  std::string note;
+  while (note.size() < size) note += "\xF0\x9F\x98\x80";
+  return note;
+}
+
+// The editor drew a line on each of the page's 19 rows down to the glass's bottom (76 to
+// 472, 22 apart), the first what the game is handed of the note's start: the paragraph runs
+// on past the glass.
+const char* ParagraphFillsThePage() {
+  const Ink ink = InkLines();
+  if (ink.lines != 19) return "the editor did not draw a line on each row of its page";
+  const std::string start = PhoneDraw::SafeText(std::string_view(g_notes.noteText).substr(0, 4096));
+  if (!start.starts_with(ink.first)) return "the editor's first line is not the note's start";
+  // A page's work, by the draw kit's count of the frame's: its 19 lines, each read a few times
+  // (to wrap, make safe and print it) to its reach of some 1,100 bytes, whatever the note's
+  // length or bytes.
+  if (PhoneDraw::FrameWork().bytesRead > (96u << 10)) return "the editor read more of the note than its page";
   return nullptr;
 }
 
@@ -611,18 +676,28 @@ void ThreadEndingInAMegabyte() {
   newest.outgoing = false;
 }
 
-// The thread opened at its end: the megabyte's last words are on the screen.
+// The thread opened at its end: the megabyte's last words are on the screen, and the frame
+// asked the draw kit for what the screen shows (some 20 lines and their bubbles, a hundred
+// draws and more), not for each of the megabyte's 30,000 lines.
 const char* LastWordsShown() {
   const sim::DisplayList list = BenchWorld::Game().Draw().List();
   const bool shown = TextItem(list, [](std::string_view text) { return text.ends_with("at the Pig Pen"); });
-  return shown ? nullptr : "the thread did not show the long text's last words";
+  if (!shown) return "the thread did not show the long text's last words";
+  if (PhoneDraw::FrameWork().draws > 300) return "the thread asked for more lines than its screen shows";
+  return nullptr;
 }
 
 const bool kLongTextsRegistered = [] {
   Register("HudFrame/note/20000",
-           {ScreenId::NoteEditor, StoredLongNote<20000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
+           {ScreenId::NoteEditor, StoredNote<LongNote, 20000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
   Register("HudFrame/note/2MB",
-           {ScreenId::NoteEditor, StoredLongNote<2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
+           {ScreenId::NoteEditor, StoredNote<LongNote, 2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
+  Register("HudFrame/note/line2MB", {ScreenId::NoteEditor, StoredNote<ParagraphOfWords, 2000000>, nullptr, 150,
+                                     nullptr, ParagraphFillsThePage, NoStoredNotes});
+  Register("HudFrame/note/word2MB", {ScreenId::NoteEditor, StoredNote<OneWord, 2000000>, nullptr, 150, nullptr,
+                                     ParagraphFillsThePage, NoStoredNotes});
+  Register("HudFrame/note/emoji1MB", {ScreenId::NoteEditor, StoredNote<FourByteLetters, (1u << 20)>, nullptr, 150,
+                                      nullptr, ParagraphFillsThePage, NoStoredNotes});
   Register("HudFrame/notes/line2000",
            {ScreenId::Notes, OneLineNoteFirst<2000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
   Register("HudFrame/notes/line2MB",

@@ -72,7 +72,7 @@ std::string_view Title(std::string_view text) {
   // The list's rows and the editor's bar cut the title to their width, which reads no more of
   // it than this: a note of one long line is not searched whole every frame.
   const std::string_view start = PhoneDraw::MeasuredStart(text);
-  const std::string_view first = start.substr(0, start.find('\n'));
+  const std::string_view first = start.substr(0, PhoneDraw::LineEnd(start));
   return first.empty() ? "New Note" : first;
 }
 
@@ -138,35 +138,25 @@ void List() {
 namespace {
 
 constexpr float kPageWidth = 284.0f;
-// Further than a page of the editor's lines reaches into a paragraph of words: a paragraph's
-// end is looked for past it only when its lines have not filled the page by then.
-constexpr size_t kParagraphLook = 8192;
 
 // The lines of the paragraph that starts rest (up to its newline, or all of rest, the caret
 // after it, where it is the note's last), as many as showing; returns how much of rest to
 // step over to the next paragraph. The note is read where it lies and only as far as the
-// lines need: a note of any length costs what the page shows.
+// lines need: a note of any length and any bytes costs what the page shows.
 size_t LayNoteParagraph(std::string_view rest, char caret, size_t showing, const TextStyle& ink,
                         std::vector<std::string>& lines) {
   static std::string last;  // the note's last paragraph with the caret, when its lines reach it
-  const std::string_view look = rest.substr(0, kParagraphLook);
-  size_t newline = look.find('\n');
-  if (newline == std::string_view::npos && look.size() < rest.size()) {
-    // The lines filled the page before the look's end: the paragraph's end is not reached.
-    if (PhoneDraw::WrapLines(look, kPageWidth, ink, lines, showing) < look.size()) return rest.size() + 1;
-    newline = rest.find('\n');
-  }
-  if (newline != std::string_view::npos) {
-    PhoneDraw::WrapLines(rest.substr(0, newline), kPageWidth, ink, lines, showing);
-    return newline + 1;
+  const size_t read = PhoneDraw::WrapParagraph(rest, kPageWidth, ink, lines, showing);
+  if (read < rest.size()) {
+    // The paragraph's end, or its lines filled the page before it: the rest of the note is
+    // below the glass.
+    return rest[read] == '\n' ? read + 1 : rest.size() + 1;
   }
   // The caret follows the note's last character: it is laid out with the paragraph only when
   // the paragraph's lines reach its end.
-  if (rest.size() <= kParagraphLook || PhoneDraw::WrapLines(rest, kPageWidth, ink, lines, showing) == rest.size()) {
-    last.assign(rest);
-    last += caret;
-    PhoneDraw::WrapLines(last, kPageWidth, ink, lines, showing);
-  }
+  last.assign(rest);
+  last += caret;
+  PhoneDraw::WrapLines(last, kPageWidth, ink, lines, showing);
   return rest.size() + 1;
 }
 

@@ -50,7 +50,11 @@ TextStyle Scaled(const TextStyle& style) {
 
 void DrawTexture(HostAddr texture, float x, float y, float w, float h, uint32_t colour) {
   float top, bottom;
-  if (!texture || !CutToBand(y, h, top, bottom)) return;
+  if (!texture) return;
+  if (!CutToBand(y, h, top, bottom)) {
+    PhoneDraw::CountDrawLeftOut();
+    return;
+  }
   if (top > y || bottom < y + h) {
     // Cut by the band: the whole sprite, clipped to the rows that show.
     const size_t depth = PhoneDraw::ClipDepth();
@@ -106,7 +110,10 @@ void FillRect(float x, float y, float w, float h, uint32_t colour) { GradientRec
 
 void GradientRect(float x, float y, float w, float h, uint32_t top, uint32_t bottom) {
   float cutTop, cutBottom;
-  if (!CutToBand(y, h, cutTop, cutBottom)) return;
+  if (!CutToBand(y, h, cutTop, cutBottom)) {
+    PhoneDraw::CountDrawLeftOut();
+    return;
+  }
   const uint32_t topColour = LerpColour(top, bottom, (cutTop - y) / h);
   const uint32_t bottomColour = LerpColour(top, bottom, (cutBottom - y) / h);
   PhoneDraw::GradientRect(ToScreenX(x), ToScreenY(cutTop), ToScreenX(x + w), ToScreenY(cutBottom), topColour,
@@ -150,7 +157,11 @@ bool TextShown(float y, const TextStyle& style) {
 }
 
 void Text(float x, float y, std::string_view text, const TextStyle& style) {
-  if (text.empty() || !TextShown(y, style)) return;
+  if (text.empty()) return;
+  if (!TextShown(y, style)) {
+    PhoneDraw::CountDrawLeftOut();
+    return;
+  }
   PhoneDraw::PrintText(ToScreenX(x), ToScreenY(y), text, Scaled(style));
 }
 

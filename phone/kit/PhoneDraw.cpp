@@ -3,10 +3,12 @@
 //   [SECTION] Clipping
 //   [SECTION] Text
 //   [SECTION] Textures from pixels
+//   [SECTION] Work
 #include "phone/kit/PhoneDraw.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -45,6 +47,9 @@ std::string& SafeBuffer() {
   return buffer;
 }
 
+// The frame's work so far.
+Work g_work;
+
 // Whether the game's font is handed a character for the byte, and which.
 bool Kept(char c) {
   const unsigned char byte = static_cast<unsigned char>(c);
@@ -53,39 +58,109 @@ bool Kept(char c) {
 
 char SafeCharacter(char c) { return c == '~' ? '-' : c == '*' ? 'x' : c; }
 
-// The safe text of text's start, at most most characters of it: a text is read only as far
-// as a line can show of it.
-void MakeSafe(std::string_view text, std::string& out, size_t most = std::string::npos) {
-  // Never longer than the text: written in place, then cut to what was kept.
-  out.resize(std::min(text.size(), most));
-  size_t kept = 0;
-  for (size_t i = 0; i < text.size() && kept < most; ++i) {
-    if (Kept(text[i])) out[kept++] = SafeCharacter(text[i]);
+// Where the run of bytes from 0x80 up (letters the font lacks, invalid UTF-8: all dropped)
+// that starts at from ends, counted in whole eight-byte blocks before to: such a text is
+// skipped a block at a time. Asked only at such a byte, so plain text pays nothing for it.
+size_t SkipHighBlocks(std::string_view text, size_t from, size_t to) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  for (; from + 8 <= to; from += 8) {
+    uint64_t block;
+    std::memcpy(&block, text.data() + from, sizeof block);
+    if ((block & kHighBits) != kHighBits) break;
+  }
+  return from;
+}
+
+// Where the first blank or newline of text from from to to lies; to when there is none.
+// Looked for eight bytes at a time: a long word is passed over quickly.
+size_t BlankOrNewline(std::string_view text, size_t from, size_t to) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+  // Whether a block holds the byte (a byte of the block and the byte's copies give 0).
+  const auto holds = [](uint64_t block, char byte) {
+    const uint64_t x = block ^ (kOnes * static_cast<unsigned char>(byte));
+    return ((x - kOnes) & ~x & kHighBits) != 0;
+  };
+  for (; from + 8 <= to; from += 8) {
+    uint64_t block;
+    std::memcpy(&block, text.data() + from, sizeof block);
+    if (holds(block, ' ') || holds(block, '\n')) break;
+  }
+  for (; from < to; ++from) {
+    if (text[from] == ' ' || text[from] == '\n') return from;
+  }
+  return to;
+}
+
+// How many bytes of a text a bound of most characters reads at most: those characters and
+// the bytes the game is not handed among them, up to kMostDroppedBytes of those.
+size_t ReachOf(size_t most) {
+  return most > std::numeric_limits<size_t>::max() - kMostDroppedBytes ? std::numeric_limits<size_t>::max()
+                                                                        : most + kMostDroppedBytes;
+}
+
+// The safe text of text's start, at most most characters of it, read no further than their
+// reach: a text is read only as far as a line can show of it. Returns whether that was the
+// whole text, with fewer characters than most: only then may what was read stand for it.
+bool MakeSafe(std::string_view text, std::string& out, size_t most = std::string::npos) {
+  const size_t reach = std::min(text.size(), ReachOf(most));
+  // Never longer than what is read: written in place, then cut to what was kept.
+  out.resize(std::min(reach, most));
+  size_t kept = 0, i = 0;
+  while (i < reach && kept < most) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const size_t past = SkipHighBlocks(text, i, reach);
+      if (past != i) {
+        i = past;
+        continue;
+      }
+    }
+    // Written whether kept or not, then kept or written over: no branch on the byte.
+    ++i;
+    out[kept] = SafeCharacter(c);
+    kept += Kept(c);
   }
   out.resize(kept);
+  g_work.bytesRead += i;
+  return kept < most && i == text.size();
 }
 
 // The length of text's longest start that holds at most count characters the game is
 // handed (the bytes it drops after them included).
 size_t PrefixHolding(std::string_view text, size_t count) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (Kept(text[i]) && count-- == 0) return i;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      const size_t past = SkipHighBlocks(text, i, text.size());
+      if (past != i) {
+        i = past;
+        continue;
+      }
+    }
+    if (Kept(text[i]) && count-- == 0) break;
+    ++i;
   }
-  return text.size();
+  g_work.bytesRead += std::min(i + 1, text.size());
+  return i;
 }
 
-// The same from the end: the length of text's longest end holding at most count of them.
+// The same from the end: the length of text's longest end holding at most count of them,
+// read no further back than their reach.
 size_t SuffixHolding(std::string_view text, size_t count) {
-  for (size_t i = text.size(); i-- > 0;) {
-    if (Kept(text[i]) && count-- == 0) return text.size() - 1 - i;
+  const size_t reach = std::min(text.size(), ReachOf(count));
+  size_t length = 0;
+  for (; length < reach; ++length) {
+    if (Kept(text[text.size() - 1 - length]) && count-- == 0) break;
   }
-  return text.size();
+  g_work.bytesRead += std::min(length + 1, reach);
+  return length;
 }
 
-// How many characters of text the game is handed, counted as far as limit.
-size_t CharactersIn(std::string_view text, size_t limit = std::string::npos) {
+// How many characters of text the game is handed.
+size_t CharactersIn(std::string_view text) {
   size_t count = 0;
-  for (size_t i = 0; i < text.size() && count < limit; ++i) count += Kept(text[i]);
+  for (const char c : text) count += Kept(c);
+  g_work.bytesRead += text.size();
   return count;
 }
 
@@ -199,6 +274,7 @@ float MeasureSafe(const std::string& safe) { return safe.empty() ? 0.0f : Host::
 // [SECTION] Rectangles and textures
 
 void GradientRect(float x1, float y1, float x2, float y2, uint32_t top, uint32_t bottom) {
+  ++g_work.draws;
   if (top == bottom) {
     Host::FillRect(x1, y1, x2, y2, top);
     return;
@@ -219,12 +295,14 @@ void GradientRect(float x1, float y1, float x2, float y2, uint32_t top, uint32_t
 }
 
 void TexturedRect(HostAddr texture, float x1, float y1, float x2, float y2, uint32_t colour) {
+  ++g_work.draws;
   if (!texture || !(x1 < x2) || !(y1 < y2)) return;
   Host::DrawSprite(texture, x1, y1, x2 - x1, y2 - y1, colour);
 }
 
 void TexturedQuad(HostAddr texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                   uint32_t colour) {
+  ++g_work.draws;
   if (!texture) return;
   const float corners[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
   Host::DrawSpriteQuad(texture, corners, colour);
@@ -310,14 +388,20 @@ void EndFontBatch() {
 
 void PrintText(float x, float y, std::string_view text, const TextStyle& style) {
   if (text.empty()) return;
+  ++g_work.draws;
   const size_t most = LineBoundFor(ApplyStyle(style), style);
   // Past the game's line the part near the anchor is kept: a line's start where it starts
   // at x, its end where it ends there, its middle where it is centred on x.
   if (style.align == 2) {
     text.remove_prefix(text.size() - SuffixHolding(text, most));
   } else if (style.align == 0 && text.size() > most) {
-    const size_t characters = CharactersIn(text);
-    if (characters > most) text.remove_prefix(PrefixHolding(text, (characters - most) / 2));
+    // Counting a text's characters reads it whole: past twice the line's reach its middle is
+    // found by its bytes, as its characters find it when the game is handed every byte.
+    if (text.size() > 2 * ReachOf(most)) {
+      text.remove_prefix((text.size() - most) / 2);
+    } else if (const size_t characters = CharactersIn(text); characters > most) {
+      text.remove_prefix(PrefixHolding(text, (characters - most) / 2));
+    }
   }
   std::string& safe = SafeBuffer();
   MakeSafe(text, safe, most);
@@ -344,15 +428,16 @@ void Ellipsize(std::string_view text, float width, const TextStyle& style, std::
   // the dots that fit are all those below the first that does not.
   static std::string safe, probe;
   if (std::isnan(width)) {
-    // No width compares: the steps would stop at once, the dots after the whole text.
-    out.assign(text);
+    // No width compares: the steps would stop at once, the dots after the whole text, which
+    // is as much of it as any cut reads.
+    out.assign(MeasuredStart(text));
     out.append("...");
     return;
   }
   const size_t most = BoundFor(width, ApplyStyle(style), style);
-  MakeSafe(text, safe, most);
   // Within the bound the whole text is here, and it is measured as it is.
-  if (safe.size() < most && MeasureSafe(safe) <= width) {
+  const bool whole = MakeSafe(text, safe, most);
+  if (whole && MeasureSafe(safe) <= width) {
     out.assign(text);
     return;
   }
@@ -362,21 +447,36 @@ void Ellipsize(std::string_view text, float width, const TextStyle& style, std::
     return MeasureSafe(probe) <= width;
   };
   // Every count below fitting fits; none from fitting on does. The whole text with its dots
-  // is no narrower than the text, which did not fit.
-  size_t fitting = 0, failing = safe.size();
+  // is no narrower than the text, which did not fit; but a text read to its reach before its
+  // bound's characters is cut there, and all it read may fit with the dots.
+  const bool cutAtReach = !whole && safe.size() < most;
+  size_t fitting = 0, failing = safe.size() + (cutAtReach ? 1 : 0);
   while (fitting < failing) {
     const size_t middle = fitting + (failing - fitting) / 2;
     if (fits(middle)) fitting = middle + 1;
     else failing = middle;
   }
   // The longest start of the text with that many characters, the bytes the game is not
-  // handed after them included, as dropping bytes one by one from its end leaves it.
-  out.assign(fitting == 0 ? std::string_view() : text.substr(0, PrefixHolding(text, fitting - 1)));
+  // handed after them included, as dropping bytes one by one from its end leaves it: no
+  // further than what was read.
+  const size_t kept = fitting == 0 ? 0 : fitting - 1;
+  const size_t length = fitting == 0 ? 0 : kept == safe.size() ? ReachOf(most) : PrefixHolding(text, kept);
+  out.assign(text.substr(0, length));
   out.append("...");
 }
 
-// Every bound above is at most kMostCharacters characters, which this start holds.
-std::string_view MeasuredStart(std::string_view text) { return text.substr(0, PrefixHolding(text, kMostCharacters)); }
+// Every bound above is at most kMostCharacters characters, whose reach this start holds, and
+// a byte more: a text read to that reach is still longer than what was read.
+std::string_view MeasuredStart(std::string_view text) {
+  const std::string_view look = text.substr(0, ReachOf(kMostCharacters) + 1);
+  return look.substr(0, PrefixHolding(look, kMostCharacters));
+}
+
+size_t LineEnd(std::string_view text) {
+  const size_t at = std::min(text.find('\n'), text.size());
+  g_work.bytesRead += std::min(at + 1, text.size());
+  return at;
+}
 
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style) {
   std::vector<std::string> lines;
@@ -388,16 +488,28 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
   WrapLines(text, width, style, lines, std::numeric_limits<size_t>::max());
 }
 
-size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
-                 size_t mostLines) {
+namespace {
+
+// WrapLines, or with toNewline WrapParagraph.
+size_t Wrap(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+            size_t mostLines, bool toNewline) {
   // The line being built keeps its room from one call to the next, and so do the lines a
   // list lets go: a list shared by texts of different lengths (a thread's bubbles) takes
-  // them back as it grows again.
-  static std::string line, candidate, safe, probe;
+  // them back as it grows again. lineSafe is what the game is handed of the line.
+  static std::string line, lineSafe, candidate, safe, probe;
   static std::vector<std::string> spare;
   const size_t most = BoundFor(width, ApplyStyle(style), style);
-  line.clear();
+  const size_t reach = ReachOf(most);
   size_t count = 0;
+  // Where the line being built takes its bytes from: its first word, or while it has none,
+  // past the newline or the line before it (its leading blanks).
+  size_t lineStart = 0;
+  const auto newLine = [&](size_t at) {
+    line.clear();
+    lineSafe.clear();
+    lineStart = at;
+  };
+  newLine(0);
   const auto emit = [&](std::string_view done) {
     if (count == lines.size()) {
       if (spare.empty()) {
@@ -409,71 +521,132 @@ size_t WrapLines(std::string_view text, float width, const TextStyle& style, std
     }
     lines[count].assign(done);
     ++count;
+    ++g_work.linesLaidOut;
   };
   const auto full = [&] { return count >= mostLines; };
-  // Whether a text fits the width; what the game is handed of it is left in safe.
-  const auto fits = [&](std::string_view s) {
-    MakeSafe(s, safe, most);
-    return safe.size() < most && MeasureSafe(safe) <= width;
-  };
-  const auto endWord = [&](std::string_view word) {
-    if (word.empty()) return;
-    // The line and the word together, measured only when they may fit: a line holds fewer
-    // than most characters, its blank one of them.
-    const size_t room = most - std::min(most, CharactersIn(line) + (line.empty() ? 0 : 1));
-    bool together = false;
-    if (CharactersIn(word, room) < room) {
-      candidate.assign(line);
-      if (!candidate.empty()) candidate.push_back(' ');
-      candidate.append(word);
-      together = fits(candidate);
+  // The start of a word that is no line of its own that a line takes, safe holding what was
+  // read of the word (whole or not): its longest start that fits, found by halving as in
+  // Ellipsize, but never less than one byte. A word read to its reach before its bound's
+  // characters is broken there, where all it read may fit.
+  const auto piece = [&](std::string_view word, bool whole) {
+    const bool cutAtReach = !whole && safe.size() < most;
+    size_t fitting = 0, failing = safe.size() + (cutAtReach ? 1 : 0);
+    while (fitting < failing) {
+      const size_t middle = fitting + (failing - fitting) / 2;
+      probe.assign(safe, 0, middle);
+      if (MeasureSafe(probe) <= width) fitting = middle + 1;
+      else failing = middle;
     }
-    if (together) {
-      line.swap(candidate);
-      return;
+    // Dropping bytes one by one from the word's end would stop at the longest start with
+    // that many characters (never the whole word, which does not fit), or at two bytes;
+    // then one byte is taken, fitting or not.
+    const size_t kept = fitting == 0 ? 0 : fitting - 1;
+    size_t length = fitting == 0 ? 0 : kept == safe.size() ? reach : PrefixHolding(word, kept);
+    if (length < 2) length = 1;
+    return length;
+  };
+  // A word that no line reads whole whatever follows it (its start, read so far, is longer
+  // than a line's reach): the line before it ends, and its starts are broken off while what
+  // is left of it is longer still, as its end would find them. Returns the bytes taken.
+  const auto breakOff = [&](std::string_view word, size_t at) {
+    if (!line.empty()) emit(line);
+    newLine(at);
+    size_t taken = 0;
+    while (word.size() - taken > reach && !full()) {
+      const std::string_view rest = word.substr(taken);
+      const size_t length = piece(rest, MakeSafe(rest, safe, most));
+      emit(rest.substr(0, length));
+      taken += length;
+    }
+    lineStart = at + taken;
+    return taken;
+  };
+  // The word that lies at at, ended by a blank, a newline or the text's end.
+  const auto endWord = [&](std::string_view word, size_t at) {
+    if (word.empty()) return;
+    if (!line.empty() && at + word.size() - lineStart <= reach) {
+      // The line and the word together, measured only when they may fit: a line holds fewer
+      // than most characters, its blank one of them.
+      if (MakeSafe(word, safe, most - std::min(most, lineSafe.size() + 1))) {
+        candidate.assign(lineSafe);
+        candidate.push_back(' ');
+        candidate.append(safe);
+        if (MeasureSafe(candidate) <= width) {
+          line.push_back(' ');
+          line.append(word);
+          lineSafe.swap(candidate);
+          return;
+        }
+      }
     }
     if (!line.empty()) emit(line);
-    // A word wider than the line is broken: its longest start that fits, but never less
-    // than one byte, one line at a time.
-    while (!word.empty() && !full() && !fits(word)) {
-      // safe holds the word's characters as far as the bound, which do not fit: the longest
-      // start of them that fits is found by halving, as in Ellipsize.
-      size_t fitting = 0, failing = safe.size();
-      while (fitting < failing) {
-        const size_t middle = fitting + (failing - fitting) / 2;
-        probe.assign(safe, 0, middle);
-        if (MeasureSafe(probe) <= width) fitting = middle + 1;
-        else failing = middle;
+    newLine(at);
+    // A word wider than the line is broken, one line at a time.
+    while (!word.empty() && !full()) {
+      const bool whole = MakeSafe(word, safe, most);
+      if (whole && MeasureSafe(safe) <= width) {
+        line.assign(word);
+        lineSafe.assign(safe);
+        lineStart = at;
+        return;
       }
-      // Dropping bytes one by one from the word's end would stop at the longest start with
-      // that many characters (never the whole word, which does not fit), or at two bytes;
-      // then one byte is taken, fitting or not.
-      size_t length = fitting == 0 ? 0 : PrefixHolding(word, fitting - 1);
-      if (length < 2) length = 1;
+      const size_t length = piece(word, whole);
       emit(word.substr(0, length));
       word.remove_prefix(length);
+      at += length;
     }
-    line.assign(word);
+    lineStart = at;
   };
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size() && !full(); ++i) {
-    const bool end = i == text.size();
-    if (!end && text[i] != ' ' && text[i] != '\n') continue;
-    endWord(text.substr(start, i - start));
-    start = i + 1;
-    if (!end && text[i] == '\n' && !full()) {
+  // The word being read starts at start; the text is read as far as i.
+  size_t start = 0, i = 0;
+  bool paragraphEnds = false;
+  while (i < text.size() && !full()) {
+    // The word's end is looked for only as far as a line could read it whole.
+    const size_t limit = text.size() - start > reach ? start + reach + 1 : text.size();
+    i = BlankOrNewline(text, i, limit);
+    if (i == text.size()) break;
+    if (i == limit) {
+      start += breakOff(text.substr(start, i - start), start);
+      continue;
+    }
+    const char c = text[i];
+    endWord(text.substr(start, i - start), start);
+    if (c == '\n' && toNewline) {
+      paragraphEnds = true;
+      break;
+    }
+    start = ++i;
+    if (full()) break;
+    // A newline ends the line, empty or not, so blank lines stay; blanks that run on past
+    // the line's reach end it too.
+    if (c == '\n' || i - lineStart > reach) {
       emit(line);
-      line.clear();
+      newLine(i);
     }
   }
-  if ((!line.empty() || count == 0) && !full()) emit(line);
+  if (!paragraphEnds && i == text.size() && !full()) endWord(text.substr(start), start);
+  // The paragraph's last line, as at the text's end.
+  if ((paragraphEnds || i == text.size()) && (!line.empty() || count == 0) && !full()) emit(line);
+  g_work.bytesRead += i + (paragraphEnds ? 1 : 0);
   while (lines.size() > count) {
     spare.push_back(std::move(lines.back()));
     lines.pop_back();
   }
-  // start is past the last blank or newline read: the words before it are all the lines
-  // hold, when they were full before the text's end.
-  return std::min(start, text.size());
+  // Nothing past the first i bytes (and a newline found there) was looked at: they alone
+  // decided the lines.
+  return i;
+}
+
+}  // namespace
+
+size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+                 size_t mostLines) {
+  return Wrap(text, width, style, lines, mostLines, false);
+}
+
+size_t WrapParagraph(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+                     size_t mostLines) {
+  return Wrap(text, width, style, lines, mostLines, true);
 }
 
 void FlushText() {
@@ -523,10 +696,19 @@ void DestroyTexture(HostAddr texture) {
   if (texture) HostCall::Cdecl<bool>(HostAddress::TextureDestroy, texture);
 }
 
+// [SECTION] Work
+
+const Work& FrameWork() { return g_work; }
+
+void ResetWork() { g_work = Work{}; }
+
+void CountDrawLeftOut() { ++g_work.draws; }
+
 void Reset() {
   ClipStack().clear();
   SafeBuffer().clear();
   g_narrowest = NarrowestTable{};
+  g_work = Work{};
 }
 
 }  // namespace PhoneDraw

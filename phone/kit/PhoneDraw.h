@@ -14,12 +14,16 @@
 // not protected). Drawing allocates nothing: the printed text's safe copy lives in a buffer
 // that keeps its room, and the layouts have forms that write into the caller's strings.
 //
+// What the kit reads and draws is counted for the frame (PhoneDraw::Work): a frame's cost is
+// held to what it shows by counts that tests and benchmarks hold flat whatever the texts.
+//
 // Index
 //   [SECTION] Text style
 //   [SECTION] Rectangles and textures
 //   [SECTION] Clipping
 //   [SECTION] Text
 //   [SECTION] Textures from pixels
+//   [SECTION] Work
 #pragma once
 
 #include <cstdint>
@@ -91,12 +95,24 @@ void EndFontBatch();
 // alone): the game's text routines are never handed more than that, here or in the layouts
 // below. A line laid out to a width is bounded by that width; a text printed or measured
 // without one by the line the kit gives the game, four screens wide, past which it would
-// wrap. Every text within its bound is printed, measured, cut and wrapped as it is.
+// wrap.
+//
+// The bound counts bytes read, not only characters handed on: a line reads no more of a text
+// than its bound's characters and kMostDroppedBytes bytes the game is not handed on the way
+// (the bytes of letters its font lacks - accented, Cyrillic, CJK, emoji - invalid UTF-8,
+// control bytes, and in a wrap the blanks that collapse). A text that reaches its bound
+// within those bytes, or ends before, is printed, measured, cut and wrapped as it is. One that
+// does not is taken as far as that reach, as if its line were full there: a cut keeps what
+// fits of that start before the dots, a wrap ends the line there and breaks a word there, a
+// text printed or measured without a width is that start. So a note of emoji, of invalid
+// bytes or of one word costs a page what a page of plain words costs.
+constexpr size_t kMostDroppedBytes = 1024;
 //
 // Queues the text, made safe, with its anchor at (x, y), y the top of the line. An empty
 // text queues nothing. Past the game's line only the characters near the anchor are handed
 // on: the line's start for a text left-aligned at x, its end for one right-aligned there,
-// its middle for one centred.
+// its middle for one centred (a centred text longer than twice the line's reach is centred
+// by its bytes, which is by its characters where the game is handed every byte).
 void PrintText(float x, float y, std::string_view text, const TextStyle& style);
 // The width in pixels the safe text takes with the style, as the game measures it; 0 for an
 // empty text. A text longer than the game's line is measured as far as the line: it is
@@ -105,19 +121,26 @@ float TextWidth(std::string_view text, const TextStyle& style);
 // The text when it fits the width; otherwise as much of it as fits followed by "...": the
 // longest start of it that fits with the dots, dropping bytes from its end, the bytes the
 // game is not handed counting as nothing. Found by halving, in time that grows with the
-// text's length times its logarithm; a width past the game's line is taken as the line.
+// line's length times its logarithm; a width past the game's line is taken as the line.
 std::string Ellipsize(std::string_view text, float width, const TextStyle& style);
 // The same into out. A screen that lays out every frame keeps out from frame to frame: it
 // keeps its room, so laying out the same texts again allocates nothing.
 void Ellipsize(std::string_view text, float width, const TextStyle& style, std::string& out);
 // The start of text that measuring it or cutting it to a width (a number) reads: its first
-// 4,096 characters the game is handed, the bytes it drops among them included. The start
-// measures and cuts as the whole text does, so a caller that would search a long text (for
-// its first line, say) before cutting it need search no further.
+// 4,096 characters the game is handed, the bytes it drops among them included, and no more
+// than kMostDroppedBytes of those (and a byte, so that a text cut there is still longer than
+// what was read). The start measures and cuts as the whole text does, so a caller that would
+// search a long text (for its first line, say) before cutting it need search no further.
 std::string_view MeasuredStart(std::string_view text);
+// Where text's first newline is, or its length when it has none: a search of a text in a
+// frame, counted as read (Work).
+size_t LineEnd(std::string_view text);
 // The text broken into lines no wider than width at blanks and newlines; a word wider than
 // the width is broken where it must: its longest start that fits (found by halving), but
-// never less than one byte. Runs of blanks collapse; blank lines stay.
+// never less than one byte. Runs of blanks collapse; blank lines stay. A line takes no more of
+// the text than its reach (its bound's characters and kMostDroppedBytes) from its first word
+// on: a word that would take it further goes to the next line, a word longer is broken there,
+// and blanks that run on past it end the line (as do blanks before its first word).
 std::vector<std::string> WrapLines(std::string_view text, float width, const TextStyle& style);
 // The same into lines, which ends up holding exactly the lines; the strings it already held
 // are written over and keep their room, and those it no longer needs are kept for the next
@@ -125,11 +148,20 @@ std::vector<std::string> WrapLines(std::string_view text, float width, const Tex
 // its texts, even one list shared by texts of different lengths.
 void WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines);
 // The same, up to mostLines lines: the text past them is neither measured nor wrapped (a
-// page that shows a text's first lines asks for those alone). Returns how much of the text's
-// start was read: its whole length, or less when mostLines lines were made first, and then
-// nothing after that start, nor anything added to the text's end, changes the lines.
+// page that shows a text's first lines asks for those alone), whatever its bytes: as a line
+// takes at most twice its reach and the byte that ends it, the wrap reads at most mostLines
+// + 1 times that. Returns how much of the text's start was read: its whole length, or less
+// when mostLines lines were made first, and then nothing after that start, nor anything
+// added to the text's end, changes the lines.
 size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
                  size_t mostLines);
+// The same for text's first paragraph alone, the bytes up to its first newline: the lines
+// wrapping that paragraph alone makes. Returns how much of text was read: the newline's
+// place when the lines reached it (text holds a newline there), or as the wrap above says.
+// A page that shows a text's paragraphs one under another reads no further into a paragraph
+// than its lines do, whatever its length, and needs no search for its end.
+size_t WrapParagraph(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
+                     size_t mostLines);
 // The game draws every text queued so far, now (only once the executable is recognised).
 void FlushText();
 // What the game's font is given instead of the text: "~" (which starts the game's format
@@ -142,5 +174,21 @@ std::string SafeText(std::string_view text);
 // linearly and clamped; 0 when the game cannot make it. Its owner destroys it.
 HostAddr TextureFromPixels(uint32_t width, uint32_t height, const uint32_t* pixels, uint32_t stride);
 void DestroyTexture(HostAddr texture);
+
+// [SECTION] Work
+// What the kit did since ResetWork, which the phone's HUD draw calls as it starts: the
+// frame's work. A frame's cost is bounded by what it shows when these are, whatever the
+// lengths of the texts it shows: tests and benchmarks hold them so.
+struct Work {
+  uint64_t bytesRead = 0;     // bytes of texts looked at: made safe, counted, cut, wrapped or searched
+  uint64_t linesLaidOut = 0;  // lines the wraps made
+  // Rectangles, sprites, quads and texts asked for, those a clip band left out whole
+  // included: a screen that asks for every line of a long text pays for the asking.
+  uint64_t draws = 0;
+};
+const Work& FrameWork();
+void ResetWork();
+// A draw the canvas's clip band left out whole, before it reached the kit's drawing.
+void CountDrawLeftOut();
 
 }  // namespace PhoneDraw

@@ -434,6 +434,8 @@ void ScreenQuadDisc(float fx, float fy, float radius, uint32_t colour) {
 void Draw() {
   PhoneState& p = g_phone;
   ShellGlobals& shell = Shell();
+  // What the kit reads and draws from here on is this frame's work.
+  PhoneDraw::ResetWork();
   if (FrozenPicture(p)) return;
   if (Host::IsMenuActive() || !PhoneFrame::CanUse()) {
     if (p.focused) PhoneFrame::Unfocus();

@@ -193,8 +193,9 @@ TEST(NotesEditor, ThePageIsTheWholeNoteWrappedWithItsCaret) {
         const std::vector<std::string> lines =
             end == start ? std::vector<std::string>{} : PhoneDraw::WrapLines(shown.substr(start, end - start), 284, ink);
         for (const std::string& line : lines) {
-          const std::string safe = PhoneDraw::SafeText(line);  // as the game is handed it
-          if (y < 480 && !safe.empty()) rows.emplace_back(y, safe);
+          // Every line with bytes in it is printed, as the game is handed it (a line of bytes
+          // its font lacks as nothing).
+          if (y < 480 && !line.empty()) rows.emplace_back(y, PhoneDraw::SafeText(line));
           y += 22;
         }
         start = end + 1;

@@ -158,6 +158,46 @@ TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
   });
 }
 
+// A thread scrolled anywhere shows every line of a bubble whose letters lie in the list's band
+// (64 to 434), the last one too when its row, 19 high, runs past the band's bottom: the
+// line below the lowest drawn would not fit. Scrolled a point at a time over a row's height
+// in the middle of a long bubble, the lowest line's row straddles the bottom at some of them.
+TEST(TextScreens, AScrolledThreadDrawsItsLastLineWholeInTheBand) {
+  IN_RESET_PROCESS([] {
+    CallGame g;
+    std::string words;
+    while (words.size() < 20000) words += "Ryder says the stash moved from Idlewood to the docks, ";
+    TextMessage text;
+    text.number = "5550142";
+    text.text = words;
+    PhoneStore::Get().messages.push_back(text);
+    g_phone.screen = ScreenId::Conversation;
+    g_messages.conversationNumber = "5550142";
+    DrawScreen(g, MessagesApp::Conversation);
+    DrawScreen(g, MessagesApp::Conversation);
+    const float end = g_phone.scrollOffset[ScreenId::Conversation];
+    ASSERT_GT(end, 1000.0f) << "the bubble is far taller than the band";
+    constexpr float kBottom = 434, kLetters = 15, kRow = 19;
+    int straddling = 0;
+    for (float step = 0; step < kRow; ++step) {
+      g_phone.scrollOffset[ScreenId::Conversation] = end - 500 - step;
+      const sim::DisplayList list = DrawScreen(g, MessagesApp::Conversation);
+      float lowest = 0;
+      for (const sim::DrawItem& item : list.items) {
+        const std::string_view line = list.Text(item);
+        if (item.op == sim::DrawOp::Text && line.size() > 8 && words.find(line) != std::string::npos) {
+          lowest = std::max(lowest, item.y[0]);
+        }
+      }
+      ASSERT_GT(lowest, kBottom - 2 * kRow) << "scrolled " << step;
+      EXPECT_GT(lowest + kRow + kLetters, kBottom) << "scrolled " << step << ": the next line would have fitted";
+      straddling += lowest + kRow > kBottom;
+    }
+    EXPECT_GT(straddling, 0);
+    EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
 // A data file may hold thousands of texts, and every one is kept. The list finds each
 // number's newest text when the texts change, not on every frame: a still list allocates
 // nothing, and a text added, a conversation deleted, a number changed and saved, or a

@@ -426,13 +426,26 @@ std::vector<std::string> SteppedWrap(std::string_view text, float width, const T
 
 // Texts made of pieces the game measures differently: narrow and wide letters, blanks and
 // runs of them, newlines, a carriage return, the bytes the safe text changes ("~", "*") and
-// those it drops (an accented letter's two bytes, control bytes, DEL).
+// those it drops (an accented letter's two bytes, control bytes, DEL). And texts whose lines
+// read nearly as many bytes the game is not handed as a line reads on the way (four-byte
+// letters, Cyrillic words, control bytes, a run of blanks): within that reach a text is cut
+// and wrapped as it is.
+std::string Repeated(std::string_view piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 std::vector<std::string> CutTexts() {
   const char* const pieces[] = {"a", "b", "W", "i", "l", "mm", " ", "  ", "\n", "\r", "~", "*",
                                 "\xC3\xA9", "\t", "\x01", "\x7F", "Grove", "Street", ".", "'"};
   std::vector<std::string> texts = {"", " ", "\n", "...", "\xC3\xA9\xC3\xA9" "abc", "abc\xC3\xA9\xC3\xA9", "~~~~",
                                     std::string(300, 'w'), std::string(200, 'i') + " " + std::string(90, 'W'),
-                                    "\x01\x02\x03", "a\n\n\nb", "  lead and trail  "};
+                                    "\x01\x02\x03", "a\n\n\nb", "  lead and trail  ",
+                                    Repeated("\xF0\x9F\x98\x80", 250) + " Grove Street",
+                                    "Grove " + std::string(1000, '\x01') + " Street",
+                                    Repeated("\xD0\x9F\xD1\x80\xD0\xB8 ", 110) + "end",
+                                    "Grove" + std::string(600, ' ') + "Street"};
   uint32_t seed = 85;
   for (int t = 0; t < 150; ++t) {
     seed = seed * 1664525u + 1013904223u;
@@ -607,6 +620,117 @@ TEST(Text, AMegabyteIsHandedToTheGameNoFurtherThanItsLineShows) {
     EXPECT_LE(g.game.Draw().LongestText(), line / narrowest + 2);
     EXPECT_TRUE(g.game.Faults().empty());
   });
+}
+
+// A width past the game's line, a number as wide as any or none at all, is taken as the line:
+// a text of the narrowest characters wrapped to it is handed to the game no further than the
+// line shows. With the phone's text at this size the narrowest character is 4.5 pixels wide
+// and the game's screen 1,920.
+TEST(WrapLines, AWidthPastTheGamesLineHandsTheGameNoMoreThanTheLine) {
+  for (const float width : {1e9f, std::numeric_limits<float>::infinity()}) {
+    IN_RESET_PROCESS([width] {
+      CheckedGame g;
+      const std::string text = Repeated("ill lil ", 1 << 17);
+      const float narrowest = 4.5f, line = 4 * 1920.0f;
+      std::vector<std::string> lines;
+      PhoneDraw::WrapLines(text, width, Plain(), lines, 3);
+      ASSERT_EQ(lines.size(), 3u);
+      EXPECT_GT(lines[0].size(), 1000u) << "a line's worth at " << width;
+      EXPECT_LE(g.game.Draw().LongestText(), line / narrowest + 2) << "at " << width;
+      EXPECT_TRUE(g.game.Faults().empty());
+    });
+  }
+}
+
+// Texts of a megabyte the game is handed little or nothing of, and one word: each is read no
+// further than its line's reach - the characters the line can show and kMostDroppedBytes
+// more - however it is printed, measured or cut. A row 100 pixels wide shows at most
+// 100 / 4.5 + 2 characters, the game's line 4 x 1,920 / 4.5 + 2.
+struct FarText {
+  const char* name;
+  std::string text;
+};
+
+const FarText kFarTexts[] = {
+    {"four-byte letters", Repeated("\xF0\x9F\x98\x80", 1 << 18)},
+    {"Cyrillic words", Repeated("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 ", 1 << 16)},
+    {"invalid UTF-8", Repeated("\xFF\xC3\x28\x80\xFE", 1 << 18)},
+    {"control bytes", std::string(1 << 20, '\x01')},
+    {"blanks", std::string(1 << 20, ' ')},
+    {"one word", std::string(1 << 20, 'w')},
+    {"letters the game lacks, then words", Repeated("\xF0\x9F\x98\x80", 1 << 14) + Repeated("Grove Street ", 1 << 16)},
+};
+
+class FarTextRead : public ::testing::TestWithParam<FarText> {};
+
+TEST_P(FarTextRead, NoFurtherThanItsLinesReach) {
+  KitGame g;
+  const std::string& text = GetParam().text;
+  const size_t row = static_cast<size_t>(100 / 4.5f) + 2 + PhoneDraw::kMostDroppedBytes;
+  const size_t line = static_cast<size_t>(4 * 1920.0f / 4.5f) + 2 + PhoneDraw::kMostDroppedBytes;
+  const auto read = [](auto&& step) {
+    PhoneDraw::ResetWork();
+    step();
+    return PhoneDraw::FrameWork().bytesRead;
+  };
+  std::string cut;
+  // Made safe, and the cut's start found again in what was read.
+  EXPECT_LE(read([&] { PhoneDraw::Ellipsize(text, 100, Plain(), cut); }), 2 * row);
+  EXPECT_LE(cut.size(), row + 3);
+  EXPECT_LE(read([&] { PhoneDraw::TextWidth(text, Plain()); }), line);
+  for (const uint8_t align : {0, 1, 2}) {
+    TextStyle style = Plain();
+    style.align = align;
+    // Its end found, then made safe.
+    EXPECT_LE(read([&] { PhoneDraw::PrintText(10, 10, text, style); }), 2 * line) << "aligned " << int(align);
+  }
+  PhoneDraw::FlushText();
+  EXPECT_LE(read([&] { PhoneDraw::MeasuredStart(text); }), line + 4096);
+  // Cut to a row, the measured start is cut as the text is.
+  std::string fromStart;
+  PhoneDraw::Ellipsize(PhoneDraw::MeasuredStart(text), 100, Plain(), fromStart);
+  EXPECT_TRUE(fromStart == cut) << fromStart.size() << " bytes against " << cut.size();
+  EXPECT_TRUE(g.game.Faults().empty());
+}
+
+// A wrap up to so many lines reads no further than its lines can take, a line taking at most
+// twice its reach (blanks before its first word, then its words) and the byte that ends it;
+// a text longer than that fills its lines, the same lines as the whole wrap's first ones.
+TEST_P(FarTextRead, AWrapFillsItsLinesWithinTheirReach) {
+  KitGame g;
+  const std::string& text = GetParam().text;
+  const size_t line = 2 * (static_cast<size_t>(100 / 4.5f) + 2 + PhoneDraw::kMostDroppedBytes) + 1;
+  for (const size_t most : {size_t{1}, size_t{12}}) {
+    std::vector<std::string> lines;
+    const size_t reach = (most + 1) * line;
+    ASSERT_LT(reach, text.size());
+    EXPECT_LE(PhoneDraw::WrapLines(text, 100, Plain(), lines, most), reach);
+    EXPECT_EQ(lines.size(), most);
+    std::vector<std::string> whole = PhoneDraw::WrapLines(text.substr(0, 4 * reach), 100, Plain());
+    whole.resize(most);
+    EXPECT_TRUE(lines == whole) << "up to " << most << " lines";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FarTextRead, ::testing::ValuesIn(kFarTexts), testsupport::RowName<FarText>);
+
+// What a text past its reach shows: as if its line were full there. Four-byte letters (the
+// game has none of them) cut to a row are their row's reach and the dots; wrapped, a line of
+// that many bytes each; printed or measured alone, nothing.
+TEST(FarText, IsTakenAsFarAsItsLinesReach) {
+  KitGame g;
+  const std::string text = Repeated("\xF0\x9F\x98\x80", 1 << 18);
+  const size_t row = static_cast<size_t>(100 / 4.5f) + 2 + PhoneDraw::kMostDroppedBytes;
+  // Compared, not printed: a megabyte would fill the log.
+  EXPECT_TRUE(PhoneDraw::Ellipsize(text, 100, Plain()) == text.substr(0, row) + "...");
+  std::vector<std::string> lines;
+  PhoneDraw::WrapLines(text, 100, Plain(), lines, 3);
+  EXPECT_TRUE(lines == std::vector<std::string>(3, text.substr(0, row)));
+  EXPECT_EQ(PhoneDraw::TextWidth(text, Plain()), 0.0f);
+  // Blanks that run on past a line's reach end it: the words on either side of a megabyte of
+  // blanks do not share a line, and the blanks make empty lines of their own.
+  const std::vector<std::string> apart = PhoneDraw::WrapLines("Grove" + std::string(3 * row, ' ') + "Street", 100, Plain());
+  EXPECT_EQ(apart, (std::vector<std::string>{"Grove", "", "", "Street"}));
 }
 
 // [SECTION] Textures from pixels

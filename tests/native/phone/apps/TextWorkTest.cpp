@@ -1,0 +1,156 @@
+// What a frame costs with a long text on the screen, by the draw kit's count of the frame's
+// work (PhoneDraw::Work): the bytes of texts it looked at, the lines it laid out and the
+// draws asked of it. A data file caps no note's or text's length, and another program may
+// write any bytes into it: the note editor, the Notes list, the Text list, a thread and the
+// home screen, each with a text of a kilobyte and of ten megabytes, of words, of one word,
+// of four-byte letters and of invalid UTF-8, do no more work than their screen shows.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "data/PhoneStore.h"
+#include "phone/apps/MessagesApp.h"
+#include "phone/apps/NotesApp.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/shell/HomeScreen.h"
+#include "phone/shell/PhoneState.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/phone/apps/CallFixtures.h"
+
+using testsupport::CallGame;
+using testsupport::DrawScreen;
+
+namespace {
+
+// [SECTION] The texts
+
+struct TextKind {
+  const char* name;
+  const char* piece;  // repeated to the text's size
+};
+
+const TextKind kKinds[] = {
+    {"words", "Ryder says the stash moved from Idlewood to the docks, "},
+    {"one word", "RydersaysthestashmovedfromIdlewoodtothedocks"},
+    {"four-byte letters", "\xF0\x9F\x98\x80"},
+    {"invalid UTF-8", "\xFF\xC3\x28\x80\xFE"},
+};
+
+std::string TextOf(const TextKind& kind, size_t size) {
+  std::string text;
+  text.reserve(size);
+  while (text.size() < size) text += kind.piece;
+  text.resize(size);
+  return text;
+}
+
+constexpr size_t kKilobyte = 1 << 10;
+constexpr size_t kTenMegabytes = 10 << 20;
+
+// [SECTION] The screens
+
+const char* const kLongNumber = "5550142";
+
+void StoreNotes(const std::string& text) {
+  StoreValues& values = PhoneStore::Get().values;
+  values["note.0"] = text;
+  values["note.1"] = "Milk\nEggs";
+  values["note.2"] = "Call Sweet about the meet";
+}
+
+void InTheEditor(const std::string& text) {
+  StoreNotes(text);
+  g_notes.noteIndex = 0;
+  g_notes.noteText = text;
+}
+
+// The long text the newest of its thread, from the other side, with short ones before it
+// and another conversation's.
+void StoreTexts(const std::string& text, bool read) {
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  messages.clear();
+  for (int i = 0; i < 6; ++i) {
+    messages.push_back({.number = i % 3 ? kLongNumber : "5550199",
+                        .text = "See you at the Ten Green Bottles " + std::to_string(i),
+                        .outgoing = i % 2 == 0,
+                        .delivered = true,
+                        .read = true,
+                        .stamp = {}});
+  }
+  messages.push_back({.number = kLongNumber, .text = text, .outgoing = false, .delivered = true, .read = read, .stamp = {}});
+  g_messages.conversationNumber = kLongNumber;
+}
+
+void ReadTexts(const std::string& text) { StoreTexts(text, true); }
+void UnreadTexts(const std::string& text) { StoreTexts(text, false); }
+
+struct WorkScreen {
+  const char* name;
+  ScreenId id;
+  void (*draw)();
+  void (*fill)(const std::string& text);
+  PhoneDraw::Work most;  // bounded by what the screen shows
+};
+
+// A line reads at most its characters and PhoneDraw::kMostDroppedBytes (1,024) bytes the game
+// is not handed: some 1,100 bytes a line of the editor's page or of a bubble, and the kit
+// reads a line a few times (to wrap it, to make it safe, to print it). The editor's page is
+// 19 lines (the last paragraph's laid out again with the caret); the lists' rows cut their
+// texts' starts, each read no further than a row's reach, a note's title no further than the
+// longest line's (5,121 bytes); a thread's screen shows some 20 lines of its bubbles, laid
+// out when its texts changed. The home screen reads no text.
+const WorkScreen kScreens[] = {
+    {"the note editor", ScreenId::NoteEditor, NotesApp::Editor, InTheEditor, {96 << 10, 2 * 19, 120}},
+    {"the Notes list", ScreenId::Notes, NotesApp::List, StoreNotes, {16 << 10, 0, 60}},
+    {"the Text list", ScreenId::Messages, MessagesApp::List, ReadTexts, {4 << 10, 0, 60}},
+    {"a thread", ScreenId::Conversation, MessagesApp::Conversation, ReadTexts, {32 << 10, 0, 150}},
+    {"the home screen", ScreenId::Home, HomeScreen::Draw, UnreadTexts, {1 << 10, 0, 160}},
+};
+
+using WorkCase = std::tuple<WorkScreen, TextKind>;
+
+std::string WorkCaseName(const testing::TestParamInfo<WorkCase>& info) {
+  std::string name = std::string(std::get<0>(info.param).name) + " with " + std::get<1>(info.param).name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+class TextWork : public ::testing::TestWithParam<WorkCase> {};
+
+std::string Counted(const PhoneDraw::Work& work) {
+  return std::to_string(work.bytesRead) + " bytes read, " + std::to_string(work.linesLaidOut) + " lines laid out, " +
+         std::to_string(work.draws) + " draws";
+}
+
+// The frame after the first few (a thread lays out its bubbles once, when its texts change),
+// its texts flushed: the same work, or work bounded by the screen, at every size.
+TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
+  IN_RESET_PROCESS([] {
+    const auto& [screen, kind] = GetParam();
+    CallGame g;
+    g_phone.screen = screen.id;
+    for (const size_t size : {kKilobyte, kTenMegabytes}) {
+      screen.fill(TextOf(kind, size));
+      for (int frame = 0; frame < 3; ++frame) DrawScreen(g, screen.draw);
+      PhoneDraw::ResetWork();
+      DrawScreen(g, screen.draw);
+      const PhoneDraw::Work work = PhoneDraw::FrameWork();
+      SCOPED_TRACE(testing::Message() << "a text of " << size << " bytes: " << Counted(work));
+      EXPECT_LE(work.bytesRead, screen.most.bytesRead);
+      EXPECT_LE(work.linesLaidOut, screen.most.linesLaidOut);
+      EXPECT_LE(work.draws, screen.most.draws);
+      EXPECT_GT(work.draws, 0u) << "the screen drew";
+    }
+    EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextWork, ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kKinds)),
+                         WorkCaseName);
+
+}  // namespace
