@@ -16,6 +16,7 @@
 #include "data/PhoneStore.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/ThreadLayout.h"
+#include "phone/kit/PhoneDraw.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/apps/CallFixtures.h"
@@ -139,17 +140,26 @@ TEST(ThreadPlaces, AreTheFloatsOfSummingEveryStepOneAtATime) {
 
 // [SECTION] Work
 
-// The thread's frame after three warm ones, with the texts the index looked at in it.
+// A frame of the thread: its own count of its work, the texts the index looked at in it and
+// the draw kit's count of the frame's (the bytes of texts it looked at, the lines it laid out,
+// the draws asked of it).
 struct ThreadFrameWork {
   ThreadLayout::Work work;
   uint64_t textsLooked = 0;
+  PhoneDraw::Work kit;
 };
 
+ThreadFrameWork ThreadFrame(CallGame& g) {
+  const uint64_t before = MessageIndex::TextsLooked();
+  PhoneDraw::ResetWork();
+  g.Draw();
+  return {ThreadLayout::LastWork(), MessageIndex::TextsLooked() - before, PhoneDraw::FrameWork()};
+}
+
+// The frame after three warm ones.
 ThreadFrameWork SteadyThreadFrame(CallGame& g) {
   for (int i = 0; i < 3; ++i) g.Draw();
-  const uint64_t before = MessageIndex::TextsLooked();
-  g.Draw();
-  return {ThreadLayout::LastWork(), MessageIndex::TextsLooked() - before};
+  return ThreadFrame(g);
 }
 
 // The screen, 370 high, meets at most ten bubbles (each at least 45 with its gaps); the
@@ -158,11 +168,16 @@ ThreadFrameWork SteadyThreadFrame(CallGame& g) {
 // first bubble on the screen and for the thread's end.
 constexpr uint64_t kMostPlacedByAFrame = 10 + 24;
 constexpr uint64_t kMostSearchedByAFrame = 2 * 25 * 17;
+// The draw kit's, as the long texts' work test bounds a thread's screen: some 20 lines of its
+// bubbles, each read a few times to its reach of some 1,100 bytes, and a hundred draws and
+// more; a steady frame lays out no line.
+constexpr PhoneDraw::Work kMostKitWorkOfAThreadFrame = {.bytesRead = 32 << 10, .linesLaidOut = 0, .draws = 150};
 
 // A steady frame of a thread goes through the bubbles its screen meets and searches the
 // rest, at the top, the middle and the end of its scroll: with 128 texts as with 50,000, a
-// megabyte of words among them, it lays out nothing, reads no text, and places and searches
-// no more than its screen's bubbles and a search of the running sums.
+// megabyte of words among them, it lays out nothing, reads no text, places and searches no
+// more than its screen's bubbles and a search of the running sums, and asks the draw kit for
+// no more than its screen's lines.
 TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLength) {
   IN_RESET_PROCESS([] {
     CallGame g({}, false);
@@ -189,7 +204,9 @@ TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLeng
         ThreadShown(g, offset);
         const ThreadFrameWork frame = SteadyThreadFrame(g);
         SCOPED_TRACE(testing::Message() << count << " texts, " << scroll.name << ": " << frame.work.placed << " placed, "
-                                        << frame.work.searched << " searched");
+                                        << frame.work.searched << " searched; the kit read " << frame.kit.bytesRead
+                                        << " bytes, laid out " << frame.kit.linesLaidOut << " lines, drew "
+                                        << frame.kit.draws);
         EXPECT_EQ(g_phone.scrollOffset[ScreenId::Conversation], offset) << "stayed where it was scrolled";
         EXPECT_EQ(frame.work.laidOut, 0u);
         EXPECT_EQ(frame.work.compared, 0u);
@@ -197,10 +214,16 @@ TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLeng
         EXPECT_GE(frame.work.placed, 1u) << "the screen showed a bubble";
         EXPECT_LE(frame.work.placed, kMostPlacedByAFrame);
         EXPECT_LE(frame.work.searched, kMostSearchedByAFrame);
+        EXPECT_LE(frame.kit.bytesRead, kMostKitWorkOfAThreadFrame.bytesRead);
+        EXPECT_EQ(frame.kit.linesLaidOut, kMostKitWorkOfAThreadFrame.linesLaidOut);
+        EXPECT_LE(frame.kit.draws, kMostKitWorkOfAThreadFrame.draws);
         frames.back().push_back(frame);
       }
     }
-    EXPECT_EQ(frames[0][0].work.placed, frames[1][0].work.placed) << "the same top, the same bubbles";
+    // The same first texts at the top: the same bubbles placed, the same work asked of the kit.
+    EXPECT_EQ(frames[0][0].work.placed, frames[1][0].work.placed);
+    EXPECT_EQ(frames[0][0].kit.bytesRead, frames[1][0].kit.bytesRead);
+    EXPECT_EQ(frames[0][0].kit.draws, frames[1][0].kit.draws);
   });
 }
 
@@ -280,9 +303,11 @@ TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
       ASSERT_EQ(ThreadLayout::LastWork().laidOut, 0u);
       const uint64_t before = MessageIndex::TextsLooked();
       c.make();
-      g.Draw();
-      const ThreadLayout::Work work = ThreadLayout::LastWork();
+      const ThreadFrameWork frame = ThreadFrame(g);
+      const ThreadLayout::Work& work = frame.work;
       EXPECT_EQ(work.laidOut, c.laidOut);
+      EXPECT_EQ(frame.kit.linesLaidOut, c.laidOut) << "the text's one line";
+      EXPECT_LE(frame.kit.bytesRead, kMostKitWorkOfAThreadFrame.bytesRead);
       EXPECT_LE(MessageIndex::TextsLooked() - before, 2 * c.laidOut + 1);
       EXPECT_LE(work.placed, kMostPlacedByAFrame);
       EXPECT_LE(work.searched, kMostSearchedByAFrame);
