@@ -127,6 +127,7 @@ set(OSTRELLE_COMPILED_ALONE
 )
 function(ostrelle_batch_sources target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  set_property(GLOBAL APPEND PROPERTY OSTRELLE_BATCHED_TARGETS ${target})
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(batched)
@@ -141,4 +142,24 @@ function(ostrelle_batch_sources target)
       set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+endfunction()
+
+# The check that no batched source's file-local name meets another's (tools/names): ctest's
+# file_local_names, over every target batched above, each as CMake batched it (the unity
+# sources in the target's Unity folder). Called once, when every target has been made.
+function(ostrelle_check_file_local_names)
+  get_property(targets GLOBAL PROPERTY OSTRELLE_BATCHED_TARGETS)
+  set(batches)
+  foreach(target IN LISTS targets)
+    list(APPEND batches "${target}=$<TARGET_PROPERTY:${target},BINARY_DIR>/CMakeFiles/${target}.dir/Unity")
+  endforeach()
+  ostrelle_host_tool(ostrelle-file-local-names names_tool names_tool_depends)
+  if(NOT OSTRELLE_WORLD STREQUAL "native")
+    # The build machine's programs are built when something needs them: this test does.
+    add_custom_target(ostrelle_file_local_names_tool ALL)
+    add_dependencies(ostrelle_file_local_names_tool ostrelle_host_tools)
+  endif()
+  add_test(NAME file_local_names COMMAND ${names_tool} --root ${CMAKE_SOURCE_DIR} ${batches})
+  set_tests_properties(file_local_names PROPERTIES
+    PASS_REGULAR_EXPRESSION "file-local names: [0-9]+ batched sources of [0-9]+ targets, [0-9]+ file-local names, each its file's own")
 endfunction()
