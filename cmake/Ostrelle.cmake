@@ -103,28 +103,14 @@ endfunction()
 # once a batch instead of once a file: most of a file's compile is those headers, and the
 # product is compiled in every world. Only the files given are batched; the rest of the
 # target (Windows glue, which brings <windows.h> and its macros, the decoders that define
-# their library's implementation) compiles alone. A file whose file-local names clash with
-# another's in its batch is listed in OSTRELLE_COMPILED_ALONE with the name, or has the name
-# renamed; a new file that breaks a batch with a "redefinition" is told so by the compiler.
-# What no compiler tells: two files' file-local functions of one name but other parameters
-# become one overload set in a batch. File-local helpers keep names of their file's own.
-set(OSTRELLE_COMPILED_ALONE
-  data/Ini.cpp                            # Parsed holds file-local types (gcc's subobject-linkage)
-  games/Bumble.cpp                        # Pressed
-  games/SpaceMonkey.cpp                   # kPi, kHelpMs
-  games/Uranus.cpp                        # kPi, Sin
-  host/GameState.cpp                      # FindPlayerPed, brought in by another file's using
-  phone/shell/GlassCracks.cpp             # WithAlpha
-  radar3d/RoadGraph.cpp                   # DistanceSq
-  radar3d/RouteSearch.cpp                 # DistanceSq
-  radar3d/TileMesh.cpp                    # kDefaultMaxPrimitives
-  sim/SimRenderWare.cpp                   # kFrameSize
-  trainer/actions/AnimationHotkeys.cpp    # g, State
-  trainer/animation/AnimationPlayer.cpp   # g, State
-  trainer/animation/AnimationSequencer.cpp # g, kMaxSpeed
-  trainer/pages/VehiclesPage.cpp          # g_filter
-  trainer/preview/ModelPreviewScene.cpp   # g
-)
+# their library's implementation) compiles alone. Which files share a batch shifts whenever a
+# file is added or removed anywhere in the target, so a batched file's file-local names are
+# its own across the whole target, not only across its batch: ctest's file_local_names
+# (below) fails, naming the files and the name, where two files define one, where a file
+# defines for itself a name a header declares, and where a file leaves a using-directive or
+# a macro at namespace scope. What no compiler would tell: two files' functions of one name
+# but other parameters made one overload set. File-local helpers take names of their file's
+# own.
 function(ostrelle_batch_sources target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   set_property(GLOBAL APPEND PROPERTY OSTRELLE_BATCHED_TARGETS ${target})
@@ -137,8 +123,7 @@ function(ostrelle_batch_sources target)
   endforeach()
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE absolute)
-    cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
-    if(NOT absolute IN_LIST batched OR relative IN_LIST OSTRELLE_COMPILED_ALONE)
+    if(NOT absolute IN_LIST batched)
       set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()

@@ -12,6 +12,7 @@
 #include "host/Platform.h"
 #include "tests/win/WinTestSupport.h"
 
+namespace PhoneStoreWinTests {
 namespace {
 
 using wintest::Put;
@@ -239,3 +240,4 @@ TEST(PhoneStoreOnWindows, OnlyAMissingFileOrFolderIsAFreshPhone) {
 }
 
 }  // namespace
+}  // namespace PhoneStoreWinTests

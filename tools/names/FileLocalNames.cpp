@@ -492,6 +492,7 @@ bool Namespace(Reader& r) {
   const Token* opening = Peek(r);
   ++r.at;
   r.scope.insert(r.scope.end(), parts.begin(), parts.end());
+  r.out.opened.insert(ScopeText(r));
   if (!Declarations(r, opening)) return false;
   r.scope.resize(r.scope.size() - parts.size());
   ++r.at;
@@ -1201,12 +1202,34 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
     }
   }
 
-  // Using-directives at namespace scope.
+  // Using-directives at namespace scope: each reaches the code another source has in its
+  // namespace or within it (at global scope, all code), unless that source says the same.
+  const auto saysTheSame = [](const Loaded& file, const UsingDirective& u) {
+    return std::any_of(file.names.directives.begin(), file.names.directives.end(), [&](const UsingDirective& v) {
+      return v.scope == u.scope && v.nominated == u.nominated;
+    });
+  };
   for (const Loaded* file : sources) {
     for (const UsingDirective& u : file->names.directives) {
-      outcome.problems.push_back(prefix + Where(file->path, u.line) + ": 'using namespace " + u.nominated +
-                                 "' at namespace scope reaches every file batched after it; name what it brings with "
-                                 "using-declarations, or use it inside the functions");
+      std::string reached;
+      for (const Loaded* other : sources) {
+        if (other == file || saysTheSame(*other, u)) continue;
+        if (u.scope.empty()) {
+          reached = "at global scope reaches every file batched after it (" + other->path + " first)";
+          break;
+        }
+        for (const std::string& opened : other->names.opened) {
+          if (opened != u.scope && opened.rfind(u.scope + "::", 0) != 0) continue;
+          reached = "in " + InScope(u.scope) + " reaches " + other->path + "'s code in " + InScope(opened) +
+                    " when batched before it";
+          break;
+        }
+        if (!reached.empty()) break;
+      }
+      if (reached.empty()) continue;
+      outcome.problems.push_back(prefix + Where(file->path, u.line) + ": 'using namespace " + u.nominated + "' " +
+                                 reached + "; name what it brings with using-declarations, or use it inside the "
+                                 "functions");
     }
   }
 

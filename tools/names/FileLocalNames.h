@@ -7,13 +7,15 @@
 //     or two functions of other parameters made one overload set without a word;
 //   - a file-local name that a header of the project declares in the same namespace is
 //     ambiguous in a batch where a file before it included that header;
-//   - a using-directive at namespace scope, and a macro a file leaves defined, reach every
-//     file after it in its batch.
+//   - a using-directive at namespace scope reaches the code of every file after it in its
+//     batch in that namespace (at global scope: all of it), and a macro a file leaves defined
+//     every word of its spelling after it.
 // File-local: whatever a source declares at namespace scope in an anonymous namespace;
 // static functions and variables; const, constexpr and inline variables; inline, constexpr
 // and template functions (usable in that file alone); the types, enumerators, aliases,
 // namespace aliases and using-declarations a source defines at namespace scope. Two equal
-// aliases or using-declarations are one declaration and may stand in two files.
+// aliases or using-declarations are one declaration and may stand in two files; GoogleTest's
+// PrintTo, each test file's for its own type, is one name on purpose.
 #pragma once
 
 #include <functional>
@@ -73,6 +75,7 @@ struct UsingDirective {
 struct FileNames {
   std::vector<Declared> names;
   std::vector<UsingDirective> directives;  // at namespace scope
+  std::set<std::string> opened;            // the named namespaces the file has code in
 };
 // Every name the tokens declare at namespace scope (what classes and functions declare inside
 // is theirs). False with "line N: why" when the braces do not balance.

@@ -232,12 +232,24 @@ INSTANTIATE_TEST_SUITE_P(
                        {"a.cpp", "b.cpp"},
                        {"lib: Shared is file-local in b.cpp:2 and declared for the whole program by a.cpp:1 (the global "
                         "namespace): batched after it, the name is ambiguous"}},
-        TargetCheckRow{"AUsingDirectiveAtNamespaceScope",
-                       {{"a.cpp", "namespace radar3d {\nusing namespace render;\n}\n"},
-                        {"b.cpp", "void Draw() {\n  using namespace render;\n}\n"}},
+        TargetCheckRow{"AUsingDirectiveAtGlobalScope",
+                       {{"a.cpp", "#include <vector>\n\nusing namespace render;\n"}, {"b.cpp", "int Count();\n"}},
                        {"a.cpp", "b.cpp"},
-                       {"lib: a.cpp:2: 'using namespace render' at namespace scope reaches every file batched after it; "
-                        "name what it brings with using-declarations, or use it inside the functions"}},
+                       {"lib: a.cpp:3: 'using namespace render' at global scope reaches every file batched after it "
+                        "(b.cpp first); name what it brings with using-declarations, or use it inside the functions"}},
+        TargetCheckRow{"AUsingDirectiveInANamespaceAnotherSourceOpens",
+                       {{"a.cpp", "namespace radar3d {\nnamespace {\nusing namespace render;\n}\n}\n"},
+                        {"b.cpp", "namespace radar3d::Capture {\nint Step();\n}\n"}},
+                       {"a.cpp", "b.cpp"},
+                       {"lib: a.cpp:3: 'using namespace render' in namespace radar3d reaches b.cpp's code in namespace "
+                        "radar3d::Capture when batched before it; name what it brings with using-declarations, or use "
+                        "it inside the functions"}},
+        TargetCheckRow{"UsingDirectivesNoOtherSourceMeets",
+                       {{"a.cpp", "namespace Preview {\nnamespace {\nusing namespace render;\n}\n}\n"},
+                        {"b.cpp", "namespace Preview {\nusing namespace render;\n}\n"},
+                        {"c.cpp", "namespace radar3d {\nvoid Draw() {\n  using namespace render;\n}\n}\n"}},
+                       {"a.cpp", "b.cpp", "c.cpp"},
+                       {}},
         TargetCheckRow{"AMacroASourceLeavesDefined",
                        {{"a.cpp", "#define RECORD(x) x\n"}, {"b.cpp", "\nint RECORD = 0;\n"}},
                        {"a.cpp", "b.cpp"},
