@@ -750,6 +750,21 @@ bool Simple(Reader& r, Specifiers s) {
       if (r.out.names[i].kind == NameKind::Alias) r.out.names[i].same = same;
     }
   };
+  // A function's parameters and what follows them: the end of the declaration, or another
+  // declarator after a ','.
+  enum class After { Failed, Ended, Next };
+  const auto parameters = [&] {
+    bool ended = true;
+    if (!SkipGroup(r) || !FunctionRest(r, ended)) return After::Failed;
+    if (ended) {
+      finish();
+      return After::Ended;
+    }
+    named = false;
+    candidate = nullptr;
+    afterTemplateId = false;
+    return After::Next;
+  };
   for (;;) {
     const Token* t = Peek(r);
     if (!t || IsPunct(t, "}")) {
@@ -808,15 +823,8 @@ bool Simple(Reader& r, Specifiers s) {
           }
         }
         if (!PeekIs(r, "(")) continue;
-        if (!SkipGroup(r)) return false;
-        bool ended = true;
-        if (!FunctionRest(r, ended)) return false;
-        if (ended) {
-          finish();
-          return true;
-        }
-        named = false;
-        candidate = nullptr;
+        const After after = parameters();
+        if (after != After::Next) return after == After::Ended;
         continue;
       }
       if (IsKeyword(w)) {
@@ -852,16 +860,8 @@ bool Simple(Reader& r, Specifiers s) {
       if (candidate || afterTemplateId) {
         // A function's parameters (or a variable's direct initialiser, read as the same).
         if (candidate && !candidateQualified) declare(*candidate, NameKind::Function);
-        if (!SkipGroup(r)) return false;
-        bool ended = true;
-        if (!FunctionRest(r, ended)) return false;
-        if (ended) {
-          finish();
-          return true;
-        }
-        named = false;
-        candidate = nullptr;
-        afterTemplateId = false;
+        const After after = parameters();
+        if (after != After::Next) return after == After::Ended;
         continue;
       }
       if (const Token* name = ParenthesisedName(r)) declare(*name, NameKind::Variable);

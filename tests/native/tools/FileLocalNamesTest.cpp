@@ -31,6 +31,8 @@ struct NamesReadRow {
   std::vector<std::string> fileLocal;
 };
 
+void PrintTo(const NamesReadRow& row, std::ostream* os) { *os << row.name; }
+
 class FileLocalNamesReading : public ::testing::TestWithParam<NamesReadRow> {};
 
 TEST_P(FileLocalNamesReading, FindsTheSourcesOwnNamesAndNoOthers) {
@@ -123,8 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "static int kWindows;\n"
                      "#else\n"
                      "static int kElse;\n"
+                     "#endif\n"
+                     "#if 0\n"
+                     "static int kDeadToo;\n"
+                     "#else\n"
+                     "static int kLive;\n"
                      "#endif\n",
-                     {"kWindows", "kElse"}}),
+                     {"kWindows", "kElse", "kLive"}}),
     ::testsupport::RowName<NamesReadRow>);
 
 struct NamesRefusedRow {
@@ -132,6 +139,8 @@ struct NamesRefusedRow {
   std::string source;
   std::string error;
 };
+
+void PrintTo(const NamesRefusedRow& row, std::ostream* os) { *os << row.name; }
 
 class FileLocalNamesRefusing : public ::testing::TestWithParam<NamesRefusedRow> {};
 
@@ -162,6 +171,8 @@ struct TargetCheckRow {
   std::vector<std::string> batched;
   std::vector<std::string> problems;  // the whole lines, in the check's order
 };
+
+void PrintTo(const TargetCheckRow& row, std::ostream* os) { *os << row.name; }
 
 class FileLocalNamesCheck : public ::testing::TestWithParam<TargetCheckRow> {};
 
