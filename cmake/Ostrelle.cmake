@@ -64,13 +64,38 @@ if(OSTRELLE_FUZZ AND NOT OSTRELLE_SANITIZE)
   message(FATAL_ERROR "OSTRELLE_FUZZ builds in the sanitizer world: set OSTRELLE_SANITIZE too")
 endif()
 set(OSTRELLE_SANITIZERS address,undefined,float-cast-overflow)
+# The sanitizers' runtime is a shared library of its own (-shared-libsan), found where clang
+# keeps it: the plug-in's and the simulated game's libraries then link against it like every
+# program, so they too refuse what they leave undefined (ostrelle_refuse_undefined_symbols),
+# where a runtime linked into the programs alone would leave every check of theirs undefined.
 function(ostrelle_use_sanitizers)
   set(compile ${OSTRELLE_SANITIZERS})
   if(OSTRELLE_FUZZ)
     string(APPEND compile ",fuzzer-no-link")  # libFuzzer's coverage everywhere; its main only in the targets
   endif()
   add_compile_options(-fsanitize=${compile} -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1)
-  add_link_options(-fsanitize=${OSTRELLE_SANITIZERS})
+  ostrelle_clang_runtime(libclang_rt.asan-x86_64.so runtime)
+  cmake_path(GET runtime PARENT_PATH runtime_folder)
+  add_link_options(-fsanitize=${OSTRELLE_SANITIZERS} -shared-libsan LINKER:-rpath,${runtime_folder})
+endfunction()
+
+# Where clang keeps one of its runtime libraries, into out; stops when it is not there.
+function(ostrelle_clang_runtime name out)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name} OUTPUT_VARIABLE path
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+    message(FATAL_ERROR "clang's ${name} is missing: run tools/setup.sh (libclang-rt-14-dev)")
+  endif()
+  set(${out} ${path} PARENT_SCOPE)
+endfunction()
+
+# A shared library links only with every symbol it uses found: a source left out of its list
+# is a link error naming the symbol, not a failure to load the library when a session starts
+# it. The Windows linker refuses an undefined symbol in a DLL of itself.
+function(ostrelle_refuse_undefined_symbols)
+  if(OSTRELLE_WORLD STREQUAL "native")
+    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,-z,defs>")
+  endif()
 endfunction()
 
 # A sanitizer's report anywhere in a test's output fails the test: ctest ignores the exit
