@@ -1,9 +1,9 @@
 // The kit every mini-game stands on: a fixed 448 by 672 playfield fitted into the phone's
 // screen, the input record the phone hands a game, rectangles, sprites and text drawn in
 // playfield units through the phone's draw kit, the host game's arcade texture dictionaries
-// loaded once a run, the games' random numbers and their millisecond deadlines. It holds no
-// game rules. Outside the games only the phone's screen router calls it: it reads the input
-// and fits the playfield before each step.
+// loaded once a run, the games' random numbers, their millisecond deadlines and their angles
+// in degrees. It holds no game rules. Outside the games only the phone's screen router calls
+// it: it reads the input and fits the playfield before each step.
 //
 // Game's main thread only: the mapping and the dictionary cache are unguarded globals.
 // Nothing here allocates once a dictionary has been loaded.
