@@ -136,7 +136,13 @@ endfunction()
 # a macro at namespace scope. What no compiler would tell: two files' functions of one name
 # but other parameters made one overload set. File-local helpers take names of their file's
 # own.
+# OSTRELLE_BATCHES=OFF compiles every file by itself: a build that shows a file leaning on one
+# before it in its batch (an include it leaves out), and what the batches save.
+option(OSTRELLE_BATCHES "Compile the big targets' files 16 to a compiler run" ON)
 function(ostrelle_batch_sources target)
+  if(NOT OSTRELLE_BATCHES)
+    return()
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   set_property(GLOBAL APPEND PROPERTY OSTRELLE_BATCHED_TARGETS ${target})
   get_target_property(sources ${target} SOURCES)
@@ -159,6 +165,9 @@ endfunction()
 # sources in the target's Unity folder). Called once, when every target has been made.
 function(ostrelle_check_file_local_names)
   get_property(targets GLOBAL PROPERTY OSTRELLE_BATCHED_TARGETS)
+  if(NOT targets)
+    return()
+  endif()
   set(batches)
   foreach(target IN LISTS targets)
     list(APPEND batches "${target}=$<TARGET_PROPERTY:${target},BINARY_DIR>/CMakeFiles/${target}.dir/Unity")
