@@ -16,7 +16,7 @@
 
 namespace {
 
-enum List : int32_t { kVehicles = 0, kWeapons = 1, kCharacters = 2 };
+enum ExportedList : int32_t { kVehicles = 0, kWeapons = 1, kCharacters = 2 };
 
 // Another module may call in before the trainer started, after it stood down, or after a
 // fault disabled it: then nothing of the trainer runs (in an unknown executable the game's

@@ -29,7 +29,7 @@ constexpr size_t kNameCut = 31;
 
 // Made once from the catalogue, and the filtered rows made again only when the filter
 // changes: the page is drawn every frame over some twenty thousand rows.
-struct List {
+struct AnimationRows {
   std::vector<std::string> display;  // "library / animation"
   std::vector<std::string> lower;
   std::vector<int32_t> filtered;
@@ -37,7 +37,7 @@ struct List {
   bool filteredValid = false;
 };
 
-List g_list;
+AnimationRows g_list;
 
 void Rebuild(const std::vector<AnimationEntry>& catalogue) {
   if (g_list.display.size() == catalogue.size()) return;
