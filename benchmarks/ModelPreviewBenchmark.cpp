@@ -17,6 +17,7 @@
 #include "trainer/preview/PreviewMesh.h"
 #include "trainer/preview/PreviewRenderer.h"
 
+namespace ModelPreviewBenchmarks {
 namespace {
 
 using namespace preview;
@@ -153,3 +154,4 @@ void ModelPreviewRenderSubmission(benchmark::State& state) {
 BENCHMARK(ModelPreviewRenderSubmission)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace ModelPreviewBenchmarks

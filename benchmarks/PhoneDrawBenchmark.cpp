@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kRects = 300;
 constexpr int kQuads = 40;
-constexpr int kTexts = 60;
+constexpr int kTextRuns = 60;
 
 // As the HUD draw paints a screen: inside a font batch.
 void DrawScreen(HostAddr texture) {
@@ -48,7 +48,7 @@ void DrawScreen(HostAddr texture) {
     const float x = static_cast<float>(i % 8) * 60.0f, y = 500.0f + static_cast<float>(i / 8) * 60.0f;
     PhoneDraw::TexturedQuad(texture, x, y + 57, x + 57, y + 57, x, y, x + 57, y, 0xFFFFFFFF);
   }
-  for (int i = 0; i < kTexts; ++i) {
+  for (int i = 0; i < kTextRuns; ++i) {
     PhoneDraw::PrintText(20.0f, 10.0f + static_cast<float>(i) * 18.0f, "Row of a list, 12:45 PM", style);
   }
   PhoneDraw::FlushText();
@@ -85,7 +85,7 @@ void GameCallsOfScreen(HostAddr texture) {
   Host::FontSetWrapx(noWrap);
   Host::FontSetCentreSize(noWrap);
   Host::FontSetRightWrap(0.0f);
-  for (int i = 0; i < kTexts; ++i) Host::FontPrint(20.0f, 10.0f + static_cast<float>(i) * 18.0f, "Row of a list, 12:45 PM");
+  for (int i = 0; i < kTextRuns; ++i) Host::FontPrint(20.0f, 10.0f + static_cast<float>(i) * 18.0f, "Row of a list, 12:45 PM");
   Host::DrawFonts();
 }
 
@@ -140,7 +140,7 @@ void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
     game.Draw().BeginFrame();
     GameCallsOfScreen(texture);
   };
-  constexpr size_t kFrameItems = kRects + kQuads + kTexts;
+  constexpr size_t kFrameItems = kRects + kQuads + kTextRuns;
   uint64_t blocks = 0, allocations = 0;
   double gameUs = 0;
   bool kitDrew = true, gameDrew = true;
@@ -171,7 +171,7 @@ void BM_PhoneScreenThroughTheKit(benchmark::State& state) {
 BENCHMARK(BM_PhoneScreenThroughTheKit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The game's side of a frame: its clock 33 ms on, its display list emptied.
-void NextFrame(sim::SimGame& game) {
+void NextDrawFrame(sim::SimGame& game) {
   game.Clock().AdvanceClock(33);
   game.Draw().BeginFrame();
 }
@@ -196,14 +196,14 @@ void BM_WidgetListWithStatusBar(benchmark::State& state) {
   uint64_t frame = 0;
   std::vector<size_t> warmItems;  // what the frames of a whole scroll drew, each
   for (; frame < 240; ++frame) {
-    NextFrame(game);
+    NextDrawFrame(game);
     WidgetFrame(frame);
     warmItems.push_back(game.Draw().List().items.size());
   }
-  benchsupport::Bookkeeping(state, [&game] { NextFrame(game); });
+  benchsupport::Bookkeeping(state, [&game] { NextDrawFrame(game); });
   uint64_t frames = 0, allocations = 0;
   for (auto _ : state) {
-    NextFrame(game);
+    NextDrawFrame(game);
     const uint64_t before = AllocationCounter::Count();
     WidgetFrame(frame++);
     allocations += AllocationCounter::Count() - before;

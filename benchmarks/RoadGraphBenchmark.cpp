@@ -16,8 +16,8 @@ namespace {
 constexpr int kColumns = 250;
 constexpr int kRows = 200;
 constexpr float kSpacing = 25.0f;
-constexpr float kWidth = kColumns * kSpacing;
-constexpr float kHeight = kRows * kSpacing;
+constexpr float kSpanX = kColumns * kSpacing;
+constexpr float kSpanY = kRows * kSpacing;
 
 radar3d::RoadGraph& Network() {
   static radar3d::RoadGraph graph;
@@ -34,8 +34,8 @@ radar3d::RoadGraph& Network() {
     for (int column = 0; column < kColumns; ++column) {
       radar3d::RoadNode& n = nodes[index(column, row)];
       // Centred on the origin, so half the cells have negative numbers, as on the game's map.
-      n.x = column * kSpacing - kWidth / 2 + jitter(random);
-      n.y = row * kSpacing - kHeight / 2 + jitter(random);
+      n.x = column * kSpacing - kSpanX / 2 + jitter(random);
+      n.y = row * kSpacing - kSpanY / 2 + jitter(random);
       n.z = 10;
       n.forwardLanes = 1;
       n.backwardLanes = 1;
@@ -66,13 +66,13 @@ struct Trip {
 // Trips of about the given length in random directions, starting anywhere on the map.
 std::vector<Trip> Trips(float length) {
   std::mt19937 random(7);
-  std::uniform_real_distribution<float> x(-kWidth / 2, kWidth / 2), y(-kHeight / 2, kHeight / 2);
+  std::uniform_real_distribution<float> x(-kSpanX / 2, kSpanX / 2), y(-kSpanY / 2, kSpanY / 2);
   std::uniform_real_distribution<float> angle(0, 6.2831853f);
   std::vector<Trip> trips;
   while (trips.size() < 64) {
     const float fx = x(random), fy = y(random), a = angle(random);
     const float tx = fx + length * std::cos(a), ty = fy + length * std::sin(a);
-    if (tx < -kWidth / 2 || tx > kWidth / 2 || ty < -kHeight / 2 || ty > kHeight / 2) continue;
+    if (tx < -kSpanX / 2 || tx > kSpanX / 2 || ty < -kSpanY / 2 || ty > kSpanY / 2) continue;
     trips.push_back({fx, fy, tx, ty});
   }
   return trips;
@@ -104,7 +104,7 @@ BENCHMARK(BM_RoadGraph_FindPath)->Arg(500)->Arg(2000)->Arg(6000)->Unit(benchmark
 void BM_RoadGraph_AStarAcrossTheMap(benchmark::State& state) {
   radar3d::RoadGraph& graph = Network();
   const auto across = [&graph] {
-    return graph.AStar(-kWidth / 2, -kHeight / 2, kWidth / 2 - kSpacing, kHeight / 2 - kSpacing, 60, true, 20);
+    return graph.AStar(-kSpanX / 2, -kSpanY / 2, kSpanX / 2 - kSpacing, kSpanY / 2 - kSpacing, 60, true, 20);
   };
   const size_t length = across().size();
   uint64_t same = 0;
@@ -115,7 +115,7 @@ BENCHMARK(BM_RoadGraph_AStarAcrossTheMap)->Unit(benchmark::kMillisecond);
 
 std::vector<std::pair<float, float>> Places() {
   std::mt19937 random(11);
-  std::uniform_real_distribution<float> x(-kWidth / 2, kWidth / 2), y(-kHeight / 2, kHeight / 2);
+  std::uniform_real_distribution<float> x(-kSpanX / 2, kSpanX / 2), y(-kSpanY / 2, kSpanY / 2);
   std::vector<std::pair<float, float>> places(1024);
   for (auto& p : places) p = {x(random), y(random)};
   return places;

@@ -17,7 +17,7 @@ else()
   # the folder's lock while it configures or builds it there.
   set(OSTRELLE_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools CACHE PATH "Where the build machine's programs are built")
   set(OSTRELLE_HOST_TOOLS ostrelle-pack ostrelle-tones ostrelle-signal ostrelle-txd ostrelle-tiles
-      ostrelle-trainer-icons ostrelle-model ostrelle-embed ostrelle-web)  # every program tools/ makes
+      ostrelle-trainer-icons ostrelle-model ostrelle-embed ostrelle-web ostrelle-file-local-names)  # every program tools/ makes
   list(TRANSFORM OSTRELLE_HOST_TOOLS PREPEND ${OSTRELLE_HOST_TOOLS_DIR}/ OUTPUT_VARIABLE host_tool_files)
   ExternalProject_Add(ostrelle_host_tools
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools

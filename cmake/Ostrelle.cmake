@@ -64,13 +64,38 @@ if(OSTRELLE_FUZZ AND NOT OSTRELLE_SANITIZE)
   message(FATAL_ERROR "OSTRELLE_FUZZ builds in the sanitizer world: set OSTRELLE_SANITIZE too")
 endif()
 set(OSTRELLE_SANITIZERS address,undefined,float-cast-overflow)
+# The sanitizers' runtime is a shared library of its own (-shared-libsan), found where clang
+# keeps it: the plug-in's and the simulated game's libraries then link against it like every
+# program, so they too refuse what they leave undefined (ostrelle_refuse_undefined_symbols),
+# where a runtime linked into the programs alone would leave every check of theirs undefined.
 function(ostrelle_use_sanitizers)
   set(compile ${OSTRELLE_SANITIZERS})
   if(OSTRELLE_FUZZ)
     string(APPEND compile ",fuzzer-no-link")  # libFuzzer's coverage everywhere; its main only in the targets
   endif()
   add_compile_options(-fsanitize=${compile} -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1)
-  add_link_options(-fsanitize=${OSTRELLE_SANITIZERS})
+  ostrelle_clang_runtime(libclang_rt.asan-x86_64.so runtime)
+  cmake_path(GET runtime PARENT_PATH runtime_folder)
+  add_link_options(-fsanitize=${OSTRELLE_SANITIZERS} -shared-libsan LINKER:-rpath,${runtime_folder})
+endfunction()
+
+# Where clang keeps one of its runtime libraries, into out; stops when it is not there.
+function(ostrelle_clang_runtime name out)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name} OUTPUT_VARIABLE path
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+    message(FATAL_ERROR "clang's ${name} is missing: run tools/setup.sh (libclang-rt-14-dev)")
+  endif()
+  set(${out} ${path} PARENT_SCOPE)
+endfunction()
+
+# A shared library links only with every symbol it uses found: a source left out of its list
+# is a link error naming the symbol, not a failure to load the library when a session starts
+# it. The Windows linker refuses an undefined symbol in a DLL of itself.
+function(ostrelle_refuse_undefined_symbols)
+  if(OSTRELLE_WORLD STREQUAL "native")
+    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,-z,defs>")
+  endif()
 endfunction()
 
 # A sanitizer's report anywhere in a test's output fails the test: ctest ignores the exit
@@ -103,30 +128,23 @@ endfunction()
 # once a batch instead of once a file: most of a file's compile is those headers, and the
 # product is compiled in every world. Only the files given are batched; the rest of the
 # target (Windows glue, which brings <windows.h> and its macros, the decoders that define
-# their library's implementation) compiles alone. A file whose file-local names clash with
-# another's in its batch is listed in OSTRELLE_COMPILED_ALONE with the name, or has the name
-# renamed; a new file that breaks a batch with a "redefinition" is told so by the compiler.
-# What no compiler tells: two files' file-local functions of one name but other parameters
-# become one overload set in a batch. File-local helpers keep names of their file's own.
-set(OSTRELLE_COMPILED_ALONE
-  data/Ini.cpp                            # Parsed holds file-local types (gcc's subobject-linkage)
-  games/Bumble.cpp                        # Pressed
-  games/SpaceMonkey.cpp                   # kPi, kHelpMs
-  games/Uranus.cpp                        # kPi, Sin
-  host/GameState.cpp                      # FindPlayerPed, brought in by another file's using
-  phone/shell/GlassCracks.cpp             # WithAlpha
-  radar3d/RoadGraph.cpp                   # DistanceSq
-  radar3d/RouteSearch.cpp                 # DistanceSq
-  radar3d/TileMesh.cpp                    # kDefaultMaxPrimitives
-  sim/SimRenderWare.cpp                   # kFrameSize
-  trainer/actions/AnimationHotkeys.cpp    # g, State
-  trainer/animation/AnimationPlayer.cpp   # g, State
-  trainer/animation/AnimationSequencer.cpp # g, kMaxSpeed
-  trainer/pages/VehiclesPage.cpp          # g_filter
-  trainer/preview/ModelPreviewScene.cpp   # g
-)
+# their library's implementation) compiles alone. Which files share a batch shifts whenever a
+# file is added or removed anywhere in the target, so a batched file's file-local names are
+# its own across the whole target, not only across its batch: ctest's file_local_names
+# (below) fails, naming the files and the name, where two files define one, where a file
+# defines for itself a name a header declares, and where a file leaves a using-directive or
+# a macro at namespace scope. What no compiler would tell: two files' functions of one name
+# but other parameters made one overload set. File-local helpers take names of their file's
+# own.
+# OSTRELLE_BATCHES=OFF compiles every file by itself: a build that shows a file leaning on one
+# before it in its batch (an include it leaves out), and what the batches save.
+option(OSTRELLE_BATCHES "Compile the big targets' files 16 to a compiler run" ON)
 function(ostrelle_batch_sources target)
+  if(NOT OSTRELLE_BATCHES)
+    return()
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  set_property(GLOBAL APPEND PROPERTY OSTRELLE_BATCHED_TARGETS ${target})
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(batched)
@@ -136,9 +154,31 @@ function(ostrelle_batch_sources target)
   endforeach()
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE absolute)
-    cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
-    if(NOT absolute IN_LIST batched OR relative IN_LIST OSTRELLE_COMPILED_ALONE)
+    if(NOT absolute IN_LIST batched)
       set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+endfunction()
+
+# The check that no batched source's file-local name meets another's (tools/names): ctest's
+# file_local_names, over every target batched above, each as CMake batched it (the unity
+# sources in the target's Unity folder). Called once, when every target has been made.
+function(ostrelle_check_file_local_names)
+  get_property(targets GLOBAL PROPERTY OSTRELLE_BATCHED_TARGETS)
+  if(NOT targets)
+    return()
+  endif()
+  set(batches)
+  foreach(target IN LISTS targets)
+    list(APPEND batches "${target}=$<TARGET_PROPERTY:${target},BINARY_DIR>/CMakeFiles/${target}.dir/Unity")
+  endforeach()
+  ostrelle_host_tool(ostrelle-file-local-names names_tool names_tool_depends)
+  if(NOT OSTRELLE_WORLD STREQUAL "native")
+    # The build machine's programs are built when something needs them: this test does.
+    add_custom_target(ostrelle_file_local_names_tool ALL)
+    add_dependencies(ostrelle_file_local_names_tool ostrelle_host_tools)
+  endif()
+  add_test(NAME file_local_names COMMAND ${names_tool} --root ${CMAKE_SOURCE_DIR} ${batches})
+  set_tests_properties(file_local_names PROPERTIES
+    PASS_REGULAR_EXPRESSION "file-local names: [0-9]+ batched sources of [0-9]+ targets, [0-9]+ file-local names, each its file's own")
 endfunction()

@@ -299,7 +299,9 @@ const std::string& AppsText() {
       const std::string word = std::string(" ") + KnownAppNames[i] + (i + 1 < KnownAppNames.size() ? "," : ".");
       if (line.size() + word.size() > 90) {
         out += line + "\n";
-        line = ";";
+        // assign rather than = ";": GCC 12 takes that copy for an overflow (-Wrestrict,
+        // -Wstringop-overflow) when this file is compiled apart from the files it is batched with.
+        line.assign(1, ';');
       }
       line += word;
       if (i) order += ',';

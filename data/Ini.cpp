@@ -41,7 +41,11 @@ std::string_view UpToNul(std::string_view text) { return text.substr(0, text.fin
 // A section or key name as a caller asks for it: as the calls read their arguments.
 std::string_view Asked(const std::string& name) { return TrimLine(UpToNul(name)); }
 
+}  // namespace
+
 // [SECTION] The file: reading, decoding and writing back
+// The file's text and its lines are Ini's, not the anonymous namespace's: Parsed, which Ini.h
+// names, holds them.
 enum class Encoding { Bytes, Utf8Mark, Utf16Le, Utf16Be };
 
 struct FileText {
@@ -52,6 +56,8 @@ struct FileText {
   std::u16string units;
   std::vector<size_t> unitOf;
 };
+
+namespace {
 
 bool IsUtf16(const FileText& text) { return text.encoding == Encoding::Utf16Le || text.encoding == Encoding::Utf16Be; }
 
@@ -185,6 +191,8 @@ std::string LineBreakOf(const std::string& bytes) {
   return bytes.compare(at, 2, "\r\n") == 0 ? "\r\n" : "\r";
 }
 
+}  // namespace
+
 // [SECTION] Lines and sections
 enum class LineKind : uint8_t { Blank, Comment, Header, Entry };
 
@@ -211,6 +219,8 @@ struct Document {
   std::vector<Line> lines;
   std::vector<Section> sections;  // sections[0] holds the lines before the first header
 };
+
+namespace {
 
 // CR LF, a lone LF and a lone CR each end a line, wherever they stand, as in the profile
 // calls (which read files with old Mac line ends, and files edited on several systems).

@@ -30,14 +30,12 @@ constexpr uint32_t kTyped = 0xFFFF4000;
 constexpr int32_t kLevelMs = 120000;
 constexpr uint32_t kTitleMs = 1000;
 constexpr uint32_t kGhostMs = 15000;
-constexpr uint32_t kGameOverMs = 5000;
+constexpr uint32_t kBumbleGameOverMs = 5000;
 constexpr uint32_t kBackHintMs = 10000;
 constexpr float kUncollected = 999.0f;  // a flower's x that is never taken either
 constexpr int32_t kExtraLifeAbove = 665;
 
 constexpr GameTextStyle kNumberStyle{.font = 2, .width = 1.0f, .height = 2.0f, .colour = kGold, .align = 0};
-
-bool Pressed(bool now, bool before) { return now && !before; }
 
 bool InView(const BumbleState& s, const BumblePoint& p) {
   const float off = p.y - s.cameraTop;
@@ -415,7 +413,7 @@ void Bumble::HighScores(const GameInput& input) {
   }
   if (s.phase == BumbleState::GameOver) {
     DrawText(224, 290, "GAME OVER!", {.font = 2, .width = 2.0f, .height = 4.0f, .colour = kGold, .align = 0});
-    if (s.now - s.gameOverTime > kGameOverMs) s.phase = BumbleState::Placing;
+    if (s.now - s.gameOverTime > kBumbleGameOverMs) s.phase = BumbleState::Placing;
     return;
   }
   if (s.phase == BumbleState::Placing) {

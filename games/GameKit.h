@@ -1,9 +1,9 @@
 // The kit every mini-game stands on: a fixed 448 by 672 playfield fitted into the phone's
 // screen, the input record the phone hands a game, rectangles, sprites and text drawn in
 // playfield units through the phone's draw kit, the host game's arcade texture dictionaries
-// loaded once a run, the games' random numbers and their millisecond deadlines. It holds no
-// game rules. Outside the games only the phone's screen router calls it: it reads the input
-// and fits the playfield before each step.
+// loaded once a run, the games' random numbers, their millisecond deadlines and their angles
+// in degrees. It holds no game rules. Outside the games only the phone's screen router calls
+// it: it reads the input and fits the playfield before each step.
 //
 // Game's main thread only: the mapping and the dictionary cache are unguarded globals.
 // Nothing here allocates once a dictionary has been loaded.
@@ -11,6 +11,7 @@
 // Index
 //   [SECTION] Input
 //   [SECTION] The playfield
+//   [SECTION] Angles
 //   [SECTION] Rectangles and sprites
 //   [SECTION] Text
 //   [SECTION] Texture dictionaries
@@ -18,6 +19,7 @@
 //   [SECTION] Deadlines
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string_view>
@@ -39,6 +41,9 @@ struct GameInput {
 // Q and E. The second key of a pair is asked only while the first is up. Returns out.
 GameInput& ReadInput(GameInput& out);
 
+// A key or button that went down since the frame whose record before is.
+inline bool Pressed(bool now, bool before) { return now && !before; }
+
 // [SECTION] The playfield
 constexpr float kPlayfieldWidth = 448.0f;
 constexpr float kPlayfieldHeight = 672.0f;
@@ -59,6 +64,12 @@ const Playfield& CurrentPlayfield();
 void ResetKit();
 float ToScreenX(float x);
 float ToScreenY(float y);
+
+// [SECTION] Angles
+// The games turn things in degrees, as the originals did.
+constexpr float kPi = 3.1415927f;
+inline float Sin(float degrees) { return std::sin(degrees * kPi / 180.0f); }
+inline float Cos(float degrees) { return std::cos(degrees * kPi / 180.0f); }
 
 // [SECTION] Rectangles and sprites
 // Translucent black, the games' shade under help texts.

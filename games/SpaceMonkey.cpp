@@ -20,7 +20,6 @@ namespace games {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr uint32_t kGhost = 0x96969696;  // the returning ship
 using Palette::kWhite;
 constexpr uint32_t kLit = 0xFF00FF00;
@@ -33,13 +32,13 @@ constexpr int32_t kFirstMemberMs = 500;
 constexpr uint32_t kExplosionShownMs = 400;
 constexpr uint32_t kExplosionMs = 499;
 constexpr uint32_t kReturnMs = 2000;
-constexpr uint32_t kHelpMs = 4000;
-constexpr uint32_t kGameOverMs = 5000;
+constexpr uint32_t kMonkeyHelpMs = 4000;
+constexpr uint32_t kMonkeyGameOverMs = 5000;
 constexpr uint32_t kBackBoxMs = 10000;
 constexpr int32_t kEscapeCost = 25;
 
-constexpr GameTextStyle kHudStyle{.font = 2, .width = 0.6f, .height = 1.2f, .colour = kWhite};
-constexpr GameTextStyle kTableStyle{.font = 2, .width = 1.0f, .height = 2.0f, .colour = kWhite, .align = 0};
+constexpr GameTextStyle kMonkeyHudStyle{.font = 2, .width = 0.6f, .height = 1.2f, .colour = kWhite};
+constexpr GameTextStyle kMonkeyTableStyle{.font = 2, .width = 1.0f, .height = 2.0f, .colour = kWhite, .align = 0};
 
 // The power-up chain: what catching a kind does and which kind comes next (0: the chain
 // is done).
@@ -69,13 +68,12 @@ bool Open(int32_t direction, float x, float y) {
   }
 }
 
-float ViewX(float x) { return (x - SpaceMonkeyCamera()) * kSpaceMonkeyWorldScale; }
-float ViewY(float y) { return y * kSpaceMonkeyWorldScale; }
+float MonkeyViewX(float x) { return (x - SpaceMonkeyCamera()) * kSpaceMonkeyWorldScale; }
+float MonkeyViewY(float y) { return y * kSpaceMonkeyWorldScale; }
 void DrawAt(HostAddr texture, float x, float y, float size, uint32_t colour) {
-  DrawSprite(texture, ViewX(x), ViewY(y), size, size, colour);
+  DrawSprite(texture, MonkeyViewX(x), MonkeyViewY(y), size, size, colour);
 }
 
-bool Pressed(bool now, bool before) { return now && !before; }
 // Milliseconds since a time of the clock; 0 for one still ahead of it.
 uint32_t Since(uint32_t now, uint32_t then) { return Reached(now, then) ? now - then : 0; }
 
@@ -84,7 +82,7 @@ HostAddr BlastAt(const SpaceMonkeySprites& sprites, uint32_t since) {
   return since < kExplosionShownMs ? sprites.ex[since / 100] : 0;
 }
 
-const HighScoreRules& Rules() { return HighScores::kSpaceMonkey; }
+const HighScoreRules& MonkeyRules() { return HighScores::kSpaceMonkey; }
 
 }  // namespace
 
@@ -104,9 +102,9 @@ SpaceMonkey::SpaceMonkey() {
                find("un_b"),  find("un_c"),   find("ship"), find("fire"), find("ufo"),  find("nmef"),
                {find("ex1"), find("ex2"), find("ex3"), find("ex4")},
                {find("pa"), find("pm2"), find("pm3"), find("ps1"), find("ps2"), find("ps3")}};
-  s.table = HighScores::Load(Rules(), s.random);
+  s.table = HighScores::Load(MonkeyRules(), s.random);
   // Drawn defaults stay from then on: a store without the table gets them at once.
-  HighScores::SaveIfAbsent(Rules(), s.table);
+  HighScores::SaveIfAbsent(MonkeyRules(), s.table);
   Reset();
 }
 
@@ -343,14 +341,14 @@ void SpaceMonkey::Play(const GameInput& input) {
   std::snprintf(s.livesText, sizeof s.livesText, "LIVES %d", static_cast<int>(s.lives));
   std::snprintf(s.scoreText, sizeof s.scoreText, "1UP %d", static_cast<int>(s.score));
   std::snprintf(s.hiScoreText, sizeof s.hiScoreText, "HI-SCORE %d", static_cast<int>(s.hiScore));
-  GameTextStyle style = kHudStyle;
+  GameTextStyle style = kMonkeyHudStyle;
   style.align = 2;
   DrawText(432, 12, s.livesText, style);
   style.align = 1;
   DrawText(16, 12, s.scoreText, style);
   style.align = 0;
   DrawText(224, 12, s.hiScoreText, style);
-  if (s.now - s.playStart < kHelpMs) DrawTextLines("Arrows Move~n~Space Shoot~n~Backspace Exit");
+  if (s.now - s.playStart < kMonkeyHelpMs) DrawTextLines("Arrows Move~n~Space Shoot~n~Backspace Exit");
 
   if ((s.player == SpaceMonkeyState::Hit && s.lives == 0) || Pressed(input.back, s.previous.back)) {
     s.screen = SpaceMonkeyState::Scores;
@@ -483,11 +481,11 @@ void SpaceMonkey::HighScores(const GameInput& input) {
   }
   if (s.scoreMode == SpaceMonkeyState::GameOver) {
     DrawText(224, 290, "GAME OVER!", {.font = 2, .width = 2.0f, .height = 4.0f, .colour = kWhite, .align = 0});
-    if (Passed(s.now, s.gameOverStart + kGameOverMs)) s.scoreMode = SpaceMonkeyState::Placing;
+    if (Passed(s.now, s.gameOverStart + kMonkeyGameOverMs)) s.scoreMode = SpaceMonkeyState::Placing;
     return;
   }
   if (s.scoreMode == SpaceMonkeyState::Placing) {
-    const int32_t row = HighScores::Place(s.table, Rules(), s.score);
+    const int32_t row = HighScores::Place(s.table, MonkeyRules(), s.score);
     if (row < 0) {
       s.tableShownSince = s.now;
       s.scoreMode = SpaceMonkeyState::Table;
@@ -500,7 +498,7 @@ void SpaceMonkey::HighScores(const GameInput& input) {
   if (s.scoreMode == SpaceMonkeyState::Typing) {
     // The row stays the one typed into, lit, once the entry is over.
     const int32_t row = s.entry.editRow;
-    if (HighScores::TypeInitials(s.entry, s.table, Rules(), input, s.now)) {
+    if (HighScores::TypeInitials(s.entry, s.table, MonkeyRules(), input, s.now)) {
       s.entry.editRow = row;
       s.tableShownSince = s.now;
       s.scoreMode = SpaceMonkeyState::Table;
@@ -510,7 +508,7 @@ void SpaceMonkey::HighScores(const GameInput& input) {
   for (size_t i = 0; i < kHighScoreRows; ++i) {
     const float y = 208.0f + 32.0f * static_cast<float>(i);
     const bool lit = s.entryMade && s.lives == 0 && static_cast<int32_t>(i) == s.entry.editRow;
-    GameTextStyle style = kTableStyle;
+    GameTextStyle style = kMonkeyTableStyle;
     const std::array<char, 3> name = HighScores::ShownName(s.table[i]);
     for (size_t j = 0; j < name.size(); ++j) {
       const bool typed = s.scoreMode != SpaceMonkeyState::Typing || static_cast<int32_t>(j) == s.entry.position;
@@ -523,7 +521,7 @@ void SpaceMonkey::HighScores(const GameInput& input) {
     style.align = 2;
     DrawText(368, y, std::string_view(score, static_cast<size_t>(std::max(length, 0))), style);
   }
-  DrawText(224, 176, "HI-SCORE", kTableStyle);
+  DrawText(224, 176, "HI-SCORE", kMonkeyTableStyle);
   if (s.scoreMode == SpaceMonkeyState::Table && s.now - s.tableShownSince < kBackBoxMs) {
     ShadeRect(35, 15, 200, 45);
     DrawText(40, 20, "Backspace Back", {.font = 1, .width = 0.5f, .height = 1.8f, .colour = 0xFFE1E1E1, .align = 1});

@@ -38,8 +38,6 @@ constexpr uint32_t kTableColour = 0xFFB4B4B4;
 constexpr GameTextStyle kScoreStyle{.font = 3, .width = 1.0f, .height = 3.0f, .colour = kWhite, .align = 2};
 constexpr GameTextStyle kTitleStyle{.font = 2, .width = 1.0f, .height = 3.0f, .colour = kTableColour, .align = 0};
 
-bool Pressed(bool now, bool before) { return now && !before; }
-
 void PlaceCoin(TestGameState& s) {
   s.coinX = 32.0f + RandomUnit(s.random) * 384.0f;
   s.coinY = 96.0f + RandomUnit(s.random) * 480.0f;

@@ -20,8 +20,8 @@ namespace games {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kCentreX = 224.0f, kCentreY = 336.0f;
+// The ring the ship rides: its centre and its radius.
+constexpr float kRingX = 224.0f, kRingY = 336.0f;
 constexpr float kRing = 190.0f;
 using Palette::kBlack;
 using Palette::kWhite;
@@ -33,14 +33,14 @@ constexpr uint32_t kMemberMs = 200;
 constexpr uint32_t kFirstPathRowMs = 500;
 constexpr uint32_t kBonusMs = 1500;
 constexpr uint32_t kInvulnerableMs = 2500;
-constexpr uint32_t kGameOverMs = 3000;
-constexpr uint32_t kHelpMs = 4000;
+constexpr uint32_t kUranusGameOverMs = 3000;
+constexpr uint32_t kUranusHelpMs = 4000;
 constexpr int32_t kHitCost = 20;
 
 constexpr GameTextStyle kBigStyle{.font = 2, .width = 1.0f, .height = 3.0f, .colour = kTextGrey, .align = 0};
-constexpr GameTextStyle kHudStyle{.font = 2, .width = 0.6f, .height = 2.6f, .colour = kTextGrey, .align = 0};
+constexpr GameTextStyle kUranusHudStyle{.font = 2, .width = 0.6f, .height = 2.6f, .colour = kTextGrey, .align = 0};
 constexpr GameTextStyle kBonusStyle{.font = 2, .width = 0.5f, .height = 1.5f, .colour = 0xFF00B4B4, .align = 0};
-constexpr GameTextStyle kTableStyle{.font = 1, .width = 1.0f, .height = 3.0f, .colour = kTextGrey, .align = 1};
+constexpr GameTextStyle kUranusTableStyle{.font = 1, .width = 1.0f, .height = 3.0f, .colour = kTextGrey, .align = 1};
 
 // A wave's path, by its kind and the row reached: radial speed, angular speed, and how
 // long the row lasts. After the tenth row an alien keeps its last speeds.
@@ -60,14 +60,11 @@ constexpr PathRow kAlienPath[3][10] = {
 // Where the ship's eight fragments fly, units per frame.
 constexpr float kFragmentDirections[8][2] = {{0, 5}, {5, 5}, {5, 0}, {-5, 0}, {-5, -5}, {0, -5}, {5, -5}, {-5, 5}};
 
-float Sin(float degrees) { return std::sin(degrees * kPi / 180.0f); }
-float Cos(float degrees) { return std::cos(degrees * kPi / 180.0f); }
-float PolarX(float angle, float radius) { return kCentreX + radius * Cos(angle); }
-float PolarY(float angle, float radius) { return kCentreY + radius * Sin(angle); }
+float PolarX(float angle, float radius) { return kRingX + radius * Cos(angle); }
+float PolarY(float angle, float radius) { return kRingY + radius * Sin(angle); }
 
 // The clock is before the deadline.
 bool Before(uint32_t now, uint32_t deadline) { return Passed(deadline, now); }
-bool Pressed(bool now, bool before) { return now && !before; }
 
 // An alpha swinging between 0 and 255: past the top it turns to fall by down, past the
 // bottom to rise by up. Whether it hit the bottom.
@@ -99,7 +96,7 @@ void Blast(UranusState& s, float x, float y) {
   }
 }
 
-const HighScoreRules& Rules() { return HighScores::kUranus; }
+const HighScoreRules& UranusRules() { return HighScores::kUranus; }
 
 }  // namespace
 
@@ -126,14 +123,14 @@ Uranus::Uranus() {
     std::snprintf(name, sizeof name, "explm%02d", static_cast<int>(i + 1));
     s.sprites.blast[i] = find(name);
   }
-  s.table = HighScores::Load(Rules(), s.random);
+  s.table = HighScores::Load(UranusRules(), s.random);
 }
 
 bool Uranus::Frame(const GameInput& input, uint32_t nowMs, float elapsedMs) {
   UranusState& s = state;
   s.now = nowMs;
   s.step = elapsedMs / 20.0f;
-  FillRectCentred(kCentreX, kCentreY, kPlayfieldWidth, kPlayfieldHeight, kBlack);
+  FillRectCentred(kRingX, kRingY, kPlayfieldWidth, kPlayfieldHeight, kBlack);
   bool on = true;
   switch (s.screen) {
     case UranusState::Menu:
@@ -234,7 +231,7 @@ void Uranus::Play(const GameInput& input) {
         s.starSpeed = 8.0f;
         s.shipRadius = kRing;
       }
-      const float x = kCentreX + c * s.shipRadius, y = kCentreY + sn * s.shipRadius;
+      const float x = kRingX + c * s.shipRadius, y = kRingY + sn * s.shipRadius;
       if (Before(s.now, s.invulnerableUntil)) Swing(s.shipAlpha, s.alphaDelta, -50, 50);
       else s.shipAlpha = 255;
       const float d = s.shipRadius / 5.9375f;
@@ -289,7 +286,7 @@ void Uranus::Play(const GameInput& input) {
         s.health = 100;
       } else {
         s.player = UranusState::Over;
-        s.gameOverUntil = s.now + kGameOverMs;
+        s.gameOverUntil = s.now + kUranusGameOverMs;
       }
       break;
     }
@@ -320,7 +317,7 @@ void Uranus::Play(const GameInput& input) {
   if (s.toSpawn > 0 && Passed(s.now, s.nextSpawn)) {
     for (UranusAlien& alien : s.aliens) {
       if (alien.active) continue;
-      alien = {true, s.waveAngle, 5.0f, 3.0f, 10.0f, kCentreX, kCentreY, kCentreX, kCentreY, 0, s.now + kFirstPathRowMs};
+      alien = {true, s.waveAngle, 5.0f, 3.0f, 10.0f, kRingX, kRingY, kRingX, kRingY, 0, s.now + kFirstPathRowMs};
       --s.toSpawn;
       s.nextSpawn = s.now + kMemberMs;
       break;
@@ -387,7 +384,8 @@ void Uranus::Play(const GameInput& input) {
     shot.x = PolarX(shot.angle, shot.radius);
     shot.y = PolarY(shot.angle, shot.radius);
     DrawSprite(t.light, shot.x, shot.y, 8, 8, 0xFFF40000);
-    if (!(std::fabs(shot.x - kCentreX) * 2.0f < 456.0f) || !(std::fabs(shot.y - kCentreY) * 2.0f < 680.0f)) shot.active = false;
+    if (!(std::fabs(shot.x - kRingX) * 2.0f < 456.0f) || !(std::fabs(shot.y - kRingY) * 2.0f < 680.0f))
+      shot.active = false;
     if (s.player != UranusState::Alive || !shot.active) continue;
     if (std::fabs(shot.x - s.shipX) * 2.0f < hx + 8.0f && std::fabs(shot.y - s.shipY) * 2.0f < hy + 8.0f) {
       shot.active = false;
@@ -433,7 +431,7 @@ void Uranus::Play(const GameInput& input) {
       if (++s.warpTokens == 3 && s.warp == UranusState::NoWarp) s.warp = UranusState::Armed;
       s.tokenActive = false;
     }
-    if (!(std::fabs(x - kCentreX) * 2.0f < 464.0f) || !(std::fabs(y - kCentreY) * 2.0f < 688.0f)) s.tokenActive = false;
+    if (!(std::fabs(x - kRingX) * 2.0f < 464.0f) || !(std::fabs(y - kRingY) * 2.0f < 688.0f)) s.tokenActive = false;
   }
 
   if (s.health <= 0) {
@@ -449,23 +447,23 @@ void Uranus::Play(const GameInput& input) {
   std::snprintf(s.livesText, sizeof s.livesText, "x %d", static_cast<int>(s.lives));
   std::snprintf(s.healthText, sizeof s.healthText, "%d%%", static_cast<int>(s.health));
   std::snprintf(s.levelText, sizeof s.levelText, "%d", static_cast<int>(s.level));
-  DrawText(80, 45, "SCORE", kHudStyle);
-  DrawText(80, 70, s.scoreText, kHudStyle);
-  DrawText(368, 45, "LIVES", kHudStyle);
+  DrawText(80, 45, "SCORE", kUranusHudStyle);
+  DrawText(80, 70, s.scoreText, kUranusHudStyle);
+  DrawText(368, 45, "LIVES", kUranusHudStyle);
   DrawSprite(t.shpnorm, 345.2529f, 84.2723f, 48, 24, kTint);
-  GameTextStyle livesStyle = kHudStyle;
+  GameTextStyle livesStyle = kUranusHudStyle;
   livesStyle.align = 1;
   DrawText(372.7283f, 70, s.livesText, livesStyle);
-  DrawText(368, 572, "HEALTH", kHudStyle);
-  DrawText(368, 597, s.healthText, kHudStyle);
-  DrawText(80, 572, "LEVEL", kHudStyle);
-  DrawText(80, 597, s.levelText, kHudStyle);
+  DrawText(368, 572, "HEALTH", kUranusHudStyle);
+  DrawText(368, 597, s.healthText, kUranusHudStyle);
+  DrawText(80, 572, "LEVEL", kUranusHudStyle);
+  DrawText(80, 597, s.levelText, kUranusHudStyle);
   if (Before(s.now, s.bonusUntil)) {
     std::snprintf(s.bonusText, sizeof s.bonusText, "%d", static_cast<int>(s.bonus));
     DrawText(s.bonusX, s.bonusY, s.bonusText, kBonusStyle);
   }
   if (s.player == UranusState::Alive && s.warp > UranusState::NoWarp) DrawText(224, 100, "WARPING", kBigStyle);
-  if (s.now - s.gameStart < kHelpMs) DrawTextLines("Left Right Move~n~Click Shoot~n~Backspace Exit");
+  if (s.now - s.gameStart < kUranusHelpMs) DrawTextLines("Left Right Move~n~Click Shoot~n~Backspace Exit");
 
   // Backspace ends the game while held, a key held from the menu included.
   if (input.back) s.finished = true;
@@ -511,7 +509,7 @@ void Uranus::EndGame(bool withScore) {
   s.screen = UranusState::HighScores;
   s.entry.editRow = -1;
   if (withScore) {
-    const int32_t row = HighScores::Place(s.table, Rules(), s.score);
+    const int32_t row = HighScores::Place(s.table, UranusRules(), s.score);
     if (row >= 0) HighScores::BeginInitials(s.entry, row);
   }
   // A fire still held when the screen opens does nothing until released.
@@ -520,13 +518,13 @@ void Uranus::EndGame(bool withScore) {
 
 void Uranus::HighScores(const GameInput& input) {
   UranusState& s = state;
-  if (s.entry.editRow >= 0) HighScores::TypeInitials(s.entry, s.table, Rules(), input, s.now);
+  if (s.entry.editRow >= 0) HighScores::TypeInitials(s.entry, s.table, UranusRules(), input, s.now);
   // Once a frame, whatever the frame's time.
   DrawStars(8.0f, false);
   DrawText(240.4137f, 170.2432f, "HI-SCORE", {.font = 1, .width = 1.0f, .height = 3.0f, .colour = kTextGrey, .align = 0});
   for (size_t i = 0; i < kHighScoreRows; ++i) {
     const float y = 200.9168f + 28.5713f * static_cast<float>(i);
-    GameTextStyle style = kTableStyle;
+    GameTextStyle style = kUranusTableStyle;
     if (static_cast<int32_t>(i) == s.entry.editRow) style.colour = kEditColour;
     HighScores::DrawName(s.table[i], 105.225f, 29.78f, y, style);
     char score[16];

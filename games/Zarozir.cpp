@@ -20,13 +20,12 @@ namespace games {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kGravity = 6.6726e-6f;
-constexpr float kCentreX = 224.0f, kCentreY = 336.0f;
+constexpr float kShipX = 224.0f, kShipY = 336.0f;
 using Palette::kWhite;
 constexpr uint32_t kScoreColour = 0xFFB4B4B4;
 using Palette::kBlack;
-constexpr uint32_t kHelpMs = 4000;
+constexpr uint32_t kZarozirHelpMs = 4000;
 constexpr uint32_t kDeadMs = 3000;
 constexpr uint32_t kGameOverBeforeDeadMs = 1000;  // the game ends 2 s after the destruction
 constexpr uint32_t kShotMs = 250;
@@ -60,9 +59,6 @@ constexpr std::array<ZarozirRock, 10> kStartRocks = {{
     {0.1f, -500, kZarozirMass},
 }};
 
-float Sin(float degrees) { return std::sin(degrees * kPi / 180.0f); }
-float Cos(float degrees) { return std::cos(degrees * kPi / 180.0f); }
-
 // Held to lo..hi; a value that is not a number becomes 0, so that one bad step cannot poison
 // the ship's position for the rest of the game.
 float Cut(float value, float lo, float hi) {
@@ -71,11 +67,9 @@ float Cut(float value, float lo, float hi) {
 }
 
 // The clock is before a set deadline (0 is never set).
-bool Before(uint32_t now, uint32_t deadline) { return deadline != 0 && !Reached(now, deadline); }
+bool Pending(uint32_t now, uint32_t deadline) { return deadline != 0 && !Reached(now, deadline); }
 // The clock is past a deadline, or none is set.
 bool After(uint32_t now, uint32_t deadline) { return deadline == 0 || Passed(now, deadline); }
-
-bool Pressed(bool now, bool before) { return now && !before; }
 
 // Somewhere 340 to 700 units off the ship on one axis and within 700 on the other.
 void Respawn(ZarozirState& s, float& x, float& y) {
@@ -102,8 +96,8 @@ void Explode(ZarozirState& s, float x, float y) {
 }
 
 // A world point on the playfield: the ship sits at its centre.
-float ViewX(const ZarozirState& s, float x) { return x - s.x + kCentreX; }
-float ViewY(const ZarozirState& s, float y) { return y - s.y + kCentreY; }
+float ViewX(const ZarozirState& s, float x) { return x - s.x + kShipX; }
+float ViewY(const ZarozirState& s, float y) { return y - s.y + kShipY; }
 
 void Push(float& ax, float& ay, float angle, float force) {
   ax -= Sin(angle) * force;
@@ -120,7 +114,7 @@ int Magnitude(char* out, size_t size, int32_t value) {
   return std::snprintf(out, size, "%lld", std::llabs(static_cast<long long>(value)));
 }
 
-const HighScoreRules& Rules(bool light) { return light ? HighScores::kZarozirLight : HighScores::kZarozirDark; }
+const HighScoreRules& ZarozirRules(bool light) { return light ? HighScores::kZarozirLight : HighScores::kZarozirDark; }
 
 }  // namespace
 
@@ -171,7 +165,7 @@ void Zarozir::NewGame() {
   s.score = 0;
   s.power = s.health = 100.0f;
   s.gameOver = s.backReleased = s.destroyed = false;
-  s.helpUntil = s.now + kHelpMs;
+  s.helpUntil = s.now + kZarozirHelpMs;
   s.deadUntil = s.now;
   s.nextShot = 0;
 }
@@ -214,7 +208,7 @@ void Zarozir::Play(const GameInput& input) {
     }
     bool shot = false;
     for (ZarozirBullet& bullet : s.bullets) {
-      if (!Before(s.now, bullet.expiry) || std::fabs(bullet.x - rock.x) >= 22.0f || std::fabs(bullet.y - rock.y) >= 22.0f) continue;
+      if (!Pending(s.now, bullet.expiry) || std::fabs(bullet.x - rock.x) >= 22.0f || std::fabs(bullet.y - rock.y) >= 22.0f) continue;
       bullet.expiry = 0;
       if (!s.destroyed) s.score += dark ? 10 : -10;
       Explode(s, rock.x, rock.y);
@@ -314,20 +308,20 @@ void Zarozir::Play(const GameInput& input) {
   }
 
   for (ZarozirBullet& bullet : s.bullets) {
-    if (!Before(s.now, bullet.expiry)) continue;
+    if (!Pending(s.now, bullet.expiry)) continue;
     bullet.x += bullet.vx * s.dt;
     bullet.y += bullet.vy * s.dt;
     DrawSprite(t.shoot, ViewX(s, bullet.x), ViewY(s, bullet.y), 8, 8, kSpriteGrey);
   }
 
   if (!s.destroyed) {
-    DrawSpriteRotated(t.rockshp, kCentreX, kCentreY, 32, 32, s.angle + 180.0f, kSpriteGrey);
+    DrawSpriteRotated(t.rockshp, kShipX, kShipY, 32, 32, s.angle + 180.0f, kSpriteGrey);
     DrawGauge(t.white, t.health, 50.0f, s.health);
     DrawGauge(t.white, t.power, 70.0f, s.power);
     if (s.thrustGlow > 0) {
       const float b = s.angle + 180.0f;
       const uint32_t glow = static_cast<uint32_t>(s.thrustGlow);
-      DrawSpriteRotated(t.thrustG, kCentreX - Sin(b) * 24.0f, kCentreY + Cos(b) * 24.0f, 16, 16, b,
+      DrawSpriteRotated(t.thrustG, kShipX - Sin(b) * 24.0f, kShipY + Cos(b) * 24.0f, 16, 16, b,
                         0xFF000000u | glow << 16 | glow << 8 | glow);
     }
   } else {
@@ -345,7 +339,7 @@ void Zarozir::Play(const GameInput& input) {
   Magnitude(digits, sizeof digits, s.score);
   std::snprintf(s.scoreText, sizeof s.scoreText, "SCORE %s", digits);
   DrawText(224.0f, 60.0f, s.scoreText, scoreStyle);
-  if (Before(s.now, s.helpUntil)) DrawTextLines("Left Right Rotate~n~Space Thrust~n~Click Shoot~n~Backspace Exit");
+  if (Pending(s.now, s.helpUntil)) DrawTextLines("Left Right Rotate~n~Space Thrust~n~Click Shoot~n~Backspace Exit");
 
   if (!s.gameOver) return;
   const HighScoreTable light = HighScores::Load(HighScores::kZarozirLight, s.random);
@@ -442,14 +436,14 @@ void Zarozir::ShowHighScores(bool light, bool withScore, int32_t score) {
   ZarozirState& s = state;
   s.lightTable = light;
   s.screen = ZarozirState::Screen::HighScores;
-  s.table = HighScores::Load(Rules(light), s.random);
+  s.table = HighScores::Load(ZarozirRules(light), s.random);
   s.entry.editRow = -1;
   s.x = s.y = 0.0f;
   // The background drifts at one random speed while the table shows.
   s.previousX = 30.0f * RandomUnit(s.random) - 15.0f;
   s.previousY = 30.0f * RandomUnit(s.random) - 15.0f;
   if (withScore) {
-    const int32_t row = HighScores::Place(s.table, Rules(light), score);
+    const int32_t row = HighScores::Place(s.table, ZarozirRules(light), score);
     if (row >= 0) HighScores::BeginInitials(s.entry, row);
   }
   // The fire press that led here does not count.
@@ -459,7 +453,7 @@ void Zarozir::ShowHighScores(bool light, bool withScore, int32_t score) {
 void Zarozir::HighScores(const GameInput& input) {
   ZarozirState& s = state;
   DrawBackground();
-  if (s.entry.editRow >= 0) HighScores::TypeInitials(s.entry, s.table, Rules(s.lightTable), input, s.now);
+  if (s.entry.editRow >= 0) HighScores::TypeInitials(s.entry, s.table, ZarozirRules(s.lightTable), input, s.now);
 
   const uint32_t base = s.lightTable ? kScoreColour : kBlack;
   const int32_t edge = s.lightTable ? 0 : 1;

@@ -18,7 +18,7 @@ HostAddr FindPlayerVehicle(bool includeRemote) {
   return HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerVehicle, kLocalPlayer, includeRemote);
 }
 
-HostAddr FindPlayerPed() { return HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerPed, kLocalPlayer); }
+HostAddr LocalPlayerPed() { return HostCall::Cdecl<HostAddr>(HostAddress::FindPlayerPed, kLocalPlayer); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ float NoSignalAmount() { return IsChecked() ? HostMem::ReadFloat(HostAddress::No
 bool PlayerXY(float& x, float& y) {
   if (!IsChecked()) return false;
   HostAddr entity = FindPlayerVehicle(true);
-  if (!entity) entity = FindPlayerPed();
+  if (!entity) entity = LocalPlayerPed();
   const HostAddr matrix = HostMem::EntityMatrix(entity);
   if (!matrix) return false;
   const float px = HostMem::ReadFloat(matrix + HostOffset::MatrixPosX);
@@ -84,7 +84,7 @@ bool PlayerVehicle(PlayerVehicleInfo& out) {
   out.health = std::bit_cast<float>(HostMem::Read32(vehicle + HostOffset::VehicleHealth));
   out.engineOn = (HostMem::Read8(vehicle + HostOffset::VehicleFlags) & HostOffset::VehicleEngineOnBit) != 0;
   out.flag42D = (HostMem::Read8(vehicle + HostOffset::VehicleFlags42D) & HostOffset::VehicleFlag42DBit) != 0;
-  out.playerDrives = driver != 0 && driver == FindPlayerPed();
+  out.playerDrives = driver != 0 && driver == LocalPlayerPed();
   out.x = x;
   out.y = y;
   out.z = z;
@@ -128,7 +128,7 @@ bool OnMission() {
 HostWord GameDevice() { return IsChecked() ? HostMem::Read32(HostAddress::D3DDevicePtr) : 0; }
 
 namespace {
-void ReadVector(HostAddr address, float out[3]) {
+void ReadVectorInto(HostAddr address, float out[3]) {
   for (uint32_t i = 0; i < 3; ++i) out[i] = HostMem::ReadFloat(address + 4 * i);
 }
 }  // namespace
@@ -136,10 +136,10 @@ void ReadVector(HostAddr address, float out[3]) {
 bool ReadLight(GameLight& out) {
   if (!IsChecked()) return false;
   const uint32_t slot = HostMem::Read32(HostAddress::TimeCycleSunSlot) & HostAddress::TimeCycleSunSlotMask;
-  ReadVector(HostAddress::TimeCycleSunVectors + slot * HostAddress::TimeCycleSunVectorSize, out.sun);
-  ReadVector(HostAddress::CameraRight, out.right);
-  ReadVector(HostAddress::CameraForward, out.forward);
-  ReadVector(HostAddress::CameraUp, out.up);
+  ReadVectorInto(HostAddress::TimeCycleSunVectors + slot * HostAddress::TimeCycleSunVectorSize, out.sun);
+  ReadVectorInto(HostAddress::CameraRight, out.right);
+  ReadVectorInto(HostAddress::CameraForward, out.forward);
+  ReadVectorInto(HostAddress::CameraUp, out.up);
   out.ambient[0] = HostCall::Cdecl<float>(HostAddress::TimeCycleAmbientRed);
   out.ambient[1] = HostCall::Cdecl<float>(HostAddress::TimeCycleAmbientGreen);
   out.ambient[2] = HostCall::Cdecl<float>(HostAddress::TimeCycleAmbientBlue);
@@ -148,7 +148,7 @@ bool ReadLight(GameLight& out) {
 
 // [SECTION] The player ped
 
-HostAddr PlayerPed() { return IsChecked() ? FindPlayerPed() : 0; }
+HostAddr PlayerPed() { return IsChecked() ? LocalPlayerPed() : 0; }
 
 float PedHealth(HostAddr ped) {
   return IsChecked() && ped ? HostMem::ReadFloat(ped + HostOffset::PedHealth) : 0.0f;
@@ -209,7 +209,7 @@ bool PlayerEntityXY(float& x, float& y) {
   y = 0;
   if (!IsChecked()) return false;
   HostAddr entity = FindPlayerVehicle(false);
-  if (!entity) entity = FindPlayerPed();
+  if (!entity) entity = LocalPlayerPed();
   if (!entity) return false;
   const HostAddr matrix = HostMem::EntityMatrix(entity);
   x = HostMem::ReadFloat(matrix ? matrix + HostOffset::MatrixPosX : entity + HostOffset::EntityPlacementX);
@@ -235,7 +235,7 @@ bool ReadRadarView(RadarViewRead& out) {
   out.centreY = HostMem::ReadFloat(HostAddress::RadarCentreY);
   out.orientation = HostMem::ReadFloat(HostAddress::RadarOrientation);
   out.range = HostMem::ReadFloat(HostAddress::RadarRange);
-  const HostAddr ped = FindPlayerPed();
+  const HostAddr ped = LocalPlayerPed();
   if (!ped) return true;
   out.hasPlayer = true;
   const HostAddr pedMatrix = HostMem::EntityMatrix(ped);

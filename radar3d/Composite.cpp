@@ -22,7 +22,32 @@
 namespace radar3d {
 namespace {
 
-using namespace render;
+using render::Com;
+using render::Device;
+using render::DeviceCaps;
+using render::Format;
+using render::Pool;
+using render::PoolHeld;
+using render::Primitive;
+using render::Rect;
+using render::RenderState;
+using render::SamplerState;
+using render::StageState;
+using render::Surface;
+using render::Texture;
+using render::Viewport;
+namespace Address = render::Address;
+namespace Blend = render::Blend;
+namespace BlendOperation = render::BlendOperation;
+namespace ColourWrite = render::ColourWrite;
+namespace Cull = render::Cull;
+namespace Fill = render::Fill;
+namespace Filter = render::Filter;
+namespace Fvf = render::Fvf;
+namespace LockFlag = render::LockFlag;
+namespace StageArg = render::StageArg;
+namespace StageOp = render::StageOp;
+namespace Usage = render::Usage;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kCornerShare = 0.18f;

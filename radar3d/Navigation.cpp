@@ -29,11 +29,6 @@ constexpr uint32_t kObjectiveFreshMs = 4000;
 std::atomic<TickSource> g_clock{nullptr};
 std::atomic<ObjectiveSource> g_objectiveSource{nullptr};
 
-float DistanceSq(float ax, float ay, float bx, float by) {
-  const float dx = ax - bx, dy = ay - by;
-  return dx * dx + dy * dy;
-}
-
 // Two positions within 2 units in x and in y are one destination.
 bool SamePosition(float ax, float ay, float bx, float by) {
   return std::fabs(ax - bx) < 2.0f && std::fabs(ay - by) < 2.0f;

@@ -127,10 +127,24 @@ bool Project(const render::Matrix& view, const render::Matrix& projection, const
 // [SECTION] The view
 namespace {
 
-using namespace render;
+using render::Device;
+using render::DeviceCaps;
+using render::Format;
+using render::Matrix;
+using render::Pool;
+using render::RenderState;
+using render::SamplerState;
+using render::Texture;
+using render::TransformKind;
+using render::Viewport;
+namespace Address = render::Address;
+namespace ClearFlag = render::ClearFlag;
+namespace Compare = render::Compare;
+namespace Cull = render::Cull;
+namespace Filter = render::Filter;
+namespace LockFlag = render::LockFlag;
+namespace Usage = render::Usage;
 namespace IR = IsolatedRenderer;
-
-constexpr uint32_t kDefaultMaxPrimitives = 65535;
 
 // The radar's device ready to draw: step one of every view. The view never makes the
 // device; the Present step keeps it alive.
@@ -172,7 +186,7 @@ void SetSampling(Device& d, uint32_t maxAnisotropy) {
 bool DrawTiles(Device& d, const PhoneMapRequest& request, const PhoneMap::Camera& camera) {
   DeviceCaps caps;
   const uint32_t maxPrimitives =
-      render::GetCaps(d, caps) && caps.maxPrimitiveCount ? caps.maxPrimitiveCount : kDefaultMaxPrimitives;
+      render::GetCaps(d, caps) && caps.maxPrimitiveCount ? caps.maxPrimitiveCount : TileDraw::kDefaultMaxPrimitives;
   const PhoneMap::TileOrder order = PhoneMap::OrderTiles(camera.range, request.x, request.y);
   bool complete = true, loadedOne = false;
   for (uint32_t i = 0; i < order.count; ++i) {

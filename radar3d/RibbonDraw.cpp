@@ -11,7 +11,10 @@
 namespace radar3d {
 namespace {
 
-using namespace render;
+using render::Device;
+using render::Primitive;
+using render::RenderState;
+namespace Blend = render::Blend;
 
 constexpr float kOutlineHalfWidth = 0.66f, kRibbonHalfWidth = 0.55f;
 constexpr float kTangentShare = 0.55f;  // the player's turn bends the curve this far at most

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "host/Log.h"
+#include "radar3d/RouteGeometry.h"
 
 namespace radar3d {
 namespace {
@@ -37,11 +38,6 @@ int32_t CellOf(float v) {
 
 uint64_t KeyOf(int32_t cx, int32_t cy) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
-}
-
-float DistanceSq(float ax, float ay, float bx, float by) {
-  const float dx = ax - bx, dy = ay - by;
-  return dx * dx + dy * dy;
 }
 
 }  // namespace

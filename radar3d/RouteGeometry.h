@@ -22,6 +22,13 @@ struct Point3 {
   float x, y, z;
 };
 
+// Squared distance on the map's plane: what the search, the graph and the navigation compare
+// distances by, without a root.
+inline float DistanceSq(float ax, float ay, float bx, float by) {
+  const float dx = ax - bx, dy = ay - by;
+  return dx * dx + dy * dy;
+}
+
 // Position plus diffuse colour, as the device takes a strip.
 struct RibbonVertex {
   float x, y, z;

@@ -55,11 +55,6 @@ RouteGeometryRef Build(const std::vector<float>& path, const RouteRequest& r) {
   return BuildRouteGeometry(path, r.toX, r.toY, r.kind, colour);
 }
 
-float DistanceSq(float ax, float ay, float bx, float by) {
-  const float dx = ax - bx, dy = ay - by;
-  return dx * dx + dy * dy;
-}
-
 }  // namespace
 
 void SetRouteSearchStarter(ThreadStarter starter) { g_starter.store(starter); }

@@ -4,10 +4,6 @@
 
 namespace radar3d {
 
-namespace {
-constexpr uint32_t kDefaultMaxPrimitives = 65535;
-}
-
 namespace TileDraw {
 
 void Bind(render::Device& device, const TileMesh& tile) {

@@ -55,6 +55,9 @@ struct TileMesh {
 
 namespace TileDraw {
 
+// The most triangles a draw takes when the device tells no limit of its own (0).
+constexpr uint32_t kDefaultMaxPrimitives = 65535;
+
 // Texture 0 and stream 0 for the tile's groups.
 void Bind(render::Device& device, const TileMesh& tile);
 // The triangles of the next chunk when indicesLeft indices remain: as many whole triangles

@@ -6,12 +6,6 @@
 #include "sim/SimGame.h"
 
 namespace sim {
-namespace {
-
-std::string TextArg(const ScriptCall& call, size_t i) { return i < call.args.size() ? call.args[i].text : std::string(); }
-int32_t IntArg(const ScriptCall& call, size_t i) { return i < call.args.size() ? call.args[i].integer : 0; }
-
-}  // namespace
 
 void SimCharAnimations::Install() {
   SimScript& script = game_.Script();

@@ -16,10 +16,6 @@ namespace {
 constexpr int32_t kPlayerHandle = 1;
 constexpr int32_t kPlayerGroup = 1;
 
-int32_t IntArg(const ScriptCall& call, size_t i) { return i < call.args.size() ? call.args[i].integer : 0; }
-float FloatArg(const ScriptCall& call, size_t i) { return i < call.args.size() ? call.args[i].real : 0.0f; }
-std::string TextArg(const ScriptCall& call, size_t i) { return i < call.args.size() ? call.args[i].text : std::string(); }
-
 ScriptReply Condition(bool value) { return ScriptReply{}.Condition(value); }
 
 float Distance3(const SimPoint& a, float x, float y, float z) { return std::hypot(a.x - x, a.y - y, a.z - z); }

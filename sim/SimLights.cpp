@@ -1,16 +1,16 @@
 #include "sim/SimLights.h"
 
 #include "sim/SimGame.h"
+#include "sim/SimRenderWare.h"
 
 namespace sim {
 namespace {
 
-// RwFrame keeps its world matrix (the LTM) behind its modelling matrix, where SimRenderWare's
-// RwFrameGetLTM finds it.
-constexpr uint32_t kFrameSize = 0xA0;
-constexpr uint32_t kFrameLtm = 0x50;
-constexpr uint32_t kAtomicSize = 0x70;
-constexpr uint32_t kTextureSize = 0x58;
+// The held weapon's records lie as SimRenderWare's, where its RwFrameGetLTM finds the matrix.
+using RwRecords::kAtomicSize;
+using RwRecords::kFrameLtm;
+using RwRecords::kFrameSize;
+using RwRecords::kTextureSize;
 
 }  // namespace
 

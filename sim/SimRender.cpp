@@ -36,7 +36,14 @@
 namespace sim {
 namespace {
 
-using namespace render;
+using render::Device;
+using render::DeviceState;
+using render::Format;
+using render::SurfaceDesc;
+using render::Texture;
+namespace Blend = render::Blend;
+namespace Fvf = render::Fvf;
+namespace Usage = render::Usage;
 
 constexpr uint32_t kPitchAlign = 64;  // rows padded as drivers pad them, so pitches matter
 

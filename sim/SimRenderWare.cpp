@@ -22,15 +22,13 @@ namespace {
 // [SECTION] Layout of the simulated records
 // Where the preview reads RenderWare's records the offsets are the host table's; the rest
 // is the simulated game's own.
-// RenderWare's frame: the world matrix RwFrameGetLTM hands out lies where the game's does,
-// after the object, the dirty-list link and the modelling matrix.
-constexpr uint32_t kFrameSize = 0xA0;
-constexpr uint32_t kFrameLtm = 0x50;
-constexpr uint32_t kAtomicSize = 0x70;
+using RwRecords::kAtomicSize;
+using RwRecords::kFrameLtm;
+using RwRecords::kFrameSize;
+using RwRecords::kTextureSize;
 constexpr uint32_t kGeometrySize = 0x60;
 constexpr uint32_t kMorphTargetSize = 0x1C;
 constexpr uint32_t kMaterialSize = 0x1C;
-constexpr uint32_t kTextureSize = 0x58;
 constexpr uint32_t kRasterSize = 0x38;
 constexpr uint32_t kDeviceTextureSize = 0x10;
 constexpr uint32_t kSkinSize = 0x10;  // bone count, weights, indices, skin-to-bone matrices

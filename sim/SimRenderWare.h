@@ -31,6 +31,16 @@ namespace sim {
 
 class SimGame;
 
+// RenderWare's records as the simulated game lays them out, wherever it makes one (the held
+// weapon of SimLights too): a frame keeps the world matrix RwFrameGetLTM hands out where the
+// game's does, after the object, the dirty-list link and the modelling matrix.
+namespace RwRecords {
+constexpr uint32_t kFrameSize = 0xA0;
+constexpr uint32_t kFrameLtm = 0x50;
+constexpr uint32_t kAtomicSize = 0x70;
+constexpr uint32_t kTextureSize = 0x58;
+}  // namespace RwRecords
+
 // [SECTION] Model descriptions
 struct SimMaterial {
   uint8_t red = 255, green = 255, blue = 255, alpha = 255;

@@ -45,6 +45,13 @@ struct ScriptCall {
   std::string Text() const;
 };
 
+// A call's argument i as the world's answers read it: 0 or empty past the last.
+inline int32_t IntArg(const ScriptCall& call, size_t i) { return i < call.args.size() ? call.args[i].integer : 0; }
+inline float FloatArg(const ScriptCall& call, size_t i) { return i < call.args.size() ? call.args[i].real : 0.0f; }
+inline std::string TextArg(const ScriptCall& call, size_t i) {
+  return i < call.args.size() ? call.args[i].text : std::string();
+}
+
 // How the game answers a command. Held in place, so that answering allocates nothing.
 struct ScriptReply {
   std::optional<bool> condition;  // the outcome before negation; unset: the byte is left as it was

@@ -48,13 +48,13 @@ bool g_built = false;
 
 // Every action runs only while the game has a player (the registry's helpers see to it);
 // this is that ped.
-HostAddr Player() { return Host::FindPlayerPed(); }
+HostAddr PlayerPed() { return Host::FindPlayerPed(); }
 
 void Cheat(const char* label, const char* group, HostAddr routine) {
   ActionRegistry::AddPlain(label, group, [routine] { Host::RunCheat(routine); });
 }
 
-void Flag(const char* label, bool PersistentFlags::*flag) {
+void FlagToggle(const char* label, bool PersistentFlags::*flag) {
   ActionRegistry::AddToggle(
       label, "Player", [flag] { PersistentFlags::Get().*flag = !(PersistentFlags::Get().*flag); },
       [flag] { return PersistentFlags::Get().*flag; });
@@ -65,11 +65,11 @@ bool InCatalogue(const std::vector<ModelEntry>& catalogue, int32_t id) {
 }
 
 void GiveWeapon(const WeaponRow& row) {
-  Host::GiveWeapon(Player(), row.type, WeaponTable::ClampAmmo(PageSelections::Get().weaponAmmo));
+  Host::GiveWeapon(PlayerPed(), row.type, WeaponTable::ClampAmmo(PageSelections::Get().weaponAmmo));
 }
 
 void TravelTo(const TravelDestination& destination) {
-  TravelState::Start(Player(), {destination.x, destination.y, destination.z}, true, &destination.zone);
+  TravelState::Start(PlayerPed(), {destination.x, destination.y, destination.z}, true, &destination.zone);
 }
 
 void TravelToSelected() {
@@ -83,11 +83,11 @@ void TravelToSelected() {
 // [SECTION] Block A: player, vehicle, character, weapons, travel
 
 void RegisterBlockA() {
-  Flag("Infinite Health", &PersistentFlags::infiniteHealth);
-  Flag("Infinite Armour", &PersistentFlags::infiniteArmour);
-  Flag("Never Wanted", &PersistentFlags::neverWanted);
-  Flag("God Mode", &PersistentFlags::godMode);
-  Flag("Infinite Ammo", &PersistentFlags::infiniteAmmo);
+  FlagToggle("Infinite Health", &PersistentFlags::infiniteHealth);
+  FlagToggle("Infinite Armour", &PersistentFlags::infiniteArmour);
+  FlagToggle("Never Wanted", &PersistentFlags::neverWanted);
+  FlagToggle("God Mode", &PersistentFlags::godMode);
+  FlagToggle("Infinite Ammo", &PersistentFlags::infiniteAmmo);
   ActionRegistry::AddPlain("Reset All Cheats", "Player", ResetAllCheats);
   ActionRegistry::AddToggle(
       "Autowalk", "Player", [] { Autowalk::Toggle(); }, Autowalk::IsOn);
@@ -96,14 +96,14 @@ void RegisterBlockA() {
       [] {
         PersistentFlags& flags = PersistentFlags::Get();
         flags.freezePlayer = !flags.freezePlayer;
-        if (flags.freezePlayer) flags.freezePosition = Host::EntityPosition(Player());
+        if (flags.freezePlayer) flags.freezePosition = Host::EntityPosition(PlayerPed());
       },
       [] { return PersistentFlags::Get().freezePlayer; });
   Cheat("Full Health / Armour / Money", "Player", HostCheat::FullHealthArmourMoney);
   Cheat("Health Only", "Player", HostCheat::HealthOnly);
-  ActionRegistry::AddPlain("Mega Jump", "Player", [] { MenuPages::Lift(Player()); });
+  ActionRegistry::AddPlain("Mega Jump", "Player", [] { MenuPages::Lift(PlayerPed()); });
   ActionRegistry::AddPlain("Launch Vehicle", "Player", [] {
-    if (const HostAddr vehicle = Host::VehicleOf(Player())) MenuPages::Lift(vehicle);
+    if (const HostAddr vehicle = Host::VehicleOf(PlayerPed())) MenuPages::Lift(vehicle);
   });
   Cheat("Wanted +", "Player", HostCheat::WantedUp);
   Cheat("Wanted -", "Player", HostCheat::WantedDown);
@@ -120,7 +120,7 @@ void RegisterBlockA() {
     const int32_t model = PageSelections::Get().selectedVehicleId;
     if (InCatalogue(ModelCatalog::Vehicles(), model)) SpawnVehicle(model);
   });
-  ActionRegistry::AddPlain("Return to CJ", "Character", [] { CharacterChange::Request(Player(), 0); });
+  ActionRegistry::AddPlain("Return to CJ", "Character", [] { CharacterChange::Request(PlayerPed(), 0); });
   ActionRegistry::AddPlain("Restore Movement", "Player", [] {
     PersistentFlags::Get().freezePlayer = false;
     if (Autowalk::IsOn()) Autowalk::Toggle();
@@ -128,7 +128,7 @@ void RegisterBlockA() {
   });
   ActionRegistry::AddPlain("Set Skin", "Character", [] {
     const int32_t model = PageSelections::Get().selectedSkinId;
-    if (InCatalogue(ModelCatalog::Peds(), model)) CharacterChange::Request(Player(), model);
+    if (InCatalogue(ModelCatalog::Peds(), model)) CharacterChange::Request(PlayerPed(), model);
   });
   ActionRegistry::AddPlain("Give Weapon", "Weapons", [] {
     const int32_t row = PageSelections::Get().weaponRow;
@@ -137,12 +137,12 @@ void RegisterBlockA() {
   ActionRegistry::AddPlain("Give All Weapons", "Weapons", [] {
     for (const WeaponRow& row : WeaponTable::Rows) GiveWeapon(row);
   });
-  ActionRegistry::AddPlain("Remove All Weapons", "Weapons", [] { Host::ClearWeapons(Player()); });
+  ActionRegistry::AddPlain("Remove All Weapons", "Weapons", [] { Host::ClearWeapons(PlayerPed()); });
   ActionRegistry::AddPlain("Teleport", "Travel", [] {
     // Always from above, onto the ground: the typed height is the page's business.
     constexpr float kFromAbove = 2000.0f;
     const PageSelections& page = PageSelections::Get();
-    TravelState::Start(Player(), {page.customX, page.customY, kFromAbove}, true, nullptr);
+    TravelState::Start(PlayerPed(), {page.customX, page.customY, kFromAbove}, true, nullptr);
   });
   ActionRegistry::AddPlain("Teleport to waypoint", "Travel", TravelState::ToWaypoint);
   ActionRegistry::AddPlain("Travel to selected", "Travel", TravelToSelected);
@@ -257,10 +257,10 @@ void RegisterBlockC() {
     if (peds.empty()) return;
     const int32_t model = peds[TrainerRandom::Below(static_cast<uint32_t>(peds.size()))].id;
     PageSelections::Get().selectedSkinId = model;
-    CharacterChange::Request(Player(), model);
+    CharacterChange::Request(PlayerPed(), model);
   });
   ActionRegistry::AddPlain("Use Current Position", "Travel", [] {
-    const GameVector position = Host::EntityPosition(Player());
+    const GameVector position = Host::EntityPosition(PlayerPed());
     PageSelections& page = PageSelections::Get();
     page.customX = position.x;
     page.customY = position.y;

@@ -144,10 +144,12 @@ bool PedPosition(int32_t character, ServicePoint& out);
 bool VehiclePosition(int32_t vehicle, ServicePoint& out);
 // The player's group, which officers join to follow CJ.
 int32_t PlayerGroup();
+// Distance on the ground, height left out.
+float HorizontalDistance(const ServicePoint& a, const ServicePoint& b);
 
 // [SECTION] Crews at the scene
-// The work of a unit at stage 2, once a frame; each ends with Leave. caller is where CJ is
-// this frame, now the tick count the frame read.
+// Made in ServiceCrews.cpp. The work of a unit at stage 2, once a frame; each ends with Leave.
+// caller is where CJ is this frame, now the tick count the frame read.
 // The officers follow CJ as members of his group until they are down, their time is up, he
 // drives off or he leaves them behind.
 void PoliceGuard(ServiceUnit& unit, const ServicePoint& caller, uint64_t now);
@@ -161,5 +163,8 @@ int32_t FiresNear(const ServicePoint& centre, float radius, FireList& out);
 // The paramedic walks up to a hurt CJ and treats him back to full health over a few seconds;
 // a CJ in good health sends the ambulance away.
 void Paramedic(ServiceUnit& unit, const ServicePoint& caller, uint64_t now);
+// What the crews remember for the run (that the game's fire array showed no fire it counted)
+// forgotten, as at load: part of ResetState.
+void ResetCrews();
 
 }  // namespace ServiceDispatcher

@@ -41,7 +41,7 @@ constexpr uint32_t kStripeColours[5] = {0xD8FF30FF, 0xD830FF60, 0xD82850FF, 0xE8
 
 uint32_t Alpha(float alpha) { return static_cast<uint32_t>(std::clamp(alpha, 0.0f, 255.0f)) << 24; }
 
-uint32_t WithAlpha(uint32_t colour, float fade) {
+uint32_t FadedColour(uint32_t colour, float fade) {
   return Alpha(static_cast<float>(colour >> 24) * fade) | (colour & 0xFFFFFFu);
 }
 
@@ -326,7 +326,7 @@ void DrawCracksAt(GlassRecord& record, uint64_t now, float rain) {
     const float fade = timing.fade;
     for (const CrackStripe& stripe : crack.stripes) {
       PhoneCanvas::FillRect(stripe.column - stripe.width / 2.0f, 0.0f, stripe.width, PhoneCanvas::kHeight,
-                            WithAlpha(stripe.colour, fade));
+                            FadedColour(stripe.colour, fade));
     }
     for (const CrackPit& pit : crack.pits) {
       const float r = timing.grow * pit.size;
@@ -334,7 +334,7 @@ void DrawCracksAt(GlassRecord& record, uint64_t now, float rain) {
       PhoneCanvas::Sprite("disc", pit.x - r, pit.y - r, 2.0f * r, 2.0f * r, Alpha(fade * 240.0f) | 0x050508u);
     }
     for (const CrackShard& shard : crack.shards) {
-      if (Within(crack, shard.x[0], shard.y[0], timing.reach)) Shard(shard, WithAlpha(shard.colour, fade));
+      if (Within(crack, shard.x[0], shard.y[0], timing.reach)) Shard(shard, FadedColour(shard.colour, fade));
     }
     PhoneCanvas::Sprite("disc", crack.x - 7.0f, crack.y - 7.0f, 14.0f, 14.0f, Alpha(fade * 80.0f) | 0xFFFFFFu);
     for (const CrackSegment& line : crack.segments) {

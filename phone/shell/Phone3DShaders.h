@@ -12,7 +12,7 @@
 //   [SECTION] The programs
 //   [SECTION] The transform
 //   [SECTION] The ink's taps
-//   [SECTION] The glass's wear
+//   [SECTION] The glass's wear (made in Phone3DGlassWear.cpp; the rest in Phone3DShaders.cpp)
 #pragma once
 
 #include <cstdint>

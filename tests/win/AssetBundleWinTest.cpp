@@ -13,6 +13,7 @@
 #include "host/Platform.h"
 #include "tests/win/WinTestSupport.h"
 
+namespace AssetBundleWinTests {
 namespace {
 
 using wintest::Put;
@@ -88,3 +89,4 @@ TEST(ModuleResourceOnWindows, TheOwnModuleIsThisProgramAndAnAbsentIdIsNothing) {
 }
 
 }  // namespace
+}  // namespace AssetBundleWinTests

@@ -42,6 +42,7 @@
 #include "tests/shared/RoadFixtures.h"
 #include "tests/win/Pictures.h"
 
+namespace CaptureWinTests {
 namespace {
 
 using namespace render;
@@ -435,3 +436,4 @@ TEST(RadarOnWindows, CaptureDrawsTheRouteAlongTheRoads) {
 }
 
 }  // namespace
+}  // namespace CaptureWinTests

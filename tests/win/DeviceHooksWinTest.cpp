@@ -13,7 +13,12 @@
 
 namespace {
 
-using namespace render;
+using render::Device;
+using render::Format;
+using render::Pool;
+using render::PoolHeld;
+using render::Texture;
+namespace Usage = render::Usage;
 
 std::string g_steps;
 void LostStep(HostWord) { g_steps += "lost "; }

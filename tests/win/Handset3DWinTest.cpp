@@ -31,6 +31,7 @@
 #include "render/ShaderCompiler.h"
 #include "tests/win/Pictures.h"
 
+namespace Handset3DWinTests {
 namespace {
 
 using namespace render;
@@ -887,3 +888,4 @@ TEST_F(Handset3DOnWindows, TheSurfaceProgramIsItsFormula) {
 }
 
 }  // namespace
+}  // namespace Handset3DWinTests

@@ -25,6 +25,7 @@
 #include "render/ShaderCompiler.h"
 #include "tests/win/Pictures.h"
 
+namespace HandsetWinTests {
 namespace {
 
 using namespace render;
@@ -478,3 +479,4 @@ TEST_F(HandsetOnWindows, TheFrozenPictureIsTheScreenAsItWasAndAResetDropsIt) {
 }
 
 }  // namespace
+}  // namespace HandsetWinTests

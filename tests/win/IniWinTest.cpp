@@ -19,6 +19,7 @@
 #include "tests/shared/IniRoundTrip.h"
 #include "tests/win/WinTestSupport.h"
 
+namespace IniWinTests {
 namespace {
 
 using wintest::Slurp;
@@ -240,3 +241,4 @@ TEST(IniAgainstWindows, DoublesGiveTheSameValuesAsNatively) {
 }
 
 }  // namespace
+}  // namespace IniWinTests

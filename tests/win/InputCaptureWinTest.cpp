@@ -8,6 +8,7 @@
 
 #include "host/InputCapture.h"
 
+namespace InputCaptureWinTests {
 namespace {
 
 constexpr LRESULT kGameAnswer = 0x6A3E;
@@ -130,3 +131,4 @@ TEST(InputCaptureOnWindows, TheSubclassQueuesSwallowsAndPassesOnMessages) {
 }
 
 }  // namespace
+}  // namespace InputCaptureWinTests

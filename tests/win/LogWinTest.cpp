@@ -10,6 +10,7 @@
 #include "host/Platform.h"
 #include "tests/win/WinTestSupport.h"
 
+namespace LogWinTests {
 namespace {
 
 using wintest::Put;
@@ -48,3 +49,4 @@ TEST(LogOnWindows, FileHandling) {
 }
 
 }  // namespace
+}  // namespace LogWinTests

@@ -12,10 +12,12 @@
 #include "sim/SimMapPicture.h"
 #include "tests/win/Pictures.h"
 
-using namespace render;
 using wintest::NearColour;
 
+namespace MapsWinTests {
 namespace {
+
+using namespace render;
 
 constexpr uint32_t kWidth = 320, kHeight = 480;
 constexpr uint32_t kMapTop = 64, kMapHeight = 368;
@@ -52,3 +54,4 @@ TEST(MapsOnWindows, TheProvidersTextureFillsTheMapRectanglePixelForPixel) {
 }
 
 }  // namespace
+}  // namespace MapsWinTests

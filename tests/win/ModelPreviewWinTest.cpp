@@ -17,6 +17,7 @@
 #include "trainer/preview/PreviewMesh.h"
 #include "trainer/preview/PreviewRenderer.h"
 
+namespace ModelPreviewWinTests {
 namespace {
 
 using namespace preview;
@@ -207,3 +208,4 @@ TEST_F(ModelPreviewOnWindows, TheCarAndTheFigureAreOutlinedInStraightColour) {
 }
 
 }  // namespace
+}  // namespace ModelPreviewWinTests

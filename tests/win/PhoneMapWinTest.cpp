@@ -23,6 +23,7 @@
 #include "tests/win/Pictures.h"
 #include "tools/tiles/TownTiles.h"
 
+namespace PhoneMapWinTests {
 namespace {
 
 using namespace render;
@@ -219,3 +220,5 @@ TEST(RadarOnWindows, PhoneMapViewsOfOurTown) {
   IR::Release();
   RenderDevice::DestroyOwn(game);
 }
+
+}  // namespace PhoneMapWinTests

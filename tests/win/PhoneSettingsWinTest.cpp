@@ -12,6 +12,7 @@
 #include "host/Platform.h"
 #include "tests/native/AppTableFixtures.h"
 
+namespace PhoneSettingsWinTests {
 namespace {
 
 void Put(const std::string& path, const std::string& text) {
@@ -50,3 +51,4 @@ TEST(PhoneSettingsOnWindows, AFirstStartInAGameFolder) {
 }
 
 }  // namespace
+}  // namespace PhoneSettingsWinTests

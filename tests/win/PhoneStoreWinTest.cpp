@@ -14,6 +14,7 @@
 #include "host/Platform.h"
 #include "tests/win/WinTestSupport.h"
 
+namespace PhoneStoreWinTests {
 namespace {
 
 using wintest::Put;
@@ -441,3 +442,4 @@ TEST(PhoneStoreOnWindows, OnlyAMissingFileOrFolderIsAFreshPhone) {
 }
 
 }  // namespace
+}  // namespace PhoneStoreWinTests

@@ -19,6 +19,7 @@
 
 #include <stb_image_write.h>
 
+namespace PhotoFilesWinTests {
 namespace {
 
 std::string Folder(const char* name) {
@@ -143,3 +144,4 @@ TEST(PhotoFilesOnWindows, PatternsFindSiblingFoldersAndTheShellDeletes) {
 }
 
 }  // namespace
+}  // namespace PhotoFilesWinTests

@@ -32,6 +32,7 @@
 #include "tests/shared/RoadFixtures.h"
 #include "tests/win/Pictures.h"
 
+namespace RadarPanelWinTests {
 namespace {
 
 using namespace render;
@@ -326,3 +327,4 @@ TEST(RadarOnWindows, ThePanelShowsTheEmblemOrTheDots) {
 }
 
 }  // namespace
+}  // namespace RadarPanelWinTests

@@ -18,6 +18,7 @@
 #include "tests/win/Pictures.h"
 #include "tools/tiles/TownTiles.h"
 
+namespace RadarRendererWinTests {
 namespace {
 
 using namespace render;
@@ -192,3 +193,5 @@ TEST(RadarOnWindows, TheRadarsDeviceTakesTheFewestSamplesItOffers) {
   IR::Release();
   RenderDevice::DestroyOwn(game);
 }
+
+}  // namespace RadarRendererWinTests

@@ -15,6 +15,7 @@
 #include "render/StateBlockGuard.h"
 #include "tests/win/Pictures.h"
 
+namespace RenderWinTests {
 namespace {
 
 using namespace render;
@@ -262,3 +263,4 @@ TEST_F(RenderOnWindows, ARealResetSucceedsAfterOurDefaultPoolObjectsExisted) {
 }
 
 }  // namespace
+}  // namespace RenderWinTests

@@ -12,6 +12,7 @@
 #include "trainer/actions/KeyBindings.h"
 #include "trainer/actions/QuickState.h"
 
+namespace TrainerSavedFilesWinTests {
 namespace {
 
 using wintest::Put;
@@ -78,3 +79,4 @@ TEST(TrainerSavedFilesOnWindows, TheQuickStateIgnoresTheCLocale) {
 }
 
 }  // namespace
+}  // namespace TrainerSavedFilesWinTests

@@ -12,6 +12,7 @@
 #include "render/RenderDevice.h"
 #include "tests/win/Pictures.h"
 
+namespace ViewfinderWinTests {
 namespace {
 
 using namespace render;
@@ -108,3 +109,4 @@ TEST_F(ViewfinderOnWindows, ADepthTestedDrawAfterItsClearReadsBackRight) {
 }
 
 }  // namespace
+}  // namespace ViewfinderWinTests

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kFileName = "ostrelle-hotkeys.cfg";
+constexpr const char* kHotkeysFile = "ostrelle-hotkeys.cfg";
 
 struct Hotkeys {
   std::array<HotkeySlot, AnimationHotkeys::kSlotCount> slots;
@@ -25,7 +25,7 @@ struct Hotkeys {
 };
 
 // Touched only on the game's main thread.
-Hotkeys g;
+Hotkeys g_hotkeys;
 
 bool IsWord(const std::string& text) {
   if (text.empty()) return false;
@@ -66,27 +66,27 @@ namespace AnimationHotkeys {
 
 // [SECTION] Slots
 
-const HotkeySlot& Slot(int index) { return g.slots[index >= 0 && index < kSlotCount ? index : 0]; }
+const HotkeySlot& Slot(int index) { return g_hotkeys.slots[index >= 0 && index < kSlotCount ? index : 0]; }
 
 bool SetSlot(int index, const std::string& label, const std::vector<SequenceStep>& steps, bool loop) {
   if (index < 0 || index >= kSlotCount || steps.empty() || steps.size() > AnimationSequencer::kMaxSteps) return false;
   for (const SequenceStep& step : steps) {
     if (!IsWord(step.library) || !IsWord(step.animation)) return false;
   }
-  g.slots[static_cast<size_t>(index)] = HotkeySlot{true, label, steps, loop};
+  g_hotkeys.slots[static_cast<size_t>(index)] = HotkeySlot{true, label, steps, loop};
   Save();
   return true;
 }
 
 void ClearSlot(int index) {
   if (index < 0 || index >= kSlotCount) return;
-  g.slots[static_cast<size_t>(index)] = HotkeySlot{};
+  g_hotkeys.slots[static_cast<size_t>(index)] = HotkeySlot{};
   Save();
 }
 
 // [SECTION] The file
 
-std::string FilePath() { return TrainerFiles::PathOf(kFileName); }
+std::string FilePath() { return TrainerFiles::PathOf(kHotkeysFile); }
 
 void Load() {
   std::string text;
@@ -99,7 +99,7 @@ void Parse(std::string_view text) {
   int index = -1;
   HotkeySlot current;
   const auto keep = [&] {
-    if (index >= 0 && index < kSlotCount) g.slots[static_cast<size_t>(index)] = current;
+    if (index >= 0 && index < kSlotCount) g_hotkeys.slots[static_cast<size_t>(index)] = current;
   };
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -132,7 +132,7 @@ void Parse(std::string_view text) {
 std::string Format() {
   std::string text;
   for (int index = 0; index < kSlotCount; ++index) {
-    const HotkeySlot& slot = g.slots[static_cast<size_t>(index)];
+    const HotkeySlot& slot = g_hotkeys.slots[static_cast<size_t>(index)];
     text += "SLOT " + std::to_string(index) + "\r\n";
     text += std::string("USED ") + (slot.used ? "1" : "0") + "\r\n";
     text += std::string("LOOP ") + (slot.loop ? "1" : "0") + "\r\n";
@@ -160,15 +160,16 @@ void Poll() {
   const bool blocked =
       KeyBindings::IsCapturing() || !Host::IsGameWindowActive() || Host::IsGamePaused() || MenuTakesText();
   for (int index = 0; index < kSlotCount; ++index) {
-    const HotkeySlot& slot = g.slots[static_cast<size_t>(index)];
-    if (!KeyPressedEdge(SlotKey(index), g.wasDown[static_cast<size_t>(index)]) || blocked || !slot.used) continue;
+    const HotkeySlot& slot = g_hotkeys.slots[static_cast<size_t>(index)];
+    if (!KeyPressedEdge(SlotKey(index), g_hotkeys.wasDown[static_cast<size_t>(index)]) || blocked || !slot.used)
+      continue;
     if (slot.steps.size() == 1) {
       AnimationSequencer::PlayStep(slot.steps.front(), slot.loop);
     } else {
       AnimationSequencer::PlaySequence(slot.steps, slot.loop);
     }
   }
-  if (KeyPressedEdge(StopKey(), g.wasDown[kSlotCount]) && !blocked) AnimationSequencer::Stop();
+  if (KeyPressedEdge(StopKey(), g_hotkeys.wasDown[kSlotCount]) && !blocked) AnimationSequencer::Stop();
   AnimationSequencer::Tick();
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kFileName = "ostrelle-quick-state.cfg";
+constexpr const char* kQuickStateFile = "ostrelle-quick-state.cfg";
 constexpr uint32_t kMaxInterior = 255;
 
 bool ReadFlag(WordReader& reader, bool& flag) {
@@ -25,7 +25,7 @@ QuickState& QuickState::Get() {
   return state;
 }
 
-std::string QuickState::FilePath() { return TrainerFiles::PathOf(kFileName); }
+std::string QuickState::FilePath() { return TrainerFiles::PathOf(kQuickStateFile); }
 
 void QuickState::Load() {
   std::string text;

@@ -24,7 +24,6 @@ namespace {
 
 // [SECTION] State and the play clock
 
-constexpr float kMinSpeed = 0.1f, kMaxSpeed = 3.0f;
 // A walk read past this is the player steering CJ himself.
 constexpr int kManualInput = 20;
 constexpr uint32_t kClockBackwards = 0x80000000u;
@@ -59,9 +58,11 @@ struct Player {
 };
 
 // Touched only on the game's main thread.
-Player g;
+Player g_player;
 
-float ClampSpeed(float speed) { return std::clamp(std::isfinite(speed) ? speed : 1.0f, kMinSpeed, kMaxSpeed); }
+float ClampSpeed(float speed) {
+  return std::clamp(std::isfinite(speed) ? speed : 1.0f, AnimationPlayer::kMinSpeed, AnimationPlayer::kMaxSpeed);
+}
 
 uint16_t ClipFlags(HostAddr clip) { return HostMem::Read16(clip + HostOffset::ClipFlags); }
 void SetClipFlags(HostAddr clip, uint16_t flags) { HostMem::Write16(clip + HostOffset::ClipFlags, flags); }
@@ -74,12 +75,12 @@ void LogAnimation(const std::string& text) { Log::Print("Animation: %s", text.c_
 
 // The player ped, but only while it is still the one our task runs on, unchanged.
 HostAddr OwnedPlayer() {
-  if (!g.task || Host::PedAtHandle(g.handle) != g.ped) return 0;
+  if (!g_player.task || Host::PedAtHandle(g_player.handle) != g_player.ped) return 0;
   const HostAddr ped = Host::FindPlayerPed();
-  if (ped != g.ped) return 0;
+  if (ped != g_player.ped) return 0;
   const HostAddr intelligence = Host::PedIntelligence(ped);
-  if (!intelligence || Host::PedClump(ped) != g.clump) return 0;
-  if (Host::PrimaryTask(intelligence, HostOffset::PrimarySlotScripted) != g.task) return 0;
+  if (!intelligence || Host::PedClump(ped) != g_player.clump) return 0;
+  if (Host::PrimaryTask(intelligence, HostOffset::PrimarySlotScripted) != g_player.task) return 0;
   return ped;
 }
 
@@ -94,17 +95,17 @@ bool ManualInput() {
 
 namespace AnimationPlayer {
 
-PlaybackStatus Status() { return g.status; }
+PlaybackStatus Status() { return g_player.status; }
 
 uint64_t Clock() {
   const uint32_t timer = Host::GameTimerMs();
-  if (!g.timerRead) {
-    g.timerRead = true;
-  } else if (timer - g.lastTimer < kClockBackwards) {
-    g.clock += timer - g.lastTimer;
+  if (!g_player.timerRead) {
+    g_player.timerRead = true;
+  } else if (timer - g_player.lastTimer < kClockBackwards) {
+    g_player.clock += timer - g_player.lastTimer;
   }
-  g.lastTimer = timer;
-  return g.clock;
+  g_player.lastTimer = timer;
+  return g_player.clock;
 }
 
 // [SECTION] The library
@@ -112,35 +113,35 @@ uint64_t Clock() {
 LibraryState EnsureLibrary(const std::string& library) {
   const HostAddr block = Host::FindAnimBlock(library.c_str());
   if (!block) return LibraryState::NotFound;
-  if (library != g.library) {
+  if (library != g_player.library) {
     ReleaseLibrary();
-    g.library = library;
-    g.blockIndex = Host::AnimBlockIndex(library.c_str());
+    g_player.library = library;
+    g_player.blockIndex = Host::AnimBlockIndex(library.c_str());
   }
-  if (g.blockIndex < 0) return LibraryState::NotFound;
+  if (g_player.blockIndex < 0) return LibraryState::NotFound;
   if (Host::AnimBlockLoaded(block)) {
-    if (!g.referenced) {
-      Host::AddAnimBlockRef(g.blockIndex);
-      g.referenced = true;
+    if (!g_player.referenced) {
+      Host::AddAnimBlockRef(g_player.blockIndex);
+      g_player.referenced = true;
     }
     return LibraryState::Ready;
   }
-  if (!g.requested) {
+  if (!g_player.requested) {
     ScriptCommand::Run(HostOpcode::RequestAnimation, {ScriptArg::Text(library.c_str())});
-    g.requested = true;
+    g_player.requested = true;
   }
   return LibraryState::Loading;
 }
 
 void ReleaseLibrary() {
-  if (g.requested && !g.library.empty()) {
-    ScriptCommand::Run(HostOpcode::RemoveAnimation, {ScriptArg::Text(g.library.c_str())});
+  if (g_player.requested && !g_player.library.empty()) {
+    ScriptCommand::Run(HostOpcode::RemoveAnimation, {ScriptArg::Text(g_player.library.c_str())});
   }
-  if (g.referenced && g.blockIndex >= 0) Host::RemoveAnimBlockRef(g.blockIndex);
-  g.library.clear();
-  g.blockIndex = -1;
-  g.requested = false;
-  g.referenced = false;
+  if (g_player.referenced && g_player.blockIndex >= 0) Host::RemoveAnimBlockRef(g_player.blockIndex);
+  g_player.library.clear();
+  g_player.blockIndex = -1;
+  g_player.requested = false;
+  g_player.referenced = false;
 }
 
 // [SECTION] Starting
@@ -178,20 +179,20 @@ bool StartTask(const SequenceStep& step, bool loop, std::string& error) {
   Host::ConstructRunNamedAnim(task, step.animation.c_str(), step.library.c_str(), flags, step.blend);
   Host::SetPrimaryTask(intelligence, HostOffset::PrimarySlotScripted, task);
 
-  g.task = task;
-  g.ped = ped;
-  g.handle = Host::PedHandle(ped);
-  g.clump = Host::PedClump(ped);
-  g.clip = 0;
-  g.clipSeen = false;
-  g.loop = loop;
-  g.hold = step.holdLastFrame && !loop;
-  g.paused = false;
-  g.speed = 1.0f;
-  g.durationMs = step.durationMs;
-  g.lastClock = Clock();
-  g.elapsed = 0;
-  g.status = PlaybackStatus{};
+  g_player.task = task;
+  g_player.ped = ped;
+  g_player.handle = Host::PedHandle(ped);
+  g_player.clump = Host::PedClump(ped);
+  g_player.clip = 0;
+  g_player.clipSeen = false;
+  g_player.loop = loop;
+  g_player.hold = step.holdLastFrame && !loop;
+  g_player.paused = false;
+  g_player.speed = 1.0f;
+  g_player.durationMs = step.durationMs;
+  g_player.lastClock = Clock();
+  g_player.elapsed = 0;
+  g_player.status = PlaybackStatus{};
   Autowalk::Off();
   LogAnimation("Task started: " + step.library + " / " + step.animation +
                " in scripted primary slot; default task preserved");
@@ -210,67 +211,71 @@ PlaybackProgress Progress() {
   for (uint32_t slot = 0; slot < HostOffset::PrimarySlotScripted; ++slot) {
     if (Host::PrimaryTask(intelligence, slot)) return PlaybackProgress::Interrupted;
   }
-  if (HostMem::Read8(g.task + HostOffset::TaskFlags) & HostOffset::TaskFinishedBit) return PlaybackProgress::Interrupted;
-  if (!g.clipSeen) {
-    const HostAddr clip = HostMem::Read32(g.task + HostOffset::TaskClip);
+  if (HostMem::Read8(g_player.task + HostOffset::TaskFlags) & HostOffset::TaskFinishedBit)
+    return PlaybackProgress::Interrupted;
+  if (!g_player.clipSeen) {
+    const HostAddr clip = HostMem::Read32(g_player.task + HostOffset::TaskClip);
     if (!clip) return PlaybackProgress::Waiting;
     if (!HostMem::Read32(clip + HostOffset::ClipHierarchy)) return PlaybackProgress::Interrupted;
-    g.clip = clip;
-    g.clipSeen = true;
-    g.lastClock = Clock();
+    g_player.clip = clip;
+    g_player.clipSeen = true;
+    g_player.lastClock = Clock();
     char duration[48];
     std::snprintf(duration, sizeof duration, "%.6f", static_cast<double>(ClipTotal(clip)));
     LogAnimation(std::string("Association ready; duration=") + duration + " seconds");
   }
-  if (!HostMem::Read32(g.clip + HostOffset::ClipHierarchy)) return PlaybackProgress::Interrupted;
+  if (!HostMem::Read32(g_player.clip + HostOffset::ClipHierarchy)) return PlaybackProgress::Interrupted;
 
   const uint64_t now = Clock();
-  if (!g.paused) g.elapsed += now - g.lastClock;
-  g.lastClock = now;
-  const float total = ClipTotal(g.clip);
+  if (!g_player.paused) g_player.elapsed += now - g_player.lastClock;
+  g_player.lastClock = now;
+  const float total = ClipTotal(g_player.clip);
   if (!std::isfinite(total) || total <= 0.0f) return PlaybackProgress::Interrupted;
-  const float current = HostMem::ReadFloat(g.clip + HostOffset::ClipCurrentTime);
-  g.status = PlaybackStatus{current, total, g.speed, true, g.paused, false};
-  if (HostMem::ReadFloat(g.clip + HostOffset::ClipBlendDelta) < 0.0f) return PlaybackProgress::Interrupted;
-  if (g.paused) return PlaybackProgress::Paused;
+  const float current = HostMem::ReadFloat(g_player.clip + HostOffset::ClipCurrentTime);
+  g_player.status = PlaybackStatus{current, total, g_player.speed, true, g_player.paused, false};
+  if (HostMem::ReadFloat(g_player.clip + HostOffset::ClipBlendDelta) < 0.0f) return PlaybackProgress::Interrupted;
+  if (g_player.paused) return PlaybackProgress::Paused;
 
-  const bool reachedEnd = !g.loop && current >= total;
-  const bool durationReached = g.durationMs > 0 && g.elapsed >= static_cast<uint64_t>(g.durationMs);
+  const bool reachedEnd = !g_player.loop && current >= total;
+  const bool durationReached =
+      g_player.durationMs > 0 && g_player.elapsed >= static_cast<uint64_t>(g_player.durationMs);
   if (!reachedEnd && !durationReached) return PlaybackProgress::Playing;
-  if (!g.hold) return PlaybackProgress::Finished;
-  HostMem::WriteFloat(g.clip + HostOffset::ClipSpeed, 0.0f);
-  g.status.holding = true;
+  if (!g_player.hold) return PlaybackProgress::Finished;
+  HostMem::WriteFloat(g_player.clip + HostOffset::ClipSpeed, 0.0f);
+  g_player.status.holding = true;
   return PlaybackProgress::Holding;
 }
 
 // [SECTION] Controls
 
 bool ApplyControls(bool paused, float speed, float position) {
-  if (!OwnedPlayer() || !g.clipSeen) return false;
-  if (HostMem::Read8(g.task + HostOffset::TaskFlags) & HostOffset::TaskFinishedBit) return false;
-  const float total = ClipTotal(g.clip);
-  if (!HostMem::Read32(g.clip + HostOffset::ClipHierarchy) || !std::isfinite(total) || total <= 0.0f) return false;
+  if (!OwnedPlayer() || !g_player.clipSeen) return false;
+  if (HostMem::Read8(g_player.task + HostOffset::TaskFlags) & HostOffset::TaskFinishedBit) return false;
+  const float total = ClipTotal(g_player.clip);
+  if (!HostMem::Read32(g_player.clip + HostOffset::ClipHierarchy) || !std::isfinite(total) || total <= 0.0f)
+    return false;
 
-  if (!paused && g.status.holding) g.elapsed = 0;
-  g.paused = paused;
-  g.speed = ClampSpeed(speed);
+  if (!paused && g_player.status.holding) g_player.elapsed = 0;
+  g_player.paused = paused;
+  g_player.speed = ClampSpeed(speed);
   if (std::isfinite(position) && position >= 0.0f) {
     const float time = std::clamp(position, 0.0f, 1.0f) * total;
     // The game's setter wraps a looping clip's time: its end would be its start.
-    const uint16_t flags = ClipFlags(g.clip);
-    SetClipFlags(g.clip, flags & ~HostOffset::ClipLoopedBit);
-    Host::SetClipTime(g.clip, time);
-    SetClipFlags(g.clip, (ClipFlags(g.clip) & ~HostOffset::ClipLoopedBit) | (flags & HostOffset::ClipLoopedBit));
-    if (time >= total) g.paused = true;
-    SetClipFlags(g.clip, ClipFlags(g.clip) | HostOffset::ClipStartedBit);
-    g.lastClock = Clock();
+    const uint16_t flags = ClipFlags(g_player.clip);
+    SetClipFlags(g_player.clip, flags & ~HostOffset::ClipLoopedBit);
+    Host::SetClipTime(g_player.clip, time);
+    SetClipFlags(g_player.clip,
+                 (ClipFlags(g_player.clip) & ~HostOffset::ClipLoopedBit) | (flags & HostOffset::ClipLoopedBit));
+    if (time >= total) g_player.paused = true;
+    SetClipFlags(g_player.clip, ClipFlags(g_player.clip) | HostOffset::ClipStartedBit);
+    g_player.lastClock = Clock();
   }
-  HostMem::WriteFloat(g.clip + HostOffset::ClipSpeed, g.paused ? 0.0f : g.speed);
-  if (!g.paused && HostMem::ReadFloat(g.clip + HostOffset::ClipCurrentTime) >= total) {
+  HostMem::WriteFloat(g_player.clip + HostOffset::ClipSpeed, g_player.paused ? 0.0f : g_player.speed);
+  if (!g_player.paused && HostMem::ReadFloat(g_player.clip + HostOffset::ClipCurrentTime) >= total) {
     // Playing on from the end starts over.
-    Host::SetClipTime(g.clip, 0.0f);
-    SetClipFlags(g.clip, ClipFlags(g.clip) | HostOffset::ClipStartedBit);
-    g.elapsed = 0;
+    Host::SetClipTime(g_player.clip, 0.0f);
+    SetClipFlags(g_player.clip, ClipFlags(g_player.clip) | HostOffset::ClipStartedBit);
+    g_player.elapsed = 0;
   }
   return true;
 }
@@ -278,11 +283,11 @@ bool ApplyControls(bool paused, float speed, float position) {
 // [SECTION] Stopping
 
 void StopTask() {
-  const HostAddr ped = g.task && Host::PedAtHandle(g.handle) == g.ped ? g.ped : 0;
-  const bool sameClump = ped && Host::PedClump(ped) == g.clump;
-  if (ped && sameClump && g.clip) {
-    for (HostAddr clip = Host::FirstClip(g.clump); clip; clip = Host::NextClip(clip)) {
-      if (clip != g.clip) continue;
+  const HostAddr ped = g_player.task && Host::PedAtHandle(g_player.handle) == g_player.ped ? g_player.ped : 0;
+  const bool sameClump = ped && Host::PedClump(ped) == g_player.clump;
+  if (ped && sameClump && g_player.clip) {
+    for (HostAddr clip = Host::FirstClip(g_player.clump); clip; clip = Host::NextClip(clip)) {
+      if (clip != g_player.clip) continue;
       SetClipFlags(clip, static_cast<uint16_t>((ClipFlags(clip) & ~HostOffset::ClipLoopedBit) |
                                                HostOffset::ClipRemoveAtEndBit | HostOffset::ClipFreezeLastFrameBit));
       HostMem::WriteFloat(clip + HostOffset::ClipBlendDelta, HostOffset::ClipBlendOutAtOnce);
@@ -290,24 +295,25 @@ void StopTask() {
     }
   }
   const HostAddr intelligence = ped ? Host::PedIntelligence(ped) : 0;
-  if (g.task && intelligence && Host::PrimaryTask(intelligence, HostOffset::PrimarySlotScripted) == g.task) {
-    HostMem::Write8(g.task + HostOffset::TaskFlags,
-                    HostMem::Read8(g.task + HostOffset::TaskFlags) & ~HostOffset::TaskHoldLastFrameBit);
+  if (g_player.task && intelligence &&
+      Host::PrimaryTask(intelligence, HostOffset::PrimarySlotScripted) == g_player.task) {
+    HostMem::Write8(g_player.task + HostOffset::TaskFlags,
+                    HostMem::Read8(g_player.task + HostOffset::TaskFlags) & ~HostOffset::TaskHoldLastFrameBit);
     if (sameClump) {
-      Host::MakeTaskAbortable(g.task, ped);
+      Host::MakeTaskAbortable(g_player.task, ped);
     } else {
       // The clip it points at went with the old clump.
-      HostMem::Write32(g.task + HostOffset::TaskClip, 0);
+      HostMem::Write32(g_player.task + HostOffset::TaskClip, 0);
     }
     Host::SetPrimaryTask(intelligence, HostOffset::PrimarySlotScripted, 0);
   }
-  g.task = 0;
-  g.ped = 0;
-  g.handle = -1;
-  g.clump = 0;
-  g.clip = 0;
-  g.clipSeen = false;
-  g.status = PlaybackStatus{};
+  g_player.task = 0;
+  g_player.ped = 0;
+  g_player.handle = -1;
+  g_player.clump = 0;
+  g_player.clip = 0;
+  g_player.clipSeen = false;
+  g_player.status = PlaybackStatus{};
 }
 
 // [SECTION] The player

@@ -37,6 +37,9 @@ enum class PlaybackProgress : int {
 
 namespace AnimationPlayer {
 
+// The speeds a clip plays at; the sequencer keeps a wanted speed within them too.
+constexpr float kMinSpeed = 0.1f, kMaxSpeed = 3.0f;
+
 // [SECTION] The published status
 PlaybackStatus Status();
 

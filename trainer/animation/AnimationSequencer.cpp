@@ -24,7 +24,6 @@ constexpr float kMaxBlend = 1000.0f;
 constexpr uint32_t kHoldFlag = 0x4;
 constexpr uint64_t kLoadLimitMs = 15000;
 constexpr uint64_t kStartLimitMs = 4999;
-constexpr float kMinSpeed = 0.1f, kMaxSpeed = 3.0f;
 
 enum class Mode : int { Idle = 0, Single = 1, Sequence = 2 };
 enum class Phase : int { Loading = 0, Started = 1, Running = 2 };
@@ -46,47 +45,47 @@ struct Sequencer {
 };
 
 // Touched only on the game's main thread.
-Sequencer g;
+Sequencer g_sequencer;
 
 // The status made of parts, stored and logged only when it differs from the one shown: the
 // playing status is asked for every tick, and a steady tick allocates nothing.
 void SetStatus(std::initializer_list<std::string_view> parts) {
   size_t size = 0;
   for (const std::string_view part : parts) size += part.size();
-  bool same = size == g.status.size();
+  bool same = size == g_sequencer.status.size();
   size_t at = 0;
   for (const std::string_view part : parts) {
     if (!same) break;
-    same = g.status.compare(at, part.size(), part) == 0;
+    same = g_sequencer.status.compare(at, part.size(), part) == 0;
     at += part.size();
   }
   if (same) return;
-  g.status.clear();
-  for (const std::string_view part : parts) g.status.append(part);
-  Log::Print("Animation: %s", g.status.c_str());
+  g_sequencer.status.clear();
+  for (const std::string_view part : parts) g_sequencer.status.append(part);
+  Log::Print("Animation: %s", g_sequencer.status.c_str());
 }
 
 void Finish(std::initializer_list<std::string_view> parts) {
   AnimationPlayer::StopTask();
   AnimationPlayer::ReleaseLibrary();
-  g.mode = Mode::Idle;
-  g.pauseWanted = false;
-  g.controlsDirty = false;
-  g.position = -1.0f;
+  g_sequencer.mode = Mode::Idle;
+  g_sequencer.pauseWanted = false;
+  g_sequencer.controlsDirty = false;
+  g_sequencer.position = -1.0f;
   SetStatus(parts);
 }
 
 void Queue(std::vector<SequenceStep> steps, Mode mode, bool loop) {
-  g.steps = std::move(steps);
-  g.index = 0;
-  g.mode = mode;
-  g.loop = loop;
-  g.startRequested = true;
-  g.stopRequested = false;
-  g.phase = Phase::Loading;
-  g.pauseWanted = false;
-  g.position = -1.0f;
-  g.controlsDirty = true;
+  g_sequencer.steps = std::move(steps);
+  g_sequencer.index = 0;
+  g_sequencer.mode = mode;
+  g_sequencer.loop = loop;
+  g_sequencer.startRequested = true;
+  g_sequencer.stopRequested = false;
+  g_sequencer.phase = Phase::Loading;
+  g_sequencer.pauseWanted = false;
+  g_sequencer.position = -1.0f;
+  g_sequencer.controlsDirty = true;
   SetStatus({"Queued"});
 }
 
@@ -110,36 +109,36 @@ void PlaySequence(std::vector<SequenceStep> steps, bool loop) {
 }
 
 void Stop() {
-  g.stopRequested = true;
-  g.startRequested = false;
-  g.mode = Mode::Idle;
+  g_sequencer.stopRequested = true;
+  g_sequencer.startRequested = false;
+  g_sequencer.mode = Mode::Idle;
   SetStatus({"Stopping"});
 }
 
 void SetPaused(bool paused) {
-  g.pauseWanted = paused;
-  g.controlsDirty = true;
+  g_sequencer.pauseWanted = paused;
+  g_sequencer.controlsDirty = true;
 }
 
 void SetPosition(float fraction) {
   if (!std::isfinite(fraction)) return;
-  g.position = std::clamp(fraction, 0.0f, 1.0f);
-  g.pauseWanted = true;
-  g.controlsDirty = true;
+  g_sequencer.position = std::clamp(fraction, 0.0f, 1.0f);
+  g_sequencer.pauseWanted = true;
+  g_sequencer.controlsDirty = true;
 }
 
 void SetSpeed(float speed) {
   if (!std::isfinite(speed)) return;
-  if (g.mode != Mode::Idle) g.pauseWanted = IsPaused();
-  g.speed = std::clamp(speed, kMinSpeed, kMaxSpeed);
-  g.controlsDirty = true;
+  if (g_sequencer.mode != Mode::Idle) g_sequencer.pauseWanted = IsPaused();
+  g_sequencer.speed = std::clamp(speed, AnimationPlayer::kMinSpeed, AnimationPlayer::kMaxSpeed);
+  g_sequencer.controlsDirty = true;
 }
 
 void Restart() {
-  if (g.mode == Mode::Idle) return;
-  g.position = 0.0f;
-  g.pauseWanted = false;
-  g.controlsDirty = true;
+  if (g_sequencer.mode == Mode::Idle) return;
+  g_sequencer.position = 0.0f;
+  g_sequencer.pauseWanted = false;
+  g_sequencer.controlsDirty = true;
 }
 
 // [SECTION] The tick
@@ -147,24 +146,26 @@ void Restart() {
 namespace {
 
 void TickRunning(const SequenceStep& step, uint64_t now) {
-  if (g.controlsDirty && AnimationPlayer::ApplyControls(g.pauseWanted, g.speed, g.position)) {
-    g.controlsDirty = false;
-    g.position = -1.0f;
+  if (g_sequencer.controlsDirty &&
+      AnimationPlayer::ApplyControls(g_sequencer.pauseWanted, g_sequencer.speed, g_sequencer.position)) {
+    g_sequencer.controlsDirty = false;
+    g_sequencer.position = -1.0f;
   }
   switch (AnimationPlayer::Progress()) {
     case PlaybackProgress::Waiting:
-      if (now - g.phaseStart > kStartLimitMs) Finish({"Animation failed to start: ", step.library, " / ", step.animation});
+      if (now - g_sequencer.phaseStart > kStartLimitMs)
+        Finish({"Animation failed to start: ", step.library, " / ", step.animation});
       return;
     case PlaybackProgress::Paused:
-      g.phase = Phase::Running;
+      g_sequencer.phase = Phase::Running;
       SetStatus({"Paused"});
       return;
     case PlaybackProgress::Holding:
-      g.phase = Phase::Running;
+      g_sequencer.phase = Phase::Running;
       SetStatus({"Holding final pose"});
       return;
     case PlaybackProgress::Playing:
-      g.phase = Phase::Running;
+      g_sequencer.phase = Phase::Running;
       SetStatus({"Playing ", step.library, " / ", step.animation});
       return;
     case PlaybackProgress::Interrupted:
@@ -175,24 +176,24 @@ void TickRunning(const SequenceStep& step, uint64_t now) {
   }
   AnimationPlayer::StopTask();
   AnimationPlayer::ReleaseLibrary();
-  if (g.mode == Mode::Single) {
-    if (!g.loop) {
+  if (g_sequencer.mode == Mode::Single) {
+    if (!g_sequencer.loop) {
       Finish({"Finished"});
       return;
     }
-  } else if (++g.index >= g.steps.size()) {
-    if (!g.loop) {
+  } else if (++g_sequencer.index >= g_sequencer.steps.size()) {
+    if (!g_sequencer.loop) {
       Finish({"Sequence finished"});
       return;
     }
-    g.index = 0;
+    g_sequencer.index = 0;
   }
-  g.pauseWanted = false;
-  g.position = -1.0f;
-  g.controlsDirty = true;
-  g.phase = Phase::Loading;
-  g.phaseStart = now;
-  SetStatus({"Loading ", g.steps[g.index].library, "..."});
+  g_sequencer.pauseWanted = false;
+  g_sequencer.position = -1.0f;
+  g_sequencer.controlsDirty = true;
+  g_sequencer.phase = Phase::Loading;
+  g_sequencer.phaseStart = now;
+  SetStatus({"Loading ", g_sequencer.steps[g_sequencer.index].library, "..."});
 }
 
 void TickLoading(const SequenceStep& step, uint64_t now) {
@@ -201,7 +202,7 @@ void TickLoading(const SequenceStep& step, uint64_t now) {
       Finish({"Animation library not found: ", step.library});
       return;
     case AnimationPlayer::LibraryState::Loading:
-      if (now - g.phaseStart < kLoadLimitMs) {
+      if (now - g_sequencer.phaseStart < kLoadLimitMs) {
         SetStatus({"Loading ", step.library, "..."});
       } else {
         Finish({"Animation library did not load: ", step.library});
@@ -212,60 +213,60 @@ void TickLoading(const SequenceStep& step, uint64_t now) {
   }
   if (AnimationPlayer::PlayerBusy()) {
     // The start's time limit counts only from a free player.
-    g.phaseStart = now;
+    g_sequencer.phaseStart = now;
     SetStatus({"Waiting for player to be on foot and free"});
     return;
   }
   SequenceStep copy = step;
   // Only the last step of a sequence that does not start over may hold its pose.
-  if (g.mode == Mode::Sequence && (g.index + 1 < g.steps.size() || g.loop)) {
+  if (g_sequencer.mode == Mode::Sequence && (g_sequencer.index + 1 < g_sequencer.steps.size() || g_sequencer.loop)) {
     copy.holdLastFrame = false;
     copy.flags &= ~kHoldFlag;
   }
-  const bool loopTask = g.mode == Mode::Single && g.loop;
+  const bool loopTask = g_sequencer.mode == Mode::Single && g_sequencer.loop;
   std::string error;
   if (!AnimationPlayer::StartTask(copy, loopTask, error)) {
     Finish({error});
     return;
   }
-  g.controlsDirty = true;
-  g.phase = Phase::Started;
-  g.phaseStart = now;
+  g_sequencer.controlsDirty = true;
+  g_sequencer.phase = Phase::Started;
+  g_sequencer.phaseStart = now;
   SetStatus({"Starting ", step.library, " / ", step.animation});
 }
 
 }  // namespace
 
 void Tick() {
-  if (g.stopRequested) {
-    g.stopRequested = false;
+  if (g_sequencer.stopRequested) {
+    g_sequencer.stopRequested = false;
     Finish({"Stopped"});
-    g.steps.clear();
+    g_sequencer.steps.clear();
     return;
   }
-  if (g.startRequested) {
-    g.startRequested = false;
+  if (g_sequencer.startRequested) {
+    g_sequencer.startRequested = false;
     AnimationPlayer::StopTask();
     AnimationPlayer::ReleaseLibrary();
-    g.phase = Phase::Loading;
-    g.phaseStart = AnimationPlayer::Clock();
-    if (g.steps.empty() || g.steps.size() > kMaxSteps) {
+    g_sequencer.phase = Phase::Loading;
+    g_sequencer.phaseStart = AnimationPlayer::Clock();
+    if (g_sequencer.steps.empty() || g_sequencer.steps.size() > kMaxSteps) {
       Finish({"Choose between 1 and 256 sequence steps"});
       return;
     }
-    if (!std::all_of(g.steps.begin(), g.steps.end(), IsValidStep)) {
+    if (!std::all_of(g_sequencer.steps.begin(), g_sequencer.steps.end(), IsValidStep)) {
       Finish({"Invalid animation name, library, blend speed or duration"});
       return;
     }
   }
-  if (g.mode == Mode::Idle) return;
+  if (g_sequencer.mode == Mode::Idle) return;
   const uint64_t now = AnimationPlayer::Clock();
   if (!AnimationPlayer::PlayerPresent()) {
     Finish({"No player available"});
     return;
   }
-  const SequenceStep& step = g.steps[g.index];
-  if (g.phase == Phase::Loading) {
+  const SequenceStep& step = g_sequencer.steps[g_sequencer.index];
+  if (g_sequencer.phase == Phase::Loading) {
     TickLoading(step, now);
   } else {
     TickRunning(step, now);
@@ -274,14 +275,16 @@ void Tick() {
 
 // [SECTION] What the page reads
 
-bool IsPaused() { return g.pauseWanted || AnimationPlayer::Status().holding; }
-bool IsActive() { return g.mode != Mode::Idle; }
-bool IsLive() { return g.mode != Mode::Idle && g.phase == Phase::Running && !g.startRequested; }
+bool IsPaused() { return g_sequencer.pauseWanted || AnimationPlayer::Status().holding; }
+bool IsActive() { return g_sequencer.mode != Mode::Idle; }
+bool IsLive() {
+  return g_sequencer.mode != Mode::Idle && g_sequencer.phase == Phase::Running && !g_sequencer.startRequested;
+}
 float CurrentTime() { return AnimationPlayer::Status().currentTime; }
 float TotalTime() { return AnimationPlayer::Status().totalTime; }
-float Speed() { return g.speed; }
-const std::string& StatusText() { return g.status; }
-size_t StepIndex() { return g.index; }
-size_t StepCount() { return g.steps.size(); }
+float Speed() { return g_sequencer.speed; }
+const std::string& StatusText() { return g_sequencer.status; }
+size_t StepIndex() { return g_sequencer.index; }
+size_t StepCount() { return g_sequencer.steps.size(); }
 
 }  // namespace AnimationSequencer

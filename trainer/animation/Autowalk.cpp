@@ -22,48 +22,48 @@ struct State {
 
 // Touched only on the game's main thread (the tick, the menu, the actions and the detour,
 // which runs where the game reads its pads).
-State g;
+State g_autowalk;
 
 }  // namespace
 
 namespace Autowalk {
 
-void Off() { g.on = false; }
+void Off() { g_autowalk.on = false; }
 
-bool IsOn() { return g.on; }
+bool IsOn() { return g_autowalk.on; }
 
-const std::string& StatusText() { return g.status; }
+const std::string& StatusText() { return g_autowalk.status; }
 
 void InstallHook() {
-  if (g.hook.valid) return;
+  if (g_autowalk.hook.valid) return;
   const HostAddr detour = HostMem::CodeAddressThiscall(WalkInputDetour);
-  if (InlineHook::Create(g.hook, HostAddress::PadWalkUpDown, detour).status == InlineHook::Status::Installed) {
+  if (InlineHook::Create(g_autowalk.hook, HostAddress::PadWalkUpDown, detour).status == InlineHook::Status::Installed) {
     InstrumentBlock::RegisterHook("trainer autowalk input", HostAddress::PadWalkUpDown, detour);
     return;
   }
-  g.status = kHookFailed;
+  g_autowalk.status = kHookFailed;
   Log::Print("%s", kHookFailed);
 }
 
 bool Toggle() {
   InstallHook();
-  if (!g.hook.valid) return false;
-  g.on = !g.on;
-  g.status.clear();
+  if (!g_autowalk.hook.valid) return false;
+  g_autowalk.on = !g_autowalk.on;
+  g_autowalk.status.clear();
   return true;
 }
 
 void Tick() {
   const HostAddr ped = Host::FindPlayerPed();
   if (!ped || Host::PedInVehicle(ped) || Host::HealthOf(ped) <= 0.0f || !Host::IsGameWindowActive() ||
-      Host::IsGamePaused() || (g.on && Platform::IsKeyDown(kEscape))) {
-    g.on = false;
+      Host::IsGamePaused() || (g_autowalk.on && Platform::IsKeyDown(kEscape))) {
+    g_autowalk.on = false;
   }
 }
 
 int16_t HOST_THISCALL WalkInputDetour(HostAddr pad) {
-  const int16_t value = HostCall::Thiscall<int16_t>(static_cast<HostAddr>(g.hook.trampoline), pad);
-  if (!g.on || value != 0) return value;
+  const int16_t value = HostCall::Thiscall<int16_t>(static_cast<HostAddr>(g_autowalk.hook.trampoline), pad);
+  if (!g_autowalk.on || value != 0) return value;
   const HostAddr ped = Host::FindPlayerPed();
   const bool allowed = ped && pad == Host::Pad(0) && !Host::PedInVehicle(ped) && Host::HealthOf(ped) > 0.0f &&
                        !TrainerMenu::IsOpen() && !Host::IsGamePaused() && Host::IsGameWindowActive() &&

@@ -26,7 +26,7 @@ std::vector<std::string_view> Tokens(std::string_view line) {
 }
 
 // A whole number: an optional sign and decimal digits, within 32 bits.
-bool WholeNumber(std::string_view token, int32_t& value) {
+bool PaintNumber(std::string_view token, int32_t& value) {
   size_t at = 0;
   const bool negative = !token.empty() && token[0] == '-';
   if (!token.empty() && (token[0] == '-' || token[0] == '+')) at = 1;
@@ -48,7 +48,7 @@ void ReadColour(const std::vector<std::string_view>& tokens, PaintCatalog& out) 
   int32_t channel[3] = {};
   if (tokens.size() < 3) return;
   for (int i = 0; i < 3; ++i) {
-    if (!WholeNumber(tokens[i], channel[i]) || channel[i] < 0 || channel[i] > 255) return;
+    if (!PaintNumber(tokens[i], channel[i]) || channel[i] < 0 || channel[i] > 255) return;
   }
   out.colours.push_back(
       {static_cast<uint8_t>(channel[0]), static_cast<uint8_t>(channel[1]), static_cast<uint8_t>(channel[2])});
@@ -58,7 +58,7 @@ void ReadSets(const std::vector<std::string_view>& tokens, size_t places, PaintC
   std::vector<int32_t> numbers;
   for (size_t i = 1; i < tokens.size(); ++i) {
     int32_t number = 0;
-    if (!WholeNumber(tokens[i], number)) break;
+    if (!PaintNumber(tokens[i], number)) break;
     numbers.push_back(number);
   }
   if (numbers.size() < places) return;  // a name without a whole combination adds nothing

@@ -28,7 +28,7 @@ static_assert(HostAddress::MouseCurrent == HostAddress::MouseTemporary + HostOff
 constexpr uint8_t kNoMouse[3 * HostOffset::MouseStateSize] = {};
 
 // Touched only on the game's main thread.
-TrainerHookState g{false, {}, {}, {}, -1, -1, -1};
+TrainerHookState g_hooks{false, {}, {}, {}, -1, -1, -1};
 int g_loggedCapture = -1;          // the input capture line last logged (three bits); -1: none yet
 bool g_loggedDeviceFailure = false;
 
@@ -47,7 +47,7 @@ HostWord TableEntry(HostWord device, uint32_t index) {
 
 }  // namespace
 
-const TrainerHookState& TrainerHookStatus() { return g; }
+const TrainerHookState& TrainerHookStatus() { return g_hooks; }
 
 // [SECTION] Installing
 
@@ -60,32 +60,34 @@ void OnGameProcess() { TrainerHooks(); }
 }  // namespace TrainerHookInstaller
 
 void TrainerHooks() {
-  if (g.installed) return;
+  if (g_hooks.installed) return;
   InstallCaptureHooks(HostAddress::PadUpdateMouse);
   // No device yet: the game makes it after our start-up; the next tick looks again.
   if (const HostWord device = HostMem::Read32(HostAddress::D3DDevicePtr)) InstallDeviceSteps(device);
 }
 
 bool InstallCaptureHooks(HostWord mouseUpdate) {
-  if (!g.mouse.valid) {
+  if (!g_hooks.mouse.valid) {
     const HostAddr detour = HostMem::CodeAddressThiscall(TrainerMouseHook);
-    if (InlineHook::Create(g.mouse, mouseUpdate, detour).status == InlineHook::Status::Installed) {
-      g.mouseSlot = InstrumentBlock::RegisterHook("trainer mouse capture", static_cast<HostAddr>(mouseUpdate), detour);
+    if (InlineHook::Create(g_hooks.mouse, mouseUpdate, detour).status == InlineHook::Status::Installed) {
+      g_hooks.mouseSlot =
+          InstrumentBlock::RegisterHook("trainer mouse capture", static_cast<HostAddr>(mouseUpdate), detour);
     }
   }
-  HookUser32(g.cursorWarp, "SetCursorPos", HostMem::CodeAddressStdcall(TrainerSetCursorPosHook));
-  HookUser32(g.cursorConfinement, "ClipCursor", HostMem::CodeAddressStdcall(TrainerClipCursorHook));
-  const int capture = (g.mouse.valid ? 1 : 0) | (g.cursorWarp.valid ? 2 : 0) | (g.cursorConfinement.valid ? 4 : 0);
+  HookUser32(g_hooks.cursorWarp, "SetCursorPos", HostMem::CodeAddressStdcall(TrainerSetCursorPosHook));
+  HookUser32(g_hooks.cursorConfinement, "ClipCursor", HostMem::CodeAddressStdcall(TrainerClipCursorHook));
+  const int capture =
+      (g_hooks.mouse.valid ? 1 : 0) | (g_hooks.cursorWarp.valid ? 2 : 0) | (g_hooks.cursorConfinement.valid ? 4 : 0);
   if (capture != g_loggedCapture) {
-    Log::Print("Input capture: mouse %d, cursor warp %d, cursor confinement %d", g.mouse.valid ? 1 : 0,
-               g.cursorWarp.valid ? 1 : 0, g.cursorConfinement.valid ? 1 : 0);
+    Log::Print("Input capture: mouse %d, cursor warp %d, cursor confinement %d", g_hooks.mouse.valid ? 1 : 0,
+               g_hooks.cursorWarp.valid ? 1 : 0, g_hooks.cursorConfinement.valid ? 1 : 0);
     g_loggedCapture = capture;
   }
   return capture == 7;
 }
 
 bool InstallDeviceSteps(HostWord device) {
-  if (g.installed) return true;
+  if (g_hooks.installed) return true;
   const DeviceHooks::Status status = DeviceHooks::Install(device);
   if (status == DeviceHooks::Status::NotYet) return false;
   const bool steps = status == DeviceHooks::Status::Installed &&
@@ -97,27 +99,26 @@ bool InstallDeviceSteps(HostWord device) {
     g_loggedDeviceFailure = true;
     return false;
   }
-  g.endSceneSlot =
-      InstrumentBlock::RegisterHook("trainer model and menu draw",
-                                    static_cast<HostAddr>(TableEntry(device, HostAddress::DeviceVtableEndScene)),
-                                    HostMem::CodeAddress(TrainerEndScene));
-  g.resetSlot = InstrumentBlock::RegisterHook("trainer device reset",
-                                              static_cast<HostAddr>(TableEntry(device, HostAddress::DeviceVtableReset)),
-                                              HostMem::CodeAddress(TrainerReset));
+  g_hooks.endSceneSlot = InstrumentBlock::RegisterHook(
+      "trainer model and menu draw", static_cast<HostAddr>(TableEntry(device, HostAddress::DeviceVtableEndScene)),
+      HostMem::CodeAddress(TrainerEndScene));
+  g_hooks.resetSlot = InstrumentBlock::RegisterHook(
+      "trainer device reset", static_cast<HostAddr>(TableEntry(device, HostAddress::DeviceVtableReset)),
+      HostMem::CodeAddress(TrainerReset));
   Log::Print("Trainer render/input hooks installed; live DFF/TXD preview enabled");
-  g.installed = true;
+  g_hooks.installed = true;
   return true;
 }
 
 // [SECTION] The detours
 
 void HOST_THISCALL TrainerMouseHook(HostAddr pad) {
-  InstrumentBlock::CountCall(g.mouseSlot);
+  InstrumentBlock::CountCall(g_hooks.mouseSlot);
   if (TrainerMenu::IsOpen()) {
     HostMem::WriteBytes(HostAddress::MouseTemporary, kNoMouse, sizeof kNoMouse);
     return;
   }
-  HostCall::Thiscall<void>(g.mouse.trampoline, pad);
+  HostCall::Thiscall<void>(g_hooks.mouse.trampoline, pad);
   if (TrainerMenu::TakeJustClosed()) {
     HostMem::WriteFloat(HostAddress::MouseCurrent + HostOffset::MouseDeltaX, 0.0f);
     HostMem::WriteFloat(HostAddress::MouseCurrent + HostOffset::MouseDeltaY, 0.0f);
@@ -126,11 +127,12 @@ void HOST_THISCALL TrainerMouseHook(HostAddr pad) {
 
 int32_t HOST_STDCALL TrainerSetCursorPosHook(int32_t x, int32_t y) {
   if (TrainerMenu::IsCapturing()) return 1;
-  return HostCall::Stdcall<int32_t>(g.cursorWarp.trampoline, x, y);
+  return HostCall::Stdcall<int32_t>(g_hooks.cursorWarp.trampoline, x, y);
 }
 
 int32_t HOST_STDCALL TrainerClipCursorHook(HostWord rect) {
-  return HostCall::Stdcall<int32_t>(g.cursorConfinement.trampoline, TrainerMenu::IsCapturing() ? HostWord{0} : rect);
+  return HostCall::Stdcall<int32_t>(g_hooks.cursorConfinement.trampoline,
+                                    TrainerMenu::IsCapturing() ? HostWord{0} : rect);
 }
 
 intptr_t TrainerWndProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -162,12 +164,12 @@ intptr_t TrainerWndProc(Platform::WindowHandle window, uint32_t message, uintptr
 
 void TrainerEndScene(HostWord device) {
   if (TrainerMenu::IsDisabled()) return;
-  InstrumentBlock::CountCall(g.endSceneSlot);
+  InstrumentBlock::CountCall(g_hooks.endSceneSlot);
   TrainerMenu::DrawGuarded(device);
 }
 
 void TrainerReset(HostWord) {
-  InstrumentBlock::CountCall(g.resetSlot);
+  InstrumentBlock::CountCall(g_hooks.resetSlot);
   TrainerMenu::OnDeviceLost();
 }
 

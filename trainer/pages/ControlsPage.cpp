@@ -61,7 +61,7 @@ void Refresh() {
   g_cache.listedValid = false;
 }
 
-void List(const char* search) {
+void ListMatching(const char* search) {
   char query[kSearchSize];
   size_t length = 0;
   for (; search[length] && length + 1 < kSearchSize; ++length) query[length] = Text::Lower(search[length]);
@@ -104,7 +104,7 @@ void Draw() {
   Refresh();
   ImGui::SetNextItemWidth(-1.0f);
   ImGui::InputTextWithHint("##action-search", "Find an action", g_search, kSearchSize);
-  List(g_search);
+  ListMatching(g_search);
   ImGui::TextWrapped("Choose Bind key, then press a key or combination. Escape cancels.");
   constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp;
   if (ImGui::BeginTable("##action-bindings", 3, kFlags)) {

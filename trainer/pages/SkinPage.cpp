@@ -13,7 +13,7 @@
 namespace MenuPages {
 namespace {
 
-char g_filter[64] = "";
+char g_skinFilter[64] = "";
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void SkinPage() {
 
   static constexpr ModelBrowser::Labels kLabels{"##g_skinFilter", "Search characters...", "##SkinBrowser",
                                                 "##SkinListBox",  "ped",                  "Choose a character"};
-  if (ModelBrowser::Begin(kLabels, g_filter, peds, &selections.selectedSkinId)) {
+  if (ModelBrowser::Begin(kLabels, g_skinFilter, peds, &selections.selectedSkinId)) {
     ImGui::BeginDisabled(!ModelBrowser::Find(peds, selections.selectedSkinId));
     if (TrainerUi::PrimaryButton("Set Skin")) CharacterChange::Request(ped, selections.selectedSkinId);
     ImGui::EndDisabled();

@@ -51,10 +51,10 @@ const VehicleRoutineButton kTrafficEffects[6] = {
 
 namespace {
 
-char g_filter[64] = "";
+char g_vehicleFilter[64] = "";
 
 // The routines act at the player: without one they are off.
-void DrawButtons(const VehicleRoutineButton* buttons, int count, HostAddr ped) {
+void DrawRoutineButtons(const VehicleRoutineButton* buttons, int count, HostAddr ped) {
   ImGui::BeginDisabled(!ped);
   for (int i = 0; i < count; ++i) {
     if (!buttons[i].newRow) TrainerUi::SameLineIfRoom(180);
@@ -90,7 +90,7 @@ void VehiclesPage() {
   const HostAddr ped = Host::FindPlayerPed();
   static constexpr ModelBrowser::Labels kLabels{"##g_vehicleFilter", "Search vehicles...", "##VehicleBrowser",
                                                 "##VehicleListBox",  "vehicle",           "Choose a vehicle"};
-  if (ModelBrowser::Begin(kLabels, g_filter, vehicles, &selections.selectedVehicleId)) {
+  if (ModelBrowser::Begin(kLabels, g_vehicleFilter, vehicles, &selections.selectedVehicleId)) {
     // The game's maker acts at the player: without one it has nowhere to put a vehicle.
     ImGui::BeginDisabled(!ModelBrowser::Find(vehicles, selections.selectedVehicleId) || !ped);
     if (TrainerUi::PrimaryButton("Spawn Vehicle")) SpawnVehicle(selections.selectedVehicleId);
@@ -106,12 +106,12 @@ void VehiclesPage() {
 
   TrainerUi::SectionBreak();
   if (ImGui::CollapsingHeader("Special vehicles & equipment")) {
-    DrawButtons(kSpecialVehicles, kSpecialBeforeStockCars, ped);
+    DrawRoutineButtons(kSpecialVehicles, kSpecialBeforeStockCars, ped);
     TrainerUi::Heading("Stock Cars (demolition derby)", 26);
-    DrawButtons(kSpecialVehicles + kSpecialBeforeStockCars, 18 - kSpecialBeforeStockCars, ped);
+    DrawRoutineButtons(kSpecialVehicles + kSpecialBeforeStockCars, 18 - kSpecialBeforeStockCars, ped);
   }
   TrainerUi::SectionBreak();
-  if (ImGui::CollapsingHeader("Traffic effects")) DrawButtons(kTrafficEffects, 6, ped);
+  if (ImGui::CollapsingHeader("Traffic effects")) DrawRoutineButtons(kTrafficEffects, 6, ped);
 }
 
 }  // namespace MenuPages

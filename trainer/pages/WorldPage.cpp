@@ -61,7 +61,7 @@ constexpr WorldSection kSections[] = {
     Section("People & party effects", true, kParty),
 };
 
-void DrawButtons(const WorldSection& section) {
+void DrawSectionButtons(const WorldSection& section) {
   for (int i = 0; i < section.count; ++i) {
     const WorldButton& button = section.buttons[i];
     if (TrainerUi::Button(button.label)) Host::RunCheat(button.routine);
@@ -77,10 +77,10 @@ void WorldPage() {
     if (!first) TrainerUi::SectionBreak();
     first = false;
     if (section.collapsing) {
-      if (ImGui::CollapsingHeader(section.title)) DrawButtons(section);
+      if (ImGui::CollapsingHeader(section.title)) DrawSectionButtons(section);
     } else {
       TrainerUi::Heading(section.title, 26);
-      DrawButtons(section);
+      DrawSectionButtons(section);
     }
   }
 }

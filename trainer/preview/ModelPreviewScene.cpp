@@ -29,7 +29,7 @@ using preview::MeshTriangle;
 using preview::RwMatrix;
 using preview::Vec3;
 
-PreviewSceneState g;
+PreviewSceneState g_scene;
 render::Device g_device;  // the game's device as the scene last saw it
 
 // [SECTION] Safe reads of RenderWare's records
@@ -88,7 +88,7 @@ namespace PreviewTextures {
 
 render::Texture* Copy(render::Device& device, HostAddr texture) {
   if (!texture) return nullptr;
-  if (const auto found = g.textureCache.find(texture); found != g.textureCache.end()) return found->second;
+  if (const auto found = g_scene.textureCache.find(texture); found != g_scene.textureCache.end()) return found->second;
   const HostAddr raster = ReadAddr(texture + HostOffset::TextureRaster);
   int32_t width = 0, height = 0, depth = 0;
   uint8_t format = 0;
@@ -106,7 +106,7 @@ render::Texture* Copy(render::Device& device, HostAddr texture) {
   if (const HostAddr game = ReadAddr(owner + HostOffset::RasterDeviceTexture)) {
     render::Com<render::Texture> shared(render::AdoptGameTexture(device, game));
     render::SurfaceDesc desc;
-    if (shared && render::LevelDesc(shared.Get(), 0, desc)) return g.textureCache[texture] = shared.Detach();
+    if (shared && render::LevelDesc(shared.Get(), 0, desc)) return g_scene.textureCache[texture] = shared.Detach();
   }
 
   const HostAddr image = HostCall::Cdecl<HostAddr>(HostAddress::ImageCreate, width, height, 32);
@@ -122,7 +122,7 @@ render::Texture* Copy(render::Device& device, HostAddr texture) {
     Log::Print("Preview texture copy failed: %s, raster %dx%d depth %d format 0x%X", name, width, height, depth, format);
   }
   HostCall::Cdecl<bool>(HostAddress::ImageDestroy, image);
-  g.textureCache[texture] = result;
+  g_scene.textureCache[texture] = result;
   return result;
 }
 
@@ -144,7 +144,7 @@ void ClassifyPaintSlots(HostAddr clump) {
       uint8_t rgba[4];
       if (!Read(material + HostOffset::MaterialColour, rgba)) continue;
       const int slot = preview::PaintSlot(rgba[0], rgba[1], rgba[2]);
-      if (slot >= 0) g.paintSlots[material] = slot;
+      if (slot >= 0) g_scene.paintSlots[material] = slot;
     }
     return true;
   });
@@ -177,7 +177,7 @@ bool FindBasis(HostAddr atomic) {
   }
   const bool local = (static_cast<uint32_t>(flags) & preview::kLocalSpaceMatrices) != 0;
   const RwMatrix frame = FrameMatrix(ReadAddr(atomic + HostOffset::RwObjectParent));
-  return preview::BasisFromBones(g_ids.data(), g_indices.data(), n, g_bones.data(), n, local, frame, g.basis);
+  return preview::BasisFromBones(g_ids.data(), g_indices.data(), n, g_bones.data(), n, local, frame, g_scene.basis);
 }
 
 // [SECTION] One atomic into the mesh view
@@ -269,7 +269,7 @@ void ReadSkin(HostAddr atomic, HostAddr geometry, uint32_t vertexCount, preview:
   view.boneMatrices = s.bones.data();
   view.boneCount = n;
   view.worldSpaceBones = (static_cast<uint32_t>(flags) & preview::kLocalSpaceMatrices) == 0;
-  g.scene.cpuSkinned = true;
+  g_scene.scene.cpuSkinned = true;
 }
 
 // One atomic's triangles into the scene; false stops the walk (the scene failed).
@@ -292,7 +292,7 @@ bool ExtractAtomic(HostAddr atomic, bool vehicle, int32_t model) {
     return true;
   }
   if (vertexCount > static_cast<int32_t>(preview::kMaxVertices) || triangleCount > static_cast<int32_t>(preview::kMaxTriangles)) {
-    g.scene.failed = true;
+    g_scene.scene.failed = true;
     return false;
   }
   const auto nv = static_cast<uint32_t>(vertexCount);
@@ -328,7 +328,7 @@ bool ExtractAtomic(HostAddr atomic, bool vehicle, int32_t model) {
   view.frame = FrameMatrix(frame);
 
   s.materials.resize(s.materialAddresses.size());
-  const bool paintApplies = vehicle && g.paintModel == model;
+  const bool paintApplies = vehicle && g_scene.paintModel == model;
   for (size_t i = 0; i < s.materialAddresses.size(); ++i) {
     preview::MeshMaterial& m = s.materials[i];
     m = {};
@@ -338,9 +338,10 @@ bool ExtractAtomic(HostAddr atomic, bool vehicle, int32_t model) {
     m.handle = address;
     m.texture = ReadAddr(address + HostOffset::MaterialTexture);
     m.red = rgba[0], m.green = rgba[1], m.blue = rgba[2], m.alpha = rgba[3];
-    const auto slot = g.paintSlots.find(address);
+    const auto slot = g_scene.paintSlots.find(address);
     PaintCatalog::Rgba colour;
-    if (paintApplies && slot != g.paintSlots.end() && PaintCatalog::Colour(static_cast<uint32_t>(g.paint[slot->second]), colour)) {
+    if (paintApplies && slot != g_scene.paintSlots.end() &&
+        PaintCatalog::Colour(static_cast<uint32_t>(g_scene.paint[slot->second]), colour)) {
       m.painted = true;
       m.paintColour = preview::Argb(colour.red, colour.green, colour.blue, 255);
     }
@@ -348,42 +349,43 @@ bool ExtractAtomic(HostAddr atomic, bool vehicle, int32_t model) {
   view.materials = s.materials.data();
   view.materialCount = static_cast<uint32_t>(s.materials.size());
   const preview::TextureSource textures{TextureForBatch, nullptr};
-  return preview::AddMesh(g.scene, view, {vehicle, model, !g.logged, vehicle ? nullptr : &g.basis}, textures);
+  return preview::AddMesh(g_scene.scene, view, {vehicle, model, !g_scene.logged, vehicle ? nullptr : &g_scene.basis},
+                          textures);
 }
 
 // [SECTION] Building and rendering
 
 bool Build(ModelPreviewState& p) {
   ModelPreview::ClearBatches();
-  preview::BeginBuild(g.scene);
+  preview::BeginBuild(g_scene.scene);
   if (p.isVehicle) {
-    g.paintSlots.clear();
+    g_scene.paintSlots.clear();
     ClassifyPaintSlots(p.clump);
-  } else if (!g.basis.valid) {
+  } else if (!g_scene.basis.valid) {
     ForEachAtomic(p.clump, [](HostAddr atomic) { return !FindBasis(atomic); });
   }
   ForEachAtomic(p.clump, [&](HostAddr atomic) { return ExtractAtomic(atomic, p.isVehicle, p.builtId); });
   p.built = true;
-  if (p.failed || g.scene.failed || g.scene.batchCount == 0) {
+  if (p.failed || g_scene.scene.failed || g_scene.scene.batchCount == 0) {
     p.failed = true;
     p.status = "This model has no supported preview mesh";
     return false;
   }
   float radius = 1.0f;
-  if (!preview::Bounds(g.scene, g.centre, radius)) {
+  if (!preview::Bounds(g_scene.scene, g_scene.centre, radius)) {
     p.failed = true;
     p.status = "Invalid model bounds";
     return false;
   }
   p.radius = radius;
   p.status = p.isVehicle ? "Original game paint" : "Idle stance";
-  if (!g.logged) {
+  if (!g_scene.logged) {
     // %u: the Windows runtime's printf knows no %zu.
     Log::Print("Preview ready: %s %d, %u material batches%s%s", p.isVehicle ? "vehicle" : "ped", p.builtId,
-               static_cast<unsigned>(g.scene.batchCount), g.scene.cpuSkinned ? ", CPU skinning" : "",
-               g.basis.valid ? ", bone orientation" : "");
+               static_cast<unsigned>(g_scene.scene.batchCount), g_scene.scene.cpuSkinned ? ", CPU skinning" : "",
+               g_scene.basis.valid ? ", bone orientation" : "");
     InstrumentBlock::SetNumber("preview model", p.builtId);
-    g.logged = true;
+    g_scene.logged = true;
   }
   return true;
 }
@@ -392,7 +394,7 @@ bool Build(ModelPreviewState& p) {
 
 namespace ModelPreview {
 
-PreviewSceneState& Scene() { return g; }
+PreviewSceneState& Scene() { return g_scene; }
 
 bool RenderFrame(HostAddr device) {
   render::NativeDevice* native = render::NativeFromHost(device);
@@ -405,24 +407,25 @@ bool RenderFrame(HostAddr device) {
   ModelPreviewState& p = State();
   if (!p.built && !Build(p)) return false;
   if (p.failed) return false;
-  const RenderParams params{g.centre, p.radius, p.yaw, p.pitch, p.zoom, static_cast<float>(Platform::TickCount64()) * 0.001f};
-  return PreviewRenderer::Render(g_device, g.scene.batches.data(), g.scene.batchCount, params);
+  const RenderParams params{g_scene.centre, p.radius, p.yaw,
+                            p.pitch,        p.zoom,   static_cast<float>(Platform::TickCount64()) * 0.001f};
+  return PreviewRenderer::Render(g_device, g_scene.scene.batches.data(), g_scene.scene.batchCount, params);
 }
 
 uint64_t OutputTexture() { return reinterpret_cast<uintptr_t>(PreviewRenderer::OutputTexture()); }
 
 void ClearBatches() {
-  g.scene.batchCount = 0;
+  g_scene.scene.batchCount = 0;
   State().built = false;
 }
 
 void ResetState() {
   ClearBatches();
-  for (auto& [texture, copy] : g.textureCache) render::Release(copy);
-  g.textureCache.clear();
-  g.paintSlots.clear();
-  g.basis.valid = false;
-  g.logged = false;
+  for (auto& [texture, copy] : g_scene.textureCache) render::Release(copy);
+  g_scene.textureCache.clear();
+  g_scene.paintSlots.clear();
+  g_scene.basis.valid = false;
+  g_scene.logged = false;
 }
 
 void ReleaseRendererObjects() { PreviewRenderer::ReleaseDeviceObjects(); }
@@ -436,18 +439,19 @@ void ChoosePaint() {
     if (found != PaintCatalog::Get().sets.end()) sets = &found->second;
     break;
   }
-  g.paintModel = p.requestedId;
+  g_scene.paintModel = p.requestedId;
   if (!sets || sets->empty()) {
-    std::fill(std::begin(g.paint), std::end(g.paint), 0);
+    std::fill(std::begin(g_scene.paint), std::end(g_scene.paint), 0);
     return;
   }
   const auto n = static_cast<uint32_t>(sets->size());
-  const int32_t cursor = preview::NextVariation(g.paintCursor, p.requestedId, n);
+  const int32_t cursor = preview::NextVariation(g_scene.paintCursor, p.requestedId, n);
   const ColourSet& set = (*sets)[static_cast<size_t>(cursor)];
-  g.paint[0] = set.primary, g.paint[1] = set.secondary, g.paint[2] = set.tertiary, g.paint[3] = set.quaternary;
+  g_scene.paint[0] = set.primary, g_scene.paint[1] = set.secondary, g_scene.paint[2] = set.tertiary,
+  g_scene.paint[3] = set.quaternary;
   Log::Print("Preview paint: model %d variation %d/%u palette %u,%u,%u,%u", p.requestedId, cursor + 1, n,
-             static_cast<unsigned>(g.paint[0]), static_cast<unsigned>(g.paint[1]), static_cast<unsigned>(g.paint[2]),
-             static_cast<unsigned>(g.paint[3]));
+             static_cast<unsigned>(g_scene.paint[0]), static_cast<unsigned>(g_scene.paint[1]),
+             static_cast<unsigned>(g_scene.paint[2]), static_cast<unsigned>(g_scene.paint[3]));
 }
 
 // [SECTION] The ped's pose

@@ -22,7 +22,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using ToneTexts = std::vector<std::string>;
 
 // A game that passed the executable check, with the log open and TonePlayer::Tick run from
 // the frame hook, as the phone's frame update runs it. Lines() leaves out the check's line.
@@ -33,23 +33,23 @@ struct SoundGame : testsupport::CheckedGame {
     TonePlayer::SetGameFolder(dir.Path());
   }
   // The commands the interpreter ran in the next frame.
-  Texts Frame() {
+  ToneTexts Frame() {
     const size_t before = game.Script().Calls().size();
     game.RunFrame();
-    const Texts all = game.Script().Texts();
-    return Texts(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const ToneTexts all = game.Script().Texts();
+    return ToneTexts(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
   }
 };
 
 // [SECTION] .wav files written byte by byte
 
-void PutLe(std::string& out, uint32_t value, int bytes) {
+void AppendLe(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
 }
 
 std::string Chunk(const char* id, const std::string& body, uint32_t sizeField) {
   std::string out(id, 4);
-  PutLe(out, sizeField, 4);
+  AppendLe(out, sizeField, 4);
   return out + body;
 }
 
@@ -59,33 +59,33 @@ std::string Chunk(const char* id, const std::string& body) {
   return out;
 }
 
-std::string Format(uint16_t tag, uint16_t bits, uint16_t channels = 1) {
+std::string FmtChunk(uint16_t tag, uint16_t bits, uint16_t channels = 1) {
   std::string fmt;
-  PutLe(fmt, tag, 2);
-  PutLe(fmt, channels, 2);
-  PutLe(fmt, 22050, 4);
-  PutLe(fmt, 22050u * channels * bits / 8, 4);
-  PutLe(fmt, channels * bits / 8, 2);
-  PutLe(fmt, bits, 2);
+  AppendLe(fmt, tag, 2);
+  AppendLe(fmt, channels, 2);
+  AppendLe(fmt, 22050, 4);
+  AppendLe(fmt, 22050u * channels * bits / 8, 4);
+  AppendLe(fmt, channels * bits / 8, 2);
+  AppendLe(fmt, bits, 2);
   return fmt;
 }
 
 std::string Samples16(const std::vector<int16_t>& samples) {
   std::string out;
-  for (const int16_t s : samples) PutLe(out, static_cast<uint16_t>(s), 2);
+  for (const int16_t s : samples) AppendLe(out, static_cast<uint16_t>(s), 2);
   return out;
 }
 
 std::string Riff(const std::string& chunks) {
   std::string out = "RIFF";
-  PutLe(out, static_cast<uint32_t>(4 + chunks.size()), 4);
+  AppendLe(out, static_cast<uint32_t>(4 + chunks.size()), 4);
   return out + "WAVE" + chunks;
 }
 
 const std::vector<int16_t> kSamples = {1000, -1000, 2, -2, 32767, -32768, 7, 0};
 
 std::string Wave16(const std::vector<int16_t>& samples = kSamples) {
-  return Riff(Chunk("fmt ", Format(1, 16)) + Chunk("data", Samples16(samples)));
+  return Riff(Chunk("fmt ", FmtChunk(1, 16)) + Chunk("data", Samples16(samples)));
 }
 
 std::vector<int16_t> DataOf(const std::vector<uint8_t>& image, size_t at, size_t count) {
@@ -105,7 +105,7 @@ TEST(TonePlayer, NumbersFrom1000To1999AreOneOffSoundsAtThePlayer) {
     TonePlayer::Play("0999", false);  // the same number
     g.game.World().SeatPlayer(g.game.World().SpawnVehicle(596, 100.0f, 200.0f, 10.0f));
     TonePlayer::Play("1999", false);  // where the player is: in the car
-    EXPECT_EQ(g.game.Script().Texts(), (Texts{"018C(2495, -1687, 13.5, 1054)", "018C(100, 200, 10, 1999)"}));
+    EXPECT_EQ(g.game.Script().Texts(), (ToneTexts{"018C(2495, -1687, 13.5, 1054)", "018C(100, 200, 10, 1999)"}));
     EXPECT_EQ(TonePlayer::MissionState(), TonePlayer::MissionAudio::Idle) << "not tracked";
     TonePlayer::Stop();
     EXPECT_EQ(g.game.Script().Calls().size(), 2u) << "Stop has nothing to end";
@@ -123,23 +123,23 @@ TEST(TonePlayer, MissionAudioLoadsIntoSlot4PlaysAndWithLoopLoadsAgainEachTimeItE
     g.game.Script().Answer(978,
                            [&](const sim::ScriptCall&) { return sim::ScriptReply().Condition(++finishLooks % 2 == 0); });
     TonePlayer::Play("20600", true);
-    EXPECT_EQ(g.game.Script().Texts(), Texts{"03CF(4, 20600)"});
+    EXPECT_EQ(g.game.Script().Texts(), ToneTexts{"03CF(4, 20600)"});
     EXPECT_EQ(TonePlayer::MissionState(), TonePlayer::MissionAudio::Loading);
 
-    EXPECT_EQ(g.Frame(), Texts{"03D0(4)"});
-    EXPECT_EQ(g.Frame(), Texts{"03D0(4)"});
-    EXPECT_EQ(g.Frame(), (Texts{"03D0(4)", "03D1(4)"}));
+    EXPECT_EQ(g.Frame(), ToneTexts{"03D0(4)"});
+    EXPECT_EQ(g.Frame(), ToneTexts{"03D0(4)"});
+    EXPECT_EQ(g.Frame(), (ToneTexts{"03D0(4)", "03D1(4)"}));
     EXPECT_EQ(TonePlayer::MissionState(), TonePlayer::MissionAudio::Playing);
-    EXPECT_EQ(g.Frame(), Texts{"03D2(4)"});
-    EXPECT_EQ(g.Frame(), (Texts{"03D2(4)", "03CF(4, 20600)"})) << "finished: loaded again";
+    EXPECT_EQ(g.Frame(), ToneTexts{"03D2(4)"});
+    EXPECT_EQ(g.Frame(), (ToneTexts{"03D2(4)", "03CF(4, 20600)"})) << "finished: loaded again";
     EXPECT_EQ(TonePlayer::MissionState(), TonePlayer::MissionAudio::Loading);
-    EXPECT_EQ(g.Frame(), Texts{"03D0(4)"});
-    EXPECT_EQ(g.Frame(), Texts{"03D0(4)"});
-    EXPECT_EQ(g.Frame(), (Texts{"03D0(4)", "03D1(4)"})) << "and played again";
+    EXPECT_EQ(g.Frame(), ToneTexts{"03D0(4)"});
+    EXPECT_EQ(g.Frame(), ToneTexts{"03D0(4)"});
+    EXPECT_EQ(g.Frame(), (ToneTexts{"03D0(4)", "03D1(4)"})) << "and played again";
 
     TonePlayer::Stop();
     EXPECT_EQ(g.game.Script().Last()->Text(), "040D(4)");
-    EXPECT_EQ(g.Frame(), Texts{}) << "idle: nothing more asked of the game";
+    EXPECT_EQ(g.Frame(), ToneTexts{}) << "idle: nothing more asked of the game";
     EXPECT_TRUE(g.game.Faults().empty());
   });
 }
@@ -150,10 +150,10 @@ TEST(TonePlayer, MissionAudioWithoutLoopClearsTheSlotWhenItEnds) {
     g.game.Script().Answer(976, sim::ScriptReply().Condition(true));
     g.game.Script().Answer(978, sim::ScriptReply().Condition(true));
     TonePlayer::Play("3600", false);
-    EXPECT_EQ(g.Frame(), (Texts{"03D0(4)", "03D1(4)"}));
-    EXPECT_EQ(g.Frame(), (Texts{"03D2(4)", "040D(4)"}));
+    EXPECT_EQ(g.Frame(), (ToneTexts{"03D0(4)", "03D1(4)"}));
+    EXPECT_EQ(g.Frame(), (ToneTexts{"03D2(4)", "040D(4)"}));
     EXPECT_EQ(TonePlayer::MissionState(), TonePlayer::MissionAudio::Idle);
-    EXPECT_EQ(g.Frame(), Texts{});
+    EXPECT_EQ(g.Frame(), ToneTexts{});
   });
 }
 
@@ -163,12 +163,12 @@ TEST(TonePlayer, ATrackThatDoesNotLoadWithin5000MsIsGivenUp) {
     g.game.Script().Answer(976, sim::ScriptReply().Condition(false));
     g.game.SetFrameTime(1000);
     TonePlayer::Play("20600", true);
-    for (int second = 1; second <= 5; ++second) EXPECT_EQ(g.Frame(), Texts{"03D0(4)"}) << second << " s";
+    for (int second = 1; second <= 5; ++second) EXPECT_EQ(g.Frame(), ToneTexts{"03D0(4)"}) << second << " s";
     EXPECT_TRUE(g.Lines().empty()) << "5000 ms is not more than 5000 ms";
-    EXPECT_EQ(g.Frame(), (Texts{"03D0(4)", "040D(4)"}));
-    EXPECT_EQ(g.Lines(), Texts{"sound: 20600 did not load"});
+    EXPECT_EQ(g.Frame(), (ToneTexts{"03D0(4)", "040D(4)"}));
+    EXPECT_EQ(g.Lines(), ToneTexts{"sound: 20600 did not load"});
     EXPECT_EQ(TonePlayer::MissionState(), TonePlayer::MissionAudio::Idle);
-    EXPECT_EQ(g.Frame(), Texts{}) << "and no looping after a give-up";
+    EXPECT_EQ(g.Frame(), ToneTexts{}) << "and no looping after a give-up";
   });
 }
 
@@ -177,14 +177,14 @@ TEST(TonePlayer, ANewToneStopsTheOldOne) {
     SoundGame g;
     TonePlayer::Play("20600", true);
     TonePlayer::Play("1054", false);
-    EXPECT_EQ(g.game.Script().Texts(), (Texts{"03CF(4, 20600)", "040D(4)", "018C(2495, -1687, 13.5, 1054)"}));
+    EXPECT_EQ(g.game.Script().Texts(), (ToneTexts{"03CF(4, 20600)", "040D(4)", "018C(2495, -1687, 13.5, 1054)"}));
     // An empty text or no volume: only the stop.
     TonePlayer::Play("20600", false);
     TonePlayer::Play("", false);
     TonePlayer::SetVolume(0.0f);
     TonePlayer::Play("20600", false);
     TonePlayer::Play("1054", false);
-    EXPECT_EQ(g.game.Script().Texts(), (Texts{"03CF(4, 20600)", "040D(4)", "018C(2495, -1687, 13.5, 1054)",
+    EXPECT_EQ(g.game.Script().Texts(), (ToneTexts{"03CF(4, 20600)", "040D(4)", "018C(2495, -1687, 13.5, 1054)",
                                               "03CF(4, 20600)", "040D(4)"}));
   });
 }
@@ -196,8 +196,8 @@ TEST(TonePlayer, NumbersThatDoNotFitTheGamesArgumentAreSilenceWithALogLine) {
     TonePlayer::Stop();
     TonePlayer::Play("2147483648", false);
     TonePlayer::Play("99999999999999999999999999", false);
-    EXPECT_EQ(g.game.Script().Texts(), (Texts{"03CF(4, 2147483647)", "040D(4)"}));
-    EXPECT_EQ(g.Lines(), (Texts{"sound: 2147483648 is too large for a game sound number - nothing plays",
+    EXPECT_EQ(g.game.Script().Texts(), (ToneTexts{"03CF(4, 2147483647)", "040D(4)"}));
+    EXPECT_EQ(g.Lines(), (ToneTexts{"sound: 2147483648 is too large for a game sound number - nothing plays",
                                 "sound: 99999999999999999999999999 is too large for a game sound number - nothing "
                                 "plays"}));
   });
@@ -233,7 +233,7 @@ TEST(TonePlayer, AnEightBitWaveAndAFullPathPlayAsTheyAre) {
     // A text with a colon is a path of its own, not one in the game folder.
     TempDir elsewhere;
     std::filesystem::create_directories(elsewhere / "d:");
-    const std::string eightBit = Riff(Chunk("fmt ", Format(1, 8)) + Chunk("data", std::string("\x10\x80\xF0", 3)));
+    const std::string eightBit = Riff(Chunk("fmt ", FmtChunk(1, 8)) + Chunk("data", std::string("\x10\x80\xF0", 3)));
     WriteFile(elsewhere / "d:/old.wav", eightBit);
     TonePlayer::SetVolume(0.5f);
     TonePlayer::Play(elsewhere / "d:/old.wav", false);
@@ -247,7 +247,7 @@ TEST(TonePlayer, AnEightBitWaveAndAFullPathPlayAsTheyAre) {
 TEST(TonePlayer, WhatCannotBePlayedIsOneLogLineAndSilence) {
   IN_RESET_PROCESS([] {
     SoundGame g;
-    const std::string fmt16 = Chunk("fmt ", Format(1, 16));
+    const std::string fmt16 = Chunk("fmt ", FmtChunk(1, 16));
     const std::string data = Chunk("data", Samples16(kSamples));
     struct Case {
       const char* name;
@@ -259,9 +259,9 @@ TEST(TonePlayer, WhatCannotBePlayedIsOneLogLineAndSilence) {
         {"empty", std::string("\0", 0) + "x", "is not a PCM wave file (too short) - nothing plays"},
         {"a text file", std::string(64, 'a'), "is not a PCM wave file (no RIFF WAVE header) - nothing plays"},
         {"no format", Riff(data + data), "is not a PCM wave file (no format chunk) - nothing plays"},
-        {"float samples", Riff(Chunk("fmt ", Format(3, 32)) + data),
+        {"float samples", Riff(Chunk("fmt ", FmtChunk(3, 32)) + data),
          "is not a PCM wave file (format 3, not PCM) - nothing plays"},
-        {"a format cut short", Riff(data + Chunk("fmt ", Format(1, 16), 40)),
+        {"a format cut short", Riff(data + Chunk("fmt ", FmtChunk(1, 16), 40)),
          "is not a PCM wave file (format chunk cut short) - nothing plays"},
         {"data before the format", Riff(data + fmt16 + Chunk("LIST", "info")),
          "is not a PCM wave file (no sound data after its format) - nothing plays"},
@@ -294,7 +294,7 @@ TEST(TonePlayer, ADataChunkLongerThanTheFileIsCutToIt) {
   IN_RESET_PROCESS([] {
     SoundGame g;
     // Claims a megabyte of samples and holds four; the RIFF size claims more still.
-    std::string bytes = Riff(Chunk("fmt ", Format(1, 16)) + Chunk("data", Samples16({400, -400, 800, 3}), 1 << 20));
+    std::string bytes = Riff(Chunk("fmt ", FmtChunk(1, 16)) + Chunk("data", Samples16({400, -400, 800, 3}), 1 << 20));
     bytes.replace(4, 4, std::string("\xF0\xFF\xFF\x7F", 4));
     WriteFile(g.dir / "long.wav", bytes);
     TonePlayer::SetVolume(0.5f);
@@ -328,7 +328,7 @@ TEST(TonePlayer, ReadingAWaveLetsGoOfOneStillPlaying) {
 TEST(TonePlayer, SurvivesTruncatedAndHostileHeaders) {
   IN_RESET_PROCESS([] {
     SoundGame g;
-    const std::string good = Riff(Chunk("fmt ", Format(1, 16)) + Chunk("LIST", std::string("INFOISFT\x04\0\0\0abc", 15)) +
+    const std::string good = Riff(Chunk("fmt ", FmtChunk(1, 16)) + Chunk("LIST", std::string("INFOISFT\x04\0\0\0abc", 15)) +
                                   Chunk("data", Samples16(kSamples)) + Chunk("smpl", std::string(9, 's')));
     const uint32_t hostile[] = {0, 1, 2, 15, 16, 17, 0x7FFFFFFF, 0x80000000, 0xFFFFFFF0, 0xFFFFFFF7, 0xFFFFFFF8,
                                 0xFFFFFFFE, 0xFFFFFFFF};

@@ -17,7 +17,7 @@ using testsupport::TempDir;
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+std::vector<uint8_t> Raw(std::initializer_list<int> values) {
   std::vector<uint8_t> out;
   for (int v : values) out.push_back(static_cast<uint8_t>(v));
   return out;
@@ -30,7 +30,7 @@ std::vector<uint8_t> Join(std::vector<std::vector<uint8_t>> parts) {
 }
 
 std::vector<uint8_t> Word32(uint32_t value) {
-  return Bytes({int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF), int(value >> 24)});
+  return Raw({int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF), int(value >> 24)});
 }
 
 const std::string kLongText(300, 'a');
@@ -46,40 +46,40 @@ struct EncodingCase {
 };
 
 const EncodingCase kEncodings[] = {
-    {"no arguments", 0x03D8, {}, nullptr, Bytes({0xD8, 0x03, 0x00}), "03D8()", false},
+    {"no arguments", 0x03D8, {}, nullptr, Raw({0xD8, 0x03, 0x00}), "03D8()", false},
     {"one of each kind",
      0x00A5,
      {ScriptArg::Int(-2), ScriptArg::Float(2.5f), ScriptArg::Local(31), ScriptArg::Text("abc")},
      nullptr,
-     Join({Bytes({0xA5, 0x00}), Bytes({0x01}), Word32(0xFFFFFFFE), Bytes({0x06}), Word32(0x40200000),
-           Bytes({0x03, 31, 0x00}), Bytes({0x0E, 3, 'a', 'b', 'c'}), Bytes({0x00})}),
+     Join({Raw({0xA5, 0x00}), Raw({0x01}), Word32(0xFFFFFFFE), Raw({0x06}), Word32(0x40200000),
+           Raw({0x03, 31, 0x00}), Raw({0x0E, 3, 'a', 'b', 'c'}), Raw({0x00})}),
      "00A5(-2, 2.5, L31, \"abc\")", false},
     {"an unknown kind goes as a float",
      0x0175,
      {ScriptArg{7, 99, 90.0f, nullptr}},
      nullptr,
-     Join({Bytes({0x75, 0x01, 0x06}), Word32(std::bit_cast<uint32_t>(90.0f)), Bytes({0x00})}),
+     Join({Raw({0x75, 0x01, 0x06}), Word32(std::bit_cast<uint32_t>(90.0f)), Raw({0x00})}),
      "0175(90)", false},
     {"a 300-character text is cut to 255",
      0x0605,
      {ScriptArg::Text(kLongText.c_str())},
      nullptr,
-     Join({Bytes({0x05, 0x06, 0x0E, 0xFF}), std::vector<uint8_t>(255, 'a'), Bytes({0x00})}),
+     Join({Raw({0x05, 0x06, 0x0E, 0xFF}), std::vector<uint8_t>(255, 'a'), Raw({0x00})}),
      "0605(\"" + std::string(255, 'a') + "\")", false},
     {"a null text is an empty one", 0x0605, {ScriptArg::Text(nullptr)}, nullptr,
-     Bytes({0x05, 0x06, 0x0E, 0x00, 0x00}), "0605(\"\")", false},
+     Raw({0x05, 0x06, 0x0E, 0x00, 0x00}), "0605(\"\")", false},
     {"a condition that holds", 0x00DF, {ScriptArg::Int(1)},
      [](sim::SimScript& s) { s.Answer(0x00DF, sim::ScriptReply().Condition(true)); },
-     Join({Bytes({0xDF, 0x00, 0x01}), Word32(1), Bytes({0x00})}), "00DF(1)", true},
+     Join({Raw({0xDF, 0x00, 0x01}), Word32(1), Raw({0x00})}), "00DF(1)", true},
     {"the same condition negated", 0x80DF, {ScriptArg::Int(1)},
      [](sim::SimScript& s) { s.Answer(0x00DF, sim::ScriptReply().Condition(true)); },
-     Join({Bytes({0xDF, 0x80, 0x01}), Word32(1), Bytes({0x00})}), "not 00DF(1)", false},
+     Join({Raw({0xDF, 0x80, 0x01}), Word32(1), Raw({0x00})}), "not 00DF(1)", false},
     {"a negated condition that fails", 0x80DF, {ScriptArg::Int(1)},
      [](sim::SimScript& s) { s.Answer(0x00DF, sim::ScriptReply().Condition(false)); },
-     Join({Bytes({0xDF, 0x80, 0x01}), Word32(1), Bytes({0x00})}), "not 00DF(1)", true},
+     Join({Raw({0xDF, 0x80, 0x01}), Word32(1), Raw({0x00})}), "not 00DF(1)", true},
     {"outputs with no buffer to take them", 0x01C0, {ScriptArg::Int(0), ScriptArg::Local(0)},
      [](sim::SimScript& s) { s.Answer(0x01C0, sim::ScriptReply().Int(4)); },
-     Join({Bytes({0xC0, 0x01, 0x01}), Word32(0), Bytes({0x03, 0, 0, 0x00})}), "01C0(0, L0)", false},
+     Join({Raw({0xC0, 0x01, 0x01}), Word32(0), Raw({0x03, 0, 0, 0x00})}), "01C0(0, L0)", false},
 };
 
 TEST(ScriptCommand, EncodesEachCommandAsTheGameReadsIt) {
@@ -236,9 +236,9 @@ TEST(SimScript, FaultsWhereTheGamesInterpreterWouldGoWrong) {
     bool init;
   };
   const Case cases[] = {
-      {"a record never initialised", Bytes({0xD8, 0x03, 0x00}), false},
-      {"an unknown argument type", Bytes({0xA5, 0x00, 0x04, 0x05, 0x00}), true},
-      {"a local variable past the record", Bytes({0xA5, 0x00, 0x03, 32, 0x00, 0x00}), true},
+      {"a record never initialised", Raw({0xD8, 0x03, 0x00}), false},
+      {"an unknown argument type", Raw({0xA5, 0x00, 0x04, 0x05, 0x00}), true},
+      {"a local variable past the record", Raw({0xA5, 0x00, 0x03, 32, 0x00, 0x00}), true},
       {"byte code without its end", std::vector<uint8_t>(4100, 0x0E), true},
   };
   for (const Case& c : cases) {

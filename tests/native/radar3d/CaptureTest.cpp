@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace Capture = radar3d::Capture;
+namespace RadarCapture = radar3d::Capture;
 using radar3d::CaptureSize;
 using testsupport::CaptureGame;
 using testsupport::GroveStreet;
@@ -38,7 +38,7 @@ std::vector<uint32_t> Blocks(uint32_t width = kWidth, uint32_t height = kHeight)
   return picture;
 }
 
-std::vector<uint32_t> Flat(uint32_t colour) { return std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, colour); }
+std::vector<uint32_t> FlatPicture(uint32_t colour) { return std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, colour); }
 
 // A tile under the view, so that a render draws tile groups (not the ground alone).
 void TileUnderGroveStreet(CaptureGame& g) { g.WriteTile(4, -4, testsupport::TileOf(4, -4, 12, {})); }
@@ -64,9 +64,9 @@ struct SizeCase {
 };
 
 const SizeCase kSizeCases[] = {
-    {"a 200 x 150 panel on 640 x 448", Capture::PanelAspect(640, 448, 200, 150), 512, {592, 448}},
-    {"the default panel on 640 x 448", Capture::PanelAspect(640, 448, 106, 82), 512, {584, 456}},
-    {"the default panel on an unknown screen", Capture::PanelAspect(0, 448, 106, 82), 512, {584, 456}},
+    {"a 200 x 150 panel on 640 x 448", RadarCapture::PanelAspect(640, 448, 200, 150), 512, {592, 448}},
+    {"the default panel on 640 x 448", RadarCapture::PanelAspect(640, 448, 106, 82), 512, {584, 456}},
+    {"the default panel on an unknown screen", RadarCapture::PanelAspect(0, 448, 106, 82), 512, {584, 456}},
     {"a shape of 20 counts as square", 20.0f, 512, {512, 512}},
     {"a shape above 20 counts as square", 35.0f, 512, {512, 512}},
     {"a shape of 0.05 counts as square", 0.05f, 512, {512, 512}},
@@ -78,7 +78,7 @@ class CaptureSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(CaptureSizes, FollowThePanelsShape) {
   const SizeCase& c = GetParam();
-  const CaptureSize size = Capture::SizeFor(c.aspect, c.resolution);
+  const CaptureSize size = RadarCapture::SizeFor(c.aspect, c.resolution);
   EXPECT_EQ(size.width, c.size.width);
   EXPECT_EQ(size.height, c.size.height);
 }
@@ -125,7 +125,7 @@ TEST_P(CaptureShapes, KeepOrReleaseTheCapture) {
     EXPECT_EQ(g.LinesStarting("radar3d: panel aspect"),
               c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     // Below 1 % nothing is looked at; above it the new shape is kept.
-    const float expected = c.screenWidth == 643 ? aspectBefore : Capture::PanelAspect(c.screenWidth, 448, 106, 82);
+    const float expected = c.screenWidth == 643 ? aspectBefore : RadarCapture::PanelAspect(c.screenWidth, 448, 106, 82);
     EXPECT_FLOAT_EQ(g.State().panelAspect, expected);
     EXPECT_TRUE(g.game.Faults().empty());
   });
@@ -172,7 +172,7 @@ TEST(CaptureDue, TheTurnBetweenHeadingsIsShortest) {
   } cases[] = {{3.14f, -3.14f, 0.0031853f}, {0.5f, 0.5f + 2 * std::numbers::pi_v<float>, 0},
                {-3, 3, 2 * std::numbers::pi_v<float> - 6}, {0, std::numbers::pi_v<float>, std::numbers::pi_v<float>},
                {0.1f, -0.1f, 0.2f}};
-  for (const auto& c : cases) EXPECT_NEAR(Capture::HeadingChange(c.heading, c.last), c.turn, 1e-5) << c.heading;
+  for (const auto& c : cases) EXPECT_NEAR(RadarCapture::HeadingChange(c.heading, c.last), c.turn, 1e-5) << c.heading;
 }
 
 struct SettledCase {
@@ -202,7 +202,7 @@ TEST_P(CaptureSettled, WithinAFractionOfTheRangeAndTheReach) {
   last.lastZ = 13.5f;
   last.lastHeading = 1;
   last.lastReach = 200;
-  EXPECT_EQ(Capture::Settled(c.view, c.reach, last), c.settled);
+  EXPECT_EQ(RadarCapture::Settled(c.view, c.reach, last), c.settled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, CaptureSettled, ::testing::ValuesIn(kSettledCases),
@@ -250,7 +250,7 @@ TEST(CaptureJudge, LooksAtEverySecondPixelOfEverySecondRow) {
   pixels[2] = 0x00102030;              // (2, 0): alpha is not counted
   pixels[14] = 0x80D9D9DE;             // (4, 2): the sky's colour with another alpha
   radar3d::PixelRows rows{reinterpret_cast<uint8_t*>(pixels.data()), 20, 5, 3};
-  const radar3d::PictureVerdict v = Capture::Judge(rows, kNoon);
+  const radar3d::PictureVerdict v = RadarCapture::Judge(rows, kNoon);
   EXPECT_EQ(v.samples, 6u);
   EXPECT_EQ(v.coverage, 1u);
   EXPECT_EQ(v.minLuminance, 32u);   // (0x10 + 0x20 + 0x30) / 3
@@ -277,7 +277,7 @@ class CaptureVerdicts : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(CaptureVerdicts, WantCoverageAndContrast) {
   const VerdictCase& c = GetParam();
-  EXPECT_EQ(Capture::Accepts(c.verdict, c.groundOnly), c.accepted);
+  EXPECT_EQ(RadarCapture::Accepts(c.verdict, c.groundOnly), c.accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, CaptureVerdicts, ::testing::ValuesIn(kVerdictCases),
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, CaptureVerdicts, ::testing::ValuesIn(kVerdict
 std::vector<uint32_t> Halved(std::vector<uint32_t> from, uint32_t width, uint32_t height) {
   const uint32_t w = std::max(1u, width / 2), h = std::max(1u, height / 2);
   std::vector<uint32_t> to(static_cast<size_t>(w) * h, 0xDEADBEEF);
-  Capture::HalveLevel({reinterpret_cast<uint8_t*>(from.data()), width * 4, width, height},
+  RadarCapture::HalveLevel({reinterpret_cast<uint8_t*>(from.data()), width * 4, width, height},
                       {reinterpret_cast<uint8_t*>(to.data()), w * 4, w, h});
   return to;
 }
@@ -364,17 +364,17 @@ struct CaptureRefusalCase {
 
 // A picture of the sky colour but for n samples of mid-grey at even places.
 std::vector<uint32_t> SkyWith(uint32_t n) {
-  std::vector<uint32_t> picture = Flat(kNoon);
+  std::vector<uint32_t> picture = FlatPicture(kNoon);
   for (uint32_t i = 0; i < n; ++i) picture[static_cast<size_t>(2 * (i / 292)) * kWidth + 2 * (i % 292)] = 0xFF808080;
   return picture;
 }
 
 const CaptureRefusalCase kRefusalCases[] = {
-    {"one colour with tiles drawn", true, [] { return Flat(0xFF808080); }, nullptr, false,
+    {"one colour with tiles drawn", true, [] { return FlatPicture(0xFF808080); }, nullptr, false,
      "radar3d: capture at 2495.0,-1687.0 rejected - srcLocked=1 coverage 66576/66576 luminance 128..128 useful=0; "
      "still using capture from 0.0,0.0"},
-    {"the ground alone, off the sky", false, [] { return Flat(0xFFAECBD1); }, nullptr, true, nullptr},
-    {"the sky alone, the ground drawn", false, [] { return Flat(kNoon); }, nullptr, false,
+    {"the ground alone, off the sky", false, [] { return FlatPicture(0xFFAECBD1); }, nullptr, true, nullptr},
+    {"the sky alone, the ground drawn", false, [] { return FlatPicture(kNoon); }, nullptr, false,
      "radar3d: capture at 2495.0,-1687.0 rejected - srcLocked=1 coverage 0/66576 luminance 218..218 useful=0; "
      "still using capture from 0.0,0.0"},
     {"coverage of exactly a hundredth", true, [] { return SkyWith(kCaptureSamples / 100); }, nullptr, false,
@@ -400,7 +400,7 @@ TEST_P(CaptureRefusals, KeepTheTexturesPicture) {
     if (c.tiles) TileUnderGroveStreet(g);
     // The first look makes the devices and the texture; its picture, the sky alone, is
     // refused.
-    g.HandBack(Flat(kNoon));
+    g.HandBack(FlatPicture(kNoon));
     g.Step(GroveStreet());
     ASSERT_FALSE(g.State().valid);
     const std::vector<uint32_t> kept = sim::SimRender::Pixels(CaptureTexture()->levels[0].get());
@@ -431,7 +431,7 @@ TEST(Capture, TheNinthRefusalIsSilentAndAcceptanceNamesWhereFrom) {
     ASSERT_TRUE(FirstLookAccepted(g));
     for (int i = 0; i < 9; ++i) {
       g.game.Clock().AdvanceClock(300);
-      g.HandBack(Flat(0xFF808080));
+      g.HandBack(FlatPicture(0xFF808080));
       g.Step({2600.0f + static_cast<float>(i), -1687, 13.5f, 180, 0});
       EXPECT_FALSE(g.State().valid);
     }
@@ -518,8 +518,8 @@ TEST(CaptureLook, TakesTheGamesScreenAndClock) {
     g.game.Draw().SetScreenSize(1280, 720);
     world.SetGameClock(3, 19, 30);
     world.SeatPlayer(world.SpawnVehicle(411, 2495, -1687, 13.5f));
-    ASSERT_TRUE(Capture::Look(g.Game()));
-    const CaptureSize size = Capture::SizeFor(Capture::PanelAspect(1280, 720, 106, 82), 512);
+    ASSERT_TRUE(RadarCapture::Look(g.Game()));
+    const CaptureSize size = RadarCapture::SizeFor(RadarCapture::PanelAspect(1280, 720, 106, 82), 512);
     EXPECT_EQ(radar3d::IsolatedRenderer::Current().captureWidth, size.width);
     EXPECT_EQ(radar3d::IsolatedRenderer::Current().captureHeight, size.height);
     EXPECT_NE(size.width, kWidth);
@@ -539,7 +539,7 @@ TEST(CaptureLook, NoViewNoStep) {
     EXPECT_IN_FRESH_PROCESS([&c] {
       CaptureGame g;
       c.arrange(g.game.World());
-      EXPECT_FALSE(Capture::Look(g.Game()));
+      EXPECT_FALSE(RadarCapture::Look(g.Game()));
       EXPECT_EQ(CaptureTexture(), nullptr);
       EXPECT_EQ(CaptureGame::Count(g.GameRender(), "CreateTexture"), 0);
       EXPECT_EQ(radar3d::IsolatedRenderer::Current().device.native, nullptr);

@@ -21,9 +21,11 @@
 #include "tests/native/GameFixtures.h"
 #include "tests/native/TestSupport.h"
 
+namespace RenderTests {
 namespace {
 
 using namespace render;
+
 using sim::SimRender;
 
 bool RenderHas(const std::vector<std::string>& names, const std::string& name) {
@@ -430,3 +432,4 @@ TEST(ShaderCompilerAtRunTime, AnyThreadMayAskFirst) {
 }
 
 }  // namespace
+}  // namespace RenderTests

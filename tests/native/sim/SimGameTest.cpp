@@ -140,10 +140,10 @@ TEST(SimGame, QueryDescribesRunsOfPages) {
 // The plug-in's threads against the simulated clock. Each thread notes what it saw in
 // game time; a real pause stands for a thread the system happens to run late.
 std::mutex g_notesMutex;
-std::vector<std::string> g_notes;
+std::vector<std::string> g_threadNotes;
 void Note(const std::string& note) {
   std::lock_guard<std::mutex> lock(g_notesMutex);
-  g_notes.push_back(note + " at " + std::to_string(Platform::TickCount64()));
+  g_threadNotes.push_back(note + " at " + std::to_string(Platform::TickCount64()));
 }
 
 uint32_t SleepsThenNotes() {
@@ -209,7 +209,7 @@ TEST(SimProcess, ReadsAFileWholeWhateverItsSizeSays) {
 
 TEST(SimClock, MovesOnlyWhenEveryThreadOfThePluginSleepsOrHasEnded) {
   sim::SimGame game;
-  g_notes.clear();
+  g_threadNotes.clear();
   const uint64_t start = game.Clock().Ticks();
   const auto at = [start](const char* what, uint64_t ms) { return std::string(what) + " at " + std::to_string(start + ms); };
   // One thread of the plug-in starts the other two, as start-up starts the maps thread:
@@ -218,19 +218,19 @@ TEST(SimClock, MovesOnlyWhenEveryThreadOfThePluginSleepsOrHasEnded) {
   game.Clock().JoinThreads();
   // The sleeper's 10 ms are game time: they pass only once the worker sleeps too, however
   // long the worker takes in real time.
-  EXPECT_EQ(g_notes, (std::vector<std::string>{at("worker", 0), at("sleeper", 10), at("worker again", 20)}));
+  EXPECT_EQ(g_threadNotes, (std::vector<std::string>{at("worker", 0), at("sleeper", 10), at("worker again", 20)}));
 }
 
 TEST(SimClock, AFrameWaitsForThePluginsThreadsBeforeAndAfterTheClockMoves) {
   sim::SimGame game;
   game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
-  g_notes.clear();
+  g_threadNotes.clear();
   const uint64_t start = game.Clock().Ticks();
   game.Clock().RunThread(WorksSlowlyThenNotes);
   game.RunFrame();
   // Before the frame's clock moved the worker had noted and gone to sleep; a frame is longer
   // than its sleep, so the frame woke it and waited for it again before running on.
-  EXPECT_EQ(g_notes, (std::vector<std::string>{"worker at " + std::to_string(start),
+  EXPECT_EQ(g_threadNotes, (std::vector<std::string>{"worker at " + std::to_string(start),
                                                "worker again at " + std::to_string(game.Clock().Ticks())}));
   EXPECT_GT(game.Clock().Ticks(), start + 20);
   game.Clock().JoinThreads();
@@ -250,7 +250,7 @@ TEST(SimClock, AHaltedRunWakesNoThreadOfThePluginAgain) {
   EXPECT_IN_FRESH_PROCESS([] {
     auto* game = new sim::SimGame;
     game->Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
-    g_notes.clear();
+    g_threadNotes.clear();
     game->Clock().RunThread(SleepsLongThenNotes);
     game->RunFrame();
     const uint64_t halted = game->Clock().Ticks();
@@ -258,7 +258,7 @@ TEST(SimClock, AHaltedRunWakesNoThreadOfThePluginAgain) {
     game->Clock().AdvanceClock(5000);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::lock_guard<std::mutex> lock(g_notesMutex);
-    EXPECT_TRUE(g_notes.empty());
+    EXPECT_TRUE(g_threadNotes.empty());
     EXPECT_EQ(game->Clock().Ticks(), halted);
   });
 }

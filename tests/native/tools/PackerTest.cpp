@@ -78,7 +78,7 @@ TEST(Packer, RefusesNamesThePackCannotHold) {
       {"a rooted path", "\\ostrelle-web.dat\n"},
       {"a drive", "C:\\ostrelle-web.dat\n"},
       {"the same file twice, as Windows sees names", "ostrelle-web.dat\nOstrelle-Web.dat\n"},
-      {"a name too long for its 16-bit length", std::string(65536, 'n') + "\n"},
+      {"a name too long for its 16-bit length", std::string(65536, 'n') + '\n'},
   };
   for (const Case& c : cases) {
     TempDir dir;

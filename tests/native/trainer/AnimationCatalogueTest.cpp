@@ -169,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImgDirectoryRead, ::testing::ValuesIn(kImgCases)
 
 // [SECTION] The catalogue from the game's files
 
-struct GameFolder {
+struct AnimationGameFolder {
   TempDir dir;
-  GameFolder() { std::filesystem::create_directory(dir / "anim"); }
+  AnimationGameFolder() { std::filesystem::create_directory(dir / "anim"); }
   void Ped(const Bytes& bytes) const { WriteFile(dir / "anim/ped.ifp", fixtures::Text(bytes)); }
   void Archive(const std::vector<fixtures::ImgMember>& members) const {
     WriteFile(dir / "anim/anim.img", fixtures::ImgFile(members));
@@ -179,7 +179,7 @@ struct GameFolder {
 };
 
 TEST(AnimationCatalogue, TakesIfpMembersSortsAndDropsRepeats) {
-  GameFolder game;
+  AnimationGameFolder game;
   game.Ped(IfpFile({{"walk"}, {"run"}}));
   game.Archive({
       {"airport.ifp", IfpFile({{"a1"}, {"a0"}})},
@@ -200,13 +200,13 @@ TEST(AnimationCatalogue, TakesIfpMembersSortsAndDropsRepeats) {
 }
 
 TEST(AnimationCatalogue, AMissingPedFileStillReadsTheArchive) {
-  GameFolder game;
+  AnimationGameFolder game;
   game.Archive({{"bar.ifp", IfpFile({{"drink"}})}});
   EXPECT_EQ(AnimationCatalogueNames(AnimationCatalogue::Build(game.dir.Path())), std::vector<std::string>{"bar/drink"});
 }
 
 TEST(AnimationCatalogue, ARefusedPedFileLeavesTheArchive) {
-  GameFolder game;
+  AnimationGameFolder game;
   Bytes ped = IfpFile({{"walk"}, {"run", {{3, 2}}}});
   ped.pop_back();
   game.Ped(ped);
@@ -215,7 +215,7 @@ TEST(AnimationCatalogue, ARefusedPedFileLeavesTheArchive) {
 }
 
 TEST(AnimationCatalogue, APedFileOf64MiBIsReadOneByteMoreEmptiesTheCatalogue) {
-  GameFolder game;
+  AnimationGameFolder game;
   game.Archive({{"bar.ifp", IfpFile({{"drink"}})}});
   // A valid file followed by zeros, sparse on disk.
   game.Ped(IfpFile({{"walk"}}));
@@ -227,7 +227,7 @@ TEST(AnimationCatalogue, APedFileOf64MiBIsReadOneByteMoreEmptiesTheCatalogue) {
 }
 
 TEST(AnimationCatalogue, AMemberOf64MiBIsReadOneSectorMoreIsSkipped) {
-  GameFolder game;
+  AnimationGameFolder game;
   // Both entries name the same bytes, a valid file followed by zeros; only their sizes differ.
   game.Archive({{"edge.ifp", IfpFile({{"huge"}}), -1, 32768}, {"over.ifp", {}, 1, 32769}});
   std::filesystem::resize_file(game.dir / "anim/anim.img", (1 + 32769) * ImgDirectory::SectorSize);
@@ -242,7 +242,7 @@ TEST(AnimationCatalogue, AMemberOf64MiBIsReadOneSectorMoreIsSkipped) {
 TEST(AnimationCatalogue, AMemberClaimingMoreThanTheArchiveHoldsTakesNoMemory) {
   if (testsupport::kOutOfMemoryStops) GTEST_SKIP() << "the sanitizer's allocator stops the program instead of throwing";
   EXPECT_IN_FRESH_PROCESS([] {
-    GameFolder game;
+    AnimationGameFolder game;
     game.Archive({{"bar.ifp", IfpFile({{"drink"}})}, {"far.ifp", {}, 1, 32768}, {"farther.ifp", {}, 4096, 32768}});
     std::vector<AnimationEntry> catalogue;
     testsupport::WithLittleMemory(16u << 20, [&] { catalogue = AnimationCatalogue::Build(game.dir.Path()); });
@@ -252,7 +252,7 @@ TEST(AnimationCatalogue, AMemberClaimingMoreThanTheArchiveHoldsTakesNoMemory) {
 
 TEST(AnimationCatalogue, IsBuiltOnceFromTheGameFolderAndSaysWhatItRead) {
   EXPECT_IN_FRESH_PROCESS([] {
-    GameFolder files;
+    AnimationGameFolder files;
     files.Ped(IfpFile({{"walk"}}));
     files.Archive({{"bar.ifp", IfpFile({{"drink"}})}, {"cut.ifp", IfpFile({{"x", {{5, 1}}}})}, {"b.txd", {}}});
     sim::SimGame game({sim::Build::Compact, files.dir.Path(), {}});

@@ -16,9 +16,10 @@
 
 #include "trainer/preview/PreviewMesh.h"
 
-using namespace preview;
-
+namespace PreviewMeshTests {
 namespace {
+
+using namespace preview;
 
 // [SECTION] Triangles
 
@@ -386,3 +387,4 @@ TEST(PreviewMesh, AWarmRebuildKeepsItsStorage) {
 }
 
 }  // namespace
+}  // namespace PreviewMeshTests

@@ -20,10 +20,12 @@
 #include "tests/native/TestSupport.h"
 #include "trainer/preview/PreviewRenderer.h"
 
-using namespace preview;
 using sim::SimRender;
 
+namespace PreviewRendererTests {
 namespace {
+
+using namespace preview;
 
 // [SECTION] Taps and matrices
 
@@ -343,3 +345,4 @@ TEST(PreviewRendererInk, InkRingsTheCoveredPixels) {
 }
 
 }  // namespace
+}  // namespace PreviewRendererTests

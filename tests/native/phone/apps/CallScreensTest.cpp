@@ -294,9 +294,9 @@ const StatusCase kStatuses[] = {
     {"ended", CallState::Ending, 0, 0, "Call Ended"},
 };
 
-class Status : public ::testing::TestWithParam<StatusCase> {};
+class CallStatus : public ::testing::TestWithParam<StatusCase> {};
 
-TEST_P(Status, SaysHowFarTheCallHasGot) {
+TEST_P(CallStatus, SaysHowFarTheCallHasGot) {
   const StatusCase c = GetParam();
   IN_RESET_PROCESS([c] {
     CallGame g;
@@ -315,7 +315,7 @@ TEST_P(Status, SaysHowFarTheCallHasGot) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Status, ::testing::ValuesIn(kStatuses), testsupport::RowName<StatusCase>);
+INSTANTIATE_TEST_SUITE_P(Table, CallStatus, ::testing::ValuesIn(kStatuses), testsupport::RowName<StatusCase>);
 
 // The option grid's panel, wherever it lies.
 const sim::DrawItem* GridPanel(const sim::DisplayList& list) {

@@ -378,9 +378,9 @@ const RefusalCase kCameraAppRefusals[] = {
     {"under the menu", [](sim::SimGame& g) { g.World().SetMenuActive(true); }, ""},
 };
 
-class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+class CameraRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(Refusal, LeavesThePhoneWhereItWas) {
+TEST_P(CameraRefusal, LeavesThePhoneWhereItWas) {
   const RefusalCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
     CameraSession s;
@@ -396,7 +396,8 @@ TEST_P(Refusal, LeavesThePhoneWhereItWas) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Refusal, ::testing::ValuesIn(kCameraAppRefusals), testsupport::RowName<RefusalCase>);
+INSTANTIATE_TEST_SUITE_P(Table, CameraRefusal, ::testing::ValuesIn(kCameraAppRefusals),
+                         testsupport::RowName<RefusalCase>);
 
 struct EndCase {
   const char* name;

@@ -122,7 +122,7 @@ TEST(GamesScreen, DoesNotScroll) {
 // [SECTION] A session
 
 // The pointer on the handset's home button (its place on the flat handset's picture).
-void OnHome(sim::SimGame&) {
+void CursorOnHomeButton(sim::SimGame&) {
   const float w = PhoneCanvas::Scale() * 320 / 0.8372f;
   InputCapture::SetCursor(Shell().canvasOriginX - 0.0814f * w + 0.5f * w,
                           Shell().canvasOriginY - 0.12791f * 2 * w + 0.82171f * 2 * w);
@@ -146,7 +146,7 @@ TEST(GamesSession, AGameTappedAndPlayedEndsByTheHomeButtonAndTheGridIsBack) {
     ASSERT_NE(dynamic_cast<games::Zarozir*>(g_phone.overlay), nullptr);
     EXPECT_EQ(testsupport::LinesBeginning(s.Log(), "phone: playing Zarozir"), 1);
     EXPECT_EQ(FindText(s.game.Draw().List(), "Games"), nullptr) << "the game covers the screen";
-    s.PlayTo(60, {{50, OnHome}});
+    s.PlayTo(60, {{50, CursorOnHomeButton}});
     EXPECT_EQ(g_phone.overlay, nullptr);
     EXPECT_EQ(g_phone.screen, ScreenId::Games);
     const sim::DisplayList grid = s.game.Draw().List();

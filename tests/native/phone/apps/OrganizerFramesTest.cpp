@@ -45,7 +45,9 @@ class OrganizerFrames : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(OrganizerFrames, AllocateNothingOnceWarm) {
   const ScreenCase c = GetParam();
   IN_RESET_PROCESS([c] {
-    testsupport::OrganizerGame g(std::string(testsupport::kOrganizerData) + kFilled);
+    std::string data = testsupport::kOrganizerData;
+    data += kFilled;
+    testsupport::OrganizerGame g(data);
     g.game.Weather().SetDate(9, 3);
     g_phone.screen = c.screen;
     g_clock.stopwatchRunning = true;

@@ -30,7 +30,7 @@ namespace {
 
 // [SECTION] Texts
 
-const std::vector<TextMessage>& ReadBack() {
+const std::vector<TextMessage>& StoredTexts() {
   EXPECT_EQ(PhoneStore::Load(), StoreLoad::Read);
   return PhoneStore::Get().messages;
 }
@@ -43,7 +43,7 @@ TEST(Texts, OnlyTheHotlineTakesDelivery) {
       EXPECT_TRUE(MessagesApp::Send(number));
       EXPECT_TRUE(g_messages.composeText.empty());
     }
-    const std::vector<TextMessage>& messages = ReadBack();
+    const std::vector<TextMessage>& messages = StoredTexts();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[0].delivered);
     EXPECT_FALSE(messages[1].delivered);
@@ -61,7 +61,7 @@ TEST(Texts, ASecondHotlineTextWithinAMinuteWaits) {
     EXPECT_FALSE(MessagesApp::Send("726"));
     EXPECT_EQ(g_phone.toastText, "You must wait 50 seconds before sending another message to the hotline.");
     EXPECT_EQ(g_messages.composeText, "tip two") << "kept for later";
-    EXPECT_EQ(ReadBack().size(), 1u);
+    EXPECT_EQ(StoredTexts().size(), 1u);
   });
 }
 
@@ -72,8 +72,8 @@ TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
     g_messages.composeText = "anyone?";
     EXPECT_TRUE(MessagesApp::Send("726"));
     EXPECT_EQ(g_phone.toastText, "Message Failed - No Service");
-    ASSERT_EQ(ReadBack().size(), 1u);
-    EXPECT_FALSE(ReadBack()[0].delivered);
+    ASSERT_EQ(StoredTexts().size(), 1u);
+    EXPECT_FALSE(StoredTexts()[0].delivered);
   });
 }
 
@@ -99,14 +99,14 @@ TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
     SignalModel::Get().bars = 3;
     MessagesApp::ReceiveText(Shell().queuedTexts[0].from, Shell().queuedTexts[0].body);
     EXPECT_EQ(g.Lines().back(), "phone: a text from 5557492");
-    const std::vector<TextMessage>& messages = ReadBack();
+    const std::vector<TextMessage>& messages = StoredTexts();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].number, "5557492");
     EXPECT_EQ(messages[0].text, "Sorry");
     EXPECT_FALSE(messages[0].outgoing);
     EXPECT_FALSE(messages[0].read);
     MessagesApp::MarkRead("5557492");
-    EXPECT_TRUE(ReadBack()[0].read);
+    EXPECT_TRUE(StoredTexts()[0].read);
   });
 }
 
@@ -118,7 +118,7 @@ TEST(Texts, TheNewest128AreKept) {
       text += std::to_string(i);
       MessagesApp::ReceiveText(i == 0 ? "111" : "222", text);
     }
-    const std::vector<TextMessage>& messages = ReadBack();
+    const std::vector<TextMessage>& messages = StoredTexts();
     ASSERT_EQ(messages.size(), 128u);
     EXPECT_EQ(messages.front().text, "text 1");
     EXPECT_EQ(messages.back().text, "text 128");
@@ -178,7 +178,7 @@ TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
     ASSERT_EQ(Shell().queuedTexts.size(), 1u);
     SignalModel::Get().bars = 4;
     for (const QueuedText& text : std::vector<QueuedText>(Shell().queuedTexts)) MessagesApp::ReceiveText(text.from, text.body);
-    const std::vector<TextMessage>& messages = ReadBack();
+    const std::vector<TextMessage>& messages = StoredTexts();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].number, settings.pizzaNumber);
     EXPECT_EQ(messages[0].text, "Sorry, we couldn't get your Buster to you in time. Your $2 has been refunded.");

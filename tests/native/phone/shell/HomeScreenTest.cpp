@@ -34,7 +34,6 @@ using testsupport::LinesBeginning;
 using testsupport::Near;
 using testsupport::PhoneSession;
 using testsupport::Press;
-using testsupport::Release;
 using testsupport::RouterGame;
 using testsupport::Tap;
 
@@ -374,7 +373,7 @@ TEST_P(LongPress, OpensOrStartsTheEditMode) {
     }
     EXPECT_EQ(g_phone.homeEdit, c.edits);
     EXPECT_EQ(g_phone.draggedApp, c.edits ? "Maps" : "");
-    h.Draw(Release(281, 61));
+    h.Draw(testsupport::Release(281, 61));
     EXPECT_EQ(g_phone.screen, c.edits ? ScreenId::Home : ScreenId::Maps);
     if (c.edits) {
       EXPECT_EQ(h.game.Audio().WaveOutPlays().size(), 1u) << "the edit mode's click";
@@ -406,7 +405,7 @@ TEST(EditMode, WigglesTheIconsAndShowsFourDockCells) {
 // [SECTION] Sessions
 
 // The player puts the cursor on a canvas point.
-std::function<void(sim::SimGame&)> CursorAt(float x, float y) {
+std::function<void(sim::SimGame&)> CursorTo(float x, float y) {
   return [x, y](sim::SimGame&) { InputCapture::SetCursor(PhoneCanvas::ToScreenX(x), PhoneCanvas::ToScreenY(y)); };
 }
 
@@ -425,7 +424,8 @@ TEST(Arrange, ALongPressPicksMapsUpADragPutsItInTheDockAndTheFileKeepsIt) {
     // second place, let go there, and Escape ends the editing.
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n32 button left down\n66 button left up\n70 press Escape", error));
     std::vector<std::string> saved;  // what the file says of the dock, frame by frame, when it changes
-    std::vector<testsupport::At> at = {{30, HomeScreenOnHome}, {31, CursorAt(280, 60)}, {58, CursorAt(200, 200)}, {60, CursorAt(120, 430)}};
+    std::vector<testsupport::At> at = {
+        {30, HomeScreenOnHome}, {31, CursorTo(280, 60)}, {58, CursorTo(200, 200)}, {60, CursorTo(120, 430)}};
     for (uint64_t frame = 50; frame < 68; ++frame) {
       at.push_back({frame, [&saved](sim::SimGame& g) {
                       const std::string text = testsupport::ReadFile(g.Process().UserDir() + "/ostrelle-phone.dat");
@@ -478,7 +478,7 @@ TEST(Arrange, AShortPressOpensTheAppAndTheArrangementIsNotTouched) {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n32 button left down\n50 button left up", error));
-    s.PlayTo(54, {{30, HomeScreenOnHome}, {31, CursorAt(280, 60)}});
+    s.PlayTo(54, {{30, HomeScreenOnHome}, {31, CursorTo(280, 60)}});
     EXPECT_EQ(g_phone.screen, ScreenId::Maps);
     EXPECT_FALSE(g_phone.homeEdit);
     EXPECT_EQ(PhoneStore::Get().values.count("home.grid"), 0u);

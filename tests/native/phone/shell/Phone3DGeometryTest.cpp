@@ -19,6 +19,7 @@
 #include "tools/model/DffWriter.h"
 #include "tools/model/HandsetModel.h"
 
+namespace Phone3DGeometryTests {
 namespace {
 
 using namespace Phone3DRenderer;
@@ -474,3 +475,5 @@ TEST(HandsetModel, TheBuiltModelWithRandomBytesOverwrittenIsReadSafely) {
     ASSERT_TRUE(ReadSafely(bytes)) << "round " << round;
   }
 }
+
+}  // namespace Phone3DGeometryTests

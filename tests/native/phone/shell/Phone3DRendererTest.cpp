@@ -26,10 +26,12 @@
 #include "tests/native/phone/shell/HandsetFixtures.h"
 #include "tools/model/DffWriter.h"
 
+namespace Phone3DRendererTests {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Phone3DRenderer;
+
+namespace fs = std::filesystem;
 using sim::SimRender;
 using testsupport::LitGame;
 
@@ -680,3 +682,4 @@ TEST(Handset3D, ThePreparedHandsetHasItsScratchesForTheAmountAsked) {
 }
 
 }  // namespace
+}  // namespace Phone3DRendererTests

@@ -23,7 +23,7 @@
 using testsupport::LinesBeginning;
 using testsupport::PhoneSession;
 using testsupport::RouterGame;
-using testsupport::TestGame;
+using testsupport::NotingGame;
 
 namespace {
 
@@ -103,14 +103,14 @@ TEST(Lock, ShowsTheLockScreenAtOnceEndsTheGameAndClicks) {
     r.Frame();
     g_phone.screen = ScreenId::Notes;
     g_phone.powerSliderShown = true;
-    g_phone.overlay = new TestGame;
+    g_phone.overlay = new NotingGame;
     PhoneShell::Lock();
     EXPECT_EQ(g_phone.screen, ScreenId::Lock);
     EXPECT_EQ(g_phone.returnScreen, ScreenId::Notes);
     EXPECT_FALSE(PhoneShell::TransitionRunning()) << "no transition onto the lock screen";
     EXPECT_FALSE(g_phone.powerSliderShown);
     EXPECT_EQ(g_phone.overlay, nullptr);
-    EXPECT_EQ(TestGame::Destroyed(), 1);
+    EXPECT_EQ(NotingGame::Destroyed(), 1);
     EXPECT_EQ(r.game.Audio().WaveOutPlays().size(), 1u);
     // Locked already: nothing more, not even the click.
     PhoneShell::Lock();
@@ -141,7 +141,7 @@ TEST(Lock, DuringACallOnlyHidesThePowerSlider) {
     g_phone.screen = ScreenId::Keypad;
     g_phone.inCall = true;
     g_phone.powerSliderShown = true;
-    g_phone.overlay = new TestGame;
+    g_phone.overlay = new NotingGame;
     PhoneShell::Lock();
     EXPECT_FALSE(g_phone.powerSliderShown);
     EXPECT_EQ(g_phone.screen, ScreenId::Keypad);

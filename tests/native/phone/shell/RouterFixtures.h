@@ -56,7 +56,7 @@ inline const sim::DrawItem* ScreenFill(const sim::DisplayList& list, ScreenId sc
 }
 
 // A mini-game that notes every step it is given and answers as told.
-struct TestGame : games::Game {
+struct NotingGame : games::Game {
   struct Step {
     games::GameInput input;
     uint32_t nowMs;
@@ -81,7 +81,7 @@ struct TestGame : games::Game {
     Destroyed() = 0;
     Answer() = true;
   }
-  ~TestGame() override { ++Destroyed(); }
+  ~NotingGame() override { ++Destroyed(); }
   bool Frame(const games::GameInput& input, uint32_t nowMs, float elapsedMs) override {
     Steps().push_back({input, nowMs, elapsedMs});
     PhoneDraw::GradientRect(0, 0, 10, 10, 0xFF00FF00, 0xFF00FF00);
@@ -91,11 +91,11 @@ struct TestGame : games::Game {
 
 struct RouterGame : WidgetGame {
   // What its tests told the test game does not reach the tests after them in this process.
-  ~RouterGame() { TestGame::ResetCounts(); }
+  ~RouterGame() { NotingGame::ResetCounts(); }
   explicit RouterGame(bool device = true) : WidgetGame(device) {
     ScreenDraws().clear();
     for (std::string& field : ScreenFields()) field.clear();
-    TestGame::ResetCounts();
+    NotingGame::ResetCounts();
     WriteDictionary(dir / "router.txd",
                     {"white", "glow", "boot_mark", "g_speaker", "g_bell", "g_power", "g_back", "wall_3", "app_phone",
                      "app_text", "app_contacts", "app_camera", "app_photos", "app_maps", "app_weather", "app_stocks",

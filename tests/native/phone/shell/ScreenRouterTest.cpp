@@ -28,7 +28,7 @@ using testsupport::RouterGame;
 using testsupport::ScreenColour;
 using testsupport::ScreenDraws;
 using testsupport::ScreenFill;
-using testsupport::TestGame;
+using testsupport::NotingGame;
 
 namespace {
 
@@ -332,13 +332,13 @@ TEST_P(Route, FirstMatchWins) {
     PhoneStore::Get().power = !c.powerOff;
     g_phone.inCall = c.inCall;
     g_phone.ringing = c.ringing;
-    if (c.game) g_phone.overlay = new TestGame;
+    if (c.game) g_phone.overlay = new NotingGame;
     g_phone.screen = static_cast<ScreenId>(c.screen);
     // Named as the router decides, before it draws (a call ends the game as it is drawn).
     EXPECT_STREQ(PhoneHud::ShownScreen(), c.shown);
     PhoneHud::RouteScreen();
     const sim::DisplayList list = r.List();
-    if (!TestGame::Steps().empty()) seen = View::Game;
+    if (!NotingGame::Steps().empty()) seen = View::Game;
     if (testsupport::Count(list, sim::DrawOp::Sprite) && c.booting) seen = View::Boot;
     if (c.powerOff && testsupport::FindRect(list, 0, 0, 320, 480) &&
         testsupport::FindRect(list, 0, 0, 320, 480)->colour == 0xFF000000) {
@@ -346,7 +346,7 @@ TEST_P(Route, FirstMatchWins) {
     }
     EXPECT_EQ(seen, c.view);
     EXPECT_EQ(g_phone.overlay != nullptr, c.gameLeft);
-    EXPECT_EQ(TestGame::Destroyed(), c.game && !c.gameLeft ? 1 : 0);
+    EXPECT_EQ(NotingGame::Destroyed(), c.game && !c.gameLeft ? 1 : 0);
     if (c.view == View::Nothing) {
       EXPECT_TRUE(list.items.empty());
     }
@@ -419,12 +419,12 @@ TEST(RunningGame, StepsAre20MillisecondsFirstThenTheTimeBetweenAtMost100) {
   IN_RESET_PROCESS([] {
     RouterGame r(false);
     g_phone.focused = false;
-    g_phone.overlay = new TestGame;
+    g_phone.overlay = new NotingGame;
     for (const uint32_t gap : {500u, 33u, 50u, 101u, 4000u}) {
       r.Frame({}, gap);
       PhoneHud::RouteScreen();
     }
-    const std::vector<TestGame::Step>& steps = TestGame::Steps();
+    const std::vector<NotingGame::Step>& steps = NotingGame::Steps();
     ASSERT_EQ(steps.size(), 5u);
     const float expected[] = {20, 33, 50, 100, 100};
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -441,7 +441,7 @@ TEST(RunningGame, IsClippedToTheScreenAndFittedIntoIt) {
   IN_RESET_PROCESS([] {
     RouterGame r;
     PhoneCanvas::SetTransform(100, 50, 2);
-    g_phone.overlay = new TestGame;
+    g_phone.overlay = new NotingGame;
     r.Frame();
     PhoneHud::RouteScreen();
     const sim::DisplayList list = r.List();
@@ -460,16 +460,16 @@ TEST(RunningGame, IsClippedToTheScreenAndFittedIntoIt) {
 TEST(RunningGame, AFalseStepEndsItAndItIsNeverSteppedAgain) {
   IN_RESET_PROCESS([] {
     RouterGame r;
-    g_phone.overlay = new TestGame;
-    TestGame::Answer() = false;
+    g_phone.overlay = new NotingGame;
+    NotingGame::Answer() = false;
     r.Frame();
     PhoneHud::RouteScreen();
     EXPECT_EQ(g_phone.overlay, nullptr);
-    EXPECT_EQ(TestGame::Destroyed(), 1);
+    EXPECT_EQ(NotingGame::Destroyed(), 1);
     r.Frame();
     ScreenDraws().clear();
     PhoneHud::RouteScreen();
-    EXPECT_EQ(TestGame::Steps().size(), 1u);
+    EXPECT_EQ(NotingGame::Steps().size(), 1u);
     EXPECT_EQ(ScreenDraws().size(), 1u) << "the screen beneath is back";
   });
 }
@@ -478,7 +478,7 @@ TEST(RunningGame, RingingPausesItAndTheStepAfterIsAtMost100) {
   IN_RESET_PROCESS([] {
     RouterGame r;
     PhoneScreens::SetRinging([] {});
-    g_phone.overlay = new TestGame;
+    g_phone.overlay = new NotingGame;
     r.Frame();
     PhoneHud::PaintScreen();
     g_phone.ringing = true;
@@ -489,9 +489,9 @@ TEST(RunningGame, RingingPausesItAndTheStepAfterIsAtMost100) {
     g_phone.ringing = false;
     r.Frame();
     PhoneHud::PaintScreen();
-    ASSERT_EQ(TestGame::Steps().size(), 2u);
-    EXPECT_EQ(TestGame::Steps()[1].elapsedMs, 100);
-    EXPECT_EQ(TestGame::Destroyed(), 0);
+    ASSERT_EQ(NotingGame::Steps().size(), 2u);
+    EXPECT_EQ(NotingGame::Steps()[1].elapsedMs, 100);
+    EXPECT_EQ(NotingGame::Destroyed(), 0);
   });
 }
 
@@ -500,15 +500,15 @@ TEST(RunningGame, ACallEndsItBeforeTheScreenSlidesAway) {
     RouterGame r;
     static int calls = 0;
     PhoneScreens::SetInCall([] { ++calls; });
-    g_phone.overlay = new TestGame;
+    g_phone.overlay = new NotingGame;
     r.Frame();
     PhoneHud::PaintScreen();
     g_phone.inCall = true;
     g_phone.callShownTick = Platform::TickCount64();
     r.Frame();
     PhoneHud::PaintScreen();
-    EXPECT_EQ(TestGame::Steps().size(), 1u) << "not stepped under the sliding call";
-    EXPECT_EQ(TestGame::Destroyed(), 1);
+    EXPECT_EQ(NotingGame::Steps().size(), 1u) << "not stepped under the sliding call";
+    EXPECT_EQ(NotingGame::Destroyed(), 1);
     EXPECT_EQ(g_phone.overlay, nullptr);
     EXPECT_EQ(calls, 1);
   });

@@ -19,7 +19,7 @@
 
 using testsupport::LinesBeginning;
 using testsupport::PhoneSession;
-using testsupport::TestGame;
+using testsupport::NotingGame;
 
 namespace {
 
@@ -116,7 +116,7 @@ class Escape : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(Escape, ClosesTheFirstThingOpenAndLeavesLaterKeysForTheNextFrame) {
   const EscapeCase c = GetParam();
   EXPECT_IN_FRESH_PROCESS([c] {
-    TestGame::ResetCounts();  // its answer too: a game told to end would leave before Escape
+    NotingGame::ResetCounts();  // its answer too: a game told to end would leave before Escape
     PhoneScreens::Set(ScreenId::Lock, FieldScreen);
     PhoneSession s;
     std::string error;
@@ -124,7 +124,7 @@ TEST_P(Escape, ClosesTheFirstThingOpenAndLeavesLaterKeysForTheNextFrame) {
     s.PlayTo(12, {{11, [c](sim::SimGame&) {
                      g_phone.homeEdit = c.homeEdit;
                      g_phone.powerSliderShown = c.slider;
-                     if (c.game) g_phone.overlay = new TestGame;
+                     if (c.game) g_phone.overlay = new NotingGame;
                    }}});
     s.PlayTo(13);
     EXPECT_EQ(g_phone.out, c.out);
@@ -149,32 +149,32 @@ INSTANTIATE_TEST_SUITE_P(Table, Escape, ::testing::ValuesIn(kEscapes), testsuppo
 
 TEST(RunningGame, EscapeClosesTheGameThenThePhone) {
   EXPECT_IN_FRESH_PROCESS([] {
-    TestGame::ResetCounts();
+    NotingGame::ResetCounts();
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n14 press Escape\n18 press Escape", error));
-    s.PlayTo(16, {{10, [](sim::SimGame&) { g_phone.overlay = new TestGame; }}});
+    s.PlayTo(16, {{10, [](sim::SimGame&) { g_phone.overlay = new NotingGame; }}});
     EXPECT_TRUE(g_phone.out);
-    EXPECT_EQ(TestGame::Destroyed(), 1);
+    EXPECT_EQ(NotingGame::Destroyed(), 1);
     s.PlayTo(20);
     EXPECT_FALSE(g_phone.out);
-    EXPECT_EQ(TestGame::Steps().size(), 4u) << "stepped on frames 10 to 13 only";
+    EXPECT_EQ(NotingGame::Steps().size(), 4u) << "stepped on frames 10 to 13 only";
   });
 }
 
 TEST(RunningGame, KeepsThePhoneFocusedAndTakesNoClickBesideTheScreen) {
   EXPECT_IN_FRESH_PROCESS([] {
-    TestGame::ResetCounts();
+    NotingGame::ResetCounts();
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(
         "5 press P\n12 click right\n16 button left down\n20 button left up\n24 button left down", error));
     const auto clicks = [] {
       int held = 0;
-      for (const TestGame::Step& step : TestGame::Steps()) held += step.input.click;
+      for (const NotingGame::Step& step : NotingGame::Steps()) held += step.input.click;
       return held;
     };
-    const std::vector<testsupport::At> at = {{10, [](sim::SimGame&) { g_phone.overlay = new TestGame; }},
+    const std::vector<testsupport::At> at = {{10, [](sim::SimGame&) { g_phone.overlay = new NotingGame; }},
                                 {14, testsupport::world::Menu(true)},
                                 {15, testsupport::world::Menu(false)},
                                 {16, ShellSessionCursorAt(-30, 200)},
@@ -184,7 +184,7 @@ TEST(RunningGame, KeepsThePhoneFocusedAndTakesNoClickBesideTheScreen) {
     EXPECT_EQ(clicks(), 0) << "held beside the screen";
     s.PlayTo(30, at);
     EXPECT_GT(clicks(), 0) << "held on the screen";
-    EXPECT_EQ(TestGame::Steps().front().elapsedMs, 20);
+    EXPECT_EQ(NotingGame::Steps().front().elapsedMs, 20);
   });
 }
 
