@@ -18,6 +18,14 @@ function(ostrelle_get_sources kind out)
 endfunction()
 
 set(OSTRELLE_WARNINGS -Wall -Wextra -Werror)
+# GCC's warnings of bounds and overlaps come from its optimiser and see what it inlined, and
+# GCC 12 gives false ones inside the standard library's strings (a string joined to a
+# literal). What is inlined in a file shifts with the files batched beside it, so as errors
+# they would let a file added anywhere break another's compile: they stay warnings.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND OSTRELLE_WARNINGS -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread
+       -Wno-error=restrict)
+endif()
 
 # The trainer menu's title face, DejaVu Sans Condensed Bold from Debian's fonts-dejavu-extra:
 # the DLL carries it as resource 101, and the Windows test program too, for its pictures.

@@ -136,7 +136,7 @@ void Rebuild() {
   index.order.resize(index.slots.size());
   for (uint32_t slot = 0; slot < index.order.size(); ++slot) index.order[slot] = slot;
   std::sort(index.order.begin(), index.order.end(),
-            [&index](uint32_t a, uint32_t b) { return index.slots[a].Newest() > index.slots[b].Newest(); });
+            [&](uint32_t a, uint32_t b) { return index.slots[a].Newest() > index.slots[b].Newest(); });
   Stamp();
 }
 

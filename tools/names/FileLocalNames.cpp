@@ -450,8 +450,10 @@ std::string Words(const Reader& r, size_t from, size_t to) {
   return text;
 }
 
-void Record(Reader& r, const Token& name, NameKind kind, bool fileLocal, std::string same = {}) {
-  r.out.names.push_back({ScopeText(r), std::string(name.text), kind, fileLocal || r.anonymous > 0, std::move(same), name.line});
+void Record(Reader& r, const Token& name, NameKind kind, bool fileLocal, std::string same = {}, bool isStatic = false) {
+  const bool hidden = isStatic || r.anonymous > 0;
+  r.out.names.push_back(
+      {ScopeText(r), std::string(name.text), kind, fileLocal || hidden, hidden, std::move(same), name.line});
 }
 
 bool Declarations(Reader& r, const Token* opening);
@@ -739,7 +741,7 @@ bool Simple(Reader& r, Specifiers s) {
   bool afterTemplateId = false;  // "Name<...>": a specialisation's parameters follow
   auto declare = [&](const Token& name, NameKind kind) {
     const bool fileLocal = s.isTypedef ? true : kind == NameKind::Function ? FileLocalFunction(s) : FileLocalVariable(s);
-    Record(r, name, s.isTypedef ? NameKind::Alias : kind, fileLocal);
+    Record(r, name, s.isTypedef ? NameKind::Alias : kind, fileLocal, {}, s.isStatic);
     named = true;
   };
   auto finish = [&] {
@@ -1156,7 +1158,10 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
 
   // A source's file-local name that a header declares, or another source declares for the
   // whole program: batched after the header's includer or that source, the source sees
-  // both. Not when it sees a declaration of the name anyway, through a header of its own.
+  // both. Not when it sees a declaration of the name anyway, through a header of its own, and
+  // its name is not hidden: then it defines what the header declares (a constant declared
+  // extern, a type declared ahead). A hidden one (anonymous namespace, static) is another
+  // thing of the same name, which every other includer of the header meets in a batch.
   std::map<std::string, std::vector<std::pair<std::string, const Declared*>>> visible;
   for (const auto& [header, by] : reachedBy) {
     const Loaded* file = tree.files[header].get();
@@ -1177,7 +1182,7 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
       std::string clash;
       if (inHeaders != visible.end()) {
         for (const auto& [header, h] : inHeaders->second) {
-          if (reached[i].count(header)) {
+          if (reached[i].count(header) && !d->hidden) {
             seesOne = true;
             continue;
           }

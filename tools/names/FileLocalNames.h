@@ -64,6 +64,9 @@ struct Declared {
   std::string name;
   NameKind kind;
   bool fileLocal;     // as a source's name (a header's are all declared for every includer)
+  // In an anonymous namespace or static: never the definition of a name a header declares
+  // (a const or a type at namespace scope may be), so a header's name is another thing.
+  bool hidden = false;
   std::string same;   // an alias's or using-declaration's words: two equal ones are one declaration
   int line;
 };

@@ -25,15 +25,15 @@ TextMessage Incoming(const std::string& number, bool read) {
 
 // What the index must answer, read from every text: the incoming texts not read, the numbers
 // newest conversation first and each number's texts' positions.
-struct Expected {
+struct IndexView {
   uint32_t unread = 0;
   std::vector<std::string> numbers;
   std::vector<std::vector<size_t>> texts;
 };
 
-Expected FromTheStore() {
+IndexView FromTheStore() {
   const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
-  Expected e;
+  IndexView e;
   for (size_t i = messages.size(); i-- > 0;) {
     e.unread += !messages[i].outgoing && !messages[i].read;
     const auto at = std::find(e.numbers.begin(), e.numbers.end(), messages[i].number);
@@ -48,9 +48,9 @@ Expected FromTheStore() {
 }
 
 // The index as it answers, its texts as positions in the store.
-Expected FromTheIndex() {
+IndexView FromTheIndex() {
   const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
-  Expected e;
+  IndexView e;
   e.unread = MessageIndex::Unread();
   for (size_t rank = 0; rank < MessageIndex::ConversationCount(); ++rank) {
     const MessageIndex::Conversation& conversation = MessageIndex::ConversationAt(rank);
@@ -65,7 +65,7 @@ Expected FromTheIndex() {
 }
 
 void ExpectAsTheStore(const char* after) {
-  const Expected store = FromTheStore(), index = FromTheIndex();
+  const IndexView store = FromTheStore(), index = FromTheIndex();
   EXPECT_EQ(index.unread, store.unread) << after;
   EXPECT_EQ(index.numbers, store.numbers) << after;
   EXPECT_EQ(index.texts, store.texts) << after;
@@ -73,7 +73,7 @@ void ExpectAsTheStore(const char* after) {
 
 // Appends as the Text app does, the oldest over the bound dropped; the texts the index
 // looked at for it, up to the next question.
-uint64_t Stored(TextMessage text, size_t bound = PhoneStore::kMostMessages) {
+uint64_t StoreOne(TextMessage text, size_t bound = PhoneStore::kMostMessages) {
   const uint64_t before = MessageIndex::TextsLooked();
   MessageIndex::Refresh();
   std::vector<TextMessage>& messages = PhoneStore::Get().messages;
@@ -105,7 +105,7 @@ TEST(MessageIndex, FollowsTextsStoredAndReadAtTheirCost) {
         const std::string number = i % 7 ? "555000" + std::to_string(i * 5 % 7) : "5559" + std::to_string(i % 400);
         TextMessage text = Incoming(number, i % 3 == 0);
         text.outgoing = i % 5 == 0;
-        ASSERT_EQ(Stored(std::move(text), bound), 1u) << "text " << i;
+        ASSERT_EQ(StoreOne(std::move(text), bound), 1u) << "text " << i;
         if (i % 50 == 49) {
           const MessageIndex::Conversation& busy = *MessageIndex::Find(number);
           size_t unread = 0;
@@ -177,7 +177,7 @@ TEST(MessageIndex, ATrimOfThousandsBuildsFromTheTextsKept) {
     std::vector<TextMessage>& messages = PhoneStore::Get().messages;
     for (int i = 0; i < 5000; ++i) messages.push_back(Incoming("555" + std::to_string(1000 + i % 300), false));
     EXPECT_EQ(MessageIndex::Unread(), 5000u);
-    EXPECT_EQ(Stored(Incoming("5550001", false)), PhoneStore::kMostMessages);
+    EXPECT_EQ(StoreOne(Incoming("5550001", false)), PhoneStore::kMostMessages);
     ExpectAsTheStore("the trim");
   });
 }

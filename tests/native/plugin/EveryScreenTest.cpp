@@ -43,7 +43,7 @@
 
 namespace {
 
-constexpr uint32_t kFrameMs = 33;
+constexpr uint32_t kWalkFrameMs = 33;
 // Frames on a screen before its frames are counted: the change's 330 ms, pictures from their
 // worker, the map a tile a frame, the browser's page at the signal's pace.
 constexpr int kWarmFrames = 150;
@@ -79,9 +79,9 @@ int EveryScreenAllowed(ScreenId screen) {
 void EveryScreenNextFrame(sim::SimGame& game) {
   static uint32_t frame = 0;
   ++frame;
-  game.Clock().AdvanceClock(kFrameMs);
-  game.Poke32(HostAddress::GameTimerMs, game.Peek32(HostAddress::GameTimerMs) + kFrameMs);
-  const uint32_t minutes = 12 * 60 + frame * kFrameMs / 1000;
+  game.Clock().AdvanceClock(kWalkFrameMs);
+  game.Poke32(HostAddress::GameTimerMs, game.Peek32(HostAddress::GameTimerMs) + kWalkFrameMs);
+  const uint32_t minutes = 12 * 60 + frame * kWalkFrameMs / 1000;
   game.World().SetGameClock(1, static_cast<uint8_t>(minutes / 60 % 24), static_cast<uint8_t>(minutes % 60));
   game.Draw().BeginFrame();
 }

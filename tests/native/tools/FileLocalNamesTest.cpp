@@ -226,12 +226,29 @@ INSTANTIATE_TEST_SUITE_P(
                        {"lib: FindPlayerPed is file-local in host/GameState.cpp:3 and declared by "
                         "host/GameOperations.h:3, which host/GameOperations.cpp includes (namespace Host): batched after "
                         "it, the name is ambiguous"}},
-        TargetCheckRow{"AHeaderTheSourceIncludesItself",
+        TargetCheckRow{"AHiddenNameBesideAHeaderTheSourceIncludesItself",
                        {{"host/GameOperations.h", kGameOperationsHeader},
                         {"host/GameOperations.cpp", "#include \"GameOperations.h\"\n"},
                         {"host/GameState.cpp",
                          "#include \"host/GameOperations.h\"\nnamespace Host {\nstatic int FindPlayerPed(int) { return 0; }\n}\n"}},
                        {"host/GameOperations.cpp", "host/GameState.cpp"},
+                       {"lib: FindPlayerPed is file-local in host/GameState.cpp:3 and declared by "
+                        "host/GameOperations.h:3, which host/GameOperations.cpp includes (namespace Host): batched after "
+                        "it, the name is ambiguous"}},
+        TargetCheckRow{"AnAnonymousRecordShadowingAHeadersGlobal",
+                       {{"phone/apps/CallsApp.h", "#pragma once\nstruct CallsState { int dialled; };\nextern CallsState g_calls;\n"},
+                        {"tests/PhoneUiTest.cpp", "#include \"phone/apps/CallsApp.h\"\n"},
+                        {"tests/TrainerAppTest.cpp",
+                         "#include \"phone/apps/CallsApp.h\"\nnamespace {\nstruct Calls { int count; };\nCalls g_calls;\n}\n"}},
+                       {"tests/PhoneUiTest.cpp", "tests/TrainerAppTest.cpp"},
+                       {"lib: g_calls is file-local in tests/TrainerAppTest.cpp:4 and declared by "
+                        "phone/apps/CallsApp.h:3, which tests/PhoneUiTest.cpp includes (the global namespace): batched "
+                        "after it, the name is ambiguous"}},
+        TargetCheckRow{"AConstantItsOwnHeaderDeclaresExtern",
+                       {{"data/Keys.h", "#pragma once\nnamespace Keys {\nextern const char* const kName;\n}\n"},
+                        {"data/Keys.cpp", "#include \"data/Keys.h\"\nnamespace Keys {\nconst char* const kName = \"x\";\n}\n"},
+                        {"data/Use.cpp", "#include \"data/Keys.h\"\n"}},
+                       {"data/Keys.cpp", "data/Use.cpp"},
                        {}},
         TargetCheckRow{"AHeaderNoOtherSourceIncludes",
                        {{"host/GameOperations.h", kGameOperationsHeader},

@@ -39,7 +39,7 @@ std::vector<uint8_t> AboutPageBytes(const std::string& path) {
 void EmbedAll(sim::SimGame& game) {
   for (uint16_t i = 0; i < AboutPage::kLinkCount; ++i) {
     game.Process().SetPluginResource(AboutPage::kFirstLogoResource + i,
-                                     AboutPageBytes(std::string(OSTRELLE_ABOUT_DIR) + "/" + kLogos[i] + ".png"));
+                                     AboutPageBytes(std::string(OSTRELLE_ABOUT_DIR).append("/").append(kLogos[i]).append(".png")));
   }
   for (uint16_t i = 0; i < AboutPage::kTextCount; ++i) {
     const std::string text = "licence text " + std::to_string(i);

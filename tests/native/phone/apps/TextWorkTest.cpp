@@ -102,7 +102,7 @@ struct WorkScreen {
 // texts' starts, each read no further than a row's reach, a note's title no further than the
 // longest line's (5,121 bytes); a thread's screen shows some 20 lines of its bubbles, laid
 // out when its texts changed. The home screen reads no text.
-const WorkScreen kTextWorkScreens[] = {
+const WorkScreen kWorkScreens[] = {
     {"the note editor", ScreenId::NoteEditor, NotesApp::Editor, InTheEditor, {96 << 10, 2 * 19, 120}},
     {"the Notes list", ScreenId::Notes, NotesApp::List, StoreNotes, {16 << 10, 0, 60}},
     {"the Text list", ScreenId::Messages, MessagesApp::List, ReadTexts, {4 << 10, 0, 60}},
@@ -150,7 +150,7 @@ TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextWork, ::testing::Combine(::testing::ValuesIn(kTextWorkScreens), ::testing::ValuesIn(kKinds)),
+INSTANTIATE_TEST_SUITE_P(Table, TextWork, ::testing::Combine(::testing::ValuesIn(kWorkScreens), ::testing::ValuesIn(kKinds)),
                          WorkCaseName);
 
 }  // namespace

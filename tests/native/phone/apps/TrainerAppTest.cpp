@@ -41,32 +41,32 @@ FakeAction g_actions[] = {
 constexpr int32_t kActions = sizeof g_actions / sizeof g_actions[0];
 const std::vector<std::string> kWeapons = {"Brass Knuckles", "Knife", "Pistol"};
 
-struct TrainerPageCalls {
+struct TrainerCalls {
   int count = 0, group = 0, label = 0;
   std::vector<int32_t> runs;
   std::vector<std::pair<int32_t, int32_t>> picks;
   std::map<int32_t, int> names;  // list 0's names asked, by index
 };
-TrainerPageCalls g_trainerPageCalls;
+TrainerCalls g_trainerCalls;
 std::string g_name;
 
 bool In(int32_t i) { return i >= 0 && i < kActions; }
-int32_t FakeCount() { return ++g_trainerPageCalls.count, kActions; }
-const char* FakeLabel(int32_t i) { return ++g_trainerPageCalls.label, In(i) ? g_actions[i].label : ""; }
-const char* FakeGroup(int32_t i) { return ++g_trainerPageCalls.group, In(i) ? g_actions[i].group : ""; }
+int32_t FakeCount() { return ++g_trainerCalls.count, kActions; }
+const char* FakeLabel(int32_t i) { return ++g_trainerCalls.label, In(i) ? g_actions[i].label : ""; }
+const char* FakeGroup(int32_t i) { return ++g_trainerCalls.group, In(i) ? g_actions[i].group : ""; }
 int32_t FakeState(int32_t i) { return In(i) ? g_actions[i].state : -1; }
 void FakeRun(int32_t i) {
-  g_trainerPageCalls.runs.push_back(i);
+  g_trainerCalls.runs.push_back(i);
   if (In(i) && g_actions[i].state >= 0) g_actions[i].state = 1 - g_actions[i].state;
 }
 int32_t FakeListCount(int32_t list) { return list == 0 ? 30 : list == 1 ? 3 : list == 2 ? 2 : 0; }
 const char* FakeListName(int32_t list, int32_t k) {
-  if (list == 0) ++g_trainerPageCalls.names[k];
+  if (list == 0) ++g_trainerCalls.names[k];
   if (list == 1) g_name = kWeapons[static_cast<size_t>(k)];
   else g_name = (list == 0 ? "Car " : "Person ") + std::to_string(k);
   return g_name.c_str();
 }
-void FakePick(int32_t list, int32_t k) { g_trainerPageCalls.picks.emplace_back(list, k); }
+void FakePick(int32_t list, int32_t k) { g_trainerCalls.picks.emplace_back(list, k); }
 
 std::map<std::string, void*> FakeExports(const char* without = nullptr) {
   std::map<std::string, void*> exports = {
@@ -136,7 +136,7 @@ TEST_P(Lookup, DecidesAtTheFirstDraw) {
     const sim::DisplayList list = g.Draw();
     EXPECT_EQ(FindText(list, kNotRunning) == nullptr, c.running);
     EXPECT_EQ(FindText(list, "Ostrelle Trainer") != nullptr, c.running);
-    EXPECT_EQ(g_trainerPageCalls.count > 0, c.running) << "the fake's count is asked only while the app uses it";
+    EXPECT_EQ(g_trainerCalls.count > 0, c.running) << "the fake's count is asked only while the app uses it";
     if (c.exports.empty()) {
       EXPECT_EQ(TrainerApp::Entries().actionCount, &OstrelleTrainerActionCount);
       EXPECT_EQ(TrainerApp::Entries().listPick, &OstrelleTrainerListPick);
@@ -165,9 +165,9 @@ TEST(TrainerApp, TheTopPageListsThePickListsThenEachGroupOnce) {
     // Scrolled to its end (48: the page is 464 high in a band of 416), the lists and the
     // groups all lie in the band.
     g_phone.scrollOffset[ScreenId::Trainer] = 48;
-    const int groupCalls = g_trainerPageCalls.group;
+    const int groupCalls = g_trainerCalls.group;
     const sim::DisplayList list = g.Draw();
-    EXPECT_EQ(g_trainerPageCalls.group - groupCalls, kActions) << "one group asked per action and frame";
+    EXPECT_EQ(g_trainerCalls.group - groupCalls, kActions) << "one group asked per action and frame";
     EXPECT_EQ(RowTitles(list, {"Spawn a Vehicle", "Get a Weapon", "Change Character", "Player", "Vehicles", "Travel",
                                "Animations", "Nameless", ""}),
               (std::vector<std::string>{"Spawn a Vehicle", "Get a Weapon", "Change Character", "Player", "Vehicles",
@@ -199,14 +199,14 @@ TEST(TrainerApp, AGroupShowsOnOffAndRunsActionsWithLogAndToast) {
     EXPECT_NE(FindText(list, "On"), nullptr);
 
     list = g.TapRow("God Mode");  // a toggle: its state shows, no toast
-    EXPECT_EQ(g_trainerPageCalls.runs, std::vector<int32_t>{0});
+    EXPECT_EQ(g_trainerCalls.runs, std::vector<int32_t>{0});
     EXPECT_TRUE(g_phone.toastText.empty());
     int ons = 0;
     for (const std::string& text : testsupport::Texts(list)) ons += text == "On";
     EXPECT_EQ(ons, 2);
 
     list = g.TapRow("Full Health");  // no state: a toast and the app's own notice
-    EXPECT_EQ(g_trainerPageCalls.runs, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(g_trainerCalls.runs, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(g_phone.toastText, "Full Health.");
     EXPECT_NE(FindText(list, "Full Health."), nullptr);
     EXPECT_NE(testsupport::FindRect(list, 14, 420, 292, 40), nullptr);
@@ -234,7 +234,7 @@ TEST(TrainerApp, PicksToastTheEntryAndLogTheList) {
       TrainerGame g;
       g.TapRow(c.list);
       g.TapRow(c.entry);
-      EXPECT_EQ(g_trainerPageCalls.picks, (std::vector<std::pair<int32_t, int32_t>>{c.pick}));
+      EXPECT_EQ(g_trainerCalls.picks, (std::vector<std::pair<int32_t, int32_t>>{c.pick}));
       EXPECT_EQ(g_phone.toastText, c.toast);
       EXPECT_EQ(g.Lines(), std::vector<std::string>{std::string("phone: trainer - ") + c.list + ": " + c.entry});
     });
@@ -245,20 +245,20 @@ TEST(TrainerApp, NamesAreAskedOnlyForRowsInTheVisibleBand) {
   EXPECT_IN_FRESH_PROCESS([] {
     TrainerGame g;
     g.TapRow("Spawn a Vehicle");
-    g_trainerPageCalls.names.clear();
+    g_trainerCalls.names.clear();
     g.Draw();
     // Rows from y 80, 44 apart: 0 to 9 start above 480.
-    EXPECT_EQ(g_trainerPageCalls.names.size(), 10u);
-    EXPECT_EQ(g_trainerPageCalls.names.begin()->first, 0);
-    EXPECT_EQ(g_trainerPageCalls.names.rbegin()->first, 9);
+    EXPECT_EQ(g_trainerCalls.names.size(), 10u);
+    EXPECT_EQ(g_trainerCalls.names.begin()->first, 0);
+    EXPECT_EQ(g_trainerCalls.names.rbegin()->first, 9);
     g_phone.scrollOffset[ScreenId::Trainer] = 300;
-    g_trainerPageCalls.names.clear();
+    g_trainerCalls.names.clear();
     g.Draw();
     // From y -220: row 4 lies at -44, row 16 at 484.
-    ASSERT_FALSE(g_trainerPageCalls.names.empty());
-    EXPECT_EQ(g_trainerPageCalls.names.begin()->first, 5);
-    EXPECT_EQ(g_trainerPageCalls.names.rbegin()->first, 15);
-    for (const auto& [k, asked] : g_trainerPageCalls.names) EXPECT_EQ(asked, 1) << k;
+    ASSERT_FALSE(g_trainerCalls.names.empty());
+    EXPECT_EQ(g_trainerCalls.names.begin()->first, 5);
+    EXPECT_EQ(g_trainerCalls.names.rbegin()->first, 15);
+    for (const auto& [k, asked] : g_trainerCalls.names) EXPECT_EQ(asked, 1) << k;
   });
 }
 
@@ -301,7 +301,7 @@ TEST(TrainerSession, TheCodeOnTheKeypadAGroupAndAnAction) {
     EXPECT_EQ(g_phone.screen, ScreenId::Trainer);
     EXPECT_EQ(g_trainerApp.trainerGroup, "Player");
     s.PlayTo(80, {{75, testsupport::CursorAt(160, 102)}});  // its first row, God Mode
-    EXPECT_EQ(g_trainerPageCalls.runs, std::vector<int32_t>{0});
+    EXPECT_EQ(g_trainerCalls.runs, std::vector<int32_t>{0});
     EXPECT_EQ(testsupport::LinesBeginning(s.Log(), "phone: trainer - God Mode"), 1);
     s.PlayTo(82);
     const std::vector<std::string> texts = testsupport::Texts(s.game.Draw().List());
