@@ -31,6 +31,7 @@
 //                             (the oldest going: the store keeps 5,000), the text stored
 //                             outside the time, what the phone does with it timed,
 //   HudFrame/conversation/others50000  the thread of 128 texts among 50,000 of other numbers,
+//   HudFrame/conversation/50000  a thread of 50,000 texts, opened at its end,
 //   HudFrame/conversation/1MB the thread of 128 texts, its newest one a megabyte of words
 //                             (opened at its end, the bubble fills the screen),
 //   HudFrame/photo            the viewer on a photo of the gallery,
@@ -76,6 +77,7 @@
 #include "phone/apps/NotesApp.h"
 #include "phone/apps/PagePack.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/ThreadLayout.h"
 #include "phone/kit/PhoneDraw.h"
 #include "phone/shell/Handset.h"
 #include "phone/shell/Phone3DRenderer.h"
@@ -148,10 +150,11 @@ void Contacts(int count) {
 
 const char* const kThreadNumber = "5550142";
 
-void LongThread() {
+// A thread of count texts, the two sides in turn, most of them of two lines.
+void ThreadOfTexts(int count) {
   PhoneStore& store = PhoneStore::Get();
   store.messages.clear();
-  for (int i = 0; i < 128; ++i) {
+  for (int i = 0; i < count; ++i) {
     TextMessage text;
     text.number = kThreadNumber;
     char words[96];
@@ -165,6 +168,8 @@ void LongThread() {
   }
   g_messages.conversationNumber = kThreadNumber;
 }
+
+void LongThread() { ThreadOfTexts(128); }
 
 // Three events on every day of the month the calendar opens on (today's).
 void MonthOfEvents() {
@@ -630,6 +635,34 @@ const char* ThreadEndShown() {
   return shown ? nullptr : "the thread did not show its newest text";
 }
 
+// A thread of 50,000 texts, saved as a file holds them; the record the world had comes back
+// after the case.
+constexpr int kLongThreadTexts = 50000;
+
+void ThreadOfFiftyThousand() {
+  g_keptStore = PhoneStore::Get();
+  ThreadOfTexts(kLongThreadTexts);
+  PhoneStore::Save();
+}
+
+// The thread opened at its end, its newest text's last words on the screen, all 50,000 texts
+// laid out (its scroll's limit is their height); and the last frame, by the thread's count of
+// its work, laid out none and placed no more bubbles than the screen meets and the bounds where
+// a float's sum rounds (ThreadLayout::LastWork), rather than going through all of them.
+const char* LongThreadShown() {
+  if (PhoneStore::Get().messages.size() != static_cast<size_t>(kLongThreadTexts)) return "the store lost texts";
+  if (ThreadLayout::Count() != static_cast<size_t>(kLongThreadTexts)) return "the thread did not lay out every text";
+  if (g_phone.scrollLimit[ScreenId::Conversation] < 50.0f * kLongThreadTexts) return "the thread's height is not its texts'";
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  if (!TextItem(list, [](std::string_view text) { return text.ends_with("Text 49999"); })) {
+    return "the thread did not show its newest text";
+  }
+  const ThreadLayout::Work& work = ThreadLayout::LastWork();
+  if (work.laidOut != 0 || work.compared != 0) return "a steady frame laid out a text or held one against its bubble";
+  if (work.placed == 0 || work.placed > 34) return "the frame placed other bubbles than those its screen meets";
+  return nullptr;
+}
+
 // The thread of 128 texts, the newest a megabyte of words from the other side, its last
 // words its own.
 constexpr const char* kLastWords = "and that is all I know about the deal at the Pig Pen";
@@ -676,6 +709,8 @@ const bool kLongTextsRegistered = [] {
   Register("HudFrame/home/50000", {ScreenId::Home, ManyTexts<50000>, nullptr, 50, nullptr, UnreadBadgeShown, KeptStore});
   Register("HudFrame/conversation/others50000",
            {ScreenId::Conversation, ThreadAmongOthers, nullptr, 150, nullptr, ThreadEndShown, KeptStore});
+  Register("HudFrame/conversation/50000",
+           {ScreenId::Conversation, ThreadOfFiftyThousand, nullptr, 150, nullptr, LongThreadShown, KeptStore});
   Register("HudFrame/conversation/1MB",
            {ScreenId::Conversation, ThreadEndingInAMegabyte, nullptr, 150, nullptr, LastWordsShown});
   return true;

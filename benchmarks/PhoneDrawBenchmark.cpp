@@ -192,13 +192,16 @@ void BM_WidgetListWithStatusBar(benchmark::State& state) {
   PhoneCanvas::SetTextureSlot(g_phone.phoneSlot);
   PhoneCanvas::SetTransform(700, 200, 1.25f);
   g_phone.frameDelta = 0.033f;
-  // A whole scroll down and up first: the lists and the kits' buffers grow to their largest.
+  // Two whole scrolls down and up first: the lists and the kits' buffers grow to their largest
+  // in the first, and the second notes what each frame of a scroll draws once the list is back
+  // where every later scroll starts.
+  constexpr uint64_t kScroll = 240;
   uint64_t frame = 0;
-  std::vector<size_t> warmItems;  // what the frames of a whole scroll drew, each
-  for (; frame < 240; ++frame) {
+  std::vector<size_t> scrollItems(kScroll);  // what each frame of a whole scroll drew
+  for (; frame < 2 * kScroll; ++frame) {
     NextDrawFrame(game);
     WidgetFrame(frame);
-    warmItems.push_back(game.Draw().List().items.size());
+    scrollItems[frame % kScroll] = game.Draw().List().items.size();
   }
   benchsupport::Bookkeeping(state, [&game] { NextDrawFrame(game); });
   uint64_t frames = 0, allocations = 0;
@@ -209,14 +212,25 @@ void BM_WidgetListWithStatusBar(benchmark::State& state) {
     allocations += AllocationCounter::Count() - before;
     ++frames;
   }
-  // The last frame drew as many items as a frame of the warm scroll did (which one depends on
-  // where the wheel's throw left the list).
-  const size_t drawn = game.Draw().List().items.size();
-  const bool drew = std::find(warmItems.begin(), warmItems.end(), drawn) != warmItems.end();
+  // Where the timing stopped depends on how many frames it took, so the frames are held against
+  // the noted ones over a whole scroll of their own: the one begun is played out, then every
+  // frame of the next must draw as many items as the same frame of the noted scroll.
+  while (frame % kScroll != 0) {
+    NextDrawFrame(game);
+    WidgetFrame(frame++);
+  }
+  bool drew = true;
+  size_t drawn = 0;
+  for (uint64_t i = 0; i < kScroll; ++i, ++frame) {
+    NextDrawFrame(game);
+    WidgetFrame(frame);
+    drawn = game.Draw().List().items.size();
+    drew &= drawn == scrollItems[i];
+  }
   state.counters["rows"] = WidgetScreen::kRows;
   state.counters["items"] = static_cast<double>(drawn);
   benchsupport::SteadyAllocations(state, allocations, frames);
-  if (!drew) state.SkipWithError("the frames did not draw what the warm frames drew");
+  if (!drew) state.SkipWithError("a scroll after the timing did not draw what the warm scroll drew");
 }
 BENCHMARK(BM_WidgetListWithStatusBar)->Unit(benchmark::kMicrosecond);
 

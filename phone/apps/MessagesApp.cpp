@@ -15,6 +15,7 @@
 #include "host/Log.h"
 #include "host/Platform.h"
 #include "phone/apps/CallsApp.h"
+#include "phone/apps/ThreadLayout.h"
 #include "phone/kit/Palette.h"
 #include "phone/kit/PhoneCanvas.h"
 #include "phone/kit/PhoneDraw.h"
@@ -172,82 +173,10 @@ bool ComposeBox(const std::string& number, bool focused) {
   return false;
 }
 
-namespace {
-
-// A text of the thread as laid out last: its lines, and its bubble's size. A stored text never
-// changes, so a bubble is laid out again only when the text in its place is another one (or
-// the canvas scale changed): a long thread costs its layout once, not every frame.
-struct Bubble {
-  std::string text;
-  const char* source = nullptr;  // where the text it was laid out from lay, and its length
-  size_t sourceSize = 0;
-  std::vector<std::string> lines;
-  float width = 0.0f;
-  float height = 0.0f;
-};
-
-struct ThreadLayout {
-  std::vector<Bubble> bubbles;  // keep their room from frame to frame
-  float scale = 0.0f;
-  // The thread and the texts as they were when the bubbles were last held against them:
-  // while the same thread shows, the store says its texts have not changed and a bubble's
-  // text lies where it lay, as long, the bubble is taken as it is without reading its text
-  // again (a text of a megabyte would be read whole every frame).
-  bool held = false;
-  std::string number;
-  uint64_t changes = 0;
-  const TextMessage* texts = nullptr;
-  size_t count = 0;
-};
-ThreadLayout g_layout;
-
-// Whether the bubbles may stand for other texts than the thread's now.
-bool BubblesMayBeStale(const std::string& number) {
-  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
-  ThreadLayout& layout = g_layout;
-  if (layout.held && layout.number == number && layout.changes == PhoneStore::MessageChanges() &&
-      layout.texts == messages.data() && layout.count == messages.size()) {
-    return false;
-  }
-  layout.held = true;
-  layout.number = number;
-  layout.changes = PhoneStore::MessageChanges();
-  layout.texts = messages.data();
-  layout.count = messages.size();
-  return true;
-}
-
-const Bubble& LaidOut(size_t index, const std::string& text, const TextStyle& style, bool mayBeStale) {
-  std::vector<Bubble>& bubbles = g_layout.bubbles;
-  if (index == bubbles.size()) bubbles.emplace_back();
-  Bubble& bubble = bubbles[index];
-  if (bubble.height > 0.0f) {
-    const bool sameSource = bubble.source == text.data() && bubble.sourceSize == text.size();
-    if (sameSource && !mayBeStale) return bubble;
-    if (bubble.text == text) {
-      bubble.source = text.data();
-      bubble.sourceSize = text.size();
-      return bubble;
-    }
-  }
-  bubble.text.assign(text);
-  bubble.source = text.data();
-  bubble.sourceSize = text.size();
-  PhoneDraw::WrapLines(text, 200, style, bubble.lines);
-  float widest = 0;
-  for (const std::string& line : bubble.lines) widest = std::max(widest, PhoneCanvas::TextWidth(line, style));
-  bubble.width = std::max(widest + 24, 50.0f);
-  bubble.height = static_cast<float>(bubble.lines.size()) * 19 + 16;
-  return bubble;
-}
-
-}  // namespace
-
 void DrawThread(float top, float bottom, const std::string& number) {
   PhoneState& p = g_phone;
   const uint64_t now = Platform::TickCount64();
   const float start = PhoneUi::KineticScroll(top, bottom) + 10;
-  float y = start;
   // The thread's texts from the index of the texts: the store's others are not gone through.
   const MessageIndex::Conversation* thread = MessageIndex::Find(number);
   const uint32_t count = thread ? static_cast<uint32_t>(thread->Count()) : 0;
@@ -259,27 +188,23 @@ void DrawThread(float top, float bottom, const std::string& number) {
   }
   g_messages.threadCount = count;
 
-  if (g_layout.scale != Shell().canvasScale) {
-    g_layout.scale = Shell().canvasScale;
-    for (Bubble& bubble : g_layout.bubbles) bubble.height = 0.0f;
-  }
+  // Each text is laid out once, and only the bubbles that meet the list's band are gone
+  // through: the first found among the bubbles' running sums, the thread's height their last.
   const TextStyle text = Style(15, kWhite, kLeft, 0);
-  const bool mayBeStale = BubblesMayBeStale(number);
-  uint32_t drawn = 0;
-  for (uint32_t k = 0; k < count; ++k) {
-    const TextMessage& m = MessageIndex::Text(thread->texts[thread->first + k]);
-    const Bubble& bubble = LaidOut(drawn, m.text, text, mayBeStale);
-    ++drawn;
-    const float w = bubble.width, h = bubble.height;
+  ThreadLayout::Follow(number, thread, text, Shell().canvasScale);
+  ThreadLayout::Place at = ThreadLayout::FirstReaching({0, start}, top);
+  for (; at.bubble < count && at.y <= bottom; at = ThreadLayout::Next(at)) {
+    const ThreadLayout::Bubble& bubble = ThreadLayout::At(at.bubble);
+    const float y = at.y, w = bubble.width, h = bubble.height;
     // Only what meets the list's band is drawn; the rest would be cut by its clip.
     if (y + h >= top && y <= bottom) {
-      float x = m.outgoing ? 320 - w - 10 : 10;
-      if (drawn == count && g_messages.newestBubbleTick != 0) {
+      float x = bubble.outgoing ? 320 - w - 10 : 10;
+      if (at.bubble + 1 == count && g_messages.newestBubbleTick != 0) {
         const float t = std::clamp(static_cast<float>(now - g_messages.newestBubbleTick) / kBubbleSlideMs, 0.0f, 1.0f);
         const float offset = (1 - t) * (1 - t) * (1 - t) * (w + 20);
-        x += m.outgoing ? offset : -offset;
+        x += bubble.outgoing ? offset : -offset;
       }
-      PhoneCanvas::FillRect(x, y, w, h, m.outgoing ? kOutgoingBubble : Theme().panelDark);
+      PhoneCanvas::FillRect(x, y, w, h, bubble.outgoing ? kOutgoingBubble : Theme().panelDark);
       PhoneCanvas::OutlineRect(x, y, w, h, 1.5f, kBlack);
       // A text of any length makes a bubble far taller than the band: only its lines that
       // meet the band are looked at (a line is 19 high), so a frame costs what it shows.
@@ -291,14 +216,12 @@ void DrawThread(float top, float bottom, const std::string& number) {
         PhoneCanvas::Text(x + 12, firstLine + 19 * static_cast<float>(i), bubble.lines[i], text);
       }
     }
-    y += h + 4;
-    if (m.outgoing && !m.delivered) {
-      if (y + 16 >= top && y <= bottom) PhoneCanvas::Text(308, y, "Not Delivered", Style(12, Theme().red, kRight, 1));
-      y += 16;
+    if (bubble.undelivered) {
+      const float below = ThreadLayout::Below(bubble, y);
+      if (below + 16 >= top && below <= bottom) PhoneCanvas::Text(308, below, "Not Delivered", Style(12, Theme().red, kRight, 1));
     }
-    y += 6;
   }
-  const float content = y - start + 10;
+  const float content = ThreadLayout::End(at).y - start + 10;
   // Scrolled to the end, the list stays at the end as the conversation grows.
   float& offset = p.scrollOffset[p.screen];
   const float limit = p.scrollLimit[p.screen];
@@ -432,4 +355,7 @@ void NewMessage() {
 
 MessagesState g_messages;
 
-void MessagesApp::ResetState() { g_messages = MessagesState{}; }
+void MessagesApp::ResetState() {
+  g_messages = MessagesState{};
+  ThreadLayout::Reset();
+}

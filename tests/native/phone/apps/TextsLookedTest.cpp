@@ -87,15 +87,15 @@ TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
       }
       EXPECT_EQ(looked[0], looked[1]) << screen.name;
       // At most what the screen shows: the list's rows (480 - 64 high, 64 each, and one cut at
-      // each edge), the thread's own texts; none elsewhere.
-      const uint64_t most = screen.id == ScreenId::Messages ? 8 : screen.id == ScreenId::Conversation ? kLookedThreadTexts : 0;
+      // each edge); none elsewhere (a thread's bubbles, laid out once, hold what it draws).
+      const uint64_t most = screen.id == ScreenId::Messages ? 8 : 0;
       EXPECT_LE(looked[1], most) << screen.name;
     }
   });
 }
 
 // Each change made on the screen where it shows, in a store of 128 (at the bound: a text
-// stored drops the oldest) and of 50,000 read from a file; the texts it touched.
+// stored drops the oldest) and of 50,000 read from a file; the looks at the texts it touched.
 struct LookedChange {
   const char* name;
   ScreenId screen;
@@ -109,7 +109,8 @@ const LookedChange kLookedChanges[] = {
      [] { MessagesApp::ReceiveText("5551009", "Where are you?"); }},
     {"a text received, on the home screen, at the bound", ScreenId::Home, 128, 1,
      [] { MessagesApp::ReceiveText("5551009", "Where are you?"); }},
-    {"a text sent, in the thread, at the bound", ScreenId::Conversation, 128, 1,
+    // The index takes it, and the thread lays it out.
+    {"a text sent, in the thread, at the bound", ScreenId::Conversation, 128, 2,
      [] {
        g_messages.composeText = "On my way";
        MessagesApp::Send(kLookedThread);

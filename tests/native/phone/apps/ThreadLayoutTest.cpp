@@ -1,0 +1,337 @@
+// A conversation may hold any number of texts (a data file caps none until the first text of
+// the session drops the oldest): a thread's frame costs what its screen shows and a change
+// the texts it brings, by the thread's count of its work (ThreadLayout::LastWork) and the
+// texts the index looks at (MessageIndex::TextsLooked). And its places are the draw's: the
+// floats summing every bubble's steps one at a time gives, found without going through them.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "data/MessageIndex.h"
+#include "data/PhoneStore.h"
+#include "phone/apps/MessagesApp.h"
+#include "phone/apps/ThreadLayout.h"
+#include "phone/kit/PhoneDraw.h"
+#include "phone/shell/PhoneState.h"
+#include "tests/native/ProcessState.h"
+#include "tests/native/phone/apps/CallFixtures.h"
+
+using testsupport::CallGame;
+
+namespace {
+
+constexpr const char* kLaidOutThreadNumber = "5550142";
+
+// count texts, all of the thread: of one to four lines, the two sides in turn, one outgoing
+// text in five not delivered ("Not Delivered" under it); the one at megabyteAt (when under
+// count) a megabyte of words. Saved, as a file read at the start is.
+void ThreadOfTexts(size_t count, size_t megabyteAt = SIZE_MAX) {
+  const char* const lengths[] = {"ok", "Meet me at the Ten Green Bottles after dark, and bring the van",
+                                 "Ryder says the stash moved from Idlewood to the docks, so bring the van and two "
+                                 "of the boys, and park it round the back of the Pig Pen",
+                                 "Sweet wants the whole street at the meet tonight: the Ballas moved in on Ganton "
+                                 "and Big Smoke says wait, but nobody waits when the house is on fire, CJ"};
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  messages.clear();
+  for (size_t i = 0; i < count; ++i) {
+    TextMessage text;
+    text.number = kLaidOutThreadNumber;
+    text.text = lengths[i * 7 % 4] + std::string(" ") + std::to_string(i);
+    if (i == megabyteAt) {
+      text.text.clear();
+      while (text.text.size() < (1u << 20)) text.text += "Ryder says the Ballas moved the stash from Idlewood to the docks, ";
+    }
+    text.outgoing = i % 2 == 0;
+    text.delivered = i % 10 != 0;
+    text.read = true;
+    messages.push_back(std::move(text));
+  }
+  PhoneStore::Save();
+}
+
+// The thread open and drawn warm, scrolled to offset.
+void ThreadShown(CallGame& g, float offset) {
+  g_phone.screen = ScreenId::Conversation;
+  g_messages.conversationNumber = kLaidOutThreadNumber;
+  g_phone.scrollOffset[ScreenId::Conversation] = offset;
+  g_phone.scrollVelocity[ScreenId::Conversation] = 0;
+  for (int i = 0; i < 3; ++i) g.Draw();
+}
+
+// [SECTION] Places
+
+// Every bubble's place from start, its steps summed one at a time as the draw sums them.
+std::vector<ThreadLayout::Place> PlacesStepByStep(float start) {
+  std::vector<ThreadLayout::Place> places{{0, start}};
+  for (size_t k = 0; k < ThreadLayout::Count(); ++k) places.push_back(ThreadLayout::Next(places.back()));
+  return places;
+}
+
+// What FirstReaching must give: the first bubble whose steps end at goal or past it.
+ThreadLayout::Place FirstReachingOf(const std::vector<ThreadLayout::Place>& places, float goal) {
+  size_t k = 0;
+  while (k + 1 < places.size() && places[k + 1].y < goal) ++k;
+  return places[std::min(k, places.size() - 1)];
+}
+
+// Summing a thread's heights in a float one step at a time rounds where the sum passes into
+// a larger power of two: the places found by running sums are the draw's floats, bit for bit,
+// from tops scrolled by any fraction (where summing at once, rounding once, is not); and
+// past a float's whole numbers, where every step would round, the sums rounded once.
+TEST(ThreadPlaces, AreTheFloatsOfSummingEveryStepOneAtATime) {
+  IN_RESET_PROCESS([] {
+    CallGame g({}, false);
+    ThreadOfTexts(3000);
+    ThreadShown(g, 0);
+    ASSERT_EQ(ThreadLayout::Count(), 3000u);
+    const std::vector<ThreadLayout::Place> fromZero = PlacesStepByStep(0.0f);
+    const float height = fromZero.back().y;
+    ASSERT_GT(height, 1 << 17) << "the sums pass many powers of two";
+    std::vector<float> starts = {74.0f, 74 - 123.456f, 74 - 0.001f, 1e-7f, -1e-7f, 74 - height / 2 + 0.3f,
+                                 74 - height + 0.3f, 74 - height};
+    uint64_t seed = 93;
+    for (int i = 0; i < 100; ++i) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      starts.push_back(74 - static_cast<float>(static_cast<double>(seed >> 11) * 0x1p-53 * height));
+    }
+    size_t roundedOnceDiffers = 0;
+    for (const float start : starts) {
+      SCOPED_TRACE(testing::Message() << "from " << start);
+      const std::vector<ThreadLayout::Place> places = PlacesStepByStep(start);
+      for (size_t k = 0; k < places.size(); ++k) {
+        roundedOnceDiffers += places[k].y != static_cast<float>(static_cast<double>(start) + fromZero[k].y);
+      }
+      std::vector<float> goals = {-INFINITY, 64, 434, INFINITY};
+      for (size_t k = 1; k < places.size(); k += 97) {
+        goals.insert(goals.end(), {places[k].y, std::nextafter(places[k].y, -INFINITY), std::nextafter(places[k].y, INFINITY)});
+      }
+      for (const float goal : goals) {
+        const ThreadLayout::Place expected = FirstReachingOf(places, goal);
+        const ThreadLayout::Place found = ThreadLayout::FirstReaching({0, start}, goal);
+        ASSERT_EQ(found.bubble, expected.bubble) << "reaching " << goal;
+        ASSERT_EQ(std::bit_cast<uint32_t>(found.y), std::bit_cast<uint32_t>(expected.y)) << "reaching " << goal;
+      }
+      const ThreadLayout::Place end = ThreadLayout::End({0, start});
+      EXPECT_EQ(end.bubble, places.size() - 1);
+      EXPECT_EQ(std::bit_cast<uint32_t>(end.y), std::bit_cast<uint32_t>(places.back().y));
+    }
+    EXPECT_GT(roundedOnceDiffers, 0u) << "some places round otherwise summed at once: the check can fail";
+
+    for (const float start : {-0x1p25f, 0x1p25f, -0x1p26f}) {
+      SCOPED_TRACE(testing::Message() << "from " << start << ", past a float's whole numbers");
+      const auto roundedOnce = [start, &fromZero](size_t k) {
+        return static_cast<float>(static_cast<double>(start) + fromZero[k].y);
+      };
+      const ThreadLayout::Place end = ThreadLayout::End({0, start});
+      EXPECT_EQ(end.bubble, fromZero.size() - 1);
+      EXPECT_EQ(end.y, roundedOnce(fromZero.size() - 1));
+      const float goal = roundedOnce(1500);
+      const ThreadLayout::Place found = ThreadLayout::FirstReaching({0, start}, goal);
+      EXPECT_EQ(found.bubble, 1499u);
+      EXPECT_EQ(found.y, roundedOnce(1499));
+    }
+  });
+}
+
+// [SECTION] Work
+
+// A frame of the thread: its own count of its work, the texts the index looked at in it and
+// the draw kit's count of the frame's (the bytes of texts it looked at, the lines it laid out,
+// the draws asked of it).
+struct ThreadFrameWork {
+  ThreadLayout::Work work;
+  uint64_t textsLooked = 0;
+  PhoneDraw::Work kit;
+};
+
+ThreadFrameWork ThreadFrame(CallGame& g) {
+  const uint64_t before = MessageIndex::TextsLooked();
+  PhoneDraw::ResetWork();
+  g.Draw();
+  return {ThreadLayout::LastWork(), MessageIndex::TextsLooked() - before, PhoneDraw::FrameWork()};
+}
+
+// The frame after three warm ones.
+ThreadFrameWork SteadyThreadFrame(CallGame& g) {
+  for (int i = 0; i < 3; ++i) g.Draw();
+  return ThreadFrame(g);
+}
+
+// The screen, 370 high, meets at most ten bubbles (each at least 45 with its gaps); the
+// bounds where a float's sum rounds are at most one a power of two the sums pass, 24 of
+// them. Halving the running sums looks at 17 of 50,000 between two such bounds, for the
+// first bubble on the screen and for the thread's end.
+constexpr uint64_t kMostPlacedByAFrame = 10 + 24;
+constexpr uint64_t kMostSearchedByAFrame = 2 * 25 * 17;
+// The draw kit's, as the long texts' work test bounds a thread's screen: some 20 lines of its
+// bubbles, each read a few times to its reach of some 1,100 bytes, and a hundred draws and
+// more; a steady frame lays out no line.
+constexpr PhoneDraw::Work kMostKitWorkOfAThreadFrame = {.bytesRead = 32 << 10, .linesLaidOut = 0, .draws = 150};
+
+// A steady frame of a thread goes through the bubbles its screen meets and searches the
+// rest, at the top, the middle and the end of its scroll: with 128 texts as with 50,000, a
+// megabyte of words among them, it lays out nothing, reads no text, places and searches no
+// more than its screen's bubbles and a search of the running sums, and asks the draw kit for
+// no more than its screen's lines.
+TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLength) {
+  IN_RESET_PROCESS([] {
+    CallGame g({}, false);
+    // A top scrolled by a fraction sums to floats that round at each power of two the thread
+    // passes below it (the rest of its height, summed for the scroll's limit).
+    const struct {
+      const char* name;
+      float part;  // of the scroll's limit
+      float more;
+    } scrolls[] = {{"at the top", 0.0f, 0.0f},
+                   {"a fraction below the top", 0.0f, 0.3f},
+                   {"in the middle", 0.5f, 0.0f},
+                   {"at the end", 1.0f, 0.0f}};
+    std::vector<std::vector<ThreadFrameWork>> frames;
+    for (const size_t count : {size_t{128}, size_t{50000}}) {
+      ThreadOfTexts(count, count / 3);
+      ThreadShown(g, 0);
+      ASSERT_EQ(ThreadLayout::Count(), count);
+      const float limit = g_phone.scrollLimit[ScreenId::Conversation];
+      ASSERT_GT(limit, 570000) << "the megabyte's 30,000 lines and more";
+      frames.emplace_back();
+      for (const auto& scroll : scrolls) {
+        const float offset = limit * scroll.part + scroll.more;
+        ThreadShown(g, offset);
+        const ThreadFrameWork frame = SteadyThreadFrame(g);
+        SCOPED_TRACE(testing::Message() << count << " texts, " << scroll.name << ": " << frame.work.placed << " placed, "
+                                        << frame.work.searched << " searched; the kit read " << frame.kit.bytesRead
+                                        << " bytes, laid out " << frame.kit.linesLaidOut << " lines, drew "
+                                        << frame.kit.draws);
+        EXPECT_EQ(g_phone.scrollOffset[ScreenId::Conversation], offset) << "stayed where it was scrolled";
+        EXPECT_EQ(frame.work.laidOut, 0u);
+        EXPECT_EQ(frame.work.compared, 0u);
+        EXPECT_EQ(frame.textsLooked, 0u);
+        EXPECT_GE(frame.work.placed, 1u) << "the screen showed a bubble";
+        EXPECT_LE(frame.work.placed, kMostPlacedByAFrame);
+        EXPECT_LE(frame.work.searched, kMostSearchedByAFrame);
+        EXPECT_LE(frame.kit.bytesRead, kMostKitWorkOfAThreadFrame.bytesRead);
+        EXPECT_EQ(frame.kit.linesLaidOut, kMostKitWorkOfAThreadFrame.linesLaidOut);
+        EXPECT_LE(frame.kit.draws, kMostKitWorkOfAThreadFrame.draws);
+        frames.back().push_back(frame);
+      }
+    }
+    // The same first texts at the top: the same bubbles placed, the same work asked of the kit.
+    EXPECT_EQ(frames[0][0].work.placed, frames[1][0].work.placed);
+    EXPECT_EQ(frames[0][0].kit.bytesRead, frames[1][0].kit.bytesRead);
+    EXPECT_EQ(frames[0][0].kit.draws, frames[1][0].kit.draws);
+  });
+}
+
+// Each change made as the app makes it, the thread on a screen that shows it; the bubbles the
+// frame after it lays out.
+struct ThreadChange {
+  const char* name;
+  ScreenId screen;
+  size_t count;  // the thread's texts before it
+  bool newestUnread;
+  void (*make)();
+  uint64_t laidOut;
+};
+
+const ThreadChange kThreadChanges[] = {
+    // As the Text app stores a text, the store being over its bound (a file held 5,000): the
+    // oldest goes, and the index follows.
+    {"a text arrives, the oldest going, 5,000 kept", ScreenId::Conversation, 5000, false,
+     [] {
+       MessageIndex::Refresh();
+       std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+       messages.push_back({.number = kLaidOutThreadNumber, .text = "Where are you?", .outgoing = false, .delivered = true,
+                           .read = false, .stamp = {}});
+       messages.erase(messages.begin());
+       MessageIndex::Appended(1);
+       MessageIndex::Save();
+     },
+     1},
+    // As opening the conversation reads it; the New Message screen shows the thread and reads
+    // nothing itself.
+    {"the thread read, its newest text unread, among 5,000", ScreenId::NewMessage, 5000, true,
+     [] { MessagesApp::MarkRead(kLaidOutThreadNumber); }, 0},
+    {"a text received at the bound of 128, the oldest going", ScreenId::Conversation, 128, false,
+     [] { MessagesApp::ReceiveText(kLaidOutThreadNumber, "Where are you?"); }, 1},
+    {"a text sent at the bound of 128, the oldest going", ScreenId::Conversation, 128, false,
+     [] {
+       g_messages.composeText = "On my way";
+       MessagesApp::Send(kLaidOutThreadNumber);
+     },
+     1},
+};
+
+// The thread on the screen, scrolled to offset, drawn warm.
+void ThreadOn(CallGame& g, ScreenId screen, float offset) {
+  g_phone.screen = screen;
+  g_messages.conversationNumber = g_messages.newMessageNumber = kLaidOutThreadNumber;
+  g_phone.scrollOffset[screen] = offset;
+  g_phone.scrollVelocity[screen] = 0;
+  for (int i = 0; i < 3; ++i) g.Draw({}, 1000);
+}
+
+// What a frame drew, item by item.
+std::vector<std::tuple<int, std::string, float, float, float, uint32_t>> ThreadDrawnItems(const sim::DisplayList& list) {
+  std::vector<std::tuple<int, std::string, float, float, float, uint32_t>> items;
+  for (const sim::DrawItem& item : list.items) {
+    items.emplace_back(static_cast<int>(item.op), std::string(list.Text(item)), item.x[0], item.y[0], item.x[1],
+                       item.colour);
+  }
+  return items;
+}
+
+// A text received, read or sent costs the text it brings: the thread lays out that one (the
+// index and the thread each look at it once), the rest of its bubbles are taken as they were
+// - and they draw what laying every text out anew draws, or holding each against its text.
+TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
+  for (const ThreadChange& c : kThreadChanges) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&c] {
+      CallGame g({}, false);
+      ThreadOfTexts(c.count);
+      if (c.newestUnread) {
+        PhoneStore::Get().messages.back().read = false;
+        PhoneStore::Save();
+      }
+      ThreadOn(g, c.screen, 0);
+      ThreadOn(g, c.screen, g_phone.scrollLimit[c.screen]);
+      ASSERT_EQ(ThreadLayout::LastWork().laidOut, 0u);
+      const uint64_t before = MessageIndex::TextsLooked();
+      c.make();
+      const ThreadFrameWork frame = ThreadFrame(g);
+      const ThreadLayout::Work& work = frame.work;
+      EXPECT_EQ(work.laidOut, c.laidOut);
+      EXPECT_EQ(frame.kit.linesLaidOut, c.laidOut) << "the text's one line";
+      EXPECT_LE(frame.kit.bytesRead, kMostKitWorkOfAThreadFrame.bytesRead);
+      EXPECT_LE(MessageIndex::TextsLooked() - before, 2 * c.laidOut + 1);
+      EXPECT_LE(work.placed, kMostPlacedByAFrame);
+      EXPECT_LE(work.searched, kMostSearchedByAFrame);
+      EXPECT_EQ(ThreadLayout::Count(), c.count);
+
+      const float end = g_phone.scrollLimit[c.screen];
+      ThreadOn(g, c.screen, end);
+      const auto followed = ThreadDrawnItems(g.Draw());
+      // A save the index did not follow: it is built anew, every bubble held against its
+      // text, none changed.
+      PhoneStore::Save();
+      EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
+      EXPECT_EQ(ThreadLayout::LastWork().compared, c.count);
+      EXPECT_EQ(ThreadLayout::LastWork().laidOut, 0u);
+      // Another conversation drawn between: every bubble laid out anew.
+      g_messages.conversationNumber = g_messages.newMessageNumber = "5550000";
+      g.Draw();
+      g_messages.conversationNumber = g_messages.newMessageNumber = kLaidOutThreadNumber;
+      g.Draw();
+      EXPECT_EQ(ThreadLayout::LastWork().laidOut, c.count);
+      ThreadOn(g, c.screen, end);
+      EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
+    });
+  }
+}
+
+}  // namespace
