@@ -87,7 +87,7 @@ bool TakeIndexedChanges(const MessageIndex::Conversation* conversation, size_t c
   const MessageIndex::Serial* texts = conversation->texts.data() + conversation->first;
   const MessageIndex::Serial newest = thread.bubbles.back().serial;
   if (held == count && thread.bubbles[thread.first].serial == texts[0] && newest == texts[count - 1]) return true;
-  const MessageIndex::Serial* at = std::partition_point(texts, texts + count, [&thread, newest](MessageIndex::Serial serial) {
+  const MessageIndex::Serial* at = std::partition_point(texts, texts + count, [&, newest](MessageIndex::Serial serial) {
     ++thread.work.searched;
     return serial < newest;
   });
