@@ -225,7 +225,8 @@ void BM_WidgetListWithStatusBar(benchmark::State& state) {
     NextDrawFrame(game);
     WidgetFrame(frame);
     drawn = game.Draw().List().items.size();
-    drew &= drawn == scrollItems[i];
+    // A frame that drew nothing vouches for nothing, even against a warm one that did not.
+    drew &= drawn != 0 && drawn == scrollItems[i];
   }
   state.counters["rows"] = WidgetScreen::kRows;
   state.counters["items"] = static_cast<double>(drawn);
