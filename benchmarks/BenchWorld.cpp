@@ -51,7 +51,7 @@ void WritePlaces(const fs::path& folder) {
 // The game's animation files with 20,000 animations: 10,000 in ped.ifp and as many in the
 // archive's DANCING.ifp.
 void WriteAnimations(const fs::path& folder) {
-  using namespace fixtures;
+  using fixtures::Bytes, fixtures::IfpAnimation, fixtures::ImgFile, fixtures::Text;
   std::vector<IfpAnimation> animations(10000);
   for (size_t i = 0; i < animations.size(); ++i) {
     animations[i].name = "dance" + std::to_string(i);

@@ -20,7 +20,9 @@
 namespace ModelPreviewBenchmarks {
 namespace {
 
-using namespace preview;
+using preview::AddMesh, preview::Basis, preview::BasisFromBones, preview::BeginBuild, preview::Identity,
+    preview::MakeBoneMatrices, preview::MeshMaterial, preview::MeshTriangle, preview::MeshView, preview::PreviewVertex,
+    preview::RwMatrix, preview::Scene, preview::Vec3;
 
 constexpr uint32_t kGrid = 100;  // 100 x 100 vertices
 constexpr uint32_t kBones = 64;

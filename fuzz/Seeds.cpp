@@ -356,7 +356,8 @@ bool AnimationHotkeysSeeds() {
 // The values as the apps write them: each high-score table's defaults, an arrangement of the
 // home screen, a day's events, a note, a hidden contacts list and a number.
 bool StoreValuesSeeds() {
-  using namespace games;
+  using games::HighScoreRules, games::Random;
+  namespace HighScores = games::HighScores;
   const HighScoreRules* const tables[] = {&HighScores::kZarozirLight, &HighScores::kZarozirDark, &HighScores::kBumble,
                                           &HighScores::kUranus, &HighScores::kSpaceMonkey};
   bool ok = true;

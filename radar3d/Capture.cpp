@@ -25,7 +25,9 @@ namespace radar3d {
 namespace Capture {
 namespace {
 
-using namespace render;
+using render::Device, render::Format, render::Pool, render::Texture;
+namespace LockFlag = render::LockFlag;
+namespace Usage = render::Usage;
 
 constexpr float kHudWidth = 640.0f, kHudHeight = 448.0f;
 constexpr float kAspectChange = 0.01f;   // a change of shape smaller than 1 % keeps the size

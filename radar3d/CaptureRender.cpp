@@ -25,7 +25,18 @@ namespace radar3d {
 namespace Capture {
 namespace {
 
-using namespace render;
+using render::Device, render::DeviceCaps, render::Matrix, render::RenderState, render::SamplerState, render::StageState,
+    render::TransformKind;
+namespace Address = render::Address;
+namespace Blend = render::Blend;
+namespace ClearFlag = render::ClearFlag;
+namespace ColourWrite = render::ColourWrite;
+namespace Compare = render::Compare;
+namespace Cull = render::Cull;
+namespace Filter = render::Filter;
+namespace FogMode = render::FogMode;
+namespace StageArg = render::StageArg;
+namespace StageOp = render::StageOp;
 
 constexpr float kLeastZoom = 0.3f;
 constexpr float kZoomReturn = 0.12f;

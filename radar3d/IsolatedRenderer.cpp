@@ -13,7 +13,11 @@ namespace radar3d {
 namespace IsolatedRenderer {
 namespace {
 
-using namespace render;
+using render::Device, render::DeviceCaps, render::Format, render::Pool, render::Primitive, render::Rect,
+    render::RenderState, render::StageState, render::Surface;
+namespace Fvf = render::Fvf;
+namespace StageArg = render::StageArg;
+namespace StageOp = render::StageOp;
 
 constexpr uint32_t kMaxAnisotropy = 16;
 constexpr int kGroundCells = 24;

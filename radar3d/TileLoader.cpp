@@ -137,7 +137,9 @@ TileRefusal ReadTexture(TileStream& stream, TileTextureData& out) {
 
 TileRefusal UploadTile(render::Device& device, TileMeshData& mesh, const TileTextureData& texture,
                        std::unique_ptr<TileMesh>& out) {
-  using namespace render;
+  using render::Format, render::Pool;
+  namespace LockFlag = render::LockFlag;
+  namespace Usage = render::Usage;
   auto tile = std::make_unique<TileMesh>();
   tile->vertexCount = static_cast<uint32_t>(mesh.vertices.size());
   tile->positions.reserve(mesh.vertices.size());

@@ -33,7 +33,7 @@ struct OwnDeviceParts {
 
 namespace {
 
-using namespace render;
+using render::Device, render::Format, render::Pool, render::Surface, render::Texture;
 
 IDirect3DDevice9* D(const Device& device) { return reinterpret_cast<IDirect3DDevice9*>(device.native); }
 IDirect3DTexture9* T(Texture* texture) { return reinterpret_cast<IDirect3DTexture9*>(texture); }

@@ -36,7 +36,7 @@ std::string NativePath(std::string path) {
 }
 
 uint64_t MonotonicMs() {
-  using namespace std::chrono;
+  using std::chrono::duration_cast, std::chrono::milliseconds, std::chrono::steady_clock;
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 

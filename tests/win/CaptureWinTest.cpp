@@ -45,7 +45,8 @@
 namespace CaptureWinTests {
 namespace {
 
-using namespace render;
+using render::Device, render::Format, render::Matrix, render::Texture;
+namespace LockFlag = render::LockFlag;
 namespace IR = radar3d::IsolatedRenderer;
 namespace Capture = radar3d::Capture;
 using radar3d::Point3;

@@ -34,8 +34,24 @@
 namespace Handset3DWinTests {
 namespace {
 
-using namespace render;
-using namespace Phone3DRenderer;
+using render::Com, render::Device, render::Format, render::PixelShader, render::Pool, render::PoolHeld,
+    render::Primitive, render::RenderState, render::SamplerState, render::Surface, render::Texture, render::VertexDecl,
+    render::VertexElement, render::VertexShader;
+namespace ClearFlag = render::ClearFlag;
+namespace Cull = render::Cull;
+namespace Filter = render::Filter;
+namespace LockFlag = render::LockFlag;
+namespace Usage = render::Usage;
+using Phone3DRenderer::BeginScreenTarget, Phone3DRenderer::CreateShaders, Phone3DRenderer::Draw,
+    Phone3DRenderer::DrawWith, Phone3DRenderer::EndTarget, Phone3DRenderer::LimitSamples, Phone3DRenderer::LoadModel,
+    Phone3DRenderer::ModelLoaded, Phone3DRenderer::ModelSamples, Phone3DRenderer::ModelTarget,
+    Phone3DRenderer::Programs, Phone3DRenderer::ReleaseAll, Phone3DRenderer::ScreenCorners,
+    Phone3DRenderer::ScreenTarget, Phone3DRenderer::SlotTextures, Phone3DRenderer::TapTable,
+    Phone3DRenderer::kInkShaderAssembly, Phone3DRenderer::kInkShaderText, Phone3DRenderer::kPixelProfile,
+    Phone3DRenderer::kScreen, Phone3DRenderer::kShaderFlags, Phone3DRenderer::kShaderSourceName,
+    Phone3DRenderer::kSlotCount, Phone3DRenderer::kSlotTextures, Phone3DRenderer::kSurfaceShaderAssembly,
+    Phone3DRenderer::kSurfaceShaderText, Phone3DRenderer::kTapCount, Phone3DRenderer::kVertexProfile,
+    Phone3DRenderer::kVertexShaderAssembly, Phone3DRenderer::kVertexShaderText;
 using wintest::Channel;
 using wintest::NearColour;
 

@@ -28,7 +28,17 @@
 namespace HandsetWinTests {
 namespace {
 
-using namespace render;
+using render::Com, render::Device, render::Format, render::PixelShader, render::Pool, render::PoolHeld,
+    render::Primitive, render::RenderState, render::SamplerState, render::StageState, render::Surface, render::Texture;
+namespace Address = render::Address;
+namespace Blend = render::Blend;
+namespace ClearFlag = render::ClearFlag;
+namespace Cull = render::Cull;
+namespace Filter = render::Filter;
+namespace Fvf = render::Fvf;
+namespace StageArg = render::StageArg;
+namespace StageOp = render::StageOp;
+namespace Usage = render::Usage;
 using wintest::Channel;
 using wintest::NearColour;
 

@@ -17,7 +17,9 @@ using wintest::NearColour;
 namespace MapsWinTests {
 namespace {
 
-using namespace render;
+using render::Com, render::Device, render::Format, render::Pool, render::Surface, render::Texture;
+namespace ClearFlag = render::ClearFlag;
+namespace Usage = render::Usage;
 
 constexpr uint32_t kWidth = 320, kHeight = 480;
 constexpr uint32_t kMapTop = 64, kMapHeight = 368;

@@ -20,7 +20,8 @@
 namespace ModelPreviewWinTests {
 namespace {
 
-using namespace preview;
+using preview::AddMesh, preview::BeginBuild, preview::Identity, preview::MeshMaterial, preview::MeshTriangle,
+    preview::MeshView, preview::Scene, preview::Vec3, preview::kModulateMaterialColour;
 using wintest::Channel;
 
 constexpr uint32_t kSide = PreviewRenderer::kSide;

@@ -26,7 +26,8 @@
 namespace PhoneMapWinTests {
 namespace {
 
-using namespace render;
+using render::Device, render::Format, render::Texture;
+namespace LockFlag = render::LockFlag;
 namespace IR = radar3d::IsolatedRenderer;
 using wintest::Channel;
 using radar3d::PhoneMapRequest;

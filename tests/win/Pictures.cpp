@@ -16,7 +16,9 @@
 namespace wintest {
 
 render::Com<render::Texture> Upload(render::Device& device, const Txd::Texture& picture) {
-  using namespace render;
+  using render::Com, render::Format, render::Pool, render::Texture;
+  namespace LockFlag = render::LockFlag;
+  namespace Usage = render::Usage;
   Com<Texture> texture(render::CreateTexture(device, picture.width, picture.height,
                                              static_cast<uint32_t>(picture.levels.size()), Usage::None,
                                              Format::A8R8G8B8, Pool::Managed));
@@ -50,7 +52,10 @@ bool ReadDictionary(const char* path, Txd::Dictionary& dictionary) {
 
 void ColourQuad(render::Device& device, float left, float top, float right, float bottom, uint32_t topColour,
                 uint32_t bottomColour) {
-  using namespace render;
+  using render::Primitive, render::StageState;
+  namespace Fvf = render::Fvf;
+  namespace StageArg = render::StageArg;
+  namespace StageOp = render::StageOp;
   struct Vertex {  // XyzRhw | Diffuse
     float x, y, z, rhw;
     uint32_t colour;
@@ -84,7 +89,8 @@ bool SavePicture(const std::string& name, uint32_t width, uint32_t height, const
 }
 
 std::vector<uint32_t> ReadTarget(render::Device& device, render::Texture* target, uint32_t width, uint32_t height) {
-  using namespace render;
+  using render::Com, render::Format, render::Pool, render::Surface;
+  namespace LockFlag = render::LockFlag;
   std::vector<uint32_t> pixels;
   Com<Surface> surface(render::SurfaceLevel(target, 0));
   Com<Surface> copy(render::CreateOffscreenPlain(device, width, height, Format::A8R8G8B8, Pool::SystemMem));

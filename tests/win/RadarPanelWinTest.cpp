@@ -35,7 +35,15 @@
 namespace RadarPanelWinTests {
 namespace {
 
-using namespace render;
+using render::Com, render::Device, render::Format, render::Pool, render::PoolHeld, render::RenderState,
+    render::SamplerState, render::StageState, render::Surface, render::Texture, render::Viewport;
+namespace Address = render::Address;
+namespace Blend = render::Blend;
+namespace Filter = render::Filter;
+namespace Fvf = render::Fvf;
+namespace LockFlag = render::LockFlag;
+namespace StageOp = render::StageOp;
+namespace Usage = render::Usage;
 using wintest::Channel;
 
 // [SECTION] The screen, the pattern and the capture

@@ -21,7 +21,13 @@
 namespace RadarRendererWinTests {
 namespace {
 
-using namespace render;
+using render::Device, render::Format, render::Matrix, render::RenderState, render::SamplerState, render::TransformKind;
+namespace Address = render::Address;
+namespace ClearFlag = render::ClearFlag;
+namespace Compare = render::Compare;
+namespace Cull = render::Cull;
+namespace Filter = render::Filter;
+namespace LockFlag = render::LockFlag;
 namespace IR = radar3d::IsolatedRenderer;
 using wintest::Channel;
 using wintest::NearColour;

@@ -18,7 +18,19 @@
 namespace RenderWinTests {
 namespace {
 
-using namespace render;
+using render::Com, render::Device, render::Format, render::PixelShader, render::Pool, render::PoolHeld,
+    render::Primitive, render::Rect, render::RenderState, render::SamplerState, render::StageState, render::Surface,
+    render::Texture, render::Viewport;
+namespace Address = render::Address;
+namespace Blend = render::Blend;
+namespace ClearFlag = render::ClearFlag;
+namespace Cull = render::Cull;
+namespace Filter = render::Filter;
+namespace Fvf = render::Fvf;
+namespace LockFlag = render::LockFlag;
+namespace StageArg = render::StageArg;
+namespace StageOp = render::StageOp;
+namespace Usage = render::Usage;
 
 constexpr uint32_t kSize = 64;
 

@@ -15,7 +15,15 @@
 namespace ViewfinderWinTests {
 namespace {
 
-using namespace render;
+using render::Com, render::Device, render::Format, render::Pool, render::PoolHeld, render::Primitive,
+    render::RenderState, render::StageState, render::Surface, render::SurfaceDesc, render::Texture;
+namespace ClearFlag = render::ClearFlag;
+namespace Compare = render::Compare;
+namespace Cull = render::Cull;
+namespace Fvf = render::Fvf;
+namespace StageArg = render::StageArg;
+namespace StageOp = render::StageOp;
+namespace Usage = render::Usage;
 
 constexpr uint32_t kSize = 64;
 

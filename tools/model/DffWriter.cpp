@@ -5,7 +5,12 @@
 
 namespace {
 
-using namespace Phone3DRenderer;
+using Phone3DRenderer::ModelVertex, Phone3DRenderer::kChunkAtomic, Phone3DRenderer::kChunkBinMesh,
+    Phone3DRenderer::kChunkClump, Phone3DRenderer::kChunkExtension, Phone3DRenderer::kChunkFrameList,
+    Phone3DRenderer::kChunkGeometry, Phone3DRenderer::kChunkGeometryList, Phone3DRenderer::kChunkMaterial,
+    Phone3DRenderer::kChunkMaterialList, Phone3DRenderer::kChunkString, Phone3DRenderer::kChunkStruct,
+    Phone3DRenderer::kChunkTexture, Phone3DRenderer::kGeometryLit, Phone3DRenderer::kGeometryNormals,
+    Phone3DRenderer::kGeometryPositions, Phone3DRenderer::kGeometryTextured, Phone3DRenderer::kVertexLimit;
 
 void Put32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));

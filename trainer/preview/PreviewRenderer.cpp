@@ -20,7 +20,23 @@
 namespace PreviewRenderer {
 namespace {
 
-using namespace render;
+using render::Com, render::Device, render::Format, render::Light, render::Material, render::Matrix,
+    render::NativeDevice, render::PixelShader, render::Pool, render::Primitive, render::RenderState,
+    render::SamplerState, render::StageState, render::Surface, render::Texture, render::TransformKind;
+namespace Address = render::Address;
+namespace Blend = render::Blend;
+namespace BlendOperation = render::BlendOperation;
+namespace ClearFlag = render::ClearFlag;
+namespace ColourWrite = render::ColourWrite;
+namespace Compare = render::Compare;
+namespace Cull = render::Cull;
+namespace Fill = render::Fill;
+namespace Filter = render::Filter;
+namespace Fvf = render::Fvf;
+namespace LockFlag = render::LockFlag;
+namespace StageArg = render::StageArg;
+namespace StageOp = render::StageOp;
+namespace Usage = render::Usage;
 
 // [SECTION] Device objects
 

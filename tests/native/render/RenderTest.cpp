@@ -24,7 +24,14 @@
 namespace RenderTests {
 namespace {
 
-using namespace render;
+using render::Com, render::Device, render::DeviceState, render::Format, render::PixelShader, render::Pool,
+    render::PoolHeld, render::Primitive, render::RenderState, render::SamplerState, render::StageState, render::Surface,
+    render::Texture;
+namespace ClearFlag = render::ClearFlag;
+namespace Filter = render::Filter;
+namespace LockFlag = render::LockFlag;
+namespace StageOp = render::StageOp;
+namespace Usage = render::Usage;
 
 using sim::SimRender;
 

@@ -27,7 +27,7 @@ constexpr int kEnd = 0x23, kBackspace = 0x08;
 
 // ped.ifp with two animations, and anim.img with DANCING and SHORT.
 void WriteAnimationFiles(sim::SimGame& game) {
-  using namespace fixtures;
+  using fixtures::IfpFile, fixtures::ImgFile, fixtures::Text;
   const std::string folder = game.Process().GameDir();
   std::filesystem::create_directories(folder + "anim");
   testsupport::WriteFile(folder + "anim/ped.ifp", Text(IfpFile({{"IDLE_stance"}, {"WALK_player"}})));

@@ -19,7 +19,12 @@
 namespace PreviewMeshTests {
 namespace {
 
-using namespace preview;
+using preview::AddMesh, preview::Basis, preview::BasisFromBones, preview::BeginBuild, preview::Bounds, preview::Dot,
+    preview::ForEachTriangle, preview::GenerateNormals, preview::Identity, preview::MakeBoneMatrices,
+    preview::MeshMaterial, preview::MeshTriangle, preview::MeshView, preview::NextVariation, preview::PaintSlot,
+    preview::PreviewVertex, preview::RwMatrix, preview::Scene, preview::SkinVertex, preview::TextureSource,
+    preview::Vec3, preview::kMaxBatches, preview::kMaxIndices, preview::kMaxTriangles, preview::kMaxVertices,
+    preview::kModulateMaterialColour;
 
 // [SECTION] Triangles
 

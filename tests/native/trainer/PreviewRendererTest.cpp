@@ -25,7 +25,7 @@ using sim::SimRender;
 namespace PreviewRendererTests {
 namespace {
 
-using namespace preview;
+using preview::PreviewBatch, preview::PreviewVertex;
 
 // [SECTION] Taps and matrices
 

@@ -22,7 +22,13 @@
 namespace Phone3DGeometryTests {
 namespace {
 
-using namespace Phone3DRenderer;
+using Phone3DRenderer::Describe, Phone3DRenderer::GeometryFault, Phone3DRenderer::Measure,
+    Phone3DRenderer::ModelMeasures, Phone3DRenderer::ModelMesh, Phone3DRenderer::ModelVertex,
+    Phone3DRenderer::ParseGeometry, Phone3DRenderer::RelocateSideControls, Phone3DRenderer::Slot,
+    Phone3DRenderer::kBack, Phone3DRenderer::kBlack, Phone3DRenderer::kButton, Phone3DRenderer::kChrome,
+    Phone3DRenderer::kChunkClump, Phone3DRenderer::kChunkStruct, Phone3DRenderer::kDeepestChunk,
+    Phone3DRenderer::kFront, Phone3DRenderer::kLens, Phone3DRenderer::kScreen, Phone3DRenderer::kSlotCount,
+    Phone3DRenderer::kSlotTextures, Phone3DRenderer::kVertexLimit;
 
 std::vector<uint8_t> Phone3DGeometryBytes(const std::string& text) { return {text.begin(), text.end()}; }
 

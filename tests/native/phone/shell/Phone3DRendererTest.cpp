@@ -29,7 +29,19 @@
 namespace Phone3DRendererTests {
 namespace {
 
-using namespace Phone3DRenderer;
+using Phone3DRenderer::BeginGlassTarget, Phone3DRenderer::BeginScreenTarget, Phone3DRenderer::BuildTransform,
+    Phone3DRenderer::BuildWearTexture, Phone3DRenderer::CreateShaders, Phone3DRenderer::Draw,
+    Phone3DRenderer::EndLayerTarget, Phone3DRenderer::EndTarget, Phone3DRenderer::GeometryFault,
+    Phone3DRenderer::InsideGlassShape, Phone3DRenderer::IsFrontSlot, Phone3DRenderer::LoadModel,
+    Phone3DRenderer::Measure, Phone3DRenderer::Measures, Phone3DRenderer::ModelLoaded, Phone3DRenderer::ModelMeasures,
+    Phone3DRenderer::ModelMesh, Phone3DRenderer::ModelSamples, Phone3DRenderer::ParseGeometry, Phone3DRenderer::Prepare,
+    Phone3DRenderer::Project, Phone3DRenderer::ProjectedPoint, Phone3DRenderer::ReleaseAll,
+    Phone3DRenderer::RelocateSideControls, Phone3DRenderer::ScreenCorners, Phone3DRenderer::ScreenTarget,
+    Phone3DRenderer::SlotMaterial, Phone3DRenderer::SlotTextures, Phone3DRenderer::TapTable, Phone3DRenderer::ToViewer,
+    Phone3DRenderer::VertexConstants, Phone3DRenderer::VertexTransform, Phone3DRenderer::WearValues,
+    Phone3DRenderer::kFront, Phone3DRenderer::kLens, Phone3DRenderer::kScreen, Phone3DRenderer::kSlotCount,
+    Phone3DRenderer::kSlotMaterials, Phone3DRenderer::kSlotTextures, Phone3DRenderer::kTapCount,
+    Phone3DRenderer::kWearHeight, Phone3DRenderer::kWearWidth;
 
 namespace fs = std::filesystem;
 using sim::SimRender;
