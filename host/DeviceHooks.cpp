@@ -126,18 +126,18 @@ Status InstallForGame() {
 
 // [SECTION] The hooks
 
-int32_t HOST_STDCALL PresentHook(HostWord device, HostWord source, HostWord destination, HostWord window,
+int32_t OSTRELLE_STDCALL PresentHook(HostWord device, HostWord source, HostWord destination, HostWord window,
                                  HostWord dirty) {
   if (IsGameDevice(device)) Run(Moment::Present, device);
   return HostCall::Stdcall<int32_t>(g_previousPresent.load(), device, source, destination, window, dirty);
 }
 
-int32_t HOST_STDCALL EndSceneHook(HostWord device) {
+int32_t OSTRELLE_STDCALL EndSceneHook(HostWord device) {
   if (IsGameDevice(device)) Run(Moment::EndScene, device);
   return HostCall::Stdcall<int32_t>(g_previousEndScene.load(), device);
 }
 
-int32_t HOST_STDCALL ResetHook(HostWord device, HostWord parameters) {
+int32_t OSTRELLE_STDCALL ResetHook(HostWord device, HostWord parameters) {
   const bool game = IsGameDevice(device);
   if (game) Run(Moment::Lost, device);
   const int32_t result = HostCall::Stdcall<int32_t>(g_previousReset.load(), device, parameters);

@@ -53,9 +53,9 @@ Status InstallForGame();
 Status CurrentStatus();
 
 // The hooks, as the table holds them once installed.
-int32_t HOST_STDCALL PresentHook(HostWord device, HostWord source, HostWord destination, HostWord window,
+int32_t OSTRELLE_STDCALL PresentHook(HostWord device, HostWord source, HostWord destination, HostWord window,
                                  HostWord dirty);
-int32_t HOST_STDCALL EndSceneHook(HostWord device);
-int32_t HOST_STDCALL ResetHook(HostWord device, HostWord parameters);
+int32_t OSTRELLE_STDCALL EndSceneHook(HostWord device);
+int32_t OSTRELLE_STDCALL ResetHook(HostWord device, HostWord parameters);
 
 }  // namespace DeviceHooks

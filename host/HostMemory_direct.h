@@ -9,14 +9,14 @@
 #include <type_traits>
 
 #if defined(__i386__)
-#define HOST_CDECL __attribute__((cdecl))
-#define HOST_STDCALL __attribute__((stdcall))
-#define HOST_THISCALL __attribute__((thiscall))
+#define OSTRELLE_CDECL __attribute__((cdecl))
+#define OSTRELLE_STDCALL __attribute__((stdcall))
+#define OSTRELLE_THISCALL __attribute__((thiscall))
 #else
 // The 64-bit test build has one calling convention; the names stay for the reader.
-#define HOST_CDECL
-#define HOST_STDCALL
-#define HOST_THISCALL
+#define OSTRELLE_CDECL
+#define OSTRELLE_STDCALL
+#define OSTRELLE_THISCALL
 #endif
 
 #if defined(__i386__)
@@ -99,13 +99,13 @@ inline HostAddr CodeAddress(F* function) {
 }
 
 // A function of ours that the game calls with the stdcall convention (declared
-// HOST_STDCALL; COM methods take their object as the first argument).
+// OSTRELLE_STDCALL; COM methods take their object as the first argument).
 template <class F>
 inline HostAddr CodeAddressStdcall(F* function) {
   return CodeAddress(function);
 }
 
-// A function of ours that the game calls as a method (declared HOST_THISCALL, the object
+// A function of ours that the game calls as a method (declared OSTRELLE_THISCALL, the object
 // first).
 template <class F>
 inline HostAddr CodeAddressThiscall(F* function) {
@@ -126,21 +126,21 @@ constexpr bool ArgsFitAStackSlot() {
 template <class R = void, class... A>
 inline R Cdecl(HostWord function, A... args) {
   static_assert(ArgsFitAStackSlot<A...>(), "host arguments are 32-bit values");
-  using Fn = R(HOST_CDECL*)(A...);
+  using Fn = R(OSTRELLE_CDECL*)(A...);
   return reinterpret_cast<Fn>(HostMem::ToPointer(function))(args...);
 }
 
 template <class R = void, class... A>
 inline R Stdcall(HostWord function, A... args) {
   static_assert(ArgsFitAStackSlot<A...>(), "host arguments are 32-bit values");
-  using Fn = R(HOST_STDCALL*)(A...);
+  using Fn = R(OSTRELLE_STDCALL*)(A...);
   return reinterpret_cast<Fn>(HostMem::ToPointer(function))(args...);
 }
 
 template <class R = void, class... A>
 inline R Thiscall(HostWord function, HostAddr self, A... args) {
   static_assert(ArgsFitAStackSlot<A...>(), "host arguments are 32-bit values");
-  using Fn = R(HOST_THISCALL*)(void*, A...);
+  using Fn = R(OSTRELLE_THISCALL*)(void*, A...);
   return reinterpret_cast<Fn>(HostMem::ToPointer(function))(HostMem::ToPointer(self), args...);
 }
 

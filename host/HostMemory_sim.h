@@ -11,9 +11,9 @@
 #include <type_traits>
 #include <utility>
 
-#define HOST_CDECL
-#define HOST_STDCALL
-#define HOST_THISCALL
+#define OSTRELLE_CDECL
+#define OSTRELLE_STDCALL
+#define OSTRELLE_THISCALL
 
 namespace sim {
 

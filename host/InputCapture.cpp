@@ -232,7 +232,7 @@ bool WasKeyPressed(int virtualKey) {
 
 // [SECTION] The mouse hook
 
-void HOST_THISCALL MouseHook(HostAddr pad) {
+void OSTRELLE_THISCALL MouseHook(HostAddr pad) {
   InstrumentBlock::CountCall(g_mouseSite.slot.load(std::memory_order_relaxed));
   if (const HostAddr previous = g_mouseSite.previous.load(std::memory_order_acquire)) {
     HostCall::Thiscall<void>(previous, pad);

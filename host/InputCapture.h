@@ -78,7 +78,7 @@ bool WasKeyPressed(int virtualKey);
 
 // [SECTION] What the game reaches
 // The rewritten mouse-read call: a method of the game's pad, which it hands on.
-void HOST_THISCALL MouseHook(HostAddr pad);
+void OSTRELLE_THISCALL MouseHook(HostAddr pad);
 // The game window's procedure while subclassed.
 intptr_t WindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 

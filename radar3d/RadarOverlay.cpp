@@ -22,8 +22,8 @@ constexpr float kLabelHeightShare = 0.62f; // of the scale, down
 constexpr float kLabelRight = 5.0f;        // HUD units from the panel's left edge
 constexpr float kLabelDown = 4.0f;         // HUD units below its top edge
 
-using DrawBackgroundFn = int32_t(HOST_CDECL*)();
-using RemainingFn = float(HOST_CDECL*)();
+using DrawBackgroundFn = int32_t(OSTRELLE_CDECL*)();
+using RemainingFn = float(OSTRELLE_CDECL*)();
 
 struct Lookup {
   bool looked = false;

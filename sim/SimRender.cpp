@@ -1331,3 +1331,5 @@ void SimRender::FailAssembles(const std::string& message) {
 const std::vector<std::string>& SimRender::CompiledSources() { return render::TheCompiler().sources; }
 
 }  // namespace sim
+
+#undef RECORD  // not into the files batched after this one

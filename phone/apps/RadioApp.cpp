@@ -108,7 +108,7 @@ void StartStation(int32_t station) {
 // ambience manager stops the radio. While the phone plays a station on foot both are
 // answered here; otherwise the game's own code runs as if nothing sat between.
 
-bool HOST_THISCALL PauseCheckHook(HostAddr self) {
+bool OSTRELLE_THISCALL PauseCheckHook(HostAddr self) {
   if (PhoneRadioOnFoot()) return true;
   const HostAddr previous = Shell().radioPauseSite.previous.load(std::memory_order_acquire);
   return previous && HostCall::Thiscall<bool>(previous, self);
@@ -117,7 +117,7 @@ bool HOST_THISCALL PauseCheckHook(HostAddr self) {
 }  // namespace RadioApp
 
 template <int Site>
-uint32_t HOST_THISCALL AmbienceStopDetour(HostAddr self, uint32_t a, uint32_t b) {
+uint32_t OSTRELLE_THISCALL AmbienceStopDetour(HostAddr self, uint32_t a, uint32_t b) {
   if (RadioApp::PhoneRadioOnFoot()) {
     // The stop is swallowed: the sites ignore what the call leaves, and 0 says nothing was done.
     uint64_t& logged = RadioApp::g_ambienceLogTick[Site];
@@ -132,9 +132,9 @@ uint32_t HOST_THISCALL AmbienceStopDetour(HostAddr self, uint32_t a, uint32_t b)
   return previous ? HostCall::Thiscall<uint32_t>(previous, self, a, b) : 0;
 }
 
-template uint32_t HOST_THISCALL AmbienceStopDetour<0>(HostAddr, uint32_t, uint32_t);
-template uint32_t HOST_THISCALL AmbienceStopDetour<1>(HostAddr, uint32_t, uint32_t);
-template uint32_t HOST_THISCALL AmbienceStopDetour<2>(HostAddr, uint32_t, uint32_t);
+template uint32_t OSTRELLE_THISCALL AmbienceStopDetour<0>(HostAddr, uint32_t, uint32_t);
+template uint32_t OSTRELLE_THISCALL AmbienceStopDetour<1>(HostAddr, uint32_t, uint32_t);
+template uint32_t OSTRELLE_THISCALL AmbienceStopDetour<2>(HostAddr, uint32_t, uint32_t);
 
 namespace RadioApp {
 

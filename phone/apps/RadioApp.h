@@ -43,11 +43,11 @@ void FrameStep(uint64_t now);
 void Screen();
 // What the game's pause check (CallSiteRadioPauseCheck) reaches once redirected: a method
 // of the object the site passes, answering whether the radio may keep playing.
-bool HOST_THISCALL PauseCheckHook(HostAddr self);
+bool OSTRELLE_THISCALL PauseCheckHook(HostAddr self);
 
 }  // namespace RadioApp
 
 // What the ambience manager's three radio stops (CallSiteAmbienceStop[site]) reach once
 // redirected: methods with two stack arguments, as the calls they stand for.
 template <int Site>
-uint32_t HOST_THISCALL AmbienceStopDetour(HostAddr self, uint32_t a, uint32_t b);
+uint32_t OSTRELLE_THISCALL AmbienceStopDetour(HostAddr self, uint32_t a, uint32_t b);

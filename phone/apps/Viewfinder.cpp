@@ -279,7 +279,7 @@ void SetEnabled(bool on) {
 
 // [SECTION] Inside the game's render
 
-void HOST_THISCALL SetupMirrorCamera(HostAddr camera, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+void OSTRELLE_THISCALL SetupMirrorCamera(HostAddr camera, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
   State& s = g_state;
   const HostAddr mirrorActive = camera + HostOffset::CameraMirrorActive;
   if (!s.everyFrame && s.frameDivisor > 1) {

@@ -49,7 +49,7 @@ bool IsOn();
 
 // Installed into the game while on: the mirror camera's set-up (a method of the game's
 // camera taking six stack words, which it removes) and the mirror pass's scene call.
-void HOST_THISCALL SetupMirrorCamera(HostAddr camera, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+void OSTRELLE_THISCALL SetupMirrorCamera(HostAddr camera, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 void RenderScene();
 
 }  // namespace Viewfinder

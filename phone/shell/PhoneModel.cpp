@@ -113,7 +113,7 @@ float Coefficient(HostAddr material) {
   return 1.0f;
 }
 
-HostAddr HOST_CDECL ReflectMaterial(HostAddr material, HostAddr) {
+HostAddr OSTRELLE_CDECL ReflectMaterial(HostAddr material, HostAddr) {
   HostCall::Cdecl<HostAddr>(HostAddress::MatFXMaterialSetEffects, material, HostAddress::MatFXEnvironmentMap);
   HostCall::Cdecl<HostAddr>(HostAddress::MatFXMaterialSetupEnvMap, material, g_environment, g_cameraFrame, false,
                             Coefficient(material) * g_strength);
@@ -121,7 +121,7 @@ HostAddr HOST_CDECL ReflectMaterial(HostAddr material, HostAddr) {
   return material;
 }
 
-HostAddr HOST_CDECL ReflectAtomic(HostAddr atomic, HostAddr) {
+HostAddr OSTRELLE_CDECL ReflectAtomic(HostAddr atomic, HostAddr) {
   HostCall::Cdecl<HostAddr>(HostAddress::MatFXAtomicEnable, atomic);
   HostCall::Cdecl<HostAddr>(HostAddress::GeometryForAllMaterials, ReadAddr(atomic + HostOffset::AtomicGeometry),
                             HostMem::CodeAddress(ReflectMaterial), HostAddr{0});
@@ -140,7 +140,7 @@ struct Bounds {
 // being measured lies here.
 Bounds g_bounds;
 
-HostAddr HOST_CDECL MeasureAtomic(HostAddr atomic, HostAddr) {
+HostAddr OSTRELLE_CDECL MeasureAtomic(HostAddr atomic, HostAddr) {
   Bounds& bounds = g_bounds;
   const HostAddr geometry = ReadAddr(atomic + HostOffset::AtomicGeometry);
   int32_t count = 0;
@@ -392,7 +392,7 @@ bool PatchWeaponPass() {
   return g_model.weaponPassHooked > 0;
 }
 
-void HOST_CDECL WeaponPassHook() {
+void OSTRELLE_CDECL WeaponPassHook() {
   HostCall::Cdecl<void>(HostAddress::WeaponPassRoutine);
   const DrawRequest& request = g_model.request;
   // The mirror's view of the world has no phone in it.
@@ -414,7 +414,7 @@ IconSquare IconBox(float screenWidth, float screenHeight, int32_t x, int32_t y) 
 // The phone's icon while CJ holds the phone himself; otherwise the call goes on to whatever
 // the site reached before.
 template <int Site>
-uint32_t HOST_CDECL WeaponIconDetour(HostAddr ped, int32_t x, int32_t y, float alpha) {
+uint32_t OSTRELLE_CDECL WeaponIconDetour(HostAddr ped, int32_t x, int32_t y, float alpha) {
   const PhoneState& p = g_phone;
   if (p.heldAsWeapon && !p.atEar && p.phoneSlot >= 0 && ped && ped == Host::PlayerPed() &&
       PhonePose::FindPhoneWeaponType() <= 0) {
@@ -433,5 +433,5 @@ uint32_t HOST_CDECL WeaponIconDetour(HostAddr ped, int32_t x, int32_t y, float a
   return previous ? HostCall::Cdecl<uint32_t>(previous, ped, x, y, alpha) : 0;
 }
 
-template uint32_t HOST_CDECL WeaponIconDetour<0>(HostAddr, int32_t, int32_t, float);
-template uint32_t HOST_CDECL WeaponIconDetour<1>(HostAddr, int32_t, int32_t, float);
+template uint32_t OSTRELLE_CDECL WeaponIconDetour<0>(HostAddr, int32_t, int32_t, float);
+template uint32_t OSTRELLE_CDECL WeaponIconDetour<1>(HostAddr, int32_t, int32_t, float);

@@ -56,7 +56,7 @@ int LongestAxis(const float extents[3]);
 // how many were.
 int PatchWeaponPassCalls(HostAddr begin, HostAddr end, HostAddr routine, HostAddr hook);
 // Where the redirected calls land: the game's pass, then the phone in CJ's hand.
-void HOST_CDECL WeaponPassHook();
+void OSTRELLE_CDECL WeaponPassHook();
 
 // [SECTION] The weapon icon
 // The HUD's weapon icon box for an icon at (x, y) on a screen of that size: the phone's
@@ -72,4 +72,4 @@ IconSquare IconBox(float screenWidth, float screenHeight, int32_t x, int32_t y);
 // (CallSiteWeaponIcon[site]): the game's arguments, and the result of the call they stand
 // for.
 template <int Site>
-uint32_t HOST_CDECL WeaponIconDetour(HostAddr ped, int32_t x, int32_t y, float alpha);
+uint32_t OSTRELLE_CDECL WeaponIconDetour(HostAddr ped, int32_t x, int32_t y, float alpha);

@@ -28,7 +28,7 @@ void WithResetState(Body body) {
 template <class Body>
 void InResetProcess(Body body) {
   if (const char* fresh = std::getenv("OSTRELLE_FRESH_PROCESS_ALWAYS"); fresh && *fresh == '1') {
-    EXPECT_IN_FRESH_PROCESS(body);
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS(body);
     return;
   }
   WithResetState(body);
@@ -37,4 +37,4 @@ void InResetProcess(Body body) {
 }  // namespace testsupport
 
 // In place of a fresh game process: the body in this one, its state reset around it.
-#define IN_RESET_PROCESS(...) ::testsupport::InResetProcess(__VA_ARGS__)
+#define OSTRELLE_IN_RESET_PROCESS(...) ::testsupport::InResetProcess(__VA_ARGS__)

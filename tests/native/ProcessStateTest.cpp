@@ -332,7 +332,7 @@ std::vector<uint8_t> ProcessStatePack() {
 // The whole plug-in started (the trainer and the maps thread with it, which no reset covers:
 // hence a game process of its own), played through every app, the game ended, the resets.
 TEST(ProcessState, ASessionLeavesEveryRecordAsAFreshOneAfterTheResets) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     {
       const testsupport::TempDir temp;  // where the pack is unpacked
       const testsupport::ScopedEnv tempFolder{"TMPDIR", temp.Path()};

@@ -8,7 +8,7 @@
 //   OSTRELLE_SUITE_PART=forking  the tests of the files that fork a fresh process for a body;
 //   OSTRELLE_SUITE_PART=resident every other test.
 // Together they are the whole suite, each test in one of them (the suite_parts test checks
-// it). A file forks when its text calls InFreshProcess or EXPECT_IN_FRESH_PROCESS; the files
+// it). A file forks when its text calls InFreshProcess or OSTRELLE_EXPECT_IN_FRESH_PROCESS; the files
 // are read when the program starts, so a change to a test file counts at its next run.
 // Without the variable the program runs what GoogleTest's own flags select, as always. With
 // it, a --gtest_filter narrows the part further.

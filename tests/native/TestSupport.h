@@ -139,10 +139,10 @@ template <class Body>
 
 // EXPECT_TRUE(InFreshProcess(...)) would print the whole body on failure; this prints the
 // verdict only (the child has printed its own failures already).
-#define EXPECT_IN_FRESH_PROCESS(...)                                                       \
-  do {                                                                                     \
+#define OSTRELLE_EXPECT_IN_FRESH_PROCESS(...)                                                            \
+  do {                                                                                                   \
     const ::testing::AssertionResult fresh_process_verdict = ::testsupport::InFreshProcess(__VA_ARGS__); \
-    EXPECT_TRUE(fresh_process_verdict) << "in a fresh game process";                         \
+    EXPECT_TRUE(fresh_process_verdict) << "in a fresh game process";                                     \
   } while (0)
 
 inline std::string ReadFile(const std::string& path) {

@@ -113,7 +113,7 @@ HWND MakeGameWindow() {
                          nullptr, windowClass.hInstance, nullptr);
 }
 
-struct GameDevice {
+struct MenuGameDevice {
   IDirect3D9* d3d = nullptr;
   IDirect3DDevice9* device = nullptr;
   D3DPRESENT_PARAMETERS parameters{};
@@ -199,7 +199,7 @@ TabPlace TabPoint(int tab) {
 // A left click at x, y with real mouse messages, the system's cursor moved there through
 // the warp's trampoline (the game may not move it while the menu is open); a frame after
 // each message. What the game's window saw of the button is left in g_gameSaw.
-void ClickAt(GameDevice& game, HWND window, const TrainerHookState& hooks, float x, float y) {
+void ClickAt(MenuGameDevice& game, HWND window, const TrainerHookState& hooks, float x, float y) {
   HostCall::Stdcall<int32_t>(hooks.cursorWarp.trampoline, static_cast<int32_t>(x), static_cast<int32_t>(y));
   SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
   game.Scene();
@@ -236,7 +236,7 @@ bool SendAltZ(HWND window) {
 // Each failure has its own exit code and line; the test below reads the code.
 int wintest::TrainerMenuChild() {
   const HWND window = MakeGameWindow();
-  GameDevice game;
+  MenuGameDevice game;
   if (!window || !game.Create(window)) return Fail(3, "no window or no device");
   SetForegroundWindow(window);
   if (!InstallCaptureHooks(PlaceMouseUpdate())) return Fail(4, "inline hooks");

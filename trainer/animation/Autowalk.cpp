@@ -61,7 +61,7 @@ void Tick() {
   }
 }
 
-int16_t HOST_THISCALL WalkInputDetour(HostAddr pad) {
+int16_t OSTRELLE_THISCALL WalkInputDetour(HostAddr pad) {
   const int16_t value = HostCall::Thiscall<int16_t>(static_cast<HostAddr>(g_autowalk.hook.trampoline), pad);
   if (!g_autowalk.on || value != 0) return value;
   const HostAddr ped = Host::FindPlayerPed();

@@ -27,6 +27,6 @@ const std::string& StatusText();
 // later toggle tries again.
 void InstallHook();
 // What takes the place of the game's walk read: the pad in, the walk value out.
-int16_t HOST_THISCALL WalkInputDetour(HostAddr pad);
+int16_t OSTRELLE_THISCALL WalkInputDetour(HostAddr pad);
 
 }  // namespace Autowalk

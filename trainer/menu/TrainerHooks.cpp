@@ -112,7 +112,7 @@ bool InstallDeviceSteps(HostWord device) {
 
 // [SECTION] The detours
 
-void HOST_THISCALL TrainerMouseHook(HostAddr pad) {
+void OSTRELLE_THISCALL TrainerMouseHook(HostAddr pad) {
   InstrumentBlock::CountCall(g_hooks.mouseSlot);
   if (TrainerMenu::IsOpen()) {
     HostMem::WriteBytes(HostAddress::MouseTemporary, kNoMouse, sizeof kNoMouse);
@@ -125,12 +125,12 @@ void HOST_THISCALL TrainerMouseHook(HostAddr pad) {
   }
 }
 
-int32_t HOST_STDCALL TrainerSetCursorPosHook(int32_t x, int32_t y) {
+int32_t OSTRELLE_STDCALL TrainerSetCursorPosHook(int32_t x, int32_t y) {
   if (TrainerMenu::IsCapturing()) return 1;
   return HostCall::Stdcall<int32_t>(g_hooks.cursorWarp.trampoline, x, y);
 }
 
-int32_t HOST_STDCALL TrainerClipCursorHook(HostWord rect) {
+int32_t OSTRELLE_STDCALL TrainerClipCursorHook(HostWord rect) {
   return HostCall::Stdcall<int32_t>(g_hooks.cursorConfinement.trampoline,
                                     TrainerMenu::IsCapturing() ? HostWord{0} : rect);
 }

@@ -58,11 +58,11 @@ const TrainerHookState& TrainerHookStatus();
 // Each with the signature of the function it stands in for.
 // While the menu is open: the game's three mouse states zeroed and its update skipped.
 // After a close: the first update's movement zeroed.
-void HOST_THISCALL TrainerMouseHook(HostAddr pad);
+void OSTRELLE_THISCALL TrainerMouseHook(HostAddr pad);
 // While the menu captures: no warp (TRUE all the same), and the cursor freed in place of
 // any confinement. Every caller in the process meets them, the game's own calls included.
-int32_t HOST_STDCALL TrainerSetCursorPosHook(int32_t x, int32_t y);
-int32_t HOST_STDCALL TrainerClipCursorHook(HostWord rect);
+int32_t OSTRELLE_STDCALL TrainerSetCursorPosHook(int32_t x, int32_t y);
+int32_t OSTRELLE_STDCALL TrainerClipCursorHook(HostWord rect);
 // The game window's procedure once the menu is set up: ALT+Z opens and closes the menu;
 // focus loss closes it; ImGui is fed every message; while open the game gets no mouse
 // message, no raw input and no key ImGui wants. Everything else goes on to the procedure

@@ -86,7 +86,7 @@ std::vector<std::string> PartFiles(const std::string& folder) {
 // Fresh game processes stay for the bodies below that still leave state no reset covers
 // (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST(AssetBundle, UnpacksEveryEntryIntoAFolderNamedAfterThePack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     Start start;
     // Big enough that the folder hash samples more than the header.
     std::vector<PackEntry> entries = kEntries;
@@ -109,7 +109,7 @@ TEST(AssetBundle, UnpacksEveryEntryIntoAFolderNamedAfterThePack) {
 }
 
 TEST(AssetBundle, ALaterStartWritesOnlyMissingFilesAndFilesOfAnotherSize) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Start start;
     start.Carry(OpakBytes(kEntries));
     ASSERT_TRUE(AssetBundle::Extract());
@@ -129,7 +129,7 @@ TEST(AssetBundle, ALaterStartWritesOnlyMissingFilesAndFilesOfAnotherSize) {
 }
 
 TEST(AssetBundle, AnotherPackBuildGetsAFolderOfItsOwn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     Start start;
     start.Carry(OpakBytes(kEntries));
     ASSERT_TRUE(AssetBundle::Extract());
@@ -204,7 +204,7 @@ const FailureCase kFailures[] = {
 
 TEST(AssetBundle, AFailedExtractionLeavesNoBundleFolder) {
   for (const FailureCase& c : kFailures) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       Start start;
       // A good pack first: a failure must also clear what an earlier extraction set.
       start.Carry(OpakBytes({{"earlier.txt", "x"}}));
@@ -230,7 +230,7 @@ TEST(AssetBundle, AFailedExtractionLeavesNoBundleFolder) {
 }
 
 TEST(AssetBundle, FilesWrittenBeforeAFailureStay) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     Start start;
     const std::vector<uint8_t> pack = Truncated(OpakBytes(kEntries), 1);
     start.Carry(pack);
@@ -243,7 +243,7 @@ TEST(AssetBundle, FilesWrittenBeforeAFailureStay) {
 }
 
 TEST(AssetBundle, ResolveFileFindsNothingBeforeAnExtraction) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     Start start;
     WriteFile(start.dir / "game/ostrelle-web.dat", "in the game folder");
     EXPECT_EQ(AssetBundle::Folder(), "");

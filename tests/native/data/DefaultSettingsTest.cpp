@@ -231,7 +231,7 @@ TEST(DefaultSettingsFile, EveryKeyOfTheTableIsShippedWithWhatAMissingKeyReadsAs)
 }
 
 TEST(DefaultSettingsFile, AMissingSectionIsAppendedWhole) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const std::string shipped = ShippedFile();
     TempDir dir;
     sim::SimGame game(InFolder(dir));
@@ -247,7 +247,7 @@ TEST(DefaultSettingsFile, AMissingSectionIsAppendedWhole) {
 }
 
 TEST(DefaultSettingsFile, ACompleteFileIsLeftAsItIs) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const std::string shipped = ShippedFile();
     TempDir dir;
     sim::SimGame game(InFolder(dir));
@@ -319,7 +319,7 @@ TEST(DefaultSettingsFile, LaterFeatureKeysAreAddedOnlyWhereTheyAreAbsent) {
 // A second copy of an empty section would never be read (lookups stop at the first) and
 // would be appended again at every start; its keys go into it instead.
 TEST(DefaultSettingsFile, AnEmptySectionIsFilledNotCopied) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     // [Features] and [Apps] emptied (a note kept in one), [Icons] kept, [Labels] gone.
     std::string file = Without(Without(ShippedFile(), "Features", "Calendar"), "Apps", "Contacts");
     TempDir dir;
@@ -351,7 +351,7 @@ TEST(DefaultSettingsFile, AnEmptySectionIsFilledNotCopied) {
 }
 
 TEST(DefaultSettingsFile, AFileThatCannotBeReadIsLeftUntouched) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const std::string mine = Without(ShippedFile(), "Stocks", "Radio");
     TempDir dir;
     sim::SimGame game(InFolder(dir));
@@ -368,7 +368,7 @@ TEST(DefaultSettingsFile, AFileThatCannotBeReadIsLeftUntouched) {
 }
 
 TEST(DefaultSettingsFile, AFailedWriteIsReportedAsSuch) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const std::string shipped = ShippedFile();
     TempDir dir;
     sim::SimGame game(InFolder(dir));
@@ -454,7 +454,7 @@ TEST(DefaultSettingsFile, AFirstStartAddsWhatIsMissingInOneReadAndOneWrite) {
     for (const Ini::Setting& write : c.writes) ASSERT_TRUE(Ini::WriteString(one, write.section, write.key, write.value));
     const std::string expected = ReadFile(one) + c.appended;
 
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       TempDir dir;
       sim::SimGame game(InFolder(dir));
       Log::Open("ostrelle-phone.log", "Ostrelle phone");

@@ -16,7 +16,7 @@ struct ClockCase {
 };
 
 TEST(GameClock, NowClampsTheGamesBytes) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     sim::SimGame game;
     ASSERT_TRUE(Host::CheckExecutable());
     const ClockCase cases[] = {
@@ -38,7 +38,7 @@ TEST(GameClock, NowClampsTheGamesBytes) {
 }
 
 TEST(GameClock, NowReadsNothingBeforeTheExecutableCheck) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     sim::SimGame game;
     game.World().SetGameClock(5, 17, 30);
     const ClockStamp now = GameClock::Now();

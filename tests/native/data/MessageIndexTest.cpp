@@ -96,7 +96,7 @@ uint64_t StoreOne(TextMessage text, size_t bound = PhoneStore::kMostMessages) {
 TEST(MessageIndex, FollowsTextsStoredAndReadAtTheirCost) {
   for (const size_t bound : {PhoneStore::kMostMessages, size_t{300}}) {
     SCOPED_TRACE(bound);
-    IN_RESET_PROCESS([bound] {
+    OSTRELLE_IN_RESET_PROCESS([bound] {
       PhoneStore::Reset();
       ExpectAsTheStore("a fresh store");
       int reads = 0;
@@ -128,7 +128,7 @@ TEST(MessageIndex, FollowsTextsStoredAndReadAtTheirCost) {
 // Changes the index is not told of: it builds itself anew from every text at the next
 // question, and only then.
 TEST(MessageIndex, IsBuiltAnewAfterAChangeItWasNotToldOf) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PhoneStore::Reset();
     std::vector<TextMessage>& messages = PhoneStore::Get().messages;
     for (int i = 0; i < 40; ++i) messages.push_back(Incoming("555000" + std::to_string(i % 4), i % 2 == 0));
@@ -172,7 +172,7 @@ TEST(MessageIndex, IsBuiltAnewAfterAChangeItWasNotToldOf) {
 // A file of thousands of texts trimmed by the first text stored: the index is built from the
 // 128 kept, not from the thousands.
 TEST(MessageIndex, ATrimOfThousandsBuildsFromTheTextsKept) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PhoneStore::Reset();
     std::vector<TextMessage>& messages = PhoneStore::Get().messages;
     for (int i = 0; i < 5000; ++i) messages.push_back(Incoming("555" + std::to_string(1000 + i % 300), false));

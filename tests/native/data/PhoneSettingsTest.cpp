@@ -58,7 +58,7 @@ std::vector<std::string> ToneLines(const std::vector<ToneEntry>& tones) {
 // Fresh game processes stay for the bodies below that still leave state no reset covers
 // (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST(PhoneSettings, AFirstStartReadsTheShippedDefaults) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
@@ -408,7 +408,7 @@ TEST(PhoneSettings, AnAppAddedLaterIsOfferedEvenWithoutItsPredecessor) {
 }
 
 TEST(PhoneSettings, UnknownAppsAreLoggedOneByOne) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
@@ -428,7 +428,7 @@ TEST(PhoneSettings, UnknownAppsAreLoggedOneByOne) {
 // A [Contacts] section past the 65,536 bytes of the section call is cut where the call cuts
 // it, and said so once, with the entries read.
 TEST(PhoneSettings, ASectionPastTheBufferIsCutAndSaidSo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
@@ -455,7 +455,7 @@ TEST(PhoneSettings, ASectionPastTheBufferIsCutAndSaidSo) {
 // A start that finds the file whole reads it once, however many keys and sections it asks
 // about; a big file would otherwise be read once per key.
 TEST(PhoneSettings, AStartReadsTheFileOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     const std::string path = dir / "ostrelle-phone.ini";
@@ -471,7 +471,7 @@ TEST(PhoneSettings, AStartReadsTheFileOnce) {
 // Tone files beside the game are stored relative to the game folder; those of the asset
 // bundle with their full path. Only names that really end in ".wav" count.
 TEST(PhoneSettings, ToneFilesFromTheGameFolderAndTheBundle) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir, temp;
     const testsupport::ScopedEnv tempFolder("TMPDIR", temp.Path());
     const std::string ringtones = dir / "ostrelle-phone-tones/ringtones/";

@@ -170,7 +170,7 @@ TEST(PhoneStoreFormat, ParsesStampsWithDefaultsAndClamps) {
 // [SECTION] Loading and saving
 
 TEST(PhoneStore, EveryRecordSurvivesASaveAndALoad) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string awkward = "back\\slash\ttab\nnewline\\";
     // A carriage return that ends a line's last field is no part of its line end.
@@ -238,7 +238,7 @@ TEST(PhoneStore, EveryRecordSurvivesASaveAndALoad) {
 }
 
 TEST(PhoneStore, WritesItsLinesInOrder) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     PhoneStore& store = PhoneStore::Get();
     store.number = "161234";
@@ -266,7 +266,7 @@ TEST(PhoneStore, WritesItsLinesInOrder) {
 }
 
 TEST(PhoneStore, AHandWrittenFileLoadsAsThePlayerWroteIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path,
               "number\t165555\r\n"
@@ -369,7 +369,7 @@ TEST(PhoneStore, AFileAsWindowsEditorsSaveItIsReadWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       StoreWorld world;
       std::string bytes = c.mark;
       for (const char ch : lines) bytes += ch == '\n' ? c.lineEnd : std::string(1, ch);
@@ -401,7 +401,7 @@ TEST(PhoneStore, AFileAsWindowsEditorsSaveItIsReadWhole) {
 }
 
 TEST(PhoneStore, NumbersInTheFileTakeDefaultsAndClamps) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     // A value the phone would write otherwise (one it clamps, one that does not parse) is
     // read all the same, and the file is set aside with it.
@@ -433,7 +433,7 @@ TEST(PhoneStore, NumbersInTheFileTakeDefaultsAndClamps) {
 }
 
 TEST(PhoneStore, LoadingResetsEverythingButThePath) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "number\t160002\n");
     PhoneStore& store = PhoneStore::Get();
@@ -451,7 +451,7 @@ TEST(PhoneStore, LoadingResetsEverythingButThePath) {
 }
 
 TEST(PhoneStore, TheFirstStartMakesANumberAndSavesIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     std::vector<std::string> numbers;
     for (int run = 0; run < 20; ++run) {
@@ -477,7 +477,7 @@ TEST(PhoneStore, TheFirstStartMakesANumberAndSavesIt) {
 }
 
 TEST(PhoneStore, AFileWithoutANumberGetsOneAndKeepsTheRest) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "contact\tSweet\t5550102\t\nstore\tbumble\tAAA 100\n");
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
@@ -491,7 +491,7 @@ TEST(PhoneStore, AFileWithoutANumberGetsOneAndKeepsTheRest) {
 }
 
 TEST(PhoneStore, SavingWritesANewCopyAndReplacesTheFile) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "number\t160003\n");
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
@@ -509,7 +509,7 @@ TEST(PhoneStore, SavingWritesANewCopyAndReplacesTheFile) {
 }
 
 TEST(PhoneStore, AStoreWithoutAPathSavesNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
     const testsupport::ScopedWorkingFolder working(dir.Path());
@@ -524,7 +524,7 @@ TEST(PhoneStore, AStoreWithoutAPathSavesNothing) {
 
 // Only a missing file, or a missing folder, makes a fresh phone.
 TEST(PhoneStoreKeepsTheFile, AMissingFolderIsAFreshPhone) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string path = world.dir / "no such folder/ostrelle-phone.dat";
     PhoneStore::SetPath(path);
@@ -557,7 +557,7 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       StoreWorld world;
       c.spoil(world);
       EXPECT_EQ(PhoneStore::Load(), StoreLoad::Unreadable);
@@ -663,7 +663,7 @@ TEST(PhoneStoreKeepsTheFile, AFileNotReadWholeIsSetAsideBeforeANewOneIsWritten) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       StoreWorld world;
       WriteFile(world.path, c.bytes);
       const std::string kept = PhoneStore::KeptPath(world.path, 1);
@@ -695,7 +695,7 @@ TEST(PhoneStoreKeepsTheFile, AFileNotReadWholeIsSetAsideBeforeANewOneIsWritten) 
 }
 
 TEST(PhoneStoreKeepsTheFile, AnEarlierKeptCopyIsNeverReplaced) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StoreWorld world;
     const std::string first = PhoneStore::KeptPath(world.path, 1);
     WriteFile(first, "kept at an earlier start");
@@ -712,7 +712,7 @@ TEST(PhoneStoreKeepsTheFile, AnEarlierKeptCopyIsNeverReplaced) {
 // When the file cannot be moved aside (another program holds it, sharing reads only), the
 // session reads what it can and never writes over the file.
 TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeSetAsideIsNeverOverwritten) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StoreWorld world;
     const std::string old = "number\t163000\ncontact\tSweet\t5550101\t\nnot a line the phone reads\n";
     WriteFile(world.path, old);
@@ -755,7 +755,7 @@ TEST(PhoneStoreKeepsTheFile, AFullDiskKeepsTheOldFile) {
   const Case cases[] = {{"a small store, failing at close", 0}, {"a big store, failing while written", 400}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       StoreWorld world;
       const std::string old = "number\t162222\nstore\tnote.0\tthe only note\n";
       WriteFile(world.path, old);
@@ -774,7 +774,7 @@ TEST(PhoneStoreKeepsTheFile, AFullDiskKeepsTheOldFile) {
 }
 
 TEST(PhoneStoreKeepsTheFile, AFailedReplaceKeepsTheOldFile) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string old = "number\t163333\n";
     WriteFile(world.path, old);
@@ -834,7 +834,7 @@ TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsIsKeptWholeBeforeTheFirstRecordGo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       StoreWorld world;
       const std::string old = FileHolding(c.messages, c.recentCalls);
       WriteFile(world.path, old);
@@ -886,7 +886,7 @@ TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsIsKeptWholeBeforeTheFirstRecordGo
 // A file over the bounds that cannot be kept is never trimmed on the disk: nothing more is
 // saved that session, and the file keeps every record.
 TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsThatCannotBeKeptIsNeverTrimmed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StoreWorld world;
     const std::string old = FileHolding(130, 0);
     WriteFile(world.path, old);
@@ -920,7 +920,7 @@ TEST(PhoneStoreKeepsTheFile, ADataFileThatIsALinkStaysOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       StoreWorld world;
       fs::create_directories(world.dir / "game");
       fs::create_directories(world.dir / "synced");
@@ -954,7 +954,7 @@ TEST(PhoneStoreKeepsTheFile, ADataFileThatIsALinkStaysOne) {
 // Kept copies of a linked data file lie beside the file it names, and the link names the new
 // file; a link to a file that is not there (on a drive not attached now) is left as it is.
 TEST(PhoneStoreKeepsTheFile, ALinkedFileIsKeptBesideItsFileAndABrokenLinkIsLeftAsItIs) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StoreWorld world;
     fs::create_directories(world.dir / "synced");
     const std::string path = world.path;
@@ -982,7 +982,7 @@ TEST(PhoneStoreKeepsTheFile, ALinkedFileIsKeptBesideItsFileAndABrokenLinkIsLeftA
 // A move gives the new file one name: another name of the data file (a hard link) keeps what
 // it held, and the log says so at the save that parts them, once.
 TEST(PhoneStoreKeepsTheFile, AnotherNameOfTheFileKeepsItsContentsAndTheLogSaysSoOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StoreWorld world;
     const std::string old = "number\t161919\nvolume\t4\n";
     WriteFile(world.path, old);
@@ -1069,7 +1069,7 @@ TEST(PhoneStoreKeepsTheFile, AFileChangedOrReplacedSinceTheLoadIsKeptBeforeTheSa
       for (const bool savedFirst : {false, true}) {
         SCOPED_TRACE(std::string(c.name) + (share ? ", on a share without file ids" : "") +
                      (savedFirst ? ", after a save" : ", after the load"));
-        IN_RESET_PROCESS([&] {
+        OSTRELLE_IN_RESET_PROCESS([&] {
           StoreWorld world;
           world.game.Process().ServeFilesWithoutIdentity(share);
           fs::create_directories(world.dir / "profiles");
@@ -1139,7 +1139,7 @@ TEST(PhoneStoreKeepsTheFile, AFileGoneOrRewrittenAlikeIsSavedWithoutACopy) {
   for (const auto& c : cases) {
     for (const bool share : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (share ? ", on a share without file ids" : ""));
-      IN_RESET_PROCESS([&] {
+      OSTRELLE_IN_RESET_PROCESS([&] {
         StoreWorld world;
         world.game.Process().ServeFilesWithoutIdentity(share);
         WriteFile(world.path, "number\t162626\nvolume\t4\n");
@@ -1158,7 +1158,7 @@ TEST(PhoneStoreKeepsTheFile, AFileGoneOrRewrittenAlikeIsSavedWithoutACopy) {
 // A file the phone cannot move aside (another program holds it) is neither kept nor written
 // over: that save fails with one line, and the next one, once it is let go, keeps it.
 TEST(PhoneStoreKeepsTheFile, AChangedFileThatCannotBeKeptIsNotWrittenOver) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     WriteFile(world.path, "number\t162727\n");
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
@@ -1194,7 +1194,7 @@ std::string LoadThroughLink(StoreWorld& world, const std::string& bytes) {
 // A data file over the bounds that a link names is kept beside that file, where the player
 // finds its other copies; none lies beside the link.
 TEST(PhoneStoreKeepsTheFile, ALinkedFileOverTheBoundsIsKeptBesideItsFile) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string old = FileHolding(130, 0);
     const std::string file = LoadThroughLink(world, old);
@@ -1212,7 +1212,7 @@ TEST(PhoneStoreKeepsTheFile, ALinkedFileOverTheBoundsIsKeptBesideItsFile) {
 // the copy no place beside its file: nothing is trimmed on the disk, nothing more is saved
 // that session, and the file has every record when it comes back.
 TEST(PhoneStoreKeepsTheFile, ALinksFileAwayAtTheFirstDropHoldsSaving) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string old = FileHolding(130, 0);
     const std::string file = LoadThroughLink(world, old);
@@ -1256,7 +1256,7 @@ TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsIsKeptOnceInThreeSessions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       StoreWorld world;
       const std::string old = FileHolding(c.messages, c.recentCalls) + (c.notReadWhole ? "alarm\t7\t30\n" : "");
       WriteFile(world.path, old);
@@ -1318,7 +1318,7 @@ TEST(PhoneStoreKeepsTheFile, WhatLiesAtATemporaryNameNeverHoldsSaving) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       StoreWorld world;
       const std::string old = FileHolding(130, 0);
       WriteFile(world.path, old);
@@ -1353,7 +1353,7 @@ TEST(PhoneStoreKeepsTheFile, WhatLiesAtATemporaryNameNeverHoldsSaving) {
 
 // Only where every temporary name is taken is the save given up, with one line.
 TEST(PhoneStoreKeepsTheFile, EveryTemporaryNameTakenFailsTheSave) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     const std::string old = "number\t162828\n";
     WriteFile(world.path, old);
@@ -1375,7 +1375,7 @@ TEST(PhoneStoreKeepsTheFile, EveryTemporaryNameTakenFailsTheSave) {
 // [SECTION] Contacts
 
 TEST(PhoneStoreContacts, NamesAndLookUps) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PhoneStore& store = PhoneStore::Get();
     store.contacts = {{"Sweet (mine)", "5550102", ""}, {"Smoke", "5550105", ""}, {"Smoke again", "5550105", ""}};
     store.configContacts = {{"Sweet", "5550102", ""}, {"Catalina", "5550106", ""}, {"Cat", "5550106", ""}};
@@ -1399,7 +1399,7 @@ TEST(PhoneStoreContacts, NamesAndLookUps) {
 }
 
 TEST(PhoneStoreContacts, SortIsStableAndIgnoresCase) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PhoneStore& store = PhoneStore::Get();
     store.contacts = {{"bob", "1", ""},   {"Zero", "2", ""}, {"alice", "3", ""}, {"Bob", "4", ""},
                       {"ALICE", "5", ""}, {"", "6", ""},     {"al", "7", ""}};
@@ -1430,7 +1430,7 @@ TEST(PhoneStoreContacts, SortIsStableAndIgnoresCase) {
 // Whatever may change the contacts through the store counts: the contact list compares the
 // count instead of reading every name each frame.
 TEST(PhoneStoreContacts, EveryLoadSortSaveAndResetCountsAChange) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     StoreWorld world;
     const struct {
       const char* what;
@@ -1465,7 +1465,7 @@ void GameNamesUserFolder(sim::SimGame& game, const char* folder) {
 }
 
 TEST(PhoneStorePath, TheGamesUserFilesFolderElseTheGameFolder) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     sim::SimGame game;
     ASSERT_TRUE(Host::CheckExecutable());
     const std::string gameFolder = "C:\\Games\\San Andreas\\";
@@ -1494,7 +1494,7 @@ TEST(PhoneStorePath, TheGamesUserFilesFolderElseTheGameFolder) {
 }
 
 TEST(PhoneStorePath, NothingIsAskedOfTheGameBeforeTheCheck) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     sim::SimGame game;
     EXPECT_EQ(PhoneStore::DataFilePath("C:\\Games\\"), "C:\\Games\\ostrelle-phone.dat");
     EXPECT_EQ(game.SeamStats().calls, 0u);
@@ -1502,7 +1502,7 @@ TEST(PhoneStorePath, NothingIsAskedOfTheGameBeforeTheCheck) {
 }
 
 TEST(PhoneStorePath, AFreshPhoneInTheGamesUserFolder) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     sim::Options options = testsupport::InFolder(dir);
     options.userDir = dir / "user";  // as the game names it: without a separator at the end

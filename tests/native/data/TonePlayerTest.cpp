@@ -97,7 +97,7 @@ std::vector<int16_t> DataOf(const std::vector<uint8_t>& image, size_t at, size_t
 // [SECTION] Game sounds and mission audio
 
 TEST(TonePlayer, NumbersFrom1000To1999AreOneOffSoundsAtThePlayer) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     TonePlayer::Play("1054", true);
@@ -115,7 +115,7 @@ TEST(TonePlayer, NumbersFrom1000To1999AreOneOffSoundsAtThePlayer) {
 }
 
 TEST(TonePlayer, MissionAudioLoadsIntoSlot4PlaysAndWithLoopLoadsAgainEachTimeItEnds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     // The track loads on the game's third look and plays for two frames.
     int loadLooks = 0, finishLooks = 0;
@@ -145,7 +145,7 @@ TEST(TonePlayer, MissionAudioLoadsIntoSlot4PlaysAndWithLoopLoadsAgainEachTimeItE
 }
 
 TEST(TonePlayer, MissionAudioWithoutLoopClearsTheSlotWhenItEnds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     g.game.Script().Answer(976, sim::ScriptReply().Condition(true));
     g.game.Script().Answer(978, sim::ScriptReply().Condition(true));
@@ -158,7 +158,7 @@ TEST(TonePlayer, MissionAudioWithoutLoopClearsTheSlotWhenItEnds) {
 }
 
 TEST(TonePlayer, ATrackThatDoesNotLoadWithin5000MsIsGivenUp) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     g.game.Script().Answer(976, sim::ScriptReply().Condition(false));
     g.game.SetFrameTime(1000);
@@ -173,7 +173,7 @@ TEST(TonePlayer, ATrackThatDoesNotLoadWithin5000MsIsGivenUp) {
 }
 
 TEST(TonePlayer, ANewToneStopsTheOldOne) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     TonePlayer::Play("20600", true);
     TonePlayer::Play("1054", false);
@@ -190,7 +190,7 @@ TEST(TonePlayer, ANewToneStopsTheOldOne) {
 }
 
 TEST(TonePlayer, NumbersThatDoNotFitTheGamesArgumentAreSilenceWithALogLine) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     TonePlayer::Play("2147483647", false);  // the largest the game takes
     TonePlayer::Stop();
@@ -206,7 +206,7 @@ TEST(TonePlayer, NumbersThatDoNotFitTheGamesArgumentAreSilenceWithALogLine) {
 // [SECTION] .wav files
 
 TEST(TonePlayer, AWaveInTheGameFolderPlaysScaledToTheVolumeSquared) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     std::filesystem::create_directories(g.dir / "ringtones");
     WriteFile(g.dir / "ringtones/mine.wav", Wave16());
@@ -228,7 +228,7 @@ TEST(TonePlayer, AWaveInTheGameFolderPlaysScaledToTheVolumeSquared) {
 }
 
 TEST(TonePlayer, AnEightBitWaveAndAFullPathPlayAsTheyAre) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     // A text with a colon is a path of its own, not one in the game folder.
     TempDir elsewhere;
@@ -245,7 +245,7 @@ TEST(TonePlayer, AnEightBitWaveAndAFullPathPlayAsTheyAre) {
 }
 
 TEST(TonePlayer, WhatCannotBePlayedIsOneLogLineAndSilence) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     const std::string fmt16 = Chunk("fmt ", FmtChunk(1, 16));
     const std::string data = Chunk("data", Samples16(kSamples));
@@ -291,7 +291,7 @@ TEST(TonePlayer, WhatCannotBePlayedIsOneLogLineAndSilence) {
 }
 
 TEST(TonePlayer, ADataChunkLongerThanTheFileIsCutToIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     // Claims a megabyte of samples and holds four; the RIFF size claims more still.
     std::string bytes = Riff(Chunk("fmt ", FmtChunk(1, 16)) + Chunk("data", Samples16({400, -400, 800, 3}), 1 << 20));
@@ -312,7 +312,7 @@ TEST(TonePlayer, ADataChunkLongerThanTheFileIsCutToIt) {
 }
 
 TEST(TonePlayer, ReadingAWaveLetsGoOfOneStillPlaying) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     WriteFile(g.dir / "a.wav", Wave16());
     TonePlayer::Play("a.wav", true);
@@ -326,7 +326,7 @@ TEST(TonePlayer, ReadingAWaveLetsGoOfOneStillPlaying) {
 // overwritten with hostile values. The reader must come back every time, and whatever it
 // hands PlaySound must never send PlaySound past the end of the image.
 TEST(TonePlayer, SurvivesTruncatedAndHostileHeaders) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SoundGame g;
     const std::string good = Riff(Chunk("fmt ", FmtChunk(1, 16)) + Chunk("LIST", std::string("INFOISFT\x04\0\0\0abc", 15)) +
                                   Chunk("data", Samples16(kSamples)) + Chunk("smpl", std::string(9, 's')));

@@ -85,7 +85,7 @@ TEST(ToneSynth, GainFollowsTheSquareOfTheVolumeAndNeverPassesSixteenBits) {
 }
 
 TEST(ToneSynth, PlaysOnTheWaveOutDeviceOpenedOnce) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     sim::SimGame game;
     TonePlayer::SetVolume(0.6f);
     ToneSynth::Play(ToneSynth::kKeyClick);
@@ -103,7 +103,7 @@ TEST(ToneSynth, PlaysOnTheWaveOutDeviceOpenedOnce) {
 }
 
 TEST(ToneSynth, ASecondClickCutsTheFirstOff) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     sim::SimGame game;
     ToneSynth::Play(ToneSynth::kLock);
     game.Clock().AdvanceClock(10);  // the lock sound lasts 70 ms
@@ -118,7 +118,7 @@ TEST(ToneSynth, ASecondClickCutsTheFirstOff) {
 }
 
 TEST(ToneSynth, SilentAtVolumeZeroAndWhileThereIsNoDevice) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     sim::SimGame game;
     TonePlayer::SetVolume(0.0f);
     ToneSynth::Play(ToneSynth::kTap);

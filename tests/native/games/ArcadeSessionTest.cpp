@@ -115,7 +115,7 @@ class ArcadeSessions : public ::testing::TestWithParam<Session> {};
 // hooks, the maps thread).
 TEST_P(ArcadeSessions, KeepTheInitialsInTheDataFileAndShowThemOnTheNextLaunch) {
   const Session c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     PhoneSession s({}, [](sim::SimGame& game) {
       std::string error;
       EXPECT_TRUE(sim::SimArcadeTextures::Write(game.Process().GameDir(), error)) << error;
@@ -235,7 +235,7 @@ class ArcadeStalls : public ::testing::TestWithParam<Stall> {};
 
 TEST_P(ArcadeStalls, MoveFiveTimesAsFarByTheStepAndAsFarByTheFrame) {
   const Stall c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     const float normal = c.moved(h, 20.0f);
     const float stalled = c.moved(h, 100.0f);
@@ -299,7 +299,7 @@ class ArcadeSteadyFrames : public ::testing::TestWithParam<Steady> {};
 
 TEST_P(ArcadeSteadyFrames, AllocateNothing) {
   const Steady c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     games::Game& game = c.reach(h);
     EXPECT_EQ(testsupport::AllocationsOfSteps(h, game, 20), std::vector<uint64_t>(20, 0));
@@ -414,7 +414,7 @@ class ArcadeScreens : public ::testing::TestWithParam<ArcadeSessionScreen> {};
 
 TEST_P(ArcadeScreens, DrawTheirLayersInOrderAndTheirTextsInPlaceInsideThePhonesScreen) {
   const ArcadeSessionScreen c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     GameHarness h;
     c.reach(h);
     EXPECT_EQ(PhoneDraw::ClipDepth(), 0u) << "every clip the step pushed is popped";

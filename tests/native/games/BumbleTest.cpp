@@ -52,7 +52,7 @@ class BumbleLevels : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(BumbleLevels, HoldTheirFlowersLeavesAndThornsOnTheGrid) {
   const int32_t level = GetParam();
-  IN_RESET_PROCESS([level] {
+  OSTRELLE_IN_RESET_PROCESS([level] {
     GameHarness h;
     Bumble& game = InPlay(h);
     BumbleState& s = game.state;
@@ -99,7 +99,7 @@ TEST_P(BumbleLevels, HoldTheirFlowersLeavesAndThornsOnTheGrid) {
 INSTANTIATE_TEST_SUITE_P(Sizes, BumbleLevels, ::testing::Values(0, 1, 2, 3, 4, 9));
 
 TEST(Bumble, TheLevelsClockStartsAfterItsTitleSecond) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Bumble& game = h.Start<Bumble>();
     ASSERT_TRUE(h.Press(&GameInput::fire));
@@ -351,7 +351,7 @@ class BumblePlayStep : public ::testing::TestWithParam<Situation> {};
 
 TEST_P(BumblePlayStep, DoesWhatTheSituationAsks) {
   const Situation c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GameHarness h;
     Bumble& game = InPlay(h);
     BumbleState& s = game.state;
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BumblePlayStep, ::testing::ValuesIn(kSituations)
 // [SECTION] A whole idle game
 
 TEST(Bumble, AnIdleGameTimesOutThreeTimesThenShowsGameOverForFiveSecondsThenTheTable) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Bumble& game = h.Start<Bumble>();
     const BumbleState& s = game.state;
@@ -406,7 +406,7 @@ TEST(Bumble, AnIdleGameTimesOutThreeTimesThenShowsGameOverForFiveSecondsThenTheT
 // [SECTION] Menu
 
 TEST(Bumble, TheMenuIgnoresUpAndDownUntilBothWereReleasedAndMovesOncePerPress) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Bumble& game = h.Start<Bumble>();
     h.Hold(&GameInput::down);
@@ -431,7 +431,7 @@ TEST(Bumble, TheMenuIgnoresUpAndDownUntilBothWereReleasedAndMovesOncePerPress) {
 }
 
 TEST(Bumble, HiScoreFromTheMenuShowsTheTableUntilBackspace) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Bumble& game = h.Start<Bumble>();
     game.state.selection = 2;
@@ -448,7 +448,7 @@ TEST(Bumble, HiScoreFromTheMenuShowsTheTableUntilBackspace) {
 // [SECTION] High scores
 
 TEST(Bumble, AFirstStartWritesItsDrawnDefaultsAndTheNextStartReadsThem) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Bumble& first = h.Start<Bumble>();
     const std::string stored = PhoneStore::Get().values.at("bumble");
@@ -474,7 +474,7 @@ Bumble& EndedWith(GameHarness& h, int32_t score, int32_t level) {
 }
 
 TEST(Bumble, AScoreEqualToTheTenthShowsTheTableWithoutAnEntry) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Bumble& game = EndedWith(h, 100, 2);
     EXPECT_EQ(game.state.phase, BumbleState::Table);
@@ -484,7 +484,7 @@ TEST(Bumble, AScoreEqualToTheTenthShowsTheTableWithoutAnEntry) {
 }
 
 TEST(Bumble, InitialsTakeOneLetterAPressStartAgainAtAAndAreSavedWithTheLevel) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Bumble& game = EndedWith(h, 450, 3);
     const BumbleState& s = game.state;
@@ -518,7 +518,7 @@ TEST(Bumble, InitialsTakeOneLetterAPressStartAgainAtAAndAreSavedWithTheLevel) {
 }
 
 TEST(Bumble, BackspaceInTheMiddleOfAnEntryLeavesTheStoreAlone) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Bumble& game = EndedWith(h, 2000, 6);
     ASSERT_EQ(game.state.entry.editRow, 0);

@@ -11,7 +11,7 @@
 // between steps; assert on outcomes and on positions within a tolerance.
 //
 // The kit's mapping and dictionary cache and the phone store are globals: run each test in a
-// game process of its own (EXPECT_IN_FRESH_PROCESS).
+// game process of its own (OSTRELLE_EXPECT_IN_FRESH_PROCESS).
 #pragma once
 
 #include <cmath>

@@ -93,7 +93,7 @@ class Pair : public ::testing::TestWithParam<PairCase> {};
 // own.
 TEST_P(Pair, EitherKeySetsItsFieldAloneWhileTheGameIsInFront) {
   const PairCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     testsupport::CheckedGame g;
     ASSERT_TRUE(InputCapture::Install());
     const auto read = [] {
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Pair, ::testing::ValuesIn(kPairs), testsupport::
 // [SECTION] Rectangles and sprites
 
 TEST(GameKit, RectanglesAreMappedFromTheirCentreOrCorners) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     h.game.Draw().BeginFrame();
     games::FillRectCentred(224, 336, 448, 672, 0xFF102030);
@@ -158,7 +158,7 @@ class Corners : public ::testing::TestWithParam<CornerCase> {};
 
 TEST_P(Corners, LieWhereTheTurnPutsThem) {
   const CornerCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GameHarness h;
     const HostAddr ship = games::FindTexture(games::LoadGameTextures(games::kTestDictionary), games::kTestShip);
     ASSERT_NE(ship, 0u);
@@ -243,7 +243,7 @@ class Room : public ::testing::TestWithParam<RoomCase> {};
 
 TEST_P(Room, AWiderLineIsShrunkToFitExactly) {
   const RoomCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GameHarness h;
     const games::GameTextStyle style{.font = 1, .width = 1.0f, .height = 3.0f, .align = c.align};
     const float scale = games::CurrentPlayfield().scale;
@@ -286,7 +286,7 @@ class Help : public ::testing::TestWithParam<HelpCase> {};
 
 TEST_P(Help, ShadesOneLineAPieceAndPrintsThemSeventeenUnitsApart) {
   const HelpCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GameHarness h;
     const float scale = games::CurrentPlayfield().scale;
     h.game.Draw().BeginFrame();
@@ -315,7 +315,7 @@ TEST_P(Help, ShadesOneLineAPieceAndPrintsThemSeventeenUnitsApart) {
 INSTANTIATE_TEST_SUITE_P(Table, Help, ::testing::ValuesIn(kHelps), testsupport::RowName<HelpCase>);
 
 TEST(GameKit, ThreeHelpLinesShadeDownTo77AndPrintAt20_37And54) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     h.game.Draw().BeginFrame();
     games::DrawTextLines("a~n~b~n~c");
@@ -331,7 +331,7 @@ TEST(GameKit, ThreeHelpLinesShadeDownTo77AndPrintAt20_37And54) {
 // [SECTION] Texture dictionaries
 
 TEST(GameKit, ADictionaryLoadsOnceFromTheGamesModelsFolder) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     const int32_t slot = games::LoadGameTextures(games::kTestDictionary);
     ASSERT_GE(slot, 0);
@@ -348,7 +348,7 @@ TEST(GameKit, ADictionaryLoadsOnceFromTheGamesModelsFolder) {
 }
 
 TEST(GameKit, AFailedLoadIsKeptAndNotTriedAgain) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     EXPECT_EQ(games::LoadGameTextures("no_such_game"), -1);
     std::filesystem::copy_file(h.dir / "models/txd/arcade_test.txd", h.dir / "models/txd/no_such_game.txd");
@@ -458,7 +458,7 @@ TEST(GameTable, FourGamesInTheGamesScreensOrderWithIconsOfThePhonesSet) {
 }
 
 TEST(GameTable, AGameNotOnThePhoneYetStartsNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     ASSERT_TRUE(GamesApp::Launch(games::kTestGameEntry));
     games::Game* running = g_phone.overlay;

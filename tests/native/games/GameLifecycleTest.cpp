@@ -76,7 +76,7 @@ class Ends : public ::testing::TestWithParam<GameLifecycleEndCase> {};
 // hooks, the maps thread).
 TEST_P(Ends, DestroyTheGameOnceAndItIsNeverSteppedAgain) {
   const GameLifecycleEndCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     PhoneSession s({}, WriteArcade);
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n" + c.script, error)) << error;
@@ -109,7 +109,7 @@ TEST_P(Ends, DestroyTheGameOnceAndItIsNeverSteppedAgain) {
 INSTANTIATE_TEST_SUITE_P(Table, Ends, ::testing::ValuesIn(kGameLifecycleEnds), testsupport::RowName<GameLifecycleEndCase>);
 
 TEST(GameLifecycle, TheFirstStepAfterTheAlarmRangIs100Milliseconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s({}, WriteArcade);
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n12 down Right", error)) << error;

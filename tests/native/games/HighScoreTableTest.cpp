@@ -333,7 +333,7 @@ HighScoreTable EnterJoe(const HighScoreRules& rules, int32_t score, int32_t leve
 }
 
 TEST(HighScoreStore, NothingIsWrittenBeforeTheThirdConfirmThenTheWholeTableAtOnce) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     testsupport::GameHarness h;
     EnterJoe(HighScores::kZarozirLight, 1000, 0, [&](int) {
       EXPECT_EQ(PhoneStore::Get().values.count("duality.light"), 0u);
@@ -346,7 +346,7 @@ TEST(HighScoreStore, NothingIsWrittenBeforeTheThirdConfirmThenTheWholeTableAtOnc
 }
 
 TEST(HighScoreStore, AnEntrySurvivesTheDataFilesSaveAndLoadWithItsExactText) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     testsupport::GameHarness h;
     const HighScoreTable table = EnterJoe(HighScores::kBumble, 950, 6, [](int) {});
     const std::string stored = PhoneStore::Get().values.at("bumble");
@@ -365,7 +365,7 @@ TEST(HighScoreStore, AnEntrySurvivesTheDataFilesSaveAndLoadWithItsExactText) {
 }
 
 TEST(HighScoreStore, DrawnDefaultsAreWrittenOnceWhenTheKeyIsAbsent) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     testsupport::GameHarness h;
     games::Random first(11), second(12);
     const HighScoreTable drawn = HighScores::Load(HighScores::kSpaceMonkey, first);
@@ -381,7 +381,7 @@ TEST(HighScoreStore, DrawnDefaultsAreWrittenOnceWhenTheKeyIsAbsent) {
 }
 
 TEST(HighScoreStore, ADamagedValueGivesTheDefaultsAndIsNotWrittenOver) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     testsupport::GameHarness h;
     PhoneStore::Get().values["uranus"] = "ABC:1,DEF:2";
     games::Random random(1);

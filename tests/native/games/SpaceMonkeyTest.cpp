@@ -417,7 +417,7 @@ class SpaceMonkeyPlayStep : public ::testing::TestWithParam<SpaceMonkeySituation
 
 TEST_P(SpaceMonkeyPlayStep, DoesWhatTheSituationAsks) {
   const SpaceMonkeySituation c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GameHarness h;
     SpaceMonkey& game = SpaceMonkeyInPlay(h);
     SpaceMonkeyState& s = game.state;
@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SpaceMonkeyPlayStep, ::testing::ValuesIn(kSpaceM
 // [SECTION] Ships lost
 
 TEST(SpaceMonkey, AHitShipExplodesComesBackAfter500MsBlinksTwoSecondsAndRestartsTheChain) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = SpaceMonkeyInPlay(h);
     SpaceMonkeyState& s = game.state;
@@ -483,7 +483,7 @@ TEST(SpaceMonkey, AHitShipExplodesComesBackAfter500MsBlinksTwoSecondsAndRestarts
 // [SECTION] The camera
 
 TEST(SpaceMonkey, TheCameraFollowsSeventyBehindEasingAndStopsAtItsLimits) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = SpaceMonkeyInPlay(h);
     SpaceMonkeyState& s = game.state;
@@ -517,7 +517,7 @@ TEST(SpaceMonkey, TheCameraFollowsSeventyBehindEasingAndStopsAtItsLimits) {
 // [SECTION] The spawn clock
 
 TEST(SpaceMonkey, TheSpawnClockStopsAtItsCapInTheMenuAndTheFirstWaveStillComesOut) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = h.Start<SpaceMonkey>();
     SpaceMonkeyState& s = game.state;
@@ -537,7 +537,7 @@ TEST(SpaceMonkey, TheSpawnClockStopsAtItsCapInTheMenuAndTheFirstWaveStillComesOu
 // [SECTION] Menu
 
 TEST(SpaceMonkey, TheMenuWrapsBothWaysOneStepPerPressAndQuitCloses) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = h.Start<SpaceMonkey>();
     const SpaceMonkeyState& s = game.state;
@@ -563,7 +563,7 @@ TEST(SpaceMonkey, TheMenuWrapsBothWaysOneStepPerPressAndQuitCloses) {
 }
 
 TEST(SpaceMonkey, HiScoreFromTheMenuShowsTheTableWithTheBackBoxForTenSeconds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = h.Start<SpaceMonkey>();
     game.state.screen = SpaceMonkeyState::MenuHighScore;
@@ -594,7 +594,7 @@ SpaceMonkey& Ended(GameHarness& h, int32_t score, int32_t lives) {
 }
 
 TEST(SpaceMonkey, GameOverShowsFiveSecondsAndBackspaceCannotSkipIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = Ended(h, 100, 2);
     ASSERT_TRUE(h.Press(&GameInput::back));
@@ -611,7 +611,7 @@ TEST(SpaceMonkey, GameOverShowsFiveSecondsAndBackspaceCannotSkipIt) {
 }
 
 TEST(SpaceMonkey, InitialsTakeOneLetterAPressCancelOppositeKeysAndStartAgainAtA) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& game = Ended(h, 500, 2);
     const SpaceMonkeyState& s = game.state;
@@ -659,7 +659,7 @@ uint32_t ScoreColour(const sim::DisplayList& list, const std::string& score) {
 
 TEST(SpaceMonkey, TheNewRowIsLitOnlyAfterTheLastLifeWasLost) {
   for (const int32_t lives : {0, 1}) {
-    IN_RESET_PROCESS([lives] {
+    OSTRELLE_IN_RESET_PROCESS([lives] {
       GameHarness h;
       Ended(h, 650, lives);
       ASSERT_TRUE(h.Wait(252));
@@ -676,7 +676,7 @@ TEST(SpaceMonkey, TheNewRowIsLitOnlyAfterTheLastLifeWasLost) {
 // [SECTION] The table in the store
 
 TEST(SpaceMonkey, ItsDrawnDefaultsAreWrittenOnlyWhenTheStoreLacksTheKey) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     SpaceMonkey& first = h.Start<SpaceMonkey>();
     const std::string stored = PhoneStore::Get().values.at("spacemonkey");

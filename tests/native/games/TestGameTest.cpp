@@ -32,7 +32,7 @@ using testsupport::Printed;
 // In the test process: the games' kit and the sprite slots' game folder have resets of their
 // own.
 TEST(TestGame, ItsGeneratorIsSeededWithTheSimulatedClock) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     const uint32_t seed = h.Seed();
     const TestGame& game = h.Start<TestGame>();
@@ -42,7 +42,7 @@ TEST(TestGame, ItsGeneratorIsSeededWithTheSimulatedClock) {
 }
 
 TEST(TestGame, TheShipFliesAtItsStepSpeedAndStaysInThePlayfield) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     h.Hold(&GameInput::right);
@@ -62,7 +62,7 @@ TEST(TestGame, TheShipFliesAtItsStepSpeedAndStaysInThePlayfield) {
 }
 
 TEST(TestGame, FlyingThroughTheRoundsFirstCoinScoresTen) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     const sim::DrawItem* coin = nullptr;
@@ -85,7 +85,7 @@ TEST(TestGame, FlyingThroughTheRoundsFirstCoinScoresTen) {
 }
 
 TEST(TestGame, ARoundThatMakesTheTableTakesInitialsAndSavesThemAtTheThirdConfirm) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     ASSERT_TRUE(h.Step());
@@ -113,7 +113,7 @@ TEST(TestGame, ARoundThatMakesTheTableTakesInitialsAndSavesThemAtTheThirdConfirm
 }
 
 TEST(TestGame, ARoundThatDoesNotMakeTheTableShowsIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     ASSERT_TRUE(h.Wait(301));
@@ -124,7 +124,7 @@ TEST(TestGame, ARoundThatDoesNotMakeTheTableShowsIt) {
 }
 
 TEST(TestGame, TheTimerShrinksAndTheHelpBoxShowsForThreeSeconds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     h.Start<TestGame>();
     // The timer bar, the only rectangle at the playfield's foot.
@@ -144,7 +144,7 @@ TEST(TestGame, TheTimerShrinksAndTheHelpBoxShowsForThreeSeconds) {
 }
 
 TEST(TestGame, BackspaceClosesIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     h.Start<TestGame>();
     ASSERT_TRUE(h.Step());
@@ -153,7 +153,7 @@ TEST(TestGame, BackspaceClosesIt) {
 }
 
 TEST(TestGame, WithoutItsDictionaryItPlaysWithRectanglesAndTextOnly) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     std::filesystem::remove(h.dir / "models/txd/arcade_test.txd");
     TestGame& game = h.Start<TestGame>();
@@ -166,7 +166,7 @@ TEST(TestGame, WithoutItsDictionaryItPlaysWithRectanglesAndTextOnly) {
 }
 
 TEST(TestGame, ASteadyFrameAllocatesNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     TestGame& game = h.Start<TestGame>();
     h.Hold(&GameInput::up);

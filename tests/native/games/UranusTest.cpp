@@ -290,7 +290,7 @@ class UranusPlayStep : public ::testing::TestWithParam<UranusSituation> {};
 
 TEST_P(UranusPlayStep, DoesWhatTheSituationAsks) {
   const UranusSituation c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GameHarness h;
     Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
@@ -318,7 +318,7 @@ class UranusFireOdds : public ::testing::TestWithParam<Odds> {};
 // An alien facing the ship fires on a step with the level's chance.
 TEST_P(UranusFireOdds, FollowTheLevel) {
   const Odds c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GameHarness h;
     Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, UranusFireOdds,
                          [](const ::testing::TestParamInfo<Odds>& info) { return "level_" + std::to_string(info.param.level); });
 
 TEST(Uranus, AnAlienMoreThanTenDegreesOffTheShipNeverFires) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
@@ -360,7 +360,7 @@ TEST(Uranus, AnAlienMoreThanTenDegreesOffTheShipNeverFires) {
 // [SECTION] Losing ships
 
 // The sprites of the step, in order, whose names begin so.
-std::vector<std::string> Pictures(const sim::DisplayList& list, const std::string& prefix) {
+std::vector<std::string> SpritesNamed(const sim::DisplayList& list, const std::string& prefix) {
   std::vector<std::string> names;
   for (const sim::DrawItem& item : list.items) {
     if (item.op == sim::DrawOp::Quad && std::string(item.textureName).rfind(prefix, 0) == 0) names.push_back(item.textureName);
@@ -375,7 +375,7 @@ std::vector<std::string> BlastNames() {
 }
 
 TEST(Uranus, AHitShipExplodesInElevenFramesThenANewShipBlinksForTwoAndAHalfSeconds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
@@ -393,7 +393,7 @@ TEST(Uranus, AHitShipExplodesInElevenFramesThenANewShipBlinksForTwoAndAHalfSecon
     while (s.player == UranusState::Exploding && steps < 100) {
       UranusCalm(s);
       ASSERT_TRUE(h.Step());
-      const std::vector<std::string> pictures = Pictures(h.Last(), "explm");
+      const std::vector<std::string> pictures = SpritesNamed(h.Last(), "explm");
       if (!pictures.empty()) {
         EXPECT_EQ(pictures.size(), 8u) << "all eight fragments";
         shown.push_back(pictures[0]);
@@ -423,7 +423,7 @@ TEST(Uranus, AHitShipExplodesInElevenFramesThenANewShipBlinksForTwoAndAHalfSecon
 
 TEST(Uranus, TheThirdShipLostShowsGameOverForThreeSecondsThenTheMenuOrTheEntry) {
   for (const int32_t score : {1000, 1001}) {
-    IN_RESET_PROCESS([score] {
+    OSTRELLE_IN_RESET_PROCESS([score] {
       GameHarness h;
       Uranus& game = UranusInPlay(h);
       UranusState& s = game.state;
@@ -456,7 +456,7 @@ TEST(Uranus, TheThirdShipLostShowsGameOverForThreeSecondsThenTheMenuOrTheEntry) 
 }
 
 TEST(Uranus, ABlastShowsExplm02ToExplm12OnePerFrame) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
@@ -467,7 +467,7 @@ TEST(Uranus, ABlastShowsExplm02ToExplm12OnePerFrame) {
     for (int i = 0; i < 13; ++i) {
       UranusCalm(s);
       ASSERT_TRUE(h.Step());
-      for (const std::string& name : Pictures(h.Last(), "explm")) shown.push_back(name);
+      for (const std::string& name : SpritesNamed(h.Last(), "explm")) shown.push_back(name);
     }
     EXPECT_EQ(shown, BlastNames());
     EXPECT_EQ(s.blasts[0].frame, 0);
@@ -475,7 +475,7 @@ TEST(Uranus, ABlastShowsExplm02ToExplm12OnePerFrame) {
 }
 
 TEST(Uranus, AWholeWarpDivesThroughTheCentreAndClimbsToTheNextLevelWithoutAWave) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = UranusInPlay(h);
     UranusState& s = game.state;
@@ -506,7 +506,7 @@ TEST(Uranus, AWholeWarpDivesThroughTheCentreAndClimbsToTheNextLevelWithoutAWave)
 // [SECTION] Menu and high scores
 
 TEST(Uranus, TheMenuMovesOnePerPressWithoutWrappingAndQuitCloses) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = h.Start<Uranus>();
     ASSERT_TRUE(h.Press(&GameInput::up));
@@ -527,7 +527,7 @@ TEST(Uranus, TheMenuMovesOnePerPressWithoutWrappingAndQuitCloses) {
 }
 
 TEST(Uranus, ThePressThatChoseHiScoreDoesNotLeaveItASecondDoes) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = h.Start<Uranus>();
     game.state.selection = 1;
@@ -557,7 +557,7 @@ Uranus& Entering(GameHarness& h, int32_t score) {
 }
 
 TEST(Uranus, TheNewRowReadsADotDotFromTheFirstFrameAndAScoreEqualToAnEntryLandsBelowIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = Entering(h, 10000);
     ASSERT_TRUE(h.Step());
@@ -569,7 +569,7 @@ TEST(Uranus, TheNewRowReadsADotDotFromTheFirstFrameAndAScoreEqualToAnEntryLandsB
 }
 
 TEST(Uranus, InitialsRepeatEvery250MsEachKeyOnItsOwnTimerAndKeepTheLetter) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Uranus& game = Entering(h, 2000);
     const UranusState& s = game.state;

@@ -245,7 +245,7 @@ class ZarozirPlayStep : public ::testing::TestWithParam<ZarozirSituation> {};
 
 TEST_P(ZarozirPlayStep, DoesWhatTheSituationAsks) {
   const ZarozirSituation c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GameHarness h;
     Zarozir& game = ZarozirInPlay(h);
     // The clock of the step to come, for deadlines set before it.
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ZarozirPlayStep, ::testing::ValuesIn(kZarozirSit
 // [SECTION] Whole games
 
 TEST(Zarozir, TheFirstStepScattersEveryOrbRoundTheShip) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::fire));
@@ -278,7 +278,7 @@ TEST(Zarozir, TheFirstStepScattersEveryOrbRoundTheShip) {
 }
 
 TEST(Zarozir, ADestructionShowsGameOverWhileContactLastsAndEndsTwoSecondsAfterIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = ZarozirInPlay(h);
     ZarozirState& s = game.state;
@@ -307,7 +307,7 @@ TEST(Zarozir, ADestructionShowsGameOverWhileContactLastsAndEndsTwoSecondsAfterIt
 
 // The mends: the ship lives until a real destruction, and a wreck stays one.
 TEST(Zarozir, APlayStepOnTheMenusTickDoesNotEndTheGame) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::fire));
@@ -320,7 +320,7 @@ TEST(Zarozir, APlayStepOnTheMenusTickDoesNotEndTheGame) {
 }
 
 TEST(Zarozir, AStallPastTheDestructionEndsTheGameAndRevivesNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = ZarozirInPlay(h);
     ZarozirState& s = game.state;
@@ -361,7 +361,7 @@ class ZarozirEndings : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(ZarozirEndings, GoWhereTheScoreSends) {
   const Ending c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GameHarness h;
     Zarozir& game = ZarozirInPlay(h);
     EndWith(h, game, c.score);
@@ -378,7 +378,7 @@ TEST_P(ZarozirEndings, GoWhereTheScoreSends) {
 INSTANTIATE_TEST_SUITE_P(Table, ZarozirEndings, ::testing::ValuesIn(kEndings), testsupport::RowName<Ending>);
 
 TEST(Zarozir, BackspaceHeldFromTheMenuMustBeReleasedToEndTheGame) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     h.Hold(&GameInput::back);
@@ -420,7 +420,7 @@ class ZarozirMenuMoves : public ::testing::TestWithParam<ZarozirMove> {};
 
 TEST_P(ZarozirMenuMoves, OncePerPress) {
   const ZarozirMove c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     game.state.selection = c.from;
@@ -433,7 +433,7 @@ TEST_P(ZarozirMenuMoves, OncePerPress) {
 INSTANTIATE_TEST_SUITE_P(Table, ZarozirMenuMoves, ::testing::ValuesIn(kMoves), testsupport::RowName<ZarozirMove>);
 
 TEST(Zarozir, QuitClosesTheGame) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::right));
@@ -442,7 +442,7 @@ TEST(Zarozir, QuitClosesTheGame) {
 }
 
 TEST(Zarozir, TheMenuDrawsEachLayoutWithTheCursorOnTheChoice) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     EXPECT_GE(game.state.layout, 0);
@@ -478,7 +478,7 @@ TEST(Zarozir, TheMenuDrawsEachLayoutWithTheCursorOnTheChoice) {
 // [SECTION] High scores
 
 TEST(Zarozir, TheHighScoreScreensFirstStepStaysAndAFreshFireLeavesIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     ASSERT_TRUE(h.Press(&GameInput::down));
@@ -495,7 +495,7 @@ TEST(Zarozir, TheHighScoreScreensFirstStepStaysAndAFreshFireLeavesIt) {
 }
 
 TEST(Zarozir, TheDarkTableShowsItsScoresWithoutTheirSign) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = h.Start<Zarozir>();
     game.state.selection = 3;
@@ -513,7 +513,7 @@ TEST(Zarozir, TheDarkTableShowsItsScoresWithoutTheirSign) {
 }
 
 TEST(Zarozir, InitialsTypedWithRepeatingKeysAreSavedAtTheThirdConfirm) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GameHarness h;
     Zarozir& game = ZarozirInPlay(h);
     EndWith(h, game, 120);

@@ -72,7 +72,7 @@ std::string HudElsewhere(HostAddr target) {
 // Fresh game processes stay where hooks patched into the game's code are remembered for the
 // process.
 TEST(FrameHook, PatchesOnlyTheDisplacementAndRunsTheGameBetweenTheCallbacks) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TracingGame g;
     const sim::Stats before = g.game.SeamStats();
     ASSERT_TRUE(Host::InstallFrameHook(Before, After));
@@ -108,7 +108,7 @@ TEST(FrameHook, PatchesOnlyTheDisplacementAndRunsTheGameBetweenTheCallbacks) {
 }
 
 TEST(HudHook, DrawsAfterTheGamesTextIsFlushed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TracingGame g;
     ASSERT_TRUE(Host::InstallHudHook(Hud));
     EXPECT_EQ(g.Lines(), std::vector<std::string>{Installed("HUD", HostAddress::FontDrawFonts)});
@@ -143,7 +143,7 @@ TEST(CooperativeHooks, ChainOntoASiblingThatPatchedTheSiteFirst) {
        {"CPad::UpdateMouse", "CGame::Process", "ostrelle-radar.asi", "CFont::DrawFonts", "hud"}},
   };
   for (const ChainCase& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       TracingGame g;
       const HostAddr sibling = g.game.HookSiteAsModule(c.site, "ostrelle-radar.asi");
       ASSERT_TRUE(c.install()) << c.name;
@@ -203,7 +203,7 @@ TEST(CooperativeHooks, RefuseWhatTheyCannotChainSafelyAndLeaveTheSiteAlone) {
        [] { return std::vector<std::string>{"game: could not make the HUD draw call site writable"}; }},
   };
   for (const CooperativeCallHookRefusalCase& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       TracingGame g;
       c.arrange(g.game);
       const std::vector<uint8_t> bytes = g.Bytes(c.site);
@@ -222,7 +222,7 @@ TEST(CooperativeHooks, RefuseWhatTheyCannotChainSafelyAndLeaveTheSiteAlone) {
 }
 
 TEST(CooperativeHooks, ASecondInstallOnlySwapsTheCallbacks) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TracingGame g;
     ASSERT_TRUE(Host::InstallFrameHook(Before, After));
     ASSERT_TRUE(Host::InstallHudHook(Hud));
@@ -290,7 +290,7 @@ TEST(CooperativeHooks, WaitUpToFiveSecondsForASiblingHoldingTheMutex) {
   };
   for (const HookedSite& s : sites) {
     for (const MutexCase& c : cases) {
-      EXPECT_IN_FRESH_PROCESS([&] {
+      OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
         TracingGame g;
         c.arrange(g.game.Kernel(), s.mutex);
         const std::vector<uint8_t> bytes = g.Bytes(s.site);
@@ -309,7 +309,7 @@ TEST(CooperativeHooks, WaitUpToFiveSecondsForASiblingHoldingTheMutex) {
 }
 
 TEST(CooperativeHooks, NothingHappensBeforeTheExecutableCheck) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
@@ -328,7 +328,7 @@ void CountBefore() { ++g_befores; }
 void CountAfter() { ++g_afters; }
 
 TEST(CooperativeHooks, InstallingWhileTheGameRunsLosesNoFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TracingGame g;
     g.game.TraceCalls(false);
     std::atomic<bool> stop{false};
@@ -352,7 +352,7 @@ TEST(CooperativeHooks, InstallingWhileTheGameRunsLosesNoFrame) {
 }
 
 TEST(CooperativeHooks, TwoOfOurThreadsInstallingAtOnceHookTheSiteOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TracingGame g;
     // Both threads queue behind a sibling; game time moves only with the frames.
     g.game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
@@ -406,7 +406,7 @@ uint32_t InstallNew() {
 }
 
 TEST(CooperativeHooks, OfTwoThreadsInstallingAtOnceTheLaterCallbacksWin) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TracingGame g;
     g.game.Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
     g.game.Kernel().HoldMutexAsModule(g_racedSite.mutexName);
@@ -465,7 +465,7 @@ TEST(NamedMutexLock, WaitsAsLongAsItIsToldAndLetsGoWhenItEnds) {
 }
 
 TEST(CooperativeHooks, ASiteCarriesItsOwnWait) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     CooperativeCallHook::Site site{kFrameSite, "Local\\HOLTMERE.TestHook", "a test site", 250};
     game.Kernel().HoldMutexAsModule(site.mutexName, 1000);

@@ -48,7 +48,7 @@ void AddNotingSteps() {
 // Fresh game processes stay where hooks patched into the game's code are remembered for the
 // process.
 TEST(DeviceHooks, StepsRunAtTheirMomentsAroundTheGamesOwnCalls) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     g_game = &game;
     AddNotingSteps();
@@ -70,7 +70,7 @@ TEST(DeviceHooks, StepsRunAtTheirMomentsAroundTheGamesOwnCalls) {
 
 // A failed Reset leaves the device lost: nothing is restored.
 TEST(DeviceHooks, AFailedResetRestoresNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     g_game = &game;
     AddNotingSteps();
@@ -86,7 +86,7 @@ TEST(DeviceHooks, AFailedResetRestoresNothing) {
 // for the game's device and for any other device sharing the table, whose calls run no
 // step at all.
 TEST(DeviceHooks, ChainWithTheSameArgumentsAndResult) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     g_game = &game;
     AddNotingSteps();
@@ -150,7 +150,7 @@ const DeviceHooksRefusal kRefusals[] = {
 
 TEST(DeviceHooks, ATableWeMustNotTouchIsLeftAlone) {
   for (const DeviceHooksRefusal& r : kRefusals) {
-    EXPECT_IN_FRESH_PROCESS([&r] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&r] {
       testsupport::TempDir dir;
       sim::Options options;
       options.gameDir = dir.Path();
@@ -168,7 +168,7 @@ TEST(DeviceHooks, ATableWeMustNotTouchIsLeftAlone) {
 }
 
 TEST(DeviceHooks, StepsHaveRoomForEightAMomentAndComeOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     static int calls[DeviceHooks::kMaxSteps + 1];
     DeviceHooks::Step steps[DeviceHooks::kMaxSteps + 1] = {
         [](HostWord) { ++calls[0]; }, [](HostWord) { ++calls[1]; }, [](HostWord) { ++calls[2]; },
@@ -190,7 +190,7 @@ TEST(DeviceHooks, StepsHaveRoomForEightAMomentAndComeOnce) {
 // first; afterwards it is made again.
 TEST(DeviceHooks, TheGamesResetSucceedsWithOurDefaultPoolObjects) {
   for (bool attached : {true, false}) {
-    EXPECT_IN_FRESH_PROCESS([attached] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([attached] {
       sim::SimGame game;
       if (attached) {
         ASSERT_TRUE(GameDevice::Attach());

@@ -66,7 +66,7 @@ class ExecutableCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ExecutableCheck, DecidesAndSaysWhy) {
   const CheckCase& c = GetParam();
-  IN_RESET_PROCESS([&] {
+  OSTRELLE_IN_RESET_PROCESS([&] {
     TempDir dir;
     sim::SimGame game({c.build, dir.Path(), {}});
     if (c.arrange) c.arrange(game);
@@ -82,7 +82,7 @@ TEST_P(ExecutableCheck, DecidesAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExecutableCheck, ::testing::ValuesIn(kCheckCases), testsupport::RowName<CheckCase>);
 
 TEST(ExecutableCheckMemory, OnlySuccessIsRemembered) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     {
       sim::SimGame game({sim::Build::Foreign, dir.Path(), {}});
@@ -102,7 +102,7 @@ TEST(ExecutableCheckMemory, OnlySuccessIsRemembered) {
 }
 
 TEST(GuardedAccessors, ReadNothingBeforeTheCheck) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     sim::SimGame game;
     game.World().SetMenuActive(true);
     game.World().SeatPlayer(game.World().SpawnVehicle(596, 1, 2, 3));
@@ -135,7 +135,7 @@ void AfterCheck(Body body) {
   body(game);
   EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
 }
-#define EXPECT_IN_AFTER_CHECK(...) IN_RESET_PROCESS([&] { AfterCheck(__VA_ARGS__); })
+#define EXPECT_IN_AFTER_CHECK(...) OSTRELLE_IN_RESET_PROCESS([&] { AfterCheck(__VA_ARGS__); })
 
 TEST(HostAccessors, MenuAreaAndFontFlush) {
   EXPECT_IN_AFTER_CHECK([](sim::SimGame& game) {
@@ -225,6 +225,7 @@ TEST(HostAccessors, PlayerVehicleReportsEveryField) {
     EXPECT_FALSE(Host::PlayerVehicle(info));
   });
 }
+#undef EXPECT_IN_AFTER_CHECK  // not into the files batched after this one
 
 TEST(HostAccessors, ScreenAndHudScale) {
   sim::SimGame game;

@@ -186,7 +186,7 @@ using testsupport::CheckedGame;
 int32_t g_inlineHookDetourCalls = 0;
 InlineHook::Hook g_hook;
 
-int32_t HOST_STDCALL CountingSetCursorPos(int32_t x, int32_t y) {
+int32_t OSTRELLE_STDCALL CountingSetCursorPos(int32_t x, int32_t y) {
   ++g_inlineHookDetourCalls;
   return HostCall::Stdcall<int32_t>(g_hook.trampoline, x + 1, y + 1);
 }
@@ -194,7 +194,7 @@ int32_t HOST_STDCALL CountingSetCursorPos(int32_t x, int32_t y) {
 // Fresh game processes stay where hooks patched into the game's code are remembered for the
 // process.
 TEST(InlineHookInTheGame, LeadsTheFunctionToTheDetourWhichRunsItThroughTheTrampoline) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame fixture;
     sim::SimGame& game = fixture.game;
     const HostAddr target = game.User32().SetCursorPosAddress();
@@ -220,7 +220,7 @@ TEST(InlineHookInTheGame, LeadsTheFunctionToTheDetourWhichRunsItThroughTheTrampo
 }
 
 TEST(InlineHookInTheGame, RefusalsLeaveTheTargetAsItWas) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame fixture;
     sim::SimGame& game = fixture.game;
     const HostAddr detour = HostMem::CodeAddressStdcall(CountingSetCursorPos);

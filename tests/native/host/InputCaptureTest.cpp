@@ -52,7 +52,7 @@ std::string Window() { return PointerText(0x00010042); }
 // Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
 // and route-search threads last as long as the process.
 TEST(InputCapture, InstallHooksTheMouseReadAndTakesTheWindowsMessagesOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     g.game.TraceCalls(true);
     ASSERT_TRUE(InputCapture::Install());
@@ -80,7 +80,7 @@ TEST(InputCapture, InstallHooksTheMouseReadAndTakesTheWindowsMessagesOnce) {
 }
 
 TEST(InputCapture, ChainsOntoASiblingThatHookedTheMouseReadFirst) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     const HostAddr sibling = g.game.HookSiteAsModule(kSite, "sibling");
     g.game.TraceCalls(true);
@@ -132,7 +132,7 @@ TEST(InputCapture, AFailedInstallIsSaidInTheMouseSitesWordsAndDecidedForTheRun) 
        {"input: could not take the window's messages (5)"}, true},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       InputGame g;
       c.arrange(g.game);
       const HostAddr before = g.game.CallTarget(kSite);
@@ -156,7 +156,7 @@ TEST(InputCapture, AFailedInstallIsSaidInTheMouseSitesWordsAndDecidedForTheRun) 
 }
 
 TEST(InputCapture, WaitsForTheGamesWindowWithoutDecidingAnything) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game{{sim::Build::Compact, dir.Path(), {}}};
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
@@ -189,7 +189,7 @@ TEST(InputCapture, WaitsForTheGamesWindowWithoutDecidingAnything) {
 // [SECTION] The mouse
 
 TEST(InputCapture, TheCursorMovesByTheScreensHeightTheInvertBytesAndStaysOnScreen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     ASSERT_TRUE(InputCapture::Install());
     InputCapture::SetCapture(true);
@@ -228,7 +228,7 @@ TEST(InputCapture, TheCursorMovesByTheScreensHeightTheInvertBytesAndStaysOnScree
 // may leave a movement that is no number: the cursor stays put, and the next movement moves
 // it as usual. The game still sees nothing, and a click in that read is still a click.
 TEST(InputCapture, AMovementThatIsNoNumberIsIgnored) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     ASSERT_TRUE(InputCapture::Install());
     InputCapture::SetCapture(true);
@@ -271,7 +271,7 @@ TEST(InputCapture, AMovementThatIsNoNumberIsIgnored) {
 }
 
 TEST(InputCapture, TheFirstCursorIsTheScreensCentreAndALaterCaptureStartsWhereItWasLeft) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     ASSERT_TRUE(InputCapture::Install());
     float x = 0, y = 0;
@@ -292,7 +292,7 @@ TEST(InputCapture, TheFirstCursorIsTheScreensCentreAndALaterCaptureStartsWhereIt
 }
 
 TEST(InputCapture, WhileCapturedTheGameSeesNoMouseAndOtherwiseAllOfIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     ASSERT_TRUE(InputCapture::Install());
     g.Input().SetMouseButtons(true, true);
@@ -316,7 +316,7 @@ TEST(InputCapture, WhileCapturedTheGameSeesNoMouseAndOtherwiseAllOfIt) {
 }
 
 TEST(InputCapture, APressHeldWhenCaptureBeganIsNoClickButTheNextOneIs) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     ASSERT_TRUE(InputCapture::Install());
     g.Input().SetMouseButtons(true, false);
@@ -349,7 +349,7 @@ TEST(InputCapture, APressHeldWhenCaptureBeganIsNoClickButTheNextOneIs) {
 }
 
 TEST(InputCapture, WheelStepsAreCountedUntilTheFrameTakesThem) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     ASSERT_TRUE(InputCapture::Install());
     InputCapture::SetCapture(true);
@@ -370,7 +370,7 @@ TEST(InputCapture, WheelStepsAreCountedUntilTheFrameTakesThem) {
 }
 
 TEST(InputCapture, LookModeTakesOnlyTheRightButtonFromTheGame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     ASSERT_TRUE(InputCapture::Install());
     InputCapture::SetRightButtonLook(true);
@@ -410,7 +410,7 @@ TEST(InputCapture, LookModeTakesOnlyTheRightButtonFromTheGame) {
 // [SECTION] Keys
 
 TEST(InputCapture, AKeyIsPressedOnceEachTimeItGoesDownAndOnlyWithTheGameInFront) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     g.Input().SetKey(kVkP, true);
     EXPECT_FALSE(InputCapture::WasKeyPressed(kVkP)) << "no window known yet";
@@ -438,7 +438,7 @@ TEST(InputCapture, AKeyIsPressedOnceEachTimeItGoesDownAndOnlyWithTheGameInFront)
 }
 
 TEST(InputCapture, TheWindowQueuesKeysAndCharactersAndSwallowsTheRestWhileCaptured) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     ASSERT_TRUE(InputCapture::Install());
     constexpr intptr_t kGame = sim::SimInput::kGameAnswer, kSystem = sim::SimInput::kSystemAnswer;
@@ -507,7 +507,7 @@ TEST(InputCapture, TheWindowQueuesKeysAndCharactersAndSwallowsTheRestWhileCaptur
 }
 
 TEST(InputCapture, TheQueueHoldsSixtyFourInOrderAndCaptureChangesEmptyIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;
     ASSERT_TRUE(InputCapture::Install());
     InputCapture::SetCapture(true);

@@ -26,20 +26,20 @@ std::unique_ptr<Block> FreshBlock() {
 
 std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
-std::string Text(const char (&field)[InstrumentBlock::kModuleChars]) { return Field(field, sizeof field); }
-std::string Text(const char (&field)[InstrumentBlock::kTextChars]) { return Field(field, sizeof field); }
+std::string FieldText(const char (&field)[InstrumentBlock::kModuleChars]) { return Field(field, sizeof field); }
+std::string FieldText(const char (&field)[InstrumentBlock::kTextChars]) { return Field(field, sizeof field); }
 
 int ValueRecordsOf(const Block& block, const std::string& module, const std::string& key) {
   int found = 0;
   for (const auto& record : block.values) {
-    if (record.claim && Text(record.module) == module && Text(record.key) == key) ++found;
+    if (record.claim && FieldText(record.module) == module && FieldText(record.key) == key) ++found;
   }
   return found;
 }
 
 const InstrumentBlock::ValueRecord* FindValue(const Block& block, const std::string& key) {
   for (const auto& record : block.values) {
-    if (record.claim && Text(record.key) == key) return &record;
+    if (record.claim && FieldText(record.key) == key) return &record;
   }
   return nullptr;
 }
@@ -63,16 +63,16 @@ TEST(InstrumentRecords, RegisterFillsTheRecordInSlotOrder) {
   EXPECT_EQ(InstrumentBlock::Register(*block, longModule.c_str(), longText.c_str(), 1, 2), 2);
 
   const auto& first = block->hooks[0];
-  EXPECT_EQ(Text(first.module), "ostrelle-phone");
-  EXPECT_EQ(Text(first.description), "the frame (CGame::Process)");
+  EXPECT_EQ(FieldText(first.module), "ostrelle-phone");
+  EXPECT_EQ(FieldText(first.description), "the frame (CGame::Process)");
   EXPECT_EQ(first.site, 0x53E981u);
   EXPECT_EQ(first.hook, 0x10001230u);
   EXPECT_EQ(first.calls, 0u);
   EXPECT_EQ(first.active, 1u);
   EXPECT_EQ(first.claim, 1u);
-  EXPECT_EQ(Text(block->hooks[1].description), "?");
-  EXPECT_EQ(Text(block->hooks[2].module), longModule.substr(0, 31));
-  EXPECT_EQ(Text(block->hooks[2].description), longText.substr(0, 63));
+  EXPECT_EQ(FieldText(block->hooks[1].description), "?");
+  EXPECT_EQ(FieldText(block->hooks[2].module), longModule.substr(0, 31));
+  EXPECT_EQ(FieldText(block->hooks[2].description), longText.substr(0, 63));
   EXPECT_EQ(block->hooks[2].module[31], '\0');
   EXPECT_EQ(block->hookCount, 3u);
 }
@@ -132,13 +132,13 @@ TEST(InstrumentRecords, OneRecordPerModuleAndKeyWhateverTheCase) {
 
   EXPECT_EQ(block->valueCount, 4u);
   EXPECT_EQ(ValueRecordsOf(*block, "ostrelle-phone", "ringtone"), 1);
-  EXPECT_EQ(Text(block->values[0].value), "Chimes");
-  EXPECT_EQ(Text(block->values[1].module), "ostrelle-radar");
-  EXPECT_EQ(Text(block->values[1].value), "Radar's");
-  EXPECT_EQ(Text(block->values[2].key), "preview");
-  EXPECT_EQ(Text(block->values[2].value), "");
-  EXPECT_EQ(Text(block->values[3].key), longKey.substr(0, 63));
-  EXPECT_EQ(Text(block->values[3].value), "second");
+  EXPECT_EQ(FieldText(block->values[0].value), "Chimes");
+  EXPECT_EQ(FieldText(block->values[1].module), "ostrelle-radar");
+  EXPECT_EQ(FieldText(block->values[1].value), "Radar's");
+  EXPECT_EQ(FieldText(block->values[2].key), "preview");
+  EXPECT_EQ(FieldText(block->values[2].value), "");
+  EXPECT_EQ(FieldText(block->values[3].key), longKey.substr(0, 63));
+  EXPECT_EQ(FieldText(block->values[3].value), "second");
 }
 
 TEST(InstrumentRecords, AFullValueTableStillRewritesButAddsNothing) {
@@ -149,7 +149,7 @@ TEST(InstrumentRecords, AFullValueTableStillRewritesButAddsNothing) {
   EXPECT_FALSE(InstrumentBlock::Publish(*block, "m", "key96", "v"));
   EXPECT_EQ(FindValue(*block, "key96"), nullptr);
   EXPECT_TRUE(InstrumentBlock::Publish(*block, "m", "KEY7", "rewritten"));
-  EXPECT_EQ(Text(FindValue(*block, "key7")->value), "rewritten");
+  EXPECT_EQ(FieldText(FindValue(*block, "key7")->value), "rewritten");
   EXPECT_EQ(block->valueCount, 96u);
 }
 
@@ -184,7 +184,7 @@ TEST(InstrumentRecords, ThreadsClaimingAtOnceNeverShareARecord) {
         const int slot = slots[me][i];
         if (slot < 0) continue;
         EXPECT_TRUE(taken.insert(slot).second) << "slot " << slot << " handed out twice";
-        EXPECT_EQ(Text(block->hooks[slot].module), "module" + std::to_string(me));
+        EXPECT_EQ(FieldText(block->hooks[slot].module), "module" + std::to_string(me));
         EXPECT_EQ(block->hooks[slot].hook, i);
       }
     }
@@ -198,7 +198,7 @@ TEST(InstrumentRecords, ThreadsClaimingAtOnceNeverShareARecord) {
         const std::string module = "module" + std::to_string(me);
         const std::string key = module + ".key" + std::to_string(i);
         EXPECT_EQ(ValueRecordsOf(*block, module, key), 1);
-        EXPECT_EQ(Text(FindValue(*block, key)->value), module);
+        EXPECT_EQ(FieldText(FindValue(*block, key)->value), module);
       }
     }
     EXPECT_EQ(block->valueCount, 80u);
@@ -247,7 +247,7 @@ constexpr const char* kName = InstrumentBlock::kMappingName;
 // Fresh game processes stay where hooks patched into the game's code are remembered for the
 // process.
 TEST(InstrumentBlockShared, ModulesAttachingInTurnShareOneBlock) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     // The radar plug-in was loaded first: it created the block and registered its hook.
     auto* sibling = reinterpret_cast<Block*>(game.Kernel().MapAsModule(kName, sizeof(Block)));
@@ -267,14 +267,14 @@ TEST(InstrumentBlockShared, ModulesAttachingInTurnShareOneBlock) {
     InstrumentBlock::SetText("preview", "on");
     InstrumentBlock::SetNumber("fps", 59.996);
 
-    EXPECT_EQ(Text(sibling->hooks[1].module), "ostrelle-phone");
+    EXPECT_EQ(FieldText(sibling->hooks[1].module), "ostrelle-phone");
     EXPECT_EQ(sibling->hooks[1].site, 0x53E981u);
     EXPECT_EQ(sibling->hooks[1].calls, 2u);
     EXPECT_EQ(sibling->hooks[0].calls, 0u);
     EXPECT_EQ(sibling->hookCount, 2u);
     ASSERT_NE(FindValue(*sibling, "fps"), nullptr);
-    EXPECT_EQ(Text(FindValue(*sibling, "fps")->value), "60.00");
-    EXPECT_EQ(Text(FindValue(*sibling, "preview")->module), "ostrelle-phone");
+    EXPECT_EQ(FieldText(FindValue(*sibling, "fps")->value), "60.00");
+    EXPECT_EQ(FieldText(FindValue(*sibling, "preview")->module), "ostrelle-phone");
     // Attached once; our mapping stays open beside the sibling's.
     EXPECT_EQ(InstrumentBlock::Attach(), sibling);
     EXPECT_EQ(game.Kernel().OpenHandles(kName), 2);
@@ -282,7 +282,7 @@ TEST(InstrumentBlockShared, ModulesAttachingInTurnShareOneBlock) {
 }
 
 TEST(InstrumentBlockShared, TheFirstModuleCreatesItForTheNext) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     Block* ours = InstrumentBlock::Attach();
     ASSERT_NE(ours, nullptr);
@@ -296,7 +296,7 @@ TEST(InstrumentBlockShared, TheFirstModuleCreatesItForTheNext) {
 }
 
 TEST(InstrumentBlockShared, AnotherLayoutIsLeftAlone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     uint8_t* foreign = game.Kernel().MapAsModule(kName, sizeof(Block));
     ASSERT_NE(foreign, nullptr);
@@ -314,7 +314,7 @@ TEST(InstrumentBlockShared, AnotherLayoutIsLeftAlone) {
 }
 
 TEST(InstrumentBlockShared, ABlockItsCreatorHasNotStampedIsUsedAfterAShortWait) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     auto* block = reinterpret_cast<Block*>(game.Kernel().MapAsModule(kName, sizeof(Block)));
     const uint64_t start = game.Clock().Ticks();
@@ -338,7 +338,7 @@ TEST(InstrumentBlockShared, ModuleNameIsThePluginsFileStem) {
       {"", "unknown"},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       sim::SimGame game;
       game.Process().SetPluginPath(c.path);
       EXPECT_EQ(std::string(InstrumentBlock::ModuleName()), c.name) << c.path;

@@ -19,7 +19,7 @@ namespace {
 
 
 TEST(Log, HeaderThenStampedLines) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     game.Clock().SetLocalTime({2026, 12, 14, 9, 5, 7});
@@ -32,7 +32,7 @@ TEST(Log, HeaderThenStampedLines) {
 }
 
 TEST(Log, NullNamesTakeTheFamilyDefaults) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Open(nullptr, nullptr);
@@ -41,7 +41,7 @@ TEST(Log, NullNamesTakeTheFamilyDefaults) {
 }
 
 TEST(Log, KeepsThePreviousRunUnderItsSecondName) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     WriteFile(dir / "ostrelle-phone.log", "the last run\n");
     WriteFile(dir / "ostrelle-phone.previous.log", "the run before\n");
@@ -54,7 +54,7 @@ TEST(Log, KeepsThePreviousRunUnderItsSecondName) {
 }
 
 TEST(Log, DropsLinesBeforeItOpensAndIgnoresASecondOpen) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Print("phone: too early");
@@ -67,7 +67,7 @@ TEST(Log, DropsLinesBeforeItOpensAndIgnoresASecondOpen) {
 }
 
 TEST(Log, WritesALongMessageWhole) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
@@ -78,7 +78,7 @@ TEST(Log, WritesALongMessageWhole) {
 }
 
 TEST(Log, LinesFromManyThreadsStayWhole) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");

@@ -124,7 +124,7 @@ TEST(ScriptCommand, HandsBackWhatTheCommandWroteIntoItsLocals) {
 }
 
 TEST(ScriptCommand, RefusesALocalVariableOutsideTheRecord) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
     Log::Open("ostrelle-phone.log", "Ostrelle phone");
@@ -170,7 +170,7 @@ const CapacityCase kCapacityCases[] = {
 
 TEST(ScriptCommand, ACommandFillsAtMostTheFixedByteCodeBuffer) {
   for (const CapacityCase& c : kCapacityCases) {
-    IN_RESET_PROCESS([&c] {
+    OSTRELLE_IN_RESET_PROCESS([&c] {
       TempDir dir;
       sim::SimGame game(testsupport::InFolder(dir));
       Log::Open("ostrelle-phone.log", "Ostrelle phone");

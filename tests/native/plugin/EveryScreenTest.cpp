@@ -186,7 +186,7 @@ void EveryScreenEnter(ScreenId screen) {
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the
 // trainer's hooks, the maps thread).
 TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     const testsupport::TempDir temp;  // where the pack is unpacked
     const testsupport::ScopedEnv tempFolder{"TMPDIR", temp.Path()};
     testsupport::PhoneSession s({}, EveryScreenLayGame);

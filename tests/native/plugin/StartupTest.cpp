@@ -210,13 +210,13 @@ class Startup : public ::testing::TestWithParam<Scenario> {};
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST_P(Startup, PlaysOut) {
-  EXPECT_IN_FRESH_PROCESS([&] { Play(GetParam()); });
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] { Play(GetParam()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, Startup, ::testing::ValuesIn(kScenarios), testsupport::RowName<Scenario>);
 
 TEST(Startup, CopiesTheSettingsIntoTheShell) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     WriteFile(dir / "ostrelle-phone.ini", "[Phone]\r\nKey=0x74\r\nHeight=0.5\r\nSide=Left\r\n[Look]\r\nAccent=FF112233\r\n");
@@ -251,7 +251,7 @@ TEST(Startup, CopiesTheSettingsIntoTheShell) {
 }
 
 TEST(Startup, ShellStartsWithTheSettingsDefaults) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     const ShellGlobals& shell = Shell();
     EXPECT_EQ(shell.phoneKey, 80);
     EXPECT_EQ(shell.phoneHeight, 0.78f);
@@ -262,7 +262,7 @@ TEST(Startup, ShellStartsWithTheSettingsDefaults) {
 }
 
 TEST(Startup, AnOpenRequestIsPostedFromAnyThreadEvenAfterAStandDown) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     game.Process().LoadModule("samp.dll");
@@ -285,7 +285,7 @@ namespace {
 // The game makes its device after our start-up: the device's moments are hooked at the
 // first frame that finds it.
 TEST(Startup, HooksTheDeviceAtTheFirstFrameThatHasOne) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::Options options;
     options.gameDir = dir.Path();

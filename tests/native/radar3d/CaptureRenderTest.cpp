@@ -121,7 +121,7 @@ TEST(CaptureFade, TimeIsHeldToAQuarterSecond) {
 // and route-search threads last as long as the process; what the 3D handset, the viewfinder and the
 // shader compiler make on the game's device is kept for the run, past the device.
 TEST(CaptureRender, ThePicturesCameraStatesAndTiles) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     g.WriteTile(4, -4, testsupport::TileOf(4, -4, 12, {}));
     g.WriteTile(9, 9, testsupport::TileOf(9, 9, 12, {}));
@@ -193,7 +193,7 @@ TEST(CaptureRender, ThePicturesCameraStatesAndTiles) {
 }
 
 TEST(CaptureRender, TheGroundAloneIsAPicture) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     ASSERT_TRUE(g.Render(GroveStreet()));
     EXPECT_TRUE(g.State().last.groundOnly);
@@ -212,7 +212,7 @@ TEST(CaptureRender, AFailedSceneOrReadBackIsNoPicture) {
   } cases[] = {{"BeginScene", false}, {"EndScene", true}, {"StretchRect", true}, {"GetRenderTargetData", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
-    EXPECT_IN_FRESH_PROCESS([c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
       CaptureGame g;
       g.WriteTile(4, -4, testsupport::TileOf(4, -4, 12, {}));
       ASSERT_TRUE(radar3d::IsolatedRenderer::Ensure(g.Game()));
@@ -230,7 +230,7 @@ TEST(CaptureRender, AFailedSceneOrReadBackIsNoPicture) {
 }
 
 TEST(CaptureRender, NothingWithoutTheRadarsDevice) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     g.game.Device().Lose();
     EXPECT_FALSE(g.Render(GroveStreet()));
@@ -242,7 +242,7 @@ TEST(CaptureRender, NothingWithoutTheRadarsDevice) {
 // A thin wall (no fading) across the segment from the player's head to the camera at full
 // distance, a quarter of the way along it (the camera is 11 units south of the player).
 TEST(CaptureRender, AWallBehindThePlayerPullsTheCameraIn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     g.WriteTile(4, -4, testsupport::TileOf(4, -4, 12, {{2490, -1689.8f, 0, 2500, -1689.7f, 60}}));
     ASSERT_TRUE(g.Render(GroveStreet()));
@@ -281,7 +281,7 @@ class CaptureFades : public ::testing::TestWithParam<FadeCase> {};
 
 TEST_P(CaptureFades, TheGroupHidingThePlayerFadesAndComesBack) {
   const FadeCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CaptureGame g;
     g.WriteTile(4, -4, testsupport::TileOf(4, -4, 12, c.boxes));
     ASSERT_TRUE(g.Render(GroveStreet()));
@@ -340,7 +340,7 @@ class CaptureChunks : public ::testing::TestWithParam<ChunkCase> {};
 
 TEST_P(CaptureChunks, ALargeGroupIsDrawnInChunks) {
   const ChunkCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     sim::AdapterScope adapter;
     adapter->caps.maxPrimitiveCount = c.maxPrimitives;
     CaptureGame g;
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Caps, CaptureChunks, ::testing::ValuesIn(kChunkCases), 
 // [SECTION] What is drawn, and in what order
 
 TEST(CaptureRender, GroupsOutOfViewAreNotDrawn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     // One box ahead of the player; one far behind the camera, one wholly left of the view and
     // one across its right edge.
@@ -407,7 +407,7 @@ class CaptureOrder : public ::testing::TestWithParam<CaptureRenderOrderCase> {};
 
 TEST_P(CaptureOrder, OpaqueThenTheRibbonThenTheFaded) {
   const CaptureRenderOrderCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     sim::AdapterScope adapter;
     adapter->caps.blendFactor = c.blendFactor;
     CaptureGame g;

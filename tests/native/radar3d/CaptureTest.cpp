@@ -106,7 +106,7 @@ class CaptureShapes : public ::testing::TestWithParam<ShapeCase> {};
 // and route-search threads last as long as the process.
 TEST_P(CaptureShapes, KeepOrReleaseTheCapture) {
   const ShapeCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CaptureGame g;
     ASSERT_TRUE(FirstLookAccepted(g));
     const render::Texture* before = CaptureTexture();
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CaptureShapes, ::testing::ValuesIn(kShapeCases)
 
 // An edit of CaptureResolution alone, the panel's shape unchanged, is taken at once.
 TEST(Capture, AResolutionEditMakesANewCapture) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     g.Step(GroveStreet());
     ASSERT_EQ(radar3d::IsolatedRenderer::Current().captureWidth, kWidth);
@@ -154,7 +154,7 @@ TEST(Capture, AResolutionEditMakesANewCapture) {
 
 // The panel's shape is taken from the settings at the first step, not at start-up.
 TEST(Capture, ThePanelsShapeIsSeededAtTheFirstStep) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g("[Panel]\nWidth=200\nHeight=100\n");
     EXPECT_EQ(g.State().panelAspect, 0.0f);
     g.Step(GroveStreet(), {0, 0, 12, 0});
@@ -228,7 +228,7 @@ class CaptureDueSteps : public ::testing::TestWithParam<DueCase> {};
 
 TEST_P(CaptureDueSteps, RenderWhenTheIntervalHasPassed) {
   const DueCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CaptureGame g(c.settings);
     ASSERT_TRUE(FirstLookAccepted(g, 3.14f));
     const int before = CaptureGame::Count(g.Radar(), "BeginScene");
@@ -314,7 +314,7 @@ TEST(CaptureMipChain, EachPixelTheRoundedMeanOfItsBlock) {
 }
 
 TEST(Capture, AnAcceptedPictureFillsTheTextureAndItsWholeMipChain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     ASSERT_TRUE(FirstLookAccepted(g));
     EXPECT_TRUE(g.LinesStarting("radar3d: capture at").empty());
@@ -336,7 +336,7 @@ TEST(Capture, AnAcceptedPictureFillsTheTextureAndItsWholeMipChain) {
 }
 
 TEST(Capture, ALockFailingInTheChainLeavesThePictureAccepted) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     TileUnderGroveStreet(g);
     g.Step(GroveStreet());  // makes the texture
@@ -395,7 +395,7 @@ class CaptureRefusals : public ::testing::TestWithParam<CaptureRefusalCase> {};
 
 TEST_P(CaptureRefusals, KeepTheTexturesPicture) {
   const CaptureRefusalCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CaptureGame g;
     if (c.tiles) TileUnderGroveStreet(g);
     // The first look makes the devices and the texture; its picture, the sky alone, is
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, CaptureRefusals, ::testing::ValuesIn(kRefusal
                          testsupport::RowName<CaptureRefusalCase>);
 
 TEST(Capture, TheNinthRefusalIsSilentAndAcceptanceNamesWhereFrom) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     ASSERT_TRUE(FirstLookAccepted(g));
     for (int i = 0; i < 9; ++i) {
@@ -446,7 +446,7 @@ TEST(Capture, TheNinthRefusalIsSilentAndAcceptanceNamesWhereFrom) {
 // [SECTION] What else stops a picture
 
 TEST(Capture, AFailedRenderClearsTheFlagAndCountsNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     ASSERT_TRUE(FirstLookAccepted(g));
     const size_t reports = g.LinesStarting("radar3d: capture 584").size();
@@ -460,7 +460,7 @@ TEST(Capture, AFailedRenderClearsTheFlagAndCountsNothing) {
 }
 
 TEST(Capture, NoTextureNoLookAndTheTextureIsTriedAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     g.GameRender().FailCreations(1);
     g.Step(GroveStreet());
@@ -475,7 +475,7 @@ TEST(Capture, NoTextureNoLookAndTheTextureIsTriedAgain) {
 // While the radar's device cannot be made, every look finds it missing: the texture of the
 // right size stays, rather than being made and dropped on the game's device each time.
 TEST(Capture, TheTextureStaysWhileTheRadarsDeviceCannotBeMade) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     sim::FailNextOwnDevice();
     g.Step(GroveStreet());
@@ -493,7 +493,7 @@ TEST(Capture, TheTextureStaysWhileTheRadarsDeviceCannotBeMade) {
 }
 
 TEST(Capture, TheRadarsLostDeviceAndTheGamesResetLetThePictureGo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     ASSERT_TRUE(FirstLookAccepted(g));
     g.Radar().SetCooperativeLevel(render::DeviceState::Lost);
@@ -512,7 +512,7 @@ TEST(Capture, TheRadarsLostDeviceAndTheGamesResetLetThePictureGo) {
 
 // The background export's look: what the game says of its screen and clock reaches the step.
 TEST(CaptureLook, TakesTheGamesScreenAndClock) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     sim::SimWorld& world = g.game.World();
     g.game.Draw().SetScreenSize(1280, 720);
@@ -536,7 +536,7 @@ TEST(CaptureLook, NoViewNoStep) {
                {"on foot", [](sim::SimWorld&) {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       CaptureGame g;
       c.arrange(g.game.World());
       EXPECT_FALSE(RadarCapture::Look(g.Game()));
@@ -548,7 +548,7 @@ TEST(CaptureLook, NoViewNoStep) {
 }
 
 TEST(Capture, StatisticsEveryFiveSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     ASSERT_TRUE(FirstLookAccepted(g));  // the clock stands at 1,000,000 ms: it reports at once
     for (int i = 1; i <= 4; ++i) {

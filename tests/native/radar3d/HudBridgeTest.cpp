@@ -127,7 +127,7 @@ struct LuaHudHost : CheckedGame {
 // Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
 // and route-search threads last as long as the process.
 TEST(HudBridge, InstallsOnTheSupportedBuildAndRedirectsHudLua) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LuaHudHost host;
     HudBridge::Install();
     EXPECT_EQ(host.Lines(), std::vector<std::string>{"KM HUD bridge: verified embedded load-call bridge installed; no "
@@ -167,7 +167,7 @@ TEST(HudBridge, InstallsOnTheSupportedBuildAndRedirectsHudLua) {
 }
 
 TEST(HudBridge, WaitsForTheHostToBeLoaded) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LuaHudHost host(false);
     HudBridge::Install();
     EXPECT_FALSE(HudBridge::Tried());
@@ -194,7 +194,7 @@ TEST(HudBridge, LeavesOtherBuildsAndOwnedCallSitesAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
     LuaHudHost host;
     c.arrange(host);
     const std::vector<uint8_t> before = host.SiteBytes();
@@ -222,7 +222,7 @@ TEST(HudBridge, LeavesOtherBuildsAndOwnedCallSitesAlone) {
 
 // The reader alone: the script once, then the end, for as long as it is asked.
 TEST(HudBridge, TheReaderHandsOutTheScriptOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const HostAddr flag = g.game.AllocHeap(4), size = g.game.AllocHeap(4);
     const HostAddr text = HudBridge::ReadChunk(0, flag, size);

@@ -45,7 +45,7 @@ struct RadarGame : testsupport::CheckedGame {
 // Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
 // and route-search threads last as long as the process.
 TEST(IsolatedRenderer, MakesItsDeviceAndSurfacesOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::AdapterScope adapter;
     adapter->qualityLevels = 4;
     RadarGame g;
@@ -119,7 +119,7 @@ class IsolatedRendererAdapter : public ::testing::TestWithParam<AdapterCase> {};
 
 TEST_P(IsolatedRendererAdapter, ChoosesFromItsAnswers) {
   const AdapterCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     sim::AdapterScope adapter;
     c.arrange(*adapter.operator->());
     RadarGame g;
@@ -192,7 +192,7 @@ class IsolatedRendererSteps : public ::testing::TestWithParam<IsolatedRendererSt
 // A step that fails releases everything made so far; the next try waits for the back-off.
 TEST_P(IsolatedRendererSteps, AFailureLeavesNothingAndIsRetriedAfterTheBackOff) {
   const IsolatedRendererStepCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     sim::AdapterScope adapter;
     RadarGame g;
     c.fail();
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, IsolatedRendererSteps, ::testing::ValuesIn(kStep
                          testsupport::RowName<IsolatedRendererStepCase>);
 
 TEST(IsolatedRenderer, TheBackOffDoublesAndTheGamesResetForgetsIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarGame g;
     sim::FailNextOwnDevice();
     EXPECT_FALSE(g.Ensure());
@@ -238,7 +238,7 @@ TEST(IsolatedRenderer, TheBackOffDoublesAndTheGamesResetForgetsIt) {
 }
 
 TEST(IsolatedRenderer, NothingIsMadeWhileTheGamesDeviceIsLost) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarGame g;
     g.game.Device().Lose();
     EXPECT_FALSE(g.Ensure());
@@ -259,7 +259,7 @@ TEST(IsolatedRenderer, NothingIsMadeWhileTheGamesDeviceIsLost) {
 }
 
 TEST(IsolatedRenderer, ALostDeviceOfOurOwnIsMadeAnew) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarGame g;
     std::filesystem::create_directory(g.dir / "Ostrelle-radar-tiles");
     ASSERT_TRUE(radar3d::FindTileFolder());
@@ -276,7 +276,7 @@ TEST(IsolatedRenderer, ALostDeviceOfOurOwnIsMadeAnew) {
 }
 
 TEST(IsolatedRenderer, ASecondReleaseDoesNoHarm) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarGame g;
     IR::Release();  // before anything was made
     ASSERT_TRUE(g.Ensure());
@@ -297,7 +297,7 @@ TEST(IsolatedRenderer, ASecondReleaseDoesNoHarm) {
 TEST(IsolatedRenderer, MapStagesFollowTheBlendStages) {
   for (const uint32_t stages : {8u, 1u}) {
     SCOPED_TRACE(stages);
-    EXPECT_IN_FRESH_PROCESS([stages] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([stages] {
       sim::AdapterScope adapter;
       adapter->caps.maxTextureBlendStages = stages;
       RadarGame g;
@@ -341,7 +341,7 @@ struct GroundVertex {
 
 // Half size 100: the square from centre - 100 to centre + 100 in cells of 8.33 units.
 TEST(IsolatedRenderer, TheGroundCoversTheSquareInTwentyFourStrips) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarGame g;
     ASSERT_TRUE(g.Ensure());
     g.Radar().ClearCalls();
@@ -383,7 +383,7 @@ TEST(IsolatedRenderer, TheGroundCoversTheSquareInTwentyFourStrips) {
 }
 
 TEST(IsolatedRenderer, TheGroundIsNotDrawnOnALostDevice) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarGame g;
     ASSERT_TRUE(g.Ensure());
     g.Radar().SetCooperativeLevel(render::DeviceState::Lost);
@@ -395,7 +395,7 @@ TEST(IsolatedRenderer, TheGroundIsNotDrawnOnALostDevice) {
 // [SECTION] Through the game's frames
 
 TEST(RadarDeviceSteps, PresentKeepsTheDeviceAliveAndResetLetsItGo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarGame g;
     std::filesystem::create_directory(g.dir / "Ostrelle-radar-tiles");
     ASSERT_TRUE(GameDevice::Attach());

@@ -37,7 +37,7 @@ TEST(NavigationExports, RouteListsAreCheckedAndOnlyTheirLastPointIsQueued) {
       {"no list for a count", {}, true, 3, false},
       {"a cancel: no list and no count", {}, true, 0, true},
   };
-  EXPECT_IN_FRESH_PROCESS([&] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
     NavigationGame g;
     radar3d::PendingRoutes& queues = radar3d::PendingRoutes::Get();
     for (const Case& c : cases) {
@@ -67,7 +67,7 @@ TEST(NavigationExports, RouteListsAreCheckedAndOnlyTheirLastPointIsQueued) {
 }
 
 TEST(NavigationExports, AnEmptyListCancelsTheGpsDestinationOfAnEarlierList) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     NavigationGame g;
     g.Gps(1000, 0);
     g.Tick();
@@ -104,7 +104,7 @@ TEST(NavigationExports, RemainingDistanceIsTheRoadAheadPlusTheGap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       RemainingGame g;
       for (const float x : c.walk) g.Capture(x, 0);
       EXPECT_FLOAT_EQ(HoltmereRadar3DGetRouteRemaining(), c.remaining);
@@ -114,13 +114,13 @@ TEST(NavigationExports, RemainingDistanceIsTheRoadAheadPlusTheGap) {
 }
 
 TEST(NavigationExports, RemainingDistanceIgnoresAnotherRoutesProgressAndIsMinusOneWithoutARoute) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     NavigationGame g;
     EXPECT_EQ(HoltmereRadar3DGetRouteRemaining(), -1.0f);
     EXPECT_EQ(HoltmereRadar3DHasGpsRoute(), 0);
     EXPECT_EQ(HoltmereRadar3DOwnsNavigation(), 0);
   });
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RemainingGame g;
     g.Capture(0, 0);
     g.Capture(300, 0);
@@ -132,7 +132,7 @@ TEST(NavigationExports, RemainingDistanceIgnoresAnotherRoutesProgressAndIsMinusO
 }
 
 TEST(NavigationExports, ASettingsEditDropsTheRouteOnceAndItIsBuiltAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RemainingGame g;
     const radar3d::RouteGeometryRef before = NavigationGame::Route();
     ASSERT_TRUE(before);

@@ -266,7 +266,7 @@ const NavigationScenario kNavigationScenarios[] = {
 TEST(Navigation, DestinationScenarios) {
   for (const NavigationScenario& s : kNavigationScenarios) {
     SCOPED_TRACE(s.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       NavigationGame g;
       s.play(g);
       EXPECT_EQ(g.Lines(), s.lines);
@@ -284,7 +284,7 @@ TEST(Navigation, DestinationScenarios) {
 }
 
 TEST(Navigation, ClearingADestinationResetsItsWholeRecord) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     NavigationGame g;
     g.Mission(1000, 500);
     g.Tick();
@@ -303,7 +303,7 @@ uint32_t g_navigationNow = 0;
 uint32_t TestClock() { return g_navigationNow; }
 
 TEST(Navigation, ARefusalExpiresFiveSecondsLaterAcrossTheClockWrapping) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     NavigationGame g;
     radar3d::SetNavigationClock(TestClock);
     const uint32_t reached = 0xFFFFF000u;  // the tick count wraps 4096 ms later
@@ -339,7 +339,7 @@ TEST(Navigation, ArrivalRadiusGrowsWithTheRoutesGapUpTo175Units) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       NavigationGame g;
       testsupport::FillRoad({{0, 0}, {c.roadEnd, 0}});
       g.Gps(c.destination, 0);
@@ -387,7 +387,7 @@ struct ObjectiveGame : NavigationGame {
 };
 
 TEST(NavigationObjective, AFreshPointLeadsTheMissionRibbonAndAStaleOneTakesItDown) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ObjectiveGame g;
     g.Publish(0, 1500, 4000, 0x0000FF00);
     g.Tick();
@@ -408,7 +408,7 @@ TEST(NavigationObjective, AFreshPointLeadsTheMissionRibbonAndAStaleOneTakesItDow
 }
 
 TEST(NavigationObjective, AListsMissionWinsOverThePoint) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ObjectiveGame g;
     g.Mission(1000, 0);
     g.Publish(0, 1500, 0, 0x00FF0000);
@@ -425,7 +425,7 @@ TEST(NavigationObjective, AListsMissionWinsOverThePoint) {
 }
 
 TEST(NavigationObjective, ANewColourDropsTheRouteAndTheNextOneIsBuiltInIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ObjectiveGame g;
     testsupport::FillRoad({{0, 0}, {1000, 0}});
     g.Publish(1000, 0, 0, 0x00FF0000);
@@ -452,7 +452,7 @@ TEST(NavigationObjective, ANewColourDropsTheRouteAndTheNextOneIsBuiltInIt) {
 }
 
 TEST(NavigationObjective, APointReachedIsRefusedWhilePublished) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ObjectiveGame g;
     g.Publish(1000, 0, 0, 0);
     g.Tick();
@@ -498,7 +498,7 @@ TEST(NavigationPlayer, TheVehicleElseThePlayerFromTheMatrixElseThePlacement) {
       {"a coordinate that is not finite",
        [](sim::SimWorld& world) { world.SetPlayerPosition(std::nanf(""), 20, 0); }, false, 0, 0},
   };
-  EXPECT_IN_FRESH_PROCESS([&] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
     NavigationGame g;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -518,7 +518,7 @@ TEST(NavigationPlayer, TheVehicleElseThePlayerFromTheMatrixElseThePlacement) {
 }
 
 TEST(NavigationPlayer, NothingIsReadOfAGameThatWasNotRecognised) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::SimGame game;
     radar3d::InitNavigationLock();
     game.World().SetMapWaypoint(7, 100, 100);

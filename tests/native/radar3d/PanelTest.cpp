@@ -128,7 +128,7 @@ TEST(RadarPanel, TheCapturesCameraPutsBehindAtTheBottomAndFarAheadAtTheTop) {
 // Which destinations become discs: the ribbon's target as marker 0, the GPS destination as
 // marker 1 only while the ribbon leads to the mission, never the game's own objective.
 TEST(RadarPanel, MarkersComeFromTheRibbonsTargetAndTheGpsBesideAMission) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     radar3d::PanelMarkers& panel = radar3d::PanelMarkers::Get();
     const auto set = [](Destination gps, Destination mission, Destination ribbon) {
@@ -215,7 +215,7 @@ void KeepView(float heading = 0) {
 }
 
 TEST(RadarPanel, WorldPointsOnThePanel) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     float u = -1, v = -1;
     EXPECT_FALSE(radar3d::WorldToRadar(2495, -1687, u, v)) << "no capture view yet";
@@ -269,7 +269,7 @@ struct PanelGame : CaptureGame {
 };
 
 TEST(RadarPanel, TheBackgroundIsDrawnOnTheGamesDeviceAndItsStatesKept) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PanelGame g;
     g.HandBackContrast();
     {
@@ -324,7 +324,7 @@ TEST(RadarPanel, TheBackgroundIsDrawnOnTheGamesDeviceAndItsStatesKept) {
 
 TEST(RadarPanel, NothingIsDrawnWithoutDeviceViewCaptureOrStateBlock) {
   // No device.
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::TempDir dir;
     sim::Options options = testsupport::InFolder(dir);
     options.device = false;
@@ -333,7 +333,7 @@ TEST(RadarPanel, NothingIsDrawnWithoutDeviceViewCaptureOrStateBlock) {
     EXPECT_EQ(HoltmereRadar3DDrawBackground(), 0);
   });
   // No view: the player on foot.
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CaptureGame g;
     RenderDevice::Judge(g.Game());
     EXPECT_EQ(HoltmereRadar3DDrawBackground(), 0);
@@ -341,14 +341,14 @@ TEST(RadarPanel, NothingIsDrawnWithoutDeviceViewCaptureOrStateBlock) {
     EXPECT_EQ(CaptureGame::Count(g.GameRender(), "CreateStateBlock"), 0);
   });
   // No accepted capture: a picture of the sky alone is refused.
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PanelGame g;
     g.HandBack(std::vector<uint32_t>(584 * 456, 0xFFD9D9DE));
     EXPECT_EQ(HoltmereRadar3DDrawBackground(), 0);
     EXPECT_TRUE(g.GameRender().Draws().empty());
   });
   // No state block: an accepted capture, then the block cannot be made.
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PanelGame g;
     g.HandBackContrast();
     ASSERT_EQ(HoltmereRadar3DDrawBackground(), 1);
@@ -362,7 +362,7 @@ TEST(RadarPanel, NothingIsDrawnWithoutDeviceViewCaptureOrStateBlock) {
 // The backdrop lives in the game device's default pool: gone before a Reset, made again at
 // the next draw.
 TEST(RadarPanel, TheBackdropGoesBeforeAResetAndComesBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PanelGame g;
     g.HandBackContrast();
     ASSERT_EQ(HoltmereRadar3DDrawBackground(), 1);
@@ -380,7 +380,7 @@ TEST(RadarPanel, TheBackdropGoesBeforeAResetAndComesBack) {
 // Between captures, a frame's background allocates nothing once the panel's textures exist
 // (the recording device keeps no records, as a device drawing frame after frame).
 TEST(RadarPanel, AFramesBackgroundAllocatesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PanelGame g;
     g.HandBackContrast();
     {
@@ -404,7 +404,7 @@ TEST(RadarPanel, AFramesBackgroundAllocatesNothing) {
 // The radar mode of the game device's Present step, which this program never selects: the
 // tests reach it by clearing the phone-map-only flag.
 TEST(RadarPanel, ThePresentStepInRadarMode) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PanelGame g;
     radar3d::HudBridge::Reset();
     const HostWord device = g.game.Device().Address();

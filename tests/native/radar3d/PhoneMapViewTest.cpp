@@ -82,7 +82,7 @@ uint32_t PhoneMapViewStateAt(const sim::RecordedDraw& draw, RenderState state) {
 // Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
 // and route-search threads last as long as the process.
 TEST(PhoneMapView, BuildsUpOneTileACallNearestFirstThenAnswersFromTheKeptPicture) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapGame g;
     const radar3d::PhoneMapCache& cache = radar3d::PhoneMapCache::Get();
     render::Texture* first = nullptr;
@@ -131,7 +131,7 @@ TEST(PhoneMapView, BuildsUpOneTileACallNearestFirstThenAnswersFromTheKeptPicture
 // [SECTION] What the radar's device draws and the picture the game's device gets
 
 TEST(PhoneMapView, DrawsTheGroundAndTilesWithTheViewsCameraAndCopiesThePictureOpaque) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapGame g;
     // What the multisampled target holds stands for what was drawn: the recording device
     // moves pixels only by copies. Every pixel different, alphas anything but 255.
@@ -224,7 +224,7 @@ TEST(PhoneMapView, DrawsTheGroundAndTilesWithTheViewsCameraAndCopiesThePictureOp
 }
 
 TEST(PhoneMapView, AnAdapterWithoutAnisotropySamplesLinearly) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::AdapterScope adapter;
     adapter->caps.anisotropicMinFilter = false;
     MapGame g;
@@ -240,7 +240,7 @@ TEST(PhoneMapView, AnAdapterWithoutAnisotropySamplesLinearly) {
 TEST(PhoneMapView, DrawsAGroupInChunksTheDeviceTakes) {
   for (const uint32_t most : {100u, 0u}) {
     SCOPED_TRACE(most);
-    EXPECT_IN_FRESH_PROCESS([most] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([most] {
       sim::AdapterScope adapter;
       adapter->caps.maxPrimitiveCount = most;
       MapGame g;
@@ -257,7 +257,7 @@ TEST(PhoneMapView, DrawsAGroupInChunksTheDeviceTakes) {
 }
 
 TEST(PhoneMapView, SkipsGroupsOutsideTheView) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapGame g;
     // Straight down, close over the player's tile: its ground and the few buildings below.
     const PhoneMapRequest close{2300, -1800, 0, 0, 0, 60};
@@ -279,7 +279,7 @@ TEST(PhoneMapView, SkipsGroupsOutsideTheView) {
 // [SECTION] Eviction and the protected range
 
 TEST(PhoneMapView, ItsTilesAreKeptFromTheCapturesEvictionForTwoSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapGame g;
     ASSERT_NE(g.View(kOneTile), nullptr);  // range 3..3, -3..-3: protected 2..4, -4..-2
     const std::pair<int32_t, int32_t> within[] = {{2, -4}, {4, -2}}, beyond[] = {{1, -3}, {5, -3}, {3, -5}, {3, -1}};
@@ -319,7 +319,7 @@ class PhoneMapEviction : public ::testing::TestWithParam<PhoneMapViewEvictionCas
 
 TEST_P(PhoneMapEviction, From97TilesKeepsTheViewAndTheCapturesRange) {
   const PhoneMapViewEvictionCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     MapGame g;
     for (int i = 0; i < c.heldBefore; ++i) radar3d::TileCache::Get(c.x + i * c.dx, c.y + i * c.dy);
     radar3d::TileCache::SetCaptureRange(c.capture);
@@ -360,7 +360,7 @@ class PhoneMapFailure : public ::testing::TestWithParam<PhoneMapViewFailureCase>
 
 TEST_P(PhoneMapFailure, GivesNullAndKeepsTheLastPicture) {
   const PhoneMapViewFailureCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     MapGame g;
     render::Texture* good = g.View(kOneTile);
     ASSERT_NE(good, nullptr);
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, PhoneMapFailure, ::testing::ValuesIn(kFailureCas
                          testsupport::RowName<PhoneMapViewFailureCase>);
 
 TEST(PhoneMapView, RefusesWhatItCannotDrawWithoutTouchingAnything) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapGame g;
     g.ForgetCalls();
     EXPECT_EQ(OstrelleRadarPhoneMap(nullptr, 480, 720), nullptr);
@@ -411,7 +411,7 @@ TEST(PhoneMapView, RefusesWhatItCannotDrawWithoutTouchingAnything) {
 }
 
 TEST(PhoneMapView, ANewSizeReleasesTheOldTexture) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapGame g;
     render::Texture* tall = g.View(kOneTile, 480, 720);
     ASSERT_NE(tall, nullptr);
@@ -430,7 +430,7 @@ TEST(PhoneMapView, ANewSizeReleasesTheOldTexture) {
 // [SECTION] The projection export
 
 TEST(PhoneMapProjection, PlacesPointsOnTheLastPictureOnly) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapGame g;
     float uv[2] = {-9, -9};
     const float centre[3] = {kTown.x, kTown.y, kTown.z};

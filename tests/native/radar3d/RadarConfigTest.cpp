@@ -114,7 +114,7 @@ TEST(RadarConfigReaders, TakeWhatFitsAndNameWhatDoesNot) {
       {"words for a count", Reader::Unsigned, "many", false, 0,
        "radar config: K=many is not a number, keeping the default"},
   };
-  EXPECT_IN_FRESH_PROCESS([&] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
     RadarFixture f;
     for (const ReaderCase& c : cases) {
       std::filesystem::remove(f.Ini());
@@ -171,7 +171,7 @@ TEST(RadarConfigReaders, TakeWhatFitsAndNameWhatDoesNot) {
 }
 
 TEST(RadarConfigReaders, ValuesAreCutToSixtyThreeCharacters) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarFixture f;
     const std::string longValue = "#00FF00" + std::string(70, ' ') + "x";
     WriteFile(f.Ini(), "[Colours]\nGpsRibbon=" + longValue + "\n");
@@ -183,7 +183,7 @@ TEST(RadarConfigReaders, ValuesAreCutToSixtyThreeCharacters) {
 // [SECTION] A whole read and its fix-ups
 
 TEST(RadarConfigRead, EveryKeyOfTheFile) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarFixture f;
     WriteFile(f.Ini(),
               "[Colours]\r\nGpsMarker=#010203\r\nGpsMarkerOutline=#040506\r\nGpsRibbon=#070809\r\n"
@@ -266,7 +266,7 @@ TEST(RadarConfigRead, UnitsByTheirFirstLetters) {
     uint8_t units;
     bool refused;
   };
-  EXPECT_IN_FRESH_PROCESS([&] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
     RadarFixture f;
     for (const Case& c : {Case{"Kilometres", 1, false}, Case{" km", 1, false}, Case{"METRIC", 1, false},
                           Case{"Miles", 0, false}, Case{"imperial", 0, false}, Case{"yards", 0, true}}) {
@@ -329,7 +329,7 @@ const std::string kDefaultsLine =
     "FFFFE000; panel 106x82 at 8,9, capture 512, on foot no";
 
 TEST(RadarConfigRefresh, LooksAtMostOnceASecondAndOnlyAtAChangedFile) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarFixture f;
     EXPECT_EQ(RadarConfig::Generation(), 1u);
     EXPECT_EQ(RadarConfig::Current().GpsRibbon, 0xFFFF3EA8u) << "no file: the defaults";
@@ -394,7 +394,7 @@ TEST(RadarConfigRefresh, LooksAtMostOnceASecondAndOnlyAtAChangedFile) {
 }
 
 TEST(RadarConfigRefresh, TheSecondCountsAcrossTheClockWrapping) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarFixture f;
     // 400 ms before the 32-bit tick count wraps.
     f.game.Clock().AdvanceClock(static_cast<uint32_t>((1ull << 32) - 400 - f.game.Clock().Ticks()));
@@ -408,7 +408,7 @@ TEST(RadarConfigRefresh, TheSecondCountsAcrossTheClockWrapping) {
 }
 
 TEST(RadarConfigRefresh, ALookAtTickZeroStillCountsAsALook) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarFixture f;
     // On to the wrap, where the tick count reads 0.
     f.game.Clock().AdvanceClock(static_cast<uint32_t>((1ull << 32) - f.game.Clock().Ticks()));
@@ -424,7 +424,7 @@ TEST(RadarConfigRefresh, ALookAtTickZeroStillCountsAsALook) {
 // [SECTION] Across threads
 
 TEST(RadarConfigRefresh, ReadersOnOtherThreadsSeeWholeRecordsWithTheirGeneration) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarFixture f;
     // Two files whose every value differs: a record mixing them would be torn. Generations
     // alternate with them (defaults 1, A 2, B 3, A 4, ...).
@@ -471,7 +471,7 @@ TEST(RadarConfigRefresh, ReadersOnOtherThreadsSeeWholeRecordsWithTheirGeneration
 }
 
 TEST(RadarConfigRefresh, ARouteCarriesTheGenerationOfTheSettingsItWasBuiltWith) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadarFixture f;
     f.Write("[Colours]\nGpsRibbon=#00FF00\n[Radar]\nRibbonWidth=1\n", 1);
     const std::vector<float> path = {0, 0, 0, 10, 0, 0};

@@ -63,7 +63,7 @@ TEST(RadarOverlay, TheDistanceInTheUsersUnits) {
 // Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
 // and route-search threads last as long as the process.
 TEST(RadarOverlay, TheLabelsFontIsSetInTheGamesOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     g.game.Draw().SetScreenSize(1920, 1080);
     RadarOverlay::SetLabelFont(0xFF102030, 0.62f);
@@ -129,7 +129,7 @@ struct OverlayGame : CheckedGame {
 };
 
 TEST(RadarOverlay, TheLuaExportsDrawThroughTheRadarPluginAndLabelTheDistance) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     OverlayGame g;
     LoadRadarPlugin(g.game, "holtmere-radar3d.asi");  // the older name is found too
     float bounds[4] = {};
@@ -171,7 +171,7 @@ TEST(RadarOverlay, TheLuaExportsRefuse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       OverlayGame g;
       LoadRadarPlugin(g.game);
       c.arrange(g);
@@ -182,14 +182,14 @@ TEST(RadarOverlay, TheLuaExportsRefuse) {
       EXPECT_EQ(g_backgroundCalls, 0);
     });
   }
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     OverlayGame g;
     EXPECT_EQ(OstrelleRadarLuaLayout(nullptr), 0);
   });
 }
 
 TEST(RadarOverlay, OnFootWithShowOnFoot) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     OverlayGame g;
     testsupport::WriteFile(g.dir / "ostrelle-radar.ini", "[Radar]\nShowOnFoot=yes\n");
     g.game.World().SeatPlayer(0);
@@ -200,7 +200,7 @@ TEST(RadarOverlay, OnFootWithShowOnFoot) {
 
 // The radar plug-in is looked for once: one loaded later is never seen.
 TEST(RadarOverlay, TheRadarPluginIsLookedUpOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     OverlayGame g;
     EXPECT_FALSE(RadarOverlay::DrawBackground());
     LoadRadarPlugin(g.game);

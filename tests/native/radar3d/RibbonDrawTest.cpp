@@ -104,7 +104,7 @@ class RibbonJoints : public ::testing::TestWithParam<JointCase> {};
 // and route-search threads last as long as the process.
 TEST_P(RibbonJoints, TheConnectorMeetsTheRouteAhead) {
   const JointCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     RibbonGame g;
     RouteGeometry route = North(1000);
     if (c.outlinePoints) route.outline.resize(2 * c.outlinePoints);
@@ -130,7 +130,7 @@ TEST_P(RibbonJoints, TheConnectorMeetsTheRouteAhead) {
 INSTANTIATE_TEST_SUITE_P(Offsets, RibbonJoints, ::testing::ValuesIn(kJointCases), testsupport::RowName<JointCase>);
 
 TEST(RibbonDraw, TheConnectorLeavesThePlayerAlongHisHeadingAndFadesIn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RibbonGame g;
     const RouteGeometry route = North(1000);
     const float heading = 0.3f;  // a little west of the route's north
@@ -186,7 +186,7 @@ class RibbonStrips : public ::testing::TestWithParam<StripCase> {};
 
 TEST_P(RibbonStrips, RunFromTheJointOn) {
   const StripCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     RibbonGame g;
     const RouteGeometry route = North(c.routeLength);
     const auto draws = g.Draw(route, 0, c.playerY, 0);
@@ -222,7 +222,7 @@ class RibbonNothing : public ::testing::TestWithParam<NothingCase> {};
 
 TEST_P(RibbonNothing, IsDrawnAndTheFlagGoesDown) {
   const NothingCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     RibbonGame g;
     const RouteGeometry drawn = North(1000, 7);
     ASSERT_EQ(g.Draw(drawn, 0, 100, 0).size(), 4u);
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, RibbonNothing, ::testing::ValuesIn(kNothingCase
 TEST(RibbonDraw, StatesAndTheDepthBiasAroundTheDraws) {
   for (const bool depthBias : {true, false}) {
     SCOPED_TRACE(depthBias);
-    EXPECT_IN_FRESH_PROCESS([depthBias] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([depthBias] {
       sim::AdapterScope adapter;
       adapter->caps.depthBias = depthBias;
       RibbonGame g;

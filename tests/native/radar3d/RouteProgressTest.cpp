@@ -37,7 +37,7 @@ RouteGeometry Straight(uint32_t serial) {
 
 // Fresh game processes stay where the radar's route state, held for the run, is used.
 TEST(RouteProgress, AJumpOf500UnitsAlongTheRouteStillMatches) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     const RouteGeometry route = Straight(1);
     ASSERT_TRUE(MatchRoute(route, 0, 5));
     ASSERT_TRUE(MatchRoute(route, 500, 5));
@@ -59,7 +59,7 @@ TEST(RouteProgress, AJumpOf500UnitsAlongTheRouteStillMatches) {
 }
 
 TEST(RouteProgress, ANewRouteIsMatchedWithinItsFirst60Units) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     // A hairpin: out along y = 0 and back along y = 10. The player at (5, 9) is nearest the
     // way back, 200 units on, but has only just set out.
     const RouteGeometry hairpin = RouteProgressRoute(7, {{0, 0}, {100, 0}, {100, 10}, {0, 10}});
@@ -92,7 +92,7 @@ TEST(RouteProgress, RoutesThatCannotBeMatchedLeaveTheRecord) {
       {"every segment of no length", RouteProgressRoute(4, {{5, 5}, {5, 5}, {5, 5}}), 0, 0, false},
       {"the player nowhere", Straight(1), std::nanf(""), 0, true},
   };
-  EXPECT_IN_FRESH_PROCESS([&] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       const RouteGeometry route = Straight(1);

@@ -36,7 +36,7 @@ struct RoadGame : NavigationGame {
 // Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
 // and route-search threads last as long as the process.
 TEST(RouteSearch, NoSearchStartsWithoutRoadDataOrWithoutADestination) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     NavigationGame g;
     g.Capture(0, 0);
     EXPECT_EQ(g.Held(), 0u) << "no destination";
@@ -48,7 +48,7 @@ TEST(RouteSearch, NoSearchStartsWithoutRoadDataOrWithoutADestination) {
 }
 
 TEST(RouteSearch, FollowingTheRouteStartsNoSearchAndLeavingItOneAfter900Ms) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RoadGame g;
     g.Capture(0, 0);
     ASSERT_EQ(g.Held(), 1u);
@@ -76,7 +76,7 @@ TEST(RouteSearch, FollowingTheRouteStartsNoSearchAndLeavingItOneAfter900Ms) {
 }
 
 TEST(RouteSearch, FailuresDoubleTheWaitUpTo12800MsAndLogThreeTimes) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RoadGame g;  // the player far from any road: every search fails
     g.Capture(5000, 5000);
     g.Release();
@@ -98,7 +98,7 @@ TEST(RouteSearch, FailuresDoubleTheWaitUpTo12800MsAndLogThreeTimes) {
 }
 
 TEST(RouteSearch, MovingMoreThan50UnitsFromTheLastStartForgivesTheFailures) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RoadGame g;
     g.Capture(5000, 5000);
     g.Release();
@@ -140,7 +140,7 @@ TEST(RouteSearch, ARouteEndingShortIsKeptOnlyWhenItCoversMostOfTheWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       NavigationGame g;
       FillRoad({{0, 0}, {c.roadEnd, 0}});
       g.Gps(c.destination, 0);
@@ -171,7 +171,7 @@ TEST(RouteSearch, ASearchForAnEarlierTargetPublishesNothing) {
   const Case cases[] = {{"a route found", 0, 0}, {"no road found", 5000, 5000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       RoadGame g;
       g.Capture(c.playerX, c.playerY);
       ASSERT_EQ(g.Held(), 1u);
@@ -194,7 +194,7 @@ radar3d::RouteGeometryRef ThrowingBuild(const std::vector<float>&, float, float,
 }
 
 TEST(RouteSearch, AFailedBuildKeepsThePreviousRoute) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RoadGame g;
     g.Capture(0, 0);
     g.Release();
@@ -217,7 +217,7 @@ TEST(RouteSearch, AFailedBuildKeepsThePreviousRoute) {
 bool RefuseThread(uint32_t (*)()) { return false; }
 
 TEST(RouteSearch, AThreadThatCannotStartIsTriedAgainAfterTheBackOff) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RoadGame g;
     radar3d::SetRouteSearchStarter(RefuseThread);
     const std::vector<std::string> refused{"radar3d: could not start the route search thread"};
@@ -241,7 +241,7 @@ TEST(RouteSearch, AThreadThatCannotStartIsTriedAgainAfterTheBackOff) {
 // destination under them. Whatever the interleaving, a route is published only for the
 // destination that stands: its road's end lies exactly its gap from the ribbon target.
 TEST(RouteSearch, RealThreadsPublishOnlyRoutesToTheCurrentTarget) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     NavigationGame g;
     radar3d::SetRouteSearchStarter(nullptr);
     std::vector<std::pair<float, float>> road;

@@ -66,7 +66,7 @@ const radar3d::TileVertex* VertexAt(const radar3d::TileMesh& tile, float x, floa
 // Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
 // and route-search threads last as long as the process.
 TEST(TilePaths, NameTheTileInTheFolderWithSignedNumbers) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TileGame g(false);
     EXPECT_EQ(radar3d::TilePath(-3, 12, ".r3g"), g.dir / "Ostrelle-radar-tiles\\-3_12.r3g");
     EXPECT_EQ(radar3d::TilePath(-1, -1, ".r3a"), g.dir / "Ostrelle-radar-tiles\\-1_-1.r3a");
@@ -82,7 +82,7 @@ TEST(TilePaths, AWorldCoordinateFallsInTheTileBelowIt) {
 // [SECTION] Our tile set through the product's loader
 
 TEST(OurTileSet, EveryTileReadsBackAsItWasMade) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TileGame g;
     const TownTiles::Town town = OurTown();
     for (const TownTiles::Tile& made : TownTiles::MakeAll(town)) {
@@ -142,7 +142,7 @@ TEST(OurTileSet, EveryTileReadsBackAsItWasMade) {
 
 // The fountain on Grove Way, at a known world point of the tile the player starts in.
 TEST(OurTileSet, TheLandmarkLiesWhereTheWorldSays) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TileGame g;
     const float x = 2496, y = -1696;
     const radar3d::TileMesh* tile = radar3d::TileCache::Get(radar3d::TileIndex(x), radar3d::TileIndex(y));
@@ -176,7 +176,7 @@ TEST(OurTileSet, TheBuildMakesTheSameBytesEveryTime) {
 // [SECTION] Absent tiles and eviction
 
 TEST(TileCacheEntries, AnAbsentTileIsNotReadAgainUntilItsEntryGoes) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TileGame g(false);
     TownTiles::Tile made = TownTiles::MakeTile(OurTown(), 4, -4);
     g.Write("4_-4.r3g", TileWriter::GroupsFile(made.mesh));
@@ -208,7 +208,7 @@ class TileEviction : public ::testing::TestWithParam<EvictionCase> {};
 
 TEST_P(TileEviction, KeepsTheRangeAndWhatThePhoneMapProtects) {
   const EvictionCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     TileGame g;
     for (int32_t x : {3, 4, 5}) ASSERT_NE(radar3d::TileCache::Get(x, -4), nullptr);
     EXPECT_EQ(radar3d::TileCache::Get(9, 9), nullptr);
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Protection, TileEviction, ::testing::ValuesIn(kEviction
                          testsupport::RowName<EvictionCase>);
 
 TEST(TileCacheEntries, ReleasingTheDeviceEmptiesTheCacheAndLeavesNothingAlive) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TileGame g;
     ASSERT_NE(radar3d::TileCache::Get(4, -4), nullptr);
     ASSERT_NE(radar3d::TileCache::Get(3, -3), nullptr);
@@ -247,7 +247,7 @@ TEST(TileCacheEntries, ReleasingTheDeviceEmptiesTheCacheAndLeavesNothingAlive) {
 // goes on. The address space is narrowed for the read only.
 TEST(TileCacheEntries, ATileWithoutRoomInMemoryIsAbsent) {
   if (testsupport::kOutOfMemoryStops) GTEST_SKIP() << "the sanitizer's allocator stops the program instead of throwing";
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TileGame g(false);
     std::vector<uint8_t> mesh(12 + 1'300'000 * 24 + 12, 0);
     std::memcpy(mesh.data(), "R3G1", 4);

@@ -80,7 +80,7 @@ class ViewSamples : public ::testing::TestWithParam<SampleCase> {};
 // and route-search threads last as long as the process.
 TEST_P(ViewSamples, FromTheGamesRadarAndThePlayer) {
   const SampleCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CheckedGame g;
     testsupport::WriteFile(g.dir / "ostrelle-radar.ini", c.settings);
     c.arrange(g.game.World());
@@ -98,7 +98,7 @@ TEST_P(ViewSamples, FromTheGamesRadarAndThePlayer) {
 INSTANTIATE_TEST_SUITE_P(Cases, ViewSamples, ::testing::ValuesIn(kViewSampleCases), testsupport::RowName<SampleCase>);
 
 TEST(ViewSample, WithoutAPlayerNothingAndThreeMessages) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     g.game.World().SetPlayerPresent(false);
     radar3d::ViewSample view;
@@ -115,7 +115,7 @@ TEST(ViewSample, WithoutAPlayerNothingAndThreeMessages) {
 }
 
 TEST(ViewSample, NothingBeforeTheExecutableCheck) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
     radar3d::ViewSample view;

@@ -403,7 +403,7 @@ TEST(ShaderCompilerAtRunTime, OneLoadOneLineAndANullShaderOnEveryFailure) {
        "render: the device would not take shader \"light\" as ps_3_0", false},
   };
   for (const CompilerCase& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       testsupport::CheckedGame checked;
       SimRender::SetCompiler(c.found);
       SimRender::FailCompiles(c.failure);
@@ -429,7 +429,7 @@ TEST(ShaderCompilerAtRunTime, OneLoadOneLineAndANullShaderOnEveryFailure) {
 }
 
 TEST(ShaderCompilerAtRunTime, AnyThreadMayAskFirst) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     SimRender::SetCompiler(render::CompilerFound::Ready);
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) threads.emplace_back([] { EXPECT_TRUE(ShaderCompiler::Available()); });

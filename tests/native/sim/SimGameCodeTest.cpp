@@ -25,7 +25,7 @@ void WriteJump(sim::SimGame& game, HostAddr from, HostAddr to) {
 }
 
 int g_detourCalls = 0;
-void HOST_THISCALL Detour(HostAddr) { ++g_detourCalls; }
+void OSTRELLE_THISCALL Detour(HostAddr) { ++g_detourCalls; }
 
 TEST(SimGameCode, AJumpOverAPrologueIsFollowed) {
   sim::SimGame game;

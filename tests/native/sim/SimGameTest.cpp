@@ -247,7 +247,7 @@ uint32_t SleepsLongThenNotes() {
 // finish, and the clock stands still. The halted threads are never joined, so the game is
 // left to the process's end, as the runner's is.
 TEST(SimClock, AHaltedRunWakesNoThreadOfThePluginAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     auto* game = new sim::SimGame;
     game->Clock().SetSleepPolicy(sim::SleepPolicy::WaitForFrames);
     g_threadNotes.clear();

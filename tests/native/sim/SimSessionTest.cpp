@@ -161,7 +161,7 @@ class SessionExports : public ::testing::TestWithParam<ExportRow> {};
 
 TEST_P(SessionExports, AnswerAsAnotherModuleHearsThem) {
   const ExportRow row = GetParam();
-  IN_RESET_PROCESS([row] {
+  OSTRELLE_IN_RESET_PROCESS([row] {
     sim::SimGame game;
     void* library = dlopen(nullptr, RTLD_NOW);
     EXPECT_EQ(sim::SimExports::Call(library, row.call), row.answer);

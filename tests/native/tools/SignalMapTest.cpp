@@ -66,7 +66,7 @@ TEST(SignalMap, EachKindMeetsWhatLiesBeneathByItsOwnRule) {
       {"a fade eases out beyond the edge",
        "base Land : 100 fade 0 everywhere\nabsent Pocket : 200 fade 100 rect -100 0 200 100\n", {200, 200, 150, 100}},
   };
-  IN_RESET_PROCESS([&cases] {
+  OSTRELLE_IN_RESET_PROCESS([&cases] {
     CheckedGame g;
     for (const Case& c : cases) {
       SignalMap::Map map;
@@ -83,7 +83,7 @@ TEST(SignalMap, EachKindMeetsWhatLiesBeneathByItsOwnRule) {
 }
 
 TEST(SignalMap, CopyRepeatsAnEarlierGridsRulesAndGridsKeepTheirOrderAndNames) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     SignalMap::Map map;
     std::string error;
@@ -165,7 +165,7 @@ TEST(SignalMap, CityCentresHaveFullBarsAndTheRemotePocketsNone) {
       {"The Strip, Las Venturas", 2100, 1600, 5}, {"Back o' Beyond", -620, -2150, 0},
       {"the restricted area in the desert", 220, 1880, 0},
   };
-  IN_RESET_PROCESS([&places] {
+  OSTRELLE_IN_RESET_PROCESS([&places] {
     CheckedGame g;
     const std::string path = WriteGridFile(g, StateMap());
     for (const bool kestmoor : {false, true}) {
@@ -187,7 +187,7 @@ TEST(SignalMap, CityCentresHaveFullBarsAndTheRemotePocketsNone) {
 // frames a second, with the noise live (a seeded generator) and the simulated game's clock
 // and player position.
 TEST(SignalMap, WalkingFromLasVenturasIntoTheDesertTheBarsFall) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     ASSERT_TRUE(SignalGrid::Load(WriteGridFile(g, StateMap()), false));
     SignalModel& model = SignalModel::Get();

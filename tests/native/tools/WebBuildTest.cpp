@@ -147,7 +147,7 @@ TEST(WebRendering, AFixtureLinkLandsOnItsPictureRectangle) {
 
 // Fresh game processes stay where the page pack's worker thread outlives a test.
 TEST(WebPack, TheBuiltPackPassesTheLint) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::WebGame g(true);
     ASSERT_TRUE(PagePack::Load(OSTRELLE_ASSET_DIR "/ostrelle-web.dat"));
     std::vector<webpack::Page> pages;

@@ -83,7 +83,7 @@ TEST(AboutPage, TheGreyLogoWeighsGreenMostAndKeepsAlpha) {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(AboutPage, TextureRowsLandAtTheDevicesWiderPitch) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Info");
     const std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
     render::Texture* texture = nullptr;
@@ -105,7 +105,7 @@ TEST(AboutPage, TextureRowsLandAtTheDevicesWiderPitch) {
 // [SECTION] Loading
 
 TEST(AboutPage, LogosLoadOnceFromTheResourcesElseTheFolder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir assets;
     PageGame page("Info", [](sim::SimGame& game) { EmbedAll(game); });
     for (uint32_t i = 0; i < AboutPage::kLinkCount; ++i) {
@@ -151,7 +151,7 @@ TEST(AboutPage, LogosLoadOnceFromTheResourcesElseTheFolder) {
 }
 
 TEST(AboutPage, NothingLoadsWithoutAFolderOrADevice) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Info", [](sim::SimGame& game) { EmbedAll(game); });
     ASSERT_TRUE(AboutPage::Row(0).colour);
     AboutPage::SetDevice(0);
@@ -185,7 +185,7 @@ bool AboutPageDrawn(const render::Com<render::Texture>& texture) {
 // The page as it ships: no project has an address, so no tile is a link and the About
 // sub-page offers no support button.
 TEST(AboutPage, TheShippedTilesArePlainNames) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Info", [](sim::SimGame& game) { EmbedAll(game); });
     page.Click("About");
     EXPECT_TRUE(page.Has("Credits & links")) << "the sub-page buttons are found";
@@ -205,7 +205,7 @@ TEST(AboutPage, TheShippedTilesArePlainNames) {
 }
 
 TEST(AboutPage, TilesOpenTheirLinksAndShowColourWhileHovered) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Info", [](sim::SimGame& game) { EmbedAll(game); });
     AboutPage::SetLink(0, "https://maker.test/support");
     page.Click("Credits & links");
@@ -238,7 +238,7 @@ TEST(AboutPage, TilesOpenTheirLinksAndShowColourWhileHovered) {
 }
 
 TEST(AboutPage, TheLicencesOpenUnderTheirNames) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Info", [](sim::SimGame& game) { EmbedAll(game); });
     page.Click("Credits & links");
     page.Click("Third-party licenses");
@@ -249,7 +249,7 @@ TEST(AboutPage, TheLicencesOpenUnderTheirNames) {
 }
 
 TEST(AboutPage, AWideWindowStillWrapsAt660Pixels) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Info", [](sim::SimGame& game) { game.Draw().SetScreenSize(1600, 900); });
     // The page's area: the child window the tab's content is drawn in. Wrapped text is the
     // widest of what the About sub-page sets on a line.

@@ -149,7 +149,7 @@ std::vector<Entry> Exported() {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(ActionTable, WithoutDestinationsHoldsTheFixedActionsInOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     EXPECT_EQ(OstrelleTrainerActionCount(), 116);
     EXPECT_EQ(Exported(), Expected({}));
@@ -157,7 +157,7 @@ TEST(ActionTable, WithoutDestinationsHoldsTheFixedActionsInOrder) {
 }
 
 TEST(ActionTable, ThreeHundredDestinationsComeBetweenTheFixedBlocks) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     std::vector<std::string> labels;
     std::vector<Entry> destinations;
     for (int i = 0; i < 300; ++i) {
@@ -177,7 +177,7 @@ TEST(ActionTable, ThreeHundredDestinationsComeBetweenTheFixedBlocks) {
 // A destination named like a later fixed action takes its place; two of one name are one
 // action. Every later index moves down by one for each.
 TEST(ActionTable, AFirstRegistrationOfALabelWinsAndLaterOnesShift) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t([](sim::SimGame& game) {
       WriteDestinations(game, {"LOOP", "TWINA", "TWINB"}, {{"LOOP", "Loop"}, {"TWINA", "Twin"}, {"TWINB", "Twin"}});
     });
@@ -189,7 +189,7 @@ TEST(ActionTable, AFirstRegistrationOfALabelWinsAndLaterOnesShift) {
 }
 
 TEST(ActionTable, TheRegistryKeepsTheFirstCallablesOfALabel) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const int32_t count = ActionRegistry::Count();
     bool secondRan = false;
@@ -205,7 +205,7 @@ TEST(ActionTable, TheRegistryKeepsTheFirstCallablesOfALabel) {
 // [SECTION] Before a player, out of range, and a trainer that does not run
 
 TEST(ActionTable, BeforeAPlayerTheExportsHaveNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t([](sim::SimGame& game) { game.World().SetPlayerPresent(false); });
     t.game.RunFrames(3);
     EXPECT_EQ(OstrelleTrainerActionCount(), 0);
@@ -222,7 +222,7 @@ TEST(ActionTable, BeforeAPlayerTheExportsHaveNothing) {
 }
 
 TEST(ActionTable, ARunWithoutAPlayerDoesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.game.World().SetPlayerPresent(false);
     t.Run("Fat");
@@ -242,7 +242,7 @@ void PrintTo(const BoundsRow& row, std::ostream* out) { *out << row.name; }
 class OutOfRange : public ::testing::TestWithParam<BoundsRow> {};
 
 TEST_P(OutOfRange, IsAnEmptyTextNoStateAndNoRun) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const int32_t index = GetParam().index == INT32_MIN ? OstrelleTrainerActionCount() : GetParam().index;
     EXPECT_STREQ(OstrelleTrainerActionLabel(index), "");
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutOfRange,
                          ::testsupport::RowName<BoundsRow>);
 
 TEST(ActionTable, TextsHandedOutStayWhereTheyAre) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const char* label = OstrelleTrainerActionLabel(3);
     const char* group = OstrelleTrainerActionGroup(3);
@@ -289,7 +289,7 @@ class NotRunning : public ::testing::TestWithParam<NotRunningRow> {};
 // Another module may call before the trainer started, beside the standalone trainer, in an
 // executable the trainer does not know, or after a fault disabled it.
 TEST_P(NotRunning, TheExportsAnswerAsBeforeAPlayer) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game{testsupport::InFolder(dir)};
     WriteCatalogueFiles(game);
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The menu's draw builds the table too; in an executable the trainer does not know it asks
 // the game nothing.
 TEST(ActionTable, ATrainerThatDidNotStartBuildsNoTable) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game{testsupport::InFolder(dir)};
     game.SetProcessModuleBase(0x00500000);
@@ -344,7 +344,7 @@ TEST(ActionTable, ATrainerThatDidNotStartBuildsNoTable) {
 }
 
 TEST(ActionTable, AFaultInAnExportedRunDisablesTheTrainer) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.game.DefineFunction(
         HostCheat::Fat, sim::CallConv::Cdecl,
@@ -366,7 +366,7 @@ TEST(ActionTable, AFaultInAnExportedRunDisablesTheTrainer) {
 // [SECTION] The lists
 
 TEST(ActionTable, TheThreeListsAndNoOther) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteCatalogueFiles);
     EXPECT_EQ(OstrelleTrainerListCount(1), 29);
     EXPECT_STREQ(OstrelleTrainerListName(1, 0), "Brass Knuckles");
@@ -395,7 +395,7 @@ void PrintTo(const AmmoRow& row, std::ostream* out) { *out << row.name; }
 class PickedWeapon : public ::testing::TestWithParam<AmmoRow> {};
 
 TEST_P(PickedWeapon, GetsThePagesAmountWithinItsBounds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     PageSelections::Get().weaponAmmo = GetParam().amount;
     OstrelleTrainerListPick(1, 7);
@@ -409,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickedWeapon,
                          ::testsupport::RowName<AmmoRow>);
 
 TEST(ActionTable, PickingACharacterAsksForItWithoutAPlayerNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteCatalogueFiles);
     OstrelleTrainerListPick(2, 1);
     EXPECT_EQ(CharacterChange::Pending(), 102);
@@ -425,7 +425,7 @@ TEST(ActionTable, PickingACharacterAsksForItWithoutAPlayerNothing) {
 
 // Each game action calls its routines, once each, in its order.
 TEST(ActionTable, EachGameActionCallsItsRoutines) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     struct Expectation {
       const char* label;
@@ -468,7 +468,7 @@ TEST(ActionTable, EachGameActionCallsItsRoutines) {
 }
 
 TEST(ActionTable, ResetAllCheatsClearsTheFlagsThenResetsTheGamesCheats) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     for (const char* label : {"Infinite Health", "Infinite Armour", "Never Wanted", "God Mode", "Infinite Ammo",
                               "Freeze Player"}) {
@@ -485,7 +485,7 @@ TEST(ActionTable, ResetAllCheatsClearsTheFlagsThenResetsTheGamesCheats) {
 }
 
 TEST(ActionTable, FreezePlayerHoldsWhereThePlayerIsWhenItGoesOn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.game.World().SetPlayerPosition(10.0f, 20.0f, 30.0f);
     t.Run("Freeze Player");
@@ -500,7 +500,7 @@ TEST(ActionTable, FreezePlayerHoldsWhereThePlayerIsWhenItGoesOn) {
 }
 
 TEST(ActionTable, MegaJumpLiftsThePedAndLaunchVehicleItsVehicleOnly) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     sim::SimWorld& world = t.game.World();
     const HostAddr ped = world.PlayerPed();
@@ -519,7 +519,7 @@ TEST(ActionTable, MegaJumpLiftsThePedAndLaunchVehicleItsVehicleOnly) {
 }
 
 TEST(ActionTable, WeaponActionsUseThePagesRowAndAmount) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     PageSelections::Get().weaponRow = 5;  // Grenade
     PageSelections::Get().weaponAmmo = 30;
@@ -537,7 +537,7 @@ TEST(ActionTable, WeaponActionsUseThePagesRowAndAmount) {
 }
 
 TEST(ActionTable, FlagFlippingActionsReportNoStateAndFlipTheirFlags) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const AnimationSettings& settings = AnimationSettings::Get();
     for (const char* label : {"Loop", "Loop Sequence", "Lock X", "Lock Y", "Mega Jump"}) EXPECT_EQ(t.State(label), -1);
@@ -553,7 +553,7 @@ TEST(ActionTable, FlagFlippingActionsReportNoStateAndFlipTheirFlags) {
 }
 
 TEST(ActionTable, TheSequenceBuilderHoldsAtMost256Steps) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     AnimationSettings& settings = AnimationSettings::Get();
     settings.lockX = true;
@@ -571,7 +571,7 @@ TEST(ActionTable, TheSequenceBuilderHoldsAtMost256Steps) {
 }
 
 TEST(ActionTable, UseCurrentPositionFillsTheTypedCoordinates) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.game.World().SetPlayerPosition(1.5f, -2.5f, 3.5f);
     t.Run("Use Current Position");
@@ -581,7 +581,7 @@ TEST(ActionTable, UseCurrentPositionFillsTheTypedCoordinates) {
 }
 
 TEST(ActionTable, CharacterActionsAskForTheirModels) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteCatalogueFiles);
     PageSelections::Get().selectedSkinId = 55;  // not in the catalogue
     t.Run("Set Skin");
@@ -599,12 +599,12 @@ TEST(ActionTable, CharacterActionsAskForTheirModels) {
 }
 
 TEST(ActionTable, SurpriseMePicksADestinationOnlyWhenThereAreSome) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.Run("Surprise me");
     EXPECT_EQ(PageSelections::Get().selectedDestination, -1);
   });
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t([](sim::SimGame& game) { WriteDestinations(game, {"AAA", "BBB", "CCC"}); });
     t.Run("Surprise me");
     const int32_t picked = PageSelections::Get().selectedDestination;

@@ -241,7 +241,7 @@ TEST(AnimationCatalogue, AMemberOf64MiBIsReadOneSectorMoreIsSkipped) {
 // are there are still read.
 TEST(AnimationCatalogue, AMemberClaimingMoreThanTheArchiveHoldsTakesNoMemory) {
   if (testsupport::kOutOfMemoryStops) GTEST_SKIP() << "the sanitizer's allocator stops the program instead of throwing";
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGameFolder game;
     game.Archive({{"bar.ifp", IfpFile({{"drink"}})}, {"far.ifp", {}, 1, 32768}, {"farther.ifp", {}, 4096, 32768}});
     std::vector<AnimationEntry> catalogue;
@@ -251,7 +251,7 @@ TEST(AnimationCatalogue, AMemberClaimingMoreThanTheArchiveHoldsTakesNoMemory) {
 }
 
 TEST(AnimationCatalogue, IsBuiltOnceFromTheGameFolderAndSaysWhatItRead) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGameFolder files;
     files.Ped(IfpFile({{"walk"}}));
     files.Archive({{"bar.ifp", IfpFile({{"drink"}})}, {"cut.ifp", IfpFile({{"x", {{5, 1}}}})}, {"b.txd", {}}});
@@ -268,7 +268,7 @@ TEST(AnimationCatalogue, IsBuiltOnceFromTheGameFolderAndSaysWhatItRead) {
 }
 
 TEST(AnimationCatalogue, SaysWhenTheGamesFilesAreMissing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     Log::Open("ostrelle-phone.log", "Ostrelle phone");

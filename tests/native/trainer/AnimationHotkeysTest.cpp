@@ -40,7 +40,7 @@ std::string WithoutCarriageReturns(std::string text) {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(AnimationHotkeys, SlotsComeBackFromTheirFileWithLFOrCRLF) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     SequenceStep first = Step("DANCING", "DAN_LOOP_A", 3000, true);
     first.flags = 0xC0;
@@ -96,13 +96,13 @@ TEST(AnimationHotkeys, TheReaderTakesWhatItCanLineByLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       AnimationGame a;
       AnimationHotkeys::Parse(c.file);
       EXPECT_TRUE(SameSlots(AnimationHotkeys::Slot(c.slot), c.expected));
     });
   }
-  EXPECT_IN_FRESH_PROCESS([&] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
     AnimationGame a;
     AnimationHotkeys::Parse(steps300);
     EXPECT_EQ(AnimationHotkeys::Slot(1).steps.size(), 256u);
@@ -110,12 +110,12 @@ TEST(AnimationHotkeys, TheReaderTakesWhatItCanLineByLine) {
 }
 
 TEST(AnimationHotkeys, TheFileIsReadAtTheStartAndAMissingOneLeavesTheSlotsUnused) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::MenuGame none;
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(SameSlots(AnimationHotkeys::Slot(i), HotkeySlot{}));
     EXPECT_FALSE(std::filesystem::exists(none.dir / "ostrelle-hotkeys.cfg"));
   });
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::MenuGame game([](sim::SimGame& g) {
       WriteFile(g.Process().GameDir() + "ostrelle-hotkeys.cfg", "SLOT 2\r\nUSED 1\r\nLABEL Dance\r\nSTEP DANCING DAN_LOOP_A 0 8 -1 0\r\n");
     });
@@ -125,7 +125,7 @@ TEST(AnimationHotkeys, TheFileIsReadAtTheStartAndAMissingOneLeavesTheSlotsUnused
 }
 
 TEST(AnimationHotkeys, AssignmentsOutsideTheLimitsChangeNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     ASSERT_TRUE(AnimationHotkeys::SetSlot(1, "one", {Step("ped", "IDLE_stance")}, true));
     const std::string before = ReadFile(a.dir / "ostrelle-hotkeys.cfg");
@@ -140,7 +140,7 @@ TEST(AnimationHotkeys, AssignmentsOutsideTheLimitsChangeNothing) {
 }
 
 TEST(AnimationHotkeys, AKeyHeldFiresOnceAndOneHeldThroughAPauseNever) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     ASSERT_TRUE(AnimationHotkeys::SetSlot(0, "idle", {Step("ped", "IDLE_stance")}, true));
     ASSERT_TRUE(AnimationHotkeys::SetSlot(1, "two", {Step("SHORT", "a"), Step("SHORT", "b")}, true));
@@ -180,7 +180,7 @@ TEST(AnimationHotkeys, AKeyHeldFiresOnceAndOneHeldThroughAPauseNever) {
 }
 
 TEST(AnimationHotkeys, TypingIntoTheMenuStartsNoSlotButTheSequencerTicksOn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     ASSERT_TRUE(AnimationHotkeys::SetSlot(0, "idle", {Step("ped", "IDLE_stance")}, true));
     a.AltZ();

@@ -52,7 +52,7 @@ TEST(AnimationSequencer, StepsOutsideTheLimitsAreRefusedWithTheirStatus) {
       {"flags 0x20DC", [](SequenceStep& s) { s.flags = 0x20DC; }, starting},
       {"flags 0x20DD", [](SequenceStep& s) { s.flags = 0x20DD; }, kInvalid},
   };
-  EXPECT_IN_FRESH_PROCESS([&] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
     AnimationGame a;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -81,7 +81,7 @@ TEST(AnimationSequencer, StepsOutsideTheLimitsAreRefusedWithTheirStatus) {
 }
 
 TEST(AnimationSequencer, AStreamedLibraryLoadsThenPlaysAndEachStatusIsLoggedOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     AnimationSequencer::PlayStep(Step("DANCING", "DAN_LOOP_A"), false);
     a.game.RunFrame();
@@ -107,7 +107,7 @@ TEST(AnimationSequencer, AStreamedLibraryLoadsThenPlaysAndEachStatusIsLoggedOnce
 }
 
 TEST(AnimationSequencer, StoppingTwiceInAFrameSaysStoppingOnceThenStopped) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     AnimationSequencer::PlayStep(Idle(), true);
     a.game.RunFrames(3);
@@ -125,7 +125,7 @@ TEST(AnimationSequencer, StoppingTwiceInAFrameSaysStoppingOnceThenStopped) {
 }
 
 TEST(AnimationSequencer, ALibraryHasFifteenSecondsAndAClipFiveFromAFreePlayer) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     a.game.Animation().AddLibrary("SLOW", {{"x", 1.0f}}, false, 1000);
     AnimationSequencer::PlayStep(Step("SLOW", "x"), false);
@@ -154,7 +154,7 @@ TEST(AnimationSequencer, ALibraryHasFifteenSecondsAndAClipFiveFromAFreePlayer) {
 }
 
 TEST(AnimationSequencer, ATaskPoolRunDryFailsTheStartAndConstructsNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     a.game.Animation().SetTaskRoom(0);
     AnimationSequencer::PlayStep(Idle(), false);
@@ -166,7 +166,7 @@ TEST(AnimationSequencer, ATaskPoolRunDryFailsTheStartAndConstructsNothing) {
 }
 
 TEST(AnimationSequencer, UnknownLibrariesAndAnimationsFinishWithTheirNames) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     AnimationSequencer::PlayStep(Step("NOPE", "x"), false);
     a.game.RunFrame();
@@ -178,7 +178,7 @@ TEST(AnimationSequencer, UnknownLibrariesAndAnimationsFinishWithTheirNames) {
 }
 
 TEST(AnimationSequencer, ALoopingClipRunsOnAndADurationRestartsItEveryThreeSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     AnimationSequencer::PlayStep(Step("DANCING", "DAN_LOOP_A"), true);
     a.game.RunFrames(100);
@@ -203,7 +203,7 @@ TEST(AnimationSequencer, ALoopingClipRunsOnAndADurationRestartsItEveryThreeSecon
 }
 
 TEST(AnimationSequencer, OnlyTheLastStepOfASequenceThatDoesNotLoopHolds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     const std::vector<SequenceStep> steps = {Step("SHORT", "a", -1, true), Step("SHORT", "b", -1, true),
                                              Step("SHORT", "c", -1, true)};
@@ -237,7 +237,7 @@ TEST(AnimationSequencer, OnlyTheLastStepOfASequenceThatDoesNotLoopHolds) {
 }
 
 TEST(AnimationSequencer, PauseHoldsTheDurationAndSeekingPausesOnTheFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     AnimationSequencer::PlayStep(Step("DANCING", "dnce_M_a", 1000), false);
     ASSERT_TRUE(a.FramesUntil("Playing DANCING / dnce_M_a", 10));
@@ -290,7 +290,7 @@ TEST(AnimationSequencer, EveryInterruptionFinishesAndGivesBackWhatWasTaken) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       AnimationGame a;
       AnimationSequencer::PlayStep(Step("DANCING", "DAN_LOOP_A"), true);
       ASSERT_TRUE(a.FramesUntil("Playing DANCING / DAN_LOOP_A", 10));
@@ -306,7 +306,7 @@ TEST(AnimationSequencer, EveryInterruptionFinishesAndGivesBackWhatWasTaken) {
 }
 
 TEST(AnimationSequencer, WalkInputWithTheMenuOpenLeavesTheClipPlaying) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     AnimationSequencer::PlayStep(Step("DANCING", "DAN_LOOP_A"), true);
     ASSERT_TRUE(a.FramesUntil("Playing DANCING / DAN_LOOP_A", 10));
@@ -318,7 +318,7 @@ TEST(AnimationSequencer, WalkInputWithTheMenuOpenLeavesTheClipPlaying) {
 }
 
 TEST(AnimationSequencer, ANewStepReplacesTheRunningOneFromLoading) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     AnimationSequencer::PlayStep(Step("DANCING", "DAN_LOOP_A"), true);
     ASSERT_TRUE(a.FramesUntil("Playing DANCING / DAN_LOOP_A", 10));

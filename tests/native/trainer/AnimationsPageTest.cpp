@@ -77,7 +77,7 @@ struct AnimationsPage : PageGame {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(AnimationsPage, TheSearchKeepsRowsContainingItInAnyCase) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationsPage page;
     EXPECT_TRUE(page.Has("ped / IDLE_stance"));
     page.Click("##g_animFilter");
@@ -92,7 +92,7 @@ TEST(AnimationsPage, TheSearchKeepsRowsContainingItInAnyCase) {
 }
 
 TEST(AnimationsPage, AChosenRowPlaysAndThePanelControlsItsClip) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationsPage page;
     page.Click("DANCING / dnce_M_a");
     EXPECT_STREQ(AnimationSettings::Get().library, "DANCING");
@@ -121,7 +121,7 @@ TEST(AnimationsPage, AChosenRowPlaysAndThePanelControlsItsClip) {
 }
 
 TEST(AnimationsPage, HoldLastFrameHoldsUntilResumePlaysItAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationsPage page;
     page.Click("SHORT / a");
     page.Choose("Hold last frame");
@@ -135,7 +135,7 @@ TEST(AnimationsPage, HoldLastFrameHoldsUntilResumePlaysItAgain) {
 }
 
 TEST(AnimationsPage, TheShortcutsStoreThePlayModeAndTheSequence) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationsPage page;
     page.Click("SHORT / b");
     page.Choose("Loop full clip");
@@ -169,7 +169,7 @@ TEST(AnimationsPage, TheShortcutsStoreThePlayModeAndTheSequence) {
 }
 
 TEST(AnimationsPage, TheBuilderHolds256StepsAndRemovesOneAFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationsPage page;
     std::vector<SequenceStep>& builder = AnimationSettings::Get().builder;
     builder.assign(255, Step("SHORT", "a"));
@@ -195,7 +195,7 @@ TEST(AnimationsPage, TheBuilderHolds256StepsAndRemovesOneAFrame) {
 }
 
 TEST(AnimationsPage, ALibraryOfSixteenCharactersTypedIsRefusedWhenPlayed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationsPage page;
     page.Scroll(-20);
     page.Click("Animation settings");
@@ -212,7 +212,7 @@ TEST(AnimationsPage, ALibraryOfSixteenCharactersTypedIsRefusedWhenPlayed) {
 }
 
 TEST(AnimationsPage, WithoutAPlayerThePageSaysSo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationsPage page;
     page.game.World().SetPlayerPresent(false);
     page.game.RunFrame();
@@ -221,7 +221,7 @@ TEST(AnimationsPage, WithoutAPlayerThePageSaysSo) {
 }
 
 TEST(AnimationsPage, TheAnimationActionsActOnThePagesSettings) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::StartedTrainer t([](sim::SimGame& game) { game.SetFrameTime(100); });
     std::snprintf(AnimationSettings::Get().library, 32, "%s", "ped");
     std::snprintf(AnimationSettings::Get().animation, 32, "%s", "IDLE_stance");

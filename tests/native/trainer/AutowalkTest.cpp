@@ -54,7 +54,7 @@ TEST(Autowalk, TheDetourWalksOnlyAFreePlayerWhoTouchesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       MenuGame m;
       ASSERT_TRUE(Autowalk::Toggle());
       m.game.Animation().SetWalk(0, 0, c.input);
@@ -63,7 +63,7 @@ TEST(Autowalk, TheDetourWalksOnlyAFreePlayerWhoTouchesNothing) {
       EXPECT_TRUE(Autowalk::IsOn());
     });
   }
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame m;
     ASSERT_TRUE(Autowalk::Toggle());
     EXPECT_EQ(WalkRead(m.game, 1), 0) << "pad 1 is never changed";
@@ -89,7 +89,7 @@ TEST(Autowalk, TheTickSwitchesItOffForGood) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       MenuGame m;
       ASSERT_TRUE(Autowalk::Toggle());
       m.game.RunFrame();
@@ -99,7 +99,7 @@ TEST(Autowalk, TheTickSwitchesItOffForGood) {
       EXPECT_FALSE(Autowalk::IsOn());
     });
   }
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame m;
     ASSERT_TRUE(Autowalk::Toggle());
     m.game.World().SetPaused(true, false);
@@ -111,7 +111,7 @@ TEST(Autowalk, TheTickSwitchesItOffForGood) {
 }
 
 TEST(Autowalk, AHookThatCannotBeMadeIsReportedAndTriedAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame m;
     m.game.RefuseProtect(HostAddress::PadWalkUpDown);
     EXPECT_FALSE(Autowalk::Toggle());
@@ -130,7 +130,7 @@ TEST(Autowalk, AHookThatCannotBeMadeIsReportedAndTriedAgain) {
 }
 
 TEST(Autowalk, TheHookIsMadeOnceWhateverTheToggles) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame m;
     const auto flushesOfTheRead = [&] {
       int count = 0;
@@ -147,7 +147,7 @@ TEST(Autowalk, TheHookIsMadeOnceWhateverTheToggles) {
 }
 
 TEST(Autowalk, SwitchingItOnInterruptsAClipAndAClipSwitchesItOff) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     AnimationGame a;
     AnimationSequencer::PlayStep(testsupport::Step("DANCING", "DAN_LOOP_A"), true);
     ASSERT_TRUE(a.FramesUntil("Playing DANCING / DAN_LOOP_A", 10));
@@ -163,7 +163,7 @@ TEST(Autowalk, SwitchingItOnInterruptsAClipAndAClipSwitchesItOff) {
 }
 
 TEST(Autowalk, TheActionAndRestoreMovementSwitchIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.Run("Autowalk");
     EXPECT_TRUE(Autowalk::IsOn());

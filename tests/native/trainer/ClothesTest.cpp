@@ -114,7 +114,7 @@ void WriteShop(sim::SimGame& game) {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(ClothesCatalog, IsReadOnceFromTheGamesShoppingFileWithOneLogLine) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteShop);
     EXPECT_EQ(Textures(ClothesCatalog::Get()), (std::vector<std::string>{"vest", "jeans", "cap", "watch"}));
     std::filesystem::remove(t.game.Process().GameDir() + "data/shopping.dat");
@@ -142,7 +142,7 @@ int Rebuilds(sim::SimGame& game) {
 }
 
 TEST(Clothes, TwoItemsThenRestoreGiveBackTheOutfitFromBeforeTheFirst) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteShop);
     const HostAddr description = Host::PlayerClothes(t.game.World().PlayerPed());
     const std::vector<uint8_t> before = Description(t.game);
@@ -179,7 +179,7 @@ TEST(Clothes, TwoItemsThenRestoreGiveBackTheOutfitFromBeforeTheFirst) {
 
 TEST(Clothes, OnlyNecklacesToHatsAreTakenOff) {
   for (const int32_t part : {13, 14, 15, 16, 0, 2, 3, 17}) {
-    EXPECT_IN_FRESH_PROCESS([part] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([part] {
       StartedTrainer t(WriteShop);
       ClothesState::Get().removePart = part;
       t.game.RunFrame();
@@ -198,7 +198,7 @@ TEST(Clothes, OnlyNecklacesToHatsAreTakenOff) {
 }
 
 TEST(Clothes, AWearIndexOutsideTheCatalogueIsNoItem) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteShop);
     ClothesState::Get().wearIndex = 4;
     t.game.RunFrame();
@@ -220,7 +220,7 @@ TEST(Clothes, NoChangeUnlessCjStandsAliveWithHisClothesData) {
   for (const auto& entry : cases) {
     const auto& name = entry.first;
     const auto& arrange = entry.second;
-    EXPECT_IN_FRESH_PROCESS([&name, &arrange] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&name, &arrange] {
       StartedTrainer t(WriteShop);
       arrange(t.game);
       for (const auto& request : std::vector<std::function<void(ClothesState&)>>{
@@ -239,7 +239,7 @@ TEST(Clothes, NoChangeUnlessCjStandsAliveWithHisClothesData) {
       EXPECT_TRUE(t.game.Faults().empty()) << name;
     });
   }
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteShop);
     ClothesState::Get().wearIndex = 0;
     Clothes::ApplyPending(0);
@@ -248,7 +248,7 @@ TEST(Clothes, NoChangeUnlessCjStandsAliveWithHisClothesData) {
 }
 
 TEST(Clothes, AnotherDescriptionOrANewPlayerHasNoSavedOutfit) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteShop);
     ClothesState& state = ClothesState::Get();
     state.wearIndex = 0;
@@ -267,7 +267,7 @@ TEST(Clothes, AnotherDescriptionOrANewPlayerHasNoSavedOutfit) {
     t.game.RunFrame();
     EXPECT_EQ(Description(t.game), onTheNewOne);
   });
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     // A loaded game makes a new player ped, whose description may lie at the old address.
     StartedTrainer t(WriteShop);
     ClothesState& state = ClothesState::Get();
@@ -283,7 +283,7 @@ TEST(Clothes, AnotherDescriptionOrANewPlayerHasNoSavedOutfit) {
 }
 
 TEST(Clothes, AChangeStopsTheAnimationAndRedoesThePreviewInTheSameTick) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::AnimationGame a;
     WriteShop(a.game);
     AnimationSequencer::PlayStep(testsupport::Step("SHORT", "a"), true);
@@ -313,7 +313,7 @@ struct ClothesPageGame : testsupport::PageGame {
 };
 
 TEST(ClothesPage, ListsTheCategorysItemsByTheirGameNames) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ClothesPageGame page;
     EXPECT_TRUE(page.Has("Grey Vest"));
     EXPECT_FALSE(page.Has("Denim Jeans")) << "trousers, not tops";
@@ -333,7 +333,7 @@ TEST(ClothesPage, ListsTheCategorysItemsByTheirGameNames) {
 }
 
 TEST(ClothesPage, WearsTheSelectionAndASearchDropsIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ClothesPageGame page;
     const size_t before = page.game.Clothes().Sets().size();
     page.Click("Wear selected");
@@ -358,7 +358,7 @@ TEST(ClothesPage, WearsTheSelectionAndASearchDropsIt) {
 }
 
 TEST(ClothesPage, OnlyCjOnFootIsOffered) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ClothesPageGame page;
     ASSERT_TRUE(page.Has("Wear selected"));
     page.game.World().SeatPlayer(page.game.World().SpawnVehicle(411, 0, 0, 0));
@@ -369,7 +369,7 @@ TEST(ClothesPage, OnlyCjOnFootIsOffered) {
 }
 
 TEST(ClothesPage, ASteadyFrameWithASearchAllocatesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::CountImGuiAllocations();
     ClothesPageGame page;
     page.Click("##clothes-search");

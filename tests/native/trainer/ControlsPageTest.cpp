@@ -63,7 +63,7 @@ class Capture : public ::testing::TestWithParam<CaptureRow> {};
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST_P(Capture, RecordsTheFirstFreshCombination) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame menu("Controls");
     ASSERT_TRUE(TrainerMenu::IsOpen());
     ASSERT_EQ(KeyBindings::Assign("God Mode", 'G', kCtrl), "");
@@ -101,7 +101,7 @@ void PrintTo(const EndRow& row, std::ostream* out) { *out << row.name; }
 class CaptureEnds : public ::testing::TestWithParam<EndRow> {};
 
 TEST_P(CaptureEnds, WithoutABinding) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame menu("Controls");
     KeyBindings::BeginCapture("Fat");
     menu.game.RunFrame();  // armed
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 // [SECTION] Keys typed into the menu
 
 TEST(ControlsPage, BoundKeysRunWithTheMenuOpenButNotWhileAFieldHasTheKeyboard) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Controls");
     ASSERT_EQ(KeyBindings::Assign("Fat", 'F', 0), "");
     const auto press = [&page] {
@@ -154,7 +154,7 @@ std::vector<bool> ControlsPageListed(PageGame& page, const std::vector<const cha
 }
 
 TEST(ControlsPage, TheSearchIgnoresCaseAndLooksAtGroupAndLabelTogether) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Controls");
     const std::vector<const char*> labels = {"Thunderstorm", "Sandstorm", "Stormy Night", "God Mode", "Infinite Health"};
     EXPECT_EQ(ControlsPageListed(page, labels), (std::vector<bool>(5, true))) << "every row, unfiltered";
@@ -177,7 +177,7 @@ TEST(ControlsPage, TheSearchIgnoresCaseAndLooksAtGroupAndLabelTogether) {
 }
 
 TEST(ControlsPage, BindKeyStartsTheCaptureAndItsWindowCancelsIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Controls");
     page.Click("##action-search");
     page.Type("god mode");
@@ -195,7 +195,7 @@ TEST(ControlsPage, BindKeyStartsTheCaptureAndItsWindowCancelsIt) {
 }
 
 TEST(ControlsPage, ABoundActionShowsItsKeysAndUnbindsFromItsRow) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Controls");
     ASSERT_EQ(KeyBindings::Assign("God Mode", 'G', kCtrl | kShift), "");
     page.game.RunFrame();
@@ -213,7 +213,7 @@ TEST(ControlsPage, ABoundActionShowsItsKeysAndUnbindsFromItsRow) {
 // A steady frame of the busiest page makes nothing new, through operator new or ImGui's own
 // allocator: search texts and key names are kept until the actions or a binding change.
 TEST(ControlsPage, ASteadyFrameAllocatesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::CountImGuiAllocations();
     PageGame page("Controls");
     ASSERT_EQ(KeyBindings::Assign("God Mode", 'G', kCtrl | kShift), "");
@@ -236,7 +236,7 @@ TEST(ControlsPage, ASteadyFrameAllocatesNothing) {
 // [SECTION] A widget's popup
 
 TEST(ControlsPage, AButtonCaptionedWithAnActionOffersItsBinding) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Extras");
     page.Click("Sunshine", true);
     ASSERT_TRUE(page.Has("Bind key"));
@@ -255,7 +255,7 @@ TEST(ControlsPage, AButtonCaptionedWithAnActionOffersItsBinding) {
 }
 
 TEST(ControlsPage, AButtonOfNoActionOffersNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Extras");
     page.Click("On-screen message");
     page.Click("Shout", true);

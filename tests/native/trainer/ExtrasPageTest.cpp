@@ -19,7 +19,7 @@ constexpr int kExtrasPageEnd = 0x23, kExtrasPageBackspace = 0x08;
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(ExtrasPage, ARecallIsGreyedUntilItsItemIsSaved) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Extras");
     const size_t before = page.game.Draw().Subtitles().size();
     for (const char* recall : {"Recall Location", "Recall Loadout", "Recall Ride"}) page.Click(recall);
@@ -40,7 +40,7 @@ TEST(ExtrasPage, ARecallIsGreyedUntilItsItemIsSaved) {
 }
 
 TEST(ExtrasPage, PresetsAndWorldEffectsCallTheirRoutinesInOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Extras");
     page.Click("Beach Day");
     page.Click("Combined world effects");
@@ -55,7 +55,7 @@ TEST(ExtrasPage, PresetsAndWorldEffectsCallTheirRoutinesInOrder) {
 }
 
 TEST(ExtrasPage, TheMessageHoldsAt127CharactersAndMayBeEmpty) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Extras");
     page.Click("On-screen message");
     page.Click("##ShoutText");

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BindingsFile, ::testing::ValuesIn(kFileRows), ::
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(KeyBindings, TheFileIsReadWhenTheTableIsBuiltAndReplacedWhole) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t([](sim::SimGame& game) {
       WriteFile(game.Process().GameDir() + "ostrelle-actions.cfg", "\"God Mode\" 71 1\n\"Somebody Else's\" 72 0\n");
     });
@@ -159,7 +159,7 @@ TEST(KeyBindings, TheFileIsReadWhenTheTableIsBuiltAndReplacedWhole) {
 
 // A file another program holds is left as it was; the bindings in memory stay changed.
 TEST(KeyBindings, AFileThatCannotBeReplacedIsKeptAndSaidOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t([](sim::SimGame& game) {
       WriteFile(game.Process().GameDir() + "ostrelle-actions.cfg", "\"God Mode\" 71 1\r\n");
     });
@@ -241,7 +241,7 @@ const PollRow kPollRows[] = {
 class Poll : public ::testing::TestWithParam<PollRow> {};
 
 TEST_P(Poll, RunsTheFirstBoundActionJustPressed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     ASSERT_EQ(KeyBindings::Assign("Fat", 'G', kKeyBindingsCtrl), "");
     ASSERT_EQ(KeyBindings::Assign("Skinny", 'K', kKeyBindingsCtrl), "");
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Poll, ::testing::ValuesIn(kPollRows), ::testsupp
 // [SECTION] Capture
 
 TEST(KeyBindings, ACaptureEndsWhenTheMenuIsClosed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     KeyBindings::BeginCapture("God Mode");
     EXPECT_TRUE(KeyBindings::IsCapturing());

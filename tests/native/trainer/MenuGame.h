@@ -2,7 +2,7 @@
 // hooks and its end of scene set ImGui up on the game's device and window. The player works
 // the menu through the game's window and the system cursor: keys as messages, the cursor
 // moved onto an item that the last frame made, found by its label. The trainer's state is
-// global: each test runs inside EXPECT_IN_FRESH_PROCESS.
+// global: each test runs inside OSTRELLE_EXPECT_IN_FRESH_PROCESS.
 #pragma once
 
 #include <cstdint>

@@ -104,7 +104,7 @@ TEST(ModelCatalog, AMissingFileLeavesCjAlone) {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(ModelCatalog, ReadsTheGamesFilesOnceAndSaysHowManyModels) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     std::filesystem::create_directory(dir / "data");
     WriteFile(dir / "data/peds.ide", fixtures::kPedsIde);

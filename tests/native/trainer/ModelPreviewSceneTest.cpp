@@ -79,7 +79,7 @@ void ExpectNoFaults(PageGame& page, const char* how) {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(ModelPreviewScene, TheCarIsDrawnPaintedTexturedAndWithoutItsHiddenParts) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", Models());
     Show(page, 560);
     ASSERT_TRUE(Preview().built);
@@ -128,7 +128,7 @@ TEST(ModelPreviewScene, TheCarIsDrawnPaintedTexturedAndWithoutItsHiddenParts) {
 }
 
 TEST(ModelPreviewScene, EachNewBuildOfACarShowsItsNextPaintAndACarWithoutPaintsShowsPaletteZero) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", Models());
     Show(page, 560);
     for (int i = 0; i < 3; ++i) {
@@ -159,7 +159,7 @@ TEST(ModelPreviewScene, EachNewBuildOfACarShowsItsNextPaintAndACarWithoutPaintsS
 // [SECTION] The ped
 
 TEST(ModelPreviewScene, APedIsSkinnedLitWithGeneratedNormalsTurnedUprightAndAnimated) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Skin", Models());
     Show(page, 7, false);
     ASSERT_TRUE(Preview().pedAnimReady);
@@ -189,7 +189,7 @@ TEST(ModelPreviewScene, APedIsSkinnedLitWithGeneratedNormalsTurnedUprightAndAnim
 }
 
 TEST(ModelPreviewScene, APedWithoutOneOfItsBasisBonesKeepsItsWorldOrientation) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Skin", Models([](sim::SimGame& g) {
       sim::SimModel ped = sim::SimModel::SkinnedPed();
       ped.boneIds[6] = 33;  // no 32
@@ -222,7 +222,7 @@ TEST(ModelPreviewScene, AFailedCopyIsLoggedOnceAndKeptButAMissingImageIsTriedAga
       {"no image", [](sim::SimRenderWare& rw) { rw.FailImageCreate(); }, 0, true},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       PageGame page("Skin", Models([](sim::SimGame& g) {
         g.RenderWare().SetModel(g.World().AddModel(102, HostAddress::ModelTypePed, true), PedWithCopiedTexture());
       }));
@@ -253,7 +253,7 @@ std::function<void(sim::SimGame&)> WithCj(const std::function<void(sim::SimGame&
 }
 
 TEST(ModelPreviewScene, CjIsShownThroughAClonePosedByThePreviewAlone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Skin", WithCj());
     const HostAddr player = page.game.World().PlayerClump();
     const HostAddr playerSkeleton = page.game.RenderWare().Hierarchy(player);
@@ -295,7 +295,7 @@ TEST(ModelPreviewScene, ARigFailingAtAnyStepKeepsItsCloneUntilReleasedAndShowsNo
       {"no idle stance", [](sim::SimRenderWare& rw) { rw.FailBlend(); }, true, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       PageGame page("Skin", WithCj());
       const int clumps = 0;
       c.fail(page.game.RenderWare());
@@ -314,7 +314,7 @@ TEST(ModelPreviewScene, ARigFailingAtAnyStepKeepsItsCloneUntilReleasedAndShowsNo
 }
 
 TEST(ModelPreviewScene, WithoutAllSixShoulderBonesTheRigAnimatesUncorrected) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Skin", WithCj([](sim::SimGame&, sim::SimModel& cj) { cj.boneIds[7] = 303; }));  // no 301
     Show(page, 0, false);
     EXPECT_FALSE(Preview().failed);

@@ -82,7 +82,7 @@ void ExpectBalanced(PageGame& page, int clumps, int references, int32_t id, cons
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(ModelPreview, ASelectionStreamsOnlyOnceItRests180Milliseconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", ModelPreviewModels(1000000));
     // Keyboard scrolling: a new row every 170 ms never streams.
     uint64_t since = 0;
@@ -131,7 +131,7 @@ TEST(ModelPreview, EachWayARequestEndsSaysSo) {
        "Model textures did not stream. Select it again to retry.", true, true},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       PageGame page("Vehicles", c.arrange);
       const uint64_t since = Select(page, c.id);
       RunUntil(page, since + c.at);
@@ -147,7 +147,7 @@ TEST(ModelPreview, EachWayARequestEndsSaysSo) {
 }
 
 TEST(ModelPreview, AModelThatStreamsInIsHeldWithOneReferenceAndItsOwnDictionaryCurrentWhileMade) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     int slot = -1;
     PageGame page("Vehicles", ModelPreviewModels(50, 20, [&slot](sim::SimGame& g) {
       slot = g.Textures().AddSlot("sultan");
@@ -167,7 +167,7 @@ TEST(ModelPreview, AModelThatStreamsInIsHeldWithOneReferenceAndItsOwnDictionaryC
 }
 
 TEST(ModelPreview, AnInstanceThatIsNoClumpIsDestroyedBeforeTheFailureOnEveryTry) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", ModelPreviewModels(0, 0, [](sim::SimGame& g) {
       g.World().AddModel(411, HostAddress::ModelTypeVehicle, true);
       g.World().SetModelInstance(411, sim::SimWorld::Instance::Atomic);
@@ -195,7 +195,7 @@ TEST(ModelPreview, RetryAClickOnTheShownRowAndInvalidateLoadAgain) {
       {"Invalidate", [](PageGame&) { ModelPreview::Invalidate(); }},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       // Streaming refuses 560 until it is allowed: the first request fails.
       PageGame page("Vehicles", ModelPreviewModels(0, 0, [](sim::SimGame& g) { g.World().SetModelNeverLoads(560); }));
       const uint64_t since = Select(page, 560);
@@ -240,7 +240,7 @@ TEST(ModelPreview, EveryWayOutGivesTheClumpAndTheReferenceBack) {
       {"invalidate", [](PageGame&) { ModelPreview::Invalidate(); }, 1, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       PageGame page("Skin", ModelPreviewModels(20));
       Select(page, 102, false);
       page.game.RunFrames(30);
@@ -258,7 +258,7 @@ TEST(ModelPreview, EveryWayOutGivesTheClumpAndTheReferenceBack) {
 // [SECTION] The panel
 
 TEST(ModelPreview, ThePanelIsASquareOfTheSmallerSideAndNeverBelow80) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", ModelPreviewModels());
     const sim::SimMenuItems::Item square = page.Item("##model-orbit");
     const float side = square.right - square.left;
@@ -268,7 +268,7 @@ TEST(ModelPreview, ThePanelIsASquareOfTheSmallerSideAndNeverBelow80) {
 }
 
 TEST(ModelPreview, DraggingTurnsTheViewAndStopsRotationResetViewTurnsItBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", ModelPreviewModels());
     const float yaw = PreviewState().yaw;
     page.game.RunFrames(10);
@@ -303,7 +303,7 @@ TEST(ModelPreview, DraggingTurnsTheViewAndStopsRotationResetViewTurnsItBack) {
 }
 
 TEST(ModelPreview, TheWheelOverTheSquareZoomsWithinItsBoundsAndDoesNotScrollThePage) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", ModelPreviewModels());
     const sim::SimMenuItems::Item square = page.Item("##model-orbit");
     page.MoveTo(square.CentreX(), square.CentreY());

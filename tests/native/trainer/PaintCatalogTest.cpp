@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColourLookup, ::testing::ValuesIn(kLookupCases))
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(PaintCatalog, ReadsTheGamesFileOnceAndSaysWhatItFound) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     std::filesystem::create_directory(dir / "data");
     WriteFile(dir / "data/carcols.dat", fixtures::kCarcolsDat);

@@ -50,7 +50,7 @@ TEST(PersistentEffects, GodModeHoldsFireProofAndPutsBackWhatWasThere) {
       {"never on: left alone", 1, {false, false}, {1, 1}},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       StartedTrainer trainer;
       trainer.game.Poke8(trainer.game.World().PlayerInfo() + HostOffset::PlayerInfoFireProof, c.original);
       for (size_t i = 0; i < c.godMode.size(); ++i) {
@@ -63,7 +63,7 @@ TEST(PersistentEffects, GodModeHoldsFireProofAndPutsBackWhatWasThere) {
 }
 
 TEST(PersistentEffects, TheDisablePathPutsTheFireProofFlagBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer trainer;
     PersistentFlags::Get().godMode = true;
     trainer.game.RunFrame();
@@ -76,7 +76,7 @@ TEST(PersistentEffects, TheDisablePathPutsTheFireProofFlagBack) {
 }
 
 TEST(PersistentEffects, GodModeAloneHoldsHealthAndArmourAtFull) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer trainer;
     sim::SimWorld& world = trainer.game.World();
     world.SetPlayerHealth(30.0f);
@@ -91,7 +91,7 @@ TEST(PersistentEffects, GodModeAloneHoldsHealthAndArmourAtFull) {
 }
 
 TEST(PersistentEffects, FreezeHoldsAFallingPlayerStill) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer trainer;
     sim::SimWorld& world = trainer.game.World();
     PersistentFlags::Get().freezePlayer = true;
@@ -109,7 +109,7 @@ TEST(PersistentEffects, FreezeHoldsAFallingPlayerStill) {
 }
 
 TEST(PersistentEffects, InfiniteAmmoFillsTheHeldWeaponAndNeverWantedClearsEveryTick) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer trainer;
     sim::SimWorld& world = trainer.game.World();
     world.SetPlayerWeapon(2, 22, 17);
@@ -162,7 +162,7 @@ TEST(CharacterChange, EachRefusalSaysWhyAndConsumesTheRequest) {
        {"RequestModel 102 2", "LoadAllRequestedModels", "SetModelDeletable 102"}},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       StartedTrainer trainer;
       sim::SimWorld& world = trainer.game.World();
       world.AddModel(kBallas, HostAddress::ModelTypePed);
@@ -179,7 +179,7 @@ TEST(CharacterChange, EachRefusalSaysWhyAndConsumesTheRequest) {
 }
 
 TEST(CharacterChange, AnotherCharacterThenBackToCjInTheGamesOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer trainer;
     sim::SimWorld& world = trainer.game.World();
     world.AddModel(kBallas, HostAddress::ModelTypePed);
@@ -209,7 +209,7 @@ TEST(CharacterChange, AnotherCharacterThenBackToCjInTheGamesOrder) {
 }
 
 TEST(CharacterChange, ARequestWaitsForAPlayerAndARefusedOneIsAskedAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer trainer;
     sim::SimWorld& world = trainer.game.World();
     world.AddModel(kBallas, HostAddress::ModelTypePed);

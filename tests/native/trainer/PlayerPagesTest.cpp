@@ -46,7 +46,7 @@ void TypeInto(PageGame& page, const char* field, const std::string& text) {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(PlayerPage, EachButtonAsksTheGameForItsOwnRoutineOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Player");
     page.Click("Body & skills");
     const char* const buttons[] = {"Full Health / Armour / Money", "Health Only", "Wanted +", "Wanted -",
@@ -69,7 +69,7 @@ TEST(PlayerPage, EachButtonAsksTheGameForItsOwnRoutineOnce) {
 }
 
 TEST(PlayerPage, MegaJumpLiftsThePedAndLaunchVehicleOnlyTheVehicleSatIn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Player");
     sim::SimWorld& world = page.game.World();
     const HostAddr car = world.SpawnVehicle(411, 0, 0, 0);
@@ -93,7 +93,7 @@ TEST(PlayerPage, MegaJumpLiftsThePedAndLaunchVehicleOnlyTheVehicleSatIn) {
 }
 
 TEST(PlayerPage, MoneyIsTypedAndAddedAndStopsAtTheGamesBounds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Player");
     const HostAddr money = page.game.World().PlayerInfo() + HostOffset::PlayerInfoMoney;
     TypeInto(page, "Money", "2500");
@@ -108,7 +108,7 @@ TEST(PlayerPage, MoneyIsTypedAndAddedAndStopsAtTheGamesBounds) {
 }
 
 TEST(PlayerPage, WithoutPlayerInfoThereIsNoMoneyAndWithoutAPlayerNoPage) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Player");
     page.game.World().SetPlayerInfoPresent(false);
     page.game.RunFrame();
@@ -122,7 +122,7 @@ TEST(PlayerPage, WithoutPlayerInfoThereIsNoMoneyAndWithoutAPlayerNoPage) {
 }
 
 TEST(PlayerPage, FreezeTakesThePositionOnlyAsItGoesOn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Player");
     sim::SimWorld& world = page.game.World();
     world.SetPlayerPosition(10.0f, 20.0f, 30.0f);
@@ -154,7 +154,7 @@ TEST(WeaponsPage, TheSearchIgnoresCaseAndAMissKeepsTheSelection) {
   };
   for (const Case& c : cases) EXPECT_EQ(MenuPages::WeaponMatches("Country Rifle", c.filter), c.matches) << c.name;
 
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Weapons");
     page.Click("##weapon-search");
     page.Type("RIFLE");
@@ -175,7 +175,7 @@ TEST(WeaponsPage, TheSearchIgnoresCaseAndAMissKeepsTheSelection) {
 }
 
 TEST(WeaponsPage, TheAmountIsClampedInTheFrameItIsTyped) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Weapons");
     PageSelections::Get().weaponRow = 7;  // Pistol
     page.game.RunFrame();
@@ -189,7 +189,7 @@ TEST(WeaponsPage, TheAmountIsClampedInTheFrameItIsTyped) {
 }
 
 TEST(WeaponsPage, MeleeAndTheParachuteAreGivenOneAndThrownWeaponsTheAmount) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Weapons");
     PageSelections::Get().weaponAmmo = 120;
     for (const int row : {1, 28, 5}) {  // Knife, Parachute, Grenade
@@ -204,7 +204,7 @@ TEST(WeaponsPage, MeleeAndTheParachuteAreGivenOneAndThrownWeaponsTheAmount) {
 }
 
 TEST(WeaponsPage, TheStatusLineSaysWhatHappenedForThreeSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Weapons");
     PageSelections::Get().weaponRow = 1;
     page.game.RunFrame();
@@ -227,7 +227,7 @@ TEST(WeaponsPage, TheStatusLineSaysWhatHappenedForThreeSeconds) {
 // allocator: the rows, the filter and the status line live in fixed buffers.
 TEST(PlayerPages, ASteadyFrameOfPlayerOrWeaponsAllocatesNothing) {
   for (const char* tab : {"Player", "Weapons"}) {
-    EXPECT_IN_FRESH_PROCESS([tab] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([tab] {
       testsupport::CountImGuiAllocations();
       PageGame page(tab);
       if (std::string(tab) == "Weapons") {
@@ -244,7 +244,7 @@ TEST(PlayerPages, ASteadyFrameOfPlayerOrWeaponsAllocatesNothing) {
 // [SECTION] World
 
 TEST(WorldPage, EachButtonRunsTheGamesRoutineOfItsName) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("World");
     page.Click("Chaos & gangs");
     const std::vector<std::string> open = {"Sunny", "Extra Sunny", "Cloudy", "Rainy", "Foggy", "Sandstorm",

@@ -109,7 +109,7 @@ using PreviewRendererDraw = Fixture;
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST_F(PreviewRendererDraw, SolidBatchesFirstThenTranslucentOnesWithoutDepthWrites) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([this] {
     const std::vector<PreviewBatch> batches = {Batch(3, true, 1), Batch(6, false, 2), Batch(3, true, 3)};
     ASSERT_TRUE(Render(batches));
     const auto draws = SceneDraws();
@@ -133,7 +133,7 @@ TEST_F(PreviewRendererDraw, SolidBatchesFirstThenTranslucentOnesWithoutDepthWrit
 }
 
 TEST_F(PreviewRendererDraw, OnlyTranslucentBatchesAllDrawInTheSecondPass) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([this] {
     ASSERT_TRUE(Render({Batch(3, true), Batch(9, true)}));
     const auto draws = SceneDraws();
     ASSERT_EQ(draws.size(), 2u);
@@ -144,7 +144,7 @@ TEST_F(PreviewRendererDraw, OnlyTranslucentBatchesAllDrawInTheSecondPass) {
 }
 
 TEST_F(PreviewRendererDraw, LargeBatchesDrawInChunksOf30000Vertices) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([this] {
     ASSERT_TRUE(Render({Batch(70000, false)}));
     const auto draws = SceneDraws();
     ASSERT_EQ(draws.size(), 3u);
@@ -155,7 +155,7 @@ TEST_F(PreviewRendererDraw, LargeBatchesDrawInChunksOf30000Vertices) {
 }
 
 TEST_F(PreviewRendererDraw, AFailedDrawFailsTheFrameButTheRestStillDraw) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([this] {
     device.FailNextCall("DrawPrimitiveUP");
     EXPECT_FALSE(Render({Batch(3, false), Batch(3, false), Batch(3, true)}));
     // The failed call is not recorded as a draw; the other two are, and no outline pass ran.
@@ -166,7 +166,7 @@ TEST_F(PreviewRendererDraw, AFailedDrawFailsTheFrameButTheRestStillDraw) {
 }
 
 TEST_F(PreviewRendererDraw, TheOutlinePassReadsTheSceneAndWritesTheOutput) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([this] {
     ASSERT_TRUE(Render({Batch(3, false)}));
     ASSERT_FALSE(device.Draws().empty());
     const sim::RecordedDraw& pass = device.Draws().back();
@@ -208,7 +208,7 @@ void GameState(render::Device& wrapper) {
 using PreviewRendererState = Fixture;
 
 TEST_F(PreviewRendererState, EveryWayOutGivesTheDeviceBackAsItWas) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([this] {
     GameState(wrapper);
     const sim::RenderStateRecord before = device.State();
     const render::Surface* target = device.Target(0);
@@ -252,7 +252,7 @@ TEST_F(PreviewRendererState, EveryWayOutGivesTheDeviceBackAsItWas) {
 }
 
 TEST_F(PreviewRendererState, AllTargetsTheDeviceHasAreKept) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([this] {
     sim::AdapterScope adapter;
     adapter->caps.simultaneousTargets = 3;
     render::Com<render::Surface> second(
@@ -274,7 +274,7 @@ TEST_F(PreviewRendererState, AllTargetsTheDeviceHasAreKept) {
 }
 
 TEST_F(PreviewRendererState, ARefusedCompileFallsBackToTheAssembledShaderOnce) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([this] {
     SimRender::FailCompiles("error X3000: syntax error");
     const size_t before = SimRender::CompiledSources().size();
     EXPECT_TRUE(Render({Batch(3, false)}));
@@ -294,7 +294,7 @@ TEST_F(PreviewRendererState, ARefusedCompileFallsBackToTheAssembledShaderOnce) {
 }
 
 TEST_F(PreviewRendererState, AShaderRefusedBothWaysIsTriedAgainNextFrame) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([this] {
     SimRender::FailCompiles("error X3000: syntax error");
     SimRender::FailAssembles("error X5300: no");
     const size_t before = SimRender::CompiledSources().size();
@@ -308,7 +308,7 @@ TEST_F(PreviewRendererState, AShaderRefusedBothWaysIsTriedAgainNextFrame) {
 }
 
 TEST_F(PreviewRendererState, ObjectsAreMadeAgainAfterARelease) {
-  EXPECT_IN_FRESH_PROCESS([this] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([this] {
     ASSERT_TRUE(Render({Batch(3, false)}));
     EXPECT_EQ(device.LiveObjects(), 5);
     EXPECT_EQ(device.LiveDefaultPool(), 3);  // the two targets and the depth surface

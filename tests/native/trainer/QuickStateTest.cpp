@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Taken, ::testing::ValuesIn(kTakenRows), ::testsu
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(QuickState, TheFileIsReadWhenTheTableIsBuilt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t([](sim::SimGame& game) {
       WriteFile(game.Process().GameDir() + "ostrelle-quick-state.cfg", "1 10 20 30 3\r\n560 0 0\r\n");
       game.World().SetPlayerPresent(false);
@@ -138,7 +138,7 @@ TEST(QuickState, TheFileIsReadWhenTheTableIsBuilt) {
 
 // The message stays: what was saved holds for the session.
 TEST(QuickState, AFailedSaveIsSaidOnceAndTheToolStillSaysSaved) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const std::string path = t.dir / "ostrelle-quick-state.cfg";
     WriteFile(path, "0 0 0 0 0\r\n-1 0 0\r\n");

@@ -63,7 +63,7 @@ class Message : public ::testing::TestWithParam<MessageRow> {};
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST_P(Message, IsShownFor1800Ms) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteCatalogueFiles);
     if (GetParam().arrange) GetParam().arrange(t.game);
     QuickTools::Run(GetParam().tool);
@@ -80,7 +80,7 @@ TEST_P(Message, IsShownFor1800Ms) {
 INSTANTIATE_TEST_SUITE_P(Cases, Message, ::testing::ValuesIn(kMessageRows), ::testsupport::RowName<MessageRow>);
 
 TEST(QuickTools, WithoutAPlayerOrForAnotherNameNothingHappens) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const size_t before = t.Messages().size();
     QuickTools::Run("Repair ");
@@ -94,7 +94,7 @@ TEST(QuickTools, WithoutAPlayerOrForAnotherNameNothingHappens) {
 }
 
 TEST(QuickTools, RepairRunsTheGamesRepairThenSetsFullHealth) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const HostAddr car = t.game.World().SpawnVehicle(411, 0, 0, 0);
     t.game.World().SetVehicleHealth(car, 250.0f);
@@ -107,7 +107,7 @@ TEST(QuickTools, RepairRunsTheGamesRepairThenSetsFullHealth) {
 }
 
 TEST(QuickTools, FlipUprightRightsACarOnItsRoofFacingTheSameWay) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     sim::SimWorld& world = t.game.World();
     const HostAddr car = world.SpawnVehicle(411, 100.0f, 200.0f, 10.0f);
@@ -132,7 +132,7 @@ TEST(QuickTools, FlipUprightRightsACarOnItsRoofFacingTheSameWay) {
 }
 
 TEST(QuickTools, ALoadoutKeepsRealWeaponsWithinTheClampAndComesBackInOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     sim::SimWorld& world = t.game.World();
     world.SetPlayerWeapon(0, 1, 1);          // brass knuckles
@@ -150,7 +150,7 @@ TEST(QuickTools, ALoadoutKeepsRealWeaponsWithinTheClampAndComesBackInOrder) {
 }
 
 TEST(QuickTools, FistsAloneSaveAnEmptyLoadoutThatRecallClearsTo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     QuickTools::Run("Save Loadout");
     EXPECT_TRUE(QuickState::Get().loadoutSaved);
@@ -164,7 +164,7 @@ TEST(QuickTools, FistsAloneSaveAnEmptyLoadoutThatRecallClearsTo) {
 }
 
 TEST(QuickTools, SaveLocationKeepsThePlaceAndInterior) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.game.World().SetPlayerPosition(2488.562f, -1666.8645f, 13.34375f);
     t.game.World().SetPlayerInterior(12);
@@ -176,7 +176,7 @@ TEST(QuickTools, SaveLocationKeepsThePlaceAndInterior) {
 }
 
 TEST(QuickTools, RidesNeedAModelOfTheCatalogue) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t(WriteCatalogueFiles);
     t.game.World().SeatPlayer(t.game.World().SpawnVehicle(560, 0, 0, 0));
     QuickTools::Run("Save Ride");
@@ -194,7 +194,7 @@ TEST(QuickTools, RidesNeedAModelOfTheCatalogue) {
 }
 
 TEST(QuickTools, WithAnEmptyCatalogueThereIsNoRide) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.game.World().SeatPlayer(t.game.World().SpawnVehicle(411, 0, 0, 0));
     QuickTools::Run("Save Ride");
@@ -207,7 +207,7 @@ TEST(QuickTools, WithAnEmptyCatalogueThereIsNoRide) {
 }
 
 TEST(QuickTools, WeatherPresetsCallTheirRoutinesInOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     for (const char* tool : {"Sunshine", "Stormy Night", "Beach Day"}) QuickTools::Run(tool);
     EXPECT_EQ(t.game.World().CheatCalls(),

@@ -30,7 +30,7 @@ struct TeleportGame : PageGame {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(TeleportPage, ListsAndSearchesTheDestinationsInAnyCase) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TeleportGame page;
     ASSERT_EQ(TravelDestinations::List().size(), 3u);
     for (const TravelDestination& destination : TravelDestinations::List()) EXPECT_TRUE(page.Has(destination.name.c_str()));
@@ -55,7 +55,7 @@ TEST(TeleportPage, ListsAndSearchesTheDestinationsInAnyCase) {
 }
 
 TEST(TeleportPage, EverythingIsOffWhileARequestWaits) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TeleportGame page;
     TrainerRandom::SetSource([] { return 2u; });
     page.game.World().SetPaused(true, false);
@@ -70,7 +70,7 @@ TEST(TeleportPage, EverythingIsOffWhileARequestWaits) {
 }
 
 TEST(TeleportPage, SurpriseMePicksWithTheRandomSource) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TeleportGame page;
     TrainerRandom::SetSource([] { return 7u; });  // 7 mod 3: the second
     page.game.World().SetPaused(true, false);
@@ -82,7 +82,7 @@ TEST(TeleportPage, SurpriseMePicksWithTheRandomSource) {
 }
 
 TEST(TeleportPage, GoBackIsOfferedOnlyInTheInteriorWhereTheTripStarted) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TeleportGame page;
     sim::SimWorld& world = page.game.World();
     page.Click("Go Back");
@@ -108,7 +108,7 @@ TEST(TeleportPage, GoBackIsOfferedOnlyInTheInteriorWhereTheTripStarted) {
 }
 
 TEST(TeleportPage, CustomCoordinatesGoFromAboveOntoTheGroundOrExactly) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TeleportGame page;
     page.Click("Custom coordinates");
     page.Scroll(-10);
@@ -140,7 +140,7 @@ TEST(TeleportPage, CustomCoordinatesGoFromAboveOntoTheGroundOrExactly) {
 }
 
 TEST(TeleportPage, WithoutAPlayerOnlyTheNoteIsShown) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TeleportGame page;
     ASSERT_TRUE(page.Has("Teleport to waypoint"));
     page.game.World().SetPlayerPresent(false);
@@ -151,7 +151,7 @@ TEST(TeleportPage, WithoutAPlayerOnlyTheNoteIsShown) {
 }
 
 TEST(TeleportPage, ASteadyFrameWithASearchAllocatesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::CountImGuiAllocations();
     TeleportGame page;
     page.Click("##location-search");

@@ -32,7 +32,7 @@ const char* const kInstalled = "Trainer render/input hooks installed; live DFF/T
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(TrainerHooks, RetryUntilEverythingIsInPlaceSayingOnlyWhatChanged) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::Options options = InFolder(dir);
     options.device = false;
@@ -54,7 +54,7 @@ TEST(TrainerHooks, RetryUntilEverythingIsInPlaceSayingOnlyWhatChanged) {
 }
 
 TEST(TrainerHooks, ADeviceTableThatWillNotOpenIsSaidOnceAndTriedNoFurther) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     game.RefuseProtect(sim::Layout::D3d9Vtable);
@@ -72,7 +72,7 @@ TEST(TrainerHooks, ADeviceTableThatWillNotOpenIsSaidOnceAndTriedNoFurther) {
 // frame's mouse read passes the phone's hook, then ours, then the game's own code (through
 // the trampoline), and the phone still gets the mouse.
 TEST(TrainerHooks, TheMouseHookSitsUnderThePhonesMouseSite) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::CheckedGame fixture;
     sim::SimGame& game = fixture.game;
     ASSERT_TRUE(InputCapture::Install());
@@ -100,7 +100,7 @@ TEST(TrainerHooks, TheMouseHookSitsUnderThePhonesMouseSite) {
 }
 
 TEST(TrainerHooks, TheCursorDetoursChainToUser32) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     ::TrainerStartup::Start();
@@ -117,7 +117,7 @@ TEST(TrainerHooks, TheCursorDetoursChainToUser32) {
 }
 
 TEST(TrainerHooks, TheDeviceStepsAreRegisteredAndRunForTheGamesDeviceOnly) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game(InFolder(dir));
     ::TrainerStartup::Start();

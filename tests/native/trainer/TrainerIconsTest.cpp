@@ -79,7 +79,7 @@ TEST(TrainerIconSet, TheBuildsDictionariesHoldEveryIconTheMenuLooksFor) {
 // player's arrow the Maps app draws, so no picture of a run shows the grey placeholder that
 // is kept for a player's own broken names.
 TEST(TrainerIconSet, TheHudStandInHoldsEveryPictureTheDefaultSettingsName) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::CheckedGame g;
     const std::string path = g.dir / "ostrelle-phone.ini";
     PhoneSettings::WriteDefaultFile(path);
@@ -172,7 +172,7 @@ class TrainerIconsLoad : public ::testing::TestWithParam<LoadRow> {};
 
 TEST_P(TrainerIconsLoad, FindEachIconOrLeaveItOut) {
   const LoadRow row = GetParam();
-  EXPECT_IN_FRESH_PROCESS([row] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([row] {
     MenuGame menu([&row](sim::SimGame& game) {
       const std::string folder = game.Process().GameDir();
       const std::string weapons = ReadFile(OSTRELLE_WEAPON_ICONS);
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Once the action table installs the tab icon source, each tab draws its icon.
 TEST(TrainerIcons, TheTabsDrawTheIconsTheSourceGives) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu([](sim::SimGame& game) {
       const std::string folder = game.Process().GameDir();
       std::filesystem::create_directories(folder + "models");

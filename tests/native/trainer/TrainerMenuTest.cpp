@@ -52,7 +52,7 @@ class TrainerWindowProcedure : public ::testing::TestWithParam<ProcedureRow> {};
 // patches into the game's code last as long as the process.
 TEST_P(TrainerWindowProcedure, AnswersAndLeavesTheMenuAsTheRowSays) {
   const ProcedureRow row = GetParam();
-  EXPECT_IN_FRESH_PROCESS([row] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([row] {
     MenuGame menu;
     if (row.openBefore) {
       ASSERT_EQ(menu.AltZ(), 0);
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Input capture and the trainer each subclass the game's window and hand on to the
 // procedure they replaced: the trainer's (set up last) sees a message first.
 TEST(TrainerMenu, InputCaptureAndTheMenuShareTheWindowEachHandingOn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu([](sim::SimGame&) {
       Log::Open("ostrelle-phone.log", "Ostrelle phone");
       ASSERT_TRUE(Host::CheckExecutable());
@@ -174,7 +174,7 @@ TEST(TrainerMenu, InputCaptureAndTheMenuShareTheWindowEachHandingOn) {
 // [SECTION] The mouse update and the cursor
 
 TEST(TrainerMenu, WhileOpenTheGameHasNoMouseAndAfterTheCloseOneStillUpdate) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     ASSERT_EQ(menu.AltZ(), 0);
     const int updates = menu.game.UpdateMouseCount();
@@ -210,7 +210,7 @@ TEST(TrainerMenu, WhileOpenTheGameHasNoMouseAndAfterTheCloseOneStillUpdate) {
 // that is no number reaches neither it nor, while the menu is open, the game; nor the first
 // update after the close, which carries no movement.
 TEST(TrainerMenu, AMovementThatIsNoNumberLeavesThePointerOnTheCursor) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     ASSERT_EQ(menu.AltZ(), 0);
     menu.MoveTo(300, 200);
@@ -241,7 +241,7 @@ class TrainerCursorDetours : public ::testing::TestWithParam<CursorRow> {};
 
 TEST_P(TrainerCursorDetours, KeepTheCursorFromEveryCallerOnlyWhileCapturing) {
   const CursorRow row = GetParam();
-  EXPECT_IN_FRESH_PROCESS([row] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([row] {
     MenuGame menu;
     if (row.open) {
       ASSERT_EQ(menu.AltZ(), 0);
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TrainerCursorDetours,
 // [SECTION] Opening: the refusal and the export
 
 TEST(TrainerMenu, WithoutItsCaptureHooksTheMenuRefusesToOpen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     // user32's page will not open: neither cursor hook can be made.
     MenuGame menu([](sim::SimGame& game) { game.RefuseProtect(game.User32().SetCursorPosAddress()); });
     ASSERT_TRUE(TrainerMenu::IsReady());
@@ -284,7 +284,7 @@ TEST(TrainerMenu, WithoutItsCaptureHooksTheMenuRefusesToOpen) {
 }
 
 TEST(TrainerMenu, BeforeTheFirstEndOfSceneTheMenuRefusesToOpen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
     ::TrainerStartup::Start();
@@ -309,7 +309,7 @@ class TrainerOpenExport : public ::testing::TestWithParam<TrainerMenuExportRow> 
 
 TEST_P(TrainerOpenExport, AnswersWhetherTheMenuIsOpenAfterwards) {
   const TrainerMenuExportRow row = GetParam();
-  EXPECT_IN_FRESH_PROCESS([row] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([row] {
     MenuGame menu([&row](sim::SimGame& game) {
       if (!row.captureHooks) game.RefuseProtect(game.User32().SetCursorPosAddress());
     });
@@ -344,7 +344,7 @@ class TrainerClipRestore : public ::testing::TestWithParam<ClipRow> {};
 
 TEST_P(TrainerClipRestore, TheClipOfTheOpenComesBackOnlyToTheGameInFront) {
   const ClipRow row = GetParam();
-  EXPECT_IN_FRESH_PROCESS([row] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([row] {
     MenuGame menu;
     sim::SimUser32& user32 = menu.game.User32();
     const sim::ClipRect gameClip{0, 0, 800, 600};
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<ClipRow>);
 
 TEST(TrainerMenu, TheGamesMouseCaptureIsReleasedAtTheOpenAndTheClose) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     sim::SimUser32& user32 = menu.game.User32();
     void* const window = menu.game.Input().Window();
@@ -404,7 +404,7 @@ TEST(TrainerMenu, TheGamesMouseCaptureIsReleasedAtTheOpenAndTheClose) {
 // [SECTION] The device's Reset
 
 TEST(TrainerMenu, AResetWhileOpenDropsTheFontTextureFirstAndMakesItAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     ASSERT_EQ(menu.AltZ(), 0);
     menu.game.RunFrame();
@@ -425,7 +425,7 @@ TEST(TrainerMenu, AResetWhileOpenDropsTheFontTextureFirstAndMakesItAgain) {
 }
 
 TEST(TrainerMenu, AFailedResetMakesNothingUntilOneSucceeds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     menu.game.Device().Lose();
     menu.game.Device().Reset();  // refused: the device cannot be reset yet
@@ -442,7 +442,7 @@ TEST(TrainerMenu, AFailedResetMakesNothingUntilOneSucceeds) {
 // [SECTION] Scenes the game ends off screen
 
 TEST(TrainerMenu, AnEndOfSceneOffScreenRunsNoFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     ASSERT_EQ(menu.AltZ(), 0);
     sim::SimRender& recorder = menu.game.Device().Render();
@@ -471,7 +471,7 @@ TEST(TrainerMenu, AnEndOfSceneOffScreenRunsNoFrame) {
 namespace {
 
 TEST(TrainerMenu, TheOpenMenuIsInTheGamesPictureAndFollowsTheMovedCursor) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     const auto picture = [&menu] {
       return sim::SimPicture::Render(menu.game.Draw().List(), menu.game.Textures(), menu.game.Draw().Width(),

@@ -147,14 +147,14 @@ void TrainerStartupPlay(const TrainerStartupRow& row) {
   EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
 }
 
-class TrainerStartup : public ::testing::TestWithParam<TrainerStartupRow> {};
+class TrainerStartupRun : public ::testing::TestWithParam<TrainerStartupRow> {};
 
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
-TEST_P(TrainerStartup, PlaysOut) {
-  EXPECT_IN_FRESH_PROCESS([&] { TrainerStartupPlay(GetParam()); });
+TEST_P(TrainerStartupRun, PlaysOut) {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] { TrainerStartupPlay(GetParam()); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TrainerStartup, ::testing::ValuesIn(kTrainerStartupRows), testsupport::RowName<TrainerStartupRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, TrainerStartupRun, ::testing::ValuesIn(kTrainerStartupRows), testsupport::RowName<TrainerStartupRow>);
 
 }  // namespace

@@ -78,7 +78,7 @@ struct Trainer {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(TrainerTick, EveryTickRunsTheStagesInOrderEachUnderItsName) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     Trainer t;
     t.game.RunFrames(2);
     // The menu is closed: its icons wait.
@@ -93,7 +93,7 @@ TEST(TrainerTick, EveryTickRunsTheStagesInOrderEachUnderItsName) {
 }
 
 TEST(TrainerTick, AFaultInTravelIsReportedDisablesTheTrainerAndNoStageRunsAfterIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     Trainer t;
     t.Stage("travel").run = TravelThatFaults;
     t.game.RunFrames(4);
@@ -115,7 +115,7 @@ TEST(TrainerTick, AFaultInTravelIsReportedDisablesTheTrainerAndNoStageRunsAfterI
 }
 
 TEST(TrainerTick, AnExceptionIsReportedWithItsOneCode) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     Trainer t;
     t.Stage("travel").run = TravelThatThrows;
     t.game.RunFrame();
@@ -128,7 +128,7 @@ TEST(TrainerTick, AnExceptionIsReportedWithItsOneCode) {
 // The menu's draw runs in its frame at the device's end of scene, which the guard covers
 // whole; the game's own EndScene still runs.
 TEST(TrainerTick, AFaultWhileTheMenuDrawsIsReportedAsTheMenuDraw) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     Trainer t;
     ASSERT_TRUE(TrainerMenu::Open()) << "the first frame set the menu up";
     TrainerSectionTable().menuDraw = DrawThatFaults;
@@ -150,7 +150,7 @@ TEST(TrainerTick, AFaultWhileTheMenuDrawsIsReportedAsTheMenuDraw) {
 // The report and the disable path run outside the guard: a fault there goes on to the
 // game as it would without the trainer (here, the simulated game records the crash).
 TEST(TrainerTick, AFaultWhileReportingIsPassedOn) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     Trainer t;
     t.game.DefineFunction(
         HostAddress::MessageShowNow, sim::CallConv::Cdecl,

@@ -43,7 +43,7 @@ struct OpenMenu : MenuGame {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(TrainerWindow, OnA1280By720DisplayItFirstOpensAt1140By688Centred) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     OpenMenu menu;
     ImGuiWindow* window = MenuGame::Window();
     ASSERT_NE(window, nullptr);
@@ -63,7 +63,7 @@ TEST(TrainerWindow, OnA1280By720DisplayItFirstOpensAt1140By688Centred) {
 }
 
 TEST(TrainerWindow, DraggingTheHeaderCannotMoveItOffTheDisplay) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     OpenMenu menu;
     const sim::SimMenuItems::Item drag = menu.Item("##drag");
     menu.MoveTo(drag.CentreX(), drag.CentreY());
@@ -97,7 +97,7 @@ class TrainerWindowWidth : public ::testing::TestWithParam<WidthRow> {};
 // The window first opens 32 pixels narrower than the display: 971 gives 939, 972 gives 940.
 TEST_P(TrainerWindowWidth, TheTabsAreWiderFrom940On) {
   const WidthRow row = GetParam();
-  EXPECT_IN_FRESH_PROCESS([row] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([row] {
     OpenMenu menu(row.displayWidth, 720);
     EXPECT_EQ(MenuGame::Window()->Size.x, row.displayWidth - 32);
     for (int tab = 0; tab < TrainerWindow::kTabCount; ++tab) {
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TrainerWindowWidth,
                          RowName<WidthRow>);
 
 TEST(TrainerWindow, ATabClickedIsSelectedAndStaysSelectedAcrossAClose) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     OpenMenu menu;
     EXPECT_EQ(TrainerWindow::SelectedTab(), 0);
     menu.Click("Teleport");
@@ -128,7 +128,7 @@ TEST(TrainerWindow, ATabClickedIsSelectedAndStaysSelectedAcrossAClose) {
 }
 
 TEST(TrainerWindow, TheCloseButtonClosesTheMenuAfterDrawingItsPageOnceMore) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     OpenMenu menu;
     const sim::SimMenuItems::Item close = menu.Item("Close trainer");
     EXPECT_EQ(close.right - close.left, 34);
@@ -156,7 +156,7 @@ void InWindow(float width, const std::function<void()>& body) {
 }
 
 TEST(TrainerUi, ActionButtonsGrowWithTheirLabelButNeverPastTheRoomLeft) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     InWindow(600, [] {
       const float room = ImGui::GetContentRegionAvail().x;
@@ -192,7 +192,7 @@ std::vector<std::string> g_hookHeard;
 void NoteItem(const char* label) { g_hookHeard.push_back(label); }
 
 TEST(TrainerUi, TheItemHookHearsEachButtonAndCheckboxByItsLabel) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     TrainerUi::SetItemHook(NoteItem);
     InWindow(600, [] {
@@ -209,7 +209,7 @@ TEST(TrainerUi, TheItemHookHearsEachButtonAndCheckboxByItsLabel) {
 }
 
 TEST(TrainerUi, SameLineIfRoomContinuesOnlyWhenTheWidthAndASpacingFitBeside) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     InWindow(600, [] {
       const float room = ImGui::GetContentRegionAvail().x;
@@ -227,7 +227,7 @@ TEST(TrainerUi, SameLineIfRoomContinuesOnlyWhenTheWidthAndASpacingFitBeside) {
 }
 
 TEST(TrainerUi, AnIntegerFieldHasStepButtonsOnlyWithAStep) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     InWindow(600, [] {
       int value = 3;
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TrainerModelRow,
                          RowName<NameRow>);
 
 TEST(TrainerUi, AModelRowIsAsWideAsTheRoomAnd36High) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     InWindow(500, [] {
       const float room = ImGui::GetContentRegionAvail().x;
@@ -296,7 +296,7 @@ int RuleVertices(float size, float windowWidth) {
 }
 
 TEST(TrainerUi, OnlySectionAndPopupHeadingsDrawARuleAndOnlyWithRoomForIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MenuGame menu;
     EXPECT_GT(RuleVertices(26, 600), 0);
     EXPECT_GT(RuleVertices(29, 600), 0);
@@ -323,7 +323,7 @@ class TrainerFonts : public ::testing::TestWithParam<FontRow> {};
 
 TEST_P(TrainerFonts, ComeFromTheirFilesOrFallBack) {
   const FontRow row = GetParam();
-  EXPECT_IN_FRESH_PROCESS([row] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([row] {
     const std::string resource = ReadFile(kFontFolder + "DejaVuSansCondensed-Bold.ttf");
     MenuGame menu([&](sim::SimGame& game) {
       const std::string fonts = game.Process().WindowsDir() + "/Fonts/";

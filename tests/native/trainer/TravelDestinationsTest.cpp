@@ -315,7 +315,7 @@ TEST_F(Destinations, EqualNamesKeepTheZonesOrderInALongList) {
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST(TravelDestinationsBuild, OnceFromTheGamesFilesWithOneLogLine) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     std::filesystem::create_directory(dir / "data");
     WriteFile(dir / "data/gta.dat", fixtures::kGtaDat);
@@ -338,7 +338,7 @@ TEST(TravelDestinationsBuild, OnceFromTheGamesFilesWithOneLogLine) {
 }
 
 TEST(TravelDestinationsBuild, WithoutGtaDatTheListStaysEmptyAndSaysWhy) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TempDir dir;
     sim::SimGame game({sim::Build::Compact, dir.Path(), {}});
     Log::Open("ostrelle-phone.log", "Ostrelle phone");

@@ -112,7 +112,7 @@ class GroundSearch : public ::testing::TestWithParam<SearchRow> {};
 // Fresh game processes stay where the trainer's singletons, built once a run, and the hooks it
 // patches into the game's code last as long as the process.
 TEST_P(GroundSearch, TheFirstPassingSampleInOrderWins) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     const SearchRow& row = GetParam();
     StartedTrainer t;
     Lay(t.game, row.spots);
@@ -159,7 +159,7 @@ TEST_P(GroundSearch, TheFirstPassingSampleInOrderWins) {
 INSTANTIATE_TEST_SUITE_P(Cases, GroundSearch, ::testing::ValuesIn(kSearchRows), ::testsupport::RowName<SearchRow>);
 
 TEST(TravelState, WithoutAZoneTheTargetIsTheOneSample) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.game.Travel().AddWater(-1000, -1000, 1000, 1000, 5.0f);
     t.game.Travel().AddGround(-1000, -1000, 1000, 1000, 0.0f, 1.0f);  // the sea bed
@@ -174,7 +174,7 @@ TEST(TravelState, WithoutAZoneTheTargetIsTheOneSample) {
 // [SECTION] Requests
 
 TEST(TravelState, ARefusedRequestChangesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const HostAddr ped = t.game.World().PlayerPed();
     const char* before = TravelState::Message();
@@ -189,7 +189,7 @@ TEST(TravelState, ARefusedRequestChangesNothing) {
 }
 
 TEST(TravelState, ASecondRequestInOneFrameIsRefusedAndTheFirstCarriedOut) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const HostAddr ped = t.game.World().PlayerPed();
     ASSERT_TRUE(TravelState::Start(ped, {10, 20, 30}, false, nullptr));
@@ -207,7 +207,7 @@ TEST(TravelState, ASecondRequestInOneFrameIsRefusedAndTheFirstCarriedOut) {
 }
 
 TEST(TravelState, InsideAnInteriorOnlyExactTravelIsTaken) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.game.World().SetPlayerInterior(3);
     const HostAddr ped = t.game.World().PlayerPed();
@@ -226,7 +226,7 @@ TEST(TravelState, InsideAnInteriorOnlyExactTravelIsTaken) {
 }
 
 TEST(TravelState, APauseKeepsTheRequestUntilItEnds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     for (const bool byUser : {true, false}) {
       SCOPED_TRACE(byUser ? "paused by the player" : "paused by the game");
@@ -253,7 +253,7 @@ TEST(TravelState, AChangedPlayerOrInteriorCancels) {
   for (const auto& entry : cases) {
     const auto& name = entry.first;
     const auto& change = entry.second;
-    EXPECT_IN_FRESH_PROCESS([&name, &change] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&name, &change] {
       StartedTrainer t;
       ASSERT_TRUE(TravelState::Start(t.game.World().PlayerPed(), {10, 20, 30}, false, nullptr));
       change(t.game);
@@ -284,7 +284,7 @@ TEST(TravelState, AVehicleLandsUprightAtItsHeadingLiftedByItsCollisionModel) {
       {"no collision model", false, 0.0f, 1.1f},
   };
   for (const LiftRow& row : rows) {
-    EXPECT_IN_FRESH_PROCESS([&row] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&row] {
       StartedTrainer t;
       sim::SimWorld& world = t.game.World();
       const HostAddr car = world.SpawnVehicle(411, 2000.0f, 2000.0f, 15.0f);
@@ -313,7 +313,7 @@ TEST(TravelState, AVehicleLandsUprightAtItsHeadingLiftedByItsCollisionModel) {
 }
 
 TEST(TravelState, OnFootThePlayerLands1Point1AboveTheGroundWithSpeedsCleared) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     sim::SimWorld& world = t.game.World();
     const HostAddr ped = world.PlayerPed();
@@ -345,7 +345,7 @@ TEST(TravelState, OnFootThePlayerLands1Point1AboveTheGroundWithSpeedsCleared) {
 }
 
 TEST(TravelState, FrozenThePlayerStaysAtTheDestination) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     PersistentFlags::Get().freezePlayer = true;
     t.game.RunFrame();
@@ -359,7 +359,7 @@ TEST(TravelState, FrozenThePlayerStaysAtTheDestination) {
 }
 
 TEST(TravelState, ExactTravelInAVehicleNeitherLiftsNorRightsIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     sim::SimWorld& world = t.game.World();
     const HostAddr car = world.SpawnVehicle(411, 2000.0f, 2000.0f, 15.0f);
@@ -380,7 +380,7 @@ TEST(TravelState, ExactTravelInAVehicleNeitherLiftsNorRightsIt) {
 }
 
 TEST(TravelState, GettingInWithNoVehicleYetMovesThePed) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.game.Travel().SetPlayerVehicleFields(true, 0);
     ASSERT_TRUE(TravelState::Start(t.game.World().PlayerPed(), {10, 20, 30}, false, nullptr));
@@ -393,7 +393,7 @@ TEST(TravelState, GettingInWithNoVehicleYetMovesThePed) {
 }
 
 TEST(TravelState, ArrivalSwitchesAutowalkOffAndStopsTheAnimation) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::AnimationGame a;
     ASSERT_TRUE(Autowalk::Toggle());
     AnimationSequencer::PlayStep(testsupport::Step("SHORT", "a"), true);
@@ -411,7 +411,7 @@ TEST(TravelState, ArrivalSwitchesAutowalkOffAndStopsTheAnimation) {
 // [SECTION] Entry points
 
 TEST(TravelState, TheWaypointIsTravelledToFromAbove) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     t.Run("Teleport to waypoint");
     EXPECT_STREQ(TravelState::Message(), "Place a waypoint on the pause map first.");
@@ -432,7 +432,7 @@ TEST(TravelState, TheWaypointIsTravelledToFromAbove) {
 }
 
 TEST(TravelState, ADestinationsActionSearchesItsZone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t([](sim::SimGame& g) { testsupport::WriteDestinations(g, {"GAN"}, {{"GAN", "Ganton"}}); });
     ASSERT_EQ(TravelDestinations::List().size(), 1u);
     const TravelDestination& destination = TravelDestinations::List()[0];
@@ -446,7 +446,7 @@ TEST(TravelState, ADestinationsActionSearchesItsZone) {
 }
 
 TEST(TravelState, GoBackReturnsWhereTheLastTripStarted) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     StartedTrainer t;
     const GameVector start = PlayerAt(t.game);
     ASSERT_TRUE(TravelState::Start(t.game.World().PlayerPed(), {10, 20, 30}, false, nullptr));

@@ -69,7 +69,7 @@ TEST(SpawnVehicle, SeatsThePlayerOnlyWhenHeCanDrive) {
        [](sim::SimGame& g) { g.World().SeatPlayer(g.World().SpawnVehicle(411, 0, 0, 0)); }, true, true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       sim::SimGame game;
       if (c.arrange) c.arrange(game);
       const HostAddr before = game.Peek32(game.World().PlayerPed() + HostOffset::PedVehicle);
@@ -97,7 +97,7 @@ TEST(SpawnVehicle, SeatsThePlayerOnlyWhenHeCanDrive) {
 }
 
 TEST(SpawnVehicle, TheActionTheQuickToolAndTheListPickSpawnThroughIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::StartedTrainer trainer(testsupport::WriteCatalogueFiles);
     PageSelections::Get().selectedVehicleId = 411;
     trainer.Run("Spawn Vehicle");
@@ -112,7 +112,7 @@ TEST(SpawnVehicle, TheActionTheQuickToolAndTheListPickSpawnThroughIt) {
 // [SECTION] Vehicles page
 
 TEST(VehiclesPage, OpensOnModel400AndSearchesNamesOnlyInAnyCase) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", testsupport::WriteCatalogueFiles);
     EXPECT_EQ(PageSelections::Get().selectedVehicleId, 400);
     EXPECT_EQ(ModelPreview::State().requestedId, 400);
@@ -130,7 +130,7 @@ TEST(VehiclesPage, OpensOnModel400AndSearchesNamesOnlyInAnyCase) {
 }
 
 TEST(VehiclesPage, SpawnIsOffOutsideTheCatalogueAndWithoutAPlayer) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", testsupport::WriteCatalogueFiles);
     EXPECT_FALSE(Disabled(page, "Spawn Vehicle"));
     EXPECT_EQ(page.game.World().CreatedVehicles().size(), 1u);
@@ -149,7 +149,7 @@ TEST(VehiclesPage, SpawnIsOffOutsideTheCatalogueAndWithoutAPlayer) {
 }
 
 TEST(VehiclesPage, EachRoutineButtonCallsItsRoutineOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", testsupport::WriteCatalogueFiles);
     page.Scroll(-20);
     page.Click("Special vehicles & equipment");
@@ -182,7 +182,7 @@ TEST(VehiclesPage, ConditionIsTheHealthOfTheVehicleSatInAsAPercentage) {
   };
   const Case cases[] = {{1000.0f, 100.0f}, {1500.0f, 100.0f}, {455.0f, 45.5f}, {0.0f, 0.0f}, {-200.0f, 0.0f}};
   for (const Case& c : cases) EXPECT_EQ(MenuPages::VehicleCondition(c.health), c.shown) << c.health;
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Vehicles", testsupport::WriteCatalogueFiles);
     EXPECT_FALSE(page.Has("Repair"));
     const HostAddr car = page.game.World().SpawnVehicle(411, 0, 0, 0);
@@ -200,7 +200,7 @@ TEST(VehiclesPage, ConditionIsTheHealthOfTheVehicleSatInAsAPercentage) {
 // and the sections open, makes nothing new through operator new or ImGui's allocator.
 TEST(VehicleSkinPages, ASteadyFrameAllocatesNothing) {
   for (const char* tab : {"Vehicles", "Skin"}) {
-    EXPECT_IN_FRESH_PROCESS([tab] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([tab] {
       testsupport::CountImGuiAllocations();
       PageGame page(tab, [](sim::SimGame& g) {
         testsupport::WriteCatalogueFiles(g);
@@ -222,7 +222,7 @@ TEST(VehicleSkinPages, ASteadyFrameAllocatesNothing) {
 uint32_t Seven() { return 7; }
 
 TEST(SkinPage, RandomTakesTheNumberModTheCatalogueSize) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Skin", testsupport::WriteCatalogueFiles);
     TrainerRandom::SetSource(Seven);
     page.Click("Random");
@@ -235,7 +235,7 @@ TEST(SkinPage, RandomTakesTheNumberModTheCatalogueSize) {
 }
 
 TEST(SkinPage, SetSkinIsOffOutsideTheCatalogue) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Skin", testsupport::WriteCatalogueFiles);
     PageSelections::Get().selectedSkinId = 103;
     page.game.RunFrame();
@@ -247,7 +247,7 @@ TEST(SkinPage, SetSkinIsOffOutsideTheCatalogue) {
 }
 
 TEST(SkinPage, WithoutAPlayerOnlySaysSo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PageGame page("Skin", testsupport::WriteCatalogueFiles);
     page.game.World().SetPlayerPresent(false);
     page.game.RunFrames(2);

@@ -76,7 +76,7 @@ class CalculatorKeys : public ::testing::TestWithParam<CalculatorAppKeyCase> {};
 
 TEST_P(CalculatorKeys, ShowTheDisplay) {
   const CalculatorAppKeyCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     PressAll(c.keys);
     EXPECT_EQ(g_calculator.calcDisplay, c.display);
   });
@@ -109,7 +109,7 @@ testsupport::Pointer Key(int row, int column) {
 }
 
 TEST(CalculatorScreen, KeysOnTheScreenAndAPendingOperatorLit) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Calculator;
     g.Draw(CalculatorApp::Screen, Key(3, 0));                      // 1
@@ -131,7 +131,7 @@ TEST(CalculatorScreen, KeysOnTheScreenAndAPendingOperatorLit) {
 }
 
 TEST(CalculatorScreen, ASumTypedOnTheKeyboardWithEnterAndCClears) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     g.Draw(CalculatorApp::Screen);
     ASSERT_NE(g_phone.keyboardTarget.text, nullptr);
@@ -166,7 +166,7 @@ TEST(CalculatorLocale, ACommaLocaleChangesNothing) {
   const std::string folder = locales.Path();
   if (!BuildCommaLocale(folder)) GTEST_SKIP() << "no de_DE locale can be built here";
   // The locale is the whole process's.
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     char printed[16];
     std::snprintf(printed, sizeof printed, "%.1f", 0.5);

@@ -100,7 +100,7 @@ class GameYear : public ::testing::TestWithParam<YearCase> {};
 
 TEST_P(GameYear, CountsFromTheGamesMonthAndWritesOnlyOnAChange) {
   const YearCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     OrganizerGame g(std::string(kOrganizerData) + c.data);
     g.game.Weather().SetDate(1, c.month);
     const std::string before = OrganizerGame::File();
@@ -123,7 +123,7 @@ TEST_P(GameYear, CountsFromTheGamesMonthAndWritesOnlyOnAChange) {
 INSTANTIATE_TEST_SUITE_P(Table, GameYear, ::testing::ValuesIn(kYears), testsupport::RowName<YearCase>);
 
 TEST(StepMonth, CrossesYearsAndKeepsTheDayInTheMonth) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_calendar.calendarYear = 2007;
     g_calendar.calendarMonth = 1;
@@ -178,7 +178,7 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
   const EventCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  IN_RESET_PROCESS([c, data] {
+  OSTRELLE_IN_RESET_PROCESS([c, data] {
     OrganizerGame g(kOrganizerData, data);
     g_calendar.calendarYear = 2007;
     g_calendar.calendarMonth = 3;
@@ -199,7 +199,7 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
     const std::vector<std::string> lines = OrganizerGame::StoreLines("cal.2007");
     EXPECT_EQ(lines, *c.after ? std::vector<std::string>{c.after} : std::vector<std::string>{});
   });
-  IN_RESET_PROCESS([c, data] {
+  OSTRELLE_IN_RESET_PROCESS([c, data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(OrganizerGame::StoreLines("cal.2007"),
               *c.after ? std::vector<std::string>{c.after} : std::vector<std::string>{});
@@ -209,7 +209,7 @@ TEST_P(EventEdit, StoresTheDayAndASecondProcessReadsItBack) {
 INSTANTIATE_TEST_SUITE_P(Table, EventEdit, ::testing::ValuesIn(kEvents), testsupport::RowName<EventCase>);
 
 TEST(EventEditor, EnterIsDoneAndCancelChangesNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_calendar.calendarYear = 2007;
     g_calendar.calendarMonth = 3;
@@ -229,7 +229,7 @@ TEST(EventEditor, EnterIsDoneAndCancelChangesNothing) {
 }
 
 TEST(LoadDay, DropsEmptyLines) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.3.9\t\\nGym\\n\\nBed\\n\n");
     EXPECT_EQ(CalendarApp::LoadDay(2007, 3, 9), (std::vector<std::string>{"Gym", "Bed"}));
     EXPECT_TRUE(CalendarApp::LoadDay(2007, 3, 10).empty());
@@ -248,7 +248,7 @@ const sim::DrawItem* DayNumber(const sim::DisplayList& list, int day) {
 }
 
 TEST(MonthView, OpensOnTheGamesDateWithItsWeekdayAndShowsTheDaysEvents) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.1.1\tGym\\nDinner\\nBed\n");
     g.game.World().SetGameClock(5, 12, 0);  // Thursday
     g.game.Weather().SetDate(1, 1);
@@ -279,7 +279,7 @@ TEST(MonthView, OpensOnTheGamesDateWithItsWeekdayAndShowsTheDaysEvents) {
 }
 
 TEST(MonthView, ATappedDayIsSelectedAndTheRowOpensTheEditor) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.2007.1.9\tGym\n");
     g.game.World().SetGameClock(5, 12, 0);
     g.game.Weather().SetDate(1, 1);
@@ -296,7 +296,7 @@ TEST(MonthView, ATappedDayIsSelectedAndTheRowOpensTheEditor) {
 }
 
 TEST(MonthView, ACountedYearOf0IsNoFirstVisit) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tcal.month\t1\nstore\tcal.year\tabc\n");
     g.game.Weather().SetDate(1, 1);
     g.Draw(CalendarApp::MonthView);

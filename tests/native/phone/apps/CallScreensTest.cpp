@@ -72,7 +72,7 @@ std::vector<std::pair<float, float>> BarCentres(const sim::DisplayList& list) {
 constexpr float kCallX = 160, kCallScreensButtonsY = 370;
 
 TEST(Keypad, ALongNumbersEndShowsWithin290Units) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     const std::string number = "5550101555010255501035550104";  // recalled: longer than the keypad types
     g_calls.dialled = number;
@@ -92,7 +92,7 @@ TEST(Keypad, ALongNumbersEndShowsWithin290Units) {
 }
 
 TEST(Keypad, AStarIsDrawnAsThreeBarsTwentyUnitsWide) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g_calls.dialled = "1*2";
     const sim::DisplayList list = DrawScreen(g, CallsApp::Keypad);
@@ -108,7 +108,7 @@ TEST(Keypad, AStarIsDrawnAsThreeBarsTwentyUnitsWide) {
 }
 
 TEST(Keypad, KeysTypeUpToTwelveCharactersWithTheKeyTone) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g("[Sounds]\nKey=1054\n");
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     DrawScreen(g, CallsApp::Keypad);
@@ -132,7 +132,7 @@ TEST(Keypad, KeysTypeUpToTwelveCharactersWithTheKeyTone) {
 }
 
 TEST(Keypad, WithoutAKeyToneATapCutsOffNoToneThatPlays) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     TonePlayer::Play("20600", false);  // a text tone, say
     DrawScreen(g, CallsApp::Keypad, Tap(57, 118));
@@ -142,7 +142,7 @@ TEST(Keypad, WithoutAKeyToneATapCutsOffNoToneThatPlays) {
 }
 
 TEST(Keypad, CallWithAnEmptyDisplayRecallsTheNewestNumberAndASecondCallDialsItAsRecorded) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     PhoneStore::Get().recentCalls = {{"5557492123456", true, {}}, {"311", true, {}}};
     DrawScreen(g, CallsApp::Keypad, Tap(kCallX, kCallScreensButtonsY));
@@ -156,7 +156,7 @@ TEST(Keypad, CallWithAnEmptyDisplayRecallsTheNewestNumberAndASecondCallDialsItAs
 }
 
 TEST(Keypad, EnterCallsAndBackspaceTakesTheLastCharacter) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g_calls.dialled = "3112";
     DrawScreen(g, CallsApp::Keypad, Tap(262, kCallScreensButtonsY));
@@ -169,7 +169,7 @@ TEST(Keypad, EnterCallsAndBackspaceTakesTheLastCharacter) {
 }
 
 TEST(Keypad, AddContactOpensTheEditorWithTheNumberAndNothingWithAnEmptyDisplay) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Keypad;
     DrawScreen(g, CallsApp::Keypad, Tap(57, kCallScreensButtonsY));
@@ -207,7 +207,7 @@ class PhoneTab : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(PhoneTab, BecomesThePhoneAppsPage) {
   const TabCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     CallGame g;
     g_phone.screen = g_phone.phonePage = c.on;
     g_phone.pickContact = true;
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PhoneTab, ::testing::ValuesIn(kTabs), testsuppor
 // [SECTION] Recents
 
 TEST(Recents, WithoutCallsSaysSoAndOffersNoClear) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Recents;
     const sim::DisplayList list = DrawScreen(g, CallsApp::Recents);
@@ -234,7 +234,7 @@ TEST(Recents, WithoutCallsSaysSoAndOffersNoClear) {
 }
 
 TEST(Recents, ListsTheCallsNewestFirstByNameAndClearEmptiesTheFile) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Recents;
     PhoneStore::Get().recentCalls = {{"5550102", true, {3, 14, 25}}, {"911", true, {1, 0, 5}}};
@@ -259,7 +259,7 @@ TEST(Recents, ListsTheCallsNewestFirstByNameAndClearEmptiesTheFile) {
 }
 
 TEST(Recents, ATappedRowCallsItsNumber) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Recents;
     PhoneStore::Get().recentCalls = {{"5550102", true, {}}, {"666", true, {}}};
@@ -298,7 +298,7 @@ class CallStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(CallStatus, SaysHowFarTheCallHasGot) {
   const StatusCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     CallGame g;
     g.game.Clock().AdvanceClock(800000);
     CallsApp::StartCall("666");
@@ -329,7 +329,7 @@ const sim::DrawItem* GridPanel(const sim::DisplayList& list) {
 }
 
 TEST(InCall, TheOptionGridIsNeverAboveY190AndFollowsALongStatus) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("666");
     // Each list is kept while an item found in it is looked at: DrawScreen hands out a copy.
@@ -361,7 +361,7 @@ TEST(InCall, TheOptionGridIsNeverAboveY190AndFollowsALongStatus) {
 }
 
 TEST(InCall, TheGridIsHiddenWhileChoosingAndDescribing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     testsupport::Answered("911");
     sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
@@ -376,7 +376,7 @@ TEST(InCall, TheGridIsHiddenWhileChoosingAndDescribing) {
 }
 
 TEST(InCall, OnlyMuteKeypadSpeakerAndHoldLightUp) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("666");
     // Cells of 93.3 x 74 from (20, 190): mute, keypad, speaker; add call, hold, contacts.
@@ -417,7 +417,7 @@ class ChooseRows : public ::testing::TestWithParam<RowsCase> {};
 
 TEST_P(ChooseRows, AreOfferedByWhoAnswered) {
   const RowsCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     CallGame g;
     testsupport::Answered(c.number);
     const sim::DisplayList list = DrawScreen(g, CallsApp::InCallScreen);
@@ -429,7 +429,7 @@ TEST_P(ChooseRows, AreOfferedByWhoAnswered) {
 INSTANTIATE_TEST_SUITE_P(Table, ChooseRows, ::testing::ValuesIn(kRows), testsupport::RowName<RowsCase>);
 
 TEST(InCall, ARowTappedChoosesIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     testsupport::Answered("5552582");
@@ -461,7 +461,7 @@ class ReadyPhrases : public ::testing::TestWithParam<PhraseCase> {};
 
 TEST_P(ReadyPhrases, AreOfferedOnEmergencyCallsOnly) {
   const PhraseCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     CallGame g;
     testsupport::Answered(c.number);
     if (g_calls.callState == CallState::Choose) CallsApp::ServiceDialogue(c.option);
@@ -482,7 +482,7 @@ TEST_P(ReadyPhrases, AreOfferedOnEmergencyCallsOnly) {
 INSTANTIATE_TEST_SUITE_P(Table, ReadyPhrases, ::testing::ValuesIn(kPhrases), testsupport::RowName<PhraseCase>);
 
 TEST(InCall, AReadyPhraseIsSaidAsTheReply) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     testsupport::Answered("911");
@@ -499,7 +499,7 @@ TEST(InCall, AReadyPhraseIsSaidAsTheReply) {
 }
 
 TEST(InCall, EndCallEndsItWithItsLine) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("666");
     DrawScreen(g, CallsApp::InCallScreen, Tap(160, 436));
@@ -512,7 +512,7 @@ TEST(InCall, EndCallEndsItWithItsLine) {
 // [SECTION] Allocations
 
 TEST(CallScreens, FramesAllocateNothingOnceWarm) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g({}, false);
     for (int i = 0; i < 40; ++i) PhoneStore::Get().recentCalls.push_back({i % 2 ? "5550102" : "5557492", true, {}});
     const auto count = [&](void (*draw)(), int frames) {

@@ -84,7 +84,7 @@ int RingbackLoads(sim::SimGame& g) { return Count(g.Script().Texts(), "03CF(4, 3
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s(kSubtitlesOn);
     s.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     s.game.World().SetGameClock(6, 21, 40);
@@ -178,7 +178,7 @@ TEST(CallSession, NineOneOneAtFullSignalSendsThePolice) {
 int32_t Ordered(int32_t, int32_t) { return 0; }
 
 TEST(CallSession, APizzaTypedOnTheKeypadOffersFourRowsAndTakesTheOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s(kSubtitlesOn);
     CallsApp::SetOrderPlacer(Ordered);
     std::string error;
@@ -206,7 +206,7 @@ TEST(CallSession, APizzaTypedOnTheKeypadOffersFourRowsAndTakesTheOrder) {
 // [SECTION] Signal
 
 TEST(CallSession, WithoutSignalTheCallSaysNoServiceRingsNotAndIsStillRecorded) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     SignalSession s(255);
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kToTheKeypad) + "46 type 911\n49 press Enter\n", error));
@@ -243,7 +243,7 @@ class WeakSignal : public ::testing::TestWithParam<WeakCase> {};
 // fails it.
 TEST_P(WeakSignal, AtQualityPointTwoTheDrawDecides) {
   const WeakCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     SignalSession s(143);
     g_draw = c.draw;
     CallsApp::SetCallFailureDraw(TheDraw);
@@ -269,7 +269,7 @@ TEST_P(WeakSignal, AtQualityPointTwoTheDrawDecides) {
 INSTANTIATE_TEST_SUITE_P(Table, WeakSignal, ::testing::ValuesIn(kWeak), testsupport::RowName<WeakCase>);
 
 TEST(CallSession, ServiceLostForThreeSecondsAfterTheAnswerLosesTheCall) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     SignalSession s(100);
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kToTheKeypad) + "46 type 666\n49 press Enter\n", error));
@@ -307,7 +307,7 @@ class SpecialNumber : public ::testing::TestWithParam<SpecialCase> {};
 
 TEST_P(SpecialNumber, OpensItsScreenWithoutACall) {
   const SpecialCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     PhoneSession s(kSubtitlesOn);
     // Each character tapped on its key, three frames apart, then Call.
     std::string script = kToTheKeypad;

@@ -105,7 +105,7 @@ class Connect : public ::testing::TestWithParam<ConnectCase> {};
 
 TEST_P(Connect, AnswersByTheNumber) {
   const ConnectCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     CallGame g;
     PhoneStore::Get().contacts.push_back({"Dre", "5559999", ""});
     ClockOnCarlos(g);
@@ -126,7 +126,7 @@ TEST_P(Connect, AnswersByTheNumber) {
 INSTANTIATE_TEST_SUITE_P(Table, Connect, ::testing::ValuesIn(kConnects), testsupport::RowName<ConnectCase>);
 
 TEST(Connect, AServicesNumberThatIsAlsoARestaurantsStaysTheOperatorsCall) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g("[Services]\nEmergency=5557492\n");
     UseStandIn(0);
     Answered("5557492");
@@ -139,7 +139,7 @@ TEST(Connect, AServicesNumberThatIsAlsoARestaurantsStaysTheOperatorsCall) {
 }
 
 TEST(Connect, TheOperatorsNameComesFromTheClockAtTheAnswer) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     const char* const names[] = {"Monica", "Jacqueline", "Janette", "Kaitlin", "Shenelle", "Brandi",
                                  "Rosalia", "Carlos",     "Andrea",  "Jason",   "Marcus"};
@@ -194,7 +194,7 @@ class Reply : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(Reply, IsAnsweredAndTurnedIntoARequest) {
   const ReplyCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     if (c.indoors) g.game.World().SetArea(3);
@@ -215,7 +215,7 @@ TEST_P(Reply, IsAnsweredAndTurnedIntoARequest) {
 INSTANTIATE_TEST_SUITE_P(Table, Reply, ::testing::ValuesIn(kReplies), testsupport::RowName<ReplyCase>);
 
 TEST(Reply, WithFourRequestsWaitingTheOperatorSaysEveryUnitIsBusy) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     for (int kind : {1, 2, 2, 0}) ASSERT_TRUE(ServiceDispatcher::Request(kind));
@@ -232,7 +232,7 @@ TEST(Reply, WithFourRequestsWaitingTheOperatorSaysEveryUnitIsBusy) {
 }
 
 TEST(Reply, IsHeardOnlyWhileTheCallAsksForOne) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     Answered("911");
     g_calls.callReply = "shots fired";
@@ -262,7 +262,7 @@ class Order : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(Order, IsToldByTheRestaurantAndEndsTheCall) {
   const OrderCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     CallGame g;
     UseStandIn(c.result);
     Answered("5557492");
@@ -277,7 +277,7 @@ TEST_P(Order, IsToldByTheRestaurantAndEndsTheCall) {
 INSTANTIATE_TEST_SUITE_P(Table, Order, ::testing::ValuesIn(kOrders), testsupport::RowName<OrderCase>);
 
 TEST(Order, WithNoRoadForTheCourierTheRestaurantCannotDeliver) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g.game.GameScript().SetMoney(20);  // the game has no road node near CJ
     Answered("5552874");
@@ -305,7 +305,7 @@ TEST(Menu, HasFourItemsARestaurantAndClampsTheItem) {
 }
 
 TEST(Menu, ARestaurantIsFoundByItsExactNumber) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g("[Services]\nChicken=5557492\n");
     const std::pair<const char*, int32_t> rows[] = {
         {"", -1}, {"5557492", 0}, {"5552874", 1}, {"5552582", -1}, {"05552874", -1}, {"555287", -1},
@@ -319,7 +319,7 @@ TEST(Menu, ARestaurantIsFoundByItsExactNumber) {
 // [SECTION] Dialling and the recent calls
 
 TEST(StartCall, RecordsTheCallRingsAndLogs) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g.game.World().SetGameClock(3, 14, 25);
     CallsApp::StartCall("555 01*#");
@@ -342,7 +342,7 @@ TEST(StartCall, RecordsTheCallRingsAndLogs) {
 }
 
 TEST(StartCall, ADialResetsWhatTheLastCallLeft) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     Answered("911");
     g_calls.callReply = "abc";
@@ -376,7 +376,7 @@ class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Refused, DoesNothing) {
   const RefusedCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     CallGame g;
     g_phone.inCall = c.inCall;
     g_phone.callNumber = "311";
@@ -393,7 +393,7 @@ TEST_P(Refused, DoesNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, Refused, ::testing::ValuesIn(kRefused), testsupport::RowName<RefusedCase>);
 
 TEST(StartCall, TheSaveNumberAndTheTrainerCodeOpenTheirScreensWithoutACall) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g_phone.screen = ScreenId::Keypad;
     CallsApp::StartCall("100");
@@ -414,7 +414,7 @@ TEST(StartCall, TheSaveNumberAndTheTrainerCodeOpenTheirScreensWithoutACall) {
 }
 
 TEST(StartCall, WithoutSignalTheCallFailsAtOnceAndIsStillRecorded) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
     CallsApp::StartCall("911");
@@ -429,7 +429,7 @@ TEST(StartCall, WithoutSignalTheCallFailsAtOnceAndIsStillRecorded) {
 }
 
 TEST(StartCall, TheFortyFirstDialDropsTheOldestAndTheNewestComesFirst) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     for (int i = 0; i < 41; ++i) {
       CallsApp::StartCall("555" + std::to_string(1000 + i));
@@ -444,7 +444,7 @@ TEST(StartCall, TheFortyFirstDialDropsTheOldestAndTheNewestComesFirst) {
 }
 
 TEST(StartCall, WithTheDataFileHeldByAnotherProgramTheCallGoesOnAndTheFileIsUntouched) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     CallsApp::StartCall("311");
     CallsApp::EndCall();

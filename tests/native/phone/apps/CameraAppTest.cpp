@@ -77,7 +77,7 @@ struct CameraSession : PhoneSession {
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the
 // trainer's hooks, the maps thread).
 TEST(Camera, TheShutterHasTheGameTakeItsPhotographAndTheCropMakesItPortrait) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CameraSession s;
     s.game.Camera().SetSceneCamera(true, 1.0f, 0.5f);  // the game's view is 2:1
     s.Script("60 click left");
@@ -147,7 +147,7 @@ TEST(Camera, TheShutterHasTheGameTakeItsPhotographAndTheCropMakesItPortrait) {
 }
 
 TEST(Camera, AGameThatNeverTakesThePictureIsGivenUpOnTheSixtyFirstFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CameraSession s;
     s.game.Camera().SetPhotograph(sim::SimCamera::Photograph::Never);
     s.Script("60 click left");
@@ -190,7 +190,7 @@ class Written : public ::testing::TestWithParam<WrittenCase> {};
 
 TEST_P(Written, DecidesWhetherThePhotoWasSaved) {
   const WrittenCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CameraSession s(c.settings);
     s.game.Camera().SetPhotograph(sim::SimCamera::Photograph::NoFile);
     s.Script("60 click left");
@@ -243,7 +243,7 @@ class Look : public ::testing::TestWithParam<LookCase> {};
 
 TEST_P(Look, TurnsCjAndTheLens) {
   const LookCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CameraSession s;
     s.Script("");
     s.CameraOn(c.selfie);
@@ -269,7 +269,7 @@ TEST_P(Look, TurnsCjAndTheLens) {
 INSTANTIATE_TEST_SUITE_P(Table, Look, ::testing::ValuesIn(kLooks), testsupport::RowName<LookCase>);
 
 TEST(Camera, TheLensFieldOfViewNarrowsWithTheZoom) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CameraSession s;
     s.Script("");
     s.CameraOn();
@@ -313,7 +313,7 @@ class Zoom : public ::testing::TestWithParam<ZoomCase> {};
 
 TEST_P(Zoom, TheWheelZooms) {
   const ZoomCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CameraSession s;
     s.Script(c.wheel);
     s.CameraOn(c.selfie);
@@ -349,7 +349,7 @@ class Shutter : public ::testing::TestWithParam<ShutterCase> {};
 
 TEST_P(Shutter, IsTakenOrRefused) {
   const ShutterCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CameraSession s;
     s.game.Camera().SetPhotograph(sim::SimCamera::Photograph::Never);
     s.Script(c.script);
@@ -382,7 +382,7 @@ class CameraRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(CameraRefusal, LeavesThePhoneWhereItWas) {
   const RefusalCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CameraSession s;
     s.Script("");
     s.Frames(kCameraFrame);
@@ -420,7 +420,7 @@ class End : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(End, GivesEverythingBack) {
   const EndCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CameraSession s;
     s.Script(c.script);
     s.CameraOn();
@@ -440,7 +440,7 @@ TEST_P(End, GivesEverythingBack) {
 INSTANTIATE_TEST_SUITE_P(Table, End, ::testing::ValuesIn(kEnds), testsupport::RowName<EndCase>);
 
 TEST(Camera, LosingFocusSwitchesItOffAndFocusBringsItBackWithTheSameLens) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CameraSession s;
     s.Script("");
     s.CameraOn(true);
@@ -463,7 +463,7 @@ TEST(Camera, LosingFocusSwitchesItOffAndFocusBringsItBackWithTheSameLens) {
 }
 
 TEST(Camera, TheLiveViewShowsTheMirrorPictureWithCurtainsOpening) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CameraSession s;
     s.Script("");
     s.CameraOn();
@@ -482,7 +482,7 @@ TEST(Camera, TheLiveViewShowsTheMirrorPictureWithCurtainsOpening) {
 }
 
 TEST(Camera, WithoutLiveViewTheCurtainsStayClosedButPicturesAreTaken) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CameraSession s("[LiveView]\nOn=0\n");
     s.Script("60 click left");
     s.CameraOn();

@@ -53,7 +53,7 @@ TEST_P(AlarmStep, WrapsRoundTheDayIsSavedAndReadBack) {
   const StepCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  IN_RESET_PROCESS([c, data] {
+  OSTRELLE_IN_RESET_PROCESS([c, data] {
     OrganizerGame g(std::string(kOrganizerData) + c.data + "store\talarm.on\t1\n", data);
     EXPECT_NE(FindText(g.Draw(ClockApp::AlarmScreen), c.before), nullptr);
     g.Draw(ClockApp::AlarmScreen, Tap(c.buttonX, 220));
@@ -61,7 +61,7 @@ TEST_P(AlarmStep, WrapsRoundTheDayIsSavedAndReadBack) {
         << "saved at once; the switch untouched";
     EXPECT_NE(FindText(g.Draw(ClockApp::AlarmScreen), c.after), nullptr);
   });
-  IN_RESET_PROCESS([c, data] {
+  OSTRELLE_IN_RESET_PROCESS([c, data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     const sim::DisplayList list = g.Draw(ClockApp::AlarmScreen);
     EXPECT_NE(FindText(list, c.after), nullptr);
@@ -74,14 +74,14 @@ INSTANTIATE_TEST_SUITE_P(Table, AlarmStep, ::testing::ValuesIn(kSteps), testsupp
 TEST(AlarmSwitch, TurnsOnAndOffAndIsSavedEachTime) {
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  IN_RESET_PROCESS([data] {
+  OSTRELLE_IN_RESET_PROCESS([data] {
     OrganizerGame g(kOrganizerData, data);
     EXPECT_NE(FindText(g.Draw(ClockApp::AlarmScreen), "Off"), nullptr);
     g.Draw(ClockApp::AlarmScreen, Tap(160, 286));
     EXPECT_EQ(OrganizerGame::StoreLines("alarm"), std::vector<std::string>{"alarm.on\t1"});
     EXPECT_TRUE(ClockApp::IsAlarmOn());
   });
-  IN_RESET_PROCESS([data] {
+  OSTRELLE_IN_RESET_PROCESS([data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_NE(FindText(g.Draw(ClockApp::AlarmScreen), "On"), nullptr);
     g.Draw(ClockApp::AlarmScreen, Tap(160, 286));
@@ -90,7 +90,7 @@ TEST(AlarmSwitch, TurnsOnAndOffAndIsSavedEachTime) {
 }
 
 TEST(AlarmSaving, HeldOffLeavesTheFileUntouched) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     const std::string before = OrganizerGame::File();
     PhoneStore::Get().savingHeld = true;
@@ -109,7 +109,7 @@ TEST(AlarmSound, OpensTheTonePickerOnTheAlarmToneComingBackToThePage) {
     ScreenId back;
   } cases[] = {{ClockApp::AlarmScreen, 344, ScreenId::Alarm}, {ClockApp::TimerPage, 320, ScreenId::Timer}};
   for (const auto& c : cases) {
-    IN_RESET_PROCESS([c] {
+    OSTRELLE_IN_RESET_PROCESS([c] {
       OrganizerGame g;
       g_phone.screen = c.back;
       g.Draw(c.page, Tap(160, c.rowY));
@@ -152,7 +152,7 @@ std::vector<std::string> LapLabels(const sim::DisplayList& list) {
 }
 
 TEST(Stopwatch, RunsOnTheTickLapsNewestFirstShowsSixAndResets) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Stopwatch;
     g.Draw(ClockApp::StopwatchPage, Tap(kStartX, kButtonsY));
@@ -193,7 +193,7 @@ class TimerStep : public ::testing::TestWithParam<TimerCase> {};
 
 TEST_P(TimerStep, ClampsWithinTheDay) {
   const TimerCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     OrganizerGame g;
     g_clock.timerDuration = c.duration;
     g.Draw(ClockApp::TimerPage, Tap(c.buttonX, 194));
@@ -204,7 +204,7 @@ TEST_P(TimerStep, ClampsWithinTheDay) {
 INSTANTIATE_TEST_SUITE_P(Table, TimerStep, ::testing::ValuesIn(kTimer), testsupport::RowName<TimerCase>);
 
 TEST(Timer, StartsFromFiveMinutesCountsDownAndCancelKeepsTheDuration) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     EXPECT_NE(FindText(g.Draw(ClockApp::TimerPage), "0:05:00"), nullptr);
     g.Draw(ClockApp::TimerPage, Tap(160, 258));
@@ -220,7 +220,7 @@ TEST(Timer, StartsFromFiveMinutesCountsDownAndCancelKeepsTheDuration) {
 }
 
 TEST(Timer, StartWithNothingSetDoesNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_clock.timerDuration = 0;
     g.Draw(ClockApp::TimerPage, Tap(160, 258));
@@ -235,7 +235,7 @@ TEST(ClockTabs, TabIGoesToScreen18PlusIAndTheSelectedOneDoesNothing) {
   constexpr ScreenId kPages[] = {ScreenId::WorldClock, ScreenId::Alarm, ScreenId::Stopwatch, ScreenId::Timer};
   for (int from = 0; from < 4; ++from) {
     for (int tab = 0; tab < 4; ++tab) {
-      IN_RESET_PROCESS([from, tab, &kPages] {
+      OSTRELLE_IN_RESET_PROCESS([from, tab, &kPages] {
         OrganizerGame g;
         g_phone.screen = kPages[from];
         EXPECT_EQ(ClockApp::SelectedTab(g_phone.screen), from);
@@ -247,7 +247,7 @@ TEST(ClockTabs, TabIGoesToScreen18PlusIAndTheSelectedOneDoesNothing) {
 }
 
 TEST(Ringing, AfterTheTimerShowsTimerDoneUnderTheAlarmsTimeAndStopEndsIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\talarm\t390\n");
     g_phone.ringing = true;
     g_clock.ringTitle = "Timer Done";

@@ -76,7 +76,7 @@ const Cast kCasts[] = {
 class Flashlight : public ::testing::TestWithParam<Cast> {};
 
 TEST_P(Flashlight, AsksTheGameForItsShadowLightAndCorona) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const Cast& c = GetParam();
     FlashlightGame w(c.hour);
     FlashlightApp::CastLight();
@@ -157,7 +157,7 @@ const Origin kOrigins[] = {
 class LightOrigin : public ::testing::TestWithParam<Origin> {};
 
 TEST_P(LightOrigin, IsWhereThePhoneIs) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const Origin& o = GetParam();
     FlashlightGame w(12);
     w.game.Lights().SetBone(HostAddress::PedBoneRightHand, 1, 2, 3);
@@ -192,7 +192,7 @@ const NoLight kNoLights[] = {
 class NoFlashlight : public ::testing::TestWithParam<NoLight> {};
 
 TEST_P(NoFlashlight, CastsNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     FlashlightGame w(22);
     GetParam().arrange(w);
     FlashlightApp::CastLight();
@@ -204,7 +204,7 @@ TEST_P(NoFlashlight, CastsNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, NoFlashlight, ::testing::ValuesIn(kNoLights), testsupport::RowName<NoLight>);
 
 TEST(Flashlight, WithoutTheLightPoolTextureOnlyTheLightAndCorona) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     FlashlightGame w(22);
     w.game.Poke32(HostAddress::LightPoolTexture, 0);
     FlashlightApp::CastLight();
@@ -218,7 +218,7 @@ TEST(Flashlight, WithoutTheLightPoolTextureOnlyTheLightAndCorona) {
 // [SECTION] The screen
 
 TEST(FlashlightScreen, TheButtonSwitchesTheLight) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     FlashlightApp::Screen();

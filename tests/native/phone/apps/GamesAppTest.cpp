@@ -34,7 +34,7 @@ struct GamesGame : AppGame {
 };
 
 TEST(GamesScreen, ShowsEveryGameOfTheTableByItsShortName) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GamesGame g;
     const sim::DisplayList list = g.Draw();
     for (size_t i = 0; i < games::GameTable.size(); ++i) {
@@ -69,7 +69,7 @@ class Hit : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(Hit, StartsTheGameOnlyInsideTheCell) {
   const HitCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     GamesGame g;
     g.Draw();
     g.Draw(testsupport::Tap(c.x, c.y));
@@ -83,7 +83,7 @@ TEST_P(Hit, StartsTheGameOnlyInsideTheCell) {
 INSTANTIATE_TEST_SUITE_P(Cell, Hit, ::testing::ValuesIn(kHits), testsupport::RowName<HitCase>);
 
 TEST(GamesScreen, ATapDestroysTheGameStillHeldBeforeStoringTheNew) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GamesGame g;
     g_phone.overlay = games::MakeTestGame().release();
     g_phone.overlayLastTick = 1234;
@@ -100,7 +100,7 @@ TEST(GamesScreen, ATapDestroysTheGameStillHeldBeforeStoringTheNew) {
 }
 
 TEST(GamesScreen, DoesNotScroll) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     GamesGame g;
     const std::vector<std::string> still = testsupport::Texts(g.Draw());
     const auto spritesOf = [](const sim::DisplayList& list) {
@@ -131,7 +131,7 @@ void CursorOnHomeButton(sim::SimGame&) {
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST(GamesSession, AGameTappedAndPlayedEndsByTheHomeButtonAndTheGridIsBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::PhoneSession s({}, [](sim::SimGame& game) {
       std::string error;
       EXPECT_TRUE(sim::SimArcadeTextures::Write(game.Process().GameDir(), error)) << error;

@@ -139,7 +139,7 @@ uint64_t ExpectedTotal(double width, double height, bool cached, uint32_t draws 
 // In the test process: the page pack's worker ends with its game, and the pack's reset puts
 // the rest back.
 TEST(InternetLoading, APageIsRevealedInTenthsAtTheSignalsPace) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g;
     g.Draw();  // the first visit loads the home page
     EXPECT_EQ(g_browser.pageIndex, 0);
@@ -192,7 +192,7 @@ TEST(InternetLoading, LoadTimesFollowThePicturesSize) {
   for (const Case& c : {Case{"480 x 720", 480, 720, 1932}, Case{"the floor", 100, 100, 1800},
                         Case{"the cap", 960, 6000, 8000}}) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       BrowserGame g(true, false);
       webpack::Page page = WebPage("a.sa", "A");
       page.width = c.width;
@@ -211,7 +211,7 @@ TEST(InternetLoading, LoadTimesFollowThePicturesSize) {
 }
 
 TEST(InternetLoading, ASecondVisitTakesAQuarterAndSaysCached) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g;
     g.Draw();
     g.LoadWhole();
@@ -229,7 +229,7 @@ TEST(InternetLoading, ASecondVisitTakesAQuarterAndSaysCached) {
 }
 
 TEST(InternetLoading, WithoutSlowPagesEveryPageIsThereAtOnce) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     const sim::DisplayList list = g.Draw();
@@ -244,7 +244,7 @@ TEST(InternetLoading, WithoutSlowPagesEveryPageIsThereAtOnce) {
 }
 
 TEST(InternetLoading, ALoadWithoutSignalFailsAfterTenSecondsAndLoadsAgainWhenAskedAgain) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g;
     SignalModel::Get().bars = 0;
     g.Draw();
@@ -269,7 +269,7 @@ TEST(InternetLoading, ALoadWithoutSignalFailsAfterTenSecondsAndLoadsAgainWhenAsk
 // [SECTION] Links and history
 
 TEST(InternetLinks, EachKindOfLinkDoesItsPart) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     g.Draw();
@@ -308,7 +308,7 @@ TEST(InternetLinks, OnlyAPlainWebAddressIsOpened) {
       {"a NUL", std::string("https://example.org/") + '\0' + "b", false},
       {"no web address", "file:///c:/windows/notepad.exe", false},
   };
-  IN_RESET_PROCESS([&cases] {
+  OSTRELLE_IN_RESET_PROCESS([&cases] {
     BrowserGame g(false);
     std::vector<std::string> opened;
     for (const Case& c : cases) {
@@ -323,7 +323,7 @@ TEST(InternetLinks, OnlyAPlainWebAddressIsOpened) {
 }
 
 TEST(InternetLinks, BackForwardHomeAndBookmarks) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     g.Draw();
@@ -358,7 +358,7 @@ TEST(InternetAddresses, TypedAddressesAreNormalised) {
     const char* typed;
     int32_t page;
   };
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g(false);
     for (const Case& c : {Case{"www.ostrelle.sa", 0}, Case{"ostrelle.sa", 0},
                           Case{"HTTP://WWW.Ostrelle.SA/News/Today.HTM/ ", 1}, Case{"https://ostrelle.sa/index.html", 0},
@@ -371,7 +371,7 @@ TEST(InternetAddresses, TypedAddressesAreNormalised) {
 }
 
 TEST(InternetAddresses, TypingAnAddressGoesThereOrSaysItCannotBeFound) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     g.Draw(Tap(160, 48));  // the address field
@@ -404,7 +404,7 @@ TEST(InternetAddresses, TypingAnAddressGoesThereOrSaysItCannotBeFound) {
 // [SECTION] Zoom and scrolling
 
 TEST(InternetZoom, TwoQuickTapsOnNoLinkZoomAroundTheTap) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     g.Draw();
@@ -424,7 +424,7 @@ TEST(InternetZoom, TwoQuickTapsOnNoLinkZoomAroundTheTap) {
 }
 
 TEST(InternetZoom, TheViewScrollsWithinThePicture) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g;
     g.Draw();
     for (int i = 0; i < 5; ++i) g.Draw(testsupport::Wheel(-40));  // scrolling works while loading
@@ -434,7 +434,7 @@ TEST(InternetZoom, TheViewScrollsWithinThePicture) {
 }
 
 TEST(InternetZoom, AShownPageDrawsWithoutAllocating) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g(false, true, false);
     g.Draw();
     g.Draw();
@@ -449,7 +449,7 @@ TEST(InternetZoom, AShownPageDrawsWithoutAllocating) {
 // [SECTION] The sites list and the empty pack
 
 TEST(InternetSites, TheListShowsEachSiteAndOpensItsIndex) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g(false);
     g.Draw();
     g_phone.screen = ScreenId::BrowserSites;
@@ -468,7 +468,7 @@ TEST(InternetSites, TheListShowsEachSiteAndOpensItsIndex) {
 // Pages reached only by links and no site to list: no home page, and nothing to load or
 // say, frame after frame.
 TEST(InternetSites, PagesWithoutAHomePageLoadNothingAndSayNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g(true, false);
     ASSERT_TRUE(g.Load({WebPage("hidden/door", "Door"), WebPage("hidden/stairs", "Stairs")}));
     ASSERT_TRUE(PagePack::HasPages());
@@ -480,7 +480,7 @@ TEST(InternetSites, PagesWithoutAHomePageLoadNothingAndSayNothing) {
 }
 
 TEST(InternetSites, WithoutPagesThePhoneIsNotConnected) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     BrowserGame g(true, false);
     const sim::DisplayList list = g.Draw();
     EXPECT_NE(FindText(list, "Cannot Open Page"), nullptr);

@@ -58,7 +58,7 @@ const ListCase kLists[] = {
 class LongTextsInTheFile : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(LongTextsInTheFile, PlayEveryFrameCutToTheirRowsAndStayInTheFile) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     const ListCase& c = GetParam();
     const std::string data = LongDataFile();
     PhoneSession s;

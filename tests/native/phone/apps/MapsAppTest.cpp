@@ -76,7 +76,7 @@ class MapPan : public ::testing::TestWithParam<Pan> {};
 // Fresh game processes stay where the radar's renderer and capture, built once a run, and its maps
 // and route-search threads last as long as the process.
 TEST_P(MapPan, MovesTheMapWithThePointerOnlyOverTheMap) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     const Pan& c = GetParam();
     MapsGame w;
     w.Show(Press(100, c.y));
@@ -91,7 +91,7 @@ TEST_P(MapPan, MovesTheMapWithThePointerOnlyOverTheMap) {
 INSTANTIATE_TEST_SUITE_P(Table, MapPan, ::testing::ValuesIn(kPans), testsupport::RowName<Pan>);
 
 TEST(MapFollow, TheFirstDragEndsItAndMeRecentresOnTheNextFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     w.Show(Press(160, 200));
     w.Show(Hold(160, 240));
@@ -137,7 +137,7 @@ const MapsAppZoom kMapsAppZooms[] = {
 class MapZoom : public ::testing::TestWithParam<MapsAppZoom> {};
 
 TEST_P(MapZoom, StaysWithinItsLimits) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     for (const testsupport::Pointer& p : GetParam().frames) w.Show(p);
     EXPECT_NEAR(g_mapView.mapDistance, GetParam().distance, 1e-2f);
@@ -147,7 +147,7 @@ TEST_P(MapZoom, StaysWithinItsLimits) {
 INSTANTIATE_TEST_SUITE_P(Table, MapZoom, ::testing::ValuesIn(kMapsAppZooms), testsupport::RowName<MapsAppZoom>);
 
 TEST(MapTilt, EasesTowardsTheTiltAndTheRequestStaysBelowTheCap) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     w.Show();
     w.Show(Tap(280, 456));
@@ -170,7 +170,7 @@ TEST(MapTilt, EasesTowardsTheTiltAndTheRequestStaysBelowTheCap) {
 // [SECTION] The map and CJ's arrow
 
 TEST(MapArrow, PointsWhereCjFacesAtHisPlaceOnTheMap) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     const sim::DisplayList list = w.Show();
     EXPECT_EQ(testsupport::Count(list, sim::DrawOp::DeviceQuad), 1);
@@ -187,7 +187,7 @@ TEST(MapArrow, PointsWhereCjFacesAtHisPlaceOnTheMap) {
 }
 
 TEST(MapArrow, IsNotDrawnWithoutTheProjectExport) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w(Exports::MapOnly);
     const sim::DisplayList list = w.Show();
     EXPECT_EQ(testsupport::Count(list, sim::DrawOp::DeviceQuad), 1);
@@ -196,7 +196,7 @@ TEST(MapArrow, IsNotDrawnWithoutTheProjectExport) {
 }
 
 TEST(MapTexture, NoneSaysLoadingForThreeSecondsThenUnavailable) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     sim::SimRadarPlugin::SetAnswersNull(true);
     EXPECT_TRUE(HasText(w.Show(), "Loading the map..."));
@@ -213,7 +213,7 @@ TEST(MapTexture, NoneSaysLoadingForThreeSecondsThenUnavailable) {
 }
 
 TEST(MapTexture, AsAPictureOnlyTheLastRequestIsAskedForAgain) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     MapsGame w;
     w.Show();
     EXPECT_EQ(sim::SimRadarPlugin::Renders(), 1);
@@ -251,7 +251,7 @@ const NoMap kNoMaps[] = {
 class NoProvider : public ::testing::TestWithParam<NoMap> {};
 
 TEST_P(NoProvider, SaysWhetherTheMapMayStillCome) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     const NoMap& c = GetParam();
     MapsGame w(Exports::None);
     if (c.tiles) std::filesystem::create_directory(w.dir / "holtmere-radar3d-tiles");

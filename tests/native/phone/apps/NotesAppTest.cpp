@@ -74,7 +74,7 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
   const NoteCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  IN_RESET_PROCESS([c, data] {
+  OSTRELLE_IN_RESET_PROCESS([c, data] {
     OrganizerGame g(std::string(kOrganizerData) + c.data, data);
     g_phone.screen = ScreenId::NoteEditor;
     g_notes.noteIndex = c.index;
@@ -83,7 +83,7 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
     EXPECT_EQ(g_phone.screen, ScreenId::Notes);
     EXPECT_EQ(NoteLines(), c.after);
   });
-  IN_RESET_PROCESS([c, data] {
+  OSTRELLE_IN_RESET_PROCESS([c, data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(NoteLines(), c.after);
   });
@@ -92,7 +92,7 @@ TEST_P(NotesTable, LeavingTheEditorStoresTheTableAndASecondProcessReadsIt) {
 INSTANTIATE_TEST_SUITE_P(Table, NotesTable, ::testing::ValuesIn(kNotes), testsupport::RowName<NoteCase>);
 
 TEST(NotesLoad, StopsAtTheFirstGap) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tnote.1\tB\nstore\tnote.0\tA\nstore\tnote.3\tD\n");
     EXPECT_EQ(NotesApp::Load(), (std::vector<std::string>{"A", "B"}));
   });
@@ -101,7 +101,7 @@ TEST(NotesLoad, StopsAtTheFirstGap) {
 // [SECTION] Screens
 
 TEST(NotesList, RowsShowTitlesNewestFirstAndOpenTheEditor) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g(std::string(kOrganizerData) + "store\tnote.0\tMilk\\nEggs\nstore\tnote.1\t\\nhidden\n");
     g_phone.screen = ScreenId::Notes;
     const sim::DisplayList list = g.Draw(NotesApp::List);
@@ -119,7 +119,7 @@ TEST(NotesList, RowsShowTitlesNewestFirstAndOpenTheEditor) {
 }
 
 TEST(NotesList, EmptyShowsNoNotesAndComposeOpensANewNote) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::Notes;
     g_notes.noteText = "left over";
@@ -136,7 +136,7 @@ TEST(NotesList, EmptyShowsNoNotesAndComposeOpensANewNote) {
 // where the screen's clip would hide them. The same note twice as long asks the game
 // exactly as much.
 TEST(NotesEditor, ALongNoteWrapsAndDrawsOnlyTheLinesAboveTheGlassBottom) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::NoteEditor;
     g_notes.noteIndex = -1;
@@ -177,7 +177,7 @@ TEST(NotesEditor, ALongNoteWrapsAndDrawsOnlyTheLinesAboveTheGlassBottom) {
 // a word to the next line among them), and paragraphs that run past how far the page looks
 // for their end (a long word, runs of blanks, bytes the font has no character for).
 TEST(NotesEditor, ThePageIsTheWholeNoteWrappedWithItsCaret) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::NoteEditor;
     g_notes.noteIndex = -1;
@@ -237,7 +237,7 @@ TEST(NotesEditor, ThePageIsTheWholeNoteWrappedWithItsCaret) {
 TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  IN_RESET_PROCESS([data] {
+  OSTRELLE_IN_RESET_PROCESS([data] {
     OrganizerGame g(kOrganizerData, data);
     g_phone.screen = ScreenId::NoteEditor;
     g_notes.noteIndex = -1;
@@ -254,7 +254,7 @@ TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
     g.Draw(NotesApp::Editor, Tap(15, 44));  // back, "Notes"
     EXPECT_EQ(NoteLines(), "note.0\tMilk\\nEggs");
   });
-  IN_RESET_PROCESS([data] {
+  OSTRELLE_IN_RESET_PROCESS([data] {
     OrganizerGame g(testsupport::ReadFile(data), data);
     EXPECT_EQ(NotesApp::Load(), std::vector<std::string>{"Milk\nEggs"});
   });

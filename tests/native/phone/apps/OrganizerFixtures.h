@@ -1,7 +1,7 @@
 // The clock, calendar, calculator and notes apps' tests: a phone out in a simulated game with
 // the sprites these screens name, its settings and its data file in the game's folder (or a
 // path shared with a second game process), the canvas one point to one pixel. The phone's
-// state is one global: run each case in a game process of its own (EXPECT_IN_FRESH_PROCESS).
+// state is one global: run each case in a game process of its own (OSTRELLE_EXPECT_IN_FRESH_PROCESS).
 #pragma once
 
 #include <sstream>

@@ -44,7 +44,7 @@ class OrganizerFrames : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(OrganizerFrames, AllocateNothingOnceWarm) {
   const ScreenCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     std::string data = testsupport::kOrganizerData;
     data += kFilled;
     testsupport::OrganizerGame g(data);

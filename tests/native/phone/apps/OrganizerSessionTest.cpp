@@ -20,7 +20,7 @@ namespace {
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST(ClockSession, TheAlarmSetByTapsRingsAtItsMinuteAndTheTimerAfterIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s("[Features]\r\nSubtitles=1\r\n");
     std::string error;
     const std::string script = testsupport::ReadFile(std::string(OSTRELLE_SOURCE_DIR) + "/sim/scripts/clock.script");

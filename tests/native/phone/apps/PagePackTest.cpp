@@ -50,7 +50,7 @@ std::vector<std::string> SiteNames() {
 // In the test process: the page pack's worker ends with its game, and the pack's reset puts
 // the rest back (plugin/ProcessResets.cpp).
 TEST(PagePackReading, APackOfTheWriterReadsBackWhole) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WebGame g(true);
     webpack::Page home = WebPage("www.home.sa", "Home", {{1, 10, 20, 30, 40, ""}, {-1, 0, 0, 5, 5, ""},
                                                          {-2, 1, 2, 3, 4, ""}, {webpack::kExternal, 7, 8, 9, 10, "https://example.org/a"}});
@@ -113,7 +113,7 @@ TEST(PagePackReading, DamagedPacksAreRefusedWithOneLine) {
   };
   for (const PagePackDamageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       WebGame g(true);
       webpack::Layout layout;
       std::vector<uint8_t> bytes = webpack::Write(
@@ -169,7 +169,7 @@ TEST(PagePackReading, ALinkCountThePackCannotHoldIsRefusedBeforeItsRecordsAreAll
 }
 
 TEST(PagePackReading, AMissingPackSaysNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WebGame g(true);
     EXPECT_FALSE(PagePack::Load(g.dir / "nothing.dat"));
     EXPECT_TRUE(g.WebLines().empty());
@@ -177,7 +177,7 @@ TEST(PagePackReading, AMissingPackSaysNothing) {
 }
 
 TEST(PagePackReading, LinkRangesStringsAndVersionOneTargetsAreKeptInBounds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WebGame g(true);
     webpack::Layout layout;
     std::vector<uint8_t> bytes = webpack::Write(
@@ -204,7 +204,7 @@ TEST(PagePackReading, LinkRangesStringsAndVersionOneTargetsAreKeptInBounds) {
 }
 
 TEST(PagePackReading, TheMostNegativeTargetReadsAnEmptyAddress) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WebGame g(true);
     webpack::Layout layout;
     std::vector<uint8_t> bytes = webpack::Write({WebPage("a.sa", "A", {{-3, 1, 1, 1, 1, ""}})}, 2, &layout);
@@ -217,7 +217,7 @@ TEST(PagePackReading, TheMostNegativeTargetReadsAnEmptyAddress) {
 }
 
 TEST(PagePackReading, SitesTakeTheirIndexPageAndSortWithoutWww) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WebGame g(true);
     ASSERT_TRUE(g.Load({WebPage("zeta.sa/first", "First of zeta"), WebPage("www.beta.sa/x", "X"),
                         WebPage("zeta.sa/second", "Second"), WebPage("www.beta.sa", ""), WebPage("alpha.sa", "Alpha"),
@@ -238,7 +238,7 @@ TEST(PagePackReading, SitesTakeTheirIndexPageAndSortWithoutWww) {
 // [SECTION] The exchange
 
 TEST(PagePackExchange, ANewerRequestReplacesOneNotYetTaken) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WebGame g(true);
     std::vector<webpack::Page> pages;
     for (const char* site : {"a.sa", "b.sa", "c.sa"}) {
@@ -270,7 +270,7 @@ TEST(PagePackExchange, ANewerRequestReplacesOneNotYetTaken) {
 }
 
 TEST(PagePackExchange, RequestsOutOfRangeChangeNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WebGame g(true);
     ASSERT_TRUE(g.Load({WebPage("a.sa", "A")}));
     EXPECT_FALSE(PagePack::RequestImage(-1));
@@ -298,7 +298,7 @@ TEST(PagePackExchange, PicturesThatFailAreShownWithoutTiles) {
   };
   for (const FailedPictureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       WebGame g(false);
       g.game.Process().SetImagingAvailable(c.imaging);
       webpack::Page page = WebPage("a.sa/deep/page", "A");
@@ -320,7 +320,7 @@ TEST(PagePackExchange, PicturesThatFailAreShownWithoutTiles) {
 }
 
 TEST(PagePackExchange, TheWorkerServesOnItsOwnThread) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WebGame g(false);
     webpack::Page page = WebPage("a.sa", "A");
     page.width = 600;
@@ -378,7 +378,7 @@ TEST(PagePackTiles, EdgesRepeatPastThePictureAndAlphaIsOpaque) {
   // a second row made wholly of copies of the last row.
   for (const Case& c : {Case{481, 3, 1, 1}, Case{512, 513, 1, 2}, Case{1025, 2, 3, 1}}) {
     SCOPED_TRACE(c.width);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       WebGame g(true);
       std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height);
       for (int y = 0; y < c.height; ++y) {
@@ -407,7 +407,7 @@ TEST(PagePackTiles, EdgesRepeatPastThePictureAndAlphaIsOpaque) {
 }
 
 TEST(PagePackTiles, RowsOutsideTheClipAreSkippedAndReleaseFreesEveryTile) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WebGame g(true);
     const int live = g.game.Textures().LiveRasters();
     std::vector<uint32_t> pixels(static_cast<size_t>(480) * 1600, 0xFFFFFFFF);

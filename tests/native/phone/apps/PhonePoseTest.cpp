@@ -101,7 +101,7 @@ class Wanted : public ::testing::TestWithParam<WantedCase> {};
 
 TEST_P(Wanted, AsksForThePosesAnimation) {
   const WantedCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     PoseGame g;
     c.arrange(g.game);
     g.Frames(kSecond);
@@ -127,7 +127,7 @@ TEST_P(Wanted, AsksForThePosesAnimation) {
 INSTANTIATE_TEST_SUITE_P(Table, Wanted, ::testing::ValuesIn(kWanted), testsupport::RowName<WantedCase>);
 
 TEST(Pose, PlaysWithTheGamesArgumentsOnceTheLibraryIsIn) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g;
     g.Frames(2);
     EXPECT_EQ(g.Runs(HostOpcode::TaskPlayAnim, "betslp_loop"), 0) << "the library streams in first";
@@ -144,7 +144,7 @@ TEST(Pose, PlaysWithTheGamesArgumentsOnceTheLibraryIsIn) {
 // [SECTION] Watching the game
 
 TEST(Pose, AnAnimationThatNeverPlaysIsGivenUpAfterThreeRoundsOfSix) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g;
     g.game.CharAnimations().SetPlaysAfter("betslp_loop", 0);
     g.Frames(17 * kSecond);
@@ -168,7 +168,7 @@ TEST(Pose, AnAnimationThatNeverPlaysIsGivenUpAfterThreeRoundsOfSix) {
 }
 
 TEST(Pose, AnAnimationThatTakesLateIsReported) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g;
     g.game.CharAnimations().SetPlaysAfter("betslp_loop", 3);
     g.Frames(4 * kSecond);
@@ -179,7 +179,7 @@ TEST(Pose, AnAnimationThatTakesLateIsReported) {
 }
 
 TEST(Pose, AHeldAnimationIsFrozenNearItsEndAndALoopingOneNever) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g;
     g_phone.cameraOn = true;
     g.Frames(3 * kSecond);
@@ -198,7 +198,7 @@ TEST(Pose, AHeldAnimationIsFrozenNearItsEndAndALoopingOneNever) {
     EXPECT_EQ(texts.back(), "04EF(\"camera\")");
     EXPECT_EQ(LinesBeginning(g.Lines(), "phone: pose off (picstnd_in)"), 1);
   });
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g;
     g.Frames(4 * kSecond);
     EXPECT_EQ(g.game.Script().Count(HostOpcode::SetCharAnimPlayingFlag), 0);
@@ -207,7 +207,7 @@ TEST(Pose, AHeldAnimationIsFrozenNearItsEndAndALoopingOneNever) {
 }
 
 TEST(Pose, CjKnockedOutOfThePoseLowersThePhone) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g;
     g.Frames(2 * kSecond);
     ASSERT_TRUE(PhonePose::Pose().took);
@@ -221,7 +221,7 @@ TEST(Pose, CjKnockedOutOfThePoseLowersThePhone) {
 }
 
 TEST(Pose, ThePedLibraryIsNeverRequestedNorGivenBack) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g;
     g_phone.cameraOn = true;
     g_phone.selfie = true;
@@ -238,7 +238,7 @@ TEST(Pose, ThePedLibraryIsNeverRequestedNorGivenBack) {
 }
 
 TEST(Pose, ChangingPosesClearsTheOldAndGivesItsLibraryBack) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g;
     g.Frames(2 * kSecond);
     g_phone.cameraOn = true;
@@ -250,7 +250,7 @@ TEST(Pose, ChangingPosesClearsTheOldAndGivesItsLibraryBack) {
 }
 
 TEST(Pose, AnEmptyAnimationNamePlaysNothingForThatPose) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g("[Animations]\nUse=\nUseFile=otb\n");
     g.Frames(2 * kSecond);
     EXPECT_EQ(g.game.Script().Count(HostOpcode::TaskPlayAnim), 0);
@@ -264,7 +264,7 @@ TEST(Pose, AnEmptyAnimationNamePlaysNothingForThatPose) {
 // [SECTION] After the phone went away
 
 TEST(Pose, APhoneAnimationLeftOnCjIsClearedOnce) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g;
     g.Frames(2 * kSecond);
     g_phone.out = false;
@@ -291,7 +291,7 @@ TEST(Pose, APhoneAnimationLeftOnCjIsClearedOnce) {
 }
 
 TEST(Pose, PedStatesInWhichCjCannotPose) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoseGame g;
     const HostAddr ped = g.game.World().PlayerPed();
     std::vector<int32_t> busy;

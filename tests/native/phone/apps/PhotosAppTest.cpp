@@ -61,7 +61,7 @@ struct GalleryGame {
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread); the photo cropper's thread outlives a test.
 TEST(Gallery, TheGamesFolderAndItsSiblingsAreMergedByTime) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     GalleryGame g;
     WritePhoto(g.user + "/Gallery/gallery1.jpg", 16, 12, 100);
     WritePhoto(g.user + "/Gallery/gallery3.jpg", 16, 12, 300);
@@ -80,7 +80,7 @@ TEST(Gallery, TheGamesFolderAndItsSiblingsAreMergedByTime) {
 }
 
 TEST(Gallery, TheGamesFolderUnderAnotherCaseIsListedOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     GalleryGame g;
     WritePhoto(g.user + "/Gallery/gallery1.jpg", 16, 12, 100);
     // The same folder by another name, as a case-blind file system would show it.
@@ -92,7 +92,7 @@ TEST(Gallery, TheGamesFolderUnderAnotherCaseIsListedOnce) {
 }
 
 TEST(Gallery, NoFolderMeansNoPhotos) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     GalleryGame g;
     g_gallery.galleryFiles = {"stale.jpg"};
     PhotosApp::ListGallery();
@@ -114,7 +114,7 @@ TEST(Wallpapers, HaveTheirTitlesAndSprites) {
 }
 
 TEST(Albums, MarkTheCurrentWallpaperAndOpenItsPreview) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     g_phone.screen = ScreenId::Albums;
     r.Frame();
@@ -135,7 +135,7 @@ TEST(Albums, MarkTheCurrentWallpaperAndOpenItsPreview) {
 }
 
 TEST(Albums, TheCameraRollRowListsAfresh) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     g_phone.screen = ScreenId::Albums;
     g_gallery.galleryListedTick = 5;
@@ -163,7 +163,7 @@ class WallpaperPreview : public ::testing::TestWithParam<WallpaperCase> {};
 
 TEST_P(WallpaperPreview, Answers) {
   const WallpaperCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     RouterGame r;
     PhoneStore::SetPath(r.dir / "ostrelle-phone.dat");
     g_phone.screen = ScreenId::SetWallpaper;
@@ -211,7 +211,7 @@ std::vector<std::string> PhotoLines(const RouterGame& r) {
 }
 
 TEST(CameraRoll, LoadsTwoThumbnailsAFrameAndKeepsFailures) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 6);
     testsupport::WriteFile(Gallery(r) + "photo99.jpg", "no photo");  // the oldest
@@ -237,7 +237,7 @@ TEST(CameraRoll, LoadsTwoThumbnailsAFrameAndKeepsFailures) {
 }
 
 TEST(CameraRoll, LoadsNothingForCellsOffScreen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 40);
     g_phone.screen = ScreenId::CameraRoll;
@@ -252,7 +252,7 @@ TEST(CameraRoll, LoadsNothingForCellsOffScreen) {
 }
 
 TEST(CameraRoll, WithoutPhotosSaysSo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     g_phone.screen = ScreenId::CameraRoll;
     r.Frame();
@@ -262,7 +262,7 @@ TEST(CameraRoll, WithoutPhotosSaysSo) {
 }
 
 TEST(CameraRoll, ACellOpensTheViewerAndTheCameraButtonTheCamera) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 6);
     g_phone.screen = ScreenId::CameraRoll;
@@ -282,7 +282,7 @@ TEST(CameraRoll, ACellOpensTheViewerAndTheCameraButtonTheCamera) {
 // Once its thumbnails are in, a frame of the roll - and of the viewer once its photo is -
 // allocates nothing (the listing every 3 s and the loads are the named moments that do).
 TEST(CameraRoll, ASteadyFrameAllocatesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     r.game.Device().Render().KeepRecords(false);  // the simulated device's own notes of the clips
     FillGallery(r, 6);
@@ -334,7 +334,7 @@ class ViewerPaging : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(ViewerPaging, Wraps) {
   const PageCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     RouterGame r;
     FillGallery(r, c.count);
     PhotosApp::ListGallery();
@@ -349,7 +349,7 @@ TEST_P(ViewerPaging, Wraps) {
 INSTANTIATE_TEST_SUITE_P(Table, ViewerPaging, ::testing::ValuesIn(kPages), testsupport::RowName<PageCase>);
 
 TEST(Viewer, ShowsThePhotoFittedAndItsPlaceCountedFromTheOldest) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 5);
     PhotosApp::ListGallery();
@@ -367,7 +367,7 @@ TEST(Viewer, ShowsThePhotoFittedAndItsPlaceCountedFromTheOldest) {
 }
 
 TEST(Viewer, WithoutAPhotoAtItsIndexGoesToTheRoll) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 2);
     PhotosApp::ListGallery();
@@ -398,7 +398,7 @@ class ViewerDelete : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(ViewerDelete, MovesThePhotoToTheRecycleBin) {
   const DeleteCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     RouterGame r;
     r.game.Process().RefuseRecycling(c.refusal);
     FillGallery(r, c.count);
@@ -445,7 +445,7 @@ TEST_P(ViewerDelete, MovesThePhotoToTheRecycleBin) {
 INSTANTIATE_TEST_SUITE_P(Table, ViewerDelete, ::testing::ValuesIn(kDeletes), testsupport::RowName<DeleteCase>);
 
 TEST(Viewer, CancelKeepsThePhoto) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     FillGallery(r, 2);
     PhotosApp::ListGallery();
@@ -470,7 +470,7 @@ TEST(Viewer, CancelKeepsThePhoto) {
 // A deleted or cropped photo is never shown from a kept picture: the widget kit's icon reads
 // the file again too.
 TEST(Gallery, AForgottenPhotoIsReadAgainEverywhere) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     static int loads = 0;
     PhoneUi::SetPictureLoader([](const std::string& path, int32_t size) {
@@ -518,7 +518,7 @@ void OpenTheRoll(PhoneSession& s, int photos) {
 }
 
 TEST(PhotosSession, TheRollsTexturesGoWhenItIsLeft) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s(kNoGlassMirror);
     OpenTheRoll(s, 3);
     s.PlayTo(24);
@@ -531,7 +531,7 @@ TEST(PhotosSession, TheRollsTexturesGoWhenItIsLeft) {
 }
 
 TEST(PhotosSession, APhotoIsReadAgainOnceItsCropEnds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s(kNoGlassMirror);
     OpenTheRoll(s, 1);
     s.PlayTo(24);

@@ -31,7 +31,7 @@ constexpr HostAddr kObject = 0x20002000;
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread); hooks patched into the game's code are remembered for the process.
 TEST(RadioStation, OnFootTheOldStationStopsBeforeTheNewStarts) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     session.PlayTo(3);
     RadioApp::StartStation(3);
@@ -46,7 +46,7 @@ TEST(RadioStation, OnFootTheOldStationStopsBeforeTheNewStarts) {
 }
 
 TEST(RadioStation, InACarOnlyRetunesTheCarsRadio) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     session.PlayTo(3);
     session.game.World().SeatPlayer(session.game.World().SpawnVehicle(411, 0, 0, 0));
@@ -61,7 +61,7 @@ TEST(RadioStation, InACarOnlyRetunesTheCarsRadio) {
 // [SECTION] The detours through the game's call sites
 
 TEST(RadioDetours, KeepThePhoneRadioPlayingOnFootFrameAfterFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     session.PlayTo(3);
     RadioApp::StartStation(3);
@@ -77,7 +77,7 @@ TEST(RadioDetours, KeepThePhoneRadioPlayingOnFootFrameAfterFrame) {
 }
 
 TEST(RadioDetours, LeaveTheGamesRadioToTheGameWithoutThePhoneRadio) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     session.PlayTo(3);
     session.game.Audio().SetRadio(4);  // the game's radio, not the phone's
@@ -111,7 +111,7 @@ const PauseCase kPauseCases[] = {
 class PauseCheck : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(PauseCheck, AnswersOrChainsWithTheSameObject) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     const PauseCase& c = GetParam();
     PhoneSession session;
     session.PlayTo(3);
@@ -133,7 +133,7 @@ TEST_P(PauseCheck, AnswersOrChainsWithTheSameObject) {
 INSTANTIATE_TEST_SUITE_P(Table, PauseCheck, ::testing::ValuesIn(kPauseCases), testsupport::RowName<PauseCase>);
 
 TEST(RadioDetours, AnAmbienceStopIsLoggedAtMostEveryTenSecondsPerSite) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     session.PlayTo(3);
     RadioApp::StartStation(3);
@@ -160,7 +160,7 @@ TEST(RadioDetours, AnAmbienceStopIsLoggedAtMostEveryTenSecondsPerSite) {
 }
 
 TEST(RadioDetours, AnAmbienceStopWithoutThePhoneRadioReachesTheGameWithItsArguments) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     session.PlayTo(3);
     session.game.Audio().SetRadio(4);
@@ -177,7 +177,7 @@ TEST(RadioDetours, AnAmbienceStopWithoutThePhoneRadioReachesTheGameWithItsArgume
 // [SECTION] With the frame rules
 
 TEST(PhoneRadio, ACallPausesItItsEndRestartsItAndAStopByTheGameIsSeenAfterFiveSeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     session.PlayTo(3);
     RadioApp::StartStation(3);
@@ -218,7 +218,7 @@ struct RadioScreen : testsupport::WidgetGame {
 };
 
 TEST(RadioList, ShowsTheSettingsStationsOnceInTableOrder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadioScreen w("3,9,3");
     w.Frame();
     RadioApp::Screen();
@@ -236,7 +236,7 @@ TEST(RadioList, ShowsTheSettingsStationsOnceInTableOrder) {
 }
 
 TEST(RadioList, TheNowPlayingBarOnFootStopsThePhoneRadio) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadioScreen w("3,9");
     g_radio.radioStation = 9;
     w.game.Audio().SetRadio(9);
@@ -255,7 +255,7 @@ TEST(RadioList, TheNowPlayingBarOnFootStopsThePhoneRadio) {
 }
 
 TEST(RadioList, InACarShowsTheCarsStation) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RadioScreen w("3,9");
     w.game.World().SeatPlayer(w.game.World().SpawnVehicle(411, 0, 0, 0));
     w.game.Audio().SetRadio(3);

@@ -64,7 +64,7 @@ class SaveReason : public ::testing::TestWithParam<ReasonCase> {};
 // hooks, the maps thread).
 TEST_P(SaveReason, IsSaidInTheAlert) {
   const ReasonCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CallGame g;
     if (c.inVehicle) SeatInCar(g.game);
     g.game.World().SetOnMissionOffset(c.offset);
@@ -103,7 +103,7 @@ class SaveAlert : public ::testing::TestWithParam<AlertCase> {};
 
 TEST_P(SaveAlert, AnswersItsButtonAndEnter) {
   const AlertCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CallGame g;
     if (c.inVehicle) SeatInCar(g.game);
     g_phone.screen = ScreenId::SaveGame;
@@ -154,7 +154,7 @@ int SaveMenus(sim::SimGame& game) {
 }
 
 TEST(SaveWhileDriving, DiallingTheSaveNumberSaysWhyNot) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(kDialSave, error)) << error;
@@ -184,7 +184,7 @@ class SaveSession : public ::testing::TestWithParam<SessionCase> {};
 
 TEST_P(SaveSession, OnFoot) {
   const SessionCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     PhoneSession s;
     std::string error;
     // The button clicked once the alert is up.

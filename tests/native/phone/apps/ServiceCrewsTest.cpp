@@ -81,7 +81,7 @@ struct Scene : CheckedGame {
 // [SECTION] Police
 
 TEST(PoliceGuard, OfficersJoinCjsGroupAndLeaveItWhenTheyGo) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.AtWork(0);
     const int32_t driver = s.Unit().driver, passenger = s.Unit().passenger;
@@ -151,7 +151,7 @@ class GuardDecisions : public ::testing::TestWithParam<GuardCase> {};
 
 TEST_P(GuardDecisions, InTheirOrder) {
   const GuardCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     Scene s;
     s.AtWork(0);
     ServiceUnit u = s.Unit();
@@ -171,7 +171,7 @@ TEST_P(GuardDecisions, InTheirOrder) {
 INSTANTIATE_TEST_SUITE_P(Table, GuardDecisions, ::testing::ValuesIn(kGuards), testsupport::RowName<GuardCase>);
 
 TEST(PoliceGuard, GettingOutOfTheCarStartsTheCountOver) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.AtWork(0);
     ServiceUnit u = s.Unit();
@@ -191,7 +191,7 @@ TEST(PoliceGuard, GettingOutOfTheCarStartsTheCountOver) {
 // [SECTION] Fire
 
 TEST(FireCrew, EachTakesTheNearestFireNobodyElseWorks) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.world.AddFire(kGrove.x + 30.0f, kGrove.y, kGrove.z);
     s.world.AddFire(kGrove.x + 15.0f, kGrove.y, kGrove.z);
@@ -206,7 +206,7 @@ TEST(FireCrew, EachTakesTheNearestFireNobodyElseWorks) {
 }
 
 TEST(FireCrew, AFireBesideABusyColleaguesIsLeftToHim) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.world.AddFire(kGrove.x + 15.0f, kGrove.y, kGrove.z);
     s.world.AddFire(kGrove.x + 17.0f, kGrove.y, kGrove.z);
@@ -236,7 +236,7 @@ class FireWalks : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(FireWalks, StopShortOnTheirOwnSide) {
   const WalkCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     Scene s;
     s.world.AddFire(c.fireX, c.fireY, kGrove.z);
     s.AtWork(1);
@@ -262,7 +262,7 @@ struct FarFire : Scene {
 };
 
 TEST(FireCrew, SpraysFromWithin5p5) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     FarFire s;
     s.Walking();
     const int32_t ped = s.Unit().firefighters[0].ped;
@@ -276,7 +276,7 @@ TEST(FireCrew, SpraysFromWithin5p5) {
 }
 
 TEST(FireCrew, SpraysAfter12sEvenShortOfTheFire) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     FarFire s;
     s.Walking();
     const int32_t ped = s.Unit().firefighters[0].ped;
@@ -294,7 +294,7 @@ TEST(FireCrew, SpraysAfter12sEvenShortOfTheFire) {
 }
 
 TEST(FireCrew, TheSprayLasts3p5sThenPutsOutTheFire) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     FarFire s;
     s.Walking();
     s.world.MoveChar(s.Unit().firefighters[0].ped, FarFire::kFireX - 3.5f, kGrove.y, kGrove.z);
@@ -311,7 +311,7 @@ TEST(FireCrew, TheSprayLasts3p5sThenPutsOutTheFire) {
 }
 
 TEST(FireCrew, FiresTheGameCountsButDoesNotListAreFoughtAtTheSceneOnce) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.world.AddUnlistedFire(kGrove.x + 8.0f, kGrove.y, kGrove.z);
     s.AtWork(1);
@@ -337,7 +337,7 @@ TEST(FireCrew, FiresTheGameCountsButDoesNotListAreFoughtAtTheSceneOnce) {
 }
 
 TEST(FireCrew, LeavesSixSecondsAfterTheLastFire) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.AtWork(1);
     s.Frame();
@@ -352,7 +352,7 @@ TEST(FireCrew, LeavesSixSecondsAfterTheLastFire) {
 }
 
 TEST(FireCrew, AFireThatFlaresUpAgainStartsTheWaitOver) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.AtWork(1);
     s.Frame();
@@ -367,7 +367,7 @@ TEST(FireCrew, AFireThatFlaresUpAgainStartsTheWaitOver) {
 }
 
 TEST(FireCrew, GivesUpAfter150sWithFiresStillBurning) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.world.AddFire(kGrove.x + 12.0f, kGrove.y, kGrove.z);
     s.AtWork(1);
@@ -382,7 +382,7 @@ TEST(FireCrew, GivesUpAfter150sWithFiresStillBurning) {
 }
 
 TEST(FireCrew, WithoutAVehicleOrADriverToStandAtTheyLeave) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.world.AddFire(kGrove.x + 12.0f, kGrove.y, kGrove.z);
     s.AtWork(1);
@@ -397,7 +397,7 @@ TEST(FireCrew, WithoutAVehicleOrADriverToStandAtTheyLeave) {
 // [SECTION] Paramedic
 
 TEST(Paramedic, AHealthyCjSendsTheAmbulanceAway) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.AtWork(2);
     s.Frame();
@@ -411,7 +411,7 @@ TEST(Paramedic, AHealthyCjSendsTheAmbulanceAway) {
 }
 
 TEST(Paramedic, WalksUpToCjWithAnOrderEveryThreeSeconds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
@@ -444,7 +444,7 @@ class TreatmentReach : public ::testing::TestWithParam<ReachCase> {};
 
 TEST_P(TreatmentReach, StartsBesideCjOnFoot) {
   const ReachCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
@@ -474,7 +474,7 @@ struct Treating : Scene {
 };
 
 TEST(Paramedic, TreatmentRaisesHealthOverFourAndAHalfSeconds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Treating s;
     s.Begin();
     s.Frame(2250);
@@ -492,7 +492,7 @@ TEST(Paramedic, TreatmentRaisesHealthOverFourAndAHalfSeconds) {
 }
 
 TEST(Paramedic, CjWalkingAwayInterruptsAndTheTreatmentStartsOver) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Treating s;
     s.Begin();
     s.Frame(2250);
@@ -510,7 +510,7 @@ TEST(Paramedic, CjWalkingAwayInterruptsAndTheTreatmentStartsOver) {
 }
 
 TEST(Paramedic, ThePassengerTakesOverFromADeadDriver) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
@@ -524,7 +524,7 @@ TEST(Paramedic, ThePassengerTakesOverFromADeadDriver) {
 }
 
 TEST(Paramedic, LeavesAfter120sWithoutReachingCj) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
@@ -538,7 +538,7 @@ TEST(Paramedic, LeavesAfter120sWithoutReachingCj) {
 }
 
 TEST(Paramedic, WithoutCjsHandleTheCrewLeaves) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.game.World().SetPlayerHealth(40);
     s.AtWork(2);
@@ -575,7 +575,7 @@ struct WholeScene : Scene {
 };
 
 TEST(WholeScenes, PoliceGuardCjUntilHeDrivesOff) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WholeScene s;
     s.Run(
         0,
@@ -591,7 +591,7 @@ TEST(WholeScenes, PoliceGuardCjUntilHeDrivesOff) {
 }
 
 TEST(WholeScenes, FirefightersPutOutTheFireAndDriveOff) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WholeScene s;
     s.world.AddFire(kGrove.x + 10.0f, kGrove.y + 6.0f, kGrove.z);
     s.Run(1, [](WholeScene&, int) {},
@@ -604,7 +604,7 @@ TEST(WholeScenes, FirefightersPutOutTheFireAndDriveOff) {
 }
 
 TEST(WholeScenes, AParamedicTreatsCjAndTheyDriveOff) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WholeScene s;
     s.game.World().SetPlayerHealth(40);
     s.Run(2, [](WholeScene&, int) {},
@@ -621,7 +621,7 @@ TEST(WholeScenes, AParamedicTreatsCjAndTheyDriveOff) {
 // scene runs, a frame of the units allocates nothing. The simulated game keeps no records of
 // the commands meanwhile: keeping them is the test's cost, not the plug-in's.
 TEST(CrewFrames, AllocateNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     Scene s;
     s.game.World().SetPlayerHealth(20);
     s.world.AddFire(kGrove.x + 40.0f, kGrove.y, kGrove.z);

@@ -13,7 +13,7 @@ using testsupport::CheckedGame;
 namespace {
 
 TEST(ServiceRequests, FourWaitInOrderAndAFifthIsDropped) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     for (int32_t kind : {2, 0, 1, 7}) EXPECT_TRUE(ServiceDispatcher::Request(kind));
     EXPECT_FALSE(ServiceDispatcher::Request(1));
@@ -53,7 +53,7 @@ class TraceCaller : public ::testing::TestWithParam<TraceCase> {};
 
 TEST_P(TraceCaller, NeedsAPlayerOutdoors) {
   const TraceCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     CheckedGame g;
     g.game.World().SetPlayerPosition(2495.0f, -1687.0f, 13.5f);
     g.game.World().SetArea(c.interior);

@@ -103,7 +103,7 @@ class RoadNodes : public ::testing::TestWithParam<NodeCase> {};
 
 TEST_P(RoadNodes, PickTheStartingPoint) {
   const NodeCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     ServiceUnitsScene s;
     s.world.SetRoadNodes(c.nodes);
     s.world.SetOnScreen(c.onScreen);
@@ -128,7 +128,7 @@ TEST(ServiceHeading, FacesTheCaller) {
 // [SECTION] Dispatch
 
 TEST(ServiceDispatch, FiveQuickRequestsSendFour) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     for (int i = 0; i < 5; ++i) ServiceDispatcher::Request(0);
     for (int i = 0; i < 6; ++i) s.Frame();
@@ -138,7 +138,7 @@ TEST(ServiceDispatch, FiveQuickRequestsSendFour) {
 }
 
 TEST(ServiceDispatch, IndoorsAtDispatchTimeSendsNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     ServiceDispatcher::Request(1);
     s.game.World().SetArea(3);
@@ -149,7 +149,7 @@ TEST(ServiceDispatch, IndoorsAtDispatchTimeSendsNothing) {
 }
 
 TEST(ServiceDispatch, AModelThatDoesNotLoadGivesBothBack) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     s.world.SetModelFails(280);
     EXPECT_FALSE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kServiceUnitsGrove, nullptr));
@@ -159,7 +159,7 @@ TEST(ServiceDispatch, AModelThatDoesNotLoadGivesBothBack) {
 }
 
 TEST(ServiceDispatch, AVehicleNotMadeGivesTheModelsBack) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     s.world.SetCarsFail(true);
     EXPECT_FALSE(ServiceDispatcher::Dispatch(1, {407, 277, 19}, kServiceUnitsGrove, nullptr));
@@ -169,7 +169,7 @@ TEST(ServiceDispatch, AVehicleNotMadeGivesTheModelsBack) {
 }
 
 TEST(ServiceDispatch, SendsTheCarWithItsCrewSirenAndBlip) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     const uint64_t frame = s.game.FrameCount();
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kServiceUnitsGrove, nullptr));
@@ -191,7 +191,7 @@ TEST(ServiceDispatch, SendsTheCarWithItsCrewSirenAndBlip) {
 // [SECTION] A unit's life
 
 TEST(ServiceLife, ArrivesGetsOutAndLeavesAHealthyCj) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(2, {416, 274, 18}, kServiceUnitsGrove, nullptr));
     s.Frame(5001);
@@ -216,7 +216,7 @@ TEST(ServiceLife, ArrivesGetsOutAndLeavesAHealthyCj) {
 }
 
 TEST(ServiceLife, PoliceMeetingAWantedCjAreHandedOver) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kServiceUnitsGrove, nullptr));
     s.world.SetWantedLevel(2);
@@ -231,7 +231,7 @@ TEST(ServiceLife, PoliceMeetingAWantedCjAreHandedOver) {
 }
 
 TEST(ServiceLife, ARemovedUnitDoesNotSkipTheNext) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kServiceUnitsGrove, nullptr));
     ASSERT_TRUE(ServiceDispatcher::Dispatch(1, {407, 277, 19}, kServiceUnitsGrove, nullptr));
@@ -268,7 +268,7 @@ class UnitEnds : public ::testing::TestWithParam<ServiceUnitsEndCase> {};
 
 TEST_P(UnitEnds, ReleaseTheUnitWithItsReason) {
   const ServiceUnitsEndCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     ServiceUnitsScene s;
     ASSERT_TRUE(ServiceDispatcher::Dispatch(0, {596, 280, 6}, kServiceUnitsGrove, nullptr));
     c.cause(s);
@@ -305,7 +305,7 @@ class Orders : public ::testing::TestWithParam<ServiceUnitsPlaceCase> {};
 
 TEST_P(Orders, PlaceAndPay) {
   const ServiceUnitsPlaceCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     ServiceUnitsScene s;
     s.world.SetMoney(c.money);
     s.game.World().SetArea(c.interior);
@@ -317,7 +317,7 @@ TEST_P(Orders, PlaceAndPay) {
 INSTANTIATE_TEST_SUITE_P(Table, Orders, ::testing::ValuesIn(kServiceUnitsPlaces), testsupport::RowName<ServiceUnitsPlaceCase>);
 
 TEST(Orders, OneCourierPerRestaurant) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     s.world.SetMoney(100);
     EXPECT_EQ(DeliveryOrder::Place(0, 0), DeliveryOrder::kOrdered);
@@ -357,7 +357,7 @@ class Refunds : public ::testing::TestWithParam<RefundCase> {};
 // (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST_P(Refunds, GiveTheMoneyBackWithOneText) {
   const RefundCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     ServiceUnitsScene s;
     s.world.SetMoney(2);
     ASSERT_EQ(DeliveryOrder::Place(0, 0), DeliveryOrder::kOrdered);
@@ -373,7 +373,7 @@ TEST_P(Refunds, GiveTheMoneyBackWithOneText) {
 INSTANTIATE_TEST_SUITE_P(Table, Refunds, ::testing::ValuesIn(kRefunds), testsupport::RowName<RefundCase>);
 
 TEST(Orders, APizzaIsPaidAndSentWithoutSirenOrColour) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     s.world.SetMoney(20);
     const uint64_t frame = s.game.FrameCount();
@@ -393,7 +393,7 @@ TEST(Orders, APizzaIsPaidAndSentWithoutSirenOrColour) {
 }
 
 TEST(Orders, TheCourierWaitsForCjToLeaveHisCar) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     s.world.SetMoney(20);
     s.game.World().SeatPlayer(s.game.World().SpawnVehicle(411, kServiceUnitsGrove.x, kServiceUnitsGrove.y, kServiceUnitsGrove.z));
@@ -410,7 +410,7 @@ TEST(Orders, TheCourierWaitsForCjToLeaveHisCar) {
 }
 
 TEST(Orders, ASaladRestoresHealthWithoutTheFoodStat) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     ServiceUnitsScene s;
     s.world.SetMoney(20);
     s.game.World().SetPlayerHealth(40);
@@ -428,7 +428,7 @@ TEST(Orders, ASaladRestoresHealthWithoutTheFoodStat) {
 }
 
 TEST(Orders, AHandOverFeedsCjAndTheCourierLeaves) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ServiceUnitsScene s;
     s.world.SetMoney(20);
     s.game.World().SetPlayerHealth(40);

@@ -152,7 +152,7 @@ TEST_P(SettingsRow, ShowsItsValueChangesOneChoiceAndSavesIt) {
   const RowCase c = GetParam();
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";
-  IN_RESET_PROCESS([c, data] {
+  OSTRELLE_IN_RESET_PROCESS([c, data] {
     SettingsGame g({}, std::string(kPhoneData) + c.data, data);
     const float top = ScrollTo(c.rowY);
     EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), top), c.before);
@@ -166,7 +166,7 @@ TEST_P(SettingsRow, ShowsItsValueChangesOneChoiceAndSavesIt) {
     EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), top), c.after);
   });
   // Another game process reads the choice back from the file.
-  IN_RESET_PROCESS([c, data] {
+  OSTRELLE_IN_RESET_PROCESS([c, data] {
     SettingsGame g({}, testsupport::ReadFile(data), data);
     const float top = ScrollTo(c.rowY);  // before the frame that draws the scrolled list
     EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), top), c.after);
@@ -176,7 +176,7 @@ TEST_P(SettingsRow, ShowsItsValueChangesOneChoiceAndSavesIt) {
 INSTANTIATE_TEST_SUITE_P(Table, SettingsRow, ::testing::ValuesIn(kSettingsAppRows), testsupport::RowName<RowCase>);
 
 TEST(SettingsVolume, StepsUpToTenThenWrapsToOffAndOne) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SettingsGame g({}, std::string(kPhoneData) + "volume\t9\n");
     const float top = ScrollTo(336);
     EXPECT_EQ(RowValue(g.Draw(SettingsApp::Screen), top), "9 / 10");
@@ -223,7 +223,7 @@ class SettingsAutoLock : public ::testing::TestWithParam<SettingsAppAutoLockCase
 
 TEST_P(SettingsAutoLock, StepsAlongTheCycle) {
   const SettingsAppAutoLockCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     const std::string stored = *c.stored ? std::string("store\tautolock\t") + c.stored + "\n" : "";
     SettingsGame g({}, kPhoneData + stored);
     const float top = ScrollTo(452);
@@ -256,7 +256,7 @@ class SettingsKeyClicks : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(SettingsKeyClicks, SampleTheClickOnlyWhenTurnedOnAloud) {
   const ClickCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     SettingsGame g({}, std::string(kPhoneData) + "silent\t" + (c.silent ? "1" : "0") + "\nstore\tkeyclicks\t" +
                            c.stored + "\n");
     const float top = ScrollTo(234);
@@ -293,7 +293,7 @@ class SettingsLeaving : public ::testing::TestWithParam<LeavingCase> {};
 
 TEST_P(SettingsLeaving, GoesAtOnceAndDrawsNothingMoreThatFrame) {
   const LeavingCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     SettingsGame g;
     g_tonePicker.toneCategory = 7;
     g_tonePicker.toneReturnScreen = ScreenId::Home;
@@ -313,7 +313,7 @@ TEST_P(SettingsLeaving, GoesAtOnceAndDrawsNothingMoreThatFrame) {
 INSTANTIATE_TEST_SUITE_P(Table, SettingsLeaving, ::testing::ValuesIn(kLeaving), testsupport::RowName<LeavingCase>);
 
 TEST(SettingsScreen, ShowsTheWallpapersNameAndTheChosenTones) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SettingsGame g("[Ringtones]\nBell=1001\nChime=1002\n[TextTones]\nPing=1003\n",
                    std::string(kPhoneData) + "wallpaper\t7\nstore\tringtone\tChime\nstore\talarmtone\tGone\n");
     ScrollTo(0);
@@ -376,7 +376,7 @@ class TonePickerOpened : public ::testing::TestWithParam<PickerCase> {};
 
 TEST_P(TonePickerOpened, ListsItsTonesUnderItsTitleAndGoesBack) {
   const PickerCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     SettingsGame g(kToneSettings);
     OpenPicker(c.category, c.opener);
     const sim::DisplayList list = g.Draw(SettingsApp::TonePicker);
@@ -397,7 +397,7 @@ float CheckedRow(const sim::DisplayList& list) {
 }
 
 TEST(TonePicker, ATapSavesAndPreviewsOnceAndBackStopsIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SettingsGame g(kToneSettings);
     WriteTones(g);
     OpenPicker(0, ScreenId::Settings);
@@ -422,7 +422,7 @@ TEST(TonePicker, ATapSavesAndPreviewsOnceAndBackStopsIt) {
 }
 
 TEST(TonePicker, ANameNoToneHasMarksTheFirstRow) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SettingsGame g(kToneSettings, std::string(kPhoneData) + "store\ttexttone\tGone\n");
     OpenPicker(1, ScreenId::Settings);
     const sim::DisplayList list = g.Draw(SettingsApp::TonePicker);
@@ -434,7 +434,7 @@ TEST(TonePicker, ANameNoToneHasMarksTheFirstRow) {
 }
 
 TEST(TonePicker, AnEmptyListShowsNoRowsAndSettingsShowsNone) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SettingsGame g;
     // The loader always lists the phone's own tone; an empty list is a record made otherwise.
     const_cast<PhoneSettings&>(PhoneSettings::Get()).ringtones.clear();
@@ -496,7 +496,7 @@ float RowOf(const sim::DisplayList& list, const char* title) {
 }
 
 TEST(AboutScreen, ListsExactlyTheFourRelatedProjects) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AboutGame g;
     const sim::DisplayList list = g.AtTheEnd();
     EXPECT_EQ(SettingsAppTiles(list), (std::vector<std::string>{"brand_a", "brand_b", "brand_c", "brand_d"}));
@@ -521,7 +521,7 @@ class AboutTile : public ::testing::TestWithParam<TileCase> {};
 // Pressed, released (the tap), then pressed and released in one frame.
 TEST_P(AboutTile, Tapped) {
   const TileCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     AboutGame g;
     const float top = RowOf(g.AtTheEnd(), c.label);
     const sim::DisplayList pressed = g.Draw(SettingsApp::AboutScreen, Press(160, top + 22));
@@ -550,7 +550,7 @@ TEST_P(AboutTile, Tapped) {
 INSTANTIATE_TEST_SUITE_P(Table, AboutTile, ::testing::ValuesIn(kTileTaps), testsupport::RowName<TileCase>);
 
 TEST(AboutScreen, TheSupportRowOpensTheMakersPage) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AboutGame g;
     const sim::DisplayList list = g.Draw(SettingsApp::AboutScreen);
     EXPECT_EQ(RowValue(list, RowOf(list, "Tip Jar")), "tips.test");
@@ -560,7 +560,7 @@ TEST(AboutScreen, TheSupportRowOpensTheMakersPage) {
 }
 
 TEST(AboutScreen, ShowsTheInfoRowsAndTheStoredNumberUnchanged) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AboutGame g;
     PhoneStore::Get().number = "(555) 0100-7";
     const sim::DisplayList list = g.Draw(SettingsApp::AboutScreen);
@@ -574,7 +574,7 @@ TEST(AboutScreen, ShowsTheInfoRowsAndTheStoredNumberUnchanged) {
 }
 
 TEST(AboutScreen, ThePhonesOwnContentOpensNothingItHasNoAddressFor) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SettingsGame g;
     g_phone.screen = ScreenId::About;
     g.Draw(SettingsApp::AboutScreen);
@@ -615,7 +615,7 @@ class SettingsFrames : public ::testing::TestWithParam<SettingsAppScreenCase> {}
 
 TEST_P(SettingsFrames, AllocateNothingOnceWarm) {
   const SettingsAppScreenCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     SettingsGame g(kToneSettings);
     g_phone.screen = c.screen;
     const std::vector<uint64_t> allocations = testsupport::DrawAllocations(g, c.draw, 6);
@@ -639,7 +639,7 @@ void OnSettingsEnd(sim::SimGame&) {
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST(SettingsSession, SlideToUnlockOffBringsThePhoneBackWhereItWas) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     // The row tapped at the list's end; the phone put away and taken out.
@@ -667,7 +667,7 @@ bool SilentMark(sim::SimGame& game) {
 }
 
 TEST(SettingsSession, TheSilentRowPutsTheSilentMarkOnTheStatusBar) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(std::string(kOut) + "41 click left\n", error)) << error;

@@ -55,7 +55,7 @@ TEST(StockNoise, IsContinuousAcrossWholeNumbersAndStaysInRange) {
 }
 
 TEST(StockPrice, StaysInItsBandAndADriftOfZeroNeverMoves) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AppGame g(kSettings);
     for (double t = 0; t < 1700; t += 0.37) {
       EXPECT_EQ(StocksApp::Price(2, t), 12.34f);
@@ -82,8 +82,8 @@ TEST(StockPrice, IsTheSameInAnotherGameProcess) {
       }
     };
   };
-  IN_RESET_PROCESS(write("-1"));
-  IN_RESET_PROCESS(write("-2"));
+  OSTRELLE_IN_RESET_PROCESS(write("-1"));
+  OSTRELLE_IN_RESET_PROCESS(write("-2"));
   const std::string first = testsupport::ReadFile(out + "-1");
   EXPECT_EQ(first.size(), 2 * 229 * sizeof(float));
   EXPECT_EQ(first, testsupport::ReadFile(out + "-2"));
@@ -156,7 +156,7 @@ sim::DisplayList DrawAt(AppGame& g, uint8_t day, uint8_t weekday, uint8_t hour, 
 }
 
 TEST(StocksScreen, TheChartGrowsThroughTheTradingDayAndStandsStillAfter) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AppGame g(kSettings);
     g_stocks.selectedStock = 1;
     struct Moment {
@@ -184,7 +184,7 @@ TEST(StocksScreen, TheChartGrowsThroughTheTradingDayAndStandsStillAfter) {
 }
 
 TEST(StocksScreen, BeforeTheFirstOpeningEveryChangeIsZeroAndGreen) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AppGame g(kSettings);
     const sim::DisplayList list = DrawAt(g, 1, 2, 8);
     for (int k = 0; k < 3; ++k) {
@@ -201,7 +201,7 @@ TEST(StocksScreen, BeforeTheFirstOpeningEveryChangeIsZeroAndGreen) {
 }
 
 TEST(StocksScreen, ThePillFlipsEveryRowToPercentAndARowTapSelects) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AppGame g(kSettings);
     const auto percents = [](const sim::DisplayList& list) {
       int n = 0;

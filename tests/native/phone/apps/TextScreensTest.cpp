@@ -44,7 +44,7 @@ void Sent(const char* number, const char* text) {
 }
 
 TEST(TextScreens, OnlyTextsNobodyTookShowNotDelivered) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     Sent("726", "a tip");
     Sent("5551234", "hi");
@@ -57,7 +57,7 @@ TEST(TextScreens, OnlyTextsNobodyTookShowNotDelivered) {
 }
 
 TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     Sent("5551234", "hi");
     g_phone.screen = ScreenId::Messages;
@@ -72,7 +72,7 @@ TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
 }
 
 TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     PhoneStore::Get().contacts = {{"Kendl", "5550004", ""}};
     g_phone.screen = ScreenId::ContactEditor;
@@ -92,7 +92,7 @@ TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
 }
 
 TEST(ContactScreens, ChoosingFillsTheNewMessage) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     PhoneStore::Get().contacts = {{"Kendl", "5550004", ""}};
     PhoneStore::Get().configContacts.clear();
@@ -112,7 +112,7 @@ TEST(ContactScreens, ChoosingFillsTheNewMessage) {
 // many for a text twice as long; and a text changed where it lies, as long as it was, is
 // laid out anew once saved.
 TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     PhoneStore& store = PhoneStore::Get();
     std::string words;
@@ -163,7 +163,7 @@ TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
 // line below the lowest drawn would not fit. Scrolled a point at a time over a row's height
 // in the middle of a long bubble, the lowest line's row straddles the bottom at some of them.
 TEST(TextScreens, AScrolledThreadDrawsItsLastLineWholeInTheBand) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     std::string words;
     while (words.size() < 20000) words += "Ryder says the stash moved from Idlewood to the docks, ";
@@ -203,7 +203,7 @@ TEST(TextScreens, AScrolledThreadDrawsItsLastLineWholeInTheBand) {
 // nothing, and a text added, a conversation deleted, a number changed and saved, or a
 // file loaded shows at once. The rows go newest conversation first.
 TEST(TextScreens, TheListFollowsTheTextsAndAllocatesNothingWhileTheyStay) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g({}, false);
     PhoneStore& store = PhoneStore::Get();
     store.configContacts.clear();
@@ -258,7 +258,7 @@ TEST(TextScreens, TheListFollowsTheTextsAndAllocatesNothingWhileTheyStay) {
 // A data file may hold thousands of contacts, and every one is kept: wherever the list is
 // scrolled, the names of the rows in view show, and only those, down to the last contact.
 TEST(ContactScreens, ThousandsOfContactsFromTheFileShowWhereverTheListIsScrolled) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     constexpr int kCount = 3000;
     std::string file = "number\t160001\n";
@@ -296,7 +296,7 @@ TEST(ContactScreens, ThousandsOfContactsFromTheFileShowWhereverTheListIsScrolled
 // The list is sorted when it changes, not on every frame: a still list allocates nothing,
 // and a contact added, renamed or removed takes its place at once.
 TEST(ContactScreens, TheListAllocatesNothingOnceWarmAndFollowsChanges) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g({}, false);
     PhoneStore::Get().contacts = {{"zed", "5550004", ""}, {"Kendl", "5550005", ""}, {"al", "5550006", ""}};
     PhoneStore::Get().configContacts.clear();

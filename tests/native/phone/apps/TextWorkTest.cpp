@@ -130,7 +130,7 @@ std::string Counted(const PhoneDraw::Work& work) {
 // The frame after the first few (a thread lays out its bubbles once, when its texts change),
 // its texts flushed: the same work, or work bounded by the screen, at every size.
 TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const auto& [screen, kind] = GetParam();
     CallGame g;
     g_phone.screen = screen.id;

@@ -36,7 +36,7 @@ const std::vector<TextMessage>& StoredTexts() {
 }
 
 TEST(Texts, OnlyTheHotlineTakesDelivery) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     for (const char* number : {"726", "5551234"}) {
       g_messages.composeText = "hello";
@@ -52,7 +52,7 @@ TEST(Texts, OnlyTheHotlineTakesDelivery) {
 }
 
 TEST(Texts, ASecondHotlineTextWithinAMinuteWaits) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     g_messages.composeText = "tip one";
     ASSERT_TRUE(MessagesApp::Send("726"));
@@ -66,7 +66,7 @@ TEST(Texts, ASecondHotlineTextWithinAMinuteWaits) {
 }
 
 TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
     g_messages.composeText = "anyone?";
@@ -78,7 +78,7 @@ TEST(Texts, WithoutSignalASentTextIsKeptUndelivered) {
 }
 
 TEST(Texts, NothingIsSentWithoutTextNumberOrPower) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     EXPECT_FALSE(MessagesApp::Send("726")) << "no text";
     g_messages.composeText = "x";
@@ -90,7 +90,7 @@ TEST(Texts, NothingIsSentWithoutTextNumberOrPower) {
 }
 
 TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     SignalModel::Get().bars = 0;
     MessagesApp::ReceiveText("5557492", "Sorry");
@@ -111,7 +111,7 @@ TEST(Texts, ATextWithoutSignalWaitsAndArrivesUnread) {
 }
 
 TEST(Texts, TheNewest128AreKept) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     for (int i = 0; i < 129; ++i) {
       std::string text = "text ";
@@ -145,7 +145,7 @@ TEST(Texts, AFileHoldingMoreThanThePhoneKeepsIsKeptBeforeItsOldestGo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       CallGame g;
       std::string old = "number\t161111\n";
       for (size_t i = 0; i <= c.bound; ++i) old += c.lines;
@@ -159,7 +159,7 @@ TEST(Texts, AFileHoldingMoreThanThePhoneKeepsIsKeptBeforeItsOldestGo) {
 }
 
 TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
     const PhoneSettings& settings = PhoneSettings::Get();
     ServiceDispatcher::SetTextSink(MessagesApp::ReceiveText);
@@ -192,7 +192,7 @@ TEST(Texts, ARefundWithoutSignalArrivesOnceThereIsSome) {
 constexpr const char* kConfig = "[Contacts]\nSweet=5550001\nRy|der=5550002\nSmoke=5550003\n";
 
 TEST(Contacts, AHiddenConfigContactStaysHidden) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g(kConfig);
     std::vector<Contact>& config = PhoneStore::Get().configContacts;
     auto at = [&](const char* name) {
@@ -222,7 +222,7 @@ TEST(Contacts, AHiddenConfigContactStaysHidden) {
 // A stored list can end in a backslash that escapes nothing (the data file keeps one that
 // ends a field): the next hidden name stays apart from it, and the last name reads as before.
 TEST(Contacts, AHiddenNameAfterAListEndingInABackslashIsHidden) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g(kConfig);
     PhoneStore& store = PhoneStore::Get();
     store.values[ContactsApp::kHiddenKey] = "Emmet\\";
@@ -239,7 +239,7 @@ TEST(Contacts, AHiddenNameAfterAListEndingInABackslashIsHidden) {
 }
 
 TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g(kConfig);
     const std::vector<Contact>& config = PhoneStore::Get().configContacts;
     for (size_t i = 0; i < config.size(); ++i) {
@@ -265,7 +265,7 @@ TEST(Contacts, EditingAConfigContactHidesItAndAddsACopy) {
 // the settings' contacts filtered by it when the phone is made ready.
 TEST(Contacts, ADeletedConfigContactIsGoneAfterARestart) {
   testsupport::TempDir kept;
-  EXPECT_IN_FRESH_PROCESS([&kept] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&kept] {
     CallGame g(kConfig);
     const std::vector<Contact>& config = PhoneStore::Get().configContacts;
     for (size_t i = 0; i < config.size(); ++i) {
@@ -274,7 +274,7 @@ TEST(Contacts, ADeletedConfigContactIsGoneAfterARestart) {
     ASSERT_TRUE(PhoneStore::Save());
     std::filesystem::copy_file(g.dir / "ostrelle-phone.dat", kept / "ostrelle-phone.dat");
   });
-  EXPECT_IN_FRESH_PROCESS([&kept] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&kept] {
     testsupport::PhoneSession s(kConfig, [&kept](sim::SimGame& game) {
       std::filesystem::copy_file(kept / "ostrelle-phone.dat", std::filesystem::path(game.Process().UserDir()) / "ostrelle-phone.dat");
     });
@@ -310,7 +310,7 @@ class EditorSave : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(EditorSave, KeepsTheRules) {
   const SaveCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     CallGame g;
     for (size_t i = 0; i < c.added; ++i) {
       std::string name = "C";

@@ -77,7 +77,7 @@ uint64_t StillFrameLooks(CallGame& g, const LookedScreen& screen) {
 }
 
 TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g({}, false);
     for (const LookedScreen& screen : kLookedScreens) {
       std::vector<uint64_t> looked;
@@ -125,7 +125,7 @@ const LookedChange kLookedChanges[] = {
 TEST(TextsLooked, AChangeCostsTheTextsItTouched) {
   for (const LookedChange& c : kLookedChanges) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&c] {
+    OSTRELLE_IN_RESET_PROCESS([&c] {
       CallGame g({}, false);
       StoreOfTexts(c.total);
       const uint64_t still = StillFrameLooks(g, {c.name, c.screen});
@@ -171,7 +171,7 @@ TEST(TextsLooked, TextsAFrameDoesNotShowAreNotRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&c] {
+    OSTRELLE_IN_RESET_PROCESS([&c] {
       CallGame g({}, false);
       StoreOfTexts(5000);
       StillFrameLooks(g, {c.name, c.screen});

@@ -84,7 +84,7 @@ ThreadLayout::Place FirstReachingOf(const std::vector<ThreadLayout::Place>& plac
 // from tops scrolled by any fraction (where summing at once, rounding once, is not); and
 // past a float's whole numbers, where every step would round, the sums rounded once.
 TEST(ThreadPlaces, AreTheFloatsOfSummingEveryStepOneAtATime) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g({}, false);
     ThreadOfTexts(3000);
     ThreadShown(g, 0);
@@ -179,7 +179,7 @@ constexpr PhoneDraw::Work kMostKitWorkOfAThreadFrame = {.bytesRead = 32 << 10, .
 // more than its screen's bubbles and a search of the running sums, and asks the draw kit for
 // no more than its screen's lines.
 TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLength) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g({}, false);
     // A top scrolled by a fraction sums to floats that round at each power of two the thread
     // passes below it (the rest of its height, summed for the scroll's limit).
@@ -291,7 +291,7 @@ std::vector<std::tuple<int, std::string, float, float, float, uint32_t>> ThreadD
 TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
   for (const ThreadChange& c : kThreadChanges) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&c] {
+    OSTRELLE_IN_RESET_PROCESS([&c] {
       CallGame g({}, false);
       ThreadOfTexts(c.count);
       if (c.newestUnread) {

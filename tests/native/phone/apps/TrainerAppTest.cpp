@@ -128,7 +128,7 @@ class Lookup : public ::testing::TestWithParam<LookupCase> {};
 // into the game's code last as long as the process.
 TEST_P(Lookup, DecidesAtTheFirstDraw) {
   const LookupCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     TrainerGame g(false);
     if (!c.exports.empty()) g.game.Process().LoadModule(TrainerApp::kTrainerModule, c.exports);
     g.Draw();
@@ -159,7 +159,7 @@ std::vector<std::string> RowTitles(const sim::DisplayList& list, const std::vect
 }
 
 TEST(TrainerApp, TheTopPageListsThePickListsThenEachGroupOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TrainerGame g;
     g.Draw();
     // Scrolled to its end (48: the page is 464 high in a band of 416), the lists and the
@@ -179,7 +179,7 @@ TEST(TrainerApp, TheTopPageListsThePickListsThenEachGroupOnce) {
 }
 
 TEST(TrainerApp, AGroupOfExcludedActionsOpensEmpty) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TrainerGame g;
     const sim::DisplayList list = g.TapRow("Travel");
     EXPECT_EQ(g_trainerApp.trainerGroup, "Travel");
@@ -190,7 +190,7 @@ TEST(TrainerApp, AGroupOfExcludedActionsOpensEmpty) {
 }
 
 TEST(TrainerApp, AGroupShowsOnOffAndRunsActionsWithLogAndToast) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TrainerGame g;
     sim::DisplayList list = g.TapRow("Player");
     EXPECT_EQ(RowTitles(list, {"God Mode", "Full Health", "Never Wanted", "Spawn Vehicle"}),
@@ -230,7 +230,7 @@ TEST(TrainerApp, PicksToastTheEntryAndLogTheList) {
       {"Change Character", "Person 1", "Person 1.", {2, 1}},
   };
   for (const Case& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
       TrainerGame g;
       g.TapRow(c.list);
       g.TapRow(c.entry);
@@ -242,7 +242,7 @@ TEST(TrainerApp, PicksToastTheEntryAndLogTheList) {
 }
 
 TEST(TrainerApp, NamesAreAskedOnlyForRowsInTheVisibleBand) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TrainerGame g;
     g.TapRow("Spawn a Vehicle");
     g_trainerCalls.names.clear();
@@ -263,7 +263,7 @@ TEST(TrainerApp, NamesAreAskedOnlyForRowsInTheVisibleBand) {
 }
 
 TEST(TrainerApp, BackAndTheDialCodeReturnToTheTopPage) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     TrainerGame g;
     g.TapRow("Get a Weapon");
     ASSERT_EQ(g_trainerApp.trainerList, 1);
@@ -285,7 +285,7 @@ TEST(TrainerApp, BackAndTheDialCodeReturnToTheTopPage) {
 // [SECTION] A session
 
 TEST(TrainerSession, TheCodeOnTheKeypadAGroupAndAnAction) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::PhoneSession s({}, [](sim::SimGame& game) {
       game.Process().LoadModule(TrainerApp::kTrainerModule, FakeExports());
     });

@@ -76,7 +76,7 @@ const float kAhead[3] = {10, 30, 2};
 // In the test process: the viewfinder's reset takes its patches and state back, and the game
 // device's forgets what was made on the device of a game that ended.
 TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -107,7 +107,7 @@ TEST(Viewfinder, OnPatchesTheMirrorCodeAndOffPutsEveryByteBack) {
 }
 
 TEST(Viewfinder, OnAgainAfterOffWrapsTheSameBuffer) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -146,7 +146,7 @@ class Failure : public ::testing::TestWithParam<ViewfinderFailureCase> {};
 
 TEST_P(Failure, RollsBackAndIsNeverTriedAgain) {
   const ViewfinderFailureCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     MirrorGame g;
     c.arrange(g.game);
     const std::vector<uint8_t> before = g.CodeBytes();
@@ -165,7 +165,7 @@ TEST_P(Failure, RollsBackAndIsNeverTriedAgain) {
 INSTANTIATE_TEST_SUITE_P(Table, Failure, ::testing::ValuesIn(kViewfinderFailures), testsupport::RowName<ViewfinderFailureCase>);
 
 TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -187,7 +187,7 @@ TEST(Viewfinder, OffLeavesASiblingsLaterPatchInPlace) {
 }
 
 TEST(Viewfinder, OffLeavesASceneCallAnotherModuleRepointedAfterOurs) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -213,7 +213,7 @@ TEST(Viewfinder, OffLeavesASceneCallAnotherModuleRepointedAfterOurs) {
 // [SECTION] The view and the frames
 
 TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -235,7 +235,7 @@ TEST(Viewfinder, InstallsItsViewIntoTheGamesMirrorCamera) {
 }
 
 TEST(Viewfinder, HandsOutOnlyThisFramesPicture) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -251,7 +251,7 @@ TEST(Viewfinder, HandsOutOnlyThisFramesPicture) {
 }
 
 TEST(Viewfinder, ReflectionModeRendersEveryNthFrameUnderItsFarLimit) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     Viewfinder::SetView(kEye, kAhead);
     Viewfinder::SetReflectionRate(3, 300);
@@ -274,7 +274,7 @@ TEST(Viewfinder, ReflectionModeRendersEveryNthFrameUnderItsFarLimit) {
 }
 
 TEST(Viewfinder, CameraModeClipsForTheLensAndPutsThePlanesBack) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -293,7 +293,7 @@ TEST(Viewfinder, CameraModeClipsForTheLensAndPutsThePlanesBack) {
 }
 
 TEST(Viewfinder, TheGamesAspectAndViewWindow) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     struct Row {
       float x, y, aspect;
@@ -317,7 +317,7 @@ TEST(Viewfinder, TheGamesAspectAndViewWindow) {
 }
 
 TEST(Viewfinder, TheDeviceRestoredByteRestartsItOncePerSetting) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     ViewfinderLook(kEye, kAhead);
     g.Frame();
@@ -339,7 +339,7 @@ TEST(Viewfinder, TheDeviceRestoredByteRestartsItOncePerSetting) {
 // [SECTION] The depth surface
 
 TEST(Viewfinder, TheMirrorRenderHasADepthSurfaceOfItsOwnAndGivesTheGamesBack) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     MirrorGame g;
     sim::SimRender& device = g.game.Device().Render();
     render::Surface* games = device.DepthStencil();
@@ -382,7 +382,7 @@ class Depth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(Depth, FallsBackByFormat) {
   const DepthCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     MirrorGame g;
     render::Device& device = GameDevice::Bind(g.game.Device().Address());
     sim::SimRender& recorder = sim::SimRender::Of(device);

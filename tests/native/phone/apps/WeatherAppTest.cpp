@@ -59,7 +59,7 @@ class At : public ::testing::TestWithParam<AtCase> {};
 
 TEST_P(At, AnswersTheTypeAndPutsTheRegionBack) {
   const AtCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     AppGame g;
     SimGameWeather& w = g.game.Weather();
     for (int r = 0; r < SimGameWeather::kRegions; ++r) w.SetList(r, Numbered());
@@ -76,7 +76,7 @@ TEST_P(At, AnswersTheTypeAndPutsTheRegionBack) {
 INSTANTIATE_TEST_SUITE_P(WeatherAt, At, ::testing::ValuesIn(kAt), testsupport::RowName<AtCase>);
 
 TEST(WeatherAt, AsksTheGameNothingBeforeTheExecutableCheck) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     testsupport::TempDir dir;
     sim::SimGame game(testsupport::InFolder(dir));
     game.Weather().SetForced(9);
@@ -124,7 +124,7 @@ sim::DisplayList WeatherAppDrawAt(AppGame& g, uint8_t hour, uint8_t minute = 0) 
 }
 
 TEST(WeatherScreen, LosSantosSunnyPeaksAtThreeInTheAfternoon) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AppGame g;
     // Los Santos, Sunny everywhere: the current card's number comes first.
     EXPECT_EQ(testsupport::BigNumbers(WeatherAppDrawAt(g, 15)).front(), "83");
@@ -134,7 +134,7 @@ TEST(WeatherScreen, LosSantosSunnyPeaksAtThreeInTheAfternoon) {
 }
 
 TEST(WeatherScreen, LabelsTheNextSixHoursOnATwelveHourDial) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AppGame g;
     const auto labels = [&](uint8_t hour) {
       const sim::DisplayList list = WeatherAppDrawAt(g, hour);
@@ -159,7 +159,7 @@ TEST(WeatherScreen, ListsTheOtherRegionsFromLosSantosRound) {
       {2, {"San Fierro", "Los Santos", "Las Venturas", "Bone County", "Countryside"}},
   };
   for (const Case& c : cases) {
-    IN_RESET_PROCESS([c] {
+    OSTRELLE_IN_RESET_PROCESS([c] {
       AppGame g;
       g.game.Weather().SetRegion(c.region);
       const std::vector<std::string> top = testsupport::Texts(WeatherAppDrawAt(g, 12));
@@ -180,7 +180,7 @@ TEST(WeatherScreen, ListsTheOtherRegionsFromLosSantosRound) {
 }
 
 TEST(WeatherScreen, HazySunshineTurnsToTheMoonAfterSeven) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AppGame g;
     g.game.Weather().SetBlend(2, 2, 0.0f);
     // The current card's icon, the list at rest at the top of the band (64).
@@ -190,7 +190,7 @@ TEST(WeatherScreen, HazySunshineTurnsToTheMoonAfterSeven) {
 }
 
 TEST(WeatherScreen, AForcedTypeHoldsEverywhereWithItsCaption) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AppGame g;
     SimGameWeather::List rain;
     rain.fill(8);
@@ -222,7 +222,7 @@ TEST(WeatherScreen, AForcedTypeHoldsEverywhereWithItsCaption) {
 }
 
 TEST(WeatherScreen, FollowsTheListAsGameHoursPass) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     AppGame g;
     SimGameWeather& w = g.game.Weather();
     SimGameWeather::List list{};
@@ -254,7 +254,7 @@ TEST(DegreesText, PlacesNumberAndMarkAsOneByTheAlignment) {
   };
   const Case cases[] = {{"left", 1, 30, 0}, {"centred", 0, 30, 0.5f}, {"right", 2, 30, 1}, {"small", 2, 10, 1}};
   for (const Case& c : cases) {
-    IN_RESET_PROCESS([c] {
+    OSTRELLE_IN_RESET_PROCESS([c] {
       AppGame g;
       g.Frame();
       const TextStyle style{.size = c.size, .colour = 0xFF112233, .align = c.align, .edge = 1};
@@ -284,7 +284,7 @@ TEST(DegreesText, TheMarkGoesWithTheNumberAtTheBandsEdge) {
   };
   const Case cases[] = {{"inside", 150, true}, {"across the top", 90, false}, {"across the bottom", 290, false}};
   for (const Case& c : cases) {
-    IN_RESET_PROCESS([c] {
+    OSTRELLE_IN_RESET_PROCESS([c] {
       AppGame g;
       g.Frame();
       PhoneCanvas::SetClipBand(100, 300);

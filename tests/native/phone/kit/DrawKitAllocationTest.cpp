@@ -42,7 +42,7 @@ void DrawFrame(HostAddr texture) {
 }
 
 TEST(DrawKit, AFrameAllocatesNothingOnceTheListsHaveGrown) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     testsupport::CheckedGame g;
     const std::vector<uint32_t> pixels(16, 0xFFFFFFFF);
     const HostAddr texture = PhoneDraw::TextureFromPixels(4, 4, pixels.data(), 4);

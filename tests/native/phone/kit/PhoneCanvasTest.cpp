@@ -125,7 +125,7 @@ TEST(Canvas, AnOutlineIsFourFillsInsideTheRectangle) {
 }
 
 TEST(Canvas, ALineOfTextIsDrawnOnlyWhenTheBandHoldsAllOfIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     PhoneCanvas::SetTransform(0, 0, 1);
     TextStyle style;
@@ -176,7 +176,7 @@ struct SpriteGame {
 };
 
 TEST(SpriteCache, ANameIsLookedUpOnceThenServedFromTheCache) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SpriteGame s;
     const HostAddr white = s.g.game.Textures().TextureAddress(s.slot, "white");
     EXPECT_EQ(SpriteCache::Get("white"), white);
@@ -194,7 +194,7 @@ TEST(SpriteCache, ANameIsLookedUpOnceThenServedFromTheCache) {
 }
 
 TEST(SpriteCache, AMissingNameIsLookedUpAgainUntilItsDictionaryIsThere) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     sim::SimTextures& store = g.game.Textures();
     const int32_t slot = store.AddSlot("ostrelle_phone");
@@ -218,7 +218,7 @@ TEST(SpriteCache, HashesNamesWithFnv1a) {
 }
 
 TEST(SpriteCache, AMissingOrHiddenSpriteDrawsNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SpriteGame s;
     PhoneCanvas::SetClipBand(100, 300);
     PhoneCanvas::Sprite("nothing", 0, 150, 10, 10, 0xFFFFFFFF);
@@ -253,7 +253,7 @@ class CutSprites : public ::testing::TestWithParam<CutSprite> {};
 
 TEST_P(CutSprites, ShowWhatTheUncutSpriteShowsThere) {
   const CutSprite c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     TempDir dir;
     sim::Options options = testsupport::InFolder(dir);
     options.device = c.device;
@@ -300,7 +300,7 @@ const PhoneCanvasBar kBars[] = {
 class RotatedBar : public ::testing::TestWithParam<PhoneCanvasBar> {};
 
 TEST_P(RotatedBar, RunsFromBehindThePointToAheadOfItAcrossItsThickness) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     SpriteGame s;
     PhoneCanvas::SetTransform(0, 0, 1);
     PhoneCanvas::SetClipBand(0, 1);  // a bar is not cut by the band

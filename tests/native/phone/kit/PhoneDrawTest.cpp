@@ -140,7 +140,7 @@ bool ScissorOn(sim::SimGame& game) {
 std::vector<int32_t> Sides(const render::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 TEST(ClipStack, NestedClipsIntersectAndEachPopRestoresTheOneBefore) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     sim::SimGame& game = g.game;
     const render::Rect screen = Scissor(game);
@@ -170,7 +170,7 @@ TEST(ClipStack, NestedClipsIntersectAndEachPopRestoresTheOneBefore) {
 }
 
 TEST(ClipStack, AScissorThatWasOffIsReplacedNotIntersectedAndComesBackOff) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     sim::SimGame& game = g.game;
     game.Device().Render().MutableState().scissor = {0, 0, 50, 50};
@@ -183,7 +183,7 @@ TEST(ClipStack, AScissorThatWasOffIsReplacedNotIntersectedAndComesBackOff) {
 }
 
 TEST(ClipStack, WithoutTheGamesDeviceNothingIsPushed) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     TempDir dir;
     sim::Options options = testsupport::InFolder(dir);
     options.device = false;
@@ -197,7 +197,7 @@ TEST(ClipStack, WithoutTheGamesDeviceNothingIsPushed) {
 }
 
 TEST(ClipStack, TextIsCutByTheScissorInForceWhenItIsFlushedWithTheStyleItWasQueuedWith) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     TextStyle red = Plain();
     red.colour = 0xFFFF0000;
@@ -290,7 +290,7 @@ TEST_P(SafeText, KeepsWhatTheGamesFontCanShow) { EXPECT_EQ(PhoneDraw::SafeText(G
 INSTANTIATE_TEST_SUITE_P(Table, SafeText, ::testing::ValuesIn(kSafe), testsupport::RowName<Safe>);
 
 TEST(Text, PrintedAndMeasuredSafeWithTheSimulatedFontsWidths) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     EXPECT_FLOAT_EQ(PhoneDraw::TextWidth("ab", Plain()), 19.5f);
     EXPECT_FLOAT_EQ(PhoneDraw::TextWidth("a b", Plain()), 24.5f);
@@ -582,7 +582,7 @@ TEST(WrapLines, WhatWasReadIsAllThatDecidesTheLines) {
 // whole, nor more of it than its line shows. With the phone's text at this size the
 // narrowest character (an "i", an "l") is 4.5 pixels wide and the game's screen 1,920.
 TEST(Text, AMegabyteIsHandedToTheGameNoFurtherThanItsLineShows) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     std::string text;
     for (int i = 0; text.size() < (1u << 20); ++i) text += "word" + std::to_string(i) + ' ';
@@ -628,7 +628,7 @@ TEST(Text, AMegabyteIsHandedToTheGameNoFurtherThanItsLineShows) {
 // and the game's screen 1,920.
 TEST(WrapLines, AWidthPastTheGamesLineHandsTheGameNoMoreThanTheLine) {
   for (const float width : {1e9f, std::numeric_limits<float>::infinity()}) {
-    IN_RESET_PROCESS([width] {
+    OSTRELLE_IN_RESET_PROCESS([width] {
       CheckedGame g;
       const std::string text = Repeated("ill lil ", 1 << 17);
       const float narrowest = 4.5f, line = 4 * 1920.0f;
@@ -770,7 +770,7 @@ const PhoneDrawRefusal kPhoneDrawRefusals[] = {
 class TextureRefusal : public ::testing::TestWithParam<PhoneDrawRefusal> {};
 
 TEST_P(TextureRefusal, IsNoTextureAndOneLine) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     GetParam().arrange(g.game.Textures());
     const uint32_t pixels[6] = {};
@@ -817,7 +817,7 @@ const SlotLoad kSlotLoads[] = {
 class SpriteSlotLoad : public ::testing::TestWithParam<SlotLoad> {};
 
 TEST_P(SpriteSlotLoad, GivesTheSlotOrSaysWhyNot) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const SlotLoad& c = GetParam();
     CheckedGame g;
     const std::string path = g.dir / "test.txd";
@@ -844,7 +844,7 @@ TEST_P(SpriteSlotLoad, GivesTheSlotOrSaysWhyNot) {
 INSTANTIATE_TEST_SUITE_P(Table, SpriteSlotLoad, ::testing::ValuesIn(kSlotLoads), testsupport::RowName<SlotLoad>);
 
 TEST(SpriteSlots, FindTextureLooksOnlyWhereTheStoreHasADictionary) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     sim::SimTextures& store = g.game.Textures();
     const std::string path = g.dir / "test.txd";

@@ -50,7 +50,7 @@ float ListFrame(WidgetGame& w, const testsupport::Pointer& pointer = {}) {
 // [SECTION] Kinetic scrolling
 
 TEST(KineticScroll, PastTheTopTheListFollowsAtResistanceAndSpringsBackToRestExactly) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 500;
     ListFrame(w, testsupport::Press(100, 200));
@@ -78,7 +78,7 @@ TEST(KineticScroll, PastTheTopTheListFollowsAtResistanceAndSpringsBackToRestExac
 }
 
 TEST(KineticScroll, AWheelStepThrowsTheListAndItsSpeedDiesWithinASecond) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 1000;
     Offset() = 100;
@@ -101,7 +101,7 @@ TEST(KineticScroll, AWheelStepThrowsTheListAndItsSpeedDiesWithinASecond) {
 }
 
 TEST(KineticScroll, AWheelStepUpOnAListAtRestAtItsTopBouncesBack) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 1000;
     ListFrame(w, testsupport::Wheel(1));
@@ -128,7 +128,7 @@ const Band kBands[] = {
 class RubberBand : public ::testing::TestWithParam<Band> {};
 
 TEST_P(RubberBand, StopsAt90PointsPastTheEnd) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const Band& b = GetParam();
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 500;
@@ -147,7 +147,7 @@ TEST_P(RubberBand, StopsAt90PointsPastTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Table, RubberBand, ::testing::ValuesIn(kBands), testsupport::RowName<Band>);
 
 TEST(KineticScroll, AFlungListCoastsAfterTheReleaseAndStopsWithinItsEnds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[g_phone.screen] = 2000;
     Offset() = 200;
@@ -167,7 +167,7 @@ TEST(KineticScroll, AFlungListCoastsAfterTheReleaseAndStopsWithinItsEnds) {
 }
 
 TEST(KineticScroll, EachScreenKeepsItsOwnPlaceAndTheListIsCutToTheBand) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     g_phone.scrollLimit[ScreenId::Settings] = 500;
     Offset() = 120;
@@ -235,7 +235,7 @@ const BarCase kBarCases[] = {
 class ScrollBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(ScrollBar, ShowsWhileTheListMoves) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const BarCase& c = GetParam();
     WidgetGame w;
     Shell().pictureOnly = c.picture;
@@ -293,7 +293,7 @@ const ToastCase kToastCases[] = {
 class ToastTiming : public ::testing::TestWithParam<ToastCase> {};
 
 TEST_P(ToastTiming, SlidesDownAndBackUp) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const ToastCase& c = GetParam();
     WidgetGame w;
     PhoneUi::ShowToast("Saved");
@@ -321,7 +321,7 @@ TEST_P(ToastTiming, SlidesDownAndBackUp) {
 INSTANTIATE_TEST_SUITE_P(Table, ToastTiming, ::testing::ValuesIn(kToastCases), testsupport::RowName<ToastCase>);
 
 TEST(Toast, ShowsTwoLinesAtMost) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     const std::string text =
         "A notice long enough to need three lines of the toast, which has room for two of them and no more than that";
@@ -340,7 +340,7 @@ TEST(Toast, ShowsTwoLinesAtMost) {
 }
 
 TEST(Toast, ANewToastReplacesTheOldOneAndSlidesInAgain) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     PhoneUi::ShowToast("First");
     w.Frame({}, 2000);
@@ -370,7 +370,7 @@ const sim::DrawItem* AlertFrame(const sim::DisplayList& list) {
 }
 
 TEST(AlertBox, RisesIntoPlaceWhenFirstShownAndAgainAfterAPause) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     // One line of message: the box is 19 + 124 points high, at rest at (480 - 143) / 2.
     const float rest = (480 - 143) / 2.0f;
@@ -419,7 +419,7 @@ int ArrowColumns(const sim::DisplayList& list) {
 }
 
 TEST(NavBar, BackIsAnArrowWhileEditDoneAndCancelArePlain) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     const TextStyle label{.size = 13, .align = 0, .edge = 1};
     for (const char* plain : {"Edit", "Done", "Cancel"}) {
@@ -465,7 +465,7 @@ const NavCase kNavCases[] = {
 class NavBarReturns : public ::testing::TestWithParam<NavCase> {};
 
 TEST_P(NavBarReturns, WhichButtonWasClicked) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const NavCase& c = GetParam();
     WidgetGame w;
     w.Frame(c.tap);
@@ -476,7 +476,7 @@ TEST_P(NavBarReturns, WhichButtonWasClicked) {
 INSTANTIATE_TEST_SUITE_P(Table, NavBarReturns, ::testing::ValuesIn(kNavCases), testsupport::RowName<NavCase>);
 
 TEST(NavBar, TheTitleIsCutShorterBesideButtons) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     const std::string title = "A title far too long for the navigation bar of the phone, even without buttons";
     const TextStyle style{.size = 20, .align = 0, .edge = 1};
@@ -515,7 +515,7 @@ const PhoneUiTabCase kTabCases[] = {
 class TabBarReturns : public ::testing::TestWithParam<PhoneUiTabCase> {};
 
 TEST_P(TabBarReturns, TheTappedTab) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(GetParam().tap);
     EXPECT_EQ(PhoneUi::TabBar(kPhoneUiTabs, 4, 1), GetParam().result);
@@ -525,7 +525,7 @@ TEST_P(TabBarReturns, TheTappedTab) {
 INSTANTIATE_TEST_SUITE_P(Table, TabBarReturns, ::testing::ValuesIn(kTabCases), testsupport::RowName<PhoneUiTabCase>);
 
 TEST(TabBar, TheSelectedCellIsLitAndAPressedOneBrightens) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(testsupport::Press(200, 450));
     PhoneUi::TabBar(kPhoneUiTabs, 4, 1);
@@ -566,7 +566,7 @@ std::string Shown(const sim::DisplayList& list) {
 }
 
 TEST(TextField, AFocusedFieldIsTheKeyboardsTargetForThisFrame) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     PhoneUi::TextField(20, 100, 280, 36, g_calls.dialled, "Number", false, 12, true, nullptr);
@@ -583,7 +583,7 @@ TEST(TextField, AFocusedFieldIsTheKeyboardsTargetForThisFrame) {
 }
 
 TEST(TextField, ShowsThePlaceholderOnlyEmptyAndUnfocused) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     std::string& text = g_messages.composeText;
     w.Frame();
@@ -609,7 +609,7 @@ TEST(TextField, ShowsThePlaceholderOnlyEmptyAndUnfocused) {
 }
 
 TEST(TextField, ATextWiderThanTheBoxShowsItsEnd) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     std::string& text = g_messages.composeText;
     text = "the start of a sentence typed into a field far too narrow for it, and its end";
@@ -629,7 +629,7 @@ TEST(TextField, ATextWiderThanTheBoxShowsItsEnd) {
 }
 
 TEST(TextField, TellsWhetherItWasClicked) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     bool clicked = true;
     w.Frame(Tap(300, 300));
@@ -644,7 +644,7 @@ TEST(TextField, TellsWhetherItWasClicked) {
 // [SECTION] Rows, buttons and texts
 
 TEST(Rows, AnIconRowLaysOutItsIconTitleAndDetailAndPressesOnlyWhenInteractive) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     const ThemeColours& theme = Shell().theme;
     w.Frame(testsupport::Press(100, 120));
@@ -675,7 +675,7 @@ TEST(Rows, AnIconRowLaysOutItsIconTitleAndDetailAndPressesOnlyWhenInteractive) {
 }
 
 TEST(Rows, TheSwitchRowsTitleMakesRoomForItsValue) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame(Tap(200, 220));
     const std::string title = "A setting whose name runs on and on past the value beside it";
@@ -695,7 +695,7 @@ TEST(Rows, TheSwitchRowsTitleMakesRoomForItsValue) {
 }
 
 TEST(Rows, TwoLineAndSelectRowsLightWhilePressed) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     const ThemeColours& theme = Shell().theme;
     w.Frame(testsupport::Press(100, 130));
@@ -720,7 +720,7 @@ TEST(Rows, TwoLineAndSelectRowsLightWhilePressed) {
 }
 
 TEST(Buttons, APushButtonTurnsWhiteWithABlackLabelWhilePressed) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     EXPECT_FALSE(PhoneUi::PushButton(20, 200, 120, 40, 0xFF3A3A3E, "Cancel", 18));
@@ -740,7 +740,7 @@ TEST(Buttons, APushButtonTurnsWhiteWithABlackLabelWhilePressed) {
 }
 
 TEST(Buttons, AButtonCentresItsIconAndLabelAndADisabledOneTakesNoClick) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     const TextStyle label{.size = 18, .edge = 1};
     const float labelWidth = PhoneCanvas::TextWidth("Call", label);
@@ -768,7 +768,7 @@ TEST(Buttons, AButtonCentresItsIconAndLabelAndADisabledOneTakesNoClick) {
 }
 
 TEST(Texts, AParagraphWrapsTo284PointsAndReturnsItsHeight) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     const std::string text = "A paragraph of the About screen, long enough to be wrapped onto a few lines of the "
                              "phone's screen at its small size, each line eighteen points below the one before.";
@@ -789,7 +789,7 @@ TEST(Texts, AParagraphWrapsTo284PointsAndReturnsItsHeight) {
 }
 
 TEST(Texts, TheEmptyLabelTheWallpaperAndTheDimmedScreen) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     PhoneUi::EmptyLabel("No Recents");
@@ -807,7 +807,7 @@ TEST(Texts, TheEmptyLabelTheWallpaperAndTheDimmedScreen) {
 }
 
 TEST(Texts, AFadingCaptionSweepsABrightBandAcrossItself) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     w.Frame();
     PhoneUi::FadingCaption(190, 421, "slide to unlock", 19, 0x00ACCBF1, 0);
@@ -866,7 +866,7 @@ class IconSources : public ::testing::TestWithParam<IconCase> {};
 // Fresh game processes stay for the bodies below that still leave state no reset covers
 // (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST_P(IconSources, DrawTheirTextureOrThePlaceholder) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     const IconCase& c = GetParam();
     WidgetGame w;
     Shell().gameFolder = "C:\\Games\\San Andreas\\";
@@ -906,7 +906,7 @@ TEST_P(IconSources, DrawTheirTextureOrThePlaceholder) {
 INSTANTIATE_TEST_SUITE_P(Table, IconSources, ::testing::ValuesIn(kIconCases), testsupport::RowName<IconCase>);
 
 TEST(Icon, WithoutTheDecoderAPictureIsThePlaceholderAndTheLogSaysSoOnce) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     w.game.Process().SetImagingAvailable(false);
     for (const char* name : {"a.jpg", "b.jpg", "a.jpg"}) {

@@ -39,7 +39,7 @@ bool Bluish(uint32_t c) { return (c & 0xFF) > 200 && ((c >> 16) & 0xFF) < 60 && 
 
 // Fresh game processes stay where the photo cropper's thread outlives a test.
 TEST(Pictures, APictureBecomesASquareTextureWithItsOwnSize) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const std::string path = g.dir / "wide.png";
     WriteBands(path, 64, 32, {32}, {kPicturesRed, kPicturesBlue});
@@ -62,7 +62,7 @@ TEST(Pictures, APictureBecomesASquareTextureWithItsOwnSize) {
 }
 
 TEST(Pictures, WithoutADecoderOneLineThenEmptyRecords) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     g.game.Process().SetImagingAvailable(false);
     const std::string path = g.dir / "photo.png";
@@ -80,7 +80,7 @@ TEST(Pictures, WithoutADecoderOneLineThenEmptyRecords) {
 }
 
 TEST(Pictures, AMissingOrDamagedFileIsALinePerCallAndNoSize) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const std::string missing = g.dir / "gone.jpg", damaged = g.dir / "damaged.jpg";
     testsupport::WriteFile(damaged, "\xFF\xD8 not a photo");
@@ -135,7 +135,7 @@ std::string WriteWidePhoto(const CheckedGame& g) {
 }
 
 TEST(PhotoCropper, AWidePhotoIsCutAroundItsCentre) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const std::string path = WriteWidePhoto(g);
     HeldCrop crop;
@@ -154,7 +154,7 @@ TEST(PhotoCropper, AWidePhotoIsCutAroundItsCentre) {
 }
 
 TEST(PhotoCropper, ANarrowerPhotoIsLeftAsItIs) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const std::string path = g.dir / "narrow.jpg";
     testsupport::WritePhoto(path, 600, 1080, 0);
@@ -189,7 +189,7 @@ class CropFailure : public ::testing::TestWithParam<PicturesFailureCase> {};
 
 TEST_P(CropFailure, LeavesThePhotoAsItWas) {
   const PicturesFailureCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     CheckedGame g;
     const std::string path = WriteWidePhoto(g);
     const std::string before = ReadFile(path);
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CropFailure, ::testing::ValuesIn(kPicturesFailur
 // [SECTION] The crop's thread
 
 TEST(PhotoCropper, IsIdleBeforeWhileHeldAndAfterACrop) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const std::string path = WriteWidePhoto(g);
     HeldCrop crop;
@@ -230,7 +230,7 @@ TEST(PhotoCropper, IsIdleBeforeWhileHeldAndAfterACrop) {
 }
 
 TEST(PhotoCropper, StartsNothingWithoutAPathOrAnAspect) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const std::string path = WriteWidePhoto(g);
     HeldCrop crop;
@@ -244,7 +244,7 @@ TEST(PhotoCropper, StartsNothingWithoutAPathOrAnAspect) {
 }
 
 TEST(PhotoCropper, AThreadThatCannotStartCountsDownAndSaysSo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const std::string path = WriteWidePhoto(g);
     const std::string before = ReadFile(path);
@@ -259,7 +259,7 @@ TEST(PhotoCropper, AThreadThatCannotStartCountsDownAndSaysSo) {
 
 // On the platform's own threads (the simulated process's), several crops at once all end.
 TEST(PhotoCropper, CropsOnThePlatformsThreadsAllEnd) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     std::vector<std::string> paths;
     for (int i = 0; i < 3; ++i) {

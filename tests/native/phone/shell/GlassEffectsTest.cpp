@@ -97,7 +97,7 @@ TEST(GlassRain, EachReasonForNoRainKeepsTheGlassDry) {
   };
   for (const RainCase& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       CheckedGame g;
       g.game.World().SetRain(0.4f);
       c.arrange(g.game);
@@ -269,7 +269,7 @@ TEST(GlassDrops, TicksAreTakenSignedSoAStampJustAheadIsNoAgeOfYears) {
 // [SECTION] Taps and blows
 
 TEST(GlassTaps, TenTapsInOneSpotWithinFourSecondsCrackTheGlassAtTheirMean) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     GlassRecord record = Pinned();
     for (int i = 0; i < 9; ++i) GlassEffects::TapAt(record, 100.0f + i % 3, 200.0f, kGlassEffectsNow + i * 100, 10, kGlass);
@@ -284,7 +284,7 @@ TEST(GlassTaps, TenTapsInOneSpotWithinFourSecondsCrackTheGlassAtTheirMean) {
 }
 
 TEST(GlassTaps, SpreadOrOldTapsCrackNothing) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     GlassRecord record = Pinned();
     for (int i = 0; i < 10; ++i) GlassEffects::TapAt(record, 100.0f + i * 4, 200.0f, kGlassEffectsNow + i * 10, 10, kGlass);
@@ -309,7 +309,7 @@ TEST(GlassTaps, ASeventhCrackReplacesTheOldest) {
 }
 
 TEST(GlassBlows, TheThirdBlowSinceTheLastCrackAlwaysCracks) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     GlassRecord record;
     // Pinned to two misses: the first and second blows crack nothing.
@@ -391,7 +391,7 @@ TEST(GlassCrackPattern, ACrackRunsOutFullyVisibleThenFadesInItsLastSixth) {
 }
 
 TEST(GlassCrackPattern, DrawingLetsCracksPastTheirLifeGo) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     GlassRecord record;
     GlassCrack old, fresh;
@@ -441,7 +441,7 @@ struct PoolGame : CheckedGame {
 };
 
 TEST(GlassBlood, AHurtPedCloseByMarksThePhoneAndCountsAsABlow) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoolGame g;
     g.Watch();
     g.game.World().HurtPed(g.victim, 80, g.player, g.kPhoneWeapon);
@@ -471,7 +471,7 @@ TEST(GlassBlood, NoMarkFarOffOrWithThePhoneAwayButTheLineIsLogged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IN_RESET_PROCESS([&] {
+    OSTRELLE_IN_RESET_PROCESS([&] {
       PoolGame g;
       c.arrange(g);
       g.Watch();
@@ -486,7 +486,7 @@ TEST(GlassBlood, NoMarkFarOffOrWithThePhoneAwayButTheLineIsLogged) {
 }
 
 TEST(GlassBlood, TheHurtLinesStopAtFiveAndHurtByOthersCountsNot) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoolGame g;
     g.game.World().SetActiveWeaponSlot(0);
     g.Watch();
@@ -502,7 +502,7 @@ TEST(GlassBlood, TheHurtLinesStopAtFiveAndHurtByOthersCountsNot) {
 }
 
 TEST(GlassBlood, APoolWithoutCJWhereExpectedTurnsBloodOffOnce) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PoolGame g;
     const HostAddr pool = g.game.Peek32(HostAddress::PedPool);
     g.game.Poke32(pool + HostOffset::PoolObjects, g.player + 4);  // CJ between two slots

@@ -52,7 +52,7 @@ void PointAt(float u, float v, float& x, float& y) {
 // hooks, the maps thread); what the 3D handset, the viewfinder and the shader compiler make on the
 // game's device is kept for the run, past the device.
 TEST(Handset3DSession, TheModelComesOutTakesThePointerThroughItsDisplayAndOutlivesAReset) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s({}, [](sim::SimGame& game) {
       const fs::path folder = game.Process().GameDir();
       for (const char* file : {"ostrelle-phone-model.dff", "ostrelle-phone-model.txd"}) {

@@ -51,7 +51,7 @@ uint32_t StateValue(const sim::RenderStateRecord& state, RenderState which) {
 // Fresh game processes stay where what the 3D handset, the viewfinder and the shader compiler make
 // on the game's device is kept for the run, past the device.
 TEST(LitHandset, TheBodyPassDrawsOneQuadWithTheShaderAndPutsEveryStateBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit;
     // The game's own states, which the pass must leave as they were.
     render::SetRenderState(*lit.device, RenderState::ZEnable, 1);
@@ -119,7 +119,7 @@ TEST(LitHandset, TheBodyPassDrawsOneQuadWithTheShaderAndPutsEveryStateBack) {
 }
 
 TEST(LitHandset, TheDisplayPassAddsItsGlintAndDarkensWhatIsUnderneathByItsAlpha) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit;
     ASSERT_TRUE(Handset::DrawLit(true, 100, 50, 400, 800, Daylight()));
     const sim::RenderStateRecord& s = lit.Recorder().Draws().at(0).state;
@@ -179,7 +179,7 @@ TEST(LitHandset, TheShaderIsMadeOnceForTheRunWithTheFirstProfileThatCompiles) {
        false, 1},
   };
   for (const ShaderStory& story : stories) {
-    EXPECT_IN_FRESH_PROCESS([&story] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&story] {
       SimRender::SetCompiler(story.found);
       SimRender::SetAssembler(story.assembler);
       if (story.refusedProfile && std::string(story.refusedProfile) == "*") {
@@ -207,7 +207,7 @@ TEST(LitHandset, TheShaderIsMadeOnceForTheRunWithTheFirstProfileThatCompiles) {
 }
 
 TEST(LitHandset, WithoutOneOfItsPicturesNothingIsDrawnAndTheCallerDrawsThePlainBody) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     testsupport::CheckedGame checked;
     // A dictionary with the body alone.
     Txd::Dictionary dictionary;
@@ -229,7 +229,7 @@ TEST(LitHandset, WithoutOneOfItsPicturesNothingIsDrawnAndTheCallerDrawsThePlainB
 }
 
 TEST(LitHandset, ALostDeviceTakesNoPass) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit;
     lit.Recorder().SetCooperativeLevel(render::DeviceState::Lost);
     RenderDevice::Judge(*lit.device);
@@ -242,7 +242,7 @@ TEST(LitHandset, ALostDeviceTakesNoPass) {
 // 7, which is emptied again, sampled clamped without mips, and its reference given back
 // after the pass, or at once when the pass cannot be drawn.
 TEST(LitHandset, TheLiveMirrorViewReplacesTheStudioAndItsReferenceIsGivenBack) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame lit({testsupport::Flat("live", 8, 8, 0xFF406080)});
     const HostAddr live = SpriteCache::Get("live");
     ASSERT_TRUE(Handset::DrawLitMirroring(false, 10, 10, 100, 200, Daylight(), live));

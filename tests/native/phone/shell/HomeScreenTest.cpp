@@ -107,7 +107,7 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, IsBuiltFromTheStoreAndTheSettings) {
   const LayoutCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     RouterGame r;
     if (c.dockSetting) testsupport::WriteFile(r.dir / "ostrelle-phone.ini", std::string("[Apps]\nDock=") + c.dockSetting + "\n");
     PhoneSettings::Load(r.dir.Path());
@@ -210,7 +210,7 @@ const sim::DrawItem* SpriteAt(const sim::DisplayList& list, const char* name, fl
 }
 
 TEST(HomeScreen, DrawsTheGridTheDockAndTheLabels) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     HomeGame h;
     const sim::DisplayList list = h.Draw();
     EXPECT_TRUE(SpriteAt(list, "app_contacts", 40 - 28.5f, 34, 57)) << "the grid's first cell";
@@ -226,7 +226,7 @@ TEST(HomeScreen, DrawsTheGridTheDockAndTheLabels) {
 }
 
 TEST(HomeScreen, FliesInOver480MillisecondsAfterUnlocking) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     HomeGame h;
     h.Draw();
     g_phone.unlockTick = Platform::TickCount64() + 33;  // the next frame's
@@ -259,7 +259,7 @@ class Badge : public ::testing::TestWithParam<BadgeCase> {};
 
 TEST_P(Badge, CountsTheUnreadIncomingTextsOnTheTextApp) {
   const BadgeCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     HomeGame h;
     std::vector<TextMessage>& messages = PhoneStore::Get().messages;
     for (int i = 0; i < c.unread + c.read + c.outgoing; ++i) {
@@ -315,7 +315,7 @@ class Tapped : public ::testing::TestWithParam<TapCase> {};
 
 TEST_P(Tapped, OpensTheAppGrownOutOfItsIcon) {
   const TapCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     HomeGame h;
     g_phone.phonePage = c.phonePage;
     g_phone.pickContact = true;
@@ -355,7 +355,7 @@ class LongPress : public ::testing::TestWithParam<LongPressCase> {};
 
 TEST_P(LongPress, OpensOrStartsTheEditMode) {
   const LongPressCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     HomeGame h;
     if (!c.arrange) {
       testsupport::WriteFile(h.dir / "ostrelle-phone.ini", "[Features]\nArrangeIcons=0\n");
@@ -384,7 +384,7 @@ TEST_P(LongPress, OpensOrStartsTheEditMode) {
 INSTANTIATE_TEST_SUITE_P(Table, LongPress, ::testing::ValuesIn(kLongPresses), testsupport::RowName<LongPressCase>);
 
 TEST(EditMode, WigglesTheIconsAndShowsFourDockCells) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     HomeGame h;
     PhoneStore::Get().values["home.dock"] = "Phone,Text";
     g_phone.homeEdit = true;
@@ -415,7 +415,7 @@ void HomeScreenOnHome(sim::SimGame&) { g_phone.screen = ScreenId::Home; }
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST(Arrange, ALongPressPicksMapsUpADragPutsItInTheDockAndTheFileKeepsIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     // The dictionary with the sprites the frames below look for, in place of the session's.
     testsupport::WriteDictionary(s.dir / "ostrelle-phone.txd", {"white", "body", "glow", "cursor", "app_maps"});
@@ -474,7 +474,7 @@ TEST(Arrange, ALongPressPicksMapsUpADragPutsItInTheDockAndTheFileKeepsIt) {
 }
 
 TEST(Arrange, AShortPressOpensTheAppAndTheArrangementIsNotTouched) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n32 button left down\n50 button left up", error));

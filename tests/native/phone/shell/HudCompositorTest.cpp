@@ -67,7 +67,7 @@ const sim::DrawItem* Sprite(const sim::DisplayList& list, const char* name) {
 // Fresh game processes stay where what the 3D handset, the viewfinder and the shader compiler make
 // on the game's device is kept for the run, past the device.
 TEST(HudCompositor, TheLitHandsetSlidesUpAndRestsLowerWhileUnfocused) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));
@@ -92,7 +92,7 @@ TEST(HudCompositor, TheLitHandsetSlidesUpAndRestsLowerWhileUnfocused) {
 
 TEST(HudCompositor, TheDisplayPassFollowsTheBodyWhileTheGlassShines) {
   for (const bool shine : {true, false}) {
-    EXPECT_IN_FRESH_PROCESS([shine] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([shine] {
       LitSession s(shine ? "" : "[Features]\nGlassShine=0\n");
       std::string error;
       ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));
@@ -111,7 +111,7 @@ TEST(HudCompositor, TheDisplayPassFollowsTheBodyWhileTheGlassShines) {
 // Without a compiler the body is the plain sprite, tinted with the smoothed light: darker
 // in a dark world.
 TEST(HudCompositor, WithoutTheShaderThePlainBodyIsTintedByTheLight) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::SimRender::SetCompiler(render::CompilerFound::NoLibrary);
     LitSession s;
     std::string error;
@@ -139,7 +139,7 @@ TEST(HudCompositor, WithoutTheShaderThePlainBodyIsTintedByTheLight) {
 }
 
 TEST(HudCompositor, TheLightIsLoggedOnceEveryThirtySeconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));
@@ -153,7 +153,7 @@ TEST(HudCompositor, TheLightIsLoggedOnceEveryThirtySeconds) {
 // locks; with the unlock setting off it stays dim until the player moves.
 TEST(HudCompositor, AnIdlePhoneDimsThenLocksOrStaysDim) {
   for (const bool unlock : {true, false}) {
-    EXPECT_IN_FRESH_PROCESS([unlock] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([unlock] {
       LitSession s;
       std::string error;
       ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n" + std::to_string(10 + 65000 / 33) + " move 40 0", error));
@@ -189,7 +189,7 @@ TEST(HudCompositor, AnIdlePhoneDimsThenLocksOrStaysDim) {
 // the copy (the reset goes through); the camera live again lets it go. The game never takes
 // its photograph here, so each capture lasts the camera's 60 frames of waiting.
 TEST(HudCompositor, TheShutterKeepsTheScreenAndAResetOrALiveCameraLetsItGo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitSession s;
     s.game.Camera().SetPhotograph(sim::SimCamera::Photograph::Never);
     std::string error;
@@ -245,7 +245,7 @@ TEST(HudCompositor, TheShutterKeepsTheScreenAndAResetOrALiveCameraLetsItGo) {
 }
 
 TEST(HudCompositor, TheFlashFadesOverTheWholeScreen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitSession s("[Photos]\nFlash=1\n");
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));
@@ -269,7 +269,7 @@ TEST(HudCompositor, TheFlashFadesOverTheWholeScreen) {
 }
 
 TEST(HudCompositor, PicturesOfScreensNoLongerShownAreLetGo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitSession s("[Model]\nReflections=0\n");  // the glass's mirror would count among the textures
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));
@@ -297,7 +297,7 @@ TEST(HudCompositor, PicturesOfScreensNoLongerShownAreLetGo) {
 // Once warm, a frame of the phone - the frame update and the HUD draw, the lit handset on a
 // device that keeps no records, CJ holding the phone - allocates nothing.
 TEST(HudCompositor, ASteadyFrameAllocatesNothing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));

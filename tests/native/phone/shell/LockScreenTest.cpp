@@ -37,7 +37,7 @@ struct LockGame : RouterGame {
 };
 
 TEST(LockScreen, ShowsTheGamesTimeOnA24HourDialAndTheWeekday) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     LockGame l;
     l.game.World().SetGameClock(5, 7, 4);
     sim::DisplayList list = l.Draw();
@@ -76,7 +76,7 @@ class Release : public ::testing::TestWithParam<ReleaseCase> {};
 
 TEST_P(Release, PastTheMarkUnlocks) {
   const ReleaseCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     LockGame l;
     PhoneStore::Get().silent = c.silent;
     if (!c.lockSounds) PhoneStore::Get().values["locksounds"] = "0";
@@ -102,7 +102,7 @@ TEST_P(Release, PastTheMarkUnlocks) {
 INSTANTIATE_TEST_SUITE_P(Table, Release, ::testing::ValuesIn(kReleases), testsupport::RowName<ReleaseCase>);
 
 TEST(LockScreen, TheKnobSpringsBackAndRestsAtZero) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     LockGame l;
     g_phone.lockSlide = 0.5f;
     l.Draw();
@@ -138,7 +138,7 @@ class Slide : public ::testing::TestWithParam<SlideCase> {};
 // hooks, the maps thread).
 TEST_P(Slide, TheKnobFollowsTheMouse) {
   const SlideCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     PhoneSession s;
     std::string error;
     // The phone opens locked and is up after half a second.

@@ -104,7 +104,7 @@ struct ModelGame : LitGame {
 // Fresh game processes stay where what the 3D handset, the viewfinder and the shader compiler make
 // on the game's device is kept for the run, past the device.
 TEST(Handset3D, TheBuiltModelFillsItsBuffersSlotAfterSlot) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ModelGame g;
     ASSERT_TRUE(ModelLoaded());
     EXPECT_EQ(g.Recorder().LiveObjects(sim::RenderKind::VertexBuffer), 1);
@@ -160,7 +160,7 @@ TEST(Handset3D, AModelThatCannotBeUsedLeavesNoBuffers) {
       {"without a display", noDisplay, true, "the model has no display"},
   };
   for (const UnusableModel& c : cases) {
-    EXPECT_IN_FRESH_PROCESS([&c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&c] {
       LitGame g;
       std::string reason;
       ASSERT_TRUE(LoadModel(*g.device, kModel, reason)) << reason;
@@ -198,7 +198,7 @@ struct SetUpGame : LitGame {
 };
 
 TEST(Handset3D, TheSetUpIsTriedOnceAndAFailureSaidOnce) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     SetUpGame g(false);
     EXPECT_FALSE(Handset::Load3D(g.Native()));
     const std::vector<std::string> lines = g.Lines();
@@ -212,7 +212,7 @@ TEST(Handset3D, TheSetUpIsTriedOnceAndAFailureSaidOnce) {
     EXPECT_FALSE(ModelLoaded());
     EXPECT_FALSE(DeviceHooks::Has(DeviceHooks::Moment::Lost, Handset::OnDeviceReset));
   });
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     SetUpGame g(true, false);
     EXPECT_FALSE(Handset::Load3D(g.Native()));
     EXPECT_EQ(Lines3D(g), std::vector<std::string>{"phone: the 3D phone has no op_front - the flat one is drawn"});
@@ -220,7 +220,7 @@ TEST(Handset3D, TheSetUpIsTriedOnceAndAFailureSaidOnce) {
 }
 
 TEST(Handset3D, WithModel3DOffNothingIsTried) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     SetUpGame g;
     testsupport::WriteFile(g.dir / "ostrelle-phone.ini", "[Phone]\nModel3D=0\n");
     PhoneSettings::Load(g.dir.Path() + "/");
@@ -233,7 +233,7 @@ TEST(Handset3D, WithModel3DOffNothingIsTried) {
 }
 
 TEST(Handset3D, AReadyHandsetIsDrawnWhileTheDeviceIsUsable) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     SetUpGame g;
     EXPECT_FALSE(Handset::Load3D(0)) << "no device yet: nothing tried";
     EXPECT_TRUE(g.Lines().empty());
@@ -254,7 +254,7 @@ TEST(Handset3D, AReadyHandsetIsDrawnWhileTheDeviceIsUsable) {
 // [SECTION] Targets
 
 TEST(Handset3D, ALayerTargetStandsInForTheGamesAndIsRemadeOnlyForANewSize) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     SimRender& r = g.Recorder();
     render::Surface* game = r.Target(0);
@@ -298,7 +298,7 @@ TEST(Handset3D, ALayerTargetStandsInForTheGamesAndIsRemadeOnlyForANewSize) {
 // [SECTION] Drawing
 
 TEST(Handset3D, TheModelIsDrawnMultisampledResolvedAndLaidOverTheGameInItsInk) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ModelGame g;
     SimRender& r = g.Recorder();
     render::Surface* game = r.Target(0);
@@ -366,7 +366,7 @@ TEST(Handset3D, TheModelIsDrawnMultisampledResolvedAndLaidOverTheGameInItsInk) {
 }
 
 TEST(Handset3D, WithoutMultisamplingTheModelIsDrawnIntoItsTarget) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     sim::AdapterScope adapter;
     adapter->refusesMultiSample = {render::Format::A8R8G8B8};
     ModelGame g;
@@ -384,7 +384,7 @@ TEST(Handset3D, WithoutMultisamplingTheModelIsDrawnIntoItsTarget) {
 }
 
 TEST(Handset3D, NothingIsDrawnWhenSomethingItNeedsIsMissing) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ModelGame g;
     SimRender& r = g.Recorder();
     SlotTextures missing;
@@ -499,7 +499,7 @@ TEST(Handset3D, ThePointerComesBackThroughTheProjectedDisplay) {
     float turn, tilt, roll, tolerance;
   };
   for (const Case& c : {Case{"facing", 0, 0, 0, 1e-4f}, Case{"swinging in", 0.3f, 0.12f, -0.15f, 0.03f}}) {
-    EXPECT_IN_FRESH_PROCESS([c] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
       ModelGame g;
       HandsetPose pose = UpRight();
       pose.turn = c.turn;
@@ -526,7 +526,7 @@ TEST(Handset3D, ThePointerComesBackThroughTheProjectedDisplay) {
 // [SECTION] Programs and small textures
 
 TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     ASSERT_TRUE(CreateShaders(*g.device));
     EXPECT_TRUE(CreateShaders(*g.device));
@@ -536,7 +536,7 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
   });
   // A compiler that refuses the pixel programs' text: they are assembled from their
   // instructions instead, each refusal said once.
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     SimRender::FailCompilesFor("ps_3_0", "phone3d(61,5): error X3004: undeclared identifier 'tex2Dlod'");
     EXPECT_TRUE(CreateShaders(*g.device));
@@ -556,7 +556,7 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
   });
   // A compiler that reports success while saying it gave up part way (as Wine's does with
   // the vertex program) made no program: it is assembled instead.
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     const std::string gaveUp = "phone3d:31:12: E5017: Aborting due to not yet implemented feature: SM1 \"sat\" expression.";
     SimRender::AbortCompilesFor("vs_3_0", gaveUp + "\n");
@@ -570,7 +570,7 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
     ReleaseAll();
   });
   // Neither way makes it: false, said once, not tried again, nothing half made kept.
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     SimRender::FailCompilesFor("ps_3_0", "phone3d(61,5): error X3004: undeclared identifier 'glint'");
     SimRender::FailAssembles("phone3d(12,1): error X5300: no");
@@ -588,7 +588,7 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
     ReleaseAll();
   });
   // Without a compiler at all nothing is assembled: the flat handset is drawn.
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     SimRender::SetCompiler(render::CompilerFound::NoLibrary);
     EXPECT_FALSE(CreateShaders(*g.device));
@@ -596,7 +596,7 @@ TEST(Handset3D, TheProgramsAreMadeOnceAndAFailureIsSaidWithItsCause) {
     SimRender::SetCompiler(render::CompilerFound::Ready);
     ReleaseAll();
   });
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     g.Recorder().FailCreationAfter(3);  // the three programs, then the taps' float texture
     EXPECT_FALSE(CreateShaders(*g.device));
@@ -622,7 +622,7 @@ TEST(Handset3D, TheTapsRingTheCentreAndReachFurtherAwayFromTheLight) {
   EXPECT_GT(taps[2 * 6 + 5][2], 11.61f);
   for (const auto& tap : taps) EXPECT_EQ(tap[3], 0.0f);
 
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     ModelGame g;
     ASSERT_TRUE(g.DrawFrame(UpRight()));
     // The ink reads the same table as floats from its taps texture.
@@ -675,7 +675,7 @@ TEST(Handset3D, TheShapeOfTheGlassHasRoundedCorners) {
 }
 
 TEST(Handset3D, ThePreparedHandsetHasItsScratchesForTheAmountAsked) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     LitGame g;
     HandsetPose pose;
     pose.scratchAmount = 0;

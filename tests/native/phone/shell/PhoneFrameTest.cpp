@@ -242,7 +242,7 @@ class PhoneRules : public ::testing::TestWithParam<Rule> {};
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST_P(PhoneRules, PlayOut) {
-  EXPECT_IN_FRESH_PROCESS([&] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
     const Rule& rule = GetParam();
     PhoneSession session(rule.settings, rule.arrange);
     std::string error;
@@ -265,7 +265,7 @@ TEST_P(PhoneRules, PlayOut) {
 INSTANTIATE_TEST_SUITE_P(Table, PhoneRules, ::testing::ValuesIn(kRules), testsupport::RowName<Rule>);
 
 TEST(PhoneOpen, ALockedPhoneOpensOnItsLockScreen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     session.PlayTo(5);
     EXPECT_EQ(g_phone.screen, ScreenId::Lock);  // the store's unlock setting is on by default
@@ -285,7 +285,7 @@ TEST(PhoneOpen, ALockedPhoneOpensOnItsLockScreen) {
 }
 
 TEST(PhoneOpen, AnUnlockedPhoneOpensWhereItWas) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session({}, [](sim::SimGame& g) {
       WriteFile(g.Process().UserDir() + "/ostrelle-phone.dat", "number\t160042\nunlock\t0\n");
     });
@@ -305,7 +305,7 @@ TEST(PhonePutAway, EndsAMiniGameAndTheFlashlight) {
     bool Frame(const games::GameInput&, uint32_t, float) override { return true; }
     int* deleted = nullptr;
   };
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     std::string error;
     ASSERT_TRUE(session.game.Input().LoadScript("5 press P\n10 press P", error));
@@ -327,7 +327,7 @@ TEST(PhonePutAway, EndsAMiniGameAndTheFlashlight) {
 // [SECTION] Made ready
 
 TEST(MadeReady, AFirstStartGetsANumberAndKeepsTheSettingsContactsOutOfTheFile) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session("[Contacts]\r\nMadd Dogg=5550100\r\n");
     session.PlayTo(1);
     const PhoneStore& store = PhoneStore::Get();
@@ -345,7 +345,7 @@ TEST(MadeReady, AFirstStartGetsANumberAndKeepsTheSettingsContactsOutOfTheFile) {
 }
 
 TEST(MadeReady, ReadsThePlayersStoreAndStartsUnlockedWhereItSaysSo) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session({}, [](sim::SimGame& g) {
       WriteFile(g.Process().UserDir() + "/ostrelle-phone.dat",
                 "number\t161234\nunlock\t0\nvolume\t4\ncontact\tCesar\t5550199\t\n");
@@ -363,7 +363,7 @@ TEST(MadeReady, ReadsThePlayersStoreAndStartsUnlockedWhereItSaysSo) {
 // The time the log gives for making the phone ready is the whole hitch: every load counts,
 // the dictionaries' among them, not only what comes after them.
 TEST(MadeReady, TheLoggedTimeCoversEveryLoad) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session({}, [](sim::SimGame& g) { g.Textures().SetLoadTime(40); });
     const uint64_t before = session.game.Clock().Ticks();
     PhoneFrame::Update();  // the first frame with a player
@@ -375,7 +375,7 @@ TEST(MadeReady, TheLoggedTimeCoversEveryLoad) {
 }
 
 TEST(MadeReady, HappensOnceAndAsksForTheSlotsAndTheCellphone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session({}, [](sim::SimGame& g) {
       std::filesystem::create_directory(g.Process().GameDir() + "models");
       testsupport::WritePhoneDictionary(g.Process().GameDir() + "models/hud.txd");
@@ -419,7 +419,7 @@ const NoSlot kNoSlots[] = {
 class MadeReadyWithoutASlot : public ::testing::TestWithParam<NoSlot> {};
 
 TEST_P(MadeReadyWithoutASlot, ThePhoneNeverComesOut) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session({}, GetParam().arrange);
     std::string error;
     ASSERT_TRUE(session.game.Input().LoadScript("5 press P", error));
@@ -439,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MadeReadyWithoutASlot, ::testing::ValuesIn(kNoSl
 // [SECTION] The game's calls redirected on the way
 
 TEST(RedirectedCalls, ChainOnWithTheGamesArgumentsAndResult) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     sim::SimGame& game = session.game;
     session.PlayTo(1);
@@ -502,7 +502,7 @@ void PrintTo(const NotACall& c, std::ostream* out) { *out << c.name; }
 class RedirectedCallSite : public ::testing::TestWithParam<NotACall> {};
 
 TEST_P(RedirectedCallSite, ThatIsNotACallIsLeftAloneWithItsLine) {
-  EXPECT_IN_FRESH_PROCESS([&] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
     const NotACall& c = GetParam();
     // Another program rewrote the call into something else (a jump, E9).
     PhoneSession session({}, [&](sim::SimGame& g) { g.Memory().Poke(c.site, "\xE9", 1); });
@@ -522,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RedirectedCallSite, ::testing::ValuesIn(kNotACal
 // waits a moment on the game's thread, then leaves the game's icon; the radio's calls,
 // which no sibling patches, take no lock.
 TEST(RedirectedCalls, TheWeaponIconLeavesASiblingItsLock) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session;
     sim::SimGame& game = session.game;
     game.Kernel().HoldMutexAsModule("Local\\HOLTMERE.HudDrawHook");

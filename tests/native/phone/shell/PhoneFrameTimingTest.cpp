@@ -448,7 +448,7 @@ class FrameTiming : public ::testing::TestWithParam<Timing> {};
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST_P(FrameTiming, PlaysOut) {
-  EXPECT_IN_FRESH_PROCESS([&] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
     const Timing& timing = GetParam();
     PhoneSession session(timing.settings, [&](sim::SimGame& g) {
       if (!timing.store.empty()) WriteFile(g.Process().UserDir() + "/ostrelle-phone.dat", timing.store);

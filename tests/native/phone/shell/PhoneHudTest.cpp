@@ -43,7 +43,7 @@ bool Has(const std::vector<std::string>& list, const std::string& wanted) {
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST(PhoneHud, DrawsTheHandsetAndTheRoutedScreenWhileThePhoneIsOut) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneScreens::Set(ScreenId::Lock, SampleScreen::Draw);
     PhoneSession s;
     std::string error;
@@ -69,7 +69,7 @@ TEST(PhoneHud, DrawsTheHandsetAndTheRoutedScreenWhileThePhoneIsOut) {
 }
 
 TEST(PhoneHud, AClickOnTheScreensButtonLandsThere) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneScreens::Set(ScreenId::Lock, SampleScreen::Draw);
     PhoneSession s;
     std::string error;
@@ -88,7 +88,7 @@ TEST(PhoneHud, AClickOnTheScreensButtonLandsThere) {
 }
 
 TEST(PhoneHud, AnUnfocusedPhoneSeesNoPointer) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P", error));

@@ -64,7 +64,7 @@ TEST(PhoneWeapon, TheSearchStopsAtTheGameTablesEndUnlessABiggerOneIsInPlace) {
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       CheckedGame g;
       c.arrange(g.game.World());
       EXPECT_EQ(PhoneInHand::SearchWeaponTypes(), c.expected);
@@ -74,7 +74,7 @@ TEST(PhoneWeapon, TheSearchStopsAtTheGameTablesEndUnlessABiggerOneIsInPlace) {
 }
 
 TEST(PhoneWeapon, TheTypeIsSearchedOnceTheGameHasStartedAndKept) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     g.game.World().SetPhoneWeapon(47);
     g.game.World().SetGameStarting(true);
@@ -144,7 +144,7 @@ const HoldCase kHoldCases[] = {
 class Holding : public ::testing::TestWithParam<HoldCase> {};
 
 TEST_P(Holding, TheHandFollowsThePhone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     const HoldCase& c = GetParam();
     PhoneSession session({}, c.arrange);
     std::string error;
@@ -161,7 +161,7 @@ TEST_P(Holding, TheHandFollowsThePhone) {
 INSTANTIATE_TEST_SUITE_P(Table, Holding, ::testing::ValuesIn(kHoldCases), testsupport::RowName<HoldCase>);
 
 TEST(PhoneWeapon, IsGivenOnceWithOneRoundAfterItsModelLoads) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session({}, PhoneWeaponAndShotgun);
     std::string error;
     ASSERT_TRUE(session.game.Input().LoadScript("5 press P\n10 press P\n15 press P", error));
@@ -272,7 +272,7 @@ void GiveCjAHand(sim::SimGame& game, bool withHand = true) {
 }
 
 TEST(HandMatrix, RenderWaresStepsGiveTheProductOfTheHandsSteps) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     GiveCjAHand(g.game);
     const float centre[3] = {0.01f, 0.06f, 0.0f};
@@ -299,7 +299,7 @@ TEST(HandMatrix, RenderWaresStepsGiveTheProductOfTheHandsSteps) {
 }
 
 TEST(HandMatrix, NoHandBoneNoMatrix) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     GiveCjAHand(g.game, false);
     const float centre[3] = {};
@@ -336,7 +336,7 @@ HostAddr CellphoneClump(sim::SimGame& game) {
 }
 
 TEST(HandHeldModel, LoadsWithoutTakingTheGamesPhoneUntilTheSwap) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
     const HostAddr gamesPhone = CellphoneClump(g.game);
@@ -378,7 +378,7 @@ TEST(HandHeldModel, WhatIsWrongWithTheFilesOrTheGameKeepsTheGamesPhone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_IN_FRESH_PROCESS([&] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([&] {
       CheckedGame g;
       const ModelFiles files = c.arrange(g);
       const HostAddr gamesPhone = CellphoneClump(g.game);
@@ -400,7 +400,7 @@ TEST(HandHeldModel, WhatIsWrongWithTheFilesOrTheGameKeepsTheGamesPhone) {
 }
 
 TEST(HandHeldModel, EachMaterialReflectsAsItsTextureSaysTimesTheStrength) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
     ASSERT_TRUE(PhoneModel::Load(files.model, files.textures)) << ::testing::PrintToString(g.Lines());
@@ -413,7 +413,7 @@ TEST(HandHeldModel, EachMaterialReflectsAsItsTextureSaysTimesTheStrength) {
 }
 
 TEST(HandHeldModel, NoCameraNoReflections) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     const ModelFiles files = WriteModel(g.dir.Path());
     ASSERT_TRUE(PhoneModel::Load(files.model, files.textures)) << ::testing::PrintToString(g.Lines());
@@ -430,7 +430,7 @@ std::vector<std::string> PhoneInHandWithout(std::vector<std::string> calls, cons
 }
 
 TEST(HandHeldModel, ACopyIsMeasuredOnceAndDrawnAtTheHandInTheStatesItNeeds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     GiveCjAHand(g.game);
     const ModelFiles files = WriteModel(g.dir.Path());
@@ -457,7 +457,7 @@ TEST(HandHeldModel, ACopyIsMeasuredOnceAndDrawnAtTheHandInTheStatesItNeeds) {
 TEST(HandHeldModel, NothingIsDrawnWithoutTheEnginesCameraOrTheHandBone) {
   for (const bool camera : {false, true}) {
     SCOPED_TRACE(camera ? "no hand bone" : "no camera");
-    EXPECT_IN_FRESH_PROCESS([camera] {
+    OSTRELLE_EXPECT_IN_FRESH_PROCESS([camera] {
       CheckedGame g;
       GiveCjAHand(g.game, !camera);
       if (!camera) g.game.RenderWare().SetEngineCamera(0);
@@ -470,7 +470,7 @@ TEST(HandHeldModel, NothingIsDrawnWithoutTheEnginesCameraOrTheHandBone) {
 // [SECTION] The weapon pass
 
 TEST(WeaponPass, EveryCallOfThePassInTheRenderLoopIsRedirectedAndNoOther) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     CheckedGame g;
     constexpr HostAddr kHook = 0x10000040;
     const HostAddr inside[3] = {0x53DF40, 0x53E200, 0x53EFFB};
@@ -512,7 +512,7 @@ struct PassFixture {
 };
 
 TEST(WeaponPass, WithoutACallOfThePassThePhoneIsDrawnOverTheFrame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PassFixture f;
     EXPECT_FALSE(PhoneModel::PatchWeaponPass());
     EXPECT_EQ(f.g.Lines().back(), "phone model: the weapon pass was not found - drawn over the frame instead");
@@ -522,7 +522,7 @@ TEST(WeaponPass, WithoutACallOfThePassThePhoneIsDrawnOverTheFrame) {
 }
 
 TEST(WeaponPass, AHookedPassDrawsThePhoneAfterTheGamesWeaponsAndNotInTheMirror) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PassFixture f;
     constexpr HostAddr kSite = 0x53E200;
     f.g.game.WriteCall(kSite, HostAddress::WeaponPassRoutine);
@@ -568,7 +568,7 @@ TEST(WeaponIcon, ThePhonesSquareIconIsCentredInTheHudsBox) {
 }
 
 TEST(WeaponIcon, WhileCjHoldsThePhoneHisIconIsThePhonesAndAnotherPedsStaysTheGames) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession session({}, Shotgun);
     // The phone's sprites with its app icon, which the HUD's box shows.
     testsupport::WriteDictionary(session.dir / "ostrelle-phone.txd", {"white", "body", "glow", "cursor", "app_phone"});

@@ -2,7 +2,7 @@
 // game starts in a folder of its own, the loader maps the plug-in, its start-up runs to its
 // end, and frames follow, with the player's input from a script and the world changed on
 // the frames a test names. Each session needs a game process of its own (the phone's state
-// is one global): run it inside EXPECT_IN_FRESH_PROCESS.
+// is one global): run it inside OSTRELLE_EXPECT_IN_FRESH_PROCESS.
 #pragma once
 
 #include <algorithm>

@@ -70,7 +70,7 @@ TEST(StoreFlag, IsExactlyOneOrTheFallbackWhenUnset) {
 // [SECTION] Changing screens
 
 TEST(GoToScreen, OpensTheScreenAtItsTopWithNoFieldFocused) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     std::string text;
@@ -98,7 +98,7 @@ TEST(GoToScreen, OpensTheScreenAtItsTopWithNoFieldFocused) {
 // [SECTION] Lock, power, silent and volume
 
 TEST(Lock, ShowsTheLockScreenAtOnceEndsTheGameAndClicks) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     g_phone.screen = ScreenId::Notes;
@@ -120,7 +120,7 @@ TEST(Lock, ShowsTheLockScreenAtOnceEndsTheGameAndClicks) {
 }
 
 TEST(Lock, WithoutLockSoundsOrWhenSilentMakesNoSound) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore::Get().values["locksounds"] = "0";
@@ -135,7 +135,7 @@ TEST(Lock, WithoutLockSoundsOrWhenSilentMakesNoSound) {
 }
 
 TEST(Lock, DuringACallOnlyHidesThePowerSlider) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     g_phone.screen = ScreenId::Keypad;
@@ -164,7 +164,7 @@ std::string TinyWave() {
 }
 
 TEST(TogglePower, OffDuringACallEndsItAndStopsTheTone) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ring.wav", TinyWave());
     PhoneStore::SetPath(r.dir / "ostrelle-phone.dat");
@@ -185,7 +185,7 @@ TEST(TogglePower, OffDuringACallEndsItAndStopsTheTone) {
 }
 
 TEST(TogglePower, OnBootsOntoTheLockScreenOrHome) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     for (const bool unlock : {true, false}) {
@@ -208,7 +208,7 @@ TEST(TogglePower, OnBootsOntoTheLockScreenOrHome) {
 }
 
 TEST(ToggleSilent, ShowsTheRingerAndShakesGoingSilent) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     const uint64_t now = Platform::TickCount64();
@@ -226,7 +226,7 @@ TEST(ToggleSilent, ShowsTheRingerAndShakesGoingSilent) {
 }
 
 TEST(VolumeStep, StopsAtTheEndsYetShowsAndClicksThere) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore& store = PhoneStore::Get();
@@ -253,7 +253,7 @@ TEST(VolumeStep, StopsAtTheEndsYetShowsAndClicksThere) {
 // [SECTION] Subtitles
 
 TEST(ShowSubtitle, IsMadeSafeCutTo255AndOnlyShownWhenSubtitlesAreOn) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneShell::ShowSubtitle("off by default");
@@ -270,7 +270,7 @@ TEST(ShowSubtitle, IsMadeSafeCutTo255AndOnlyShownWhenSubtitlesAreOn) {
 }
 
 TEST(ShowSubtitle, EachOfEightLinesKeepsItsOwnBuffer) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ostrelle-phone.ini", "[Features]\nSubtitles=1\n");
     PhoneSettings::Load(r.dir.Path());

@@ -16,7 +16,7 @@
 namespace {
 
 TEST(PhoneState, BeforeTheFirstFrameThePhoneCanNeitherComeOutNorBeDrawn) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     EXPECT_FALSE(g_phone.madeReady);
     EXPECT_EQ(g_phone.phoneSlot, -1);
     EXPECT_FALSE(g_phone.out);
@@ -145,7 +145,7 @@ TEST_P(Playfield, FitsWithOneScale) {
 INSTANTIATE_TEST_SUITE_P(Table, Playfield, ::testing::ValuesIn(kPlayfields), testsupport::RowName<PlayfieldCase>);
 
 TEST(GameInput, ReadsTheKeysHeldWhileTheGameIsInFront) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     testsupport::CheckedGame checked;
     sim::SimGame& game = checked.game;
     ASSERT_TRUE(InputCapture::Install());

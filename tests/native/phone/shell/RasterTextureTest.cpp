@@ -48,7 +48,7 @@ TEST(MipLevels, EachPixelIsTheRoundedAverageOfTheFourAboveItTheLastRowAndColumnR
 }
 
 TEST(RasterCopies, AreMadeWithAFullChainAndKeptByName) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     LitGame lit({FiveByThree(), Flat("dot", 1, 1, 0x80102030)});
     render::Texture* odd = RasterTexture::Get("odd");
     ASSERT_NE(odd, nullptr);
@@ -107,7 +107,7 @@ TEST(RasterCopies, ARasterThatCannotBeCopiedWholeLeavesAnEmptyEntryForTheRun) {
        "phone: square could not be copied for the light"},
   };
   for (const RasterTextureRefusal& r : refusals) {
-    IN_RESET_PROCESS([&r] {
+    OSTRELLE_IN_RESET_PROCESS([&r] {
       LitGame lit({Flat("dxt", 8, 8, 0xFF204060, Txd::Storage::Dxt1), Flat("square", 4, 4, 0xFF808080)});
       r.arrange(lit);
       EXPECT_EQ(RasterTexture::Get(r.texture), nullptr) << r.name;

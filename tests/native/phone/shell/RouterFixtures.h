@@ -3,7 +3,7 @@
 // small screens of their own into the router: each fills the screen with its colour and
 // notes how it was drawn. The phone is out and fully up, so screen changes animate. The
 // phone's state is one global: run each test with the process's state reset
-// (IN_RESET_PROCESS); the fixture starts its own notes afresh.
+// (OSTRELLE_IN_RESET_PROCESS); the fixture starts its own notes afresh.
 #pragma once
 
 #include <cstdint>

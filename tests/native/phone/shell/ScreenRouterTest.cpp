@@ -68,7 +68,7 @@ class Transition : public ::testing::TestWithParam<TransitionCase> {};
 
 TEST_P(Transition, StartsItsKind) {
   const TransitionCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     RouterGame r;
     g_phone.out = c.out;
     g_phone.raise = c.raise;
@@ -117,7 +117,7 @@ TEST(TransitionClass, SaysHowDeepEachScreenLies) {
 }
 
 TEST(Transition, EndsAfter330Milliseconds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneShell::GoToScreen(ScreenId::Settings);
@@ -131,7 +131,7 @@ TEST(Transition, EndsAfter330Milliseconds) {
 }
 
 TEST(Transition, AChangeWhileOneRunsRestartsItFromTheScreenThatWasCurrent) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneShell::GoToScreen(ScreenId::Messages);
@@ -147,7 +147,7 @@ TEST(Transition, AChangeWhileOneRunsRestartsItFromTheScreenThatWasCurrent) {
 }
 
 TEST(Transition, WithMotionOffScreensChangeInOneFrame) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ostrelle-phone.ini", "[Features]\nMotion=0\n");
     PhoneSettings::Load(r.dir.Path());
@@ -195,7 +195,7 @@ bool BoxIs(const sim::DrawItem* item, const float box[4]) {
 
 TEST_P(Halfway, DrawsBothScreensWhereTheKindPutsThem) {
   const HalfwayCase c = GetParam();
-  IN_RESET_PROCESS([c] {
+  OSTRELLE_IN_RESET_PROCESS([c] {
     RouterGame r;
     g_phone.screen = c.from;
     g_phone.iconOrigin[0] = 40;
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Halfway, ::testing::ValuesIn(kHalfway), testsupp
 // [SECTION] What a picture may not do
 
 TEST(Picture, TakesNoKeyboardSeesNoEnterAndCannotNavigate) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     static std::string fromField, toField;
     static bool fromSawEnter = true, toSawEnter = false;
@@ -276,7 +276,7 @@ TEST(Picture, TakesNoKeyboardSeesNoEnterAndCannotNavigate) {
 // Fresh game processes stay for the bodies below that still leave state no reset covers
 // (OSTRELLE_TRY_IN_PROCESS=1 shows which fail in the test process).
 TEST(Painter, NoTransitionIsDrawnOverACallRingingGameOrBoot) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     static int views = 0;
     PhoneScreens::SetRinging([] { ++views; });
@@ -320,7 +320,7 @@ class Route : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(Route, FirstMatchWins) {
   const RouteCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     RouterGame r;
     static View seen = View::Nothing;
     PhoneScreens::SetInCall([] { seen = View::Call; });
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Route, ::testing::ValuesIn(kRoutes), testsupport
 // Before the router's choice, the two states in which the painter shows no screen: the phone
 // put away, and its display dark while it is powered.
 TEST(ShownScreen, IsAwayThenADarkDisplayBeforeWhatTheRouterDraws) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     g_phone.screen = ScreenId::WorldClock;
     g_phone.inCall = true;
@@ -379,7 +379,7 @@ TEST(ShownScreen, IsAwayThenADarkDisplayBeforeWhatTheRouterDraws) {
 }
 
 TEST(Router, ThePhoneSwitchedOffCollapsesToALineThenADotAndStaysDark) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore::Get().power = false;
@@ -416,7 +416,7 @@ TEST(Router, ThePhoneSwitchedOffCollapsesToALineThenADotAndStaysDark) {
 // [SECTION] The running game
 
 TEST(RunningGame, StepsAre20MillisecondsFirstThenTheTimeBetweenAtMost100) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r(false);
     g_phone.focused = false;
     g_phone.overlay = new NotingGame;
@@ -438,7 +438,7 @@ TEST(RunningGame, StepsAre20MillisecondsFirstThenTheTimeBetweenAtMost100) {
 }
 
 TEST(RunningGame, IsClippedToTheScreenAndFittedIntoIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     PhoneCanvas::SetTransform(100, 50, 2);
     g_phone.overlay = new NotingGame;
@@ -458,7 +458,7 @@ TEST(RunningGame, IsClippedToTheScreenAndFittedIntoIt) {
 }
 
 TEST(RunningGame, AFalseStepEndsItAndItIsNeverSteppedAgain) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     g_phone.overlay = new NotingGame;
     NotingGame::Answer() = false;
@@ -475,7 +475,7 @@ TEST(RunningGame, AFalseStepEndsItAndItIsNeverSteppedAgain) {
 }
 
 TEST(RunningGame, RingingPausesItAndTheStepAfterIsAtMost100) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     PhoneScreens::SetRinging([] {});
     g_phone.overlay = new NotingGame;
@@ -496,7 +496,7 @@ TEST(RunningGame, RingingPausesItAndTheStepAfterIsAtMost100) {
 }
 
 TEST(RunningGame, ACallEndsItBeforeTheScreenSlidesAway) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     static int calls = 0;
     PhoneScreens::SetInCall([] { ++calls; });
@@ -517,7 +517,7 @@ TEST(RunningGame, ACallEndsItBeforeTheScreenSlidesAway) {
 // [SECTION] The in-call slide
 
 TEST(Painter, TheCallSlidesUpOverTheDarkenedScreenIn300Milliseconds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     PhoneScreens::SetInCall([] { PhoneCanvas::FillRect(0, 0, 320, 480, 0xFF203040); });
     g_phone.screen = ScreenId::Settings;
@@ -563,7 +563,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BootProgress,
                                            BootCase{12900, 1}, BootCase{13900, 1}));
 
 TEST(BootScreen, IsStretchedToTheStartupSecondsAndItsBarFills) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ostrelle-phone.ini", "[Features]\nStartupSeconds=7\n");
     PhoneSettings::Load(r.dir.Path());
@@ -590,7 +590,7 @@ TEST(BootScreen, IsStretchedToTheStartupSecondsAndItsBarFills) {
 }
 
 TEST(BootScreen, WithStartupOffThereIsNoneOnlyTheFadeFromBlack) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     testsupport::WriteFile(r.dir / "ostrelle-phone.ini", "[Features]\nStartup=0\n");
     PhoneSettings::Load(r.dir.Path());
@@ -616,7 +616,7 @@ TEST(BootScreen, WithStartupOffThereIsNoneOnlyTheFadeFromBlack) {
 // [SECTION] The overlays
 
 TEST(RingerOverlay, ShowsTheVolumeAsTenBarsThenFades) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     PhoneStore::Get().volume = 7;
@@ -645,7 +645,7 @@ TEST(RingerOverlay, ShowsTheVolumeAsTenBarsThenFades) {
 }
 
 TEST(RingerOverlay, ShowsTheBellStruckThroughWhenSilent) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     for (const auto& [kind, text, strikes] : {std::tuple{1, "Ring", 0}, std::tuple{2, "Silent", 1}}) {
@@ -661,7 +661,7 @@ TEST(RingerOverlay, ShowsTheBellStruckThroughWhenSilent) {
 }
 
 TEST(Painter, DarkensForDimLightAndDimmingAndFadesTheDisplay) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     r.Frame();
     const auto veils = [&] {
@@ -696,7 +696,7 @@ TEST(Painter, DarkensForDimLightAndDimmingAndFadesTheDisplay) {
 // [SECTION] No allocation per frame
 
 TEST(Painter, AFrameAllocatesNothingOnceWarm) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r(false);
     PhoneScreens::Reset();  // the placeholders
     PhoneSettings::Load(r.dir.Path());  // the home placeholder lists the settings' apps

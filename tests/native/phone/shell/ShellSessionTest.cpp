@@ -77,7 +77,7 @@ class Keys : public ::testing::TestWithParam<KeysCase> {};
 // hooks, the maps thread).
 TEST_P(Keys, ReachTheFieldRegisteredLastFrame) {
   const KeysCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     PhoneScreens::Set(ScreenId::Lock, FieldScreen);
     g_field.maxLength = c.maxLength;
     g_field.digitsOnly = c.digitsOnly;
@@ -115,7 +115,7 @@ class Escape : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(Escape, ClosesTheFirstThingOpenAndLeavesLaterKeysForTheNextFrame) {
   const EscapeCase c = GetParam();
-  EXPECT_IN_FRESH_PROCESS([c] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([c] {
     NotingGame::ResetCounts();  // its answer too: a game told to end would leave before Escape
     PhoneScreens::Set(ScreenId::Lock, FieldScreen);
     PhoneSession s;
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Escape, ::testing::ValuesIn(kEscapes), testsuppo
 // [SECTION] The running game
 
 TEST(RunningGame, EscapeClosesTheGameThenThePhone) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     NotingGame::ResetCounts();
     PhoneSession s;
     std::string error;
@@ -163,7 +163,7 @@ TEST(RunningGame, EscapeClosesTheGameThenThePhone) {
 }
 
 TEST(RunningGame, KeepsThePhoneFocusedAndTakesNoClickBesideTheScreen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     NotingGame::ResetCounts();
     PhoneSession s;
     std::string error;
@@ -189,7 +189,7 @@ TEST(RunningGame, KeepsThePhoneFocusedAndTakesNoClickBesideTheScreen) {
 }
 
 TEST(RunningGame, TheRightButtonLetsThePhoneGoWithoutAGame) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n12 click right", error));
@@ -205,7 +205,7 @@ TEST(RunningGame, TheRightButtonLetsThePhoneGoWithoutAGame) {
 std::function<void(sim::SimGame&)> CursorOnPower() { return ShellSessionCursorAt(345, 70); }
 
 TEST(PowerSlider, HeldPowerOpensItAndASlidePastTheEndSwitchesOff) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     // Once the phone is up, the button held a second opens the slider; the knob dragged to
@@ -228,7 +228,7 @@ TEST(PowerSlider, HeldPowerOpensItAndASlidePastTheEndSwitchesOff) {
 }
 
 TEST(PowerSlider, LetGoShortOfTheEndSpringsBackAndCancelHidesIt) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript(
@@ -247,7 +247,7 @@ TEST(PowerSlider, LetGoShortOfTheEndSpringsBackAndCancelHidesIt) {
 }
 
 TEST(HandsetButtons, PowerClickedLocksAndHeldWhenOffBootsTheLockScreen) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     // The phone rises for about half a second; the player waits for it.
@@ -263,7 +263,7 @@ TEST(HandsetButtons, PowerClickedLocksAndHeldWhenOffBootsTheLockScreen) {
 }
 
 TEST(HandsetButtons, TheHomeButtonGoesHomeAndTheSideButtonsSwitch) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     ASSERT_TRUE(s.game.Input().LoadScript("5 press P\n32 click left\n46 click left\n52 click left", error));
@@ -307,7 +307,7 @@ std::string Showing(sim::SimGame& game) {
 }
 
 TEST(Walk, UnlockOpenAnAppAndGoBackHomeEachChangeAnimatedFor330Milliseconds) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     PhoneSession s;
     std::string error;
     // The knob slid to the end and let go, the Notes icon (the grid's eleventh app: the

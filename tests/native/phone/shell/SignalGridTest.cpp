@@ -106,7 +106,7 @@ TEST(SignalGrid, LoadsTheWantedGridOrRefusesTheFileWithOneLine) {
        },
        false, kNoStock, {}},
   };
-  IN_RESET_PROCESS([&cases] {
+  OSTRELLE_IN_RESET_PROCESS([&cases] {
     CheckedGame g;
     for (const Case& c : cases) {
       const std::string path = g.dir / "ostrelle-signal.bin";
@@ -135,7 +135,7 @@ TEST(SignalGrid, LoadsTheWantedGridOrRefusesTheFileWithOneLine) {
 }
 
 TEST(SignalGrid, ACellSizeBelowOneIsReadAsOne) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     GridFile f = Both();
     f.cell = -4;

@@ -137,7 +137,7 @@ TEST(SignalModel, CorrectsTheGridForInteriorsVehiclesHeightAndTheGamesNoSignalVa
        255.0f, 0},
       {"a no-signal value of 0 is none", [](sim::SimWorld& w) { w.SetNoSignalAmount(0.0f); }, 100.0f, 5},
   };
-  IN_RESET_PROCESS([&cases] {
+  OSTRELLE_IN_RESET_PROCESS([&cases] {
     CheckedGame g;
     sim::SimWorld& world = g.game.World();
     UniformGrid(100);
@@ -157,7 +157,7 @@ TEST(SignalModel, CorrectsTheGridForInteriorsVehiclesHeightAndTheGamesNoSignalVa
 }
 
 TEST(SignalModel, FullSignalEverywhereWhenSwitchedOffOrWithoutAGrid) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CheckedGame g;
     g.game.World().SetNoSignalAmount(1.0f);  // no signal at all, were the model to look
     UniformGrid(255);

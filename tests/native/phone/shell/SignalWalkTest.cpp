@@ -14,7 +14,7 @@ namespace {
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST(SignalWalk, TheFrameUpdateLetsTheBarsFallOnTheWayIntoTheDesert) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     SignalMap::Map map;
     std::string error;
     ASSERT_TRUE(SignalMap::Build(testsupport::ReadFile(std::string(OSTRELLE_SOURCE_DIR) + "/resources/signal/coverage.txt"),

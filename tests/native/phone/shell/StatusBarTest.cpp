@@ -55,7 +55,7 @@ const SignalCase kSignalCases[] = {
 class StatusBarSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(StatusBarSignal, ShowsWhatTheScreenAndTheSignalCallFor) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const SignalCase& c = GetParam();
     WidgetGame w;
     w.game.World().SetGameClock(3, 13, 5);
@@ -110,7 +110,7 @@ const MarkCase kMarkCases[] = {
 class StatusBarMarks : public ::testing::TestWithParam<MarkCase> {};
 
 TEST_P(StatusBarMarks, SitLeftOfTheBattery) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const MarkCase& c = GetParam();
     WidgetGame w;
     if (c.alarm) PhoneStore::Get().values.emplace("alarm.on", "1");
@@ -173,7 +173,7 @@ const BatteryCase kBatteryCases[] = {
 class StatusBarBattery : public ::testing::TestWithParam<BatteryCase> {};
 
 TEST_P(StatusBarBattery, ShowsTheMachinesLevel) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const BatteryCase& c = GetParam();
     WidgetGame w;
     w.game.Process().SetPowerStatus(c.status);
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StatusBarBattery, ::testing::ValuesIn(kBatteryCa
                          testsupport::RowName<BatteryCase>);
 
 TEST(StatusBar, AsksTheMachineAtMostEveryFiveSecondsAndShowsTheLastAnswerBetween) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     WidgetGame w;
     sim::SimProcess& machine = w.game.Process();
     machine.SetPowerStatus(Platform::PowerStatus{0, 0, 50});

@@ -2,7 +2,7 @@
 // the display list: a game whose phone slot holds the sprites the widgets name and whose
 // HUD slot holds one texture of the game's, the canvas mapped one point to one pixel, the
 // pointer handed its input in points. The phone's state is one global: run each test in a
-// game process of its own (EXPECT_IN_FRESH_PROCESS).
+// game process of its own (OSTRELLE_EXPECT_IN_FRESH_PROCESS).
 #pragma once
 
 #include <algorithm>

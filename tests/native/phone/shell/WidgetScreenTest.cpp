@@ -26,7 +26,7 @@ bool WidgetScreenHas(const std::vector<std::string>& texts, const std::string& w
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the trainer's
 // hooks, the maps thread).
 TEST(WidgetScreen, IsDrawnByTheRouterInAScreensPlace) {
-  EXPECT_IN_FRESH_PROCESS([] {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     // In the lock screen's place, where the phone opens; the sample then takes the Settings
     // screen's number, and is drawn there too.
     PhoneScreens::Set(ScreenId::Lock, WidgetScreen::Draw);
@@ -48,7 +48,7 @@ TEST(WidgetScreen, IsDrawnByTheRouterInAScreensPlace) {
 }
 
 TEST(WidgetScreen, AFrameOfItsScrollingListAllocatesNothingOnceTheListsHaveGrown) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     testsupport::WidgetGame w(false);
     PhoneUi::ShowToast("A toast over the list while it scrolls, long enough for two lines of the toast's box");
     // Down the list a wheel step every other frame and back up: the first pass grows every
