@@ -138,12 +138,18 @@ endfunction()
 # target (Windows glue, which brings <windows.h> and its macros, the decoders that define
 # their library's implementation) compiles alone. Which files share a batch shifts whenever a
 # file is added or removed anywhere in the target, so a batched file's file-local names are
-# its own across the whole target, not only across its batch: ctest's file_local_names
-# (below) fails, naming the files and the name, where two files define one, where a file
-# defines for itself a name a header declares, and where a file leaves a using-directive or
-# a macro at namespace scope. What no compiler would tell: two files' functions of one name
-# but other parameters made one overload set. File-local helpers take names of their file's
-# own.
+# its own across the whole target, not only across its batch, and nothing a file or a header
+# says may change what the files after it mean. The names check (tools/names) says so as a
+# step of the build, before any file of the target compiles, and again whenever a batched
+# source, a header one includes or the target's list changes: it stops the build, a line a
+# problem naming the name and the files with their lines, where two files define one
+# file-local name, where a file defines for itself a name a header declares (or a namespace's
+# or type's a header declares around it), where a file or a header has a using-directive (at
+# any scope), and where a header leaves defined a macro not named OSTRELLE_... What no
+# compiler would tell: two files' functions of one name but other parameters made one
+# overload set, or a using-directive in a function that made another file's function the
+# better match. File-local helpers take names of their file's own; code names what it uses
+# of another namespace (render::Device) or says so in a using-declaration.
 # OSTRELLE_BATCHES=OFF compiles every file by itself: a build that shows a file leaning on one
 # before it in its batch (an include it leaves out), and what the batches save.
 option(OSTRELLE_BATCHES "Compile the big targets' files 16 to a compiler run" ON)
@@ -166,11 +172,31 @@ function(ostrelle_batch_sources target)
       set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+  # The check reads the batches CMake writes into the target's Unity folder when it generates
+  # the build (rewritten when the list changes); its depfile names them, the sources and the
+  # headers it read. A stamp marks that it passed: a failed check leaves none, so it runs
+  # again at the next build. CMake's makefiles keep every file a depfile ever named, and a
+  # file since deleted would run the check at every build: the record they keep of the
+  # depfile goes once the check has run, so the next build reads the new one whole.
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(target_dir ${binary_dir}/CMakeFiles/${target}.dir)
+  ostrelle_host_tool(ostrelle-file-local-names names_tool names_tool_depends)
+  add_custom_command(
+    OUTPUT ${target_dir}/file-local-names.stamp
+    COMMAND ${names_tool} --root ${CMAKE_SOURCE_DIR} --stamp ${target_dir}/file-local-names.stamp
+            --depfile ${target_dir}/file-local-names.d ${target}=${target_dir}/Unity
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${binary_dir}/CMakeFiles/${target}_file_local_names.dir/compiler_depend.internal
+    DEPENDS ${names_tool_depends} ${batched}
+    DEPFILE ${target_dir}/file-local-names.d
+    COMMENT "Checking the file-local names of ${target}'s batches"
+    VERBATIM)
+  add_custom_target(${target}_file_local_names DEPENDS ${target_dir}/file-local-names.stamp)
+  add_dependencies(${target} ${target}_file_local_names)
 endfunction()
 
-# The check that no batched source's file-local name meets another's (tools/names): ctest's
-# file_local_names, over every target batched above, each as CMake batched it (the unity
-# sources in the target's Unity folder). Called once, when every target has been made.
+# The same check of every target batched above, as ctest's file_local_names, each as CMake
+# batched it (the unity sources in the target's Unity folder). Called once, when every target
+# has been made.
 function(ostrelle_check_file_local_names)
   get_property(targets GLOBAL PROPERTY OSTRELLE_BATCHED_TARGETS)
   if(NOT targets)
@@ -181,11 +207,6 @@ function(ostrelle_check_file_local_names)
     list(APPEND batches "${target}=$<TARGET_PROPERTY:${target},BINARY_DIR>/CMakeFiles/${target}.dir/Unity")
   endforeach()
   ostrelle_host_tool(ostrelle-file-local-names names_tool names_tool_depends)
-  if(NOT OSTRELLE_WORLD STREQUAL "native")
-    # The build machine's programs are built when something needs them: this test does.
-    add_custom_target(ostrelle_file_local_names_tool ALL)
-    add_dependencies(ostrelle_file_local_names_tool ostrelle_host_tools)
-  endif()
   add_test(NAME file_local_names COMMAND ${names_tool} --root ${CMAKE_SOURCE_DIR} ${batches})
   set_tests_properties(file_local_names PROPERTIES
     PASS_REGULAR_EXPRESSION "file-local names: [0-9]+ batched sources of [0-9]+ targets, [0-9]+ file-local names, each its file's own")

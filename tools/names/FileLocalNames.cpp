@@ -2,6 +2,7 @@
 //
 // Index of this file:
 // [SECTION] Scanning: tokens and preprocessor lines
+// [SECTION] Expanding the project's macros
 // [SECTION] Reading the declarations
 // [SECTION] A target's files and what they include
 // [SECTION] The check of a target
@@ -9,6 +10,7 @@
 #include "tools/names/FileLocalNames.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -237,6 +239,32 @@ bool AtDirectiveInDeadCode(Cursor& c) {
 bool IsWord(const Token& t, std::string_view word) { return t.kind == TokenKind::Identifier && t.text == word; }
 bool IsPunct(const Token* t, std::string_view p) { return t && t->kind == TokenKind::Punctuation && t->text == p; }
 
+// A #define's words after "define": its name, its parameters when a '(' touches the name,
+// and the rest its body.
+MacroDefinition Definition(const std::vector<Token>& words, int line) {
+  MacroDefinition definition;
+  definition.name = std::string(words[0].text);
+  definition.line = line;
+  size_t at = 1;
+  const std::string_view name = words[0].text;
+  if (words.size() > 1 && IsPunct(&words[1], "(") && words[1].text.data() == name.data() + name.size()) {
+    definition.functionLike = true;
+    for (at = 2; at < words.size() && !IsPunct(&words[at], ")"); ++at) {
+      if (words[at].kind == TokenKind::Identifier) {
+        definition.parameters.push_back(std::string(words[at].text));
+      } else if (IsPunct(&words[at], "...")) {
+        definition.variadic = true;
+        // "args..." names the variadic part itself; "..." is __VA_ARGS__.
+        if (!IsPunct(&words[at - 1], ",") && !IsPunct(&words[at - 1], "(")) continue;
+        definition.parameters.push_back("__VA_ARGS__");
+      }
+    }
+    ++at;
+  }
+  if (at < words.size()) definition.body.assign(words.begin() + static_cast<std::ptrdiff_t>(at), words.end());
+  return definition;
+}
+
 }  // namespace
 
 bool Scan(std::string_view text, Scanned& out, std::string& error) {
@@ -302,8 +330,10 @@ bool Scan(std::string_view text, Scanned& out, std::string& error) {
     out.directiveTokens.insert(out.directiveTokens.end(), words.begin(), words.end());
     if (directive == "define" && !words.empty() && words[0].kind == TokenKind::Identifier) {
       defined[std::string(words[0].text)] = line;
+      out.macroChanges.push_back({out.tokens.size(), true, Definition(words, line)});
     } else if (directive == "undef" && !words.empty()) {
       defined.erase(std::string(words[0].text));
+      out.macroChanges.push_back({out.tokens.size(), false, {std::string(words[0].text), false, {}, false, {}, line}});
     } else if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
       opened.push_back(line);
       if (directive == "if" && words.size() == 1 && (words[0].text == "0" || IsWord(words[0], "false"))) dead = 1;
@@ -322,6 +352,207 @@ bool Scan(std::string_view text, Scanned& out, std::string& error) {
   for (const auto& [macro, line] : defined) out.leftDefined.push_back({macro, line});
   std::sort(out.leftDefined.begin(), out.leftDefined.end(), [](const Macro& a, const Macro& b) { return a.line < b.line; });
   return true;
+}
+
+namespace {
+
+// [SECTION] Expanding the project's macros
+
+using Macros = std::map<std::string, const MacroDefinition*, std::less<>>;
+
+struct Expansion {
+  const Macros& macros;
+  std::deque<std::string>& words;
+};
+
+Token Word(Expansion& e, std::string text, TokenKind kind, int line) {
+  e.words.push_back(std::move(text));
+  return Token{kind, e.words.back(), line};
+}
+
+std::vector<Token> ExpandAll(Expansion& e, const std::vector<Token>& tokens, std::set<std::string>& disabled, int line);
+
+// A function-like macro's arguments from the '(' at tokens[at]: false when they do not close.
+bool Arguments(const std::vector<Token>& tokens, size_t& at, std::vector<std::vector<Token>>& arguments) {
+  int depth = 0;
+  arguments.assign(1, {});
+  for (; at < tokens.size(); ++at) {
+    const Token& t = tokens[at];
+    if (IsPunct(&t, "(") || IsPunct(&t, "[") || IsPunct(&t, "{")) {
+      if (depth++ == 0) continue;
+    } else if (IsPunct(&t, ")") || IsPunct(&t, "]") || IsPunct(&t, "}")) {
+      if (--depth == 0) {
+        ++at;
+        return true;
+      }
+    } else if (depth == 1 && IsPunct(&t, ",")) {
+      arguments.emplace_back();
+      continue;
+    }
+    arguments.back().push_back(t);
+  }
+  return false;
+}
+
+// One use of a macro: its body with the arguments put in ('#' quotes one, '##' joins two
+// words), then expanded again without it.
+std::vector<Token> Replace(Expansion& e, const MacroDefinition& macro, std::vector<std::vector<Token>> arguments,
+                           std::set<std::string>& disabled, int line) {
+  if (macro.variadic && !macro.parameters.empty() && arguments.size() > macro.parameters.size()) {
+    // The variadic part is one argument, its commas kept.
+    std::vector<Token>& last = arguments[macro.parameters.size() - 1];
+    for (size_t i = macro.parameters.size(); i < arguments.size(); ++i) {
+      last.push_back(Word(e, ",", TokenKind::Punctuation, line));
+      last.insert(last.end(), arguments[i].begin(), arguments[i].end());
+    }
+    arguments.resize(macro.parameters.size());
+  }
+  const auto parameter = [&](const Token& t) -> const std::vector<Token>* {
+    if (t.kind != TokenKind::Identifier) return nullptr;
+    for (size_t i = 0; i < macro.parameters.size(); ++i) {
+      if (t.text == macro.parameters[i]) {
+        static const std::vector<Token> kNone;
+        return i < arguments.size() ? &arguments[i] : &kNone;
+      }
+    }
+    return nullptr;
+  };
+  std::vector<Token> result;
+  bool join = false;  // the last word and the next are one
+  const auto append = [&](const std::vector<Token>& tokens) {
+    size_t from = 0;
+    if (join && !tokens.empty() && !result.empty()) {
+      const Token& left = result.back();
+      const std::string text = std::string(left.text) + std::string(tokens[0].text);
+      const TokenKind kind = IsLetter(text[0]) ? TokenKind::Identifier : left.kind;
+      result.back() = Word(e, text, kind, line);
+      from = 1;
+    }
+    join = false;
+    for (size_t i = from; i < tokens.size(); ++i) {
+      result.push_back(tokens[i]);
+      result.back().line = line;
+    }
+  };
+  const std::vector<Token>& body = macro.body;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const Token& t = body[i];
+    if (IsPunct(&t, "##")) {
+      join = true;
+      continue;
+    }
+    if (macro.functionLike && IsPunct(&t, "#") && i + 1 < body.size() && parameter(body[i + 1])) {
+      append({Word(e, "\"" + std::to_string(i) + "\"", TokenKind::Literal, line)});
+      ++i;
+      continue;
+    }
+    const std::vector<Token>* argument = macro.functionLike ? parameter(t) : nullptr;
+    if (!argument) {
+      append({t});
+      continue;
+    }
+    const bool joined = join || (i + 1 < body.size() && IsPunct(&body[i + 1], "##"));
+    append(joined ? *argument : ExpandAll(e, *argument, disabled, line));
+  }
+  disabled.insert(macro.name);
+  std::vector<Token> expanded = ExpandAll(e, result, disabled, line);
+  disabled.erase(macro.name);
+  return expanded;
+}
+
+// The macros in tokens expanded (not those being expanded around them); line: where the
+// outermost use stands, or 0 to keep the tokens' own.
+std::vector<Token> ExpandAll(Expansion& e, const std::vector<Token>& tokens, std::set<std::string>& disabled, int line) {
+  std::vector<Token> out;
+  for (size_t i = 0; i < tokens.size();) {
+    const Token& t = tokens[i];
+    const auto found = t.kind == TokenKind::Identifier ? e.macros.find(t.text) : e.macros.end();
+    if (found == e.macros.end() || disabled.count(found->first)) {
+      out.push_back(t);
+      ++i;
+      continue;
+    }
+    const MacroDefinition& macro = *found->second;
+    const int at = line > 0 ? line : t.line;
+    size_t next = i + 1;
+    std::vector<std::vector<Token>> arguments;
+    if (macro.functionLike && (next >= tokens.size() || !IsPunct(&tokens[next], "(") || !Arguments(tokens, next, arguments))) {
+      out.push_back(t);  // the name alone is no use of the macro
+      ++i;
+      continue;
+    }
+    const std::vector<Token> replaced = Replace(e, macro, std::move(arguments), disabled, at);
+    out.insert(out.end(), replaced.begin(), replaced.end());
+    i = next;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Token> ExpandMacros(const Scanned& scanned, const std::vector<const MacroDefinition*>& given,
+                                std::deque<std::string>& words) {
+  Macros macros;
+  for (const MacroDefinition* macro : given) macros[macro->name] = macro;
+  if (macros.empty() && scanned.macroChanges.empty()) return scanned.tokens;
+  Expansion e{macros, words};
+  std::set<std::string> disabled;
+  std::vector<Token> out;
+  // What the code is in: braces a namespace (or extern "C") opened, and the others (a class,
+  // a function, an initialiser), which a macro's use inside declares nothing of the file's.
+  std::vector<bool> braces;
+  int enclosed = 0;            // open braces that are no namespace's
+  bool namespaceHead = false;  // since "namespace" or extern "C": a '{' opens a namespace
+  const auto emit = [&](const Token& t) {
+    const Token* before = out.empty() ? nullptr : &out.back();
+    if (IsWord(t, "namespace")) {
+      namespaceHead = !(before && IsWord(*before, "using"));
+    } else if (t.kind == TokenKind::Literal && before && IsWord(*before, "extern")) {
+      namespaceHead = true;
+    } else if (IsPunct(&t, "{")) {
+      braces.push_back(namespaceHead);
+      if (!namespaceHead) ++enclosed;
+      namespaceHead = false;
+    } else if (IsPunct(&t, "}")) {
+      if (!braces.empty()) {
+        if (!braces.back()) --enclosed;
+        braces.pop_back();
+      }
+    } else if (namespaceHead && !(t.kind == TokenKind::Identifier || IsPunct(&t, "::") || IsPunct(&t, "[") ||
+                                  IsPunct(&t, "]"))) {
+      namespaceHead = false;  // an alias ("namespace fs = ..."), or extern "C" before a declaration
+    }
+    out.push_back(t);
+  };
+  size_t change = 0;
+  const std::vector<Token>& tokens = scanned.tokens;
+  for (size_t i = 0; i < tokens.size();) {
+    for (; change < scanned.macroChanges.size() && scanned.macroChanges[change].at <= i; ++change) {
+      const MacroChange& c = scanned.macroChanges[change];
+      if (c.defines) macros[c.definition.name] = &c.definition;
+      else macros.erase(c.definition.name);
+    }
+    const Token& t = tokens[i];
+    const auto found = enclosed == 0 && t.kind == TokenKind::Identifier ? macros.find(t.text) : macros.end();
+    if (found == macros.end()) {
+      emit(t);
+      ++i;
+      continue;
+    }
+    // The use's tokens, to the end of a function-like macro's arguments, expanded as one.
+    size_t next = i + 1;
+    std::vector<std::vector<Token>> arguments;
+    if (found->second->functionLike) {
+      if (next >= tokens.size() || !IsPunct(&tokens[next], "(") || !Arguments(tokens, next, arguments)) {
+        emit(t);
+        ++i;
+        continue;
+      }
+    }
+    for (const Token& replaced : Replace(e, *found->second, std::move(arguments), disabled, t.line)) emit(replaced);
+    i = next;
+  }
+  return out;
 }
 
 namespace {
@@ -474,9 +705,13 @@ bool Namespace(Reader& r) {
     return true;
   }
   std::vector<std::string> parts;
+  std::vector<const Token*> named;
   const Token* first = Peek(r);
   while (Peek(r) && Peek(r)->kind == TokenKind::Identifier) {
-    if (!IsWord(*Peek(r), "inline")) parts.push_back(std::string(Peek(r)->text));
+    if (!IsWord(*Peek(r), "inline")) {
+      parts.push_back(std::string(Peek(r)->text));
+      named.push_back(Peek(r));
+    }
     ++r.at;
     if (!PeekIs(r, "::")) break;
     ++r.at;
@@ -493,6 +728,13 @@ bool Namespace(Reader& r) {
   if (!PeekIs(r, "{")) return Fail(r, keyword.line, "a namespace without its '{'");
   const Token* opening = Peek(r);
   ++r.at;
+  // Each name of "namespace a::b {" names a namespace in the one before it.
+  const size_t outer = r.scope.size();
+  for (const Token* name : named) {
+    Record(r, *name, NameKind::Namespace, false);
+    r.scope.push_back(std::string(name->text));
+  }
+  r.scope.resize(outer);
   r.scope.insert(r.scope.end(), parts.begin(), parts.end());
   r.out.opened.insert(ScopeText(r));
   if (!Declarations(r, opening)) return false;
@@ -504,11 +746,16 @@ bool Namespace(Reader& r) {
 bool Using(Reader& r) {
   const Token& keyword = *Peek(r);
   if (PeekIs(r, "namespace", 1) || PeekIs(r, "enum", 1)) {
+    // A using-directive is refused wherever it stands: the check finds it in the tokens.
     const bool isEnum = PeekIs(r, "enum", 1);
     r.at += 2;
     const size_t from = r.at;
     if (!SkipStatement(r)) return false;
-    r.out.directives.push_back({ScopeText(r), (isEnum ? "enum " : "") + Words(r, from, r.at - 1), keyword.line});
+    if (isEnum) {
+      std::string named;
+      for (size_t i = from; i + 1 < r.at; ++i) named += r.tokens[i].text;
+      r.out.usingEnums.push_back({ScopeText(r), named, keyword.line});
+    }
     return true;
   }
   if (Peek(r, 1) && Peek(r, 1)->kind == TokenKind::Identifier && PeekIs(r, "=", 2)) {
@@ -998,6 +1245,7 @@ struct Loaded {
   FileNames names;
   std::vector<std::string> includes;  // the project's files it includes, from the root
   std::string error;                  // why it could not be read, when it could not
+  std::deque<std::string> words;      // what its macros' uses pasted and quoted
 };
 
 struct Tree {
@@ -1034,8 +1282,7 @@ Loaded* Load(Tree& tree, const std::string& path) {
   Loaded& file = *slot;
   file.path = path;
   file.text = std::move(*text);
-  std::string error;
-  if (!Scan(file.text, file.scanned, error) || !ReadNames(file.scanned.tokens, file.names, error)) file.error = error;
+  Scan(file.text, file.scanned, file.error);
   for (const Include& include : file.scanned.includes) {
     const std::string resolved = Resolve(tree, include, path);
     if (!resolved.empty()) file.includes.push_back(resolved);
@@ -1059,6 +1306,34 @@ std::set<std::string> Reached(Tree& tree, const std::string& path) {
   return reached;
 }
 
+// The definitions a file leaves in force at its end.
+std::vector<const MacroDefinition*> LeftDefined(const Loaded& file) {
+  std::vector<const MacroDefinition*> left;
+  for (const Macro& m : file.scanned.leftDefined) {
+    for (auto c = file.scanned.macroChanges.rbegin(); c != file.scanned.macroChanges.rend(); ++c) {
+      if (c->defines && c->definition.name == m.name) {
+        left.push_back(&c->definition);
+        break;
+      }
+    }
+  }
+  return left;
+}
+
+// A file's names, read once every file is loaded: with the macros of the headers it reaches
+// and its own expanded.
+void ReadFileNames(Tree& tree, Loaded& file) {
+  if (!file.error.empty()) return;
+  std::vector<const MacroDefinition*> given;
+  for (const std::string& header : Reached(tree, file.path)) {
+    const Loaded* included = tree.files[header].get();
+    if (!included) continue;
+    const std::vector<const MacroDefinition*> left = LeftDefined(*included);
+    given.insert(given.end(), left.begin(), left.end());
+  }
+  ReadNames(ExpandMacros(file.scanned, given, file.words), file.names, file.error);
+}
+
 // [SECTION] The check of a target
 
 std::string Where(const std::string& path, int line) { return path + ":" + std::to_string(line); }
@@ -1077,7 +1352,12 @@ std::string Listed(const std::vector<std::string>& items) {
   return text;
 }
 
+// The prefix of the project's own macros: no word of the code but theirs has it.
+constexpr std::string_view kMacroPrefix = "OSTRELLE_";
+
 bool OneDeclaration(const Declared& a, const Declared& b) {
+  // A namespace opened by two files is one namespace.
+  if (a.kind == NameKind::Namespace && b.kind == NameKind::Namespace) return true;
   const auto sameable = [](NameKind k) {
     return k == NameKind::Alias || k == NameKind::UsingDeclaration || k == NameKind::NamespaceAlias;
   };
@@ -1108,16 +1388,17 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
   Outcome outcome;
   Tree tree{read, {}};
   const std::string prefix = target + ": ";
+  for (const std::string& path : batched) Load(tree, path);
+  // Every file is read once all are loaded: a source's names may come of a header's macro.
+  for (auto& [path, file] : tree.files) {
+    if (file) ReadFileNames(tree, *file);
+  }
   std::vector<const Loaded*> sources;
   for (const std::string& path : batched) {
-    const Loaded* file = Load(tree, path);
-    if (!file) {
-      outcome.problems.push_back(prefix + path + ": no such file");
-    } else if (!file->error.empty()) {
-      outcome.problems.push_back(prefix + path + ": cannot be read, " + file->error);
-    } else {
-      sources.push_back(file);
-    }
+    const Loaded* file = tree.files[path].get();
+    if (!file) outcome.problems.push_back(prefix + path + ": no such file");
+    else if (!file->error.empty()) outcome.problems.push_back(prefix + path + ": cannot be read, " + file->error);
+    else sources.push_back(file);
   }
   outcome.files = static_cast<int>(sources.size());
   std::vector<std::set<std::string>> reached;
@@ -1126,12 +1407,16 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
   for (size_t i = 0; i < sources.size(); ++i) {
     for (const std::string& header : reached[i]) reachedBy[header].push_back(i);
   }
+  std::vector<std::pair<const Loaded*, std::string>> headers;  // each with " (which <a source> includes)"
   for (const auto& [header, by] : reachedBy) {
     const Loaded* file = tree.files[header].get();
-    if (file && !file->error.empty()) {
-      outcome.problems.push_back(prefix + header + " (which " + sources[by.front()]->path + " includes): cannot be read, " +
-                                 file->error);
+    if (!file) continue;
+    const std::string includer = " (which " + sources[by.front()]->path + " includes)";
+    if (!file->error.empty()) {
+      outcome.problems.push_back(prefix + header + includer + ": cannot be read, " + file->error);
+      continue;
     }
+    headers.push_back({file, includer});
   }
 
   // Two sources' file-local names of one namespace.
@@ -1162,16 +1447,17 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
   // its name is not hidden: then it defines what the header declares (a constant declared
   // extern, a type declared ahead). A hidden one (anonymous namespace, static) is another
   // thing of the same name, which every other includer of the header meets in a batch.
+  // (A namespace of the name is the next check's.)
   std::map<std::string, std::vector<std::pair<std::string, const Declared*>>> visible;
-  for (const auto& [header, by] : reachedBy) {
-    const Loaded* file = tree.files[header].get();
-    if (!file) continue;
-    for (const Declared& d : file->names.names) visible[Key(d)].push_back({header, &d});
+  for (const auto& [file, includer] : headers) {
+    for (const Declared& d : file->names.names) {
+      if (d.kind != NameKind::Namespace) visible[Key(d)].push_back({file->path, &d});
+    }
   }
   std::map<std::string, std::vector<std::pair<size_t, const Declared*>>> external;
   for (size_t i = 0; i < sources.size(); ++i) {
     for (const Declared& d : sources[i]->names.names) {
-      if (!d.fileLocal) external[Key(d)].push_back({i, &d});
+      if (!d.fileLocal && d.kind != NameKind::Namespace) external[Key(d)].push_back({i, &d});
     }
   }
   for (const auto& [key, where] : local) {
@@ -1196,7 +1482,7 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
       }
       if (clash.empty() && inSources != external.end()) {
         for (const auto& [j, e] : inSources->second) {
-          if (j == i) continue;
+          if (j == i || OneDeclaration(*d, *e)) continue;
           clash = "declared for the whole program by " + Where(sources[j]->path, e->line);
           break;
         }
@@ -1207,52 +1493,125 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
     }
   }
 
-  // Using-directives at namespace scope: each reaches the code another source has in its
-  // namespace or within it (at global scope, all code), unless that source says the same.
-  const auto saysTheSame = [](const Loaded& file, const UsingDirective& u) {
-    return std::any_of(file.names.directives.begin(), file.names.directives.end(), [&](const UsingDirective& v) {
-      return v.scope == u.scope && v.nominated == u.nominated;
-    });
+  // A source's file-local name equal to a namespace a header declares in its namespace, or to
+  // a namespace or type a header declares in a namespace around it: batched before another
+  // file's code there, the file-local name is what that code's word means ("Log::Print"
+  // finds the file-local Log). Another source's namespaces and types are a header's to the
+  // files batched after it.
+  struct Whole {
+    const Declared* declared;
+    std::string where;  // "host/Log.h:5, which a.cpp includes"
+    std::set<size_t> by;  // the sources that see it
   };
-  for (const Loaded* file : sources) {
-    for (const UsingDirective& u : file->names.directives) {
-      std::string reached;
-      for (const Loaded* other : sources) {
-        if (other == file || saysTheSame(*other, u)) continue;
-        if (u.scope.empty()) {
-          reached = "at global scope reaches every file batched after it (" + other->path + " first)";
-          break;
-        }
-        for (const std::string& opened : other->names.opened) {
-          if (opened != u.scope && opened.rfind(u.scope + "::", 0) != 0) continue;
-          reached = "in " + InScope(u.scope) + " reaches " + other->path + "'s code in " + InScope(opened) +
-                    " when batched before it";
-          break;
-        }
-        if (!reached.empty()) break;
+  std::map<std::string, std::vector<Whole>> wholes;  // by name
+  const auto namesSomethingWhole = [](const Declared& d) {
+    return d.kind == NameKind::Namespace || d.kind == NameKind::Type || d.kind == NameKind::Alias ||
+           d.kind == NameKind::NamespaceAlias;
+  };
+  for (const auto& [file, includer] : headers) {
+    const std::vector<size_t>& by = reachedBy[file->path];
+    for (const Declared& d : file->names.names) {
+      if (!namesSomethingWhole(d)) continue;
+      wholes[d.name].push_back({&d, Where(file->path, d.line) + ", which " + sources[by.front()]->path + " includes",
+                                std::set<size_t>(by.begin(), by.end())});
+    }
+  }
+  for (size_t j = 0; j < sources.size(); ++j) {
+    for (const Declared& d : sources[j]->names.names) {
+      if (!d.fileLocal && namesSomethingWhole(d)) wholes[d.name].push_back({&d, Where(sources[j]->path, d.line), {j}});
+    }
+  }
+  const auto within = [](const std::string& scope, const std::string& outer) {
+    return outer.empty() ? !scope.empty() : scope.rfind(outer + "::", 0) == 0;
+  };
+  // Whether a source other than i has code in scope or in a namespace within it.
+  const auto codeIn = [&](size_t i, const std::string& scope) {
+    for (size_t j = 0; j < sources.size(); ++j) {
+      if (j == i) continue;
+      if (scope.empty()) return true;
+      for (const std::string& opened : sources[j]->names.opened) {
+        if (opened == scope || within(opened, scope)) return true;
       }
-      if (reached.empty()) continue;
-      outcome.problems.push_back(prefix + Where(file->path, u.line) + ": 'using namespace " + u.nominated + "' " +
-                                 reached + "; name what it brings with using-declarations, or use it inside the "
-                                 "functions");
+    }
+    return false;
+  };
+  for (const auto& [key, where] : local) {
+    for (const auto& [i, d] : where) {
+      const auto found = wholes.find(d->name);
+      if (found == wholes.end()) continue;
+      for (const Whole& w : found->second) {
+        const Declared& e = *w.declared;
+        if (w.by.size() == 1 && w.by.count(i)) continue;  // no other file sees it
+        const bool beside = e.scope == d->scope && e.kind == NameKind::Namespace && d->kind != NameKind::Namespace;
+        const bool around = within(d->scope, e.scope) && codeIn(i, d->scope);
+        if (!beside && !around) continue;
+        const std::string what = e.kind == NameKind::Namespace ? "namespace" : "type";
+        outcome.problems.push_back(
+            prefix + d->name + " is file-local in " + Where(sources[i]->path, d->line) + " (" + InScope(d->scope) +
+            ") and the name of a " + what + " of " + InScope(e.scope) + ", declared by " + w.where +
+            (beside ? ": batched beside it, the name is ambiguous"
+                    : ": batched before the code of " + InScope(d->scope) + ", the name means the file-local one there"));
+        break;
+      }
     }
   }
 
-  // Macros left defined by a source, or by a header another source includes: a word of that
-  // spelling in a source that does not see the definition itself is rewritten in a batch.
+  // Using-directives anywhere, and using-enum-declarations at namespace scope: what they
+  // bring is seen beside every other file's file-local names.
+  const auto directives = [&](const Loaded& file, const std::string& includer) {
+    const auto report = [&](const std::vector<Token>& tokens, int line) {
+      for (size_t k = 0; k + 1 < tokens.size(); ++k) {
+        if (!IsWord(tokens[k], "using") || !IsWord(tokens[k + 1], "namespace")) continue;
+        std::string nominated;
+        for (size_t n = k + 2; n < tokens.size() && !IsPunct(&tokens[n], ";"); ++n) nominated += tokens[n].text;
+        outcome.problems.push_back(prefix + Where(file.path, line > 0 ? line : tokens[k].line) + includer +
+                                   ": 'using namespace " + nominated + "' makes " + nominated +
+                                   "'s names seen beside every batched file's own, at any scope; qualify them (" +
+                                   nominated + "::Name) or name each in a using-declaration (using " + nominated +
+                                   "::Name;)");
+      }
+    };
+    report(file.scanned.tokens, 0);
+    for (const MacroChange& c : file.scanned.macroChanges) report(c.definition.body, c.definition.line);
+    for (const UsingEnum& u : file.names.usingEnums) {
+      outcome.problems.push_back(prefix + Where(file.path, u.line) + includer + ": 'using enum " + u.named + "' in " +
+                                 InScope(u.scope) + " brings names this check cannot read; qualify them (" + u.named +
+                                 "::Name), or bring them inside the functions");
+    }
+  };
+  for (const Loaded* file : sources) directives(*file, "");
+  for (const auto& [file, includer] : headers) directives(*file, includer);
+
+  // Macros left defined by a source, or by a header a source includes. One not of the
+  // project's own prefix rewrites every word of its spelling in the files batched after it
+  // and the headers they include first; the project's own rewrites a word of a source that
+  // does not see the definition itself.
   struct Definition {
     std::string where;
     std::vector<size_t> seenBy;  // the sources that see it anyway
   };
   std::map<std::string, std::vector<Definition>> macros;
+  const auto stray = [&](const Macro& m, const std::string& where) {
+    if (m.name.rfind(kMacroPrefix, 0) == 0) return false;
+    std::string own(kMacroPrefix);
+    for (char c : m.name) own += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    outcome.problems.push_back(prefix + "the macro " + m.name + " that " + where +
+                               " leaves defined is not the project's own (" + std::string(kMacroPrefix) +
+                               "...): batched, it rewrites every " + m.name +
+                               " after it; #undef it where it is done, or name it " + own);
+    return true;
+  };
   for (size_t i = 0; i < sources.size(); ++i) {
-    for (const Macro& m : sources[i]->scanned.leftDefined) macros[m.name].push_back({Where(sources[i]->path, m.line), {i}});
+    for (const Macro& m : sources[i]->scanned.leftDefined) {
+      const std::string where = Where(sources[i]->path, m.line);
+      if (!stray(m, where)) macros[m.name].push_back({where, {i}});
+    }
   }
-  for (const auto& [header, by] : reachedBy) {
-    const Loaded* file = tree.files[header].get();
-    if (!file) continue;
+  for (const auto& [file, includer] : headers) {
+    const std::vector<size_t>& by = reachedBy[file->path];
     for (const Macro& m : file->scanned.leftDefined) {
-      macros[m.name].push_back({Where(header, m.line) + " (which " + sources[by.front()]->path + " includes)", by});
+      const std::string where = Where(file->path, m.line) + includer;
+      if (!stray(m, where)) macros[m.name].push_back({where, by});
     }
   }
   for (const auto& [name, definitions] : macros) {
@@ -1268,21 +1627,24 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
       }
     }
   }
+  for (const auto& [path, file] : tree.files) {
+    if (file) outcome.read.push_back(path);
+  }
   return outcome;
 }
 
 // [SECTION] The build's batches
 
 bool ReadBatches(const std::string& unityDir, const std::string& root, std::vector<std::string>& files,
-                 std::string& error) {
+                 std::vector<std::string>& batches, std::string& error) {
   namespace fs = std::filesystem;
   files.clear();
+  batches.clear();
   std::error_code failed;
-  std::vector<fs::path> batches;
   for (const fs::directory_entry& entry : fs::directory_iterator(unityDir, failed)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("unity_", 0) == 0 && (entry.path().extension() == ".cxx" || entry.path().extension() == ".c")) {
-      batches.push_back(entry.path());
+      batches.push_back(entry.path().string());
     }
   }
   if (failed || batches.empty()) {
@@ -1291,7 +1653,7 @@ bool ReadBatches(const std::string& unityDir, const std::string& root, std::vect
   }
   std::sort(batches.begin(), batches.end());
   const std::string base = Normal(fs::absolute(root).string()) + "/";
-  for (const fs::path& batch : batches) {
+  for (const std::string& batch : batches) {
     std::ifstream in(batch);
     std::string line;
     while (std::getline(in, line)) {
@@ -1302,7 +1664,7 @@ bool ReadBatches(const std::string& unityDir, const std::string& root, std::vect
       if (end == std::string::npos) continue;
       const std::string path = Normal(line.substr(start, end - start));
       if (path.rfind(base, 0) != 0) {
-        error = batch.string() + " batches " + path + ", which is not under " + base;
+        error = batch + " batches " + path + ", which is not under " + base;
         return false;
       }
       files.push_back(path.substr(base.size()));

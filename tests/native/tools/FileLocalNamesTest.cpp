@@ -2,6 +2,7 @@
 // raw strings, preprocessor lines and the bodies of classes and functions), what it refuses
 // in a target's batched sources, and the whole program over batches as CMake writes them.
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 
 #include "tests/native/TestSupport.h"
@@ -9,12 +10,15 @@
 
 namespace {
 
-// The file-local names the check reads in a source, "scope::name" in the file's order.
+// The file-local names the check reads in a source (its own macros expanded), "scope::name"
+// in the file's order.
 std::vector<std::string> LocalNamesOf(const std::string& source, std::string& error) {
   FileLocalNames::Scanned scanned;
   FileLocalNames::FileNames names;
+  std::deque<std::string> words;
   std::vector<std::string> found;
-  if (!FileLocalNames::Scan(source, scanned, error) || !FileLocalNames::ReadNames(scanned.tokens, names, error)) {
+  if (!FileLocalNames::Scan(source, scanned, error) ||
+      !FileLocalNames::ReadNames(FileLocalNames::ExpandMacros(scanned, {}, words), names, error)) {
     return found;
   }
   for (const FileLocalNames::Declared& d : names.names) {
@@ -106,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "}\n"
                      "namespace { namespace detail { int Helper(); } }\n",
                      {"radar3d::Capture::Device", "radar3d::Capture::fs", "radar3d::Capture::Step", "g_counter",
-                      "detail::Helper"}},
+                      "detail", "detail::Helper"}},
         NamesReadRow{"SpecialisationsAndOperatorsAreNoNames",
                      "template <> struct std::hash<Key> { size_t operator()(const Key&) const { return 0; } };\n"
                      "namespace {\n"
@@ -116,6 +120,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "std::array<int, 2> kPair = {1, 2}, kOther{3, 4};\n"
                      "}\n",
                      {"kLess", "kPair", "kOther"}},
+        NamesReadRow{"WhatTheFilesOwnMacrosDeclare",
+                     "#define OSTRELLE_COUNTER(name, ...) static int name##Count() { return __VA_ARGS__; }\n"
+                     "#define OSTRELLE_TABLE(name) const char* const k##name = #name;\n"
+                     "#define OSTRELLE_NOTHING\n"
+                     "OSTRELLE_COUNTER(Row, 1, 2)\n"
+                     "namespace Menu {\n"
+                     "OSTRELLE_TABLE(Title)\n"
+                     "OSTRELLE_NOTHING static int kAfter;\n"
+                     "int Body() { OSTRELLE_COUNTER(Inner, 0) return 0; }\n"
+                     "struct Holder { OSTRELLE_TABLE(Member) };\n"
+                     "}\n"
+                     "#undef OSTRELLE_COUNTER\n"
+                     "OSTRELLE_COUNTER(Gone)\n",
+                     {"RowCount", "Menu::kTitle", "Menu::kAfter", "Menu::Holder"}},
         NamesReadRow{"EveryBranchButIfZeros",
                      "#if 0\n"
                      "static int kDead = 'unbalanced;\n"
@@ -188,6 +206,13 @@ TEST_P(FileLocalNamesCheck, RefusesWhatABatchWouldMix) {
 
 const std::string kGameOperationsHeader = "#pragma once\nnamespace Host {\nint FindPlayerPed();\n}\n";
 
+// The line the check gives a using-directive of the namespace, after the file's name.
+std::string Directive(const std::string& nominated) {
+  return "'using namespace " + nominated + "' makes " + nominated +
+         "'s names seen beside every batched file's own, at any scope; qualify them (" + nominated +
+         "::Name) or name each in a using-declaration (using " + nominated + "::Name;)";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileLocalNamesCheck,
     ::testing::Values(
@@ -200,6 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCheckRow{"OneNameInTwoNamespacesIsTwo",
                        {{"a.cpp", "namespace A { namespace { int Step(); } }\n"},
                         {"b.cpp", "namespace B { static int Step(); }\n"}},
+                       {"a.cpp", "b.cpp"},
+                       {}},
+        TargetCheckRow{"AFileLocalNamespaceOfTwoFilesIsOne",
+                       {{"a.cpp", "namespace {\nnamespace detail {\nint Rows();\n}\n}\n"},
+                        {"b.cpp", "namespace {\nnamespace detail {\nint Columns();\n}\n}\n"}},
                        {"a.cpp", "b.cpp"},
                        {}},
         TargetCheckRow{"FunctionsOfOtherParametersMadeOneOverloadSet",
@@ -260,40 +290,99 @@ INSTANTIATE_TEST_SUITE_P(
                        {"a.cpp", "b.cpp"},
                        {"lib: Shared is file-local in b.cpp:2 and declared for the whole program by a.cpp:1 (the global "
                         "namespace): batched after it, the name is ambiguous"}},
-        TargetCheckRow{"AUsingDirectiveAtGlobalScope",
-                       {{"a.cpp", "#include <vector>\n\nusing namespace render;\n"}, {"b.cpp", "int Count();\n"}},
-                       {"a.cpp", "b.cpp"},
-                       {"lib: a.cpp:3: 'using namespace render' at global scope reaches every file batched after it "
-                        "(b.cpp first); name what it brings with using-declarations, or use it inside the functions"}},
-        TargetCheckRow{"AUsingDirectiveInANamespaceAnotherSourceOpens",
-                       {{"a.cpp", "namespace radar3d {\nnamespace {\nusing namespace render;\n}\n}\n"},
-                        {"b.cpp", "namespace radar3d::Capture {\nint Step();\n}\n"}},
-                       {"a.cpp", "b.cpp"},
-                       {"lib: a.cpp:3: 'using namespace render' in namespace radar3d reaches b.cpp's code in namespace "
-                        "radar3d::Capture when batched before it; name what it brings with using-declarations, or use "
-                        "it inside the functions"}},
-        TargetCheckRow{"UsingDirectivesNoOtherSourceMeets",
-                       {{"a.cpp", "namespace Preview {\nnamespace {\nusing namespace render;\n}\n}\n"},
-                        {"b.cpp", "namespace Preview {\nusing namespace render;\n}\n"},
-                        {"c.cpp", "namespace radar3d {\nvoid Draw() {\n  using namespace render;\n}\n}\n"}},
+        TargetCheckRow{"UsingDirectivesAtAnyScope",
+                       {{"a.cpp", "#include <vector>\n\nusing namespace render;\n"},
+                        {"b.cpp", "namespace Preview {\nnamespace {\nusing namespace render;\n}\n}\n"},
+                        {"c.cpp", "namespace radar3d {\nvoid Draw() {\n  const int frames = 0;\n  using namespace std::chrono;\n"
+                                  "  (void)frames;\n}\n}\n"}},
                        {"a.cpp", "b.cpp", "c.cpp"},
-                       {}},
-        TargetCheckRow{"AMacroASourceLeavesDefined",
-                       {{"a.cpp", "#define RECORD(x) x\n"}, {"b.cpp", "\nint RECORD = 0;\n"}},
+                       {"lib: a.cpp:3: " + Directive("render"), "lib: b.cpp:3: " + Directive("render"),
+                        "lib: c.cpp:4: " + Directive("std::chrono")}},
+        // A function's directive makes Maths::Scale(int) and another file's file-local
+        // Scale(long) one overload set: the call takes the other file's, with no warning.
+        TargetCheckRow{"AFunctionsUsingDirectiveBesideAnotherFilesFunction",
+                       {{"a.cpp", "namespace {\nlong Scale(long v) { return v * 2; }\n}\n"},
+                        {"maths.h", "#pragma once\nnamespace Maths {\nint Scale(int v);\n}\n"},
+                        {"b.cpp", "#include \"maths.h\"\nint Six() {\n  using namespace Maths;\n  return Scale(3L);\n}\n"}},
                        {"a.cpp", "b.cpp"},
-                       {"lib: the macro RECORD that a.cpp:1 leaves defined rewrites RECORD in b.cpp:2 when batched "
-                        "before it"}},
+                       {"lib: b.cpp:3: " + Directive("Maths")}},
+        TargetCheckRow{"UsingDirectivesOfAHeaderAndOfAMacro",
+                       {{"view.h", "#pragma once\nnamespace View {\nusing namespace render;\n}\n"},
+                        {"a.cpp", "#include \"view.h\"\n"},
+                        {"b.cpp", "#define OSTRELLE_RENDER_NAMES using namespace render;\n#undef OSTRELLE_RENDER_NAMES\n"}},
+                       {"a.cpp", "b.cpp"},
+                       {"lib: b.cpp:1: " + Directive("render"), "lib: view.h:3 (which a.cpp includes): " + Directive("render")}},
+        TargetCheckRow{"AUsingEnumAtNamespaceScope",
+                       {{"a.cpp", "using enum Palette::Tone;\nvoid Paint() {\n  using enum Palette::Shade;\n}\n"}},
+                       {"a.cpp"},
+                       {"lib: a.cpp:1: 'using enum Palette::Tone' in the global namespace brings names this check cannot "
+                        "read; qualify them (Palette::Tone::Name), or bring them inside the functions"}},
+        TargetCheckRow{"AMacroASourceLeavesDefined",
+                       {{"a.cpp", "#define OSTRELLE_RECORD(x) x\n"}, {"b.cpp", "\nint OSTRELLE_RECORD = 0;\n"}},
+                       {"a.cpp", "b.cpp"},
+                       {"lib: the macro OSTRELLE_RECORD that a.cpp:1 leaves defined rewrites OSTRELLE_RECORD in b.cpp:2 "
+                        "when batched before it"}},
         TargetCheckRow{"AMacroItsSourceTakesBack",
                        {{"a.cpp", "#define RECORD(x) x\nint y = RECORD(1);\n#undef RECORD\n"}, {"b.cpp", "int RECORD = 0;\n"}},
                        {"a.cpp", "b.cpp"},
                        {}},
         TargetCheckRow{"AHeadersMacroASourceDoesNotSee",
-                       {{"flags.h", "#pragma once\n#define Flag 1\n"},
+                       {{"flags.h", "#pragma once\n#define OSTRELLE_FLAG 1\n"},
                         {"a.cpp", "#include \"flags.h\"\n"},
-                        {"b.cpp", "#ifdef Flag\n#endif\n"}},
+                        {"b.cpp", "#ifdef OSTRELLE_FLAG\n#endif\n"}},
                        {"a.cpp", "b.cpp"},
-                       {"lib: the macro Flag that flags.h:2 (which a.cpp includes) leaves defined rewrites Flag in b.cpp:1 "
-                        "when batched before it"}},
+                       {"lib: the macro OSTRELLE_FLAG that flags.h:2 (which a.cpp includes) leaves defined rewrites "
+                        "OSTRELLE_FLAG in b.cpp:1 when batched before it"}},
+        // Count is no word of a source here: a header b.cpp includes first, after a.cpp's,
+        // would meet it all the same.
+        TargetCheckRow{"MacrosNotTheProjectsOwn",
+                       {{"calls.h", "#pragma once\n#if defined(_WIN32)\n#define CALLING __stdcall\n#else\n#define CALLING\n#endif\n"
+                                    "#define OSTRELLE_CALLING CALLING\n"},
+                        {"a.cpp", "#include \"calls.h\"\n#define Count 3\n"},
+                        {"b.cpp", "#include <vector>\n"}},
+                       {"a.cpp", "b.cpp"},
+                       {"lib: the macro Count that a.cpp:2 leaves defined is not the project's own (OSTRELLE_...): "
+                        "batched, it rewrites every Count after it; #undef it where it is done, or name it OSTRELLE_COUNT",
+                        "lib: the macro CALLING that calls.h:5 (which a.cpp includes) leaves defined is not the project's "
+                        "own (OSTRELLE_...): batched, it rewrites every CALLING after it; #undef it where it is done, or "
+                        "name it OSTRELLE_CALLING"}},
+        TargetCheckRow{"AFileLocalNameBesideAHeadersNamespace",
+                       {{"host/Log.h", "#pragma once\nnamespace Log {\nvoid Print(const char* line);\n}\n"},
+                        {"phone/Lines.cpp", "namespace {\nstruct Log { int lines; };\n}\n"},
+                        {"phone/Calls.cpp", "#include \"host/Log.h\"\nvoid Ring() { Log::Print(\"ring\"); }\n"}},
+                       {"phone/Lines.cpp", "phone/Calls.cpp"},
+                       {"lib: Log is file-local in phone/Lines.cpp:2 (the global namespace) and the name of a namespace "
+                        "of the global namespace, declared by host/Log.h:2, which phone/Calls.cpp includes: batched "
+                        "beside it, the name is ambiguous"}},
+        TargetCheckRow{"AFileLocalNameHidingATypeAroundIt",
+                       {{"kit/Rect.h", "#pragma once\nstruct Rect { int x, y; };\nnamespace Ui {\nvoid Fill(Rect r);\n}\n"},
+                        {"ui/Bars.cpp", "namespace Ui {\nnamespace {\nint Rect(int w) { return w; }\n}\n}\n"},
+                        {"ui/Fill.cpp", "#include \"kit/Rect.h\"\nnamespace Ui {\nvoid Fill(Rect) {}\n}\n"}},
+                       {"ui/Bars.cpp", "ui/Fill.cpp"},
+                       {"lib: Rect is file-local in ui/Bars.cpp:3 (namespace Ui) and the name of a type of the global "
+                        "namespace, declared by kit/Rect.h:2, which ui/Fill.cpp includes: batched before the code of "
+                        "namespace Ui, the name means the file-local one there"}},
+        TargetCheckRow{"ANameAroundAHeadersWhereNoOtherFileHasCode",
+                       {{"kit/Rect.h", "#pragma once\nstruct Rect { int x, y; };\nnamespace Log {\n}\n"},
+                        {"ui/Bars.cpp", "namespace Ui {\nnamespace {\nint Rect(int w) { return w; }\n}\n}\n"},
+                        {"ui/Fill.cpp", "#include \"kit/Rect.h\"\nnamespace Draw {\nvoid Fill(Rect) {}\n}\n"},
+                        {"ui/Own.cpp", "namespace Log {\nnamespace {\nint Lines() { return 0; }\n}\n}\n"}},
+                       {"ui/Bars.cpp", "ui/Fill.cpp", "ui/Own.cpp"},
+                       {}},
+        TargetCheckRow{"NamesAHeadersMacroMakes",
+                       {{"kit/Helpers.h", "#pragma once\n#define OSTRELLE_STEP(name) \\\n  static int name() { return 1; }\n"},
+                        {"a.cpp", "#include \"kit/Helpers.h\"\nOSTRELLE_STEP(Advance)\n"},
+                        {"b.cpp", "#include \"kit/Helpers.h\"\n\nOSTRELLE_STEP(Advance)\n"}},
+                       {"a.cpp", "b.cpp"},
+                       {"lib: Advance is file-local in a.cpp:2 and b.cpp:3 (the global namespace): in one batch they are "
+                        "one name"}},
+        TargetCheckRow{"NamesAFilesOwnMacroPastes",
+                       {{"a.cpp", "namespace {\n#define OSTRELLE_GETTER(field) int Get##field() { return 0; }\n"
+                                  "OSTRELLE_GETTER(Row)\n#undef OSTRELLE_GETTER\n}\n"},
+                        {"b.cpp", "static int GetRow() { return 1; }\n"}},
+                       {"a.cpp", "b.cpp"},
+                       {"lib: GetRow is file-local in a.cpp:3 and b.cpp:1 (the global namespace): in one batch they are "
+                        "one name"}},
         TargetCheckRow{"GoogleTestsPrintersAreOneNameOnPurpose",
                        {{"a.cpp", "namespace {\nvoid PrintTo(const RowA& r, std::ostream* os);\n}\n"},
                         {"b.cpp", "namespace {\nvoid PrintTo(const RowB& r, std::ostream* os);\n}\n"}},
@@ -337,6 +426,45 @@ TEST(FileLocalNamesProgram, ReadsTheBatchesCMakeWroteAndNamesBothFiles) {
   EXPECT_EQ(WEXITSTATUS(mended), 0);
   EXPECT_EQ(testsupport::ReadFile(dir / "out"),
             "file-local names: 2 batched sources of 1 targets, 3 file-local names, each its file's own\n");
+}
+
+// As a step of the build: the stamp stands only after a check that passed (a failed one
+// removes the last), and the depfile names every file read, so make runs it again when a
+// header changes too.
+TEST(FileLocalNamesProgram, AsABuildStepStampsAPassAndNamesWhatItRead) {
+  const testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "checkout/kit");
+  std::filesystem::create_directories(dir / "Unity");
+  testsupport::WriteFile(dir / "checkout/kit/Rows.h", "#pragma once\nnamespace Rows {\nint Count();\n}\n");
+  testsupport::WriteFile(dir / "checkout/kit/Rows.cpp", "#include \"kit/Rows.h\"\nint Rows::Count() { return 0; }\n");
+  const std::string checkout = std::filesystem::canonical(dir / "checkout").string();
+  const std::string unity = std::filesystem::canonical(dir / "Unity").string();
+  const std::string batch = unity + "/unity_0_cxx.cxx";
+  testsupport::WriteFile(batch, "#include \"" + checkout + "/kit/Rows.cpp\"\n");
+  const std::filesystem::path stamp = dir / "names.stamp";
+  const std::filesystem::path depfile = dir / "names.d";
+  const auto run = [&] {
+    return std::system((std::string(OSTRELLE_NAMES_TOOL) + " --root " + checkout + " --stamp " + stamp.string() +
+                        " --depfile " + depfile.string() + " lib=" + unity + " > " + (dir / "out") + " 2>&1")
+                           .c_str());
+  };
+  const int passed = run();
+  ASSERT_TRUE(WIFEXITED(passed));
+  EXPECT_EQ(WEXITSTATUS(passed), 0) << testsupport::ReadFile(dir / "out");
+  EXPECT_TRUE(std::filesystem::exists(stamp));
+  // In the order of their paths ("checkout" sorts after "Unity").
+  EXPECT_EQ(testsupport::ReadFile(depfile), stamp.string() + ": \\\n  " + batch + " \\\n  " + checkout +
+                                                "/kit/Rows.cpp \\\n  " + checkout + "/kit/Rows.h\n");
+
+  testsupport::WriteFile(dir / "checkout/kit/Rows.h", "#pragma once\nusing namespace std;\nnamespace Rows {\nint Count();\n}\n");
+  const int refused = run();
+  ASSERT_TRUE(WIFEXITED(refused));
+  EXPECT_EQ(WEXITSTATUS(refused), 1);
+  EXPECT_FALSE(std::filesystem::exists(stamp));
+  EXPECT_NE(testsupport::ReadFile(dir / "out").find("lib: kit/Rows.h:2 (which kit/Rows.cpp includes): 'using namespace std'"),
+            std::string::npos)
+      << testsupport::ReadFile(dir / "out");
+  EXPECT_NE(testsupport::ReadFile(depfile).find(checkout + "/kit/Rows.h"), std::string::npos);
 }
 
 }  // namespace
