@@ -27,7 +27,7 @@ const games::GameEntry kShownFirstRow{"The First Row's Long Title", "First", "ap
 const games::GameEntry kShownSecondRow{"The Second Row's Long Title", "Second Row", "app_games", MakeShownNotingGame};
 
 TEST(ShownOnScreen, NamesTheRunningGameByItsRowsShortNameUntilItEnds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     g_phone.screen = ScreenId::Games;
     ASSERT_TRUE(GamesApp::Launch(kShownFirstRow));
@@ -49,7 +49,7 @@ struct ShownCallCase {
 };
 
 TEST(ShownOnScreen, NamesTheCallByItsStageOverTheGameItEnds) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     ASSERT_TRUE(GamesApp::Launch(kShownFirstRow));
     g_phone.inCall = true;
@@ -68,7 +68,7 @@ TEST(ShownOnScreen, NamesTheCallByItsStageOverTheGameItEnds) {
 }
 
 TEST(ShownOnScreen, NamesTheRingingScreenByItsTitleAndThePhoneAwayAlone) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     RouterGame r;
     g_phone.screen = ScreenId::Timer;
     g_clock.timerRunning = true;
