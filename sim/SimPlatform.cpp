@@ -3,7 +3,8 @@
 // unit tests of portable code) it is this Linux process. Files are real files either way;
 // backslashes in the program's paths become slashes here. The simulated process adds what
 // Windows and the disk do to files: a file another program holds, a disk that fills up, a
-// call the system refuses on one name, a FAT drive's volume and file indices.
+// call the system refuses on one name, another program acting between two calls, a FAT
+// drive's volume and file indices.
 // Named kernel objects exist only in the simulated process: a plain Linux process has none
 // to share.
 #include <dirent.h>
@@ -44,6 +45,11 @@ uint64_t MonotonicMs() {
 bool IsHeld(const std::string& nativePath, bool reading = false) {
   sim::SimGame* game = sim::SimGame::Current();
   return game && game->Process().IsFileHeld(nativePath, reading);
+}
+
+// What another program of the simulated process was to do just before this call on this name.
+void ActBefore(sim::SimProcess::FileCall call, const std::string& nativePath) {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Process().RunActBefore(call, nativePath);
 }
 
 // True, with errno set as the system's error, when the simulated process was told to refuse
@@ -148,11 +154,12 @@ void SleepMs(uint32_t milliseconds) {
 
 FILE* OpenFile(const std::string& path, const char* mode, bool /*denyWrite*/) {
   const std::string native = NativePath(path);
+  const bool writing = mode[0] == 'w' || mode[0] == 'a' || std::strchr(mode, '+');
+  if (writing) ActBefore(sim::SimProcess::FileCall::OpenToWrite, native);
   if (IsHeld(native, mode[0] == 'r' && !std::strchr(mode, '+'))) {
     errno = EBUSY;
     return nullptr;
   }
-  const bool writing = mode[0] == 'w' || mode[0] == 'a' || std::strchr(mode, '+');
   if (writing && Refused(sim::SimProcess::FileCall::OpenToWrite, native)) return nullptr;
   if (sim::SimGame* game = sim::SimGame::Current(); game && mode[0] == 'r') game->Process().CountReadOpen(native);
   if (sim::SimGame* game = sim::SimGame::Current(); game && (mode[0] == 'w' || mode[0] == 'a')) {
@@ -179,6 +186,8 @@ OpenResult OpenForReading(const std::string& path, FILE*& file) {
 bool MoveReplace(const std::string& from, const std::string& to) {
   const std::string nativeFrom = NativePath(from);
   const std::string nativeTo = NativePath(to);
+  ActBefore(sim::SimProcess::FileCall::MoveAway, nativeFrom);
+  ActBefore(sim::SimProcess::FileCall::MoveOnto, nativeTo);
   if (IsHeld(nativeFrom) || IsHeld(nativeTo)) {
     errno = EBUSY;
     return false;
@@ -196,6 +205,8 @@ bool MoveReplace(const std::string& from, const std::string& to) {
 MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
   const std::string nativeFrom = NativePath(from);
   const std::string nativeTo = NativePath(to);
+  ActBefore(sim::SimProcess::FileCall::MoveAway, nativeFrom);
+  ActBefore(sim::SimProcess::FileCall::MoveOnto, nativeTo);
   if (IsHeld(nativeFrom) || IsHeld(nativeTo)) {
     errno = EBUSY;
     return MoveResult::Failed;
@@ -219,6 +230,7 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
 // no access at all, which no other program's sharing refuses.
 NameResult FileBehindName(const std::string& path, NamedFile& out) {
   const std::string native = NativePath(path);
+  ActBefore(sim::SimProcess::FileCall::Identify, native);
   if (Refused(sim::SimProcess::FileCall::Identify, native)) return NameResult::Failed;
   struct stat info {};
   if (lstat(native.c_str(), &info) != 0) {
@@ -250,6 +262,7 @@ NameResult FileBehindName(const std::string& path, NamedFile& out) {
 
 EntryKind EntryAt(const std::string& path) {
   const std::string native = NativePath(path);
+  ActBefore(sim::SimProcess::FileCall::Attributes, native);
   if (Refused(sim::SimProcess::FileCall::Attributes, native)) return EntryKind::Unknown;
   struct stat info {};
   if (lstat(native.c_str(), &info) != 0) {

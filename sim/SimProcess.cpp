@@ -181,6 +181,23 @@ int SimProcess::FileCallFailure(FileCall call, const std::string& path) {
   return error;
 }
 
+void SimProcess::ActBeforeFileCall(FileCall call, const std::string& path, std::function<void()> act) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  actsBefore_[std::make_pair(call, FileKey(path))] = std::move(act);
+}
+
+void SimProcess::RunActBefore(FileCall call, const std::string& path) {
+  std::function<void()> act;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = actsBefore_.find(std::make_pair(call, FileKey(path)));
+    if (found == actsBefore_.end()) return;
+    act = std::move(found->second);
+    actsBefore_.erase(found);
+  }
+  act();  // outside the lock: the act may use the process's files too
+}
+
 void SimProcess::AttachFatDrive(const std::string& folder, uint64_t serial) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::string key = FileKey(folder);

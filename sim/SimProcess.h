@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -102,6 +103,12 @@ class SimProcess {
   // What the platform layer asks before each such call: the error it fails with, one of
   // its count used up; 0 when it goes through.
   int FileCallFailure(FileCall call, const std::string& path);
+  // Another program acts at a chosen moment: act runs once, just before the next call of that
+  // kind on path (and before any refusal of it), as a program working beside the plug-in may
+  // change a folder between two of its calls.
+  void ActBeforeFileCall(FileCall call, const std::string& path, std::function<void()> act);
+  // What the platform layer runs before each such call: the act waiting for it, if any.
+  void RunActBefore(FileCall call, const std::string& path);
   // A drive of the FAT family attached at folder, with that volume serial number: the files
   // under it lie on that volume (FileBehindName), each with the file index FAT derives from
   // where its entry lies, its path on the drive, so a file at the same place on two drives
@@ -171,6 +178,7 @@ class SimProcess {
     int count = kEveryCall;
   };
   std::map<std::pair<FileCall, std::string>, FileCallFault> fileCallFaults_;
+  std::map<std::pair<FileCall, std::string>, std::function<void()>> actsBefore_;
   std::map<std::string, uint64_t> fatDrives_;  // folder, without its trailing slash: serial
   bool filesWithoutIdentity_ = false;
   std::map<std::string, int> readOpens_;

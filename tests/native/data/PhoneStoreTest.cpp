@@ -1661,6 +1661,62 @@ TEST(PhoneStoreSaveFails, AFileThatCannotBeMovedBackStaysWholeUnderItsKeptName) 
   });
 }
 
+// A file another program puts at the name while the phone saves (after its look, before its
+// new file takes the name) is never moved over: that save is not made, and the next one
+// keeps it. Only the phone's own file, found just before, is replaced in one move.
+TEST(PhoneStoreSaveFails, AFilePutAtTheNameDuringTheSaveIsNeverMovedOver) {
+  const struct {
+    const char* name;
+    std::function<void(StoreWorld&)> before;  // what lies at the name when the save looks
+    std::string line;                         // after "phone: cannot move P.new to P (EEXIST)"
+    std::string keptFirst;                    // the name that file is kept under, or empty
+  } cases[] = {
+      {"nothing was at the name", [](StoreWorld& w) { fs::remove(w.path); },
+       " - not saved, and nothing is put at the name; the next save tries again", ""},
+      {"another program's file was kept first", [](StoreWorld& w) { MoveOver(w.path, kProfileB); },
+       ", nor the file found there back from @1 " + ErrorText(EEXIST) +
+           " - that file is kept there whole; not saved, and nothing is put at the name; the next save tries again",
+       "@1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&] {
+      StoreWorld world;
+      WriteFile(world.path, kPhonesFile);
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      c.before(world);
+      const std::string appeared = "number\t163232\nstore\tnote.0\tput there meanwhile\n";
+      world.game.Process().ActBeforeFileCall(FileCall::MoveOnto, world.path,
+                                             [&] { WriteFile(world.path, appeared); });
+      PhoneStore::Get().volume = 9;
+      const size_t logged = world.Messages().size();
+      const std::string first = PhoneStore::KeptPath(world.path, 1, KeptReason::Changed);
+      const auto named = [&](std::string text) {
+        const size_t at = text.find("@1");
+        if (at != std::string::npos) text.replace(at, 2, first);
+        return text;
+      };
+
+      EXPECT_FALSE(PhoneStore::Save());
+      EXPECT_EQ(ReadFile(world.path), appeared);
+      EXPECT_FALSE(fs::exists(world.path + ".new"));
+      EXPECT_EQ(LinesAfter(world, logged), std::vector<std::string>{"phone: cannot move " + world.path + ".new to " +
+                                                                    world.path + " " + ErrorText(EEXIST) +
+                                                                    named(c.line)});
+      if (!c.keptFirst.empty()) {
+        EXPECT_EQ(ReadFile(named(c.keptFirst)), kProfileB);
+      } else {
+        EXPECT_FALSE(fs::exists(first));
+      }
+
+      ASSERT_TRUE(PhoneStore::Save());
+      const std::string kept = PhoneStore::KeptPath(world.path, c.keptFirst.empty() ? 1 : 2, KeptReason::Changed);
+      EXPECT_EQ(ReadFile(kept), appeared);
+      EXPECT_NE(ReadFile(world.path).find("volume\t9\n"), std::string::npos);
+    });
+  }
+}
+
 // With every changed-N name taken, another program's file is neither kept nor written over:
 // that save is not made, and the next one, once a name is free, keeps it there.
 TEST(PhoneStoreSaveFails, EveryKeptNameTakenLeavesAnotherProgramsFileAsItIs) {

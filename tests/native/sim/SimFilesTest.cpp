@@ -1,6 +1,7 @@
 // What the simulated process does to the platform layer's file calls when a test asks: a call
-// refused on one name, with the error the system would give, as often as asked; a drive of
-// the FAT family telling its volume and indices by place.
+// refused on one name, with the error the system would give, as often as asked; another
+// program acting just before a call; a drive of the FAT family telling its volume and indices
+// by place.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -89,6 +90,23 @@ TEST(SimFiles, ARefusalLastsUntilItIsLifted) {
   // A move refused as the system refuses one onto a name taken tells the name taken.
   world.game.Process().FailFileCalls(FileCall::MoveOnto, world.b, EEXIST, 1);
   EXPECT_EQ(Platform::MoveNoReplace(world.a, world.b), Platform::MoveResult::TargetExists);
+}
+
+// Another program's act runs once, just before the call it waits for, and before that call
+// is refused: the call sees what the act did.
+TEST(SimFiles, AnActRunsOnceJustBeforeItsCall) {
+  FilesWorld world;
+  int acts = 0;
+  world.game.Process().ActBeforeFileCall(FileCall::MoveOnto, world.b, [&] {
+    ++acts;
+    WriteFile(world.b, "b's bytes");
+  });
+  world.game.Process().FailFileCalls(FileCall::MoveAway, world.a, EIO, 1);
+  EXPECT_EQ(Platform::MoveNoReplace(world.a, world.b), Platform::MoveResult::Failed);
+  EXPECT_EQ(acts, 1);
+  EXPECT_EQ(Platform::MoveNoReplace(world.a, world.b), Platform::MoveResult::TargetExists);
+  EXPECT_EQ(acts, 1);
+  EXPECT_EQ(ReadFile(world.b), "b's bytes");
 }
 
 // Two drives laid out alike: the file in one place on each has one index and two volumes; a
