@@ -951,11 +951,11 @@ TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsThatCannotBeKeptIsNeverTrimmed) {
                 goes + "; the phone saves nothing more this session";
        }},
   };
+  const std::string old = FileHolding(130, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     IN_RESET_PROCESS([&] {
       StoreWorld world;
-      const std::string old = FileHolding(130, 0);
       WriteFile(world.path, old);
       ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
       c.fail(world);
