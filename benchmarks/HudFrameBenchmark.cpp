@@ -53,6 +53,7 @@
 // a state block's capture is a copy of every state it keeps - is in the figures.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -83,6 +84,7 @@
 #include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
+#include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
 #include "radar3d/PhoneMap.h"
 #include "trainer/menu/TrainerMenu.h"
@@ -262,8 +264,8 @@ const char* MapFollowedCj() {
 struct Screen {
   ScreenId id;
   std::function<void()> fill;
-  bool (*shown)();
-  double goalUs;
+  bool (*shown)() = nullptr;
+  double goalUs = 0.0;
   GameStep step = nullptr;  // the game's side of each frame besides its clock and list
   // What the timed frames must have done besides drawing a warm frame's items: null when
   // they did, else why not.
@@ -274,6 +276,14 @@ struct Screen {
   // it (saving, and whatever follows the save) timed with the frame by the thread's clock.
   void (*edit)() = nullptr;
   void (*told)() = nullptr;
+  // The timed frames are each the one that opens a thread: laying it out makes its bubbles
+  // (their allocations are counted, not failed) and it draws what the opening shows, not what
+  // a warm frame does; the check (done) says what it must have drawn.
+  bool opens = false;
+  // Frames before the timed ones at most, for the content to show; iterations fixed (0 for
+  // the library's choice), where the change before each frame costs far more than the frame.
+  int mostWarm = 300;
+  int iterations = 0;
 };
 
 void HudFrame(benchmark::State& state, const Screen& screen) {
@@ -283,7 +293,7 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
   if (screen.fill) screen.fill();
   if (!PhoneOutOn(game, screen.id)) return state.SkipWithError("the phone did not come out");
   // Pictures come from the worker a frame or more later, the map a tile a frame.
-  for (int i = 0; i < 300 && screen.shown && !screen.shown(); ++i) WarmFrame(game, screen.step);
+  for (int i = 0; i < screen.mostWarm && screen.shown && !screen.shown(); ++i) WarmFrame(game, screen.step);
   if (screen.shown && !screen.shown()) return state.SkipWithError("the screen's content did not show");
   // More frames: the screen's lists and buffers grow to their size (and a walk goes once
   // round, loading what it passes).
@@ -321,13 +331,17 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
       ++frames;
     }
   }
-  const bool drewAsWarm = benchsupport::DrewAsWarm(warmFrames, game.Draw().List());
+  const bool drewAsWarm = screen.opens || benchsupport::DrewAsWarm(warmFrames, game.Draw().List());
   const char* undone = screen.done ? screen.done() : nullptr;
   state.counters["items"] = static_cast<double>(game.Draw().List().items.size());
   const bool stayed = g_phone.out && g_phone.screen == screen.id;
   PhoneFrame::PutAway();
   if (screen.after) screen.after(game);
-  benchsupport::SteadyAllocations(state, allocations, frames);
+  if (screen.opens) {
+    state.counters["allocations/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  } else {
+    benchsupport::SteadyAllocations(state, allocations, frames);
+  }
   if (!stayed) state.SkipWithError("the phone left the screen");
   if (!drewAsWarm) state.SkipWithError("the frames did not draw what a warm frame draws");
   if (undone) state.SkipWithError(undone);
@@ -338,6 +352,7 @@ void Register(const char* name, Screen screen) {
       benchmark::RegisterBenchmark(name, [screen](benchmark::State& state) { HudFrame(state, screen); });
   registered->Unit(benchmark::kMicrosecond);
   if (screen.edit) registered->UseManualTime();
+  if (screen.iterations > 0) registered->Iterations(screen.iterations);
 }
 
 const bool kRegistered = [] {
@@ -658,7 +673,7 @@ const char* LongThreadShown() {
     return "the thread did not show its newest text";
   }
   const ThreadLayout::Work& work = ThreadLayout::LastWork();
-  if (work.laidOut != 0 || work.compared != 0) return "a steady frame laid out a text or held one against its bubble";
+  if (work.laidOut != 0 || PhoneDraw::FrameWork().linesLaidOut != 0) return "a steady frame laid out a text";
   if (work.placed == 0 || work.placed > 34) return "the frame placed other bubbles than those its screen meets";
   return nullptr;
 }
@@ -709,10 +724,169 @@ const bool kLongTextsRegistered = [] {
   Register("HudFrame/home/50000", {ScreenId::Home, ManyTexts<50000>, nullptr, 50, nullptr, UnreadBadgeShown, KeptStore});
   Register("HudFrame/conversation/others50000",
            {ScreenId::Conversation, ThreadAmongOthers, nullptr, 150, nullptr, ThreadEndShown, KeptStore});
-  Register("HudFrame/conversation/50000",
-           {ScreenId::Conversation, ThreadOfFiftyThousand, nullptr, 150, nullptr, LongThreadShown, KeptStore});
-  Register("HudFrame/conversation/1MB",
-           {ScreenId::Conversation, ThreadEndingInAMegabyte, nullptr, 150, nullptr, LastWordsShown});
+  // A long thread is laid out a few lines a frame: its frames are timed once it is whole.
+  Register("HudFrame/conversation/50000", {.id = ScreenId::Conversation, .fill = ThreadOfFiftyThousand,
+                                           .shown = ThreadLayout::Whole, .goalUs = 150, .done = LongThreadShown,
+                                           .after = KeptStore, .mostWarm = 5000});
+  Register("HudFrame/conversation/1MB", {.id = ScreenId::Conversation, .fill = ThreadEndingInAMegabyte,
+                                         .shown = ThreadLayout::Whole, .goalUs = 150, .done = LastWordsShown,
+                                         .mostWarm = 5000});
+  return true;
+}();
+
+// [SECTION] The frame that opens a thread, and the frame after a save
+// A thread is laid out a few lines a frame, newest first: the frame that opens one costs
+// those lines and what the screen shows, whatever the thread's length or its texts'. Each
+// timed frame opens the thread anew: the phone showed another thread before it (a short
+// one), from the list, or typed as a new message's number after another number.
+
+const char* const kOtherThreadNumber = "5550199";
+
+// The thread of count texts, and two texts of another number after it.
+void ThreadAndAnother(int count) {
+  ThreadOfTexts(count);
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  for (int i = 0; i < 2; ++i) {
+    TextMessage text;
+    text.number = kOtherThreadNumber;
+    text.text = i ? "See you at the Pig Pen" : "Where are you?";
+    text.outgoing = i % 2 == 0;
+    text.delivered = true;
+    messages.push_back(text);
+  }
+}
+
+void OpenedThread() { ThreadAndAnother(128); }
+
+// A megabyte times ten of words, the thread's newest text.
+void OpenedThreadEndingInTenMegabytes() {
+  ThreadAndAnother(128);
+  TextMessage& newest = PhoneStore::Get().messages[127];
+  newest.text.clear();
+  while (newest.text.size() < (10u << 20)) newest.text += "Ryder says the Ballas moved the stash from Idlewood to the docks, ";
+  newest.outgoing = false;
+}
+
+void OpenedThreadOfFiftyThousand() {
+  g_keptStore = PhoneStore::Get();
+  ThreadAndAnother(kLongThreadTexts);
+  PhoneStore::Save();
+}
+
+// Outside the time: the other thread open, then the list, each a frame (the layout holds the
+// other thread's bubbles).
+void OtherThreadThenTheList() {
+  sim::SimGame& game = BenchWorld::Game();
+  g_messages.conversationNumber = kOtherThreadNumber;
+  g_phone.screen = ScreenId::Conversation;
+  WarmFrame(game);
+  g_phone.screen = ScreenId::Messages;
+  WarmFrame(game);
+}
+
+// Timed with the frame: the thread tapped on the list, as the list opens it.
+void ThreadTapped() {
+  g_messages.conversationNumber = kThreadNumber;
+  PhoneShell::GoToScreen(ScreenId::Conversation);
+}
+
+// Outside the time: the other number typed as a new message's, a frame drawn; timed with the
+// frame: the thread's number typed in its place.
+void OtherNumberTyped() {
+  g_messages.newMessageNumber = kOtherThreadNumber;
+  WarmFrame(BenchWorld::Game());
+}
+
+void ThreadNumberTyped() { g_messages.newMessageNumber = kThreadNumber; }
+
+void NewMessageToTheThread() {
+  OpenedThread();
+  g_messages.newMessageNumber = kThreadNumber;
+  g_messages.newMessageNumberFocused = true;
+}
+
+// The opening frame drew the top of what it laid out (the screen's scroll starts at the top:
+// the next frame follows the thread's end) and laid out no more than a frame's lines, the
+// thread's newest texts, and asked the draw kit for no more than its screen's lines.
+const char* OpenedShown() {
+  if (ThreadLayout::Count() == 0) return "the opening frame laid out no bubble";
+  if (MessageIndex::Text(ThreadLayout::At(ThreadLayout::Count() - 1).serial).number != kThreadNumber) {
+    return "the opening frame laid out another thread";
+  }
+  const std::string& first = ThreadLayout::At(0).lines.front();
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  bool drawn = false;
+  for (const sim::DrawItem& item : list.items) drawn = drawn || (item.op == sim::DrawOp::Text && list.Text(item) == first);
+  if (!drawn) return "the opening frame did not draw the bubbles it laid out";
+  const PhoneDraw::Work& work = PhoneDraw::FrameWork();
+  if (work.linesLaidOut == 0 || work.linesLaidOut > 2 * ThreadLayout::kLinesAFrame) {
+    return "the opening frame laid out other lines than its share";
+  }
+  if (work.draws > 300) return "the opening frame asked for more lines than its screen shows";
+  return nullptr;
+}
+
+// The frame after a save that left the texts as they were: a setting changed and saved,
+// outside the time (saving held: the save counts what it changed and writes no file, whose
+// writing is the store's). The texts the index looked at in each timed frame, the most of
+// them, against what a still frame of the screen looks at.
+uint64_t g_lookedBefore = 0;
+uint64_t g_mostLooked = 0;
+
+void SettingSaved() {
+  if (g_lookedBefore != 0) g_mostLooked = std::max(g_mostLooked, MessageIndex::TextsLooked() - g_lookedBefore);
+  StoreValues& values = PhoneStore::Get().values;
+  const std::string tone = values["ringtone"] == "1" ? "2" : "1";
+  values["ringtone"] = tone;
+  PhoneStore::Save();
+}
+
+void LookedFrom() { g_lookedBefore = MessageIndex::TextsLooked(); }
+
+template <size_t kCount>
+void ManyTextsSaving() {
+  ManyTexts<kCount>();
+  PhoneStore::Get().savingHeld = true;
+  g_lookedBefore = g_mostLooked = 0;
+}
+
+// After each save the frame looked at no more texts than the screen shows: none for the
+// home screen, the rows of the list.
+template <uint64_t kMostLooked, const char* (*kShown)()>
+const char* SavedAndShown() {
+  if (g_lookedBefore != 0) g_mostLooked = std::max(g_mostLooked, MessageIndex::TextsLooked() - g_lookedBefore);
+  if (g_mostLooked > kMostLooked) return "a frame after a save looked at more texts than its screen shows";
+  return kShown();
+}
+
+const bool kOpeningRegistered = [] {
+  Register("HudFrame/conversation/opened", {.id = ScreenId::Conversation, .fill = OpenedThread, .goalUs = 150,
+                                            .done = OpenedShown, .edit = OtherThreadThenTheList,
+                                            .told = ThreadTapped, .opens = true});
+  Register("HudFrame/conversation/opened/10MB",
+           {.id = ScreenId::Conversation, .fill = OpenedThreadEndingInTenMegabytes, .goalUs = 150, .done = OpenedShown,
+            .edit = OtherThreadThenTheList, .told = ThreadTapped, .opens = true});
+  Register("HudFrame/conversation/opened/50000",
+           {.id = ScreenId::Conversation, .fill = OpenedThreadOfFiftyThousand, .goalUs = 150, .done = OpenedShown,
+            .after = KeptStore, .edit = OtherThreadThenTheList, .told = ThreadTapped, .opens = true});
+  Register("HudFrame/conversation/opened/again",
+           {.id = ScreenId::NewMessage, .fill = NewMessageToTheThread, .goalUs = 150, .done = OpenedShown,
+            .edit = OtherNumberTyped, .told = ThreadNumberTyped, .opens = true});
+  Register("HudFrame/home/50000/saved",
+           {.id = ScreenId::Home, .fill = ManyTextsSaving<50000>, .goalUs = 50, .done = SavedAndShown<0, UnreadBadgeShown>,
+            .after = KeptStore, .edit = SettingSaved, .told = LookedFrom, .iterations = 300});
+  Register("HudFrame/home/500000/saved",
+           {.id = ScreenId::Home, .fill = ManyTextsSaving<500000>, .goalUs = 50,
+            .done = SavedAndShown<0, UnreadBadgeShown>, .after = KeptStore, .edit = SettingSaved, .told = LookedFrom,
+            .iterations = 300});
+  Register("HudFrame/messages/50000/saved",
+           {.id = ScreenId::Messages, .fill = ManyTextsSaving<50000>, .goalUs = 150,
+            .done = SavedAndShown<8, ConversationsShown>, .after = KeptStore, .edit = SettingSaved,
+            .told = LookedFrom, .iterations = 300});
+  Register("HudFrame/messages/500000/saved",
+           {.id = ScreenId::Messages, .fill = ManyTextsSaving<500000>, .goalUs = 150,
+            .done = SavedAndShown<8, ConversationsShown>, .after = KeptStore, .edit = SettingSaved,
+            .told = LookedFrom, .iterations = 300});
   return true;
 }();
 

@@ -176,10 +176,12 @@ struct PhoneStore {
   // a contact where it stands sorts the contacts or saves the store afterwards, as their
   // order and the file need anyway.
   static uint64_t ContactChanges();
-  // The same for the texts: every reset, load and save adds one. A list drawn from the texts
-  // every frame compares it, with where the texts lie and how many there are, instead of
-  // reading them all: code that changes a text where it stands saves the store afterwards,
-  // as the file needs anyway.
+  // The same for the texts: every reset, load and trim adds one, and every save that finds
+  // the texts other than the store last loaded, saved or reset them (by a digest of them, a
+  // pass over their bytes: the save of a setting, a call or a note adds none). A list drawn
+  // from the texts every frame compares it, with where the texts lie and how many there are,
+  // instead of reading them all: code that changes a text where it stands saves the store
+  // afterwards, as the file needs anyway.
   static uint64_t MessageChanges();
 
   // [SECTION] The file's format

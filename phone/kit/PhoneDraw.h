@@ -155,6 +155,14 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
 // added to the text's end, changes the lines.
 size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
                  size_t mostLines);
+// The same taken up where a wrap stopped, so that a long text is wrapped a few lines at a
+// time: the lines of text from `from` on, made as WrapLines makes them from the text's start,
+// when from is 0 (more false) or the `next` an earlier call gave back (more true: lines were
+// made before it). At most mostLines of them (one or more), appended to those lines holds,
+// which keep theirs. next: where the line after them starts, or the text's length once its
+// last line is made. Returns how many lines were made.
+size_t WrapMoreLines(std::string_view text, size_t from, bool more, float width, const TextStyle& style,
+                     std::vector<std::string>& lines, size_t mostLines, size_t& next);
 // The same for text's first paragraph alone, the bytes up to its first newline: the lines
 // wrapping that paragraph alone makes. Returns how much of text was read: the newline's
 // place when the lines reached it (text holds a newline there), or as the wrap above says.

@@ -169,6 +169,66 @@ TEST(MessageIndex, IsBuiltAnewAfterAChangeItWasNotToldOf) {
   });
 }
 
+// Saves that leave the texts as they were - of the other records, held for the session, of a
+// store with no file - cost the index nothing: it follows on without looking at a text. One
+// after texts changed where they stand, or a load, is seen at the next question.
+TEST(MessageIndex, ASaveThatLeftTheTextsAsTheyWereIsNoChange) {
+  IN_RESET_PROCESS([] {
+    PhoneStore::Reset();
+    std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+    for (int i = 0; i < 40; ++i) messages.push_back(Incoming("555000" + std::to_string(i % 4), i % 2 == 0));
+    PhoneStore::Save();  // the texts as a file gave them
+    MessageIndex::Unread();
+    const struct {
+      const char* name;
+      void (*save)();
+      bool seen;
+    } saves[] = {
+        {"a value's, no file", [] {
+           PhoneStore::Get().values["autolock"] = "0";
+           PhoneStore::Save();
+         }, false},
+        {"the same texts put back where they stood", [] {
+           TextMessage& text = PhoneStore::Get().messages[3];
+           const std::string kept = text.text;
+           text.text = "for a while";
+           text.text = kept;
+           PhoneStore::Save();
+         }, false},
+        {"a stamp changed where it stands", [] {
+           PhoneStore::Get().messages[5].stamp.minute = 42;
+           PhoneStore::Save();
+         }, true},
+        {"a delivery changed where it stands", [] {
+           PhoneStore::Get().messages[7].delivered = !PhoneStore::Get().messages[7].delivered;
+           PhoneStore::Save();
+         }, true},
+        {"a value's, saving held", [] {
+           PhoneStore::Get().savingHeld = true;
+           PhoneStore::Get().values["autolock"] = "1";
+           PhoneStore::Save();
+           PhoneStore::Get().savingHeld = false;
+         }, false},
+        {"a text's last byte changed where it stands", [] {
+           PhoneStore::Get().messages.back().text.back() = '!';
+           PhoneStore::Save();
+         }, true},
+        {"a number moved from one text to the next, their bytes the same", [] {
+           std::vector<TextMessage>& all = PhoneStore::Get().messages;
+           std::swap(all[0].number, all[1].number);
+           PhoneStore::Save();
+         }, true},
+    };
+    for (const auto& save : saves) {
+      const uint64_t before = MessageIndex::TextsLooked();
+      save.save();
+      EXPECT_EQ(MessageIndex::Unread(), FromTheStore().unread) << save.name;
+      EXPECT_EQ(MessageIndex::TextsLooked() - before, save.seen ? PhoneStore::Get().messages.size() : 0u) << save.name;
+      ExpectAsTheStore(save.name);
+    }
+  });
+}
+
 // A file of thousands of texts trimmed by the first text stored: the index is built from the
 // 128 kept, not from the thousands.
 TEST(MessageIndex, ATrimOfThousandsBuildsFromTheTextsKept) {

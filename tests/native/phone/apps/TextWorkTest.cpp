@@ -14,6 +14,7 @@
 #include "data/PhoneStore.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/NotesApp.h"
+#include "phone/apps/ThreadLayout.h"
 #include "phone/kit/PhoneDraw.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/PhoneState.h"
@@ -81,6 +82,8 @@ void StoreTexts(const std::string& text, bool read) {
                         .stamp = {}});
   }
   messages.push_back({.number = kLongNumber, .text = text, .outgoing = false, .delivered = true, .read = read, .stamp = {}});
+  // Saved, as code that changes the texts does: the screens drawn from them see the change.
+  PhoneStore::Save();
   g_messages.conversationNumber = kLongNumber;
 }
 
@@ -127,8 +130,9 @@ std::string Counted(const PhoneDraw::Work& work) {
          std::to_string(work.draws) + " draws";
 }
 
-// The frame after the first few (a thread lays out its bubbles once, when its texts change),
-// its texts flushed: the same work, or work bounded by the screen, at every size.
+// The frame after the first few (a thread lays out its bubbles once, when its texts change, a
+// frame's lines at a time), its texts flushed: the same work, or work bounded by the screen,
+// at every size.
 TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
   IN_RESET_PROCESS([] {
     const auto& [screen, kind] = GetParam();
@@ -137,6 +141,14 @@ TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
     for (const size_t size : {kKilobyte, kTenMegabytes}) {
       screen.fill(TextOf(kind, size));
       for (int frame = 0; frame < 3; ++frame) DrawScreen(g, screen.draw);
+      // A thread is laid out a frame's lines at a time: each of those frames reads no more
+      // than its lines (each read a few times to its reach) and its screen's.
+      for (int frame = 0; frame < 1000000 && !ThreadLayout::Whole(); ++frame) {
+        PhoneDraw::ResetWork();
+        DrawScreen(g, screen.draw);
+        ASSERT_LE(PhoneDraw::FrameWork().linesLaidOut, ThreadLayout::kLinesAFrame);
+        ASSERT_LE(PhoneDraw::FrameWork().bytesRead, screen.most.bytesRead + (ThreadLayout::kLinesAFrame + 1) * (4 << 10));
+      }
       PhoneDraw::ResetWork();
       DrawScreen(g, screen.draw);
       const PhoneDraw::Work work = PhoneDraw::FrameWork();

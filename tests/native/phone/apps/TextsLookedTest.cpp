@@ -141,6 +141,74 @@ TEST(TextsLooked, AChangeCostsTheTextsItTouched) {
   }
 }
 
+// A save of something else than the texts - a setting, a call, a contact, a note - leaves the
+// texts as they were: the frame after it looks at as many as a still frame, with 128 texts as
+// with 50,000, on each screen drawn from them. A text changed where it stands and saved is
+// seen: the frame after it looks at every text, once.
+TEST(TextsLooked, AFrameAfterASaveOfSomethingElseLooksAtNoMoreThanAStillFrame) {
+  const struct {
+    const char* name;
+    void (*save)();
+    bool texts;  // the save changed a text
+  } saves[] = {
+      {"a setting's",
+       [] {
+         PhoneStore::Get().values["autolock"] = "1";
+         PhoneStore::Save();
+       },
+       false},
+      {"a call's",
+       [] {
+         PhoneStore& store = PhoneStore::Get();
+         store.recentCalls.insert(store.recentCalls.begin(), RecentCall{"5551009", true, {}});
+         PhoneStore::TrimRecentCalls();
+         PhoneStore::Save();
+       },
+       false},
+      {"a contact's",
+       [] {
+         PhoneStore::Get().contacts.push_back({"Ryder", "5551009", ""});
+         PhoneStore::SortContacts();
+         PhoneStore::Save();
+       },
+       false},
+      {"a note's",
+       [] {
+         PhoneStore::Get().values["note.0"] = "Milk\nEggs";
+         PhoneStore::Save();
+       },
+       false},
+      {"a text's, changed where it stands",
+       [] {
+         PhoneStore::Get().messages.front().text += " round the back";
+         PhoneStore::Save();
+       },
+       true},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.name);
+    IN_RESET_PROCESS([&save] {
+      CallGame g({}, false);
+      for (const size_t total : {size_t{128}, size_t{50000}}) {
+        StoreOfTexts(total);
+        for (const LookedScreen& screen : {kLookedScreens[0], kLookedScreens[1], kLookedScreens[2]}) {
+          SCOPED_TRACE(testing::Message() << screen.name << ", " << total << " texts");
+          const uint64_t still = StillFrameLooks(g, screen);
+          save.save();
+          const uint64_t before = MessageIndex::TextsLooked();
+          g.Draw();
+          const uint64_t after = MessageIndex::TextsLooked() - before;
+          if (save.texts) {
+            EXPECT_GE(after, total);
+          } else {
+            EXPECT_EQ(after, still);
+          }
+        }
+      }
+    });
+  }
+}
+
 // The texts a frame draws from, one number's and all, drawn and listed item by item.
 std::vector<std::tuple<int, std::string, float, float>> DrawnItems(const sim::DisplayList& list) {
   std::vector<std::tuple<int, std::string, float, float>> items;

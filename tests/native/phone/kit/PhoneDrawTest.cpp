@@ -578,6 +578,46 @@ TEST(WrapLines, WhatWasReadIsAllThatDecidesTheLines) {
   EXPECT_LT(PhoneDraw::WrapLines(words + words, 150, Plain(), lines, 12), words.size() / 4);
 }
 
+// A wrap taken up where it stopped, a few lines at a time, makes the lines of the whole
+// wrap, whatever the text: blank lines, runs of blanks, a trailing newline, words wider than
+// the line, blanks past a line's reach, letters the game lacks. Each step reads no further
+// than its lines can take, and where it says the next line starts nothing before is read
+// again.
+TEST(WrapMoreLines, TakenUpWhereItStoppedMakeTheWholeWrapsLines) {
+  KitGame g;
+  std::string words;
+  while (words.size() < 3000) words += "bring  the van round\nto the back ";
+  const size_t row = static_cast<size_t>(150 / 4.5f) + 2 + PhoneDraw::kMostDroppedBytes;
+  const std::string texts[] = {"", "Milk", "a\n", "a\n\nb\n\n", "  a  b ", "Milk\nEggs\n", words,
+                               words + std::string(3000, 'w') + " end", std::string(3000, ' ') + "end",
+                               "Grove" + std::string(3 * row, ' ') + "Street", Repeated("\xF0\x9F\x98\x80", 2000),
+                               Repeated("\xFF\xC3\x28 ok ", 500)};
+  for (const std::string& text : texts) {
+    const std::vector<std::string> whole = PhoneDraw::WrapLines(text, 150, Plain());
+    for (const size_t step : {size_t{1}, size_t{2}, size_t{5}, size_t{40}}) {
+      SCOPED_TRACE(testing::Message() << text.size() << " bytes, " << step << " lines a step");
+      std::vector<std::string> lines{"kept"};
+      size_t from = 0, steps = 0;
+      do {
+        const size_t before = lines.size();
+        size_t next = 0;
+        PhoneDraw::ResetWork();
+        const size_t made = PhoneDraw::WrapMoreLines(text, from, before > 1, 150, Plain(), lines, step, next);
+        EXPECT_EQ(made, lines.size() - before);
+        EXPECT_LE(made, step);
+        EXPECT_LE(PhoneDraw::FrameWork().bytesRead, (step + 1) * (2 * row + 1));
+        ASSERT_TRUE(next > from || next == text.size()) << "it went on";
+        ASSERT_LE(next, text.size());
+        from = next;
+        ASSERT_LT(++steps, 100000u);
+      } while (from < text.size());
+      ASSERT_EQ(lines.front(), "kept");
+      lines.erase(lines.begin());
+      EXPECT_TRUE(lines == whole) << lines.size() << " lines against " << whole.size();
+    }
+  }
+}
+
 // The game's text routines copy what they are handed: a text of a megabyte is never handed
 // whole, nor more of it than its line shows. With the phone's text at this size the
 // narrowest character (an "i", an "l") is 4.5 pixels wide and the game's screen 1,920.
