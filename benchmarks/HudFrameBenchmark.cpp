@@ -31,9 +31,20 @@
 //                             (the oldest going: the store keeps 5,000), the text stored
 //                             outside the time, what the phone does with it timed,
 //   HudFrame/conversation/others50000  the thread of 128 texts among 50,000 of other numbers,
-//   HudFrame/conversation/50000  a thread of 50,000 texts, opened at its end,
+//   HudFrame/conversation/50000  a thread of 50,000 texts, opened at its end (each laid
+//                             out a frame's lines at a time: timed once it is whole),
 //   HudFrame/conversation/1MB the thread of 128 texts, its newest one a megabyte of words
 //                             (opened at its end, the bubble fills the screen),
+//   HudFrame/conversation/opened  each frame the one that opens the thread of 128 texts from
+//                             the list, the phone having shown another thread before,
+//   HudFrame/conversation/opened/10MB  the same, its newest text ten megabytes of words,
+//   HudFrame/conversation/opened/50000  the same with a thread of 50,000 texts,
+//   HudFrame/conversation/opened/again  each frame the one after the thread's number is
+//                             typed as a new message's, another number typed before it,
+//   HudFrame/home/50000/saved, HudFrame/home/500000/saved  the home screen, each frame the
+//                             one after a setting was saved, 50,000 and 500,000 texts in
+//                             the store (under 50 us),
+//   HudFrame/messages/50000/saved, HudFrame/messages/500000/saved  the Text list the same,
 //   HudFrame/photo            the viewer on a photo of the gallery,
 //   HudFrame/browser          the browser on the tallest page of the shipped pack, loaded,
 //   HudFrame/maps             Maps with the live map of the town around CJ standing still
@@ -48,7 +59,10 @@
 // Each must allocate nothing once warm, and each checks that its last frame drew what one of
 // the last second of warm frames drew (a caret blinks): as many display-list items, of the
 // same kinds in the same order (benchmarks/WarmFrames.h); and Maps with CJ walking, that the
-// last frame's map was rendered whole where he stood then. The recording device keeps no records
+// last frame's map was rendered whole where he stood then. The frames that open a thread lay
+// it out, which allocates its bubbles (counted, not failed), and draw what an opening frame
+// shows: each checks that it drew the top of what it laid out, no more than its share of
+// lines. The recording device keeps no records
 // (they would grow with every frame, which the game's device does not); what it still costs -
 // a state block's capture is a copy of every state it keeps - is in the figures.
 #include <benchmark/benchmark.h>
@@ -78,6 +92,7 @@
 #include "phone/apps/NotesApp.h"
 #include "phone/apps/PagePack.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/SettingsApp.h"
 #include "phone/apps/ThreadLayout.h"
 #include "phone/kit/PhoneDraw.h"
 #include "phone/shell/Handset.h"
@@ -280,9 +295,12 @@ struct Screen {
   // (their allocations are counted, not failed) and it draws what the opening shows, not what
   // a warm frame does; the check (done) says what it must have drawn.
   bool opens = false;
-  // Frames before the timed ones at most, for the content to show; iterations fixed (0 for
-  // the library's choice), where the change before each frame costs far more than the frame.
+  // Frames before the timed ones at most, for the content to show, and more once it shows (a
+  // thread laid out over many frames scrolled as it grew: its scroll bar fades first);
+  // iterations fixed (0 for the library's choice), where the change before each frame costs
+  // far more than the frame.
   int mostWarm = 300;
+  int settle = 0;
   int iterations = 0;
 };
 
@@ -297,7 +315,7 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
   if (screen.shown && !screen.shown()) return state.SkipWithError("the screen's content did not show");
   // More frames: the screen's lists and buffers grow to their size (and a walk goes once
   // round, loading what it passes).
-  const int warm = screen.step ? static_cast<int>(2 * 3.14159265f * kWalkRadius / kWalkStep) + 1 : 30;
+  const int warm = (screen.step ? static_cast<int>(2 * 3.14159265f * kWalkRadius / kWalkStep) + 1 : 30) + screen.settle;
   for (int i = 0; i < warm - kWarmShown; ++i) WarmFrame(game, screen.step);
   // What the last warm frames drew, a second of them: a caret blinks, a clock turns.
   static benchsupport::WarmFrames warmFrames;
@@ -727,10 +745,10 @@ const bool kLongTextsRegistered = [] {
   // A long thread is laid out a few lines a frame: its frames are timed once it is whole.
   Register("HudFrame/conversation/50000", {.id = ScreenId::Conversation, .fill = ThreadOfFiftyThousand,
                                            .shown = ThreadLayout::Whole, .goalUs = 150, .done = LongThreadShown,
-                                           .after = KeptStore, .mostWarm = 5000});
+                                           .after = KeptStore, .mostWarm = 5000, .settle = 60});
   Register("HudFrame/conversation/1MB", {.id = ScreenId::Conversation, .fill = ThreadEndingInAMegabyte,
                                          .shown = ThreadLayout::Whole, .goalUs = 150, .done = LastWordsShown,
-                                         .mostWarm = 5000});
+                                         .mostWarm = 5000, .settle = 60});
   return true;
 }();
 
@@ -826,19 +844,16 @@ const char* OpenedShown() {
   return nullptr;
 }
 
-// The frame after a save that left the texts as they were: a setting changed and saved,
-// outside the time (saving held: the save counts what it changed and writes no file, whose
-// writing is the store's). The texts the index looked at in each timed frame, the most of
+// The frame after a save that changed no text: a setting switched and saved as the Settings
+// app does, outside the time (saving held: the save counts what it changed and writes no
+// file, whose writing is the store's). The texts the index looked at in each timed frame, the most of
 // them, against what a still frame of the screen looks at.
 uint64_t g_lookedBefore = 0;
 uint64_t g_mostLooked = 0;
 
 void SettingSaved() {
   if (g_lookedBefore != 0) g_mostLooked = std::max(g_mostLooked, MessageIndex::TextsLooked() - g_lookedBefore);
-  StoreValues& values = PhoneStore::Get().values;
-  const std::string tone = values["ringtone"] == "1" ? "2" : "1";
-  values["ringtone"] = tone;
-  PhoneStore::Save();
+  SettingsApp::SetStoreFlag("autobright", !PhoneShell::StoreFlag("autobright", true));
 }
 
 void LookedFrom() { g_lookedBefore = MessageIndex::TextsLooked(); }

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <string_view>
@@ -344,55 +343,6 @@ bool NameBefore(const Contact& a, const Contact& b) { return Text::CompareNoCase
 uint64_t g_contactChanges = 0;
 uint64_t g_messageChanges = 0;
 
-// The texts in a 64-bit digest of every field of each, in order, eight bytes a step: a save
-// compares the texts with those it last saw by their digests, which costs a pass over their
-// bytes (less than writing them) and keeps no copy. Each step maps the digest one to one for
-// a given word, so texts that differ in one word, or in their lengths, never give the same.
-class TextsDigest {
- public:
-  explicit TextsDigest(const std::vector<TextMessage>& messages) {
-    Add(messages.size());
-    for (const TextMessage& message : messages) {
-      Add(message.number);
-      Add(message.text);
-      Add(uint64_t{message.outgoing} | uint64_t{message.delivered} << 1 | uint64_t{message.read} << 2 |
-          uint64_t{static_cast<uint32_t>(message.stamp.day)} << 32);
-      Add(uint64_t{static_cast<uint32_t>(message.stamp.hour)} | uint64_t{static_cast<uint32_t>(message.stamp.minute)} << 32);
-    }
-  }
-  uint64_t Value() const { return value_; }
-
- private:
-  void Add(uint64_t word) {
-    value_ = (value_ ^ word) * 0x9E3779B97F4A7C15u;
-    value_ ^= value_ >> 29;
-  }
-  void Add(std::string_view bytes) {
-    Add(bytes.size());
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-      uint64_t word;
-      std::memcpy(&word, bytes.data() + i, sizeof word);
-      Add(word);
-    }
-    uint64_t tail = 0;
-    std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-    Add(tail);
-  }
-  uint64_t value_ = 0x243F6A8885A308D3u;
-};
-
-// The texts as the store last loaded, saved or reset them.
-uint64_t g_textsSeen = TextsDigest({}).Value();
-
-// A save counts a change of the texts only when they are not those it last saw: the save of
-// a setting, a call, a contact or a note leaves the lists drawn from the texts as they were.
-void NoteTextsSeen(bool counted) {
-  const uint64_t texts = TextsDigest(PhoneStore::Get().messages).Value();
-  if (texts != g_textsSeen && counted) ++g_messageChanges;
-  g_textsSeen = texts;
-}
-
 }  // namespace
 
 // [SECTION] The record and its file's path
@@ -408,7 +358,6 @@ void PhoneStore::Reset() {
   Get() = PhoneStore();
   ++g_contactChanges;
   ++g_messageChanges;
-  NoteTextsSeen(false);
 }
 
 std::string PhoneStore::DataFilePath(const std::string& gameFolder) {
@@ -475,7 +424,6 @@ StoreLoad PhoneStore::Load() {
     if (!store.savingHeld) SaveTo(store, named);
   }
   SortContacts();
-  NoteTextsSeen(false);
   return result;
 }
 
@@ -677,9 +625,9 @@ void KeepUntrimmed(PhoneStore& store) {
 
 }  // namespace
 
-bool PhoneStore::Save() {
+bool PhoneStore::Save(TextsChanged texts) {
   ++g_contactChanges;  // callers change the record in place, then save it
-  NoteTextsSeen(true);
+  if (texts == TextsChanged::Maybe) ++g_messageChanges;
   PhoneStore& store = Get();
   if (store.path.empty() || store.savingHeld) return false;
   Platform::NamedFile file;

@@ -101,6 +101,13 @@ struct StoredFile {
   std::string bytes;  // what it held
 };
 
+// What a save's caller changed, as far as the texts go: a save that says it left them (a
+// setting's, a call's, a contact's, a note's) leaves the lists drawn from them as they were.
+enum class TextsChanged {
+  Maybe,  // the texts, or anything: code that changes a text where it stands saves so
+  No,
+};
+
 // [SECTION] The store
 struct PhoneStore {
   std::vector<Contact> contacts;        // the ones the player added; saved
@@ -153,7 +160,8 @@ struct PhoneStore {
   // there is written afresh. Where the file has other names (hard links), they keep what it
   // held, and one log line says so at the save that parts them. False, with one log line,
   // when nothing was saved; the old file is then untouched and no ".new" is left behind.
-  static bool Save();
+  // A save that changed no text says so (TextsChanged::No): it is then no change of the texts.
+  static bool Save(TextsChanged texts = TextsChanged::Maybe);
   // Drop the oldest messages (the first) over kMostMessages, and the oldest recent calls (the
   // last) over kMostRecentCalls. When the loaded file held more than the phone keeps, the
   // first drop keeps it first, as it was read, under KeptPath(..., OverBounds), with one log
@@ -176,10 +184,9 @@ struct PhoneStore {
   // a contact where it stands sorts the contacts or saves the store afterwards, as their
   // order and the file need anyway.
   static uint64_t ContactChanges();
-  // The same for the texts: every reset, load and trim adds one, and every save that finds
-  // the texts other than the store last loaded, saved or reset them (by a digest of them, a
-  // pass over their bytes: the save of a setting, a call or a note adds none). A list drawn
-  // from the texts every frame compares it, with where the texts lie and how many there are,
+  // The same for the texts: every reset, load and trim adds one, and every save but one that
+  // says it changed no text (a setting's, a call's, a contact's, a note's). A list drawn from
+  // the texts every frame compares it, with where the texts lie and how many there are,
   // instead of reading them all: code that changes a text where it stands saves the store
   // afterwards, as the file needs anyway.
   static uint64_t MessageChanges();

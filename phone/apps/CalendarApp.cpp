@@ -80,7 +80,7 @@ int32_t GameYear() {
     PhoneStore& store = PhoneStore::Get();
     store.values["cal.year"] = std::to_string(counted);
     store.values["cal.month"] = std::to_string(month);
-    PhoneStore::Save();
+    PhoneStore::Save(TextsChanged::No);
   }
   return counted;
 }
@@ -138,7 +138,7 @@ void SaveDay(int32_t year, int32_t month, int32_t day, const std::vector<std::st
   const std::string key = DayKey(year, month, day);
   if (joined.empty()) values.erase(key);
   else values[key] = joined;
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
 }
 
 void CommitEvent(int32_t index, const std::string& text) {

@@ -169,55 +169,44 @@ TEST(MessageIndex, IsBuiltAnewAfterAChangeItWasNotToldOf) {
   });
 }
 
-// Saves that leave the texts as they were - of the other records, held for the session, of a
-// store with no file - cost the index nothing: it follows on without looking at a text. One
-// after texts changed where they stand, or a load, is seen at the next question.
-TEST(MessageIndex, ASaveThatLeftTheTextsAsTheyWereIsNoChange) {
+// A save that says it changed no text - written, held for the session, of a store with no
+// file - costs the index nothing: it follows on without looking at a text. One that does not
+// say so is a change it was not told of, seen at the next question.
+TEST(MessageIndex, ASaveThatChangedNoTextIsNoChange) {
   IN_RESET_PROCESS([] {
     PhoneStore::Reset();
     std::vector<TextMessage>& messages = PhoneStore::Get().messages;
     for (int i = 0; i < 40; ++i) messages.push_back(Incoming("555000" + std::to_string(i % 4), i % 2 == 0));
-    PhoneStore::Save();  // the texts as a file gave them
     MessageIndex::Unread();
     const struct {
       const char* name;
       void (*save)();
       bool seen;
     } saves[] = {
-        {"a value's, no file", [] {
+        {"a value's, no file",
+         [] {
            PhoneStore::Get().values["autolock"] = "0";
-           PhoneStore::Save();
-         }, false},
-        {"the same texts put back where they stood", [] {
-           TextMessage& text = PhoneStore::Get().messages[3];
-           const std::string kept = text.text;
-           text.text = "for a while";
-           text.text = kept;
-           PhoneStore::Save();
-         }, false},
-        {"a stamp changed where it stands", [] {
-           PhoneStore::Get().messages[5].stamp.minute = 42;
-           PhoneStore::Save();
-         }, true},
-        {"a delivery changed where it stands", [] {
-           PhoneStore::Get().messages[7].delivered = !PhoneStore::Get().messages[7].delivered;
-           PhoneStore::Save();
-         }, true},
-        {"a value's, saving held", [] {
+           PhoneStore::Save(TextsChanged::No);
+         },
+         false},
+        {"a value's, saving held",
+         [] {
            PhoneStore::Get().savingHeld = true;
            PhoneStore::Get().values["autolock"] = "1";
-           PhoneStore::Save();
+           PhoneStore::Save(TextsChanged::No);
            PhoneStore::Get().savingHeld = false;
-         }, false},
-        {"a text's last byte changed where it stands", [] {
-           PhoneStore::Get().messages.back().text.back() = '!';
+         },
+         false},
+        {"a recent call's", [] {
+           PhoneStore::Get().recentCalls.push_back({"5551009", true, {}});
+           PhoneStore::Save(TextsChanged::No);
+         },
+         false},
+        {"a value's, not said", [] {
+           PhoneStore::Get().values["autolock"] = "2";
            PhoneStore::Save();
-         }, true},
-        {"a number moved from one text to the next, their bytes the same", [] {
-           std::vector<TextMessage>& all = PhoneStore::Get().messages;
-           std::swap(all[0].number, all[1].number);
-           PhoneStore::Save();
-         }, true},
+         },
+         true},
     };
     for (const auto& save : saves) {
       const uint64_t before = MessageIndex::TextsLooked();

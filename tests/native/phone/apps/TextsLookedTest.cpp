@@ -14,8 +14,13 @@
 
 #include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
+#include "phone/apps/CallsApp.h"
+#include "phone/apps/ClockApp.h"
+#include "phone/apps/ContactsApp.h"
 #include "phone/apps/MessagesApp.h"
+#include "phone/apps/SettingsApp.h"
 #include "phone/apps/NotesApp.h"
+#include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/apps/CallFixtures.h"
@@ -141,43 +146,29 @@ TEST(TextsLooked, AChangeCostsTheTextsItTouched) {
   }
 }
 
-// A save of something else than the texts - a setting, a call, a contact, a note - leaves the
-// texts as they were: the frame after it looks at as many as a still frame, with 128 texts as
-// with 50,000, on each screen drawn from them. A text changed where it stands and saved is
-// seen: the frame after it looks at every text, once.
-TEST(TextsLooked, AFrameAfterASaveOfSomethingElseLooksAtNoMoreThanAStillFrame) {
+// The saves of the other apps - a setting's, a call's, a contact's, a note's, an alarm's -
+// say they changed no text: the frame after each looks at as many texts as a still frame,
+// with 128 texts as with 50,000, on each screen drawn from them. A save that does not say so
+// after a text was changed where it stands is seen: the frame after it looks at every text.
+TEST(TextsLooked, AFrameAfterASaveOfAnotherAppLooksAtNoMoreThanAStillFrame) {
   const struct {
     const char* name;
     void (*save)();
     bool texts;  // the save changed a text
   } saves[] = {
-      {"a setting's",
-       [] {
-         PhoneStore::Get().values["autolock"] = "1";
-         PhoneStore::Save();
-       },
+      {"a setting's", [] { SettingsApp::SetStoreFlag("autobright", !PhoneShell::StoreFlag("autobright", true)); },
        false},
-      {"a call's",
-       [] {
-         PhoneStore& store = PhoneStore::Get();
-         store.recentCalls.insert(store.recentCalls.begin(), RecentCall{"5551009", true, {}});
-         PhoneStore::TrimRecentCalls();
-         PhoneStore::Save();
-       },
-       false},
+      {"a call's", [] { CallsApp::StartCall("5551009"); }, false},
       {"a contact's",
        [] {
-         PhoneStore::Get().contacts.push_back({"Ryder", "5551009", ""});
-         PhoneStore::SortContacts();
-         PhoneStore::Save();
+         g_contacts.editName = "Ryder " + std::to_string(PhoneStore::Get().contacts.size());
+         g_contacts.editNumber = "5551009";
+         g_contacts.contactIndex = g_contacts.configContactIndex = -1;
+         ASSERT_TRUE(ContactsApp::SaveEditor());
        },
        false},
-      {"a note's",
-       [] {
-         PhoneStore::Get().values["note.0"] = "Milk\nEggs";
-         PhoneStore::Save();
-       },
-       false},
+      {"a note's", [] { NotesApp::Save({"Milk\nEggs " + std::to_string(MessageIndex::TextsLooked())}); }, false},
+      {"an alarm's", [] { ClockApp::SetAlarm(static_cast<int32_t>(MessageIndex::TextsLooked() % 1440)); }, false},
       {"a text's, changed where it stands",
        [] {
          PhoneStore::Get().messages.front().text += " round the back";
@@ -195,6 +186,8 @@ TEST(TextsLooked, AFrameAfterASaveOfSomethingElseLooksAtNoMoreThanAStillFrame) {
           SCOPED_TRACE(testing::Message() << screen.name << ", " << total << " texts");
           const uint64_t still = StillFrameLooks(g, screen);
           save.save();
+          g_phone.screen = screen.id;
+          g_phone.inCall = false;
           const uint64_t before = MessageIndex::TextsLooked();
           g.Draw();
           const uint64_t after = MessageIndex::TextsLooked() - before;

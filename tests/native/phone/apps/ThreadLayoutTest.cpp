@@ -15,6 +15,7 @@
 #include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
 #include "phone/apps/MessagesApp.h"
+#include "phone/apps/SettingsApp.h"
 #include "phone/apps/ThreadLayout.h"
 #include "phone/kit/PhoneDraw.h"
 #include "phone/shell/PhoneState.h"
@@ -391,9 +392,8 @@ TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
       const float end = g_phone.scrollLimit[c.screen];
       ThreadOn(g, c.screen, end);
       const auto followed = ThreadDrawnItems(g.Draw());
-      // A save of a setting: the texts as they were, nothing looked at or laid out.
-      PhoneStore::Get().values["autolock"] = "1";
-      PhoneStore::Save();
+      // A setting's save, which says it changed no text: nothing looked at or laid out.
+      SettingsApp::SetStoreFlag("autobright", false);
       const uint64_t looked = MessageIndex::TextsLooked();
       const ThreadFrameWork saved = ThreadFrame(g);
       EXPECT_EQ(saved.textsLooked, 0u);
