@@ -140,7 +140,7 @@ bool TakeIndexedChanges(const MessageIndex::Conversation* conversation, size_t c
   const MessageIndex::Serial newest = NewestBubble().serial;
   const MessageIndex::Serial* at = texts + count - 1;
   if (*at != newest) {
-    at = std::partition_point(texts, texts + count, [&thread, newest](MessageIndex::Serial serial) {
+    at = std::partition_point(texts, texts + count, [&, newest](MessageIndex::Serial serial) {
       ++thread.work.searched;
       return serial < newest;
     });
