@@ -18,6 +18,8 @@
 #include <string>
 
 #include "benchmarks/AllocationCounter.h"
+#include "benchmarks/ReadWatch.h"
+#include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
 #include "phone/apps/CalendarApp.h"
 #include "phone/apps/CameraApp.h"
@@ -25,6 +27,7 @@
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/NotesApp.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/kit/PhoneDraw.h"
 #include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
@@ -183,6 +186,44 @@ void EveryScreenEnter(ScreenId screen) {
   PhoneShell::GoToScreen(screen);
 }
 
+// The whole plug-in started in the session, ready, the store filled by fill and the phone up
+// in the hand: false, with the failure told, when it did not get there.
+bool EveryScreenStart(testsupport::PhoneSession& s, void (*fill)()) {
+  sim::SimGame& game = s.game;
+  // The maps thread waits 2 s, then the set-up 5 s more: some 210 frames of the game.
+  for (int frame = 0; frame < 400 && !(g_phone.madeReady && radar3d::SetupFinished() && TrainerMenu::IsReady());
+       ++frame) {
+    game.RunFrame();
+  }
+  if (!g_phone.madeReady || g_phone.phoneSlot < 0) {
+    ADD_FAILURE() << "the phone was not made ready";
+    return false;
+  }
+  if (!TrainerMenu::IsReady()) {
+    ADD_FAILURE() << "the trainer's menu was not set up";
+    return false;
+  }
+  // The simulated game keeps no records of what it was asked (they would grow every frame,
+  // which the game's do not), nor copies of the pixels its device is handed.
+  game.Script().KeepRecords(false);
+  game.Device().Render().KeepRecords(false);
+  game.Weather().KeepRecords(false);
+  sim::SimRadarPlugin::KeepRecords(false);
+  sim::SimRender::TheAdapter().ownKeepRecords = false;
+  sim::SimRender::TheAdapter().copyPixels = false;
+  fill();
+  // Held in the hand for minutes of frames: a player's phone locks itself after two idle ones.
+  PhoneStore::Get().values.insert_or_assign("autolock", std::string(1, '0'));
+  PhoneFrame::Open();
+  PhoneFrame::Focus();
+  for (int i = 0; i < 40; ++i) EveryScreenWarmFrame(game);
+  if (g_phone.raise != 1.0f) {
+    ADD_FAILURE() << "the phone did not come up";
+    return false;
+  }
+  return true;
+}
+
 // Fresh game processes stay where a session starts the whole plug-in (its start-up, the
 // trainer's hooks, the maps thread).
 TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
@@ -191,28 +232,7 @@ TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
     const testsupport::ScopedEnv tempFolder{"TMPDIR", temp.Path()};
     testsupport::PhoneSession s({}, EveryScreenLayGame);
     sim::SimGame& game = s.game;
-    // The maps thread waits 2 s, then the set-up 5 s more: some 210 frames of the game.
-    for (int frame = 0; frame < 400 && !(g_phone.madeReady && radar3d::SetupFinished() && TrainerMenu::IsReady());
-         ++frame) {
-      game.RunFrame();
-    }
-    ASSERT_TRUE(g_phone.madeReady && g_phone.phoneSlot >= 0) << "the phone was not made ready";
-    ASSERT_TRUE(TrainerMenu::IsReady()) << "the trainer's menu was not set up";
-    // The simulated game keeps no records of what it was asked (they would grow every frame,
-    // which the game's do not), nor copies of the pixels its device is handed.
-    game.Script().KeepRecords(false);
-    game.Device().Render().KeepRecords(false);
-    game.Weather().KeepRecords(false);
-    sim::SimRadarPlugin::KeepRecords(false);
-    sim::SimRender::TheAdapter().ownKeepRecords = false;
-    sim::SimRender::TheAdapter().copyPixels = false;
-    EveryScreenFillStore();
-    // Held in the hand for minutes of frames: a player's phone locks itself after two idle ones.
-    PhoneStore::Get().values.insert_or_assign("autolock", std::string(1, '0'));
-    PhoneFrame::Open();
-    PhoneFrame::Focus();
-    for (int i = 0; i < 40; ++i) EveryScreenWarmFrame(game);
-    ASSERT_EQ(g_phone.raise, 1.0f) << "the phone did not come up";
+    if (!EveryScreenStart(s, EveryScreenFillStore)) return;
 
     for (const AppScreen& row : Apps().screens) {
       const std::string name = ScreenIdName(row.id);
@@ -242,6 +262,116 @@ TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
           << name << ": " << allocating << " of " << kCountedFrames << " frames allocated once warm; the first, counted frame "
           << first << ", asked for memory " << firstCount << " times";
       EXPECT_EQ(counted, name) << name << ": the screen left itself while counted";
+    }
+    EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
+  });
+}
+
+// [SECTION] What a frame reads
+
+// What a data file may hold that no screen shows whole: texts of a megabyte (a note of
+// paragraphs and one of a single line, today's first event, a contact's name, a thread's
+// newest text) and 5,000 texts of other numbers besides the walk's.
+constexpr size_t kLongText = 1 << 20;
+
+std::string EveryScreenLongText(const char* first, const char* piece) {
+  std::string text = first;
+  while (text.size() < kLongText) text += piece;
+  return text;
+}
+
+void EveryScreenFillLongTexts() {
+  EveryScreenFillStore();
+  PhoneStore& store = PhoneStore::Get();
+  store.contacts.push_back({EveryScreenLongText("Big Smoke", " and his order"), "5550166", ""});
+  PhoneStore::SortContacts();
+  std::vector<TextMessage> others;
+  char number[16];
+  for (int i = 0; i < 5000; ++i) {
+    std::snprintf(number, sizeof number, "555%04d", 2000 + i % 300);
+    others.push_back({.number = number, .text = "the van is outside", .outgoing = i % 2 == 0, .delivered = true,
+                      .read = true, .stamp = {}});
+  }
+  store.messages.insert(store.messages.begin(), others.begin(), others.end());
+  store.messages.push_back({.number = kThreadNumber,
+                            .text = EveryScreenLongText("Listen", ", Ryder says the stash moved to the docks"),
+                            .outgoing = false, .delivered = true, .read = false, .stamp = {2, 10, 0}});
+  PhoneStore::Save();
+  NotesApp::Save({EveryScreenLongText("Things to do", "\nspray the tags on Grove Street and Ganton, then the ones on "
+                                                      "Idlewood, the Ballas' colours gone before the weekend"),
+                  EveryScreenLongText("A line", " of the Ballas' tags on every wall"), "Milk\nEggs"});
+  const int32_t year = CalendarApp::GameYear(), month = CalendarApp::GameMonth();
+  CalendarApp::SaveDay(year, month, CalendarApp::GameDay(year, month),
+                       {EveryScreenLongText("Gym", " with the Grove Street boys"), "Pick up the lowrider", "Call Sweet"});
+}
+
+// Every text of the store and of the screens' own state that holds whole pages, and the
+// store's texts themselves (their numbers, flags and stamps, 5,000 of them side by side).
+void EveryScreenWatchTexts(ReadWatch::Watch& watch) {
+  const auto add = [&watch](const std::string& text) { watch.Add(text.data(), text.size()); };
+  PhoneStore& store = PhoneStore::Get();
+  for (const auto& [key, value] : store.values) add(value);
+  for (const TextMessage& message : store.messages) add(message.text);
+  for (const Contact& contact : store.contacts) add(contact.name);
+  watch.Add(store.messages.data(), store.messages.size() * sizeof(TextMessage));
+  add(g_notes.noteText);
+  add(g_calendar.calendarText);
+}
+
+// What a part of the frame read of the texts watched, by the processor's account, and by its
+// counts: the draw kit's bytes and the index's texts (each a text's record, which may lie
+// across two pages). A page is the grain of a touch: each stretch the counts saw of a text may
+// touch two pages more than its bytes, a text's first and last.
+struct EveryScreenRead {
+  uint64_t touched = 0;
+  uint64_t counted = 0;
+};
+
+EveryScreenRead EveryScreenWatched(ReadWatch::Watch& watch, void (*part)()) {
+  const uint64_t looked = MessageIndex::TextsLooked();
+  PhoneDraw::ResetWork();
+  if (!watch.Start()) {
+    ADD_FAILURE() << "the texts could not be watched";
+    return {};
+  }
+  part();
+  watch.Stop();
+  const uint64_t page = ReadWatch::PageSize();
+  return {watch.TouchedBytes(), PhoneDraw::FrameWork().bytesRead + 2 * page * (MessageIndex::TextsLooked() - looked) +
+                                    2 * page * watch.TouchedRegions()};
+}
+
+// Every screen of the table with texts no screen shows whole: a frame's update and its draw
+// touch no more of them than the frame's counts of its work say it read. Code that reads a
+// text by itself (a search, a copy, a loop over the store's texts) reads it where no count
+// sees it, and whole: it reads through the kit's bounded calls, or counts what it reads.
+TEST(EveryScreen, AFrameReadsNoMoreOfTheTextsThanItsCountsSee) {
+  EXPECT_IN_FRESH_PROCESS([] {
+    const testsupport::TempDir temp;
+    const testsupport::ScopedEnv tempFolder{"TMPDIR", temp.Path()};
+    testsupport::PhoneSession s({}, EveryScreenLayGame);
+    sim::SimGame& game = s.game;
+    if (!EveryScreenStart(s, EveryScreenFillLongTexts)) return;
+    for (const AppScreen& row : Apps().screens) {
+      const std::string name = ScreenIdName(row.id);
+      EveryScreenEnter(row.id);
+      for (int i = 0; i < kWarmFrames; ++i) EveryScreenWarmFrame(game);
+      if (PhoneHud::ShownScreen() != name) {
+        ADD_FAILURE() << name << ": the phone shows " << PhoneHud::ShownScreen() << " once warm";
+        if (g_phone.cameraOn) CameraApp::TurnOff(false);
+        continue;
+      }
+      ReadWatch::Watch watch;
+      EveryScreenWatchTexts(watch);
+      EveryScreenNextFrame(game);
+      const EveryScreenRead update = EveryScreenWatched(watch, PhoneFrame::Update);
+      const EveryScreenRead draw = EveryScreenWatched(watch, PhoneHud::Draw);
+      game.Clock().WaitUntilThreadsAsleep();
+      if (g_phone.cameraOn) CameraApp::TurnOff(false);
+      EXPECT_LE(update.touched, update.counted) << name << ": the frame's update touched " << update.touched
+                                                << " bytes of the texts where its counts saw " << update.counted;
+      EXPECT_LE(draw.touched, draw.counted) << name << ": the frame's draw touched " << draw.touched
+                                            << " bytes of the texts where its counts saw " << draw.counted;
     }
     EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
   });

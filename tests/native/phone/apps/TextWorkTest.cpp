@@ -3,7 +3,9 @@
 // draws asked of it. A data file caps no note's or text's length, and another program may
 // write any bytes into it: the note editor, the Notes list, the Text list, a thread and the
 // home screen, each with a text of a kilobyte and of ten megabytes, of words, of one word,
-// of four-byte letters and of invalid UTF-8, do no more work than their screen shows.
+// of four-byte letters and of invalid UTF-8, do no more work than their screen shows; and
+// the count is the whole of what the frame read of the texts, by the pages it touched
+// (benchmarks/ReadWatch.h).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "benchmarks/ReadWatch.h"
 #include "data/PhoneStore.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/NotesApp.h"
@@ -147,6 +150,38 @@ TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
       EXPECT_GT(work.draws, 0u) << "the screen drew";
     }
     EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
+// The long texts where they lie, in the editor and in the store, watched.
+void WatchLongTexts(ReadWatch::Watch& watch) {
+  watch.Add(g_notes.noteText.data(), g_notes.noteText.size());
+  for (const auto& [key, value] : PhoneStore::Get().values) watch.Add(value.data(), value.size());
+  for (const TextMessage& message : PhoneStore::Get().messages) watch.Add(message.text.data(), message.text.size());
+}
+
+// And the count sees every byte of them the frame read, whatever code read it: the frame
+// touches no more of the ten megabytes than the kit counted, by the processor's account of the
+// pages it touched (each stretch read may touch a page more at either end). A search of the
+// note's own (std::string_view::find for a paragraph's end, say) reads the note where no
+// count sees it, and whole.
+TEST_P(TextWork, SeesEveryByteOfTheTextsTheFrameReads) {
+  IN_RESET_PROCESS([] {
+    const auto& [screen, kind] = GetParam();
+    CallGame g;
+    g_phone.screen = screen.id;
+    screen.fill(TextOf(kind, kTenMegabytes));
+    for (int frame = 0; frame < 3; ++frame) DrawScreen(g, screen.draw);
+    ReadWatch::Watch watch;
+    WatchLongTexts(watch);
+    ASSERT_GE(watch.WatchedBytes(), kTenMegabytes - 2 * ReadWatch::PageSize());
+    PhoneDraw::ResetWork();
+    ASSERT_TRUE(watch.Start());
+    DrawScreen(g, screen.draw);
+    watch.Stop();
+    const PhoneDraw::Work work = PhoneDraw::FrameWork();
+    EXPECT_LE(watch.TouchedBytes(), work.bytesRead + 2 * ReadWatch::PageSize() * watch.TouchedRegions())
+        << "touched " << watch.TouchedBytes() << " bytes of the texts; " << Counted(work);
   });
 }
 

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "benchmarks/ReadWatch.h"
 #include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
 #include "phone/apps/MessagesApp.h"
@@ -76,6 +77,23 @@ uint64_t StillFrameLooks(CallGame& g, const LookedScreen& screen) {
   return MessageIndex::TextsLooked() - before;
 }
 
+// And the count is what the frame read of the store's texts: the 50,000 records lie side by
+// side, and the frame touches the pages of those the index looked at (a record may lie across
+// two) and no other, by the processor's account. Code that goes through the store's texts
+// itself (a badge counting the unread) reads them where the index's count does not see.
+uint64_t StillFrameTouches(CallGame& g) {
+  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  ReadWatch::Watch watch;
+  watch.Add(messages.data(), messages.size() * sizeof(TextMessage));
+  if (!watch.Start()) {
+    ADD_FAILURE() << "the texts could not be watched";
+    return 0;
+  }
+  g.Draw();
+  watch.Stop();
+  return watch.TouchedBytes();
+}
+
 TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
   IN_RESET_PROCESS([] {
     CallGame g({}, false);
@@ -90,6 +108,7 @@ TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
       // each edge); none elsewhere (a thread's bubbles, laid out once, hold what it draws).
       const uint64_t most = screen.id == ScreenId::Messages ? 8 : 0;
       EXPECT_LE(looked[1], most) << screen.name;
+      EXPECT_LE(StillFrameTouches(g), 2 * ReadWatch::PageSize() * looked[1]) << screen.name;
     }
   });
 }
