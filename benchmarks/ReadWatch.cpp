@@ -6,6 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
+
+#include "data/MessageIndex.h"
+#include "data/PhoneStore.h"
+#include "phone/apps/CalendarApp.h"
+#include "phone/apps/NotesApp.h"
+#include "phone/kit/PhoneDraw.h"
 
 namespace ReadWatch {
 namespace {
@@ -33,6 +40,8 @@ void OnWatchedFault(int, siginfo_t* info, void*) {
 
 }  // namespace
 
+// [SECTION] The watch
+
 size_t PageSize() {
   static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   return page;
@@ -50,6 +59,7 @@ void Watch::Add(const void* data, size_t size) {
 }
 
 bool Watch::Start() {
+  PageSize();  // its first call is no place for the fault handler
   if (running_ || g_watchedRegions.load()) return false;
   for (Region& region : regions_) std::fill(region.touched.begin(), region.touched.end(), 0);
   struct sigaction handler = {};
@@ -98,6 +108,41 @@ size_t Watch::TouchedRegions() const {
     count += std::find(region.touched.begin(), region.touched.end(), 1) != region.touched.end();
   }
   return count;
+}
+
+// [SECTION] The phone's texts
+
+void AddPhoneTexts(Watch& watch) {
+  const auto add = [&watch](const std::string& text) { watch.Add(text.data(), text.size()); };
+  const PhoneStore& store = PhoneStore::Get();
+  for (const auto& [key, value] : store.values) add(value);
+  for (const TextMessage& message : store.messages) {
+    add(message.number);
+    add(message.text);
+  }
+  for (const std::vector<Contact>* contacts : {&store.contacts, &store.configContacts}) {
+    for (const Contact& contact : *contacts) {
+      add(contact.name);
+      add(contact.number);
+    }
+  }
+  watch.Add(store.messages.data(), store.messages.size() * sizeof(TextMessage));
+  add(g_notes.noteText);
+  add(g_calendar.calendarText);
+}
+
+PhoneTextsRead WatchPhoneTexts(const std::function<void()>& part) {
+  Watch watch;
+  AddPhoneTexts(watch);
+  const uint64_t looked = MessageIndex::TextsLooked();
+  PhoneDraw::ResetWork();
+  if (!watch.Start()) return {};
+  part();
+  watch.Stop();
+  const uint64_t page = PageSize();
+  return {true, watch.TouchedBytes(),
+          PhoneDraw::FrameWork().bytesRead + 2 * page * (MessageIndex::TextsLooked() - looked) +
+              2 * page * watch.TouchedRegions()};
 }
 
 }  // namespace ReadWatch

@@ -12,13 +12,20 @@
 // Linux only; one watch at a time. What is watched must stay where it is, and nothing but the
 // watched code may touch it, until the watch stops. Touches made by the kernel for a system
 // call (a write from the region) fail the call instead of being noted: a frame makes none.
+//
+// Index
+//   [SECTION] The watch
+//   [SECTION] The phone's texts
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ReadWatch {
+
+// [SECTION] The watch
 
 size_t PageSize();
 
@@ -52,5 +59,23 @@ class Watch {
   std::vector<Region> regions_;
   bool running_ = false;
 };
+
+// [SECTION] The phone's texts
+// What a data file may make as long as it likes, where it lies while a frame runs: the
+// store's values (notes, events), its texts and its contacts' names and numbers, the records
+// of its texts side by side, and the note and the event open in their editors.
+void AddPhoneTexts(Watch& watch);
+
+// What part (a frame, or a part of one) touched of the phone's texts, and what the frame's
+// counts saw of them: the draw kit's bytes read (from a count reset before part; a HUD draw
+// resets it itself as it starts), and the index's texts looked at, each a record that may lie
+// across two pages. A page is the grain of a touch: each text touched may show up to two pages
+// more than the bytes read of it, its first and its last.
+struct PhoneTextsRead {
+  bool watched = false;  // false when the watch could not start: nothing was run
+  uint64_t touched = 0;
+  uint64_t counted = 0;
+};
+PhoneTextsRead WatchPhoneTexts(const std::function<void()>& part);
 
 }  // namespace ReadWatch

@@ -19,7 +19,6 @@
 
 #include "benchmarks/AllocationCounter.h"
 #include "benchmarks/ReadWatch.h"
-#include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
 #include "phone/apps/CalendarApp.h"
 #include "phone/apps/CameraApp.h"
@@ -27,7 +26,6 @@
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/NotesApp.h"
 #include "phone/apps/PhotosApp.h"
-#include "phone/kit/PhoneDraw.h"
 #include "phone/shell/PhoneApps.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
@@ -305,46 +303,11 @@ void EveryScreenFillLongTexts() {
                        {EveryScreenLongText("Gym", " with the Grove Street boys"), "Pick up the lowrider", "Call Sweet"});
 }
 
-// Every text of the store and of the screens' own state that holds whole pages, and the
-// store's texts themselves (their numbers, flags and stamps, 5,000 of them side by side).
-void EveryScreenWatchTexts(ReadWatch::Watch& watch) {
-  const auto add = [&watch](const std::string& text) { watch.Add(text.data(), text.size()); };
-  PhoneStore& store = PhoneStore::Get();
-  for (const auto& [key, value] : store.values) add(value);
-  for (const TextMessage& message : store.messages) add(message.text);
-  for (const Contact& contact : store.contacts) add(contact.name);
-  watch.Add(store.messages.data(), store.messages.size() * sizeof(TextMessage));
-  add(g_notes.noteText);
-  add(g_calendar.calendarText);
-}
-
-// What a part of the frame read of the texts watched, by the processor's account, and by its
-// counts: the draw kit's bytes and the index's texts (each a text's record, which may lie
-// across two pages). A page is the grain of a touch: each stretch the counts saw of a text may
-// touch two pages more than its bytes, a text's first and last.
-struct EveryScreenRead {
-  uint64_t touched = 0;
-  uint64_t counted = 0;
-};
-
-EveryScreenRead EveryScreenWatched(ReadWatch::Watch& watch, void (*part)()) {
-  const uint64_t looked = MessageIndex::TextsLooked();
-  PhoneDraw::ResetWork();
-  if (!watch.Start()) {
-    ADD_FAILURE() << "the texts could not be watched";
-    return {};
-  }
-  part();
-  watch.Stop();
-  const uint64_t page = ReadWatch::PageSize();
-  return {watch.TouchedBytes(), PhoneDraw::FrameWork().bytesRead + 2 * page * (MessageIndex::TextsLooked() - looked) +
-                                    2 * page * watch.TouchedRegions()};
-}
-
 // Every screen of the table with texts no screen shows whole: a frame's update and its draw
-// touch no more of them than the frame's counts of its work say it read. Code that reads a
-// text by itself (a search, a copy, a loop over the store's texts) reads it where no count
-// sees it, and whole: it reads through the kit's bounded calls, or counts what it reads.
+// touch no more of them than the frame's counts of its work say it read, by the pages they
+// touched (ReadWatch::WatchPhoneTexts). Code that reads a text by itself (a search, a copy, a
+// loop over the store's texts) reads it where no count sees it, and whole: an app reads a
+// text's bytes through the kit's bounded calls, or counts what it reads.
 TEST(EveryScreen, AFrameReadsNoMoreOfTheTextsThanItsCountsSee) {
   EXPECT_IN_FRESH_PROCESS([] {
     const testsupport::TempDir temp;
@@ -361,13 +324,13 @@ TEST(EveryScreen, AFrameReadsNoMoreOfTheTextsThanItsCountsSee) {
         if (g_phone.cameraOn) CameraApp::TurnOff(false);
         continue;
       }
-      ReadWatch::Watch watch;
-      EveryScreenWatchTexts(watch);
+      // The update and the draw apart: the draw starts the kit's count of the frame anew.
       EveryScreenNextFrame(game);
-      const EveryScreenRead update = EveryScreenWatched(watch, PhoneFrame::Update);
-      const EveryScreenRead draw = EveryScreenWatched(watch, PhoneHud::Draw);
+      const ReadWatch::PhoneTextsRead update = ReadWatch::WatchPhoneTexts(PhoneFrame::Update);
+      const ReadWatch::PhoneTextsRead draw = ReadWatch::WatchPhoneTexts(PhoneHud::Draw);
       game.Clock().WaitUntilThreadsAsleep();
       if (g_phone.cameraOn) CameraApp::TurnOff(false);
+      ASSERT_TRUE(update.watched && draw.watched) << "the texts could not be watched";
       EXPECT_LE(update.touched, update.counted) << name << ": the frame's update touched " << update.touched
                                                 << " bytes of the texts where its counts saw " << update.counted;
       EXPECT_LE(draw.touched, draw.counted) << name << ": the frame's draw touched " << draw.touched

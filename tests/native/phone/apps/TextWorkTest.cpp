@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "benchmarks/ReadWatch.h"
+#include "benchmarks/TextScreenWork.h"
 #include "data/PhoneStore.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/NotesApp.h"
@@ -98,19 +99,13 @@ struct WorkScreen {
   PhoneDraw::Work most;  // bounded by what the screen shows
 };
 
-// A line reads at most its characters and PhoneDraw::kMostDroppedBytes (1,024) bytes the game
-// is not handed: some 1,100 bytes a line of the editor's page or of a bubble, and the kit
-// reads a line a few times (to wrap it, to make it safe, to print it). The editor's page is
-// 19 lines (the last paragraph's laid out again with the caret); the lists' rows cut their
-// texts' starts, each read no further than a row's reach, a note's title no further than the
-// longest line's (5,121 bytes); a thread's screen shows some 20 lines of its bubbles, laid
-// out when its texts changed. The home screen reads no text.
+// Each held to its bound (benchmarks/TextScreenWork.h).
 const WorkScreen kWorkScreens[] = {
-    {"the note editor", ScreenId::NoteEditor, NotesApp::Editor, InTheEditor, {96 << 10, 2 * 19, 120}},
-    {"the Notes list", ScreenId::Notes, NotesApp::List, StoreNotes, {16 << 10, 0, 60}},
-    {"the Text list", ScreenId::Messages, MessagesApp::List, ReadTexts, {4 << 10, 0, 60}},
-    {"a thread", ScreenId::Conversation, MessagesApp::Conversation, ReadTexts, {32 << 10, 0, 150}},
-    {"the home screen", ScreenId::Home, HomeScreen::Draw, UnreadTexts, {1 << 10, 0, 160}},
+    {"the note editor", ScreenId::NoteEditor, NotesApp::Editor, InTheEditor, TextScreenWork::kNoteEditor.most},
+    {"the Notes list", ScreenId::Notes, NotesApp::List, StoreNotes, TextScreenWork::kNotesList.most},
+    {"the Text list", ScreenId::Messages, MessagesApp::List, ReadTexts, TextScreenWork::kTextList.most},
+    {"a thread", ScreenId::Conversation, MessagesApp::Conversation, ReadTexts, TextScreenWork::kThread.most},
+    {"the home screen", ScreenId::Home, HomeScreen::Draw, UnreadTexts, TextScreenWork::kHome.most},
 };
 
 using WorkCase = std::tuple<WorkScreen, TextKind>;
@@ -153,18 +148,11 @@ TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
   });
 }
 
-// The long texts where they lie, in the editor and in the store, watched.
-void WatchLongTexts(ReadWatch::Watch& watch) {
-  watch.Add(g_notes.noteText.data(), g_notes.noteText.size());
-  for (const auto& [key, value] : PhoneStore::Get().values) watch.Add(value.data(), value.size());
-  for (const TextMessage& message : PhoneStore::Get().messages) watch.Add(message.text.data(), message.text.size());
-}
-
 // And the count sees every byte of them the frame read, whatever code read it: the frame
 // touches no more of the ten megabytes than the kit counted, by the processor's account of the
-// pages it touched (each stretch read may touch a page more at either end). A search of the
-// note's own (std::string_view::find for a paragraph's end, say) reads the note where no
-// count sees it, and whole.
+// pages it touched (ReadWatch::WatchPhoneTexts). A search of the note's own
+// (std::string_view::find for a paragraph's end, say) reads the note where no count sees it,
+// and whole.
 TEST_P(TextWork, SeesEveryByteOfTheTextsTheFrameReads) {
   IN_RESET_PROCESS([] {
     const auto& [screen, kind] = GetParam();
@@ -172,16 +160,10 @@ TEST_P(TextWork, SeesEveryByteOfTheTextsTheFrameReads) {
     g_phone.screen = screen.id;
     screen.fill(TextOf(kind, kTenMegabytes));
     for (int frame = 0; frame < 3; ++frame) DrawScreen(g, screen.draw);
-    ReadWatch::Watch watch;
-    WatchLongTexts(watch);
-    ASSERT_GE(watch.WatchedBytes(), kTenMegabytes - 2 * ReadWatch::PageSize());
-    PhoneDraw::ResetWork();
-    ASSERT_TRUE(watch.Start());
-    DrawScreen(g, screen.draw);
-    watch.Stop();
-    const PhoneDraw::Work work = PhoneDraw::FrameWork();
-    EXPECT_LE(watch.TouchedBytes(), work.bytesRead + 2 * ReadWatch::PageSize() * watch.TouchedRegions())
-        << "touched " << watch.TouchedBytes() << " bytes of the texts; " << Counted(work);
+    const ReadWatch::PhoneTextsRead read = ReadWatch::WatchPhoneTexts([&g, &screen] { DrawScreen(g, screen.draw); });
+    ASSERT_TRUE(read.watched);
+    EXPECT_LE(read.touched, read.counted) << "touched " << read.touched << " bytes of the texts; "
+                                          << Counted(PhoneDraw::FrameWork());
   });
 }
 

@@ -79,21 +79,9 @@ uint64_t StillFrameLooks(CallGame& g, const LookedScreen& screen) {
 
 // And the count is what the frame read of the store's texts: the 50,000 records lie side by
 // side, and the frame touches the pages of those the index looked at (a record may lie across
-// two) and no other, by the processor's account. Code that goes through the store's texts
-// itself (a badge counting the unread) reads them where the index's count does not see.
-uint64_t StillFrameTouches(CallGame& g) {
-  const std::vector<TextMessage>& messages = PhoneStore::Get().messages;
-  ReadWatch::Watch watch;
-  watch.Add(messages.data(), messages.size() * sizeof(TextMessage));
-  if (!watch.Start()) {
-    ADD_FAILURE() << "the texts could not be watched";
-    return 0;
-  }
-  g.Draw();
-  watch.Stop();
-  return watch.TouchedBytes();
-}
-
+// two) and no other, by the processor's account (ReadWatch::WatchPhoneTexts). Code that goes
+// through the store's texts itself (a badge counting the unread) reads them where the index's
+// count does not see.
 TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
   IN_RESET_PROCESS([] {
     CallGame g({}, false);
@@ -108,7 +96,9 @@ TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
       // each edge); none elsewhere (a thread's bubbles, laid out once, hold what it draws).
       const uint64_t most = screen.id == ScreenId::Messages ? 8 : 0;
       EXPECT_LE(looked[1], most) << screen.name;
-      EXPECT_LE(StillFrameTouches(g), 2 * ReadWatch::PageSize() * looked[1]) << screen.name;
+      const ReadWatch::PhoneTextsRead read = ReadWatch::WatchPhoneTexts([&g] { g.Draw(); });
+      ASSERT_TRUE(read.watched);
+      EXPECT_LE(read.touched, read.counted) << screen.name << ": touched " << read.touched << " bytes of the texts";
     }
   });
 }
