@@ -302,25 +302,25 @@ const char* TextsCounted(sim::SimGame& game, const Screen& screen) {
   game.Clock().WaitUntilThreadsAsleep();
   static char why[160];
   const auto over = [](const char* what, uint64_t done, uint64_t most) {
-    std::snprintf(why, sizeof why, "the frame %s: %llu where %llu", what, static_cast<unsigned long long>(done),
+    std::snprintf(why, sizeof why, "the frame%s: %llu where %llu", what, static_cast<unsigned long long>(done),
                   static_cast<unsigned long long>(most));
     return why;
   };
   if (!update.watched || !draw.watched) return "the texts could not be watched";
   if (update.touched > update.counted) {
-    return over("update touched more bytes of texts than its counts saw", update.touched, update.counted);
+    return over("'s update touched more bytes of texts than its counts saw", update.touched, update.counted);
   }
   if (draw.touched > draw.counted) {
-    return over("draw touched more bytes of texts than its counts saw", draw.touched, draw.counted);
+    return over("'s draw touched more bytes of texts than its counts saw", draw.touched, draw.counted);
   }
   if (work.bytesRead > bound.most.bytesRead) {
-    return over("read more bytes of texts than its screen shows", work.bytesRead, bound.most.bytesRead);
+    return over(" read more bytes of texts than its screen shows", work.bytesRead, bound.most.bytesRead);
   }
   if (work.linesLaidOut > bound.most.linesLaidOut) {
-    return over("laid out more lines than its screen shows", work.linesLaidOut, bound.most.linesLaidOut);
+    return over(" laid out more lines than its screen shows", work.linesLaidOut, bound.most.linesLaidOut);
   }
-  if (work.draws > bound.most.draws) return over("asked for more draws than its screen shows", work.draws, bound.most.draws);
-  if (looked > bound.mostLooked) return over("looked at more texts than its screen shows", looked, bound.mostLooked);
+  if (work.draws > bound.most.draws) return over(" asked for more draws than its screen shows", work.draws, bound.most.draws);
+  if (looked > bound.mostLooked) return over(" looked at more texts than its screen shows", looked, bound.mostLooked);
   return nullptr;
 }
 
