@@ -48,9 +48,12 @@
 // Each must allocate nothing once warm, and each checks that its last frame drew what one of
 // the last second of warm frames drew (a caret blinks): as many display-list items, of the
 // same kinds in the same order (benchmarks/WarmFrames.h); and Maps with CJ walking, that the
-// last frame's map was rendered whole where he stood then. The recording device keeps no records
-// (they would grow with every frame, which the game's device does not); what it still costs -
-// a state block's capture is a copy of every state it keeps - is in the figures.
+// last frame's map was rendered whole where he stood then. Each case of a screen of texts
+// (the home screen, the note editor, the Notes and Text lists, a thread) holds one more frame
+// to its screen's bound of work and to the texts it touched (TextsCounted). The recording
+// device keeps no records (they would grow with every frame, which the game's device does
+// not); what it still costs - a state block's capture is a copy of every state it keeps - is
+// in the figures.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -319,7 +322,9 @@ const char* TextsCounted(sim::SimGame& game, const Screen& screen) {
   if (work.linesLaidOut > bound.most.linesLaidOut) {
     return over(" laid out more lines than its screen shows", work.linesLaidOut, bound.most.linesLaidOut);
   }
-  if (work.draws > bound.most.draws) return over(" asked for more draws than its screen shows", work.draws, bound.most.draws);
+  if (work.draws > bound.most.draws) {
+    return over(" asked for more draws than its screen shows", work.draws, bound.most.draws);
+  }
   if (looked > bound.mostLooked) return over(" looked at more texts than its screen shows", looked, bound.mostLooked);
   return nullptr;
 }

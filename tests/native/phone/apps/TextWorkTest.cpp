@@ -160,7 +160,7 @@ TEST_P(TextWork, SeesEveryByteOfTheTextsTheFrameReads) {
     g_phone.screen = screen.id;
     screen.fill(TextOf(kind, kTenMegabytes));
     for (int frame = 0; frame < 3; ++frame) DrawScreen(g, screen.draw);
-    const ReadWatch::PhoneTextsRead read = ReadWatch::WatchPhoneTexts([&g, &screen] { DrawScreen(g, screen.draw); });
+    const ReadWatch::PhoneTextsRead read = ReadWatch::WatchPhoneTexts([&g, draw = screen.draw] { DrawScreen(g, draw); });
     ASSERT_TRUE(read.watched);
     EXPECT_LE(read.touched, read.counted) << "touched " << read.touched << " bytes of the texts; "
                                           << Counted(PhoneDraw::FrameWork());
