@@ -12,9 +12,13 @@
 // A screen that leaves itself while warm (it found nothing to show) fails the walk by name:
 // give it its choice below. Two screens read the gallery's folders again every 3 s and may
 // allocate in that frame (kRefreshes); no other frame of any screen may.
+//
+// A second walk gives the store texts of a megabyte and holds every screen's frame to what
+// its counts of its work saw of them: it touches no more of them than it counted.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "benchmarks/AllocationCounter.h"
@@ -222,24 +226,38 @@ bool EveryScreenStart(testsupport::PhoneSession& s, void (*fill)()) {
   return true;
 }
 
-// Fresh game processes stay where a session starts the whole plug-in (its start-up, the
-// trainer's hooks, the maps thread).
+// The walk, in a session of the whole plug-in whose store fill filled: each screen of the
+// table entered and warmed, then handed to visit; a screen the phone does not show once warm
+// fails the walk by name. Fresh game processes stay where a session starts the whole plug-in
+// (its start-up, the trainer's hooks, the maps thread).
+void EveryScreenWalk(void (*fill)(), const std::function<void(sim::SimGame&, const AppScreen&)>& visit) {
+  const testsupport::TempDir temp;  // where the pack is unpacked
+  const testsupport::ScopedEnv tempFolder{"TMPDIR", temp.Path()};
+  testsupport::PhoneSession s({}, EveryScreenLayGame);
+  sim::SimGame& game = s.game;
+  if (!EveryScreenStart(s, fill)) return;
+  for (const AppScreen& row : Apps().screens) {
+    const std::string name = ScreenIdName(row.id);
+    EveryScreenEnter(row.id);
+    for (int i = 0; i < kWarmFrames; ++i) EveryScreenWarmFrame(game);
+    const std::string warm = PhoneHud::ShownScreen();
+    if (warm == name) visit(game, row);
+    if (g_phone.cameraOn) CameraApp::TurnOff(false);
+    if (warm != name) {
+      ADD_FAILURE() << name << ": the phone shows " << warm << " once warm: the walk did not reach the screen, or it"
+                    << " left itself (give it what it shows in EveryScreenEnter)";
+    }
+  }
+  EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
+}
+
 TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
   EXPECT_IN_FRESH_PROCESS([] {
-    const testsupport::TempDir temp;  // where the pack is unpacked
-    const testsupport::ScopedEnv tempFolder{"TMPDIR", temp.Path()};
-    testsupport::PhoneSession s({}, EveryScreenLayGame);
-    sim::SimGame& game = s.game;
-    if (!EveryScreenStart(s, EveryScreenFillStore)) return;
-
-    for (const AppScreen& row : Apps().screens) {
+    EveryScreenWalk(EveryScreenFillStore, [](sim::SimGame& game, const AppScreen& row) {
       const std::string name = ScreenIdName(row.id);
-      EveryScreenEnter(row.id);
-      for (int i = 0; i < kWarmFrames; ++i) EveryScreenWarmFrame(game);
-      const std::string warm = PhoneHud::ShownScreen();
       int allocating = 0, first = -1;  // the counted frames that allocated
       uint64_t firstCount = 0;
-      for (int frame = 0; frame < kCountedFrames && warm == name; ++frame) {
+      for (int frame = 0; frame < kCountedFrames; ++frame) {
         EveryScreenNextFrame(game);
         const uint64_t before = AllocationCounter::Count();
         EveryScreenPhoneFrame();
@@ -249,19 +267,11 @@ TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
         ++allocating;
         if (first < 0) first = frame, firstCount = allocations;
       }
-      const std::string counted = PhoneHud::ShownScreen();
-      if (g_phone.cameraOn) CameraApp::TurnOff(false);
-      if (warm != name) {
-        ADD_FAILURE() << name << ": the phone shows " << warm << " once warm: the walk did not reach the screen, or it"
-                      << " left itself (give it what it shows in EveryScreenEnter)";
-        continue;
-      }
       EXPECT_LE(allocating, EveryScreenAllowed(row.id))
           << name << ": " << allocating << " of " << kCountedFrames << " frames allocated once warm; the first, counted frame "
           << first << ", asked for memory " << firstCount << " times";
-      EXPECT_EQ(counted, name) << name << ": the screen left itself while counted";
-    }
-    EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
+      EXPECT_EQ(PhoneHud::ShownScreen(), name) << name << ": the screen left itself while counted";
+    });
   });
 }
 
@@ -310,33 +320,19 @@ void EveryScreenFillLongTexts() {
 // text's bytes through the kit's bounded calls, or counts what it reads.
 TEST(EveryScreen, AFrameReadsNoMoreOfTheTextsThanItsCountsSee) {
   EXPECT_IN_FRESH_PROCESS([] {
-    const testsupport::TempDir temp;
-    const testsupport::ScopedEnv tempFolder{"TMPDIR", temp.Path()};
-    testsupport::PhoneSession s({}, EveryScreenLayGame);
-    sim::SimGame& game = s.game;
-    if (!EveryScreenStart(s, EveryScreenFillLongTexts)) return;
-    for (const AppScreen& row : Apps().screens) {
+    EveryScreenWalk(EveryScreenFillLongTexts, [](sim::SimGame& game, const AppScreen& row) {
       const std::string name = ScreenIdName(row.id);
-      EveryScreenEnter(row.id);
-      for (int i = 0; i < kWarmFrames; ++i) EveryScreenWarmFrame(game);
-      if (PhoneHud::ShownScreen() != name) {
-        ADD_FAILURE() << name << ": the phone shows " << PhoneHud::ShownScreen() << " once warm";
-        if (g_phone.cameraOn) CameraApp::TurnOff(false);
-        continue;
-      }
       // The update and the draw apart: the draw starts the kit's count of the frame anew.
       EveryScreenNextFrame(game);
       const ReadWatch::PhoneTextsRead update = ReadWatch::WatchPhoneTexts(PhoneFrame::Update);
       const ReadWatch::PhoneTextsRead draw = ReadWatch::WatchPhoneTexts(PhoneHud::Draw);
       game.Clock().WaitUntilThreadsAsleep();
-      if (g_phone.cameraOn) CameraApp::TurnOff(false);
       ASSERT_TRUE(update.watched && draw.watched) << "the texts could not be watched";
       EXPECT_LE(update.touched, update.counted) << name << ": the frame's update touched " << update.touched
                                                 << " bytes of the texts where its counts saw " << update.counted;
       EXPECT_LE(draw.touched, draw.counted) << name << ": the frame's draw touched " << draw.touched
                                             << " bytes of the texts where its counts saw " << draw.counted;
-    }
-    EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
+    });
   });
 }
 
