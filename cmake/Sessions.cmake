@@ -3,9 +3,10 @@
 # runner_NAME (dashes made underscores), played by tools/play-session.sh with the frames and
 # flags of its block; it passes when the output holds the block's log lines in order and then
 # every picture its script's "picture" lines name, in the order of their frames, and fails on
-# a game fault, a picture not made, a picture showing another screen than its line names or a
-# block's fail line. Every picture of a session names the screen it must show: a line without
-# one stops the configuration, naming the script and the picture.
+# a game fault, a picture not made, a picture showing another screen than its line names (or
+# another game, call stage or trainer's tab) or a block's fail line. Every picture of a
+# session names what it must show: a line without it stops the configuration, naming the
+# script and the picture.
 #   ostrelle_runner_sessions(RUNNER RUNS PICTURES)
 # RUNNER is the runner's target, RUNS the folder of the sessions' game and user folders,
 # PICTURES where their pictures go.
@@ -27,17 +28,17 @@ function(ostrelle_session_pictures out script)
   set(index 0)
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "#.*" "" line "${line}")
-    string(REGEX MATCH "^[ \t]*([0-9]+)[ \t]+picture[ \t]*([^ \t]*)[ \t]*([^ \t]*)" matched "${line}")
+    string(REGEX MATCH "^[ \t]*([0-9]+)[ \t]+picture[ \t]*([^ \t]*)[ \t]*(.*)$" matched "${line}")
     set(frame ${CMAKE_MATCH_1})
     set(name "${CMAKE_MATCH_2}")
-    set(screen "${CMAKE_MATCH_3}")
+    string(STRIP "${CMAKE_MATCH_3}" screen)
     if(name STREQUAL "")
       set(name frame-${frame})
     endif()
     if(NOT name MATCHES "^[A-Za-z0-9_-]+$")
       message(FATAL_ERROR "${script}: the picture \"${name}\" is not a plain file name")
     endif()
-    if(NOT screen MATCHES "^[A-Za-z]+$")
+    if(NOT screen MATCHES "^[A-Za-z]+([ \t]+[A-Za-z]+)*$")
       message(FATAL_ERROR "${script}: the picture \"${name}\" names no screen it must show "
                           "(\"${frame} picture ${name} Home\": docs/sessions.md)")
     endif()

@@ -2,8 +2,9 @@
 // simulated game's process, as the ASI loader maps the DLL: static construction happens at
 // load, then the runner calls this entry where the game would call DllMain.
 //
-// The runner names what the phone shows at each picture a session takes, and fails the
-// session when it is not the screen the script names (docs/sessions.md).
+// The runner names what the game's screen shows at each picture a session takes (the phone's
+// screen, the game or the call's stage, the trainer's menu), and fails the session when it is
+// not what the script names (docs/sessions.md).
 //
 // The runner's sessions also start mini-games as a tap on the Games screen does, by a row's
 // title or short name (any case): the four games of the table, and the test game that only
@@ -12,7 +13,7 @@
 #include "games/TestGame.h"
 #include "host/Text.h"
 #include "phone/apps/GamesApp.h"
-#include "phone/shell/ScreenPainter.h"
+#include "plugin/ShownOnScreen.h"
 #include "plugin/Startup.h"
 
 extern "C" __attribute__((visibility("default"))) void OstrelleProcessAttach() { ProcessAttach(); }
@@ -28,5 +29,5 @@ extern "C" __attribute__((visibility("default"))) bool OstrelleLaunchGame(const 
   return named(games::kTestGameEntry) && GamesApp::Launch(games::kTestGameEntry);
 }
 
-// PhoneHud::ShownScreen, for the game's main thread between two frames.
-extern "C" __attribute__((visibility("default"))) const char* OstrelleShownScreen() { return PhoneHud::ShownScreen(); }
+// ShownOnScreen::Name, for the game's main thread between two frames.
+extern "C" __attribute__((visibility("default"))) const char* OstrelleShownScreen() { return ShownOnScreen::Name(); }

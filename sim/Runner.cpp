@@ -13,9 +13,11 @@
 // --script plays the player's keys and mouse frame by frame (the format is in
 // sim/SimInput.h and docs/sessions.md); the frames its "picture" lines name are drawn as PNG
 // pictures of the game's screen into the folder --pictures gives, named in the last lines
-// with what the phone showed in that frame (the plug-in's OstrelleShownScreen). A picture
-// line that names a screen fails the run, in one line naming the session (the script's
-// name), the picture and both screens, when the phone showed another: exit status 5.
+// with what the game's screen showed in that frame as the plug-in names it (its
+// OstrelleShownScreen: the phone's screen, the game or the call's stage, the trainer's menu).
+// A picture line that names what it shows fails the run, in one line naming the session (the
+// script's name), the picture, what it expected and what was shown, when the plug-in names
+// another: exit status 5.
 // Without --frames a script's run lasts to ten frames past its last line (300 at least); with
 // it, a line past the run's end refuses the script. A script's "export" lines call the
 // plug-in's exports as another module would, and the runner prints what each answered.
@@ -435,8 +437,8 @@ int main(int argc, char** argv) {
   }
   entry();
 
-  // What the phone shows, asked as each frame ends, before the script's frame-end lines
-  // change anything: what that frame drew.
+  // What the game's screen shows, asked as each frame ends, before the script's frame-end
+  // lines change anything: what that frame drew.
   using ShownFn = const char* (*)();
   const auto shownScreen = reinterpret_cast<ShownFn>(dlsym(plugin, "OstrelleShownScreen"));
   const std::string session = fs::path(options.script).stem().string();

@@ -422,19 +422,21 @@ bool SimInput::ParseScript(const std::string& text, uint64_t runFrames, std::vec
       event.steps = static_cast<int>(steps);
       events.push_back(event);
     } else if (verb == "picture") {
-      // The name becomes a file name: plain characters only. A screen is a name of letters.
+      // The name becomes a file name: plain characters only. What it shows is words of
+      // letters ("MiniGame Space Monkey"), kept one space apart.
       const bool plain = args.empty() || std::all_of(args[0].begin(), args[0].end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
       });
-      const bool screen = args.size() < 2 || std::all_of(args[1].begin(), args[1].end(), [](char c) {
-        return std::isalpha(static_cast<unsigned char>(c));
-      });
-      if (args.size() > 2 || !plain || !screen) {
-        return fail("picture takes at most a name of letters, digits, - and _ and the screen it shows");
+      const auto letters = [](const std::string& word) {
+        return std::all_of(word.begin(), word.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+      };
+      const bool shown = args.size() < 2 || std::all_of(args.begin() + 1, args.end(), letters);
+      if (!plain || !shown) {
+        return fail("picture takes at most a name of letters, digits, - and _ and what it shows, in words of letters");
       }
       event.kind = InputEvent::Kind::Picture;
       event.text = args.empty() ? "frame-" + std::to_string(frame) : args[0];
-      if (args.size() == 2) event.screen = args[1];
+      for (size_t i = 1; i < args.size(); ++i) event.screen += (i > 1 ? " " : "") + args[i];
       events.push_back(event);
     } else if (verb == "clock" || verb == "date" || verb == "weather") {
       // Not the player: the world as the game keeps it, from this frame on. Each number

@@ -19,12 +19,15 @@
 //   <frame> button left|right down|up
 //   <frame> click left|right    down at frame, up at the next
 //   <frame> wheel STEPS         up positive
-//   <frame> picture [NAME [SCREEN]]  a picture of the screen as that frame drew it (the
+//   <frame> picture [NAME [SHOWN]]  a picture of the screen as that frame drew it (the
 //                               runner's --pictures), named NAME.png or frame-<frame>.png;
-//                               SCREEN is what the phone must show in that frame, as
-//                               PhoneHud::ShownScreen names it (a ScreenId's name such as
-//                               Home, or Away, Boot, PoweredOff, ScreenOff, InCall, Ringing,
-//                               MiniGame): the runner fails the run when it shows another
+//                               SHOWN, words of letters, is what the game's screen must show
+//                               in that frame, as the plug-in names it (its OstrelleShownScreen:
+//                               a ScreenId's name such as Home, or Away, Boot, PoweredOff,
+//                               ScreenOff; MiniGame and the game, InCall and the call's
+//                               stage, Ringing and its title; TrainerMenu and its tab while
+//                               the trainer's menu is open): the runner fails the run when it
+//                               shows another
 //   <frame> launch NAME         not the player's keys: a tap on the Games screen's game of that
 //                               title or short name (the rest of the line), as that frame ends;
 //                               the game steps from the next frame (the runner's launch)
@@ -102,7 +105,7 @@ struct InputEvent {
   int steps = 0;
   std::vector<int> values;  // clock, date and weather: their numbers as written
   std::string text;  // what is typed; a picture's name; a game's name; a world change; a file; an export
-  std::string screen;  // what a picture must show (empty: anything)
+  std::string screen;  // what a picture must show, its words one space apart (empty: anything)
 };
 
 class SimInput {
@@ -184,7 +187,7 @@ class SimInput {
   // Plays the events of frame and of any earlier frame not yet played (SimGame::RunFrame).
   void PlayFrame(uint64_t frame);
   // The pictures the script asked for in the frames played since the last call: each one's
-  // name (text) and the screen it must show (screen).
+  // name (text) and what it must show (screen).
   std::vector<InputEvent> TakePictures();
   // The lines played as their frame ends (launch, world, file, export) in the frames played
   // since the last call, in script order: the runner plays them (sim/SimSession.h).

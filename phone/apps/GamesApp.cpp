@@ -20,6 +20,7 @@ bool Launch(const games::GameEntry& entry) {
   }
   PhoneShell::EndGame();
   g_phone.overlay = game.release();
+  g_phone.overlayEntry = &entry;
   g_phone.overlayLastTick = 0;
   Log::Print("phone: playing %s", entry.title);
   return true;

@@ -12,8 +12,9 @@
 namespace GamesApp {
 
 // Makes the row's game and runs it in place of a game still running, its first step taking
-// 20 ms ("phone: playing <title>"). A row whose game is not on the phone yet makes nothing
-// and leaves the phone as it was (one line). Whether a game started.
+// 20 ms ("phone: playing <title>"); the phone keeps the row beside the game, so the row must
+// outlive it (the table's do). A row whose game is not on the phone yet makes nothing and
+// leaves the phone as it was (one line). Whether a game started.
 bool Launch(const games::GameEntry& entry);
 
 // The Games screen: one cell per row of the game table, in one row of four; a tap launches.

@@ -149,6 +149,7 @@ uint64_t BootLengthMs() {
 void EndGame() {
   games::Game* game = g_phone.overlay;
   g_phone.overlay = nullptr;
+  g_phone.overlayEntry = nullptr;
   delete game;
 }
 

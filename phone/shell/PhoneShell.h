@@ -50,8 +50,8 @@ uint64_t BootLengthMs();
 // The phone is powered and its boot animation is running.
 bool IsBooting();
 
-// Ends a running mini-game: the state lets go of it, then it is destroyed (it is never
-// touched again). Nothing when none runs.
+// Ends a running mini-game: the state lets go of it and of its row, then it is destroyed (it
+// is never touched again). Nothing when none runs.
 void EndGame();
 
 // [SECTION] Power, silent and volume

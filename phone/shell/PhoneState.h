@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 
 namespace games {
 class Game;
+struct GameEntry;
 }
 
 // [SECTION] Screens
@@ -40,6 +42,15 @@ enum class CallState : int32_t {
   Describe = 4,
   Ending = 5,
 };
+
+// The enum's own names, in its order: how a session's pictures name a call's stage.
+inline constexpr const char* kCallStateNames[] = {"Dialing", "Unreachable", "Connected", "Choose", "Describe", "Ending"};
+
+// The enum's name of the state; "" for a value outside it.
+inline const char* CallStateName(CallState state) {
+  const auto i = static_cast<int32_t>(state);
+  return i >= 0 && i < static_cast<int32_t>(std::size(kCallStateNames)) ? kCallStateNames[i] : "";
+}
 
 // Who answered the call: decided once, when it is answered, from the number. None while
 // it still rings.
@@ -127,6 +138,7 @@ struct PhoneState {
   // Shell, continued.
   bool centreCursor = false;       // centre the cursor once the phone is fully up
   games::Game* overlay = nullptr;  // the running mini-game, owned here
+  const games::GameEntry* overlayEntry = nullptr;  // the game table's row it was made from
   uint64_t overlayLastTick = 0;
 
   // Home editing (the home screen).

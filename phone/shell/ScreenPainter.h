@@ -20,12 +20,13 @@ void PaintScreen();
 // Draws what the phone shows now: the boot animation, the dark screen of a phone switched
 // off, the call, the ringing alarm or timer, a running mini-game, else the current screen.
 void RouteScreen();
-// What the phone shows now, by name, as a session's pictures and the tests name it: "Away"
-// while it is put away (or putting away), then as the router decides: "Boot", "PoweredOff",
-// "ScreenOff" (powered, the display dark), "InCall", "Ringing", "MiniGame", else the enum's
-// name of the screen (kScreenIdNames; during a change, the screen entered), "None" past the
-// enum. The layers over a screen (the power slider, the ringer overlay, a toast) leave it
-// named.
+// What the phone shows now, by name, as the tests and the first word of a session's picture
+// name it (the native build's plugin/ShownOnScreen.h names the game, the call's stage and
+// the ringing title after it): "Away" while it is put away (or putting away), then as the
+// router decides: "Boot", "PoweredOff", "ScreenOff" (powered, the display dark), "InCall",
+// "Ringing", "MiniGame", else the enum's name of the screen (kScreenIdNames; during a
+// change, the screen entered), "None" past the enum. The layers over a screen (the power
+// slider, the ringer overlay, a toast) leave it named.
 const char* ShownScreen();
 // Draws one screen moved by (dx, dy) points and scaled about the pivot, then darkened (0 to
 // 1). A screen drawn as a picture cannot navigate, take the keyboard or see Enter and the

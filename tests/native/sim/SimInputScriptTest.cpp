@@ -94,8 +94,9 @@ const Parsed kParsed[] = {
                                      "8 export HoltmereRadar3DSetGpsRoute 1 2 3 4.5 5 6\n8 export HoltmereRadar3DSetGpsRoute",
      {Said(7, Kind::Export, "OstrellePhoneOpen"), Said(7, Kind::Export, "OstrelleTrainerListName 0 3"),
       Said(8, Kind::Export, "HoltmereRadar3DSetGpsRoute 1 2 3 4.5 5 6"), Said(8, Kind::Export, "HoltmereRadar3DSetGpsRoute")}},
-    {"pictures: unnamed, named, and named with the screen they must show",
-     "3 picture\n4 picture home-2\n5 picture home-3 Home\n6 picture dark ScreenOff",
+    {"pictures: unnamed, named, and named with what they must show, its words one space apart",
+     "3 picture\n4 picture home-2\n5 picture home-3 Home\n6 picture dark ScreenOff\n"
+     "7 picture game MiniGame \tSpace  Monkey # the row's short name",
      {Said(3, Kind::Picture, "frame-3"), Said(4, Kind::Picture, "home-2"), [] {
         sim::InputEvent e = Said(5, Kind::Picture, "home-3");
         e.screen = "Home";
@@ -104,6 +105,11 @@ const Parsed kParsed[] = {
       [] {
         sim::InputEvent e = Said(6, Kind::Picture, "dark");
         e.screen = "ScreenOff";
+        return e;
+      }(),
+      [] {
+        sim::InputEvent e = Said(7, Kind::Picture, "game");
+        e.screen = "MiniGame Space Monkey";
         return e;
       }()}},
     {"the clock's and the calendar's last minute and day", "1 clock 7 23 59\n1 date 29 2\n1 date 31 12",
@@ -147,7 +153,7 @@ constexpr const char* kMove = "line 1: move takes finite movements of at most 10
 constexpr const char* kSimInputScriptClock = "line 1: clock takes a day of the week 1 to 7, an hour 0 to 23 and a minute 0 to 59";
 constexpr const char* kDate = "line 1: date takes a day of the month and a month 1 to 12 that has it";
 constexpr const char* kPicture =
-    "line 1: picture takes at most a name of letters, digits, - and _ and the screen it shows";
+    "line 1: picture takes at most a name of letters, digits, - and _ and what it shows, in words of letters";
 constexpr const char* kFile = "line 1: file takes unreadable or readable and a file's name within the game or user folder";
 
 const SimInputScriptRefused kSimInputScriptRefused[] = {
@@ -210,7 +216,8 @@ const SimInputScriptRefused kSimInputScriptRefused[] = {
     {"3000 picture late", "line 1: frame 3000 is past the run's last frame, 299", 300},
     {"5 picture ../home Home", kPicture},
     {"5 picture home Home2", kPicture},
-    {"5 picture home Home now", kPicture},
+    {"5 picture game MiniGame Space-Monkey", kPicture},
+    {"5 picture call InCall 3", kPicture},
 };
 
 class ScriptRefusal : public ::testing::TestWithParam<SimInputScriptRefused> {};
