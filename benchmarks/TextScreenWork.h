@@ -39,4 +39,9 @@ inline constexpr Bound kThread = {{32 << 10, 0, 150}, 0};
 // The home screen: its icons' captions; the unread texts come from the index's count.
 inline constexpr Bound kHome = {{1 << 10, 0, 160}, 0};
 
+// The event editor: its field shows the end of the event that fits, found by halving the end
+// any field can show (4,096 characters and the bytes dropped among them: at most 5,120), some
+// 13 ends measured, each no further than the game's line's reach (2,732 bytes).
+inline constexpr Bound kEventEditor = {{64 << 10, 0, 60}, 0};
+
 }  // namespace TextScreenWork

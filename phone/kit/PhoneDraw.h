@@ -182,7 +182,10 @@ void DestroyTexture(HostAddr texture);
 // [SECTION] Work
 // What the kit did since ResetWork, which the phone's HUD draw calls as it starts: the
 // frame's work. A frame's cost is bounded by what it shows when these are, whatever the
-// lengths of the texts it shows: tests and benchmarks hold them so.
+// lengths of the texts it shows: tests and benchmarks hold them so. The screens read the
+// bytes of the texts they show only through the calls above, so the count is all a frame
+// read of them: the tests and benchmarks hold it against the pages of the texts a frame
+// touched (benchmarks/ReadWatch.h).
 struct Work {
   uint64_t bytesRead = 0;     // bytes of texts looked at: made safe, counted, cut, wrapped or searched
   uint64_t linesLaidOut = 0;  // lines the wraps made

@@ -1,11 +1,11 @@
 // What a frame costs with a long text on the screen, by the draw kit's count of the frame's
 // work (PhoneDraw::Work): the bytes of texts it looked at, the lines it laid out and the
 // draws asked of it. A data file caps no note's or text's length, and another program may
-// write any bytes into it: the note editor, the Notes list, the Text list, a thread and the
-// home screen, each with a text of a kilobyte and of ten megabytes, of words, of one word,
-// of four-byte letters and of invalid UTF-8, do no more work than their screen shows; and
-// the count is the whole of what the frame read of the texts, by the pages it touched
-// (benchmarks/ReadWatch.h).
+// write any bytes into it: the note editor, the Notes list, the Text list, a thread, the
+// home screen and the event editor, each with a text of a kilobyte and of ten megabytes, of
+// words, of one word, of four-byte letters and of invalid UTF-8, do no more work than their
+// screen shows; and the count is the whole of what the frame read of the texts, by the pages
+// it touched (benchmarks/ReadWatch.h).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,6 +16,7 @@
 #include "benchmarks/ReadWatch.h"
 #include "benchmarks/TextScreenWork.h"
 #include "data/PhoneStore.h"
+#include "phone/apps/CalendarApp.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/NotesApp.h"
 #include "phone/kit/PhoneDraw.h"
@@ -88,6 +89,15 @@ void StoreTexts(const std::string& text, bool read) {
   g_messages.conversationNumber = kLongNumber;
 }
 
+// An event of the data file open in its editor, whose field shows the end of what is typed.
+void InTheEventEditor(const std::string& text) {
+  g_calendar.calendarYear = 2026;
+  g_calendar.calendarMonth = 12;
+  g_calendar.calendarDay = 14;
+  g_calendar.calendarEvent = 0;
+  g_calendar.calendarText = text;
+}
+
 void ReadTexts(const std::string& text) { StoreTexts(text, true); }
 void UnreadTexts(const std::string& text) { StoreTexts(text, false); }
 
@@ -106,6 +116,8 @@ const WorkScreen kWorkScreens[] = {
     {"the Text list", ScreenId::Messages, MessagesApp::List, ReadTexts, TextScreenWork::kTextList.most},
     {"a thread", ScreenId::Conversation, MessagesApp::Conversation, ReadTexts, TextScreenWork::kThread.most},
     {"the home screen", ScreenId::Home, HomeScreen::Draw, UnreadTexts, TextScreenWork::kHome.most},
+    {"the event editor", ScreenId::CalendarEvent, CalendarApp::EventEditor, InTheEventEditor,
+     TextScreenWork::kEventEditor.most},
 };
 
 using WorkCase = std::tuple<WorkScreen, TextKind>;
