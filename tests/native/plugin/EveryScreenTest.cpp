@@ -280,11 +280,11 @@ TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
 // What a data file may hold that no screen shows whole: texts of a megabyte (a note of
 // paragraphs and one of a single line, today's first event, a contact's name, a thread's
 // newest text) and 5,000 texts of other numbers besides the walk's.
-constexpr size_t kLongText = 1 << 20;
+constexpr size_t kEveryScreenLongText = 1 << 20;
 
 std::string EveryScreenLongText(const char* first, const char* piece) {
   std::string text = first;
-  while (text.size() < kLongText) text += piece;
+  while (text.size() < kEveryScreenLongText) text += piece;
   return text;
 }
 
