@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <string_view>
@@ -178,8 +179,6 @@ LinesLost LinesNotWrittenBack(const FileLines& file, const std::vector<bool>& re
 
 // The file as the phone writes it (below).
 std::string FileText(const PhoneStore& store);
-// Replaces file with the store's text (below).
-bool SaveTo(PhoneStore& store, const Platform::NamedFile& file);
 
 // Drops the oldest texts (the first) and recent calls (the last) over the bounds.
 void DropOverBounds(PhoneStore& store) {
@@ -210,12 +209,44 @@ Keeping MoveToKeptName(const std::string& from, const std::string& file, KeptRea
   return Keeping::NoNumberLeft;
 }
 
+// What a save finds at the name before it writes, and so what becomes of it.
+enum class AtTheName {
+  Nothing,     // no file: the new one is moved to the name, never over anything
+  PhonesFile,  // the file the phone read or last wrote, as it left it: the new one replaces it
+  ToKeep,      // anything else the player's: kept whole (KeepFirst) before the new one takes the name
+};
+
+// How a save keeps the file it found at the name, and what it says of it: once the new file
+// has taken its place (kept: the copy's name), or when the file cannot be moved aside (error:
+// the move's, at kept; none when every number is taken).
+struct KeepFirst {
+  KeptReason reason = KeptReason::Changed;
+  std::function<void(const std::string& kept)> said;
+  std::function<void(Keeping keeping, const std::string& kept, unsigned long error)> notKept;
+};
+
+enum class Saved {
+  Yes,
+  NotKept,  // the file at the name could not be moved aside (KeepFirst::notKept said so)
+  No,       // another step failed, with its own line
+};
+
+// Replaces what lies at file with the store's text (below). keep: how, when at is ToKeep.
+Saved SaveTo(PhoneStore& store, const Platform::NamedFile& file, AtTheName at, const KeepFirst* keep = nullptr);
+
 const char* Lines(uint32_t count) { return count == 1 ? "line" : "lines"; }
 
-// Applies the text of a file that opened and was read whole; sets the file aside when the
-// phone would not write all of it back. file: where the data file lies in the end (the file
-// its link names).
-StoreLoad ApplyFile(PhoneStore& store, const std::string& text, const std::string& file) {
+// What the phone would not write back of a file it read: the save that replaces it keeps it
+// whole first (as ostrelle-phone.unreadable-N.dat).
+struct ReadInPart {
+  LinesLost lost;
+  uint32_t applied = 0;  // lines read
+};
+
+// Applies the text of a file that opened and was read whole. Read: every line of it will be
+// written back as it stands; SetAside: it holds lines the phone would not write back, told by
+// part, and goes on within the bounds (its copy will hold every record).
+StoreLoad ApplyFile(PhoneStore& store, const std::string& text, ReadInPart& part) {
   const std::string& path = store.path;
   if (text.empty()) {
     // Nothing in it to lose, and nothing to keep.
@@ -224,17 +255,17 @@ StoreLoad ApplyFile(PhoneStore& store, const std::string& text, const std::strin
   }
   const FileLines lines = SplitFile(text);
   std::vector<bool> read(lines.lines.size());
-  uint32_t applied = 0;
+  part.applied = 0;
   for (size_t i = 0; i < lines.lines.size(); ++i) {
     const std::string_view line = lines.lines[i];
     read[i] = !line.empty() && ApplyLine(store, PhoneStore::SplitLine(std::string(line)));
-    applied += read[i];
+    part.applied += read[i];
   }
   // An empty number is no number: it is written back as read, until the new one is given.
-  const LinesLost lost = LinesNotWrittenBack(lines, read, FileText(store));
+  part.lost = LinesNotWrittenBack(lines, read, FileText(store));
   const unsigned messages = static_cast<unsigned>(store.messages.size());
   const unsigned recentCalls = static_cast<unsigned>(store.recentCalls.size());
-  if (lost.notRead == 0 && lost.writtenOtherwise == 0) {
+  if (part.lost.notRead == 0 && part.lost.writtenOtherwise == 0) {
     // Every line will be written back as it stands: whatever replaces the file (a number
     // given to a file without one, the next change) holds all of it, up to the first record
     // the phone's bounds drop, before which it is kept whole.
@@ -245,39 +276,12 @@ StoreLoad ApplyFile(PhoneStore& store, const std::string& text, const std::strin
     }
     return StoreLoad::Read;
   }
-
   // A file with lines the phone does not write back as they stand (an editor saved it as
   // UTF-16, it was cut short, another program or a later version wrote into it) is the
-  // player's all the same: it is moved aside whole before anything is written over it. Its
-  // copy holds every record, so one over the bounds needs no other.
-  std::string kept;
-  switch (MoveToKeptName(file, file, KeptReason::NotReadWhole, kept)) {
-    case Keeping::Kept:
-      break;
-    case Keeping::Failed: {
-      const unsigned long error = Platform::LastError();
-      Log::Print("phone: cannot keep %s as %s (%lu) - the phone saves nothing this session; the file is kept",
-                 path.c_str(), kept.c_str(), error);
-      return StoreLoad::Unreadable;
-    }
-    case Keeping::NoNumberLeft:
-      Log::Print("phone: cannot keep %s - %u copies are kept already; the phone saves nothing this session",
-                 path.c_str(), kMostKeptCopies);
-      return StoreLoad::Unreadable;
-  }
-  if (applied == 0) {
-    Log::Print("phone: %s holds nothing the phone reads - kept as %s; the phone starts fresh", path.c_str(),
-               kept.c_str());
-    return StoreLoad::SetAside;
-  }
-  // The copy holds every record: the new file is brought within the bounds at once, or the
-  // next start would find it over them and keep it again.
-  DropOverBounds(store);
-  Log::Print("phone: %s was read in part (%u %s not read, %u read but written otherwise) - kept as %s; the phone goes "
-             "on with %u contacts, %u messages, %u recent calls",
-             path.c_str(), lost.notRead, Lines(lost.notRead), lost.writtenOtherwise, kept.c_str(),
-             static_cast<unsigned>(store.contacts.size()), static_cast<unsigned>(store.messages.size()),
-             static_cast<unsigned>(store.recentCalls.size()));
+  // player's all the same: the save that replaces it moves it aside whole first. That copy
+  // holds every record: the new file is brought within the bounds at once, or the next start
+  // would find it over them and keep it again.
+  if (part.applied > 0) DropOverBounds(store);
   return StoreLoad::SetAside;
 }
 
@@ -369,6 +373,62 @@ std::string PhoneStore::DataFilePath(const std::string& gameFolder) {
 
 // [SECTION] Loading
 
+namespace {
+
+// The save at the load that keeps a file not read whole, at file, and replaces it with what
+// was read. Where that file cannot be moved aside, the session saves nothing (Unreadable);
+// where another step fails, the file stays as it is, to be kept by the first save that can be
+// written.
+StoreLoad SetAside(PhoneStore& store, const Platform::NamedFile& file, const ReadInPart& part) {
+  const char* path = store.path.c_str();
+  KeepFirst keep;
+  keep.reason = KeptReason::NotReadWhole;
+  const auto goesOn = [&] {
+    return "the phone goes on with " + std::to_string(store.contacts.size()) + " contacts, " +
+           std::to_string(store.messages.size()) + " messages, " + std::to_string(store.recentCalls.size()) +
+           " recent calls";
+  };
+  const std::string readInPart = "phone: " + store.path + " was read in part (" + std::to_string(part.lost.notRead) +
+                                 " " + Lines(part.lost.notRead) + " not read, " +
+                                 std::to_string(part.lost.writtenOtherwise) + " read but written otherwise)";
+  keep.said = [&](const std::string& kept) {
+    if (part.applied == 0) {
+      Log::Print("phone: %s holds nothing the phone reads - kept as %s; the phone starts fresh", path, kept.c_str());
+    } else {
+      Log::Print("%s - kept as %s; %s", readInPart.c_str(), kept.c_str(), goesOn().c_str());
+    }
+  };
+  keep.notKept = [&](Keeping keeping, const std::string& kept, unsigned long error) {
+    if (keeping == Keeping::NoNumberLeft) {
+      Log::Print("phone: cannot keep %s - %u copies are kept already; the phone saves nothing this session", path,
+                 kMostKeptCopies);
+    } else {
+      Log::Print("phone: cannot keep %s as %s (%lu) - the phone saves nothing this session; the file is kept", path,
+                 kept.c_str(), error);
+    }
+  };
+  switch (SaveTo(store, file, AtTheName::ToKeep, &keep)) {
+    case Saved::Yes:
+      return StoreLoad::SetAside;
+    case Saved::NotKept:
+      store.savingHeld = true;
+      return StoreLoad::Unreadable;
+    case Saved::No:
+      break;
+  }
+  if (part.applied == 0) {
+    Log::Print("phone: %s holds nothing the phone reads - the phone starts fresh, and the first save that can be "
+               "written keeps the file whole first",
+               path);
+  } else {
+    Log::Print("%s - %s, and the first save that can be written keeps the file whole first", readInPart.c_str(),
+               goesOn().c_str());
+  }
+  return StoreLoad::SetAside;
+}
+
+}  // namespace
+
 StoreLoad PhoneStore::Load() {
   PhoneStore& store = Get();
   const std::string path = store.path;
@@ -381,8 +441,10 @@ StoreLoad PhoneStore::Load() {
   // on an empty store that never replaces the file. A link to a file that is not there may
   // name one on a drive not attached now: neither is written over.
   StoreLoad result = StoreLoad::Fresh;
+  ReadInPart part;
   Platform::NamedFile named;
   const Platform::NameResult name = Platform::FileBehindName(path, named);
+  const unsigned long lookError = name == Platform::NameResult::Failed ? Platform::LastError() : 0;
   if (name != Platform::NameResult::Found) named = {path, 1, {}};
   FILE* file = nullptr;
   const Platform::OpenResult opened = name == Platform::NameResult::NotFound ? Platform::OpenResult::NotFound
@@ -393,15 +455,19 @@ StoreLoad PhoneStore::Load() {
                "session; the link is kept",
                path.c_str());
     result = StoreLoad::Unreadable;
+  } else if (name == Platform::NameResult::Failed) {
+    Log::Print("phone: cannot tell which file %s is (%lu) - the phone starts empty and saves nothing this session; "
+               "the file is kept",
+               path.c_str(), lookError);
+    result = StoreLoad::Unreadable;
   } else if (opened == Platform::OpenResult::Opened) {
     std::string text;
     const bool whole = ReadWhole(file, text);
     const unsigned long error = whole ? 0 : Platform::LastError();
     std::fclose(file);
     if (whole) {
-      result = ApplyFile(store, text, named.path);
-      // A file set aside is no longer behind the name: the save that follows writes afresh.
-      if (result == StoreLoad::Read) store.file = {true, named.path, named.identity, std::move(text)};
+      result = ApplyFile(store, text, part);
+      store.file = {true, named.path, named.identity, std::move(text), result == StoreLoad::SetAside};
     } else {
       Log::Print("phone: cannot read %s (%lu) - the phone starts empty and saves nothing this session; the file is kept",
                  path.c_str(), error);
@@ -415,13 +481,16 @@ StoreLoad PhoneStore::Load() {
   }
   store.savingHeld = result == StoreLoad::Unreadable;
 
-  // A file that was set aside is written again at once from what was read, so that the
-  // next start finds a whole file and sets nothing aside again; where a link named it, the
-  // link names nothing until then.
+  // A file not read whole is replaced at once by what was read, once it is kept whole, so
+  // that the next start finds a whole file and sets nothing aside again.
   if (store.number.empty() || result == StoreLoad::SetAside) {
     if (store.number.empty()) store.number = NewNumber();
     ++g_contactChanges;
-    if (!store.savingHeld) SaveTo(store, named);
+    if (result == StoreLoad::SetAside) {
+      result = SetAside(store, named, part);
+    } else if (!store.savingHeld) {
+      SaveTo(store, named, result == StoreLoad::Read ? AtTheName::PhonesFile : AtTheName::Nothing);
+    }
   }
   SortContacts();
   return result;
@@ -441,9 +510,16 @@ std::string PhoneStore::KeptPath(const std::string& path, uint32_t copy, KeptRea
 
 namespace {
 
+// The end of a failed save's log line: what the player finds at the name.
+const char* NotSaved(AtTheName at) {
+  return at == AtTheName::Nothing ? "not saved, and nothing is put at the name; the next save tries again"
+                                  : "not saved, and the file at the name is untouched; the next save tries again";
+}
+
 // The file a save replaces: the data file, or the file it names when it is a link. found:
 // whether one is there now (a file that is not is written afresh). False, with one log line,
-// when there is none to replace safely.
+// when there is none to replace safely: where the system cannot tell what is at the name,
+// nothing there is moved or written over.
 bool FileToReplace(const std::string& path, Platform::NamedFile& file, bool& found) {
   found = false;
   switch (Platform::FileBehindName(path, file)) {
@@ -460,7 +536,9 @@ bool FileToReplace(const std::string& path, Platform::NamedFile& file, bool& fou
       break;
   }
   const unsigned long error = Platform::LastError();
-  Log::Print("phone: cannot tell which file %s is (%lu) - not saved", path.c_str(), error);
+  Log::Print("phone: cannot tell which file %s is (%lu) - not saved, and nothing at the name is moved or written "
+             "over; the next save tries again",
+             path.c_str(), error);
   return false;
 }
 
@@ -480,85 +558,151 @@ bool LooksUnchanged(const Platform::FileIdentity& then, const Platform::FileIden
          then.size == now.size && then.writeTime == now.writeTime;
 }
 
-// Before a save replaces the file the name leads to (found there just now): when it is not
-// the file the phone read or last wrote, as the phone left it, it is the player's all the same
-// (another program's change, a file moved over it, the other profile's file a link now names),
-// and it is moved aside whole under a name that says so before the save goes on. False, with
-// one log line, when it cannot be: nothing is saved this time, and the file is left as it is.
-bool KeepIfChanged(const PhoneStore& store, const Platform::NamedFile& file) {
+// What a save found at the name, against the file the phone read or last wrote.
+enum class FileFound {
+  PhonesFile,    // that file, as the phone left it
+  NotReadWhole,  // that file, as the load found it, still to be kept whole (StoredFile::notReadWhole)
+  ChangedFile,   // that file, changed by another program since
+  AnotherFile,   // another file (one moved over it, the file a link now names)
+};
+
+// The file the name leads to (found there just now) against the file the phone read or last
+// wrote, as the phone left it. Anything else is the player's all the same (another program's
+// change, a file moved over it, the other profile's file a link now names).
+FileFound WhatLiesThere(const PhoneStore& store, const Platform::NamedFile& file) {
   const StoredFile& stored = store.file;
-  if (stored.exists && LooksUnchanged(stored.identity, file.identity)) return true;
+  const FileFound same = stored.notReadWhole ? FileFound::NotReadWhole : FileFound::PhonesFile;
+  if (stored.exists && LooksUnchanged(stored.identity, file.identity)) return same;
   // Where the look differs, or cannot tell (a network share), the bytes decide: a rewrite with
   // the same contents (a sync tool copying the file back) holds nothing the phone would lose.
   std::string now;
-  if (file.identity.size == stored.bytes.size() && ReadBytes(file.path, now) && now == stored.bytes) return true;
-
+  if (file.identity.size == stored.bytes.size() && ReadBytes(file.path, now) && now == stored.bytes) return same;
   const bool other = !stored.exists || file.path != stored.path ||
                      (stored.identity.identified && file.identity.identified &&
                       (stored.identity.volume != file.identity.volume || stored.identity.index != file.identity.index));
-  const char* path = store.path.c_str();
-  std::string kept;
-  switch (MoveToKeptName(file.path, file.path, KeptReason::Changed, kept)) {
-    case Keeping::Kept:
-      if (other) {
-        Log::Print("phone: %s is not the file the phone read or last saved (another program put a file in its place, "
-                   "or its link names another) - that file is kept as %s, and the phone saves in its place",
-                   path, kept.c_str());
-      } else {
-        Log::Print("phone: %s was changed by another program since the phone read or last saved it - kept as %s, and "
-                   "the phone saves in its place",
-                   path, kept.c_str());
-      }
-      return true;
-    case Keeping::Failed: {
-      const unsigned long error = Platform::LastError();
-      Log::Print("phone: %s was changed by another program, or is another file, since the phone read or last saved it, "
-                 "and cannot be kept as %s (%lu) - not saved; the file is kept",
-                 path, kept.c_str(), error);
-      return false;
-    }
-    case Keeping::NoNumberLeft:
-      Log::Print("phone: %s was changed by another program, or is another file, since the phone read or last saved it, "
-                 "and cannot be kept - %u copies are kept already; not saved",
-                 path, kMostKeptCopies);
-      return false;
-  }
-  return false;
+  return other ? FileFound::AnotherFile : FileFound::ChangedFile;
 }
 
-bool SaveTo(PhoneStore& store, const Platform::NamedFile& file) {
-  // The real file is only ever replaced by a complete copy: a failed write costs this
-  // change, never what was saved before. The copy is written beside the file itself, so
-  // that the move stays on its disk and replaces it rather than a link to it.
+Saved SaveTo(PhoneStore& store, const Platform::NamedFile& file, AtTheName at, const KeepFirst* keep) {
+  const char* target = file.path.c_str();
+  // The new file is written, closed and looked at before anything at the name is touched: a
+  // full disk, a name taken or a call refused leaves the folder as the save found it. It lies
+  // beside the file itself, so that the moves stay on its disk and replace it rather than a
+  // link to it.
   std::string text = FileText(store);
   std::string temporary;
   uint32_t error = 0;
   Platform::FileIdentity written;
-  switch (FileReplace::Write(file.path, ".new", text, error, &temporary, &written)) {
+  switch (FileReplace::WriteBeside(file.path, ".new", text, error, temporary, written)) {
     case FileReplace::Outcome::Written:
-      // The move gave the new file one name: other names of the old one (hard links) keep it.
-      // The next save finds one name, so this is said once.
-      if (file.names > 1) {
-        const unsigned others = file.names - 1;
-        Log::Print("phone: %s had %u more %s (%s) - %s what the file held before this save; the phone saves under "
-                   "this name only",
-                   store.path.c_str(), others, others == 1 ? "name" : "names", others == 1 ? "a hard link" : "hard links",
-                   others == 1 ? "that name keeps" : "those names keep");
-      }
-      store.file = {true, file.path, written, std::move(text)};
-      return true;
+      break;
+    case FileReplace::Outcome::Taken:
+      Log::Print("phone: cannot write a new copy of %s - the temporary names %s.new to %s are all taken; %s",
+                 store.path.c_str(), target, FileReplace::LastTemporaryName(file.path, ".new").c_str(), NotSaved(at));
+      return Saved::No;
+    case FileReplace::Outcome::NameUnknown:
+      Log::Print("phone: cannot write a new copy of %s - no temporary name is free, and what lies at %s cannot be "
+                 "told (%lu); %s",
+                 store.path.c_str(), temporary.c_str(), static_cast<unsigned long>(error), NotSaved(at));
+      return Saved::No;
     case FileReplace::Outcome::CannotOpen:
-      Log::Print("phone: cannot write %s", temporary.c_str());
-      return false;
+      Log::Print("phone: cannot write %s (%lu) - %s", temporary.c_str(), static_cast<unsigned long>(error),
+                 NotSaved(at));
+      return Saved::No;
     case FileReplace::Outcome::WriteFailed:
-      Log::Print("phone: writing %s failed (%lu) - the old file is kept", temporary.c_str(),
-                 static_cast<unsigned long>(error));
-      return false;
-    case FileReplace::Outcome::CannotReplace:
-      Log::Print("phone: cannot replace %s (%lu)", file.path.c_str(), static_cast<unsigned long>(error));
-      return false;
+      Log::Print("phone: writing %s failed (%lu) - %s", temporary.c_str(), static_cast<unsigned long>(error),
+                 NotSaved(at));
+      return Saved::No;
+    case FileReplace::Outcome::CannotLook:
+      Log::Print("phone: cannot tell which file %s is once written (%lu) - %s", temporary.c_str(),
+                 static_cast<unsigned long>(error), NotSaved(at));
+      return Saved::No;
+    case FileReplace::Outcome::CannotReplace:  // WriteBeside moves nothing
+      return Saved::No;
   }
-  return false;
+
+  // Only now, the new file ready, is the file found moved aside.
+  std::string kept;
+  if (at == AtTheName::ToKeep) {
+    const Keeping keeping = MoveToKeptName(file.path, file.path, keep->reason, kept);
+    if (keeping != Keeping::Kept) {
+      const unsigned long moveError = keeping == Keeping::Failed ? Platform::LastError() : 0;
+      Platform::RemoveFile(temporary);
+      keep->notKept(keeping, kept, moveError);
+      return Saved::NotKept;
+    }
+  }
+  // The phone's own file is replaced in one move. Anywhere else the name is free now (its file
+  // kept, or none there), and a file another program puts there meanwhile is not moved over.
+  const bool moved = at == AtTheName::PhonesFile
+                         ? Platform::MoveReplace(temporary, file.path)
+                         : Platform::MoveNoReplace(temporary, file.path) == Platform::MoveResult::Moved;
+  if (!moved) {
+    const unsigned long moveError = Platform::LastError();
+    Platform::RemoveFile(temporary);
+    if (kept.empty()) {
+      Log::Print("phone: cannot move %s to %s (%lu) - %s", temporary.c_str(), target, moveError, NotSaved(at));
+      return Saved::No;
+    }
+    if (Platform::MoveNoReplace(kept, file.path) == Platform::MoveResult::Moved) {
+      Log::Print("phone: cannot move %s to %s (%lu) - the file found there is moved back from %s; %s",
+                 temporary.c_str(), target, moveError, kept.c_str(), NotSaved(at));
+      return Saved::No;
+    }
+    const unsigned long backError = Platform::LastError();
+    Log::Print("phone: cannot move %s to %s (%lu), nor the file found there back from %s (%lu) - that file is kept "
+               "there whole; not saved, and nothing is put at the name; the next save tries again",
+               temporary.c_str(), target, moveError, kept.c_str(), backError);
+    return Saved::No;
+  }
+
+  if (!kept.empty()) keep->said(kept);
+  // The move gave the new file one name: other names of the old one (hard links) keep it.
+  // The next save finds one name, so this is said once.
+  if (file.names > 1) {
+    const unsigned others = file.names - 1;
+    Log::Print("phone: %s had %u more %s (%s) - %s what the file held before this save; the phone saves under "
+               "this name only",
+               store.path.c_str(), others, others == 1 ? "name" : "names", others == 1 ? "a hard link" : "hard links",
+               others == 1 ? "that name keeps" : "those names keep");
+  }
+  store.file = {true, file.path, written, std::move(text)};
+  return Saved::Yes;
+}
+
+// How a save keeps what it found at the name, and says so.
+KeepFirst KeepFound(const PhoneStore& store, FileFound found) {
+  const std::string path = store.path;
+  KeepFirst keep;
+  keep.reason = found == FileFound::NotReadWhole ? KeptReason::NotReadWhole : KeptReason::Changed;
+  const std::string what =
+      found == FileFound::NotReadWhole
+          ? path + " holds lines the phone does not write back as they stand, as the load found it,"
+          : path + " was changed by another program, or is another file, since the phone read or last saved it,";
+  keep.said = [path, found](const std::string& kept) {
+    if (found == FileFound::AnotherFile) {
+      Log::Print("phone: %s is not the file the phone read or last saved (another program put a file in its place, "
+                 "or its link names another) - that file is kept as %s, and the phone saves in its place",
+                 path.c_str(), kept.c_str());
+    } else if (found == FileFound::ChangedFile) {
+      Log::Print("phone: %s was changed by another program since the phone read or last saved it - kept as %s, and "
+                 "the phone saves in its place",
+                 path.c_str(), kept.c_str());
+    } else {
+      Log::Print("phone: %s, read in part at the load, is kept as %s, and the phone saves in its place", path.c_str(),
+                 kept.c_str());
+    }
+  };
+  keep.notKept = [what](Keeping keeping, const std::string& kept, unsigned long error) {
+    if (keeping == Keeping::NoNumberLeft) {
+      Log::Print("phone: %s and cannot be kept - %u copies are kept already; %s", what.c_str(), kMostKeptCopies,
+                 NotSaved(AtTheName::ToKeep));
+    } else {
+      Log::Print("phone: %s and cannot be kept as %s (%lu) - %s", what.c_str(), kept.c_str(), error,
+                 NotSaved(AtTheName::ToKeep));
+    }
+  };
+  return keep;
 }
 
 // Keeps the loaded file that held more than the phone keeps, as it was read, before the
@@ -597,29 +741,43 @@ void KeepUntrimmed(PhoneStore& store) {
   }
   std::string temporary;
   std::string kept;
+  uint32_t error = 0;
+  Platform::FileIdentity written;
+  const FileReplace::Outcome outcome =
+      FileReplace::WriteBeside(file.path, ".kept", untrimmed.bytes, error, temporary, written);
   Keeping keeping = Keeping::Failed;
-  const bool named = FileReplace::FreeName(file.path, ".kept", temporary);
-  if (named && Platform::WriteNewFile(temporary, untrimmed.bytes.data(), static_cast<uint32_t>(untrimmed.bytes.size()))) {
+  if (outcome == FileReplace::Outcome::Written) {
     keeping = MoveToKeptName(temporary, file.path, KeptReason::OverBounds, kept);
+    if (keeping == Keeping::Failed) error = Platform::LastError();
+    if (keeping == Keeping::Kept) {
+      Log::Print("phone: %s held %u messages and %u recent calls, more than the phone keeps (%u messages, %u recent "
+                 "calls) - kept whole as %s before the oldest go",
+                 path, untrimmed.messages, untrimmed.recentCalls, static_cast<unsigned>(PhoneStore::kMostMessages),
+                 static_cast<unsigned>(PhoneStore::kMostRecentCalls), kept.c_str());
+      return;
+    }
+    Platform::RemoveFile(temporary);
   }
-  const unsigned long error = Platform::LastError();
-  if (keeping == Keeping::Kept) {
-    Log::Print("phone: %s held %u messages and %u recent calls, more than the phone keeps (%u messages, %u recent "
-               "calls) - kept whole as %s before the oldest go",
-               path, untrimmed.messages, untrimmed.recentCalls, static_cast<unsigned>(PhoneStore::kMostMessages),
-               static_cast<unsigned>(PhoneStore::kMostRecentCalls), kept.c_str());
-    return;
-  }
-  if (named) Platform::RemoveFile(temporary);
   store.savingHeld = true;
-  if (keeping == Keeping::Failed) {
-    Log::Print("phone: cannot keep %s whole (%lu) before the oldest of its %u messages and %u recent calls go - the "
-               "phone saves nothing more this session; the file is kept",
-               path, error, untrimmed.messages, untrimmed.recentCalls);
-  } else {
+  if (outcome == FileReplace::Outcome::Taken) {
+    Log::Print("phone: cannot keep %s whole before the oldest of its %u messages and %u recent calls go - the "
+               "temporary names %s.kept to %s are all taken; the phone saves nothing more this session; the file is "
+               "kept",
+               path, untrimmed.messages, untrimmed.recentCalls, file.path.c_str(),
+               FileReplace::LastTemporaryName(file.path, ".kept").c_str());
+  } else if (outcome == FileReplace::Outcome::NameUnknown) {
+    Log::Print("phone: cannot keep %s whole before the oldest of its %u messages and %u recent calls go - no "
+               "temporary name is free, and what lies at %s cannot be told (%lu); the phone saves nothing more this "
+               "session; the file is kept",
+               path, untrimmed.messages, untrimmed.recentCalls, temporary.c_str(), static_cast<unsigned long>(error));
+  } else if (keeping == Keeping::NoNumberLeft) {
     Log::Print("phone: cannot keep %s whole before the oldest of its %u messages and %u recent calls go - %u copies "
                "are kept already; the phone saves nothing more this session",
                path, untrimmed.messages, untrimmed.recentCalls, kMostKeptCopies);
+  } else {
+    Log::Print("phone: cannot keep %s whole (%lu) before the oldest of its %u messages and %u recent calls go - the "
+               "phone saves nothing more this session; the file is kept",
+               path, static_cast<unsigned long>(error), untrimmed.messages, untrimmed.recentCalls);
   }
 }
 
@@ -632,7 +790,12 @@ bool PhoneStore::Save() {
   if (store.path.empty() || store.savingHeld) return false;
   Platform::NamedFile file;
   bool found = false;
-  return FileToReplace(store.path, file, found) && (!found || KeepIfChanged(store, file)) && SaveTo(store, file);
+  if (!FileToReplace(store.path, file, found)) return false;
+  if (!found) return SaveTo(store, file, AtTheName::Nothing) == Saved::Yes;
+  const FileFound there = WhatLiesThere(store, file);
+  if (there == FileFound::PhonesFile) return SaveTo(store, file, AtTheName::PhonesFile) == Saved::Yes;
+  const KeepFirst keep = KeepFound(store, there);
+  return SaveTo(store, file, AtTheName::ToKeep, &keep) == Saved::Yes;
 }
 
 // Either trim keeps a file over the bounds first, and then brings both lists within them:

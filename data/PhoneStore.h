@@ -13,7 +13,9 @@
 // whole, and kept whole under a numbered name of its own before the first of them is dropped,
 // once: both lists are then brought within the bounds. A save replaces only the file the phone
 // read or last wrote, as it left it: a file another program changed, replaced or put behind
-// the name (a link pointed elsewhere) meanwhile is kept under a numbered name of its own first.
+// the name (a link pointed elsewhere) meanwhile is kept under a numbered name of its own, once
+// the new file is written and ready to take its place: a save that fails at any step leaves
+// the folder as it found it, and the next one tries again.
 // A data file that is a symbolic link stays one: the file it names is replaced. Lines may end
 // in LF, CR LF or a lone CR, and a UTF-8 byte-order mark may lead, as Windows editors save
 // the file; the phone writes LF and no mark.
@@ -66,9 +68,10 @@ enum class StoreLoad {
   // a file over them is kept whole (TrimMessages).
   Read,
   Fresh,  // no file (or no folder): a fresh phone
-  // The file opened but held lines the phone does not write back as they stand: it now lies
-  // under KeptPath, and the phone goes on with what it read (fresh when nothing; within the
-  // bounds, the copy holding every record), saved at once as the new file.
+  // The file opened but held lines the phone does not write back as they stand: the phone
+  // goes on with what it read (fresh when nothing; within the bounds, the copy holding every
+  // record), saved at once as the new file, the old one moved to KeptPath just before; when
+  // that save cannot be written, the file stays as it is until a save can.
   SetAside,
   // The file exists but could not be read, or could not be set aside: it is left as it is,
   // and saving is held off for the session.
@@ -95,10 +98,13 @@ struct UntrimmedFile {
 // The data file as the phone last read or wrote it. A save compares the file the name leads
 // to with it before replacing that file.
 struct StoredFile {
-  bool exists = false;  // false: there was none (a fresh phone), or it was set aside
+  bool exists = false;  // false: there was none (a fresh phone)
   std::string path;     // where the name led (the file behind a link)
   Platform::FileIdentity identity;
   std::string bytes;  // what it held
+  // It holds lines the phone does not write back as they stand (StoreLoad::SetAside): the save
+  // that replaces it keeps it whole first, as KeptPath(..., NotReadWhole).
+  bool notReadWhole = false;
 };
 
 // [SECTION] The store
@@ -145,14 +151,17 @@ struct PhoneStore {
   // (1 on) before its extension. The first number not in use is taken. A data file that is a
   // symbolic link has its copies beside the file it names.
   static std::string KeptPath(const std::string& path, uint32_t copy, KeptReason reason = KeptReason::NotReadWhole);
-  // Writes the file + ".new" beside it and replaces the file with it: the data file itself, or
-  // the file it names when it is a symbolic link, which stays one. Before that, one look at the
-  // file the name leads to: when it is not the file the phone read or last wrote, or that file
-  // changed since (its identity, size or time differ, and its bytes too), it is moved aside
-  // under KeptPath(..., Changed) with one log line, and the save goes on; a file no longer
-  // there is written afresh. Where the file has other names (hard links), they keep what it
-  // held, and one log line says so at the save that parts them. False, with one log line,
-  // when nothing was saved; the old file is then untouched and no ".new" is left behind.
+  // Replaces the data file with the record: the data file itself, or the file it names when
+  // it is a symbolic link, which stays one. First one look at the file the name leads to
+  // (where the system cannot tell, nothing is saved); then the new file is written beside it
+  // as file + ".new", closed and looked at; only then, when the file found is not the file the
+  // phone read or last wrote, or that file changed since (its volume, index, size or time
+  // differ, and its bytes too), is it moved aside under KeptPath(..., Changed) with one log
+  // line, and the new file moved to the name; a file no longer there is written afresh. Where
+  // the file has other names (hard links), they keep what it held, and one log line says so
+  // at the save that parts them. False, with one log line naming the step that failed, when
+  // nothing was saved: the folder is then as the save found it (the file at the name
+  // untouched, no ".new" left behind), the record is as it was, and the next save tries again.
   static bool Save();
   // Drop the oldest messages (the first) over kMostMessages, and the oldest recent calls (the
   // last) over kMostRecentCalls. When the loaded file held more than the phone keeps, the

@@ -94,9 +94,10 @@ enum class NameResult { Found, NotFound, BrokenLink, Failed };
 NameResult FileBehindName(const std::string& path, NamedFile& out);
 bool RemoveFile(const std::string& path);  // DeleteFileA
 // What lies at path itself, a link not followed (GetFileAttributesA; lstat natively): nothing, a
-// plain file, or anything else (a folder, a symbolic link or junction, a device, or an entry
-// the system cannot tell about).
-enum class EntryKind { Nothing, File, Other };
+// plain file, anything else (a folder, a symbolic link or junction, a device), or Unknown when
+// the look itself failed with another error than "not found" (a folder that may not be
+// listed, a drive gone), with LastError.
+enum class EntryKind { Nothing, File, Other, Unknown };
 EntryKind EntryAt(const std::string& path);
 bool FileExists(const std::string& path);
 // GetLastError (errno natively): why this thread's last file call failed, for the log.

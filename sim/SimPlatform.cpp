@@ -2,7 +2,9 @@
 // its executable path, its loaded modules, its clock and its threads. Without one (plain
 // unit tests of portable code) it is this Linux process. Files are real files either way;
 // backslashes in the program's paths become slashes here. The simulated process adds what
-// Windows and the disk do to files: a file another program holds, a disk that fills up.
+// Windows and the disk do to files: a file another program holds, a disk that fills up, a
+// call the system refuses on one name, another program acting between two calls, a FAT
+// drive's volume and file indices.
 // Named kernel objects exist only in the simulated process: a plain Linux process has none
 // to share.
 #include <dirent.h>
@@ -43,6 +45,32 @@ uint64_t MonotonicMs() {
 bool IsHeld(const std::string& nativePath, bool reading = false) {
   sim::SimGame* game = sim::SimGame::Current();
   return game && game->Process().IsFileHeld(nativePath, reading);
+}
+
+// What another program of the simulated process was to do just before this call on this name.
+void ActBefore(sim::SimProcess::FileCall call, const std::string& nativePath) {
+  if (sim::SimGame* game = sim::SimGame::Current()) game->Process().RunActBefore(call, nativePath);
+}
+
+// True, with errno set as the system's error, when the simulated process was told to refuse
+// this call on this name.
+bool Refused(sim::SimProcess::FileCall call, const std::string& nativePath) {
+  sim::SimGame* game = sim::SimGame::Current();
+  const int error = game ? game->Process().FileCallFailure(call, nativePath) : 0;
+  if (error == 0) return false;
+  errno = error;
+  return true;
+}
+
+// Where FAT derives a file's index from: where its entry lies. A hash of its path on the
+// drive stands for that place; 0 is no index at all.
+uint64_t FatFileIndex(const std::string& pathOnDrive) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : pathOnDrive) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash | 1;
 }
 
 // A file on a disk that fills up: the stream writes into the real file until the room is
@@ -126,10 +154,13 @@ void SleepMs(uint32_t milliseconds) {
 
 FILE* OpenFile(const std::string& path, const char* mode, bool /*denyWrite*/) {
   const std::string native = NativePath(path);
+  const bool writing = mode[0] == 'w' || mode[0] == 'a' || std::strchr(mode, '+');
+  if (writing) ActBefore(sim::SimProcess::FileCall::OpenToWrite, native);
   if (IsHeld(native, mode[0] == 'r' && !std::strchr(mode, '+'))) {
     errno = EBUSY;
     return nullptr;
   }
+  if (writing && Refused(sim::SimProcess::FileCall::OpenToWrite, native)) return nullptr;
   if (sim::SimGame* game = sim::SimGame::Current(); game && mode[0] == 'r') game->Process().CountReadOpen(native);
   if (sim::SimGame* game = sim::SimGame::Current(); game && (mode[0] == 'w' || mode[0] == 'a')) {
     if (const std::optional<uint64_t> room = game->Process().DiskRoomFor(native)) {
@@ -155,8 +186,13 @@ OpenResult OpenForReading(const std::string& path, FILE*& file) {
 bool MoveReplace(const std::string& from, const std::string& to) {
   const std::string nativeFrom = NativePath(from);
   const std::string nativeTo = NativePath(to);
+  ActBefore(sim::SimProcess::FileCall::MoveAway, nativeFrom);
+  ActBefore(sim::SimProcess::FileCall::MoveOnto, nativeTo);
   if (IsHeld(nativeFrom) || IsHeld(nativeTo)) {
     errno = EBUSY;
+    return false;
+  }
+  if (Refused(sim::SimProcess::FileCall::MoveAway, nativeFrom) || Refused(sim::SimProcess::FileCall::MoveOnto, nativeTo)) {
     return false;
   }
   if (std::rename(nativeFrom.c_str(), nativeTo.c_str()) != 0) return false;
@@ -169,9 +205,14 @@ bool MoveReplace(const std::string& from, const std::string& to) {
 MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
   const std::string nativeFrom = NativePath(from);
   const std::string nativeTo = NativePath(to);
+  ActBefore(sim::SimProcess::FileCall::MoveAway, nativeFrom);
+  ActBefore(sim::SimProcess::FileCall::MoveOnto, nativeTo);
   if (IsHeld(nativeFrom) || IsHeld(nativeTo)) {
     errno = EBUSY;
     return MoveResult::Failed;
+  }
+  if (Refused(sim::SimProcess::FileCall::MoveAway, nativeFrom) || Refused(sim::SimProcess::FileCall::MoveOnto, nativeTo)) {
+    return errno == EEXIST ? MoveResult::TargetExists : MoveResult::Failed;
   }
   if (link(nativeFrom.c_str(), nativeTo.c_str()) != 0) {
     return errno == EEXIST ? MoveResult::TargetExists : MoveResult::Failed;
@@ -189,6 +230,8 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
 // no access at all, which no other program's sharing refuses.
 NameResult FileBehindName(const std::string& path, NamedFile& out) {
   const std::string native = NativePath(path);
+  ActBefore(sim::SimProcess::FileCall::Identify, native);
+  if (Refused(sim::SimProcess::FileCall::Identify, native)) return NameResult::Failed;
   struct stat info {};
   if (lstat(native.c_str(), &info) != 0) {
     return errno == ENOENT || errno == ENOTDIR ? NameResult::NotFound : NameResult::Failed;
@@ -210,13 +253,20 @@ NameResult FileBehindName(const std::string& path, NamedFile& out) {
   out.identity.size = static_cast<uint64_t>(info.st_size);
   out.identity.writeTime =
       static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
+  if (const auto drive = game ? game->Process().FatDriveOf(out.path) : std::nullopt; drive && out.identity.identified) {
+    out.identity.volume = drive->serial;
+    out.identity.index = FatFileIndex(drive->pathOnDrive);
+  }
   return NameResult::Found;
 }
 
 EntryKind EntryAt(const std::string& path) {
+  const std::string native = NativePath(path);
+  ActBefore(sim::SimProcess::FileCall::Attributes, native);
+  if (Refused(sim::SimProcess::FileCall::Attributes, native)) return EntryKind::Unknown;
   struct stat info {};
-  if (lstat(NativePath(path).c_str(), &info) != 0) {
-    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Nothing : EntryKind::Other;
+  if (lstat(native.c_str(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Nothing : EntryKind::Unknown;
   }
   return S_ISREG(info.st_mode) ? EntryKind::File : EntryKind::Other;
 }

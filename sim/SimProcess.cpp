@@ -157,6 +157,65 @@ void SimProcess::FillDiskWhileWriting(const std::string& path, uint64_t room) {
   diskRoom_[FileKey(path)] = room;
 }
 
+void SimProcess::FreeDiskRoom(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  diskRoom_.erase(FileKey(path));
+}
+
+void SimProcess::FailFileCalls(FileCall call, const std::string& path, int error, int count) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto key = std::make_pair(call, FileKey(path));
+  if (error == 0 || count == 0) {
+    fileCallFaults_.erase(key);
+  } else {
+    fileCallFaults_[key] = {error, count};
+  }
+}
+
+int SimProcess::FileCallFailure(FileCall call, const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = fileCallFaults_.find(std::make_pair(call, FileKey(path)));
+  if (found == fileCallFaults_.end()) return 0;
+  const int error = found->second.error;
+  if (found->second.count != kEveryCall && --found->second.count == 0) fileCallFaults_.erase(found);
+  return error;
+}
+
+void SimProcess::ActBeforeFileCall(FileCall call, const std::string& path, std::function<void()> act) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  actsBefore_[std::make_pair(call, FileKey(path))] = std::move(act);
+}
+
+void SimProcess::RunActBefore(FileCall call, const std::string& path) {
+  std::function<void()> act;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = actsBefore_.find(std::make_pair(call, FileKey(path)));
+    if (found == actsBefore_.end()) return;
+    act = std::move(found->second);
+    actsBefore_.erase(found);
+  }
+  act();  // outside the lock: the act may use the process's files too
+}
+
+void SimProcess::AttachFatDrive(const std::string& folder, uint64_t serial) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::string key = FileKey(folder);
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  fatDrives_[key] = serial;
+}
+
+std::optional<SimProcess::DrivePlace> SimProcess::FatDriveOf(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string key = FileKey(path);
+  for (const auto& [folder, serial] : fatDrives_) {
+    if (key.size() > folder.size() + 1 && key.compare(0, folder.size(), folder) == 0 && key[folder.size()] == '/') {
+      return DrivePlace{serial, key.substr(folder.size() + 1)};
+    }
+  }
+  return std::nullopt;
+}
+
 void SimProcess::ServeFilesWithoutIdentity(bool without) {
   std::lock_guard<std::mutex> lock(mutex_);
   filesWithoutIdentity_ = without;

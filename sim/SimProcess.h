@@ -5,16 +5,18 @@
 // Index
 //   [SECTION] Folders
 //   [SECTION] Modules and the plug-in's resources
-//   [SECTION] The process's files: other programs and a full disk
+//   [SECTION] The process's files: other programs, a full disk, refused calls, drives
 //   [SECTION] The Recycle Bin and the imaging component
 //   [SECTION] The machine's power
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Platform.h"
@@ -69,7 +71,7 @@ class SimProcess {
   bool SetPluginResourceFromFile(uint16_t id, const std::string& path);
   const std::vector<uint8_t>* PluginResource(uint16_t id) const;
 
-  // [SECTION] The process's files: other programs and a full disk
+  // [SECTION] The process's files: other programs, a full disk, refused calls, drives
   // Paths as the plug-in names them (either separator). Files are real files; these only
   // make the platform layer fail where Windows would.
   // Another program (a backup or antivirus tool) holds the file open without sharing:
@@ -79,8 +81,46 @@ class SimProcess {
   // works, but nothing can replace or delete it until HoldFile(path, false).
   void HoldFileSharingReads(const std::string& path);
   // The disk fills up while this file is written: the first room bytes reach it, the
-  // writes after them fail with "no space".
+  // writes after them fail with "no space". Each write of the file from its start finds that
+  // room, until FreeDiskRoom(path) gives it the disk's again.
   void FillDiskWhileWriting(const std::string& path, uint64_t room);
+  void FreeDiskRoom(const std::string& path);
+  // The calls on a name that the system may refuse, each on its own, as Windows refuses one
+  // where a folder's permissions deny it, a file system or a network fails, a drive is gone,
+  // or another program's handle forbids just that.
+  enum class FileCall {
+    Attributes,   // what lies at the name (EntryAt: GetFileAttributesA)
+    Identify,     // which file the name leads to (FileBehindName: the name opened for no access)
+    OpenToWrite,  // making or opening a file there to write (OpenFile to write, WriteNewFile)
+    MoveAway,     // moving what lies there to another name (MoveReplace, MoveNoReplace)
+    MoveOnto,     // moving another file onto the name
+  };
+  // The next count calls of that kind on path fail with error (an errno value: what the
+  // platform layer's LastError then tells), every one when count is kEveryCall; error 0 lets
+  // them through again.
+  static constexpr int kEveryCall = -1;
+  void FailFileCalls(FileCall call, const std::string& path, int error, int count = kEveryCall);
+  // What the platform layer asks before each such call: the error it fails with, one of
+  // its count used up; 0 when it goes through.
+  int FileCallFailure(FileCall call, const std::string& path);
+  // Another program acts at a chosen moment: act runs once, just before the next call of that
+  // kind on path (and before any refusal of it), as a program working beside the plug-in may
+  // change a folder between two of its calls.
+  void ActBeforeFileCall(FileCall call, const std::string& path, std::function<void()> act);
+  // What the platform layer runs before each such call: the act waiting for it, if any.
+  void RunActBefore(FileCall call, const std::string& path);
+  // A drive of the FAT family attached at folder, with that volume serial number: the files
+  // under it lie on that volume (FileBehindName), each with the file index FAT derives from
+  // where its entry lies, its path on the drive, so a file at the same place on two drives
+  // laid out alike has one index on both (a copy of a folder on a second stick), and a file
+  // moved gets another.
+  void AttachFatDrive(const std::string& folder, uint64_t serial);
+  struct DrivePlace {
+    uint64_t serial = 0;
+    std::string pathOnDrive;  // from the drive's folder, with slashes
+  };
+  // nullopt for a file on no attached drive.
+  std::optional<DrivePlace> FatDriveOf(const std::string& path) const;
   // The files lie on a network share whose server gives no file ids (Windows reads a file
   // index of 0): FileBehindName tells a file's size and time but not which file it is.
   void ServeFilesWithoutIdentity(bool without = true);
@@ -133,6 +173,13 @@ class SimProcess {
   std::map<std::string, bool> heldFiles_;
   std::map<std::string, bool> readableHeldFiles_;
   std::map<std::string, uint64_t> diskRoom_;
+  struct FileCallFault {
+    int error = 0;
+    int count = kEveryCall;
+  };
+  std::map<std::pair<FileCall, std::string>, FileCallFault> fileCallFaults_;
+  std::map<std::pair<FileCall, std::string>, std::function<void()>> actsBefore_;
+  std::map<std::string, uint64_t> fatDrives_;  // folder, without its trailing slash: serial
   bool filesWithoutIdentity_ = false;
   std::map<std::string, int> readOpens_;
   std::map<std::string, int> replaces_;

@@ -428,6 +428,97 @@ TEST(PhoneStoreOnWindows, AFolderAtATemporaryNameNeverHoldsSaving) {
   DeleteFileA(kept.c_str());
 }
 
+// The file another program put at the name is moved aside only once the new file is written
+// beside it, and only as MoveFileExA allows: while that program holds it without sharing its
+// deletion, nothing is moved and nothing is left behind; sharing its deletion, it is moved
+// while open (the handle follows it to its kept name).
+TEST(PhoneStoreOnWindows, AnotherProgramsFileIsMovedAsideOnlyWhereWindowsLetsIt) {
+  const std::string theirs = "number\t166161\ncontact\tDenise\t5550111\t\n";
+  const struct {
+    const char* name;
+    DWORD sharing;
+    bool saved;
+  } cases[] = {
+      {"held sharing reads and writes only", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+      {"held sharing its deletion too", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DataFile file("phonestore-aside-order", "number\t166060\nvolume\t2\n");
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    Put(file.folder + "\\theirs.dat", theirs);
+    ASSERT_TRUE(MoveFileExA((file.folder + "\\theirs.dat").c_str(), file.path.c_str(), MOVEFILE_REPLACE_EXISTING));
+    HANDLE other = CreateFileA(file.path.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    PhoneStore::Get().volume = 9;
+    const std::string kept = PhoneStore::KeptPath(file.path, 1, KeptReason::Changed);
+
+    EXPECT_EQ(PhoneStore::Save(), c.saved);
+    EXPECT_FALSE(Exists(file.path + ".new"));
+    if (c.saved) {
+      EXPECT_EQ(Slurp(kept), theirs);
+      EXPECT_NE(Slurp(file.path).find("volume\t9\n"), std::string::npos);
+      char bytes[64] = {};
+      DWORD read = 0;
+      ASSERT_TRUE(ReadFile(other, bytes, sizeof bytes, &read, nullptr));
+      EXPECT_EQ(std::string(bytes, read), theirs) << "the other program's handle reads its own file";
+    } else {
+      EXPECT_EQ(Slurp(file.path), theirs);
+      EXPECT_FALSE(Exists(kept));
+    }
+    CloseHandle(other);
+    if (!c.saved) {
+      ASSERT_TRUE(PhoneStore::Save()) << "let go: the next save keeps it and saves";
+      EXPECT_EQ(Slurp(kept), theirs);
+    }
+    RemoveTree(file.folder);
+  }
+}
+
+// Another program's data file marked read-only: MoveFileExA renames a read-only file, so it
+// is kept as it is, still read-only, and the phone saves in its place. (Over the phone's own
+// read-only file Windows refuses the replacing move, and the save leaves it as it is; wine
+// replaces it, so that is not asked here.)
+TEST(PhoneStoreOnWindows, AnotherProgramsReadOnlyFileIsKeptAsItIs) {
+  const DataFile file("phonestore-read-only", "number\t166262\nvolume\t2\n");
+  ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+  const std::string theirs = "number\t166363\nvolume\t3\n";
+  Put(file.folder + "\\theirs.dat", theirs);
+  ASSERT_TRUE(MoveFileExA((file.folder + "\\theirs.dat").c_str(), file.path.c_str(), MOVEFILE_REPLACE_EXISTING));
+  ASSERT_TRUE(SetFileAttributesA(file.path.c_str(), FILE_ATTRIBUTE_READONLY));
+  PhoneStore::Get().volume = 9;
+  ASSERT_TRUE(PhoneStore::Save());
+  const std::string kept = PhoneStore::KeptPath(file.path, 1, KeptReason::Changed);
+  EXPECT_EQ(Slurp(kept), theirs);
+  EXPECT_NE(GetFileAttributesA(kept.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_NE(Slurp(file.path).find("volume\t9\n"), std::string::npos);
+  EXPECT_FALSE(Exists(file.path + ".new"));
+  SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveTree(file.folder);
+}
+
+// With every temporary name taken by a folder, nothing at the name moves: another program's
+// file stays where it is, whole, until a name is free.
+TEST(PhoneStoreOnWindows, EveryTemporaryNameTakenMovesNothing) {
+  const std::string theirs = "number\t166464\n";
+  const DataFile file("phonestore-names-taken", "number\t166565\nvolume\t2\n");
+  ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+  Put(file.folder + "\\theirs.dat", theirs);
+  ASSERT_TRUE(MoveFileExA((file.folder + "\\theirs.dat").c_str(), file.path.c_str(), MOVEFILE_REPLACE_EXISTING));
+  CreateDirectoryA((file.path + ".new").c_str(), nullptr);
+  for (int n = 2; n <= 9; ++n) CreateDirectoryA((file.path + ".new-" + std::to_string(n)).c_str(), nullptr);
+  const std::string kept = PhoneStore::KeptPath(file.path, 1, KeptReason::Changed);
+  EXPECT_FALSE(PhoneStore::Save());
+  EXPECT_EQ(Slurp(file.path), theirs);
+  EXPECT_FALSE(Exists(kept));
+  RemoveDirectoryA((file.path + ".new-9").c_str());
+  ASSERT_TRUE(PhoneStore::Save());
+  EXPECT_EQ(Slurp(kept), theirs);
+  EXPECT_TRUE(Platform::FolderExists(file.path + ".new")) << "left as it is";
+  RemoveTree(file.folder);
+}
+
 TEST(PhoneStoreOnWindows, OnlyAMissingFileOrFolderIsAFreshPhone) {
   const std::string folder = Platform::FolderOf(Platform::ExecutablePath());
   FILE* file = nullptr;

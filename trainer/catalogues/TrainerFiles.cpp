@@ -90,8 +90,15 @@ bool Read(const std::string& path, std::string& text) {
 
 bool Write(const std::string& path, std::string_view text, const char* what) {
   uint32_t error = 0;
-  if (FileReplace::Write(path, ".new", text, error) == FileReplace::Outcome::Written) return true;
-  Log::Print("%s could not be saved to %s (%lu)", what, path.c_str(), static_cast<unsigned long>(error));
+  const FileReplace::Outcome outcome = FileReplace::Write(path, ".new", text, error);
+  if (outcome == FileReplace::Outcome::Written) return true;
+  if (outcome == FileReplace::Outcome::Taken) {
+    // No call failed: there is no error of the system's to give.
+    Log::Print("%s could not be saved to %s: the temporary names %s.new to %s are all taken", what, path.c_str(),
+               path.c_str(), FileReplace::LastTemporaryName(path, ".new").c_str());
+  } else {
+    Log::Print("%s could not be saved to %s (%lu)", what, path.c_str(), static_cast<unsigned long>(error));
+  }
   return false;
 }
 

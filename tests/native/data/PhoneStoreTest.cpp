@@ -6,17 +6,21 @@
 //   [SECTION] Loading and saving
 //   [SECTION] The player's file is never lost
 //   [SECTION] A save replaces only the file the phone read
+//   [SECTION] A save that cannot be written leaves the folder as it was
 //   [SECTION] Contacts
 //   [SECTION] Where the file lives
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/FileReplace.h"
@@ -70,6 +74,9 @@ std::string ErrorText(int error) {
   text += ')';
   return text;
 }
+
+// How a save that failed leaves the file at the name, as its log line ends.
+const std::string kUntouched = "not saved, and the file at the name is untouched; the next save tries again";
 
 // [SECTION] The file's format
 
@@ -531,7 +538,9 @@ TEST(PhoneStoreKeepsTheFile, AMissingFolderIsAFreshPhone) {
     EXPECT_EQ(PhoneStore::Load(), StoreLoad::Fresh);
     EXPECT_FALSE(PhoneStore::Get().savingHeld);
     EXPECT_FALSE(PhoneStore::Get().number.empty());
-    EXPECT_TRUE(world.Logged("phone: cannot write " + path + ".new")) << "its first save has nowhere to go";
+    EXPECT_TRUE(world.Logged("phone: cannot write " + path + ".new " + ErrorText(ENOENT) +
+                             " - not saved, and nothing is put at the name; the next save tries again"))
+        << "its first save has nowhere to go";
   });
 }
 
@@ -542,6 +551,7 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
     std::function<void(StoreWorld&)> mend;
     std::string logStart;
     int error;
+    std::string afterPath;  // between the path and the error
   };
   const std::string kept = "number\t161111\ncontact\tKendl\t5550104\t\n";
   const Case cases[] = {
@@ -550,10 +560,17 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
          WriteFile(w.path, kept);
          w.game.Process().HoldFile(w.path);
        },
-       [](StoreWorld& w) { w.game.Process().HoldFile(w.path, false); }, "phone: cannot open ", EBUSY},
+       [](StoreWorld& w) { w.game.Process().HoldFile(w.path, false); }, "phone: cannot open ", EBUSY, ""},
       {"a folder in its place",
        [](StoreWorld& w) { fs::create_directory(w.path); },
-       [](StoreWorld&) {}, "phone: cannot read ", EISDIR},
+       [](StoreWorld&) {}, "phone: cannot read ", EISDIR, ""},
+      {"the system cannot tell which file is at the name (its folder may not be listed)",
+       [&](StoreWorld& w) {
+         WriteFile(w.path, kept);
+         w.game.Process().FailFileCalls(sim::SimProcess::FileCall::Identify, w.path, EACCES);
+       },
+       [](StoreWorld& w) { w.game.Process().FailFileCalls(sim::SimProcess::FileCall::Identify, w.path, 0); },
+       "phone: cannot tell which file ", EACCES, " is"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -562,7 +579,8 @@ TEST(PhoneStoreKeepsTheFile, AFileThatCannotBeReadIsNeverOverwritten) {
       c.spoil(world);
       EXPECT_EQ(PhoneStore::Load(), StoreLoad::Unreadable);
       EXPECT_TRUE(PhoneStore::Get().savingHeld);
-      EXPECT_EQ(world.Messages(), std::vector<std::string>{c.logStart + world.path + " " + ErrorText(c.error) +
+      EXPECT_EQ(world.Messages(), std::vector<std::string>{c.logStart + world.path + c.afterPath + " " +
+                                                           ErrorText(c.error) +
                                                            " - the phone starts empty and saves nothing this "
                                                            "session; the file is kept"});
 
@@ -767,8 +785,8 @@ TEST(PhoneStoreKeepsTheFile, AFullDiskKeepsTheOldFile) {
       EXPECT_FALSE(PhoneStore::Save());
       EXPECT_EQ(ReadFile(world.path), old);
       EXPECT_FALSE(fs::exists(world.path + ".new"));
-      EXPECT_TRUE(world.Logged("phone: writing " + world.path + ".new failed " + ErrorText(ENOSPC) +
-                               " - the old file is kept"));
+      EXPECT_TRUE(world.Logged("phone: writing " + world.path + ".new failed " + ErrorText(ENOSPC) + " - " +
+                               kUntouched));
     });
   }
 }
@@ -782,7 +800,8 @@ TEST(PhoneStoreKeepsTheFile, AFailedReplaceKeepsTheOldFile) {
     world.game.Process().HoldFile(world.path);
     PhoneStore::Get().volume = 1;
     EXPECT_FALSE(PhoneStore::Save());
-    EXPECT_TRUE(world.Logged("phone: cannot replace " + world.path + " " + ErrorText(EBUSY)));
+    EXPECT_TRUE(world.Logged("phone: cannot move " + world.path + ".new to " + world.path + " " + ErrorText(EBUSY) +
+                             " - " + kUntouched));
     EXPECT_FALSE(fs::exists(world.path + ".new"));
     world.game.Process().HoldFile(world.path, false);
     EXPECT_EQ(ReadFile(world.path), old);
@@ -884,25 +903,73 @@ TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsIsKeptWholeBeforeTheFirstRecordGo
 }
 
 // A file over the bounds that cannot be kept is never trimmed on the disk: nothing more is
-// saved that session, and the file keeps every record.
+// saved that session, and the file keeps every record. The line gives the failing call's own
+// error, or the phone's own words where no call failed.
 TEST(PhoneStoreKeepsTheFile, AFileOverTheBoundsThatCannotBeKeptIsNeverTrimmed) {
-  EXPECT_IN_FRESH_PROCESS([] {
-    StoreWorld world;
-    const std::string old = FileHolding(130, 0);
-    WriteFile(world.path, old);
-    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
-    world.game.Process().FillDiskWhileWriting(world.path + ".kept", 20);
-    AddText();
-    EXPECT_TRUE(PhoneStore::Get().savingHeld);
-    EXPECT_EQ(PhoneStore::Get().messages.size(), 128u) << "the session goes on within the bounds";
-    EXPECT_FALSE(PhoneStore::Save());
-    EXPECT_EQ(ReadFile(world.path), old);
-    EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 1, KeptReason::OverBounds)));
-    EXPECT_FALSE(fs::exists(world.path + ".kept"));
-    EXPECT_EQ(world.Messages().back(), "phone: cannot keep " + world.path + " whole " + ErrorText(ENOSPC) +
-                                           " before the oldest of its 130 messages and 0 recent calls go - the phone "
-                                           "saves nothing more this session; the file is kept");
-  });
+  using FileCall = sim::SimProcess::FileCall;
+  const auto eachKeptName = [](const std::string& path, const std::function<void(const std::string&)>& each) {
+    each(path + ".kept");
+    for (uint32_t n = 2; n <= FileReplace::kMostTemporaryNames; ++n) each(path + ".kept-" + std::to_string(n));
+  };
+  const std::string goes = " before the oldest of its 130 messages and 0 recent calls go";
+  const struct {
+    const char* name;
+    std::function<void(StoreWorld&)> fail;
+    std::function<std::string(const StoreWorld&)> line;
+  } cases[] = {
+      {"the disk fills up while the copy is written",
+       [](StoreWorld& w) { w.game.Process().FillDiskWhileWriting(w.path + ".kept", 20); },
+       [&](const StoreWorld& w) {
+         return "phone: cannot keep " + w.path + " whole " + ErrorText(ENOSPC) + goes +
+                " - the phone saves nothing more this session; the file is kept";
+       }},
+      {"every temporary name is taken by a folder",
+       [&](StoreWorld& w) { eachKeptName(w.path, [](const std::string& at) { fs::create_directory(at); }); },
+       [&](const StoreWorld& w) {
+         return "phone: cannot keep " + w.path + " whole" + goes + " - the temporary names " + w.path + ".kept to " +
+                w.path + ".kept-9 are all taken; the phone saves nothing more this session; the file is kept";
+       }},
+      {"no temporary name can be looked at",
+       [&](StoreWorld& w) {
+         eachKeptName(w.path, [&](const std::string& at) { w.game.Process().FailFileCalls(FileCall::Attributes, at, EIO); });
+       },
+       [&](const StoreWorld& w) {
+         return "phone: cannot keep " + w.path + " whole" + goes + " - no temporary name is free, and what lies at " +
+                w.path + ".kept-9 cannot be told " + ErrorText(EIO) +
+                "; the phone saves nothing more this session; the file is kept";
+       }},
+      {"the copy cannot be moved to its kept name",
+       [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::MoveAway, w.path + ".kept", EACCES); },
+       [&](const StoreWorld& w) {
+         return "phone: cannot keep " + w.path + " whole " + ErrorText(EACCES) + goes +
+                " - the phone saves nothing more this session; the file is kept";
+       }},
+      {"the system cannot tell which file is at the name",
+       [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::Identify, w.path, EACCES); },
+       [&](const StoreWorld& w) {
+         return "phone: cannot tell which file " + w.path + " is " + ErrorText(EACCES) + " - it cannot be kept whole" +
+                goes + "; the phone saves nothing more this session";
+       }},
+  };
+  const std::string old = FileHolding(130, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&] {
+      StoreWorld world;
+      WriteFile(world.path, old);
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      c.fail(world);
+      AddText();
+      EXPECT_TRUE(PhoneStore::Get().savingHeld);
+      EXPECT_EQ(PhoneStore::Get().messages.size(), 128u) << "the session goes on within the bounds";
+      EXPECT_FALSE(PhoneStore::Save());
+      EXPECT_EQ(ReadFile(world.path), old);
+      EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 1, KeptReason::OverBounds)));
+      EXPECT_FALSE(fs::is_regular_file(world.path + ".kept"));
+      EXPECT_EQ(world.Messages(), (std::vector<std::string>{"phone: loaded 0 contacts, 130 messages, 0 recent calls",
+                                                            c.line(world)}));
+    });
+  }
 }
 
 // A data file that is a symbolic link (the player keeps it in a synced folder, say) stays
@@ -1048,6 +1115,26 @@ const ChangeCase kChanges[] = {
        std::ofstream(w.path, std::ios::binary | std::ios::app) << "contact\tDenise\t5550111\t\n";
      },
      false, [](StoreWorld& w) { return w.path; }},
+    // The same file, its time kept: only its size tells.
+    {"a line appended in place, its last-write time kept", false,
+     [](StoreWorld& w) {
+       const fs::file_time_type time = fs::last_write_time(w.path);
+       std::ofstream(w.path, std::ios::binary | std::ios::app) << "contact\tDenise\t5550111\t\n";
+       fs::last_write_time(w.path, time);
+     },
+     false, [](StoreWorld& w) { return w.path; }},
+    // The same file and size: only its time tells, and then its bytes.
+    {"rewritten in place to the same size, at another time", false,
+     [](StoreWorld& w) {
+       const fs::file_time_type time = fs::last_write_time(w.path);
+       std::fstream file(w.path, std::ios::binary | std::ios::in | std::ios::out);
+       std::string text = ReadFile(w.path);
+       text.replace(text.find("volume\t4"), 8, "volume\t5");
+       file << text;
+       file.close();
+       fs::last_write_time(w.path, time + std::chrono::seconds(1));
+     },
+     false, [](StoreWorld& w) { return w.path; }},
     // Size and time alike: only the file's identity, or on a share without one its bytes, tell.
     {"a file of the same size moved over it, its time kept (a sync tool's copy)", false,
      [](StoreWorld& w) {
@@ -1170,7 +1257,7 @@ TEST(PhoneStoreKeepsTheFile, AChangedFileThatCannotBeKeptIsNotWrittenOver) {
     EXPECT_EQ(world.Messages().back(), "phone: " + world.path +
                                            " was changed by another program, or is another file, since the phone "
                                            "read or last saved it, and cannot be kept as " + kept + " " +
-                                           ErrorText(EBUSY) + " - not saved; the file is kept");
+                                           ErrorText(EBUSY) + " - " + kUntouched);
     EXPECT_EQ(ReadFile(world.path), kProfileB);
     EXPECT_FALSE(PhoneStore::Get().savingHeld);
 
@@ -1364,11 +1451,397 @@ TEST(PhoneStoreKeepsTheFile, EveryTemporaryNameTakenFailsTheSave) {
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
     PhoneStore::Get().volume = 9;
     EXPECT_FALSE(PhoneStore::Save());
-    EXPECT_EQ(world.Messages().back(), "phone: cannot write " + world.path + ".new");
+    EXPECT_EQ(world.Messages().back(), "phone: cannot write a new copy of " + world.path + " - the temporary names " +
+                                           world.path + ".new to " + world.path + ".new-9 are all taken; " +
+                                           kUntouched);
     EXPECT_EQ(ReadFile(world.path), old);
     fs::remove(world.path + ".new-5");
     EXPECT_TRUE(PhoneStore::Save());
     EXPECT_TRUE(fs::is_directory(world.path + ".new"));
+  });
+}
+
+// [SECTION] A save that cannot be written leaves the folder as it was
+
+// Everything in the folder but the logs, by its path in it: a file's bytes, a folder as
+// "<folder>", a link as "-> " and its target.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (name.ends_with(".log")) continue;
+    if (entry.is_symlink()) {
+      contents[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      contents[name] = "<folder>";
+    } else {
+      contents[name] = ReadFile(entry.path());
+    }
+  }
+  return contents;
+}
+
+// The file at a name as the system tells it: which file (its inode), its size and its
+// last-write time. A file moved away and back keeps all three; a file written anew does not.
+std::tuple<uint64_t, uint64_t, int64_t, int64_t> FileStateOf(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return {};
+  return {static_cast<uint64_t>(info.st_ino), static_cast<uint64_t>(info.st_size),
+          static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
+// The log's lines after the first count.
+std::vector<std::string> LinesAfter(const StoreWorld& world, size_t count) {
+  const std::vector<std::string> all = world.Messages();
+  return std::vector<std::string>(all.begin() + static_cast<long>(std::min(count, all.size())), all.end());
+}
+
+using FileCall = sim::SimProcess::FileCall;
+
+// Each step of a save that may fail, made to fail in the simulated process, and what the log
+// then says: the step, the failing call's own error (or the phone's own words where no call
+// failed), and what the player finds at the name.
+struct SaveStepFault {
+  const char* name;
+  bool theirsOnly;  // the step is taken only for a file another program put there
+  std::function<void(StoreWorld&)> fail;
+  std::function<void(StoreWorld&)> lift;
+  std::function<std::string(const StoreWorld&, bool theirs)> line;
+};
+
+void EveryTemporaryName(const StoreWorld& w, const std::function<void(const std::string&)>& each) {
+  each(w.path + ".new");
+  for (uint32_t n = 2; n <= FileReplace::kMostTemporaryNames; ++n) each(w.path + ".new-" + std::to_string(n));
+}
+
+const SaveStepFault kSaveStepFaults[] = {
+    {"the look at the name cannot tell what is there (the folder may not be listed)", false,
+     [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::Identify, w.path, EACCES); },
+     [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::Identify, w.path, 0); },
+     [](const StoreWorld& w, bool) {
+       return "phone: cannot tell which file " + w.path + " is " + ErrorText(EACCES) +
+              " - not saved, and nothing at the name is moved or written over; the next save tries again";
+     }},
+    {"every temporary name is taken by a folder", false,
+     [](StoreWorld& w) { EveryTemporaryName(w, [](const std::string& at) { fs::create_directory(at); }); },
+     [](StoreWorld& w) { fs::remove(w.path + ".new-4"); },
+     [](const StoreWorld& w, bool) {
+       return "phone: cannot write a new copy of " + w.path + " - the temporary names " + w.path + ".new to " +
+              w.path + ".new-9 are all taken; " + kUntouched;
+     }},
+    {"no temporary name can be looked at", false,
+     [](StoreWorld& w) {
+       EveryTemporaryName(w, [&](const std::string& at) {
+         w.game.Process().FailFileCalls(FileCall::Attributes, at, EACCES);
+       });
+     },
+     [](StoreWorld& w) {
+       EveryTemporaryName(w, [&](const std::string& at) { w.game.Process().FailFileCalls(FileCall::Attributes, at, 0); });
+     },
+     [](const StoreWorld& w, bool) {
+       return "phone: cannot write a new copy of " + w.path + " - no temporary name is free, and what lies at " +
+              w.path + ".new-9 cannot be told " + ErrorText(EACCES) + "; " + kUntouched;
+     }},
+    {"the new file cannot be made", false,
+     [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::OpenToWrite, w.path + ".new", EROFS); },
+     [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::OpenToWrite, w.path + ".new", 0); },
+     [](const StoreWorld& w, bool) { return "phone: cannot write " + w.path + ".new " + ErrorText(EROFS) + " - " + kUntouched; }},
+    {"the disk is full while the new file is written", false,
+     [](StoreWorld& w) { w.game.Process().FillDiskWhileWriting(w.path + ".new", 0); },
+     [](StoreWorld& w) { w.game.Process().FreeDiskRoom(w.path + ".new"); },
+     [](const StoreWorld& w, bool) {
+       return "phone: writing " + w.path + ".new failed " + ErrorText(ENOSPC) + " - " + kUntouched;
+     }},
+    {"the new file cannot be looked at once written", false,
+     [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::Identify, w.path + ".new", EIO); },
+     [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::Identify, w.path + ".new", 0); },
+     [](const StoreWorld& w, bool) {
+       return "phone: cannot tell which file " + w.path + ".new is once written " + ErrorText(EIO) + " - " + kUntouched;
+     }},
+    {"the file found cannot be moved aside", true,
+     [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::MoveAway, w.path, EACCES); },
+     [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::MoveAway, w.path, 0); },
+     [](const StoreWorld& w, bool) {
+       return "phone: " + w.path +
+              " was changed by another program, or is another file, since the phone read or last saved it, and "
+              "cannot be kept as " + PhoneStore::KeptPath(w.path, 1, KeptReason::Changed) + " " + ErrorText(EACCES) +
+              " - " + kUntouched;
+     }},
+    {"the new file cannot be moved to the name", false,
+     [](StoreWorld& w) { w.game.Process().FailFileCalls(FileCall::MoveOnto, w.path, EIO, 1); },
+     [](StoreWorld&) {},  // it failed once
+     [](const StoreWorld& w, bool theirs) {
+       return "phone: cannot move " + w.path + ".new to " + w.path + " " + ErrorText(EIO) + " - " +
+              (theirs ? "the file found there is moved back from " +
+                            PhoneStore::KeptPath(w.path, 1, KeptReason::Changed) + "; "
+                      : std::string()) +
+              kUntouched;
+     }},
+};
+
+const std::string kPhonesFile = "number\t162929\nvolume\t4\n";
+
+// Whatever step of a save fails, the folder is as the save found it: the file at the name
+// untouched (the phone's own, or another program's it would have kept), no copy of it, no
+// temporary file; the session's records stay, and the next save, once the step can be taken,
+// saves them all (keeping the other program's file first).
+TEST(PhoneStoreSaveFails, AStepThatFailsLeavesTheFolderAsItWas) {
+  for (const SaveStepFault& c : kSaveStepFaults) {
+    for (const bool theirs : {false, true}) {
+      if (c.theirsOnly && !theirs) continue;
+      SCOPED_TRACE(std::string(c.name) + (theirs ? ", another program's file at the name" : ", the phone's own file"));
+      IN_RESET_PROCESS([&] {
+        StoreWorld world;
+        WriteFile(world.path, kPhonesFile);
+        ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+        if (theirs) MoveOver(world.path, kProfileB);
+        const std::string found = ReadFile(world.path);
+        PhoneStore::Get().values["note.0"] = "written while the save failed";
+        c.fail(world);
+        const auto before = FolderContents(world.dir.Path());
+        const auto state = FileStateOf(world.path);
+        const size_t logged = world.Messages().size();
+
+        EXPECT_FALSE(PhoneStore::Save());
+        EXPECT_EQ(FolderContents(world.dir.Path()), before);
+        EXPECT_EQ(FileStateOf(world.path), state) << "the very file, as it was";
+        EXPECT_EQ(LinesAfter(world, logged), std::vector<std::string>{c.line(world, theirs)});
+        EXPECT_EQ(PhoneStore::Get().values["note.0"], "written while the save failed") << "the records stay";
+        EXPECT_FALSE(PhoneStore::Get().savingHeld);
+
+        c.lift(world);
+        auto lifted = FolderContents(world.dir.Path());
+        ASSERT_TRUE(PhoneStore::Save());
+        EXPECT_NE(ReadFile(world.path).find("store\tnote.0\twritten while the save failed\n"), std::string::npos);
+        const std::string kept = PhoneStore::KeptPath(world.path, 1, KeptReason::Changed);
+        if (theirs) {
+          EXPECT_EQ(ReadFile(kept), found);
+        } else {
+          EXPECT_FALSE(fs::exists(kept));
+        }
+        auto after = FolderContents(world.dir.Path());
+        after.erase(fs::path(kept).filename().string());
+        after.erase(fs::path(world.path).filename().string());
+        lifted.erase(fs::path(world.path).filename().string());
+        EXPECT_EQ(after, lifted) << "nothing else is left";
+      });
+    }
+  }
+}
+
+// Where the new file cannot take the name and the file found there cannot be moved back
+// either, that file stays whole under its kept name and the log says where; the next save
+// puts the phone's file at the name.
+TEST(PhoneStoreSaveFails, AFileThatCannotBeMovedBackStaysWholeUnderItsKeptName) {
+  IN_RESET_PROCESS([] {
+    StoreWorld world;
+    WriteFile(world.path, kPhonesFile);
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    MoveOver(world.path, kProfileB);
+    world.game.Process().FailFileCalls(FileCall::MoveOnto, world.path, EIO, 2);
+    PhoneStore::Get().volume = 9;
+    const size_t logged = world.Messages().size();
+
+    EXPECT_FALSE(PhoneStore::Save());
+    const std::string kept = PhoneStore::KeptPath(world.path, 1, KeptReason::Changed);
+    EXPECT_EQ(ReadFile(kept), kProfileB);
+    EXPECT_FALSE(fs::exists(world.path));
+    EXPECT_FALSE(fs::exists(world.path + ".new"));
+    EXPECT_EQ(LinesAfter(world, logged),
+              std::vector<std::string>{"phone: cannot move " + world.path + ".new to " + world.path + " " +
+                                       ErrorText(EIO) + ", nor the file found there back from " + kept + " " +
+                                       ErrorText(EIO) +
+                                       " - that file is kept there whole; not saved, and nothing is put at the name; "
+                                       "the next save tries again"});
+
+    ASSERT_TRUE(PhoneStore::Save());
+    EXPECT_NE(ReadFile(world.path).find("volume\t9\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(kept), kProfileB);
+    EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 2, KeptReason::Changed)));
+  });
+}
+
+// A file another program puts at the name while the phone saves (after its look, before its
+// new file takes the name) is never moved over: that save is not made, and the next one
+// keeps it. Only the phone's own file, found just before, is replaced in one move.
+TEST(PhoneStoreSaveFails, AFilePutAtTheNameDuringTheSaveIsNeverMovedOver) {
+  const struct {
+    const char* name;
+    std::function<void(StoreWorld&)> before;  // what lies at the name when the save looks
+    std::string line;                         // after "phone: cannot move P.new to P (EEXIST)"
+    std::string keptFirst;                    // the name that file is kept under, or empty
+  } cases[] = {
+      {"nothing was at the name", [](StoreWorld& w) { fs::remove(w.path); },
+       " - not saved, and nothing is put at the name; the next save tries again", ""},
+      {"another program's file was kept first", [](StoreWorld& w) { MoveOver(w.path, kProfileB); },
+       ", nor the file found there back from @1 " + ErrorText(EEXIST) +
+           " - that file is kept there whole; not saved, and nothing is put at the name; the next save tries again",
+       "@1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&] {
+      StoreWorld world;
+      WriteFile(world.path, kPhonesFile);
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      c.before(world);
+      const std::string appeared = "number\t163232\nstore\tnote.0\tput there meanwhile\n";
+      world.game.Process().ActBeforeFileCall(FileCall::MoveOnto, world.path,
+                                             [&] { WriteFile(world.path, appeared); });
+      PhoneStore::Get().volume = 9;
+      const size_t logged = world.Messages().size();
+      const std::string first = PhoneStore::KeptPath(world.path, 1, KeptReason::Changed);
+      const auto named = [&](std::string text) {
+        const size_t at = text.find("@1");
+        if (at != std::string::npos) text.replace(at, 2, first);
+        return text;
+      };
+
+      EXPECT_FALSE(PhoneStore::Save());
+      EXPECT_EQ(ReadFile(world.path), appeared);
+      EXPECT_FALSE(fs::exists(world.path + ".new"));
+      EXPECT_EQ(LinesAfter(world, logged), std::vector<std::string>{"phone: cannot move " + world.path + ".new to " +
+                                                                    world.path + " " + ErrorText(EEXIST) +
+                                                                    named(c.line)});
+      if (!c.keptFirst.empty()) {
+        EXPECT_EQ(ReadFile(named(c.keptFirst)), kProfileB);
+      } else {
+        EXPECT_FALSE(fs::exists(first));
+      }
+
+      ASSERT_TRUE(PhoneStore::Save());
+      const std::string kept = PhoneStore::KeptPath(world.path, c.keptFirst.empty() ? 1 : 2, KeptReason::Changed);
+      EXPECT_EQ(ReadFile(kept), appeared);
+      EXPECT_NE(ReadFile(world.path).find("volume\t9\n"), std::string::npos);
+    });
+  }
+}
+
+// With every changed-N name taken, another program's file is neither kept nor written over:
+// that save is not made, and the next one, once a name is free, keeps it there.
+TEST(PhoneStoreSaveFails, EveryKeptNameTakenLeavesAnotherProgramsFileAsItIs) {
+  IN_RESET_PROCESS([] {
+    StoreWorld world;
+    WriteFile(world.path, kPhonesFile);
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    for (uint32_t copy = 1; copy <= 999; ++copy) {
+      WriteFile(PhoneStore::KeptPath(world.path, copy, KeptReason::Changed), "an earlier copy");
+    }
+    MoveOver(world.path, kProfileB);
+    const auto state = FileStateOf(world.path);
+    PhoneStore::Get().volume = 9;
+    const size_t logged = world.Messages().size();
+
+    EXPECT_FALSE(PhoneStore::Save());
+    EXPECT_EQ(FileStateOf(world.path), state);
+    EXPECT_EQ(ReadFile(world.path), kProfileB);
+    EXPECT_FALSE(fs::exists(world.path + ".new"));
+    EXPECT_EQ(LinesAfter(world, logged),
+              std::vector<std::string>{"phone: " + world.path +
+                                       " was changed by another program, or is another file, since the phone read or "
+                                       "last saved it, and cannot be kept - 999 copies are kept already; " +
+                                       kUntouched});
+
+    const std::string freed = PhoneStore::KeptPath(world.path, 500, KeptReason::Changed);
+    fs::remove(freed);
+    ASSERT_TRUE(PhoneStore::Save());
+    EXPECT_EQ(ReadFile(freed), kProfileB);
+    EXPECT_NE(ReadFile(world.path).find("volume\t9\n"), std::string::npos);
+  });
+}
+
+// A file not read whole is kept by the save that replaces it, once the new file is written:
+// where that save fails at the load, the file stays as it is, the phone goes on with what it
+// read, and the first save that can be written keeps it whole first.
+TEST(PhoneStoreSaveFails, AFileNotReadWholeStaysAtItsNameUntilASaveCanKeepIt) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string said;  // the load's line after the save's
+  } cases[] = {
+      {"read in part", "number\t163030\ncontact\tSweet\t5550101\t\nalarm\t7\t30\n",
+       " was read in part (1 line not read, 0 read but written otherwise) - the phone goes on with 1 contacts, 0 "
+       "messages, 0 recent calls, and the first save that can be written keeps the file whole first"},
+      {"nothing the phone reads", "\x89PNG\r\n",
+       " holds nothing the phone reads - the phone starts fresh, and the first save that can be written keeps the file "
+       "whole first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IN_RESET_PROCESS([&] {
+      StoreWorld world;
+      WriteFile(world.path, c.bytes);
+      world.game.Process().FillDiskWhileWriting(world.path + ".new", 0);
+      EXPECT_EQ(PhoneStore::Load(), StoreLoad::SetAside);
+      EXPECT_FALSE(PhoneStore::Get().savingHeld);
+      const std::string kept = PhoneStore::KeptPath(world.path, 1);
+      EXPECT_EQ(ReadFile(world.path), c.bytes);
+      EXPECT_FALSE(fs::exists(kept));
+      EXPECT_FALSE(fs::exists(world.path + ".new"));
+      EXPECT_EQ(world.Messages(), (std::vector<std::string>{
+                                      "phone: writing " + world.path + ".new failed " + ErrorText(ENOSPC) + " - " +
+                                          kUntouched,
+                                      "phone: " + world.path + c.said,
+                                  }));
+      const std::string number = PhoneStore::Get().number;
+
+      // Once written, the file still cannot be moved aside: the same.
+      world.game.Process().FreeDiskRoom(world.path + ".new");
+      world.game.Process().FailFileCalls(FileCall::MoveAway, world.path, EACCES, 1);
+      EXPECT_FALSE(PhoneStore::Save());
+      EXPECT_EQ(ReadFile(world.path), c.bytes);
+      EXPECT_FALSE(fs::exists(kept));
+      EXPECT_FALSE(fs::exists(world.path + ".new"));
+      EXPECT_EQ(world.Messages().back(), "phone: " + world.path +
+                                             " holds lines the phone does not write back as they stand, as the load "
+                                             "found it, and cannot be kept as " + kept + " " + ErrorText(EACCES) +
+                                             " - " + kUntouched);
+
+      ASSERT_TRUE(PhoneStore::Save());
+      EXPECT_EQ(ReadFile(kept), c.bytes);
+      EXPECT_EQ(world.Messages().back(), "phone: " + world.path + ", read in part at the load, is kept as " + kept +
+                                             ", and the phone saves in its place");
+      ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+      EXPECT_EQ(PhoneStore::Get().number, number);
+      EXPECT_FALSE(fs::exists(PhoneStore::KeptPath(world.path, 2)));
+    });
+  }
+}
+
+// What the look before a save weighs, each alone: a file changed in a way only that part
+// tells is kept before the save, never saved over. The volume: a link pointed at a copy on
+// another drive laid out alike (FAT gives a file the same index in the same place), of the
+// same size and time.
+TEST(PhoneStoreSaveFails, AFileOnAnotherDriveAlikeInAllButItsVolumeIsKept) {
+  IN_RESET_PROCESS([] {
+    StoreWorld world;
+    const std::string d = world.dir / "d", e = world.dir / "e";
+    fs::create_directories(d);
+    fs::create_directories(e);
+    world.game.Process().AttachFatDrive(d, 0x1111);
+    world.game.Process().AttachFatDrive(e, 0x2222);
+    const std::string ours = d + "/phone.dat", copy = e + "/phone.dat";
+    WriteFile(ours, kPhonesFile);
+    fs::create_symlink(ours, world.path);
+    ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
+    const std::string theirs = "number\t162929\nvolume\t5\n";
+    WriteFile(copy, theirs);
+    fs::last_write_time(copy, fs::last_write_time(ours));
+    PointLink(world.path, copy);
+    Platform::NamedFile a, b;
+    ASSERT_EQ(Platform::FileBehindName(ours, a), Platform::NameResult::Found);
+    ASSERT_EQ(Platform::FileBehindName(world.path, b), Platform::NameResult::Found);
+    ASSERT_EQ(a.identity.index, b.identity.index);
+    ASSERT_EQ(a.identity.size, b.identity.size);
+    ASSERT_EQ(a.identity.writeTime, b.identity.writeTime);
+    ASSERT_NE(a.identity.volume, b.identity.volume);
+
+    PhoneStore::Get().volume = 9;
+    ASSERT_TRUE(PhoneStore::Save());
+    const std::string kept = PhoneStore::KeptPath(copy, 1, KeptReason::Changed);
+    EXPECT_EQ(ReadFile(kept), theirs);
+    EXPECT_EQ(ReadFile(ours), kPhonesFile);
+    EXPECT_NE(ReadFile(copy).find("volume\t9\n"), std::string::npos);
   });
 }
 

@@ -136,22 +136,42 @@ TEST(QuickState, TheFileIsReadWhenTheTableIsBuilt) {
   });
 }
 
-// The message stays: what was saved holds for the session.
+// The message stays: what was saved holds for the session. The line gives the failing call's
+// error, or says that no call failed.
 TEST(QuickState, AFailedSaveIsSaidOnceAndTheToolStillSaysSaved) {
-  EXPECT_IN_FRESH_PROCESS([] {
-    StartedTrainer t;
-    const std::string path = t.dir / "ostrelle-quick-state.cfg";
-    WriteFile(path, "0 0 0 0 0\r\n-1 0 0\r\n");
-    t.game.Process().FillDiskWhileWriting(path + ".new", 10);
-    t.game.World().SetPlayerPosition(1, 2, 3);
-    QuickTools::Run("Save Location");
-    EXPECT_EQ(ReadFile(path), "0 0 0 0 0\r\n-1 0 0\r\n");
-    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
-    EXPECT_EQ(t.NewLines(), std::vector<std::string>{"Quick state could not be saved to " + path + " (" +
-                                                     std::to_string(ENOSPC) + ")"});
-    EXPECT_EQ(t.Messages().back(), "Location saved");
-    EXPECT_TRUE(QuickState::Get().location.valid);
-  });
+  const struct {
+    const char* name;
+    void (*fail)(sim::SimGame& game, const std::string& path);
+    std::string (*reason)(const std::string& path);
+  } cases[] = {
+      {"the disk fills up",
+       [](sim::SimGame& game, const std::string& path) { game.Process().FillDiskWhileWriting(path + ".new", 10); },
+       [](const std::string&) { return " (" + std::to_string(ENOSPC) + ")"; }},
+      {"every temporary name is taken by a folder",
+       [](sim::SimGame&, const std::string& path) {
+         std::filesystem::create_directory(path + ".new");
+         for (int n = 2; n <= 9; ++n) std::filesystem::create_directory(path + ".new-" + std::to_string(n));
+       },
+       [](const std::string& path) {
+         return ": the temporary names " + path + ".new to " + path + ".new-9 are all taken";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_IN_FRESH_PROCESS([&] {
+      StartedTrainer t;
+      const std::string path = t.dir / "ostrelle-quick-state.cfg";
+      WriteFile(path, "0 0 0 0 0\r\n-1 0 0\r\n");
+      c.fail(t.game, path);
+      t.game.World().SetPlayerPosition(1, 2, 3);
+      QuickTools::Run("Save Location");
+      EXPECT_EQ(ReadFile(path), "0 0 0 0 0\r\n-1 0 0\r\n");
+      EXPECT_FALSE(std::filesystem::is_regular_file(path + ".new"));
+      EXPECT_EQ(t.NewLines(), std::vector<std::string>{"Quick state could not be saved to " + path + c.reason(path)});
+      EXPECT_EQ(t.Messages().back(), "Location saved");
+      EXPECT_TRUE(QuickState::Get().location.valid);
+    });
+  }
 }
 
 }  // namespace
