@@ -59,12 +59,14 @@
 // Each must allocate nothing once warm, and each checks that its last frame drew what one of
 // the last second of warm frames drew (a caret blinks): as many display-list items, of the
 // same kinds in the same order (benchmarks/WarmFrames.h); and Maps with CJ walking, that the
-// last frame's map was rendered whole where he stood then. The frames that open a thread lay
-// it out, which allocates its bubbles (counted, not failed), and draw what an opening frame
-// shows: each checks that it drew the top of what it laid out, no more than its share of
-// lines. The recording device keeps no records
-// (they would grow with every frame, which the game's device does not); what it still costs -
-// a state block's capture is a copy of every state it keeps - is in the figures.
+// last frame's map was rendered whole where he stood then. Each case of a screen of texts
+// (the home screen, the note editor, the Notes and Text lists, a thread) holds one more frame
+// to its screen's bound of work and to the texts it touched (TextsCounted). The recording
+// device keeps no records (they would grow with every frame, which the game's device does
+// not); what it still costs - a state block's capture is a copy of every state it keeps - is
+// in the figures. The frames that open a thread lay it out, which allocates its bubbles
+// (counted, not failed), and draw what an opening frame shows: each checks that it drew the
+// top of what it laid out, no more than its share of lines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,6 +82,8 @@
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/FreshProcess.h"
 #include "benchmarks/Goals.h"
+#include "benchmarks/ReadWatch.h"
+#include "benchmarks/TextScreenWork.h"
 #include "benchmarks/WarmFrames.h"
 #include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
@@ -302,7 +306,55 @@ struct Screen {
   int mostWarm = 300;
   int settle = 0;
   int iterations = 0;
+  // For a screen of texts: the most its frame does by its counts (benchmarks/TextScreenWork.h),
+  // held once more after the timed frames (TextsCounted). Null when the case holds none.
+  const TextScreenWork::Bound* texts = nullptr;
 };
+
+// [SECTION] What a frame of texts counts
+
+// One more frame of the case after the timed ones, as they were made (a change before it
+// where they had one), its update and its draw watched apart (the draw starts the kit's count
+// anew): null when its counts are within the screen's bound and saw all it read, by the pages
+// of the texts it touched (ReadWatch::WatchPhoneTexts), else why not.
+const char* TextsCounted(sim::SimGame& game, const Screen& screen) {
+  const TextScreenWork::Bound& bound = *screen.texts;
+  if (screen.edit) screen.edit();
+  NextFrame(game, screen.step);
+  const uint64_t lookedBefore = MessageIndex::TextsLooked();
+  const ReadWatch::PhoneTextsRead update = ReadWatch::WatchPhoneTexts([&screen] {
+    if (screen.told) screen.told();
+    PhoneFrame::Update();
+  });
+  const ReadWatch::PhoneTextsRead draw = ReadWatch::WatchPhoneTexts(PhoneHud::Draw);
+  const PhoneDraw::Work work = PhoneDraw::FrameWork();
+  const uint64_t looked = MessageIndex::TextsLooked() - lookedBefore;
+  game.Clock().WaitUntilThreadsAsleep();
+  static char why[160];
+  const auto over = [](const char* what, uint64_t done, uint64_t most) {
+    std::snprintf(why, sizeof why, "the frame%s: %llu where %llu", what, static_cast<unsigned long long>(done),
+                  static_cast<unsigned long long>(most));
+    return why;
+  };
+  if (!update.watched || !draw.watched) return "the texts could not be watched";
+  if (update.touched > update.counted) {
+    return over("'s update touched more bytes of texts than its counts saw", update.touched, update.counted);
+  }
+  if (draw.touched > draw.counted) {
+    return over("'s draw touched more bytes of texts than its counts saw", draw.touched, draw.counted);
+  }
+  if (work.bytesRead > bound.most.bytesRead) {
+    return over(" read more bytes of texts than its screen shows", work.bytesRead, bound.most.bytesRead);
+  }
+  if (work.linesLaidOut > bound.most.linesLaidOut) {
+    return over(" laid out more lines than its screen shows", work.linesLaidOut, bound.most.linesLaidOut);
+  }
+  if (work.draws > bound.most.draws) {
+    return over(" asked for more draws than its screen shows", work.draws, bound.most.draws);
+  }
+  if (looked > bound.mostLooked) return over(" looked at more texts than its screen shows", looked, bound.mostLooked);
+  return nullptr;
+}
 
 void HudFrame(benchmark::State& state, const Screen& screen) {
   sim::SimGame& game = BenchWorld::Game();
@@ -352,6 +404,7 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
   const bool drewAsWarm = screen.opens || benchsupport::DrewAsWarm(warmFrames, game.Draw().List());
   const char* undone = screen.done ? screen.done() : nullptr;
   state.counters["items"] = static_cast<double>(game.Draw().List().items.size());
+  if (const char* uncounted = screen.texts ? TextsCounted(game, screen) : nullptr; !undone) undone = uncounted;
   const bool stayed = g_phone.out && g_phone.screen == screen.id;
   PhoneFrame::PutAway();
   if (screen.after) screen.after(game);
@@ -373,16 +426,22 @@ void Register(const char* name, Screen screen) {
   if (screen.iterations > 0) registered->Iterations(screen.iterations);
 }
 
+// A case of a screen of texts, its frames held to the bound.
+void RegisterTexts(const char* name, Screen screen, const TextScreenWork::Bound& bound) {
+  screen.texts = &bound;
+  Register(name, screen);
+}
+
 const bool kRegistered = [] {
-  Register("HudFrame/home", {ScreenId::Home, nullptr, nullptr, 50});
+  RegisterTexts("HudFrame/home", {ScreenId::Home, nullptr, nullptr, 50}, TextScreenWork::kHome);
   for (const int count : {10, 100, 1000, 10000}) {
     const std::string name = "HudFrame/contacts/" + std::to_string(count);
     Register(name.c_str(), {ScreenId::Contacts, [count] { Contacts(count); }, nullptr, 150, nullptr, nullptr,
                             [](sim::SimGame&) { Contacts(0); }});
   }
-  Register("HudFrame/conversation", {ScreenId::Conversation, LongThread, nullptr, 150});
+  RegisterTexts("HudFrame/conversation", {ScreenId::Conversation, LongThread, nullptr, 150}, TextScreenWork::kThread);
   Register("HudFrame/calendar", {ScreenId::Calendar, MonthOfEvents, nullptr, 150});
-  Register("HudFrame/note", {ScreenId::NoteEditor, LongNote, nullptr, 150});
+  RegisterTexts("HudFrame/note", {ScreenId::NoteEditor, LongNote, nullptr, 150}, TextScreenWork::kNoteEditor);
   Register("HudFrame/photo", {ScreenId::PhotoViewer, GalleryPhoto, PhotoShown, 150});
   Register("HudFrame/browser", {ScreenId::BrowserPage, TallestPage, PageShown, 150});
   Register("HudFrame/maps", {ScreenId::Maps, LiveMap, MapShown, 150});
@@ -505,7 +564,9 @@ const char* ParagraphFillsThePage() {
   // A page's work, by the draw kit's count of the frame's: its 19 lines, each read a few times
   // (to wrap, make safe and print it) to its reach of some 1,100 bytes, whatever the note's
   // length or bytes.
-  if (PhoneDraw::FrameWork().bytesRead > (96u << 10)) return "the editor read more of the note than its page";
+  if (PhoneDraw::FrameWork().bytesRead > TextScreenWork::kNoteEditor.most.bytesRead) {
+    return "the editor read more of the note than its page";
+  }
   return nullptr;
 }
 
@@ -721,34 +782,51 @@ const char* LastWordsShown() {
 }
 
 const bool kLongTextsRegistered = [] {
-  Register("HudFrame/note/20000",
-           {ScreenId::NoteEditor, StoredNote<LongNote, 20000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
-  Register("HudFrame/note/2MB",
-           {ScreenId::NoteEditor, StoredNote<LongNote, 2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
-  Register("HudFrame/note/line2MB", {ScreenId::NoteEditor, StoredNote<ParagraphOfWords, 2000000>, nullptr, 150,
-                                     nullptr, ParagraphFillsThePage, NoStoredNotes});
-  Register("HudFrame/note/word2MB", {ScreenId::NoteEditor, StoredNote<OneWord, 2000000>, nullptr, 150, nullptr,
-                                     ParagraphFillsThePage, NoStoredNotes});
-  Register("HudFrame/note/emoji1MB", {ScreenId::NoteEditor, StoredNote<FourByteLetters, (1u << 20)>, nullptr, 150,
-                                      nullptr, ParagraphFillsThePage, NoStoredNotes});
-  Register("HudFrame/notes/line2000",
-           {ScreenId::Notes, OneLineNoteFirst<2000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
-  Register("HudFrame/notes/line2MB",
-           {ScreenId::Notes, OneLineNoteFirst<2000000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
-  Register("HudFrame/messages/5000",
-           {ScreenId::Messages, ManyTexts<5000>, nullptr, 150, nullptr, ConversationsShown, KeptStore});
-  Register("HudFrame/messages/5000/changed", {ScreenId::Messages, ManyTextsArriving, nullptr, 150, nullptr,
-                                              ConversationsShown, KeptStore, TextArrives, ArrivalSaved});
-  Register("HudFrame/home/50000", {ScreenId::Home, ManyTexts<50000>, nullptr, 50, nullptr, UnreadBadgeShown, KeptStore});
-  Register("HudFrame/conversation/others50000",
-           {ScreenId::Conversation, ThreadAmongOthers, nullptr, 150, nullptr, ThreadEndShown, KeptStore});
+  using TextScreenWork::kNoteEditor, TextScreenWork::kNotesList, TextScreenWork::kTextList,
+      TextScreenWork::kTextListChanged, TextScreenWork::kHome, TextScreenWork::kThread;
+  RegisterTexts("HudFrame/note/20000",
+                {ScreenId::NoteEditor, StoredNote<LongNote, 20000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes},
+                kNoteEditor);
+  RegisterTexts("HudFrame/note/2MB",
+                {ScreenId::NoteEditor, StoredNote<LongNote, 2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes},
+                kNoteEditor);
+  RegisterTexts("HudFrame/note/line2MB",
+                {ScreenId::NoteEditor, StoredNote<ParagraphOfWords, 2000000>, nullptr, 150, nullptr,
+                 ParagraphFillsThePage, NoStoredNotes},
+                kNoteEditor);
+  RegisterTexts("HudFrame/note/word2MB",
+                {ScreenId::NoteEditor, StoredNote<OneWord, 2000000>, nullptr, 150, nullptr, ParagraphFillsThePage,
+                 NoStoredNotes},
+                kNoteEditor);
+  RegisterTexts("HudFrame/note/emoji1MB",
+                {ScreenId::NoteEditor, StoredNote<FourByteLetters, (1u << 20)>, nullptr, 150, nullptr,
+                 ParagraphFillsThePage, NoStoredNotes},
+                kNoteEditor);
+  RegisterTexts("HudFrame/notes/line2000",
+                {ScreenId::Notes, OneLineNoteFirst<2000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes},
+                kNotesList);
+  RegisterTexts("HudFrame/notes/line2MB",
+                {ScreenId::Notes, OneLineNoteFirst<2000000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes},
+                kNotesList);
+  RegisterTexts("HudFrame/messages/5000",
+                {ScreenId::Messages, ManyTexts<5000>, nullptr, 150, nullptr, ConversationsShown, KeptStore}, kTextList);
+  RegisterTexts("HudFrame/messages/5000/changed",
+                {ScreenId::Messages, ManyTextsArriving, nullptr, 150, nullptr, ConversationsShown, KeptStore,
+                 TextArrives, ArrivalSaved},
+                kTextListChanged);
+  RegisterTexts("HudFrame/home/50000",
+                {ScreenId::Home, ManyTexts<50000>, nullptr, 50, nullptr, UnreadBadgeShown, KeptStore}, kHome);
+  RegisterTexts("HudFrame/conversation/others50000",
+                {ScreenId::Conversation, ThreadAmongOthers, nullptr, 150, nullptr, ThreadEndShown, KeptStore}, kThread);
   // A long thread is laid out a few lines a frame: its frames are timed once it is whole.
-  Register("HudFrame/conversation/50000", {.id = ScreenId::Conversation, .fill = ThreadOfFiftyThousand,
-                                           .shown = ThreadLayout::Whole, .goalUs = 150, .done = LongThreadShown,
-                                           .after = KeptStore, .mostWarm = 5000, .settle = 60});
-  Register("HudFrame/conversation/1MB", {.id = ScreenId::Conversation, .fill = ThreadEndingInAMegabyte,
-                                         .shown = ThreadLayout::Whole, .goalUs = 150, .done = LastWordsShown,
-                                         .mostWarm = 5000, .settle = 60});
+  RegisterTexts("HudFrame/conversation/50000",
+                {.id = ScreenId::Conversation, .fill = ThreadOfFiftyThousand, .shown = ThreadLayout::Whole,
+                 .goalUs = 150, .done = LongThreadShown, .after = KeptStore, .mostWarm = 5000, .settle = 60},
+                kThread);
+  RegisterTexts("HudFrame/conversation/1MB",
+                {.id = ScreenId::Conversation, .fill = ThreadEndingInAMegabyte, .shown = ThreadLayout::Whole,
+                 .goalUs = 150, .done = LastWordsShown, .mostWarm = 5000, .settle = 60},
+                kThread);
   return true;
 }();
 
@@ -887,21 +965,26 @@ const bool kOpeningRegistered = [] {
   Register("HudFrame/conversation/opened/again",
            {.id = ScreenId::NewMessage, .fill = NewMessageToTheThread, .goalUs = 150, .done = OpenedShown,
             .edit = OtherNumberTyped, .told = ThreadNumberTyped, .opens = true});
-  Register("HudFrame/home/50000/saved",
-           {.id = ScreenId::Home, .fill = ManyTextsSaving<50000>, .goalUs = 50, .done = SavedAndShown<0, UnreadBadgeShown>,
-            .after = KeptStore, .edit = SettingSaved, .told = LookedFrom, .iterations = 300});
-  Register("HudFrame/home/500000/saved",
-           {.id = ScreenId::Home, .fill = ManyTextsSaving<500000>, .goalUs = 50,
-            .done = SavedAndShown<0, UnreadBadgeShown>, .after = KeptStore, .edit = SettingSaved, .told = LookedFrom,
-            .iterations = 300});
-  Register("HudFrame/messages/50000/saved",
-           {.id = ScreenId::Messages, .fill = ManyTextsSaving<50000>, .goalUs = 150,
-            .done = SavedAndShown<8, ConversationsShown>, .after = KeptStore, .edit = SettingSaved,
-            .told = LookedFrom, .iterations = 300});
-  Register("HudFrame/messages/500000/saved",
-           {.id = ScreenId::Messages, .fill = ManyTextsSaving<500000>, .goalUs = 150,
-            .done = SavedAndShown<8, ConversationsShown>, .after = KeptStore, .edit = SettingSaved,
-            .told = LookedFrom, .iterations = 300});
+  RegisterTexts("HudFrame/home/50000/saved",
+                {.id = ScreenId::Home, .fill = ManyTextsSaving<50000>, .goalUs = 50,
+                 .done = SavedAndShown<0, UnreadBadgeShown>, .after = KeptStore, .edit = SettingSaved, .told = LookedFrom,
+                 .iterations = 300},
+                TextScreenWork::kHome);
+  RegisterTexts("HudFrame/home/500000/saved",
+                {.id = ScreenId::Home, .fill = ManyTextsSaving<500000>, .goalUs = 50,
+                 .done = SavedAndShown<0, UnreadBadgeShown>, .after = KeptStore, .edit = SettingSaved, .told = LookedFrom,
+                 .iterations = 300},
+                TextScreenWork::kHome);
+  RegisterTexts("HudFrame/messages/50000/saved",
+                {.id = ScreenId::Messages, .fill = ManyTextsSaving<50000>, .goalUs = 150,
+                 .done = SavedAndShown<8, ConversationsShown>, .after = KeptStore, .edit = SettingSaved,
+                 .told = LookedFrom, .iterations = 300},
+                TextScreenWork::kTextList);
+  RegisterTexts("HudFrame/messages/500000/saved",
+                {.id = ScreenId::Messages, .fill = ManyTextsSaving<500000>, .goalUs = 150,
+                 .done = SavedAndShown<8, ConversationsShown>, .after = KeptStore, .edit = SettingSaved,
+                 .told = LookedFrom, .iterations = 300},
+                TextScreenWork::kTextList);
   return true;
 }();
 

@@ -472,6 +472,10 @@ std::string_view MeasuredStart(std::string_view text) {
   return look.substr(0, PrefixHolding(look, kMostCharacters));
 }
 
+std::string_view MeasuredEnd(std::string_view text) {
+  return text.substr(text.size() - SuffixHolding(text, kMostCharacters));
+}
+
 size_t LineEnd(std::string_view text) {
   const size_t at = std::min(text.find('\n'), text.size());
   g_work.bytesRead += std::min(at + 1, text.size());

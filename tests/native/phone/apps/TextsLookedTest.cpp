@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "benchmarks/ReadWatch.h"
 #include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
 #include "phone/apps/CallsApp.h"
@@ -81,6 +82,11 @@ uint64_t StillFrameLooks(CallGame& g, const LookedScreen& screen) {
   return MessageIndex::TextsLooked() - before;
 }
 
+// And the count is what the frame read of the store's texts: the 50,000 records lie side by
+// side, and the frame touches the pages of those the index looked at (a record may lie across
+// two) and no other, by the processor's account (ReadWatch::WatchPhoneTexts). Code that goes
+// through the store's texts itself (a badge counting the unread) reads them where the index's
+// count does not see.
 TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
   IN_RESET_PROCESS([] {
     CallGame g({}, false);
@@ -95,6 +101,9 @@ TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
       // each edge); none elsewhere (a thread's bubbles, laid out once, hold what it draws).
       const uint64_t most = screen.id == ScreenId::Messages ? 8 : 0;
       EXPECT_LE(looked[1], most) << screen.name;
+      const ReadWatch::PhoneTextsRead read = ReadWatch::WatchPhoneTexts([&g] { g.Draw(); });
+      ASSERT_TRUE(read.watched);
+      EXPECT_LE(read.touched, read.counted) << screen.name << ": touched " << read.touched << " bytes of the texts";
     }
   });
 }
