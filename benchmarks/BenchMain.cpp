@@ -14,14 +14,25 @@
 // has none and ends the whole program (a segmentation fault, or an abort where the failed
 // run counted other iterations), before any table and without naming the case. Run once
 // each time, a case's runs never meet in that step, whatever they report; so no case asks
-// the library for repetitions of its own (->Repetitions).
+// the library for repetitions of its own (->Repetitions). The program sums them up itself,
+// as that step would with the runs that did not fail: once every repetition ran, each case
+// run without error at least twice gets the library's aggregate rows (mean, median, stddev,
+// cv: the statistics the case was registered with), over its figures per iteration (each
+// repetition may run a different count of iterations, which the library's step refuses).
 //
-// The library's file of the runs (--benchmark_out=FILE, --benchmark_out_format=json, console
-// or csv, or BENCHMARK_OUT and BENCHMARK_OUT_FORMAT) is the program's too: the library would
-// write it anew at each of the program's runs of it, keeping the last repetition only. The
-// program writes it once, in the library's own format, with every repetition's rows, each
-// numbered as the library numbers the repetitions it makes itself (repetition_index from 0,
-// repetitions the count), so that a tool that compares runs reads them all from one file.
+// What the library prints and writes is the program's too. Its printed rows
+// (--benchmark_format=console, json or csv, or BENCHMARK_FORMAT) come on the standard output
+// as the library's own reporter of that format prints them, every repetition's rows and then
+// the aggregates; in json and csv the table goes to the standard error, so that the standard
+// output is the library's document alone. Its file of the runs (--benchmark_out=FILE,
+// --benchmark_out_format=json, console or csv, or BENCHMARK_OUT and BENCHMARK_OUT_FORMAT): the
+// library would write it anew at each of the program's runs of it, keeping the last
+// repetition only. The program writes it once, in the library's own format, with every
+// repetition's rows, each numbered as the library numbers the repetitions it makes itself
+// (repetition_index from 0, repetitions the count), and the aggregates after them, so that a
+// tool that compares runs reads them all from one file. --benchmark_display_aggregates_only
+// and --benchmark_report_aggregates_only (or their variables) leave the repetitions' rows
+// out of what is printed, or of both, as the library does when it repeats.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -60,6 +72,10 @@ struct Case {
     std::vector<int> repetitions;
   };
   std::vector<Failure> failures;
+  // The runs that did not fail, each one repetition, and the statistics the case was
+  // registered with: the aggregates' sources.
+  std::vector<benchmark::BenchmarkReporter::Run> runs;
+  std::vector<benchmark::internal::Statistics> statistics;
 };
 
 // The game's work a case may take off its figure: the counter that carries it and the letter
@@ -87,130 +103,18 @@ double Figure(const Run& run) {
   return Microseconds(manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime(), run.time_unit) / perIteration;
 }
 
-class TableReporter : public benchmark::ConsoleReporter {
+// Every case's runs, noted for the table and summed up into the aggregates once every
+// repetition ran.
+class Table {
  public:
-  explicit TableReporter(int repetitions) : benchmark::ConsoleReporter(OO_None), repetitions_(repetitions) {}
-
-  // Every run goes to this reporter of the runs' file too, the machine told once.
-  void WriteRunsTo(benchmark::BenchmarkReporter* file) { file_ = file; }
-  // The file's end, once every repetition ran; nothing when no case ran (the library leaves
-  // its file empty then).
-  void FinishFile() {
-    if (file_ && fileStarted_) file_->Finalize();
-  }
-
-  // The runs from here on are of the given repetition, 1 to the count.
-  void StartRepetition(int repetition) { repetition_ = repetition; }
   // Whether any case ran so far (a listing, or a filter that matched nothing, runs none).
   bool AnyRan() const { return !order_.empty(); }
-
-  // The machine is told once; a later repetition starts with its own line and the columns'
-  // heading.
-  bool ReportContext(const Context& context) override {
-    if (repetition_ <= 1) ConsoleReporter::ReportContext(context);
-    if (file_ && !fileStarted_) fileStarted_ = file_->ReportContext(context);
-    name_field_width_ = context.name_field_width;
-    printed_header_ = false;
-    prev_counters_.clear();
-    if (repetitions_ > 1) {
-      GetOutputStream() << (repetition_ > 1 ? "\n" : "") << "repetition " << repetition_ << " of " << repetitions_ << "\n";
-    }
-    return true;
-  }
-
-  // Every run is noted for the table and printed, each repetition's as it ends (of a case
-  // that asked the library for repetitions of its own, only the aggregates).
-  void ReportRuns(const std::vector<Run>& runs) override {
-    std::vector<Run> shown;
-    for (const Run& run : runs) {
-      Note(run);
-      if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) shown.push_back(run);
-    }
-    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
-    if (!file_) return;
-    std::vector<Run> numbered = runs;
-    for (Run& run : numbered) {
-      if (run.run_type != Run::RT_Iteration || run.repetitions > 1) continue;  // the library's own
-      run.repetition_index = repetition_ - 1;
-      run.repetitions = repetitions_;
-    }
-    file_->ReportRuns(numbered);
-  }
 
   bool AnyError() const {
     return std::any_of(cases_.begin(), cases_.end(), [](const auto& c) { return !c.second.failures.empty(); });
   }
 
-  void PrintTable() const {
-    if (order_.empty()) return;  // nothing ran (a listing, a filter that matched nothing)
-    std::printf("\n%-44s %10s %10s %12s %10s %10s %7s  %s\n", "case", "goal", "measured", "game's side", "plug-in's",
-                "best", "allocs", "verdict");
-    for (const std::string& name : order_) {
-      const Case& c = cases_.at(name);
-      std::vector<double> figures = c.figures;
-      std::sort(figures.begin(), figures.end());
-      const double median = !figures.empty() ? Median(figures) : c.median;
-      const double gross = !c.gross.empty() ? Median(Sorted(c.gross)) : c.grossMedian;
-      const double game = !c.game.empty() ? Median(Sorted(c.game)) : c.gameMedian;
-      std::string taken = "-";
-      if (game > 0) taken = Time(game) + " " + c.taken;
-      const std::string allocations = c.allocations < 0 ? "-" : Number(c.allocations, "");
-      std::string verdict;
-      if (!c.failures.empty()) verdict = "ERROR: " + c.failures.front().error;
-      else if (median < 0) verdict = "no figure";
-      else if (c.goal <= 0) verdict = "measured";
-      else if (median <= c.goal) verdict = "met";
-      else verdict = "MISSED by " + Number(100.0 * (median / c.goal - 1.0), "%");
-      std::printf("%-44s %10s %10s %12s %10s %10s %7s  %s\n", name.c_str(), c.goal > 0 ? Time(c.goal).c_str() : "-",
-                  gross >= 0 ? Time(gross).c_str() : "-", taken.c_str(),
-                  median >= 0 ? Time(median).c_str() : "-", figures.empty() ? "-" : Time(figures.front()).c_str(),
-                  allocations.c_str(), verdict.c_str());
-    }
-    std::printf("measured: processor time per call, the median over %s (a case run in a fresh process: the\n"
-                "processor time that process measured), all of it, the game's side included. game's side: the\n"
-                "simulated game's work inside that figure, SUBTRACTED, marked with what it was: b its book-keeping\n"
-                "in the loop, timed apart (its clock, its frame started, CJ's step); c its side of the plug-in's\n"
-                "calls, the same calls made alone and timed alternately with them; r the game's routines the call\n"
-                "ran, timed inside it (its texture dictionaries, models and files loaded). plug-in's: measured less\n"
-                "the game's side, the figure held against the goal; best: its least. allocs: per frame or call.\n",
-                repetitions_ > 1 ? (std::to_string(repetitions_) + " repetitions").c_str() : "one run");
-    PrintFailures();
-  }
-
- private:
-  // Every case that failed, named after the table with each error and the repetitions it
-  // came in: a case that failed in some repetitions only has figures from the others, which
-  // count for nothing.
-  void PrintFailures() const {
-    const auto failed = std::count_if(cases_.begin(), cases_.end(), [](const auto& c) { return !c.second.failures.empty(); });
-    if (failed == 0) return;
-    std::printf("\nFAILED: %d %s did not do the work %s timed, %s figures count for nothing:\n", static_cast<int>(failed),
-                failed == 1 ? "case" : "cases", failed == 1 ? "it" : "they", failed == 1 ? "its" : "their");
-    for (const std::string& name : order_) {
-      for (const Case::Failure& failure : cases_.at(name).failures) {
-        std::string when = failure.repetitions.size() == 1 ? "repetition " : "repetitions ";
-        for (size_t i = 0; i < failure.repetitions.size(); ++i) {
-          if (i > 0) when += i + 1 == failure.repetitions.size() ? " and " : ", ";
-          when += std::to_string(failure.repetitions[i]);
-        }
-        std::printf("  %s: %s (%s of %d)\n", name.c_str(), failure.error.c_str(), when.c_str(), repetitions_);
-      }
-    }
-  }
-
-  // The case's name without what the library adds for how it ran it.
-  static std::string CaseName(const Run& run) {
-    std::string name = run.run_name.str();
-    for (const std::string_view added : {"/manual_time", "/iterations:"}) {
-      const size_t at = name.find(added);
-      if (at == std::string::npos) continue;
-      const size_t end = name.find('/', at + 1);
-      name.erase(at, end == std::string::npos ? std::string::npos : end - at);
-    }
-    return name;
-  }
-
-  void Note(const Run& run) {
+  void Note(const Run& run, int repetition) {
     const std::string name = CaseName(run);
     auto [at, fresh] = cases_.try_emplace(name);
     if (fresh) order_.push_back(name);
@@ -219,7 +123,7 @@ class TableReporter : public benchmark::ConsoleReporter {
       auto same = std::find_if(c.failures.begin(), c.failures.end(),
                                [&run](const Case::Failure& failure) { return failure.error == run.error_message; });
       if (same == c.failures.end()) same = c.failures.insert(c.failures.end(), Case::Failure{run.error_message, {}});
-      same->repetitions.push_back(repetition_);
+      same->repetitions.push_back(repetition);
       return;
     }
     double game = 0.0;
@@ -240,6 +144,12 @@ class TableReporter : public benchmark::ConsoleReporter {
       c.figures.push_back(Figure(run) - game);
       c.gross.push_back(Figure(run));
       c.game.push_back(game);
+      // The library asked for no repetitions of its own: a repetition of the program's.
+      if (run.repetitions <= 1 && run.iterations > 0) {
+        c.runs.push_back(run);
+        c.runs.back().statistics = nullptr;  // the library's, gone with the call that ran it
+        if (run.statistics) c.statistics = *run.statistics;
+      }
     } else if (run.aggregate_name == "median") {
       c.median = Figure(run) - game;
       c.grossMedian = Figure(run);
@@ -247,6 +157,127 @@ class TableReporter : public benchmark::ConsoleReporter {
       const auto goal = run.counters.find(benchsupport::kGoalCounter);
       if (goal != run.counters.end() && c.goal <= 0) c.goal = goal->second.value;
     }
+  }
+
+  // The library's aggregate rows of each case, in the order the cases first ran, over the
+  // repetitions it ran without error, when there are two or more (the library makes none of
+  // one): each of the case's statistics of the times per iteration and of every counter. The
+  // rows say they sum up the program's count of repetitions and, as the library's do, that
+  // each is of as many iterations as runs went into it.
+  std::vector<Run> Aggregates(int repetitions) const {
+    std::vector<Run> rows;
+    for (const std::string& name : order_) {
+      const Case& c = cases_.at(name);
+      if (c.runs.size() < 2) continue;
+      const double runs = static_cast<double>(c.runs.size());
+      std::vector<double> real, cpu;
+      std::map<std::string, std::vector<double>> counters;
+      for (const Run& run : c.runs) {
+        real.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+        cpu.push_back(run.cpu_accumulated_time / static_cast<double>(run.iterations));
+        for (const auto& [counter, value] : run.counters) counters[counter].push_back(value.value);
+      }
+      const Run& first = c.runs.front();
+      for (const benchmark::internal::Statistics& statistic : c.statistics) {
+        Run row;
+        row.run_name = first.run_name;
+        row.family_index = first.family_index;
+        row.per_family_instance_index = first.per_family_instance_index;
+        row.run_type = Run::RT_Aggregate;
+        row.threads = first.threads;
+        row.repetitions = repetitions;
+        row.repetition_index = Run::no_repetition_index;
+        row.aggregate_name = statistic.name_;
+        row.aggregate_unit = statistic.unit_;
+        row.time_unit = first.time_unit;
+        row.report_label = first.report_label;
+        for (const Run& run : c.runs) {
+          if (run.report_label != row.report_label) row.report_label.clear();
+        }
+        row.iterations = static_cast<benchmark::IterationCount>(c.runs.size());
+        // A time is divided by the iterations when it is printed; a percentage is not.
+        const double scale = statistic.unit_ == benchmark::kTime ? runs : 1.0;
+        row.real_accumulated_time = statistic.compute_(real) * scale;
+        row.cpu_accumulated_time = statistic.compute_(cpu) * scale;
+        for (const auto& [counter, values] : counters) {
+          const benchmark::Counter& kind = first.counters.count(counter) ? first.counters.at(counter) : benchmark::Counter();
+          row.counters[counter] = benchmark::Counter(statistic.compute_(values), kind.flags, kind.oneK);
+        }
+        rows.push_back(std::move(row));
+      }
+    }
+    return rows;
+  }
+
+  void Print(FILE* out, int repetitions) const {
+    if (order_.empty()) return;  // nothing ran (a listing, a filter that matched nothing)
+    std::fprintf(out, "\n%-44s %10s %10s %12s %10s %10s %7s  %s\n", "case", "goal", "measured", "game's side",
+                 "plug-in's", "best", "allocs", "verdict");
+    for (const std::string& name : order_) {
+      const Case& c = cases_.at(name);
+      std::vector<double> figures = c.figures;
+      std::sort(figures.begin(), figures.end());
+      const double median = !figures.empty() ? Median(figures) : c.median;
+      const double gross = !c.gross.empty() ? Median(Sorted(c.gross)) : c.grossMedian;
+      const double game = !c.game.empty() ? Median(Sorted(c.game)) : c.gameMedian;
+      std::string taken = "-";
+      if (game > 0) taken = Time(game) + " " + c.taken;
+      const std::string allocations = c.allocations < 0 ? "-" : Number(c.allocations, "");
+      std::string verdict;
+      if (!c.failures.empty()) verdict = "ERROR: " + c.failures.front().error;
+      else if (median < 0) verdict = "no figure";
+      else if (c.goal <= 0) verdict = "measured";
+      else if (median <= c.goal) verdict = "met";
+      else verdict = "MISSED by " + Number(100.0 * (median / c.goal - 1.0), "%");
+      std::fprintf(out, "%-44s %10s %10s %12s %10s %10s %7s  %s\n", name.c_str(),
+                   c.goal > 0 ? Time(c.goal).c_str() : "-", gross >= 0 ? Time(gross).c_str() : "-", taken.c_str(),
+                   median >= 0 ? Time(median).c_str() : "-", figures.empty() ? "-" : Time(figures.front()).c_str(),
+                   allocations.c_str(), verdict.c_str());
+    }
+    std::fprintf(out,
+                 "measured: processor time per call, the median over %s (a case run in a fresh process: the\n"
+                 "processor time that process measured), all of it, the game's side included. game's side: the\n"
+                 "simulated game's work inside that figure, SUBTRACTED, marked with what it was: b its book-keeping\n"
+                 "in the loop, timed apart (its clock, its frame started, CJ's step); c its side of the plug-in's\n"
+                 "calls, the same calls made alone and timed alternately with them; r the game's routines the call\n"
+                 "ran, timed inside it (its texture dictionaries, models and files loaded). plug-in's: measured less\n"
+                 "the game's side, the figure held against the goal; best: its least. allocs: per frame or call.\n",
+                 repetitions > 1 ? (std::to_string(repetitions) + " repetitions").c_str() : "one run");
+    PrintFailures(out, repetitions);
+  }
+
+ private:
+  // Every case that failed, named after the table with each error and the repetitions it
+  // came in: a case that failed in some repetitions only has figures from the others, which
+  // count for nothing.
+  void PrintFailures(FILE* out, int repetitions) const {
+    const auto failed = std::count_if(cases_.begin(), cases_.end(), [](const auto& c) { return !c.second.failures.empty(); });
+    if (failed == 0) return;
+    std::fprintf(out, "\nFAILED: %d %s did not do the work %s timed, %s figures count for nothing:\n",
+                 static_cast<int>(failed), failed == 1 ? "case" : "cases", failed == 1 ? "it" : "they",
+                 failed == 1 ? "its" : "their");
+    for (const std::string& name : order_) {
+      for (const Case::Failure& failure : cases_.at(name).failures) {
+        std::string when = failure.repetitions.size() == 1 ? "repetition " : "repetitions ";
+        for (size_t i = 0; i < failure.repetitions.size(); ++i) {
+          if (i > 0) when += i + 1 == failure.repetitions.size() ? " and " : ", ";
+          when += std::to_string(failure.repetitions[i]);
+        }
+        std::fprintf(out, "  %s: %s (%s of %d)\n", name.c_str(), failure.error.c_str(), when.c_str(), repetitions);
+      }
+    }
+  }
+
+  // The case's name without what the library adds for how it ran it.
+  static std::string CaseName(const Run& run) {
+    std::string name = run.run_name.str();
+    for (const std::string_view added : {"/manual_time", "/iterations:"}) {
+      const size_t at = name.find(added);
+      if (at == std::string::npos) continue;
+      const size_t end = name.find('/', at + 1);
+      name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    return name;
   }
 
   static std::vector<double> Sorted(std::vector<double> values) {
@@ -273,8 +304,139 @@ class TableReporter : public benchmark::ConsoleReporter {
 
   std::map<std::string, Case> cases_;
   std::vector<std::string> order_;
+};
+
+// The library's console rows, each repetition's under a line of its own when there are more
+// than one, the machine told once, and the aggregates under theirs.
+class ConsoleRows : public benchmark::ConsoleReporter {
+ public:
+  explicit ConsoleRows(int repetitions) : benchmark::ConsoleReporter(OO_None), repetitions_(repetitions) {}
+
+  void StartRepetition(int repetition) { repetition_ = repetition; }
+
+  bool ReportContext(const Context& context) override {
+    if (repetition_ <= 1) ConsoleReporter::ReportContext(context);
+    // Room for the aggregates' names, which the library makes only when it repeats.
+    name_field_width_ = context.name_field_width + (repetitions_ > 1 ? 7 : 0);
+    NewHeading();
+    if (repetitions_ > 1) {
+      GetOutputStream() << (repetition_ > 1 ? "\n" : "") << "repetition " << repetition_ << " of " << repetitions_ << "\n";
+    }
+    return true;
+  }
+
+  void StartAggregates() {
+    NewHeading();
+    GetOutputStream() << "\naggregates of the " << repetitions_ << " repetitions\n";
+  }
+
+ private:
+  void NewHeading() {
+    printed_header_ = false;
+    prev_counters_.clear();
+  }
+
   int repetitions_ = 1;
   int repetition_ = 1;
+};
+
+// Which rows the library leaves out when it repeats a case: none, or the repetitions' own
+// rows where they are printed, or there and in the file.
+enum class AggregatesOnly { No, Displayed, Reported };
+
+// What the library is handed to report to: every run noted for the table, printed in the
+// format asked and written to the file, each repetition's rows numbered; the aggregates and
+// the documents' ends once every repetition ran (Finish), not at the end of each of the
+// library's runs of the cases.
+class ProgramReporter : public benchmark::BenchmarkReporter {
+ public:
+  ProgramReporter(int repetitions, const std::string& format, AggregatesOnly only)
+      : repetitions_(repetitions), only_(only) {
+    if (format == "console") {
+      auto console = std::make_unique<ConsoleRows>(repetitions);
+      console_ = console.get();
+      display_ = std::move(console);
+    } else {
+      display_ = LibraryReporter(format);
+    }
+  }
+
+  // The library's reporter of a format: json, console or csv.
+  static std::unique_ptr<benchmark::BenchmarkReporter> LibraryReporter(const std::string& format) {
+    if (format == "json") return std::make_unique<benchmark::JSONReporter>();
+    if (format == "console") return std::make_unique<benchmark::ConsoleReporter>(benchmark::ConsoleReporter::OO_None);
+    // The library still writes the format it marks as going away.
+    BENCHMARK_DISABLE_DEPRECATED_WARNING
+    return std::make_unique<benchmark::CSVReporter>();
+    BENCHMARK_RESTORE_DEPRECATED_WARNING
+  }
+
+  // Every run goes to this reporter of the runs' file too, the machine told once.
+  void WriteRunsTo(benchmark::BenchmarkReporter* file) { file_ = file; }
+
+  // The runs from here on are of the given repetition, 1 to the count.
+  void StartRepetition(int repetition) {
+    repetition_ = repetition;
+    if (console_) console_->StartRepetition(repetition);
+  }
+
+  const Table& Runs() const { return table_; }
+
+  // Where the table goes: after the console's rows, or beside the library's document.
+  FILE* TableStream() const { return console_ ? stdout : stderr; }
+
+  bool ReportContext(const Context& context) override {
+    if (console_ || !displayStarted_) displayStarted_ = display_->ReportContext(context) || displayStarted_;
+    if (file_ && !fileStarted_) fileStarted_ = file_->ReportContext(context);
+    return true;
+  }
+
+  // Every run is noted for the table, printed and written as it ends (of a case that asked
+  // the library for repetitions of its own, only the aggregates are printed).
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> numbered, shown;
+    for (const Run& run : runs) {
+      table_.Note(run, repetition_);
+      const bool libraryRepeated = run.run_type == Run::RT_Iteration && run.repetitions > 1;
+      Run row = run;
+      if (row.run_type == Run::RT_Iteration && !libraryRepeated) {
+        row.repetition_index = repetition_ - 1;
+        row.repetitions = repetitions_;
+      }
+      if (!libraryRepeated) shown.push_back(row);
+      numbered.push_back(std::move(row));
+    }
+    const bool repeated = repetitions_ > 1;
+    if (!shown.empty() && !(repeated && only_ != AggregatesOnly::No)) display_->ReportRuns(shown);
+    if (file_ && !(repeated && only_ == AggregatesOnly::Reported)) file_->ReportRuns(numbered);
+  }
+
+  // The library calls this at the end of each of its runs of the cases: the documents end
+  // once, in Finish.
+  void Finalize() override {}
+
+  // The aggregates of every case that ran more than once without error, and the ends of the
+  // printed document and of the file; nothing when no case ran (the library leaves its file
+  // empty then).
+  void Finish() {
+    const std::vector<Run> aggregates = table_.Aggregates(repetitions_);
+    if (!aggregates.empty()) {
+      if (console_) console_->StartAggregates();
+      if (displayStarted_) display_->ReportRuns(aggregates);
+      if (file_ && fileStarted_) file_->ReportRuns(aggregates);
+    }
+    if (displayStarted_) display_->Finalize();
+    if (file_ && fileStarted_) file_->Finalize();
+  }
+
+ private:
+  Table table_;
+  std::unique_ptr<benchmark::BenchmarkReporter> display_;
+  ConsoleRows* console_ = nullptr;  // the display, when it is the console
+  int repetitions_ = 1;
+  int repetition_ = 1;
+  AggregatesOnly only_ = AggregatesOnly::No;
+  bool displayStarted_ = false;
   benchmark::BenchmarkReporter* file_ = nullptr;
   bool fileStarted_ = false;
 };
@@ -333,14 +495,44 @@ bool TakeRunsFile(std::vector<char*>& args, RunsFile& file) {
   return false;
 }
 
-// The library's reporter for the format.
-std::unique_ptr<benchmark::BenchmarkReporter> RunsReporter(const std::string& format) {
-  if (format == "json") return std::make_unique<benchmark::JSONReporter>();
-  if (format == "console") return std::make_unique<benchmark::ConsoleReporter>(benchmark::ConsoleReporter::OO_None);
-  // The library still writes the format it marks as going away.
-  BENCHMARK_DISABLE_DEPRECATED_WARNING
-  return std::make_unique<benchmark::CSVReporter>();
-  BENCHMARK_RESTORE_DEPRECATED_WARNING
+// The printed format asked for, taken out of the arguments and the environment the library
+// reads: the last --benchmark_format=F, else BENCHMARK_FORMAT, else console. False, said, for
+// a format the library does not print.
+bool TakeFormat(std::vector<char*>& args, std::string& format) {
+  format = "console";
+  if (const char* asked = std::getenv("BENCHMARK_FORMAT"); asked && *asked) format = asked;
+  unsetenv("BENCHMARK_FORMAT");
+  std::vector<char*> kept;
+  for (char* arg : args) {
+    if (std::strncmp(arg, "--benchmark_format=", 19) == 0) format = arg + 19;
+    else kept.push_back(arg);
+  }
+  args = kept;
+  if (format == "json" || format == "console" || format == "csv") return true;
+  std::fprintf(stderr, "ostrelle_benchmarks: --benchmark_format takes console, json or csv, not '%s'\n", format.c_str());
+  return false;
+}
+
+// Whether the library's flag is on, taken out of the arguments and the environment it reads
+// (the variable named as the flag in capitals): the last --flag, --flag=true or --flag=false
+// (or 1, 0, yes, no), else the variable.
+bool TakeSwitch(std::vector<char*>& args, const char* flag, const char* variable) {
+  const auto on = [](std::string_view value) {
+    return value.empty() || value == "true" || value == "1" || value == "yes" || value == "t" || value == "y";
+  };
+  bool asked = false;
+  if (const char* value = std::getenv(variable)) asked = on(value) && *value;
+  unsetenv(variable);
+  const std::string dashed = std::string("--") + flag;
+  std::vector<char*> kept;
+  for (char* arg : args) {
+    const std::string_view given(arg);
+    if (given == dashed) asked = true;
+    else if (given.starts_with(dashed + "=")) asked = on(given.substr(dashed.size() + 1));
+    else kept.push_back(arg);
+  }
+  args = kept;
+  return asked;
 }
 
 // Takes the flag out of the arguments; whether it was there.
@@ -360,13 +552,22 @@ int main(int argc, char** argv) {
   if (!TakeRepetitions(args, repetitions)) return 1;
   RunsFile runsFile;
   if (!TakeRunsFile(args, runsFile)) return 1;
+  std::string format;
+  if (!TakeFormat(args, format)) return 1;
+  AggregatesOnly only = AggregatesOnly::No;
+  if (TakeSwitch(args, "benchmark_display_aggregates_only", "BENCHMARK_DISPLAY_AGGREGATES_ONLY")) {
+    only = AggregatesOnly::Displayed;
+  }
+  if (TakeSwitch(args, "benchmark_report_aggregates_only", "BENCHMARK_REPORT_AGGREGATES_ONLY")) {
+    only = AggregatesOnly::Reported;
+  }
   const bool selfTest = TakeFlag(args, "--ostrelle_self_test");
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   if (selfTest) SelfTest::Register();
-  TableReporter reporter(repetitions);
+  ProgramReporter reporter(repetitions, format, only);
   std::ofstream runsOut;
   std::unique_ptr<benchmark::BenchmarkReporter> runsReporter;
   if (!runsFile.path.empty()) {
@@ -375,7 +576,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ostrelle_benchmarks: cannot write %s\n", runsFile.path.c_str());
       return 1;
     }
-    runsReporter = RunsReporter(runsFile.format);
+    runsReporter = ProgramReporter::LibraryReporter(runsFile.format);
     runsReporter->SetOutputStream(&runsOut);
     runsReporter->SetErrorStream(&runsOut);
     reporter.WriteRunsTo(runsReporter.get());
@@ -383,19 +584,20 @@ int main(int argc, char** argv) {
   for (int repetition = 1; repetition <= repetitions; ++repetition) {
     reporter.StartRepetition(repetition);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!reporter.AnyRan()) break;
+    if (!reporter.Runs().AnyRan()) break;
   }
-  reporter.FinishFile();
+  reporter.Finish();
+  std::cout.flush();
   bool written = true;
   if (runsOut.is_open()) {
     runsOut.close();
     written = !runsOut.fail();
   }
-  reporter.PrintTable();
+  reporter.Runs().Print(reporter.TableStream(), repetitions);
   benchmark::Shutdown();
   if (!written) {
     std::fprintf(stderr, "ostrelle_benchmarks: writing %s failed\n", runsFile.path.c_str());
     return 1;
   }
-  return reporter.AnyError() ? 1 : 0;
+  return reporter.Runs().AnyError() ? 1 : 0;
 }

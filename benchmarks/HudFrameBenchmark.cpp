@@ -31,9 +31,20 @@
 //                             (the oldest going: the store keeps 5,000), the text stored
 //                             outside the time, what the phone does with it timed,
 //   HudFrame/conversation/others50000  the thread of 128 texts among 50,000 of other numbers,
-//   HudFrame/conversation/50000  a thread of 50,000 texts, opened at its end,
+//   HudFrame/conversation/50000  a thread of 50,000 texts, opened at its end (each laid
+//                             out a frame's lines at a time: timed once it is whole),
 //   HudFrame/conversation/1MB the thread of 128 texts, its newest one a megabyte of words
 //                             (opened at its end, the bubble fills the screen),
+//   HudFrame/conversation/opened  each frame the one that opens the thread of 128 texts from
+//                             the list, the phone having shown another thread before,
+//   HudFrame/conversation/opened/10MB  the same, its newest text ten megabytes of words,
+//   HudFrame/conversation/opened/50000  the same with a thread of 50,000 texts,
+//   HudFrame/conversation/opened/again  each frame the one after the thread's number is
+//                             typed as a new message's, another number typed before it,
+//   HudFrame/home/50000/saved, HudFrame/home/500000/saved  the home screen, each frame the
+//                             one after a setting was saved, 50,000 and 500,000 texts in
+//                             the store (under 50 us),
+//   HudFrame/messages/50000/saved, HudFrame/messages/500000/saved  the Text list the same,
 //   HudFrame/photo            the viewer on a photo of the gallery,
 //   HudFrame/browser          the browser on the tallest page of the shipped pack, loaded,
 //   HudFrame/maps             Maps with the live map of the town around CJ standing still
@@ -48,11 +59,17 @@
 // Each must allocate nothing once warm, and each checks that its last frame drew what one of
 // the last second of warm frames drew (a caret blinks): as many display-list items, of the
 // same kinds in the same order (benchmarks/WarmFrames.h); and Maps with CJ walking, that the
-// last frame's map was rendered whole where he stood then. The recording device keeps no records
-// (they would grow with every frame, which the game's device does not); what it still costs -
-// a state block's capture is a copy of every state it keeps - is in the figures.
+// last frame's map was rendered whole where he stood then. Each case of a screen of texts
+// (the home screen, the note editor, the Notes and Text lists, a thread) holds one more frame
+// to its screen's bound of work and to the texts it touched (TextsCounted). The recording
+// device keeps no records (they would grow with every frame, which the game's device does
+// not); what it still costs - a state block's capture is a copy of every state it keeps - is
+// in the figures. The frames that open a thread lay it out, which allocates its bubbles
+// (counted, not failed), and draw what an opening frame shows: each checks that it drew the
+// top of what it laid out, no more than its share of lines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -65,6 +82,8 @@
 #include "benchmarks/BenchWorld.h"
 #include "benchmarks/FreshProcess.h"
 #include "benchmarks/Goals.h"
+#include "benchmarks/ReadWatch.h"
+#include "benchmarks/TextScreenWork.h"
 #include "benchmarks/WarmFrames.h"
 #include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
@@ -77,12 +96,14 @@
 #include "phone/apps/NotesApp.h"
 #include "phone/apps/PagePack.h"
 #include "phone/apps/PhotosApp.h"
+#include "phone/apps/SettingsApp.h"
 #include "phone/apps/ThreadLayout.h"
 #include "phone/kit/PhoneDraw.h"
 #include "phone/shell/Handset.h"
 #include "phone/shell/Phone3DRenderer.h"
 #include "phone/shell/PhoneFrame.h"
 #include "phone/shell/PhoneHud.h"
+#include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
 #include "radar3d/PhoneMap.h"
 #include "trainer/menu/TrainerMenu.h"
@@ -262,8 +283,8 @@ const char* MapFollowedCj() {
 struct Screen {
   ScreenId id;
   std::function<void()> fill;
-  bool (*shown)();
-  double goalUs;
+  bool (*shown)() = nullptr;
+  double goalUs = 0.0;
   GameStep step = nullptr;  // the game's side of each frame besides its clock and list
   // What the timed frames must have done besides drawing a warm frame's items: null when
   // they did, else why not.
@@ -274,7 +295,66 @@ struct Screen {
   // it (saving, and whatever follows the save) timed with the frame by the thread's clock.
   void (*edit)() = nullptr;
   void (*told)() = nullptr;
+  // The timed frames are each the one that opens a thread: laying it out makes its bubbles
+  // (their allocations are counted, not failed) and it draws what the opening shows, not what
+  // a warm frame does; the check (done) says what it must have drawn.
+  bool opens = false;
+  // Frames before the timed ones at most, for the content to show, and more once it shows (a
+  // thread laid out over many frames scrolled as it grew: its scroll bar fades first);
+  // iterations fixed (0 for the library's choice), where the change before each frame costs
+  // far more than the frame.
+  int mostWarm = 300;
+  int settle = 0;
+  int iterations = 0;
+  // For a screen of texts: the most its frame does by its counts (benchmarks/TextScreenWork.h),
+  // held once more after the timed frames (TextsCounted). Null when the case holds none.
+  const TextScreenWork::Bound* texts = nullptr;
 };
+
+// [SECTION] What a frame of texts counts
+
+// One more frame of the case after the timed ones, as they were made (a change before it
+// where they had one), its update and its draw watched apart (the draw starts the kit's count
+// anew): null when its counts are within the screen's bound and saw all it read, by the pages
+// of the texts it touched (ReadWatch::WatchPhoneTexts), else why not.
+const char* TextsCounted(sim::SimGame& game, const Screen& screen) {
+  const TextScreenWork::Bound& bound = *screen.texts;
+  if (screen.edit) screen.edit();
+  NextFrame(game, screen.step);
+  const uint64_t lookedBefore = MessageIndex::TextsLooked();
+  const ReadWatch::PhoneTextsRead update = ReadWatch::WatchPhoneTexts([&screen] {
+    if (screen.told) screen.told();
+    PhoneFrame::Update();
+  });
+  const ReadWatch::PhoneTextsRead draw = ReadWatch::WatchPhoneTexts(PhoneHud::Draw);
+  const PhoneDraw::Work work = PhoneDraw::FrameWork();
+  const uint64_t looked = MessageIndex::TextsLooked() - lookedBefore;
+  game.Clock().WaitUntilThreadsAsleep();
+  static char why[160];
+  const auto over = [](const char* what, uint64_t done, uint64_t most) {
+    std::snprintf(why, sizeof why, "the frame%s: %llu where %llu", what, static_cast<unsigned long long>(done),
+                  static_cast<unsigned long long>(most));
+    return why;
+  };
+  if (!update.watched || !draw.watched) return "the texts could not be watched";
+  if (update.touched > update.counted) {
+    return over("'s update touched more bytes of texts than its counts saw", update.touched, update.counted);
+  }
+  if (draw.touched > draw.counted) {
+    return over("'s draw touched more bytes of texts than its counts saw", draw.touched, draw.counted);
+  }
+  if (work.bytesRead > bound.most.bytesRead) {
+    return over(" read more bytes of texts than its screen shows", work.bytesRead, bound.most.bytesRead);
+  }
+  if (work.linesLaidOut > bound.most.linesLaidOut) {
+    return over(" laid out more lines than its screen shows", work.linesLaidOut, bound.most.linesLaidOut);
+  }
+  if (work.draws > bound.most.draws) {
+    return over(" asked for more draws than its screen shows", work.draws, bound.most.draws);
+  }
+  if (looked > bound.mostLooked) return over(" looked at more texts than its screen shows", looked, bound.mostLooked);
+  return nullptr;
+}
 
 void HudFrame(benchmark::State& state, const Screen& screen) {
   sim::SimGame& game = BenchWorld::Game();
@@ -283,11 +363,11 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
   if (screen.fill) screen.fill();
   if (!PhoneOutOn(game, screen.id)) return state.SkipWithError("the phone did not come out");
   // Pictures come from the worker a frame or more later, the map a tile a frame.
-  for (int i = 0; i < 300 && screen.shown && !screen.shown(); ++i) WarmFrame(game, screen.step);
+  for (int i = 0; i < screen.mostWarm && screen.shown && !screen.shown(); ++i) WarmFrame(game, screen.step);
   if (screen.shown && !screen.shown()) return state.SkipWithError("the screen's content did not show");
   // More frames: the screen's lists and buffers grow to their size (and a walk goes once
   // round, loading what it passes).
-  const int warm = screen.step ? static_cast<int>(2 * 3.14159265f * kWalkRadius / kWalkStep) + 1 : 30;
+  const int warm = (screen.step ? static_cast<int>(2 * 3.14159265f * kWalkRadius / kWalkStep) + 1 : 30) + screen.settle;
   for (int i = 0; i < warm - kWarmShown; ++i) WarmFrame(game, screen.step);
   // What the last warm frames drew, a second of them: a caret blinks, a clock turns.
   static benchsupport::WarmFrames warmFrames;
@@ -321,13 +401,18 @@ void HudFrame(benchmark::State& state, const Screen& screen) {
       ++frames;
     }
   }
-  const bool drewAsWarm = benchsupport::DrewAsWarm(warmFrames, game.Draw().List());
+  const bool drewAsWarm = screen.opens || benchsupport::DrewAsWarm(warmFrames, game.Draw().List());
   const char* undone = screen.done ? screen.done() : nullptr;
   state.counters["items"] = static_cast<double>(game.Draw().List().items.size());
+  if (const char* uncounted = screen.texts ? TextsCounted(game, screen) : nullptr; !undone) undone = uncounted;
   const bool stayed = g_phone.out && g_phone.screen == screen.id;
   PhoneFrame::PutAway();
   if (screen.after) screen.after(game);
-  benchsupport::SteadyAllocations(state, allocations, frames);
+  if (screen.opens) {
+    state.counters["allocations/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  } else {
+    benchsupport::SteadyAllocations(state, allocations, frames);
+  }
   if (!stayed) state.SkipWithError("the phone left the screen");
   if (!drewAsWarm) state.SkipWithError("the frames did not draw what a warm frame draws");
   if (undone) state.SkipWithError(undone);
@@ -338,18 +423,25 @@ void Register(const char* name, Screen screen) {
       benchmark::RegisterBenchmark(name, [screen](benchmark::State& state) { HudFrame(state, screen); });
   registered->Unit(benchmark::kMicrosecond);
   if (screen.edit) registered->UseManualTime();
+  if (screen.iterations > 0) registered->Iterations(screen.iterations);
+}
+
+// A case of a screen of texts, its frames held to the bound.
+void RegisterTexts(const char* name, Screen screen, const TextScreenWork::Bound& bound) {
+  screen.texts = &bound;
+  Register(name, screen);
 }
 
 const bool kRegistered = [] {
-  Register("HudFrame/home", {ScreenId::Home, nullptr, nullptr, 50});
+  RegisterTexts("HudFrame/home", {ScreenId::Home, nullptr, nullptr, 50}, TextScreenWork::kHome);
   for (const int count : {10, 100, 1000, 10000}) {
     const std::string name = "HudFrame/contacts/" + std::to_string(count);
     Register(name.c_str(), {ScreenId::Contacts, [count] { Contacts(count); }, nullptr, 150, nullptr, nullptr,
                             [](sim::SimGame&) { Contacts(0); }});
   }
-  Register("HudFrame/conversation", {ScreenId::Conversation, LongThread, nullptr, 150});
+  RegisterTexts("HudFrame/conversation", {ScreenId::Conversation, LongThread, nullptr, 150}, TextScreenWork::kThread);
   Register("HudFrame/calendar", {ScreenId::Calendar, MonthOfEvents, nullptr, 150});
-  Register("HudFrame/note", {ScreenId::NoteEditor, LongNote, nullptr, 150});
+  RegisterTexts("HudFrame/note", {ScreenId::NoteEditor, LongNote, nullptr, 150}, TextScreenWork::kNoteEditor);
   Register("HudFrame/photo", {ScreenId::PhotoViewer, GalleryPhoto, PhotoShown, 150});
   Register("HudFrame/browser", {ScreenId::BrowserPage, TallestPage, PageShown, 150});
   Register("HudFrame/maps", {ScreenId::Maps, LiveMap, MapShown, 150});
@@ -472,7 +564,9 @@ const char* ParagraphFillsThePage() {
   // A page's work, by the draw kit's count of the frame's: its 19 lines, each read a few times
   // (to wrap, make safe and print it) to its reach of some 1,100 bytes, whatever the note's
   // length or bytes.
-  if (PhoneDraw::FrameWork().bytesRead > (96u << 10)) return "the editor read more of the note than its page";
+  if (PhoneDraw::FrameWork().bytesRead > TextScreenWork::kNoteEditor.most.bytesRead) {
+    return "the editor read more of the note than its page";
+  }
   return nullptr;
 }
 
@@ -658,7 +752,7 @@ const char* LongThreadShown() {
     return "the thread did not show its newest text";
   }
   const ThreadLayout::Work& work = ThreadLayout::LastWork();
-  if (work.laidOut != 0 || work.compared != 0) return "a steady frame laid out a text or held one against its bubble";
+  if (work.laidOut != 0 || PhoneDraw::FrameWork().linesLaidOut != 0) return "a steady frame laid out a text";
   if (work.placed == 0 || work.placed > 34) return "the frame placed other bubbles than those its screen meets";
   return nullptr;
 }
@@ -688,31 +782,209 @@ const char* LastWordsShown() {
 }
 
 const bool kLongTextsRegistered = [] {
-  Register("HudFrame/note/20000",
-           {ScreenId::NoteEditor, StoredNote<LongNote, 20000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
-  Register("HudFrame/note/2MB",
-           {ScreenId::NoteEditor, StoredNote<LongNote, 2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes});
-  Register("HudFrame/note/line2MB", {ScreenId::NoteEditor, StoredNote<ParagraphOfWords, 2000000>, nullptr, 150,
-                                     nullptr, ParagraphFillsThePage, NoStoredNotes});
-  Register("HudFrame/note/word2MB", {ScreenId::NoteEditor, StoredNote<OneWord, 2000000>, nullptr, 150, nullptr,
-                                     ParagraphFillsThePage, NoStoredNotes});
-  Register("HudFrame/note/emoji1MB", {ScreenId::NoteEditor, StoredNote<FourByteLetters, (1u << 20)>, nullptr, 150,
-                                      nullptr, ParagraphFillsThePage, NoStoredNotes});
-  Register("HudFrame/notes/line2000",
-           {ScreenId::Notes, OneLineNoteFirst<2000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
-  Register("HudFrame/notes/line2MB",
-           {ScreenId::Notes, OneLineNoteFirst<2000000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes});
-  Register("HudFrame/messages/5000",
-           {ScreenId::Messages, ManyTexts<5000>, nullptr, 150, nullptr, ConversationsShown, KeptStore});
-  Register("HudFrame/messages/5000/changed", {ScreenId::Messages, ManyTextsArriving, nullptr, 150, nullptr,
-                                              ConversationsShown, KeptStore, TextArrives, ArrivalSaved});
-  Register("HudFrame/home/50000", {ScreenId::Home, ManyTexts<50000>, nullptr, 50, nullptr, UnreadBadgeShown, KeptStore});
-  Register("HudFrame/conversation/others50000",
-           {ScreenId::Conversation, ThreadAmongOthers, nullptr, 150, nullptr, ThreadEndShown, KeptStore});
-  Register("HudFrame/conversation/50000",
-           {ScreenId::Conversation, ThreadOfFiftyThousand, nullptr, 150, nullptr, LongThreadShown, KeptStore});
-  Register("HudFrame/conversation/1MB",
-           {ScreenId::Conversation, ThreadEndingInAMegabyte, nullptr, 150, nullptr, LastWordsShown});
+  using TextScreenWork::kNoteEditor, TextScreenWork::kNotesList, TextScreenWork::kTextList,
+      TextScreenWork::kTextListChanged, TextScreenWork::kHome, TextScreenWork::kThread;
+  RegisterTexts("HudFrame/note/20000",
+                {ScreenId::NoteEditor, StoredNote<LongNote, 20000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes},
+                kNoteEditor);
+  RegisterTexts("HudFrame/note/2MB",
+                {ScreenId::NoteEditor, StoredNote<LongNote, 2000000>, nullptr, 150, nullptr, NoteShown, NoStoredNotes},
+                kNoteEditor);
+  RegisterTexts("HudFrame/note/line2MB",
+                {ScreenId::NoteEditor, StoredNote<ParagraphOfWords, 2000000>, nullptr, 150, nullptr,
+                 ParagraphFillsThePage, NoStoredNotes},
+                kNoteEditor);
+  RegisterTexts("HudFrame/note/word2MB",
+                {ScreenId::NoteEditor, StoredNote<OneWord, 2000000>, nullptr, 150, nullptr, ParagraphFillsThePage,
+                 NoStoredNotes},
+                kNoteEditor);
+  RegisterTexts("HudFrame/note/emoji1MB",
+                {ScreenId::NoteEditor, StoredNote<FourByteLetters, (1u << 20)>, nullptr, 150, nullptr,
+                 ParagraphFillsThePage, NoStoredNotes},
+                kNoteEditor);
+  RegisterTexts("HudFrame/notes/line2000",
+                {ScreenId::Notes, OneLineNoteFirst<2000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes},
+                kNotesList);
+  RegisterTexts("HudFrame/notes/line2MB",
+                {ScreenId::Notes, OneLineNoteFirst<2000000>, nullptr, 150, nullptr, LongTitleShown, NoStoredNotes},
+                kNotesList);
+  RegisterTexts("HudFrame/messages/5000",
+                {ScreenId::Messages, ManyTexts<5000>, nullptr, 150, nullptr, ConversationsShown, KeptStore}, kTextList);
+  RegisterTexts("HudFrame/messages/5000/changed",
+                {ScreenId::Messages, ManyTextsArriving, nullptr, 150, nullptr, ConversationsShown, KeptStore,
+                 TextArrives, ArrivalSaved},
+                kTextListChanged);
+  RegisterTexts("HudFrame/home/50000",
+                {ScreenId::Home, ManyTexts<50000>, nullptr, 50, nullptr, UnreadBadgeShown, KeptStore}, kHome);
+  RegisterTexts("HudFrame/conversation/others50000",
+                {ScreenId::Conversation, ThreadAmongOthers, nullptr, 150, nullptr, ThreadEndShown, KeptStore}, kThread);
+  // A long thread is laid out a few lines a frame: its frames are timed once it is whole.
+  RegisterTexts("HudFrame/conversation/50000",
+                {.id = ScreenId::Conversation, .fill = ThreadOfFiftyThousand, .shown = ThreadLayout::Whole,
+                 .goalUs = 150, .done = LongThreadShown, .after = KeptStore, .mostWarm = 5000, .settle = 60},
+                kThread);
+  RegisterTexts("HudFrame/conversation/1MB",
+                {.id = ScreenId::Conversation, .fill = ThreadEndingInAMegabyte, .shown = ThreadLayout::Whole,
+                 .goalUs = 150, .done = LastWordsShown, .mostWarm = 5000, .settle = 60},
+                kThread);
+  return true;
+}();
+
+// [SECTION] The frame that opens a thread, and the frame after a save
+// A thread is laid out a few lines a frame, newest first: the frame that opens one costs
+// those lines and what the screen shows, whatever the thread's length or its texts'. Each
+// timed frame opens the thread anew: the phone showed another thread before it (a short
+// one), from the list, or typed as a new message's number after another number.
+
+const char* const kOtherThreadNumber = "5550199";
+
+// The thread of count texts, and two texts of another number after it.
+void ThreadAndAnother(int count) {
+  ThreadOfTexts(count);
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  for (int i = 0; i < 2; ++i) {
+    TextMessage text;
+    text.number = kOtherThreadNumber;
+    text.text = i ? "See you at the Pig Pen" : "Where are you?";
+    text.outgoing = i % 2 == 0;
+    text.delivered = true;
+    messages.push_back(text);
+  }
+}
+
+void OpenedThread() { ThreadAndAnother(128); }
+
+// A megabyte times ten of words, the thread's newest text.
+void OpenedThreadEndingInTenMegabytes() {
+  ThreadAndAnother(128);
+  TextMessage& newest = PhoneStore::Get().messages[127];
+  newest.text.clear();
+  while (newest.text.size() < (10u << 20)) newest.text += "Ryder says the Ballas moved the stash from Idlewood to the docks, ";
+  newest.outgoing = false;
+}
+
+void OpenedThreadOfFiftyThousand() {
+  g_keptStore = PhoneStore::Get();
+  ThreadAndAnother(kLongThreadTexts);
+  PhoneStore::Save();
+}
+
+// Outside the time: the other thread open, then the list, each a frame (the layout holds the
+// other thread's bubbles).
+void OtherThreadThenTheList() {
+  sim::SimGame& game = BenchWorld::Game();
+  g_messages.conversationNumber = kOtherThreadNumber;
+  g_phone.screen = ScreenId::Conversation;
+  WarmFrame(game);
+  g_phone.screen = ScreenId::Messages;
+  WarmFrame(game);
+}
+
+// Timed with the frame: the thread tapped on the list, as the list opens it.
+void ThreadTapped() {
+  g_messages.conversationNumber = kThreadNumber;
+  PhoneShell::GoToScreen(ScreenId::Conversation);
+}
+
+// Outside the time: the other number typed as a new message's, a frame drawn; timed with the
+// frame: the thread's number typed in its place.
+void OtherNumberTyped() {
+  g_messages.newMessageNumber = kOtherThreadNumber;
+  WarmFrame(BenchWorld::Game());
+}
+
+void ThreadNumberTyped() { g_messages.newMessageNumber = kThreadNumber; }
+
+void NewMessageToTheThread() {
+  OpenedThread();
+  g_messages.newMessageNumber = kThreadNumber;
+  g_messages.newMessageNumberFocused = true;
+}
+
+// The opening frame drew the top of what it laid out (the screen's scroll starts at the top:
+// the next frame follows the thread's end) and laid out no more than a frame's lines, the
+// thread's newest texts, and asked the draw kit for no more than its screen's lines.
+const char* OpenedShown() {
+  if (ThreadLayout::Count() == 0) return "the opening frame laid out no bubble";
+  if (MessageIndex::Text(ThreadLayout::At(ThreadLayout::Count() - 1).serial).number != kThreadNumber) {
+    return "the opening frame laid out another thread";
+  }
+  const std::string& first = ThreadLayout::At(0).lines.front();
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  bool drawn = false;
+  for (const sim::DrawItem& item : list.items) drawn = drawn || (item.op == sim::DrawOp::Text && list.Text(item) == first);
+  if (!drawn) return "the opening frame did not draw the bubbles it laid out";
+  const PhoneDraw::Work& work = PhoneDraw::FrameWork();
+  if (work.linesLaidOut == 0 || work.linesLaidOut > 2 * ThreadLayout::kLinesAFrame) {
+    return "the opening frame laid out other lines than its share";
+  }
+  if (work.draws > 300) return "the opening frame asked for more lines than its screen shows";
+  return nullptr;
+}
+
+// The frame after a save that changed no text: a setting switched and saved as the Settings
+// app does, outside the time (saving held: the save counts what it changed and writes no
+// file, whose writing is the store's). The texts the index looked at in each timed frame, the most of
+// them, against what a still frame of the screen looks at.
+uint64_t g_lookedBefore = 0;
+uint64_t g_mostLooked = 0;
+
+void SettingSaved() {
+  if (g_lookedBefore != 0) g_mostLooked = std::max(g_mostLooked, MessageIndex::TextsLooked() - g_lookedBefore);
+  SettingsApp::SetStoreFlag("autobright", !PhoneShell::StoreFlag("autobright", true));
+}
+
+void LookedFrom() { g_lookedBefore = MessageIndex::TextsLooked(); }
+
+template <size_t kCount>
+void ManyTextsSaving() {
+  ManyTexts<kCount>();
+  PhoneStore::Get().savingHeld = true;
+  g_lookedBefore = g_mostLooked = 0;
+}
+
+// After each save the frame looked at no more texts than the screen shows: none for the
+// home screen, the rows of the list.
+template <uint64_t kMostLooked, const char* (*kShown)()>
+const char* SavedAndShown() {
+  if (g_lookedBefore != 0) g_mostLooked = std::max(g_mostLooked, MessageIndex::TextsLooked() - g_lookedBefore);
+  if (g_mostLooked > kMostLooked) return "a frame after a save looked at more texts than its screen shows";
+  return kShown();
+}
+
+const bool kOpeningRegistered = [] {
+  Register("HudFrame/conversation/opened", {.id = ScreenId::Conversation, .fill = OpenedThread, .goalUs = 150,
+                                            .done = OpenedShown, .edit = OtherThreadThenTheList,
+                                            .told = ThreadTapped, .opens = true});
+  Register("HudFrame/conversation/opened/10MB",
+           {.id = ScreenId::Conversation, .fill = OpenedThreadEndingInTenMegabytes, .goalUs = 150, .done = OpenedShown,
+            .edit = OtherThreadThenTheList, .told = ThreadTapped, .opens = true});
+  Register("HudFrame/conversation/opened/50000",
+           {.id = ScreenId::Conversation, .fill = OpenedThreadOfFiftyThousand, .goalUs = 150, .done = OpenedShown,
+            .after = KeptStore, .edit = OtherThreadThenTheList, .told = ThreadTapped, .opens = true});
+  Register("HudFrame/conversation/opened/again",
+           {.id = ScreenId::NewMessage, .fill = NewMessageToTheThread, .goalUs = 150, .done = OpenedShown,
+            .edit = OtherNumberTyped, .told = ThreadNumberTyped, .opens = true});
+  RegisterTexts("HudFrame/home/50000/saved",
+                {.id = ScreenId::Home, .fill = ManyTextsSaving<50000>, .goalUs = 50,
+                 .done = SavedAndShown<0, UnreadBadgeShown>, .after = KeptStore, .edit = SettingSaved, .told = LookedFrom,
+                 .iterations = 300},
+                TextScreenWork::kHome);
+  RegisterTexts("HudFrame/home/500000/saved",
+                {.id = ScreenId::Home, .fill = ManyTextsSaving<500000>, .goalUs = 50,
+                 .done = SavedAndShown<0, UnreadBadgeShown>, .after = KeptStore, .edit = SettingSaved, .told = LookedFrom,
+                 .iterations = 300},
+                TextScreenWork::kHome);
+  RegisterTexts("HudFrame/messages/50000/saved",
+                {.id = ScreenId::Messages, .fill = ManyTextsSaving<50000>, .goalUs = 150,
+                 .done = SavedAndShown<8, ConversationsShown>, .after = KeptStore, .edit = SettingSaved,
+                 .told = LookedFrom, .iterations = 300},
+                TextScreenWork::kTextList);
+  RegisterTexts("HudFrame/messages/500000/saved",
+                {.id = ScreenId::Messages, .fill = ManyTextsSaving<500000>, .goalUs = 150,
+                 .done = SavedAndShown<8, ConversationsShown>, .after = KeptStore, .edit = SettingSaved,
+                 .told = LookedFrom, .iterations = 300},
+                TextScreenWork::kTextList);
   return true;
 }();
 

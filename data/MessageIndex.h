@@ -10,7 +10,9 @@
 //
 // It knows the store as it followed it by the store's count of changes to the texts, where
 // they lie and how many there are (PhoneStore::MessageChanges): any of the three moved on
-// without the index being told is a rebuild at the next question. Game's main thread only.
+// without the index being told is a rebuild at the next question. A save that says it
+// changed no text (a setting's, a call's, a contact's, a note's: TextsChanged::No) moves none
+// of them: the frame after it looks at no more texts than any other. Game's main thread only.
 //
 // Index
 //   [SECTION] Questions

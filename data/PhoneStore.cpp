@@ -783,9 +783,9 @@ void KeepUntrimmed(PhoneStore& store) {
 
 }  // namespace
 
-bool PhoneStore::Save() {
+bool PhoneStore::Save(TextsChanged texts) {
   ++g_contactChanges;  // callers change the record in place, then save it
-  ++g_messageChanges;
+  if (texts == TextsChanged::Maybe) ++g_messageChanges;
   PhoneStore& store = Get();
   if (store.path.empty() || store.savingHeld) return false;
   Platform::NamedFile file;

@@ -107,6 +107,13 @@ struct StoredFile {
   bool notReadWhole = false;
 };
 
+// What a save's caller changed, as far as the texts go: a save that says it left them (a
+// setting's, a call's, a contact's, a note's) leaves the lists drawn from them as they were.
+enum class TextsChanged {
+  Maybe,  // the texts, or anything: code that changes a text where it stands saves so
+  No,
+};
+
 // [SECTION] The store
 struct PhoneStore {
   std::vector<Contact> contacts;        // the ones the player added; saved
@@ -162,7 +169,8 @@ struct PhoneStore {
   // at the save that parts them. False, with one log line naming the step that failed, when
   // nothing was saved: the folder is then as the save found it (the file at the name
   // untouched, no ".new" left behind), the record is as it was, and the next save tries again.
-  static bool Save();
+  // A save that changed no text says so (TextsChanged::No): it is then no change of the texts.
+  static bool Save(TextsChanged texts = TextsChanged::Maybe);
   // Drop the oldest messages (the first) over kMostMessages, and the oldest recent calls (the
   // last) over kMostRecentCalls. When the loaded file held more than the phone keeps, the
   // first drop keeps it first, as it was read, under KeptPath(..., OverBounds), with one log
@@ -185,10 +193,11 @@ struct PhoneStore {
   // a contact where it stands sorts the contacts or saves the store afterwards, as their
   // order and the file need anyway.
   static uint64_t ContactChanges();
-  // The same for the texts: every reset, load and save adds one. A list drawn from the texts
-  // every frame compares it, with where the texts lie and how many there are, instead of
-  // reading them all: code that changes a text where it stands saves the store afterwards,
-  // as the file needs anyway.
+  // The same for the texts: every reset, load and trim adds one, and every save but one that
+  // says it changed no text (a setting's, a call's, a contact's, a note's). A list drawn from
+  // the texts every frame compares it, with where the texts lie and how many there are,
+  // instead of reading them all: code that changes a text where it stands saves the store
+  // afterwards, as the file needs anyway.
   static uint64_t MessageChanges();
 
   // [SECTION] The file's format

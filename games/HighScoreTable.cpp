@@ -153,7 +153,7 @@ HighScoreTable Load(const HighScoreRules& rules, Random& random) {
 
 void Save(const HighScoreRules& rules, const HighScoreTable& table) {
   PhoneStore::Get().values[rules.key] = Format(table, rules);
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
 }
 
 bool SaveIfAbsent(const HighScoreRules& rules, const HighScoreTable& table) {

@@ -80,7 +80,7 @@ int32_t GameYear() {
     PhoneStore& store = PhoneStore::Get();
     store.values["cal.year"] = std::to_string(counted);
     store.values["cal.month"] = std::to_string(month);
-    PhoneStore::Save();
+    PhoneStore::Save(TextsChanged::No);
   }
   return counted;
 }
@@ -138,7 +138,7 @@ void SaveDay(int32_t year, int32_t month, int32_t day, const std::vector<std::st
   const std::string key = DayKey(year, month, day);
   if (joined.empty()) values.erase(key);
   else values[key] = joined;
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
 }
 
 void CommitEvent(int32_t index, const std::string& text) {
@@ -244,20 +244,38 @@ void MonthView() {
     if (PhoneCanvas::ClickedIn(x, y, kCellWidth, kCellHeight)) g_calendar.calendarDay = day;
   }
 
-  static std::vector<std::string> events;
+  // The day's events, one a line, read where the store keeps them and only as far as the rows
+  // show them: a data file may hold a day of any length.
   static std::string cut;
-  LoadDay(g_calendar.calendarYear, g_calendar.calendarMonth, g_calendar.calendarDay, events);
-  if (events.empty()) PhoneCanvas::Text(160, 402, "No Events", Style(16, 0xFF8A8C95, 0));
+  const auto found = values.find(DayKey(g_calendar.calendarYear, g_calendar.calendarMonth, g_calendar.calendarDay));
+  const std::string_view day = found == values.end() ? std::string_view() : std::string_view(found->second);
   float y = 390;
-  for (size_t i = 0; i < events.size() && y < 450; ++i, y += 30) {
+  int32_t shown = 0;
+  for (size_t start = 0; start <= day.size() && y < 450;) {
+    const std::string_view rest = day.substr(start);
+    // A blank line, or the day's end: its one byte looked at.
+    if (PhoneDraw::LineEnd(rest.substr(0, 1)) == 0) {
+      ++start;
+      continue;
+    }
+    // A row cuts its event to its width, which reads no more than the event's measured start:
+    // its end is looked for further only when another row or a tap needs it.
+    const std::string_view look = PhoneDraw::MeasuredStart(rest);
+    const size_t lookEnd = PhoneDraw::LineEnd(look);
+    const bool endSeen = lookEnd < look.size() || look.size() == rest.size();
+    const auto eventEnd = [&] { return endSeen ? lookEnd : PhoneDraw::LineEnd(rest); };
     const CanvasRect row{0, y, 320, 30};
     if (PhoneCanvas::IsPressed(row)) PhoneCanvas::FillRect(0, y, 320, 30, 0x302F6FD0);
     PhoneCanvas::FillRect(12, y + 9, 4, 12, kToday);
     const TextStyle style = Style(15, kInk, 1);
-    PhoneCanvas::Ellipsize(events[i], 284, style, cut);
+    PhoneCanvas::Ellipsize(look.substr(0, lookEnd), 284, style, cut);
     PhoneCanvas::Text(24, y + 6, cut, style);
-    if (PhoneCanvas::Clicked(row)) OpenEditor(static_cast<int32_t>(i), events[i]);
+    if (PhoneCanvas::Clicked(row)) OpenEditor(shown, std::string(rest.substr(0, eventEnd())));
+    ++shown;
+    y += 30;
+    if (y < 450) start += eventEnd() + 1;
   }
+  if (shown == 0) PhoneCanvas::Text(160, 402, "No Events", Style(16, 0xFF8A8C95, 0));
 
   PhoneCanvas::FlushText();
   PhoneUi::StatusBar();

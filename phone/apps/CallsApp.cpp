@@ -144,7 +144,7 @@ void StartCall(const std::string& number) {
   static_assert(kMaxRecentCalls == PhoneStore::kMostRecentCalls, "the store trims to the app's bound");
   store.recentCalls.insert(store.recentCalls.begin(), RecentCall{dialled, true, GameClock::Now()});
   PhoneStore::TrimRecentCalls();
-  PhoneStore::Save();  // a save that fails says so itself; the call goes on
+  PhoneStore::Save(TextsChanged::No);  // a save that fails says so itself; the call goes on
 
   Log::Print("phone: calling %s", dialled.c_str());
   if (SignalModel::HasSignal()) {
@@ -444,7 +444,7 @@ void Recents() {
   PhoneUi::StatusBar();
   if (PhoneUi::NavBar("Recents", nullptr, calls.empty() ? nullptr : "Clear") == 1) {
     store.recentCalls.clear();
-    PhoneStore::Save();
+    PhoneStore::Save(TextsChanged::No);
     tapped = -1;
   }
   PhoneTabBar();

@@ -63,7 +63,7 @@ int32_t StepAlarm(int32_t minutes, int32_t step) {
 
 void SetAlarm(int32_t minutes) {
   PhoneStore::Get().values["alarm"] = std::to_string(std::clamp(minutes, 0, kLastMinute));
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
 }
 
 void ToggleAlarm() { SettingsApp::SetStoreFlag("alarm.on", !IsAlarmOn()); }

@@ -104,7 +104,7 @@ bool SaveEditor() {
       break;
     }
   }
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
   return true;
 }
 
@@ -359,7 +359,7 @@ void Editor() {
         g_contacts.contactIndex = -1;
         g_contacts.configContactIndex = -1;
         g_contacts.deleteContactTick = 0;
-        PhoneStore::Save();
+        PhoneStore::Save(TextsChanged::No);
         PhoneCanvas::FlushText();
         PhoneShell::GoToScreen(ScreenId::Contacts);
         return;

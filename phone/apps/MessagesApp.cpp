@@ -176,7 +176,6 @@ bool ComposeBox(const std::string& number, bool focused) {
 void DrawThread(float top, float bottom, const std::string& number) {
   PhoneState& p = g_phone;
   const uint64_t now = Platform::TickCount64();
-  const float start = PhoneUi::KineticScroll(top, bottom) + 10;
   // The thread's texts from the index of the texts: the store's others are not gone through.
   const MessageIndex::Conversation* thread = MessageIndex::Find(number);
   const uint32_t count = thread ? static_cast<uint32_t>(thread->Count()) : 0;
@@ -188,12 +187,20 @@ void DrawThread(float top, float bottom, const std::string& number) {
   }
   g_messages.threadCount = count;
 
-  // Each text is laid out once, and only the bubbles that meet the list's band are gone
-  // through: the first found among the bubbles' running sums, the thread's height their last.
+  // Each text is laid out once, a few lines a frame, the newest first, and only the bubbles
+  // that meet the list's band are gone through: the first found among the bubbles' running
+  // sums, the thread's height their last. Bubbles laid out above those shown push them down:
+  // the list scrolls down as far, and keeps showing what it showed.
   const TextStyle text = Style(15, kWhite, kLeft, 0);
   ThreadLayout::Follow(number, thread, text, Shell().canvasScale);
+  if (const float added = ThreadLayout::AddedAbove(); added > 0) {
+    p.scrollOffset[p.screen] += added;
+    p.scrollLimit[p.screen] += added;
+  }
+  const float start = PhoneUi::KineticScroll(top, bottom) + 10;
+  const size_t shown = ThreadLayout::Count();
   ThreadLayout::Place at = ThreadLayout::FirstReaching({0, start}, top);
-  for (; at.bubble < count && at.y <= bottom; at = ThreadLayout::Next(at)) {
+  for (; at.bubble < shown && at.y <= bottom; at = ThreadLayout::Next(at)) {
     const ThreadLayout::Bubble& bubble = ThreadLayout::At(at.bubble);
     const float y = at.y, w = bubble.width, h = bubble.height;
     // Only what meets the list's band is drawn; the rest would be cut by its clip.

@@ -65,7 +65,7 @@ void Save(const std::vector<std::string>& notes) {
   for (size_t n = 0; values.erase(Key(n)) != 0; ++n) {
   }
   for (size_t n = 0; n < notes.size(); ++n) values[Key(n)] = notes[n];
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
 }
 
 std::string_view Title(std::string_view text) {

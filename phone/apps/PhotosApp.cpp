@@ -180,7 +180,7 @@ void SetWallpaper() {
     PhoneShell::GoToScreen(ScreenId::Albums);
   } else if (PhoneUi::PushButton(168, 426, 140, 42, theme.green, "Set Wallpaper", 16)) {
     PhoneStore::Get().wallpaper = g_gallery.wallpaperPreview;
-    PhoneStore::Save();
+    PhoneStore::Save(TextsChanged::No);
     PhoneShell::GoToScreen(ScreenId::Home);
   }
   PhoneCanvas::FlushText();

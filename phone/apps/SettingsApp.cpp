@@ -46,7 +46,7 @@ const char* OnOff(bool on) { return on ? "On" : "Off"; }
 
 void SetStoreFlag(const char* key, bool on) {
   PhoneStore::Get().values[key] = std::string(1, on ? '1' : '0');
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
 }
 
 int32_t NextAutoLock(int32_t minutes) {
@@ -147,12 +147,12 @@ bool Act(Row row) {
       char text[12];
       std::snprintf(text, sizeof text, "%d", static_cast<int>(NextAutoLock(PhoneShell::AutoLockMinutes())));
       store.values["autolock"] = std::string(text);
-      PhoneStore::Save();
+      PhoneStore::Save(TextsChanged::No);
       return false;
     }
     case Row::SlideToUnlock:
       store.unlock = !store.unlock;
-      PhoneStore::Save();
+      PhoneStore::Save(TextsChanged::No);
       return false;
     case Row::About: PhoneShell::GoToScreen(ScreenId::About); return true;
   }
@@ -239,7 +239,7 @@ void TonePicker() {
     if (isChosen) PhoneCanvas::Text(row.x + 274, y + 10, "v", check);
     if (PhoneCanvas::Clicked(row)) {
       PhoneStore::Get().values[key] = tone.name;
-      PhoneStore::Save();
+      PhoneStore::Save(TextsChanged::No);
       TonePlayer::Play(tone.sound, false);  // a preview; the next click cuts it off
     }
   }

@@ -17,15 +17,29 @@ namespace {
 constexpr float kBubbleTextWidth = 200.0f;
 constexpr float kBubbleLineHeight = 19.0f;
 
+// The bubbles in two runs that meet where the layout began, at the newest text it found: the
+// older, laid out from there back, newest first, and the newer, the texts that came since,
+// oldest first. The oldest texts go from the older's end, or once it has none, from the
+// newer's front.
 struct ThreadBubbles {
   std::string number;
   float scale = 0.0f;
-  // The conversation's texts from `first` on, oldest first: the oldest go from the front.
-  std::vector<Bubble> bubbles;
-  size_t first = 0;
-  // The running sums of the bubbles' steps: bubble i's top lies tops[i] - tops[first] below
-  // the thread's top, and the last is the thread's end. Whole numbers, exact in a double.
-  std::vector<double> tops = {0.0};
+  std::vector<Bubble> older;
+  // The running sums of the older bubbles' steps from the meeting point: olderSums[j] is the
+  // steps of older[0] to older[j], so older[j]'s top lies the last sum less olderSums[j] below
+  // the thread's top. Whole numbers, exact in a double.
+  std::vector<double> olderSums;
+  std::vector<Bubble> newer;
+  size_t newerFirst = 0;
+  // newerSums[k] is the steps of newer[0] to newer[k - 1]: newer[k]'s top lies the older's
+  // height and newerSums[k] - newerSums[newerFirst] below the thread's top.
+  std::vector<double> newerSums = {0.0};
+  // The layout under way: the conversation's texts older than the oldest bubble not laid out
+  // yet, and whether the oldest bubble's text is wrapped only as far as `resume`.
+  size_t waiting = 0;
+  bool partial = false;
+  size_t resume = 0;
+  float addedAbove = 0.0f;
   Work work;
 };
 ThreadBubbles g_threadBubbles;
@@ -35,91 +49,169 @@ double BubbleSteps(const Bubble& bubble) {
   return static_cast<double>(bubble.height) + 4 + (bubble.undelivered ? 16 : 0) + 6;
 }
 
-// The bubble of the text a serial names. Held against the text it was laid out from when
-// kept (the index built anew, the same texts come under new serials), and laid out anew only
-// when that text is another.
-void BubbleFor(Bubble& bubble, MessageIndex::Serial serial, const TextStyle& style, bool kept) {
-  ThreadBubbles& thread = g_threadBubbles;
-  const TextMessage& text = MessageIndex::Text(serial);
+double OlderHeight() { return g_threadBubbles.olderSums.empty() ? 0.0 : g_threadBubbles.olderSums.back(); }
+
+size_t NewerCount() { return g_threadBubbles.newer.size() - g_threadBubbles.newerFirst; }
+
+// A bubble begun for a text: its sides, no line yet.
+void BeginBubble(Bubble& bubble, MessageIndex::Serial serial, const TextMessage& text) {
   bubble.serial = serial;
   bubble.outgoing = text.outgoing;
   bubble.undelivered = text.outgoing && !text.delivered;
-  if (kept) {
-    ++thread.work.compared;
-    if (bubble.text == text.text) return;
-  }
-  bubble.text.assign(text.text);
-  PhoneDraw::WrapLines(text.text, kBubbleTextWidth, style, bubble.lines);
-  float widest = 0;
-  for (const std::string& line : bubble.lines) widest = std::max(widest, PhoneCanvas::TextWidth(line, style));
-  bubble.width = std::max(widest + 24, 50.0f);
-  bubble.height = static_cast<float>(bubble.lines.size()) * kBubbleLineHeight + 16;
-  ++thread.work.laidOut;
+  bubble.lines.clear();
+  bubble.width = 50.0f;
+  bubble.height = 16.0f;
+  ++g_threadBubbles.work.laidOut;
 }
 
+// Up to most more lines of the bubble's text, from where its wrap stopped (from); where the
+// next would start, the text's length once its last line is made. The bubble is as wide as
+// its widest line and as tall as its lines.
+size_t WrapMore(Bubble& bubble, const std::string& text, size_t from, const TextStyle& style, size_t most,
+                size_t& made) {
+  const size_t before = bubble.lines.size();
+  size_t next = 0;
+  made = PhoneDraw::WrapMoreLines(text, from, before > 0, kBubbleTextWidth, style, bubble.lines, most, next);
+  for (size_t i = before; i < bubble.lines.size(); ++i) {
+    bubble.width = std::max(bubble.width, PhoneCanvas::TextWidth(bubble.lines[i], style) + 24);
+  }
+  bubble.height = static_cast<float>(bubble.lines.size()) * kBubbleLineHeight + 16;
+  return std::min(next, text.size());
+}
+
+// A text that came after the newest bubble, laid out whole: the app's texts are a line or
+// two (a text sent holds 128 characters at most).
 void AppendBubble(MessageIndex::Serial serial, const TextStyle& style) {
   ThreadBubbles& thread = g_threadBubbles;
-  thread.bubbles.emplace_back();
-  BubbleFor(thread.bubbles.back(), serial, style, false);
-  thread.tops.push_back(thread.tops.back() + BubbleSteps(thread.bubbles.back()));
+  const TextMessage& text = MessageIndex::Text(serial);
+  thread.newer.emplace_back();
+  Bubble& bubble = thread.newer.back();
+  BeginBubble(bubble, serial, text);
+  size_t from = 0, made = 0;
+  do {
+    from = WrapMore(bubble, text.text, from, style, SIZE_MAX, made);
+  } while (from < text.text.size());
+  thread.newerSums.push_back(thread.newerSums.back() + BubbleSteps(bubble));
 }
 
-// The room before `first` is given back once it is half the bubbles: a thread followed for
-// ever moves each bubble a bounded number of times.
-void GiveBackDroppedBubbles() {
+// The oldest count bubbles gone with their texts. The room before newerFirst is given back
+// once it is half the run: a thread followed for ever moves each bubble a bounded number of
+// times.
+void DropOldest(size_t count) {
   ThreadBubbles& thread = g_threadBubbles;
-  if (thread.first < 32 || thread.first * 2 < thread.bubbles.size()) return;
-  const auto dropped = static_cast<std::ptrdiff_t>(thread.first);
-  thread.bubbles.erase(thread.bubbles.begin(), thread.bubbles.begin() + dropped);
-  thread.tops.erase(thread.tops.begin(), thread.tops.begin() + dropped);
-  thread.first = 0;
+  for (; count > 0 && !thread.older.empty(); --count) {
+    thread.older.pop_back();
+    thread.olderSums.pop_back();
+    thread.partial = false;
+  }
+  thread.newerFirst += count;
+  if (thread.newerFirst < 32 || thread.newerFirst * 2 < thread.newer.size()) return;
+  const auto dropped = static_cast<std::ptrdiff_t>(thread.newerFirst);
+  thread.newer.erase(thread.newer.begin(), thread.newer.begin() + dropped);
+  thread.newerSums.erase(thread.newerSums.begin(), thread.newerSums.begin() + dropped);
+  thread.newerFirst = 0;
+}
+
+const Bubble& NewestBubble() {
+  const ThreadBubbles& thread = g_threadBubbles;
+  return NewerCount() > 0 ? thread.newer.back() : thread.older.front();
+}
+
+const Bubble& OldestBubble() {
+  const ThreadBubbles& thread = g_threadBubbles;
+  return !thread.older.empty() ? thread.older.back() : thread.newer[thread.newerFirst];
 }
 
 // The bubbles brought to the conversation through the changes the index followed: its
 // serials grow along it, the oldest go from its front and the new come at its end, so the
-// bubbles are its texts once those before its first are dropped and those after the newest
-// bubble's text laid out. False, nothing changed, when they are not of the conversation as
-// the index followed it (built anew since, every serial is another).
+// bubbles are a run of its texts once those before its first are dropped and those after the
+// newest bubble's text laid out; the texts before the oldest bubble wait to be laid out.
+// False, nothing changed, when they are not of the conversation as the index followed it
+// (built anew since, every serial is another).
 bool TakeIndexedChanges(const MessageIndex::Conversation* conversation, size_t count, const TextStyle& style) {
   ThreadBubbles& thread = g_threadBubbles;
-  const size_t held = thread.bubbles.size() - thread.first;
-  if (held == 0 || count == 0) return held == count;
+  const size_t held = Count();
+  if (held == 0) {
+    thread.waiting = count;
+    return true;
+  }
+  if (count == 0) return false;
   const MessageIndex::Serial* texts = conversation->texts.data() + conversation->first;
-  const MessageIndex::Serial newest = thread.bubbles.back().serial;
-  if (held == count && thread.bubbles[thread.first].serial == texts[0] && newest == texts[count - 1]) return true;
-  const MessageIndex::Serial* at = std::partition_point(texts, texts + count, [&, newest](MessageIndex::Serial serial) {
-    ++thread.work.searched;
-    return serial < newest;
-  });
-  if (at == texts + count || *at != newest) return false;
-  const size_t kept = static_cast<size_t>(at - texts) + 1;
-  if (kept > held || thread.bubbles[thread.first + held - kept].serial != texts[0]) return false;
-  thread.first += held - kept;
-  for (size_t i = kept; i < count; ++i) AppendBubble(texts[i], style);
-  GiveBackDroppedBubbles();
+  const MessageIndex::Serial newest = NewestBubble().serial;
+  const MessageIndex::Serial* at = texts + count - 1;
+  if (*at != newest) {
+    at = std::partition_point(texts, texts + count, [&, newest](MessageIndex::Serial serial) {
+      ++thread.work.searched;
+      return serial < newest;
+    });
+    if (at == texts + count || *at != newest) return false;
+  }
+  const size_t upToNewest = static_cast<size_t>(at - texts) + 1;
+  if (upToNewest >= held) {
+    // Every bubble still has its text: those before them wait.
+    if (texts[upToNewest - held] != OldestBubble().serial) return false;
+    thread.waiting = upToNewest - held;
+  } else {
+    // The oldest bubbles' texts are gone, and nothing waits before them.
+    DropOldest(held - upToNewest);
+    if (OldestBubble().serial != texts[0]) return false;
+    thread.waiting = 0;
+  }
+  for (size_t i = upToNewest; i < count; ++i) AppendBubble(texts[i], style);
   return true;
 }
 
-// Every bubble made again from the conversation's texts; those held (the index built anew for
-// the same conversation) are held against them in order, as a save leaves the texts it did
-// not change, and laid out anew only where their text changed.
-void MakeThreadAnew(const MessageIndex::Conversation* conversation, size_t count, const TextStyle& style, bool hold) {
+// No bubble: the conversation's texts all wait, the newest to be laid out first.
+void StartAnew(size_t count) {
   ThreadBubbles& thread = g_threadBubbles;
-  const size_t held = hold ? thread.bubbles.size() - thread.first : 0;
-  thread.bubbles.erase(thread.bubbles.begin(), thread.bubbles.begin() + static_cast<std::ptrdiff_t>(thread.first));
-  thread.first = 0;
-  // The bubbles kept keep their room.
-  thread.bubbles.resize(count);
-  thread.tops.resize(count + 1);
-  for (size_t i = 0; i < count; ++i) {
-    BubbleFor(thread.bubbles[i], conversation->texts[conversation->first + i], style, i < held);
-    thread.tops[i + 1] = thread.tops[i] + BubbleSteps(thread.bubbles[i]);
+  thread.older.clear();
+  thread.olderSums.clear();
+  thread.newer.clear();
+  thread.newerFirst = 0;
+  thread.newerSums.assign(1, 0.0);
+  thread.waiting = count;
+  thread.partial = false;
+  thread.resume = 0;
+}
+
+// Up to kLinesAFrame lines of what waits: the oldest bubble's text on from where its wrap
+// stopped, then the texts before it, newest first; each text looked at once a frame.
+void LayOutWaiting(const MessageIndex::Conversation* conversation, const TextStyle& style) {
+  ThreadBubbles& thread = g_threadBubbles;
+  size_t lines = 0;
+  while (lines < kLinesAFrame && (thread.partial || thread.waiting > 0)) {
+    if (!thread.partial) {
+      thread.older.emplace_back();
+      thread.older.back().serial = conversation->texts[conversation->first + --thread.waiting];
+      thread.olderSums.push_back(OlderHeight());
+    }
+    Bubble& bubble = thread.older.back();
+    const TextMessage& message = MessageIndex::Text(bubble.serial);
+    if (!thread.partial) {
+      BeginBubble(bubble, bubble.serial, message);
+      thread.partial = true;
+      thread.resume = 0;
+    }
+    size_t made = 0;
+    thread.resume = WrapMore(bubble, message.text, thread.resume, style, kLinesAFrame - lines, made);
+    lines += made;
+    thread.partial = thread.resume < message.text.size();
+    const double before = thread.olderSums.size() > 1 ? thread.olderSums[thread.olderSums.size() - 2] : 0.0;
+    thread.olderSums.back() = before + BubbleSteps(bubble);
   }
 }
 
 // [SECTION] Placing them
 
-double BubbleSum(size_t bubble) { return g_threadBubbles.tops[g_threadBubbles.first + bubble]; }
+// Bubble's top from the thread's top (the oldest bubble's), as a running sum; Count gives the
+// thread's end.
+double BubbleSum(size_t bubble) {
+  const ThreadBubbles& thread = g_threadBubbles;
+  const size_t older = thread.older.size();
+  if (bubble < older) return OlderHeight() - thread.olderSums[older - 1 - bubble];
+  const size_t k = thread.newerFirst + (bubble - older);
+  return OlderHeight() + (thread.newerSums[k] - thread.newerSums[thread.newerFirst]);
+}
 
 // The float the draw's steps from a place to a bubble's top give when summed at once: the
 // same as summing them one at a time while no sum on the way is rounded.
@@ -149,17 +241,30 @@ void Follow(const std::string& number, const MessageIndex::Conversation* convers
   thread.work = {};
   const size_t count = conversation ? conversation->Count() : 0;
   const bool same = thread.number == number && thread.scale == scale;
-  if (same && TakeIndexedChanges(conversation, count, style)) return;
-  thread.number = number;
-  thread.scale = scale;
-  MakeThreadAnew(conversation, count, style, same);
+  const bool followed = same && TakeIndexedChanges(conversation, count, style);
+  if (!followed) {
+    thread.number = number;
+    thread.scale = scale;
+    StartAnew(count);
+  }
+  const double before = OlderHeight();
+  LayOutWaiting(conversation, style);
+  thread.addedAbove = followed ? static_cast<float>(OlderHeight() - before) : 0.0f;
 }
 
 void Reset() { g_threadBubbles = ThreadBubbles{}; }
 
-size_t Count() { return g_threadBubbles.bubbles.size() - g_threadBubbles.first; }
+size_t Count() { return g_threadBubbles.older.size() + NewerCount(); }
 
-const Bubble& At(size_t bubble) { return g_threadBubbles.bubbles[g_threadBubbles.first + bubble]; }
+const Bubble& At(size_t bubble) {
+  const ThreadBubbles& thread = g_threadBubbles;
+  const size_t older = thread.older.size();
+  return bubble < older ? thread.older[older - 1 - bubble] : thread.newer[thread.newerFirst + bubble - older];
+}
+
+bool Whole() { return g_threadBubbles.waiting == 0 && !g_threadBubbles.partial; }
+
+float AddedAbove() { return g_threadBubbles.addedAbove; }
 
 // [SECTION] Placing them
 

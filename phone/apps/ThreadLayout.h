@@ -1,14 +1,21 @@
 // The Text app's thread laid out: each text of the conversation shown as a bubble (its lines
 // wrapped to the bubble, its size, whether "Not Delivered" goes under it), and where the
 // thread's draw puts each one. A conversation may hold any number of texts (a data file caps
-// none until the first text of the session drops the oldest), so no frame goes through them:
+// none until the first text of the session drops the oldest), of any length, so no frame goes
+// through them all:
+// - a thread is laid out a few lines a frame (kLinesAFrame), newest text first, the newest
+//   text's own lines from its start: the frame that opens a conversation lays out the bubbles
+//   of its newest lines, which the screen shows once it follows the thread's end, and each
+//   frame after it lays out older ones above them until every text has its bubble. A thread
+//   of a few short texts (every session's) is laid out in the frame that opens it, as a
+//   thread laid out whole. The height laid out above the bubbles a frame began with is told
+//   (AddedAbove), so that the screen keeps showing what it showed;
 // - a text is laid out once, named by the index's serial (MessageIndex::Serial), which names
 //   the same text for as long as the index follows the store and is never given again: a
 //   text received or sent costs that text, the oldest it drops costs nothing, a text read
-//   nothing. Only after the index was built anew (a load, a reset, a trim of many, a save it
-//   did not follow: every serial another) is every bubble held against its text again, as it
-//   was laid out, and laid out anew where the text changed; for another conversation (or at
-//   another scale) every text is laid out;
+//   nothing, a save that left the texts as they were nothing. After the index was built anew
+//   (a load, a reset, a trim of many, a save of texts changed where they stand: every serial
+//   another), for another conversation or at another scale, the thread is laid out anew;
 // - the bubbles' tops are kept as running sums, so the first bubble that meets the screen is
 //   found by halving them, and the thread's height is the last one.
 //
@@ -43,9 +50,11 @@ namespace ThreadLayout {
 
 // [SECTION] The bubbles
 
+// The lines a frame lays out at most: some 50 us of wrapping, the bubbles of a screen and more.
+constexpr size_t kLinesAFrame = 40;
+
 struct Bubble {
   MessageIndex::Serial serial = 0;  // the text it was laid out from
-  std::string text;                 // that text, to hold it against once the index was built anew
   std::vector<std::string> lines;   // wrapped to 200 units
   float width = 0.0f;               // the widest line and its margins, at least 50
   float height = 0.0f;              // 19 a line and 16 of margins
@@ -54,16 +63,23 @@ struct Bubble {
 };
 
 // Brings the bubbles to the conversation's texts (none when null), laid out in the style at
-// the canvas's scale: nothing to do while they are the texts laid out, the texts that came
-// and the oldest that went when the index followed the change, every text held against its
-// bubble's when it did not, every text laid out for another number or scale.
+// the canvas's scale: the texts that came and the oldest that went when the index followed
+// the change, a thread laid out anew for another number, scale or index; then lays out up to
+// kLinesAFrame lines of the texts not laid out yet, the newest first.
 void Follow(const std::string& number, const MessageIndex::Conversation* conversation, const TextStyle& style,
             float scale);
 // No bubble: the next thread is laid out anew (the Text app's reset).
 void Reset();
-// The conversation's texts, oldest first: bubble 0 is the oldest.
+// The bubbles laid out, oldest first: bubble 0 is the oldest of them. Every text of the
+// conversation once the layout is whole; until then its newest texts, the oldest of them
+// perhaps wrapped only in part (its first lines).
 size_t Count();
 const Bubble& At(size_t bubble);
+// Whether every text of the conversation has its whole bubble.
+bool Whole();
+// The height the last Follow laid out above the bubbles the thread had before it (none for a
+// thread laid out anew): a screen that keeps showing what it showed scrolls down by as much.
+float AddedAbove();
 
 // [SECTION] Placing them
 // A bubble's top as the draw sums it: from the thread's top (the scrolled top and its
@@ -85,14 +101,13 @@ Place FirstReaching(const Place& from, float goal);
 Place End(const Place& from);
 
 // [SECTION] What the thread drawn last did
-// Counted from its Follow: the bubbles laid out (their texts read and wrapped), those held
-// against their texts (the index built anew), the bubbles placed one step at a time (those
-// drawn, and those at a bound where a float rounds), and the running sums and serials looked
-// at in halving them. A frame of a thread costs what it shows when the first three are
-// bounded by its screen and the last by the logarithm of the conversation's length.
+// Counted from its Follow: the texts whose bubbles it began (their lines are the draw kit's
+// count, PhoneDraw::Work), the bubbles placed one step at a time (those drawn, and those at a
+// bound where a float rounds), and the running sums and serials looked at in halving them. A
+// frame of a thread costs what it shows when the first two are bounded by its screen and the
+// layout's lines a frame, and the last by the logarithm of the conversation's length.
 struct Work {
   uint64_t laidOut = 0;
-  uint64_t compared = 0;
   uint64_t placed = 0;
   uint64_t searched = 0;
 };

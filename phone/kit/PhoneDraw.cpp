@@ -472,6 +472,10 @@ std::string_view MeasuredStart(std::string_view text) {
   return look.substr(0, PrefixHolding(look, kMostCharacters));
 }
 
+std::string_view MeasuredEnd(std::string_view text) {
+  return text.substr(text.size() - SuffixHolding(text, kMostCharacters));
+}
+
 size_t LineEnd(std::string_view text) {
   const size_t at = std::min(text.find('\n'), text.size());
   g_work.bytesRead += std::min(at + 1, text.size());
@@ -490,9 +494,18 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
 
 namespace {
 
-// WrapLines, or with toNewline WrapParagraph.
+// The wrap's way: what it makes of the text, and where a wrap taken up again goes on.
+struct WrapGoing {
+  bool toNewline = false;  // the first paragraph alone (WrapParagraph)
+  bool more = false;       // lines were made before the text, which is what follows them
+  size_t kept = 0;         // the lines the list holds before those made, which stay
+  size_t next = 0;         // out: where the line after those made starts, or the text's end
+};
+
+// WrapLines, WrapParagraph or WrapMoreLines, as the way says.
 size_t Wrap(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
-            size_t mostLines, bool toNewline) {
+            size_t mostLines, WrapGoing& going) {
+  const bool toNewline = going.toNewline;
   // The line being built keeps its room from one call to the next, and so do the lines a
   // list lets go: a list shared by texts of different lengths (a thread's bubbles) takes
   // them back as it grows again. lineSafe is what the game is handed of the line.
@@ -500,6 +513,7 @@ size_t Wrap(std::string_view text, float width, const TextStyle& style, std::vec
   static std::vector<std::string> spare;
   const size_t most = BoundFor(width, ApplyStyle(style), style);
   const size_t reach = ReachOf(most);
+  const size_t kept = going.kept;
   size_t count = 0;
   // Where the line being built takes its bytes from: its first word, or while it has none,
   // past the newline or the line before it (its leading blanks).
@@ -511,7 +525,7 @@ size_t Wrap(std::string_view text, float width, const TextStyle& style, std::vec
   };
   newLine(0);
   const auto emit = [&](std::string_view done) {
-    if (count == lines.size()) {
+    if (kept + count == lines.size()) {
       if (spare.empty()) {
         lines.emplace_back();
       } else {
@@ -519,7 +533,7 @@ size_t Wrap(std::string_view text, float width, const TextStyle& style, std::vec
         spare.pop_back();
       }
     }
-    lines[count].assign(done);
+    lines[kept + count].assign(done);
     ++count;
     ++g_work.linesLaidOut;
   };
@@ -625,10 +639,15 @@ size_t Wrap(std::string_view text, float width, const TextStyle& style, std::vec
     }
   }
   if (!paragraphEnds && i == text.size() && !full()) endWord(text.substr(start), start);
-  // The paragraph's last line, as at the text's end.
-  if ((paragraphEnds || i == text.size()) && (!line.empty() || count == 0) && !full()) emit(line);
+  // The paragraph's last line, as at the text's end. Stopped short of it, the line after the
+  // last one made starts where the line being built would (every line made, it is empty).
+  going.next = lineStart;
+  if ((paragraphEnds || i == text.size()) && !full()) {
+    if (!line.empty() || (count == 0 && !going.more)) emit(line);
+    going.next = text.size();
+  }
   g_work.bytesRead += i + (paragraphEnds ? 1 : 0);
-  while (lines.size() > count) {
+  while (lines.size() > kept + count) {
     spare.push_back(std::move(lines.back()));
     lines.pop_back();
   }
@@ -641,12 +660,25 @@ size_t Wrap(std::string_view text, float width, const TextStyle& style, std::vec
 
 size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
                  size_t mostLines) {
-  return Wrap(text, width, style, lines, mostLines, false);
+  WrapGoing going;
+  return Wrap(text, width, style, lines, mostLines, going);
+}
+
+size_t WrapMoreLines(std::string_view text, size_t from, bool more, float width, const TextStyle& style,
+                     std::vector<std::string>& lines, size_t mostLines, size_t& next) {
+  WrapGoing going{.toNewline = false, .more = more, .kept = lines.size(), .next = 0};
+  // Where a line starts nothing before it is looked at again: the wrap goes on from there as
+  // it would have.
+  from = std::min(from, text.size());
+  Wrap(text.substr(from), width, style, lines, std::max<size_t>(mostLines, 1), going);
+  next = from + going.next;
+  return lines.size() - going.kept;
 }
 
 size_t WrapParagraph(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
                      size_t mostLines) {
-  return Wrap(text, width, style, lines, mostLines, true);
+  WrapGoing going{.toNewline = true};
+  return Wrap(text, width, style, lines, mostLines, going);
 }
 
 void FlushText() {

@@ -132,6 +132,10 @@ void Ellipsize(std::string_view text, float width, const TextStyle& style, std::
 // what was read). The start measures and cuts as the whole text does, so a caller that would
 // search a long text (for its first line, say) before cutting it need search no further.
 std::string_view MeasuredStart(std::string_view text);
+// The same at the text's end: its last 4,096 characters the game is handed and the bytes it
+// drops among them, no more than kMostDroppedBytes of those. No end of a text longer than it
+// fits any width, so a field that shows as much of a text's end as fits need look no further.
+std::string_view MeasuredEnd(std::string_view text);
 // Where text's first newline is, or its length when it has none: a search of a text in a
 // frame, counted as read (Work).
 size_t LineEnd(std::string_view text);
@@ -155,6 +159,14 @@ void WrapLines(std::string_view text, float width, const TextStyle& style, std::
 // added to the text's end, changes the lines.
 size_t WrapLines(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
                  size_t mostLines);
+// The same taken up where a wrap stopped, so that a long text is wrapped a few lines at a
+// time: the lines of text from `from` on, made as WrapLines makes them from the text's start,
+// when from is 0 (more false) or the `next` an earlier call gave back (more true: lines were
+// made before it). At most mostLines of them (one or more), appended to those lines holds,
+// which keep theirs. next: where the line after them starts, or the text's length once its
+// last line is made. Returns how many lines were made.
+size_t WrapMoreLines(std::string_view text, size_t from, bool more, float width, const TextStyle& style,
+                     std::vector<std::string>& lines, size_t mostLines, size_t& next);
 // The same for text's first paragraph alone, the bytes up to its first newline: the lines
 // wrapping that paragraph alone makes. Returns how much of text was read: the newline's
 // place when the lines reached it (text holds a newline there), or as the wrap above says.
@@ -178,7 +190,10 @@ void DestroyTexture(HostAddr texture);
 // [SECTION] Work
 // What the kit did since ResetWork, which the phone's HUD draw calls as it starts: the
 // frame's work. A frame's cost is bounded by what it shows when these are, whatever the
-// lengths of the texts it shows: tests and benchmarks hold them so.
+// lengths of the texts it shows: tests and benchmarks hold them so. The screens read the
+// bytes of the texts they show only through the calls above, so the count is all a frame
+// read of them: the tests and benchmarks hold it against the pages of the texts a frame
+// touched (benchmarks/ReadWatch.h).
 struct Work {
   uint64_t bytesRead = 0;     // bytes of texts looked at: made safe, counted, cut, wrapped or searched
   uint64_t linesLaidOut = 0;  // lines the wraps made

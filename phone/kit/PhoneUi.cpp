@@ -277,17 +277,24 @@ void TextField(float x, float y, float w, float h, std::string& text, std::strin
   if (text.empty() && !focused) {
     PhoneCanvas::Text(x + 10, textY, placeholder, Style(15, theme.dimGrey, kLeft, 0));
   } else {
+    // The end of the text is what is being typed: the start gives way. A text from the data
+    // file may be of any length, so only the end that any field could show is copied.
     static std::string shown;  // keeps its room
-    shown.assign(text);
+    shown.assign(PhoneDraw::MeasuredEnd(text));
     if (focused) {
       ShellState().keyboardTarget = KeyboardTarget{&text, maxLength, digitsOnly};
       if ((Platform::TickCount64() / 500) % 2 == 0) shown.push_back('_');
     }
-    // The end of the text is what is being typed: the start gives way.
+    // The longest end that fits, as dropping its bytes one at a time from its start finds it:
+    // each byte dropped leaves it no wider, so the ends that fit are all those past the first.
     const TextStyle style = Style(15, kWhite, kLeft, 0);
-    std::string_view visible(shown);
-    while (!visible.empty() && PhoneCanvas::TextWidth(visible, style) > w - 20) visible.remove_prefix(1);
-    PhoneCanvas::Text(x + 10, textY, visible, style);
+    size_t failing = 0, fitting = shown.size();
+    while (failing < fitting) {
+      const size_t middle = failing + (fitting - failing) / 2;
+      if (PhoneCanvas::TextWidth(std::string_view(shown).substr(middle), style) > w - 20) failing = middle + 1;
+      else fitting = middle;
+    }
+    PhoneCanvas::Text(x + 10, textY, std::string_view(shown).substr(fitting), style);
   }
   if (clicked) *clicked = PhoneCanvas::ClickedIn(x, y, w, h);
 }

@@ -154,7 +154,7 @@ void SaveLayout(const HomeList& grid, const HomeList& dock) {
   StoreValues& values = PhoneStore::Get().values;
   values[kGridKey] = HomeLayoutJoin(grid);
   values[kDockKey] = HomeLayoutJoin(dock);
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
 }
 
 // [SECTION] Icons

@@ -193,7 +193,7 @@ void TogglePower() {
     p.inCall = false;
     TonePlayer::Stop();
   }
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
 }
 
 void ToggleSilent() {
@@ -204,7 +204,7 @@ void ToggleSilent() {
   p.ringerKind = store.silent ? 2 : 1;
   p.ringerTick = now;
   if (store.silent && PhoneSettings::Get().vibrate) p.vibrateUntil = now + kVibrateMs;
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
 }
 
 void VolumeStep(int32_t delta) {
@@ -215,7 +215,7 @@ void VolumeStep(int32_t delta) {
   p.ringerKind = 0;
   p.ringerTick = Now();
   if (!store.silent) ToneSynth::Play(ToneSynth::kTap);
-  PhoneStore::Save();
+  PhoneStore::Save(TextsChanged::No);
 }
 
 // [SECTION] Keys

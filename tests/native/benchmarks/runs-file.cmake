@@ -1,8 +1,11 @@
-# Reads the benchmark program's runs file in the library's JSON (FILE) as a tool that compares
-# runs does, and writes one line per row to ROWS: the case, its repetition's index of the
-# count, and "failed" with a failed run's error. Fails, saying why, where the file is not
-# JSON, has no context, or a row is not one repetition's iteration with its figures.
-#   cmake -DFILE=runs.json -DROWS=rows.txt -P runs-file.cmake
+# Reads the benchmark program's runs in the library's JSON (FILE) as a tool that compares runs
+# does, and writes one line per row to ROWS: the case, its repetition's index of the count and
+# "failed" with a failed run's error, or for an aggregate its statistic of the count. Writes
+# each row's figures to VALUES too, one line a row: the case, what the row is ("iteration" or
+# the statistic), the real and processor times per iteration, and the iterations. Fails,
+# saying why, where the file is not JSON, has no context, or a row is neither one
+# repetition's iteration nor an aggregate, with its figures.
+#   cmake -DFILE=runs.json -DROWS=rows.txt -DVALUES=values.txt -P runs-file.cmake
 file(READ "${FILE}" json)
 string(JSON count ERROR_VARIABLE error LENGTH "${json}" benchmarks)
 if(error)
@@ -13,24 +16,45 @@ if(error)
   message(FATAL_ERROR "runs file: no context: ${error}")
 endif()
 set(rows "")
+set(values "")
 if(count GREATER 0)
   math(EXPR last "${count} - 1")
   foreach(i RANGE ${last})
-    foreach(key run_name run_type repetitions repetition_index iterations real_time cpu_time time_unit)
+    foreach(key run_name run_type repetitions iterations real_time cpu_time time_unit)
       string(JSON ${key} ERROR_VARIABLE error GET "${json}" benchmarks ${i} ${key})
       if(error)
         message(FATAL_ERROR "runs file: row ${i} has no ${key}: ${error}")
       endif()
     endforeach()
-    if(NOT run_type STREQUAL "iteration")
-      message(FATAL_ERROR "runs file: row ${i} (${run_name}) is a ${run_type}, not a repetition's iteration")
-    endif()
-    set(row "${run_name} ${repetition_index} of ${repetitions}")
-    string(JSON failed ERROR_VARIABLE error GET "${json}" benchmarks ${i} error_occurred)
-    if(NOT error AND failed)
-      set(row "${row} failed")
+    if(run_type STREQUAL "iteration")
+      string(JSON repetition_index ERROR_VARIABLE error GET "${json}" benchmarks ${i} repetition_index)
+      if(error)
+        message(FATAL_ERROR "runs file: row ${i} (${run_name}) has no repetition_index: ${error}")
+      endif()
+      set(row "${run_name} ${repetition_index} of ${repetitions}")
+      set(what "iteration")
+      string(JSON failed ERROR_VARIABLE error GET "${json}" benchmarks ${i} error_occurred)
+      if(NOT error AND failed)
+        set(row "${row} failed")
+        set(what "failed")
+      endif()
+    elseif(run_type STREQUAL "aggregate")
+      foreach(key aggregate_name aggregate_unit)
+        string(JSON ${key} ERROR_VARIABLE error GET "${json}" benchmarks ${i} ${key})
+        if(error)
+          message(FATAL_ERROR "runs file: aggregate row ${i} (${run_name}) has no ${key}: ${error}")
+        endif()
+      endforeach()
+      set(row "${run_name} ${aggregate_name} of ${repetitions}")
+      set(what "${aggregate_name}")
+    else()
+      message(FATAL_ERROR "runs file: row ${i} (${run_name}) is a ${run_type}, neither a repetition's iteration nor an aggregate")
     endif()
     string(APPEND rows "${row}\n")
+    string(APPEND values "${run_name} ${what} ${real_time} ${cpu_time} ${iterations}\n")
   endforeach()
 endif()
 file(WRITE "${ROWS}" "${rows}")
+if(VALUES)
+  file(WRITE "${VALUES}" "${values}")
+endif()

@@ -169,6 +169,55 @@ TEST(MessageIndex, IsBuiltAnewAfterAChangeItWasNotToldOf) {
   });
 }
 
+// A save that says it changed no text - written, held for the session, of a store with no
+// file - costs the index nothing: it follows on without looking at a text. One that does not
+// say so is a change it was not told of, seen at the next question.
+TEST(MessageIndex, ASaveThatChangedNoTextIsNoChange) {
+  IN_RESET_PROCESS([] {
+    PhoneStore::Reset();
+    std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+    for (int i = 0; i < 40; ++i) messages.push_back(Incoming("555000" + std::to_string(i % 4), i % 2 == 0));
+    MessageIndex::Unread();
+    const struct {
+      const char* name;
+      void (*save)();
+      bool seen;
+    } saves[] = {
+        {"a value's, no file",
+         [] {
+           PhoneStore::Get().values["autolock"] = "0";
+           PhoneStore::Save(TextsChanged::No);
+         },
+         false},
+        {"a value's, saving held",
+         [] {
+           PhoneStore::Get().savingHeld = true;
+           PhoneStore::Get().values["autolock"] = "1";
+           PhoneStore::Save(TextsChanged::No);
+           PhoneStore::Get().savingHeld = false;
+         },
+         false},
+        {"a recent call's", [] {
+           PhoneStore::Get().recentCalls.push_back({"5551009", true, {}});
+           PhoneStore::Save(TextsChanged::No);
+         },
+         false},
+        {"a value's, not said", [] {
+           PhoneStore::Get().values["autolock"] = "2";
+           PhoneStore::Save();
+         },
+         true},
+    };
+    for (const auto& save : saves) {
+      const uint64_t before = MessageIndex::TextsLooked();
+      save.save();
+      EXPECT_EQ(MessageIndex::Unread(), FromTheStore().unread) << save.name;
+      EXPECT_EQ(MessageIndex::TextsLooked() - before, save.seen ? PhoneStore::Get().messages.size() : 0u) << save.name;
+      ExpectAsTheStore(save.name);
+    }
+  });
+}
+
 // A file of thousands of texts trimmed by the first text stored: the index is built from the
 // 128 kept, not from the thousands.
 TEST(MessageIndex, ATrimOfThousandsBuildsFromTheTextsKept) {

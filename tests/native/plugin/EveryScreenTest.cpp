@@ -12,12 +12,17 @@
 // A screen that leaves itself while warm (it found nothing to show) fails the walk by name:
 // give it its choice below. Two screens read the gallery's folders again every 3 s and may
 // allocate in that frame (kRefreshes); no other frame of any screen may.
+//
+// A second walk gives the store texts of a megabyte and holds every screen's frame to what
+// its counts of its work saw of them: it touches no more of them than it counted.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "benchmarks/AllocationCounter.h"
+#include "benchmarks/ReadWatch.h"
 #include "data/PhoneStore.h"
 #include "phone/apps/CalendarApp.h"
 #include "phone/apps/CameraApp.h"
@@ -183,45 +188,76 @@ void EveryScreenEnter(ScreenId screen) {
   PhoneShell::GoToScreen(screen);
 }
 
-// Fresh game processes stay where a session starts the whole plug-in (its start-up, the
-// trainer's hooks, the maps thread).
+// The whole plug-in started in the session, ready, the store filled by fill and the phone up
+// in the hand: false, with the failure told, when it did not get there.
+bool EveryScreenStart(testsupport::PhoneSession& s, void (*fill)()) {
+  sim::SimGame& game = s.game;
+  // The maps thread waits 2 s, then the set-up 5 s more: some 210 frames of the game.
+  for (int frame = 0; frame < 400 && !(g_phone.madeReady && radar3d::SetupFinished() && TrainerMenu::IsReady());
+       ++frame) {
+    game.RunFrame();
+  }
+  if (!g_phone.madeReady || g_phone.phoneSlot < 0) {
+    ADD_FAILURE() << "the phone was not made ready";
+    return false;
+  }
+  if (!TrainerMenu::IsReady()) {
+    ADD_FAILURE() << "the trainer's menu was not set up";
+    return false;
+  }
+  // The simulated game keeps no records of what it was asked (they would grow every frame,
+  // which the game's do not), nor copies of the pixels its device is handed.
+  game.Script().KeepRecords(false);
+  game.Device().Render().KeepRecords(false);
+  game.Weather().KeepRecords(false);
+  sim::SimRadarPlugin::KeepRecords(false);
+  sim::SimRender::TheAdapter().ownKeepRecords = false;
+  sim::SimRender::TheAdapter().copyPixels = false;
+  fill();
+  // Held in the hand for minutes of frames: a player's phone locks itself after two idle ones.
+  PhoneStore::Get().values.insert_or_assign("autolock", std::string(1, '0'));
+  PhoneFrame::Open();
+  PhoneFrame::Focus();
+  for (int i = 0; i < 40; ++i) EveryScreenWarmFrame(game);
+  if (g_phone.raise != 1.0f) {
+    ADD_FAILURE() << "the phone did not come up";
+    return false;
+  }
+  return true;
+}
+
+// The walk, in a session of the whole plug-in whose store fill filled: each screen of the
+// table entered and warmed, then handed to visit; a screen the phone does not show once warm
+// fails the walk by name. Fresh game processes stay where a session starts the whole plug-in
+// (its start-up, the trainer's hooks, the maps thread).
+void EveryScreenWalk(void (*fill)(), const std::function<void(sim::SimGame&, const AppScreen&)>& visit) {
+  const testsupport::TempDir temp;  // where the pack is unpacked
+  const testsupport::ScopedEnv tempFolder{"TMPDIR", temp.Path()};
+  testsupport::PhoneSession s({}, EveryScreenLayGame);
+  sim::SimGame& game = s.game;
+  if (!EveryScreenStart(s, fill)) return;
+  for (const AppScreen& row : Apps().screens) {
+    const std::string name = ScreenIdName(row.id);
+    EveryScreenEnter(row.id);
+    for (int i = 0; i < kWarmFrames; ++i) EveryScreenWarmFrame(game);
+    const std::string warm = PhoneHud::ShownScreen();
+    if (warm == name) visit(game, row);
+    if (g_phone.cameraOn) CameraApp::TurnOff(false);
+    if (warm != name) {
+      ADD_FAILURE() << name << ": the phone shows " << warm << " once warm: the walk did not reach the screen, or it"
+                    << " left itself (give it what it shows in EveryScreenEnter)";
+    }
+  }
+  EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
+}
+
 TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
   OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
-    const testsupport::TempDir temp;  // where the pack is unpacked
-    const testsupport::ScopedEnv tempFolder{"TMPDIR", temp.Path()};
-    testsupport::PhoneSession s({}, EveryScreenLayGame);
-    sim::SimGame& game = s.game;
-    // The maps thread waits 2 s, then the set-up 5 s more: some 210 frames of the game.
-    for (int frame = 0; frame < 400 && !(g_phone.madeReady && radar3d::SetupFinished() && TrainerMenu::IsReady());
-         ++frame) {
-      game.RunFrame();
-    }
-    ASSERT_TRUE(g_phone.madeReady && g_phone.phoneSlot >= 0) << "the phone was not made ready";
-    ASSERT_TRUE(TrainerMenu::IsReady()) << "the trainer's menu was not set up";
-    // The simulated game keeps no records of what it was asked (they would grow every frame,
-    // which the game's do not), nor copies of the pixels its device is handed.
-    game.Script().KeepRecords(false);
-    game.Device().Render().KeepRecords(false);
-    game.Weather().KeepRecords(false);
-    sim::SimRadarPlugin::KeepRecords(false);
-    sim::SimRender::TheAdapter().ownKeepRecords = false;
-    sim::SimRender::TheAdapter().copyPixels = false;
-    EveryScreenFillStore();
-    // Held in the hand for minutes of frames: a player's phone locks itself after two idle ones.
-    PhoneStore::Get().values.insert_or_assign("autolock", std::string(1, '0'));
-    PhoneFrame::Open();
-    PhoneFrame::Focus();
-    for (int i = 0; i < 40; ++i) EveryScreenWarmFrame(game);
-    ASSERT_EQ(g_phone.raise, 1.0f) << "the phone did not come up";
-
-    for (const AppScreen& row : Apps().screens) {
+    EveryScreenWalk(EveryScreenFillStore, [](sim::SimGame& game, const AppScreen& row) {
       const std::string name = ScreenIdName(row.id);
-      EveryScreenEnter(row.id);
-      for (int i = 0; i < kWarmFrames; ++i) EveryScreenWarmFrame(game);
-      const std::string warm = PhoneHud::ShownScreen();
       int allocating = 0, first = -1;  // the counted frames that allocated
       uint64_t firstCount = 0;
-      for (int frame = 0; frame < kCountedFrames && warm == name; ++frame) {
+      for (int frame = 0; frame < kCountedFrames; ++frame) {
         EveryScreenNextFrame(game);
         const uint64_t before = AllocationCounter::Count();
         EveryScreenPhoneFrame();
@@ -231,19 +267,72 @@ TEST(EveryScreen, AFrameOfThePhoneAllocatesNothingOnceWarm) {
         ++allocating;
         if (first < 0) first = frame, firstCount = allocations;
       }
-      const std::string counted = PhoneHud::ShownScreen();
-      if (g_phone.cameraOn) CameraApp::TurnOff(false);
-      if (warm != name) {
-        ADD_FAILURE() << name << ": the phone shows " << warm << " once warm: the walk did not reach the screen, or it"
-                      << " left itself (give it what it shows in EveryScreenEnter)";
-        continue;
-      }
       EXPECT_LE(allocating, EveryScreenAllowed(row.id))
           << name << ": " << allocating << " of " << kCountedFrames << " frames allocated once warm; the first, counted frame "
           << first << ", asked for memory " << firstCount << " times";
-      EXPECT_EQ(counted, name) << name << ": the screen left itself while counted";
-    }
-    EXPECT_TRUE(game.Faults().empty()) << game.Faults().front();
+      EXPECT_EQ(PhoneHud::ShownScreen(), name) << name << ": the screen left itself while counted";
+    });
+  });
+}
+
+// [SECTION] What a frame reads
+
+// What a data file may hold that no screen shows whole: texts of a megabyte (a note of
+// paragraphs and one of a single line, today's first event, a contact's name, a thread's
+// newest text) and 5,000 texts of other numbers besides the walk's.
+constexpr size_t kEveryScreenLongText = 1 << 20;
+
+std::string EveryScreenLongText(const char* first, const char* piece) {
+  std::string text = first;
+  while (text.size() < kEveryScreenLongText) text += piece;
+  return text;
+}
+
+void EveryScreenFillLongTexts() {
+  EveryScreenFillStore();
+  PhoneStore& store = PhoneStore::Get();
+  store.contacts.push_back({EveryScreenLongText("Big Smoke", " and his order"), "5550166", ""});
+  PhoneStore::SortContacts();
+  std::vector<TextMessage> others;
+  char number[16];
+  for (int i = 0; i < 5000; ++i) {
+    std::snprintf(number, sizeof number, "555%04d", 2000 + i % 300);
+    others.push_back({.number = number, .text = "the van is outside", .outgoing = i % 2 == 0, .delivered = true,
+                      .read = true, .stamp = {}});
+  }
+  store.messages.insert(store.messages.begin(), others.begin(), others.end());
+  store.messages.push_back({.number = kThreadNumber,
+                            .text = EveryScreenLongText("Listen", ", Ryder says the stash moved to the docks"),
+                            .outgoing = false, .delivered = true, .read = false, .stamp = {2, 10, 0}});
+  PhoneStore::Save();
+  NotesApp::Save({EveryScreenLongText("Things to do", "\nspray the tags on Grove Street and Ganton, then the ones on "
+                                                      "Idlewood, the Ballas' colours gone before the weekend"),
+                  EveryScreenLongText("A line", " of the Ballas' tags on every wall"), "Milk\nEggs"});
+  const int32_t year = CalendarApp::GameYear(), month = CalendarApp::GameMonth();
+  CalendarApp::SaveDay(year, month, CalendarApp::GameDay(year, month),
+                       {EveryScreenLongText("Gym", " with the Grove Street boys"), "Pick up the lowrider", "Call Sweet"});
+}
+
+// Every screen of the table with texts no screen shows whole: a frame's update and its draw
+// touch no more of them than the frame's counts of its work say it read, by the pages they
+// touched (ReadWatch::WatchPhoneTexts). Code that reads a text by itself (a search, a copy, a
+// loop over the store's texts) reads it where no count sees it, and whole: an app reads a
+// text's bytes through the kit's bounded calls, or counts what it reads.
+TEST(EveryScreen, AFrameReadsNoMoreOfTheTextsThanItsCountsSee) {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
+    EveryScreenWalk(EveryScreenFillLongTexts, [](sim::SimGame& game, const AppScreen& row) {
+      const std::string name = ScreenIdName(row.id);
+      // The update and the draw apart: the draw starts the kit's count of the frame anew.
+      EveryScreenNextFrame(game);
+      const ReadWatch::PhoneTextsRead update = ReadWatch::WatchPhoneTexts(PhoneFrame::Update);
+      const ReadWatch::PhoneTextsRead draw = ReadWatch::WatchPhoneTexts(PhoneHud::Draw);
+      game.Clock().WaitUntilThreadsAsleep();
+      ASSERT_TRUE(update.watched && draw.watched) << "the texts could not be watched";
+      EXPECT_LE(update.touched, update.counted) << name << ": the frame's update touched " << update.touched
+                                                << " bytes of the texts where its counts saw " << update.counted;
+      EXPECT_LE(draw.touched, draw.counted) << name << ": the frame's draw touched " << draw.touched
+                                            << " bytes of the texts where its counts saw " << draw.counted;
+    });
   });
 }
 

@@ -234,6 +234,42 @@ TEST(NotesEditor, ThePageIsTheWholeNoteWrappedWithItsCaret) {
   });
 }
 
+// What the page reads of a note, by the draw kit's count of the frame's work, worked out a
+// paragraph at a time: a paragraph of one word above the last costs its bytes and its newline
+// looked through for its end, the word made safe to wrap and again to print, and the title's
+// measured start passing over it (the note being shorter than that start). So each paragraph
+// more on the page counts exactly that much more, a line and a draw: a page that found a
+// paragraph's end by a search of its own would count less than it read.
+TEST(NotesEditor, EachParagraphMoreCountsWhatThePageReadsOfIt) {
+  IN_RESET_PROCESS([] {
+    OrganizerGame g;
+    g_phone.screen = ScreenId::NoteEditor;
+    g_notes.noteIndex = -1;
+    const std::string word = "Milk";
+    const auto pageWork = [&g, &word](size_t paragraphs) {
+      g_notes.noteText = "Ledger\n";
+      for (size_t i = 0; i < paragraphs; ++i) g_notes.noteText += word + '\n';
+      g_notes.noteText += "end";
+      g.Draw(NotesApp::Editor);
+      // A second on: the caret shows as it did, and so does the clock.
+      g.Draw(NotesApp::Editor, {}, 1000);
+      PhoneDraw::ResetWork();
+      g.Draw(NotesApp::Editor, {}, 1000);
+      return PhoneDraw::FrameWork();
+    };
+    const uint64_t perParagraph = (word.size() + 1) + word.size() + word.size() + (word.size() + 1);
+    PhoneDraw::Work before = pageWork(0);
+    for (size_t paragraphs = 1; paragraphs <= 6; ++paragraphs) {
+      const PhoneDraw::Work work = pageWork(paragraphs);
+      EXPECT_EQ(work.bytesRead - before.bytesRead, perParagraph) << paragraphs << " paragraphs";
+      EXPECT_EQ(work.linesLaidOut - before.linesLaidOut, 1u) << paragraphs << " paragraphs";
+      EXPECT_EQ(work.draws - before.draws, 1u) << paragraphs << " paragraphs";
+      before = work;
+    }
+    EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
 TEST(NotesEditor, TypedLinesWithEnterBecomeNoteZeroTitledByTheFirst) {
   const TempDir shared;
   const std::string data = shared / "ostrelle-phone.dat";

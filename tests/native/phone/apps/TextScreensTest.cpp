@@ -12,6 +12,7 @@
 #include "data/PhoneStore.h"
 #include "phone/apps/ContactsApp.h"
 #include "phone/apps/MessagesApp.h"
+#include "phone/apps/ThreadLayout.h"
 #include "phone/kit/PhoneCanvas.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/ProcessState.h"
@@ -123,8 +124,11 @@ TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
     store.messages.push_back(text);
     g_phone.screen = ScreenId::Conversation;
     g_messages.conversationNumber = "5550142";
-    // The bubble's lines drawn, top to bottom: the parts of the text the frame shows.
+    // The bubble's lines drawn, top to bottom: the parts of the text the frame shows, once the
+    // thread is laid out (a frame's lines at a time).
     const auto shown = [&g] {
+      DrawScreen(g, MessagesApp::Conversation);
+      while (!ThreadLayout::Whole()) DrawScreen(g, MessagesApp::Conversation);
       DrawScreen(g, MessagesApp::Conversation);  // a thread scrolled to its end stays there
       const sim::DisplayList list = DrawScreen(g, MessagesApp::Conversation);
       const std::string& whole = PhoneStore::Get().messages.back().text;

@@ -1,9 +1,11 @@
 // What a frame costs with a long text on the screen, by the draw kit's count of the frame's
 // work (PhoneDraw::Work): the bytes of texts it looked at, the lines it laid out and the
 // draws asked of it. A data file caps no note's or text's length, and another program may
-// write any bytes into it: the note editor, the Notes list, the Text list, a thread and the
-// home screen, each with a text of a kilobyte and of ten megabytes, of words, of one word,
-// of four-byte letters and of invalid UTF-8, do no more work than their screen shows.
+// write any bytes into it: the note editor, the Notes list, the Text list, a thread, the
+// home screen and the event editor, each with a text of a kilobyte and of ten megabytes, of
+// words, of one word, of four-byte letters and of invalid UTF-8, do no more work than their
+// screen shows; and the count is the whole of what the frame read of the texts, by the pages
+// it touched (benchmarks/ReadWatch.h).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,9 +13,13 @@
 #include <tuple>
 #include <vector>
 
+#include "benchmarks/ReadWatch.h"
+#include "benchmarks/TextScreenWork.h"
 #include "data/PhoneStore.h"
+#include "phone/apps/CalendarApp.h"
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/NotesApp.h"
+#include "phone/apps/ThreadLayout.h"
 #include "phone/kit/PhoneDraw.h"
 #include "phone/shell/HomeScreen.h"
 #include "phone/shell/PhoneState.h"
@@ -81,7 +87,18 @@ void StoreTexts(const std::string& text, bool read) {
                         .stamp = {}});
   }
   messages.push_back({.number = kLongNumber, .text = text, .outgoing = false, .delivered = true, .read = read, .stamp = {}});
+  // Saved, as code that changes the texts does: the screens drawn from them see the change.
+  PhoneStore::Save();
   g_messages.conversationNumber = kLongNumber;
+}
+
+// An event of the data file open in its editor, whose field shows the end of what is typed.
+void InTheEventEditor(const std::string& text) {
+  g_calendar.calendarYear = 2026;
+  g_calendar.calendarMonth = 12;
+  g_calendar.calendarDay = 14;
+  g_calendar.calendarEvent = 0;
+  g_calendar.calendarText = text;
 }
 
 void ReadTexts(const std::string& text) { StoreTexts(text, true); }
@@ -95,19 +112,15 @@ struct WorkScreen {
   PhoneDraw::Work most;  // bounded by what the screen shows
 };
 
-// A line reads at most its characters and PhoneDraw::kMostDroppedBytes (1,024) bytes the game
-// is not handed: some 1,100 bytes a line of the editor's page or of a bubble, and the kit
-// reads a line a few times (to wrap it, to make it safe, to print it). The editor's page is
-// 19 lines (the last paragraph's laid out again with the caret); the lists' rows cut their
-// texts' starts, each read no further than a row's reach, a note's title no further than the
-// longest line's (5,121 bytes); a thread's screen shows some 20 lines of its bubbles, laid
-// out when its texts changed. The home screen reads no text.
+// Each held to its bound (benchmarks/TextScreenWork.h).
 const WorkScreen kWorkScreens[] = {
-    {"the note editor", ScreenId::NoteEditor, NotesApp::Editor, InTheEditor, {96 << 10, 2 * 19, 120}},
-    {"the Notes list", ScreenId::Notes, NotesApp::List, StoreNotes, {16 << 10, 0, 60}},
-    {"the Text list", ScreenId::Messages, MessagesApp::List, ReadTexts, {4 << 10, 0, 60}},
-    {"a thread", ScreenId::Conversation, MessagesApp::Conversation, ReadTexts, {32 << 10, 0, 150}},
-    {"the home screen", ScreenId::Home, HomeScreen::Draw, UnreadTexts, {1 << 10, 0, 160}},
+    {"the note editor", ScreenId::NoteEditor, NotesApp::Editor, InTheEditor, TextScreenWork::kNoteEditor.most},
+    {"the Notes list", ScreenId::Notes, NotesApp::List, StoreNotes, TextScreenWork::kNotesList.most},
+    {"the Text list", ScreenId::Messages, MessagesApp::List, ReadTexts, TextScreenWork::kTextList.most},
+    {"a thread", ScreenId::Conversation, MessagesApp::Conversation, ReadTexts, TextScreenWork::kThread.most},
+    {"the home screen", ScreenId::Home, HomeScreen::Draw, UnreadTexts, TextScreenWork::kHome.most},
+    {"the event editor", ScreenId::CalendarEvent, CalendarApp::EventEditor, InTheEventEditor,
+     TextScreenWork::kEventEditor.most},
 };
 
 using WorkCase = std::tuple<WorkScreen, TextKind>;
@@ -127,8 +140,9 @@ std::string Counted(const PhoneDraw::Work& work) {
          std::to_string(work.draws) + " draws";
 }
 
-// The frame after the first few (a thread lays out its bubbles once, when its texts change),
-// its texts flushed: the same work, or work bounded by the screen, at every size.
+// The frame after the first few (a thread lays out its bubbles once, when its texts change, a
+// frame's lines at a time), its texts flushed: the same work, or work bounded by the screen,
+// at every size.
 TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
   OSTRELLE_IN_RESET_PROCESS([] {
     const auto& [screen, kind] = GetParam();
@@ -137,6 +151,14 @@ TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
     for (const size_t size : {kKilobyte, kTenMegabytes}) {
       screen.fill(TextOf(kind, size));
       for (int frame = 0; frame < 3; ++frame) DrawScreen(g, screen.draw);
+      // A thread is laid out a frame's lines at a time: each of those frames reads no more
+      // than its lines (each read a few times to its reach) and its screen's.
+      for (int frame = 0; frame < 1000000 && !ThreadLayout::Whole(); ++frame) {
+        PhoneDraw::ResetWork();
+        DrawScreen(g, screen.draw);
+        ASSERT_LE(PhoneDraw::FrameWork().linesLaidOut, ThreadLayout::kLinesAFrame);
+        ASSERT_LE(PhoneDraw::FrameWork().bytesRead, screen.most.bytesRead + (ThreadLayout::kLinesAFrame + 1) * (4 << 10));
+      }
       PhoneDraw::ResetWork();
       DrawScreen(g, screen.draw);
       const PhoneDraw::Work work = PhoneDraw::FrameWork();
@@ -147,6 +169,25 @@ TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
       EXPECT_GT(work.draws, 0u) << "the screen drew";
     }
     EXPECT_TRUE(g.game.Faults().empty());
+  });
+}
+
+// And the count sees every byte of them the frame read, whatever code read it: the frame
+// touches no more of the ten megabytes than the kit counted, by the processor's account of the
+// pages it touched (ReadWatch::WatchPhoneTexts). A search of the note's own
+// (std::string_view::find for a paragraph's end, say) reads the note where no count sees it,
+// and whole.
+TEST_P(TextWork, SeesEveryByteOfTheTextsTheFrameReads) {
+  IN_RESET_PROCESS([] {
+    const auto& [screen, kind] = GetParam();
+    CallGame g;
+    g_phone.screen = screen.id;
+    screen.fill(TextOf(kind, kTenMegabytes));
+    for (int frame = 0; frame < 3; ++frame) DrawScreen(g, screen.draw);
+    const ReadWatch::PhoneTextsRead read = ReadWatch::WatchPhoneTexts([&g, draw = screen.draw] { DrawScreen(g, draw); });
+    ASSERT_TRUE(read.watched);
+    EXPECT_LE(read.touched, read.counted) << "touched " << read.touched << " bytes of the texts; "
+                                          << Counted(PhoneDraw::FrameWork());
   });
 }
 

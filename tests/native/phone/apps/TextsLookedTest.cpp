@@ -12,10 +12,16 @@
 #include <tuple>
 #include <vector>
 
+#include "benchmarks/ReadWatch.h"
 #include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
+#include "phone/apps/CallsApp.h"
+#include "phone/apps/ClockApp.h"
+#include "phone/apps/ContactsApp.h"
 #include "phone/apps/MessagesApp.h"
+#include "phone/apps/SettingsApp.h"
 #include "phone/apps/NotesApp.h"
+#include "phone/shell/PhoneShell.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/ProcessState.h"
 #include "tests/native/phone/apps/CallFixtures.h"
@@ -76,6 +82,11 @@ uint64_t StillFrameLooks(CallGame& g, const LookedScreen& screen) {
   return MessageIndex::TextsLooked() - before;
 }
 
+// And the count is what the frame read of the store's texts: the 50,000 records lie side by
+// side, and the frame touches the pages of those the index looked at (a record may lie across
+// two) and no other, by the processor's account (ReadWatch::WatchPhoneTexts). Code that goes
+// through the store's texts itself (a badge counting the unread) reads them where the index's
+// count does not see.
 TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
   OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g({}, false);
@@ -90,6 +101,9 @@ TEST(TextsLooked, AStillFrameLooksAtAsManyTextsWithFiftyThousandAsWith128) {
       // each edge); none elsewhere (a thread's bubbles, laid out once, hold what it draws).
       const uint64_t most = screen.id == ScreenId::Messages ? 8 : 0;
       EXPECT_LE(looked[1], most) << screen.name;
+      const ReadWatch::PhoneTextsRead read = ReadWatch::WatchPhoneTexts([&g] { g.Draw(); });
+      ASSERT_TRUE(read.watched);
+      EXPECT_LE(read.touched, read.counted) << screen.name << ": touched " << read.touched << " bytes of the texts";
     }
   });
 }
@@ -137,6 +151,62 @@ TEST(TextsLooked, AChangeCostsTheTextsItTouched) {
       // The frame after looks at what a still frame does (a thread one text longer).
       EXPECT_LE(changed, std::max(still, after) + c.touched);
       EXPECT_EQ(PhoneStore::Get().messages.size(), c.total);
+    });
+  }
+}
+
+// The saves of the other apps - a setting's, a call's, a contact's, a note's, an alarm's -
+// say they changed no text: the frame after each looks at as many texts as a still frame,
+// with 128 texts as with 50,000, on each screen drawn from them. A save that does not say so
+// after a text was changed where it stands is seen: the frame after it looks at every text.
+TEST(TextsLooked, AFrameAfterASaveOfAnotherAppLooksAtNoMoreThanAStillFrame) {
+  const struct {
+    const char* name;
+    void (*save)();
+    bool texts;  // the save changed a text
+  } saves[] = {
+      {"a setting's", [] { SettingsApp::SetStoreFlag("autobright", !PhoneShell::StoreFlag("autobright", true)); },
+       false},
+      {"a call's", [] { CallsApp::StartCall("5551009"); }, false},
+      {"a contact's",
+       [] {
+         g_contacts.editName = "Ryder " + std::to_string(PhoneStore::Get().contacts.size());
+         g_contacts.editNumber = "5551009";
+         g_contacts.contactIndex = g_contacts.configContactIndex = -1;
+         ASSERT_TRUE(ContactsApp::SaveEditor());
+       },
+       false},
+      {"a note's", [] { NotesApp::Save({"Milk\nEggs " + std::to_string(MessageIndex::TextsLooked())}); }, false},
+      {"an alarm's", [] { ClockApp::SetAlarm(static_cast<int32_t>(MessageIndex::TextsLooked() % 1440)); }, false},
+      {"a text's, changed where it stands",
+       [] {
+         PhoneStore::Get().messages.front().text += " round the back";
+         PhoneStore::Save();
+       },
+       true},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.name);
+    IN_RESET_PROCESS([&save] {
+      CallGame g({}, false);
+      for (const size_t total : {size_t{128}, size_t{50000}}) {
+        StoreOfTexts(total);
+        for (const LookedScreen& screen : {kLookedScreens[0], kLookedScreens[1], kLookedScreens[2]}) {
+          SCOPED_TRACE(testing::Message() << screen.name << ", " << total << " texts");
+          const uint64_t still = StillFrameLooks(g, screen);
+          save.save();
+          g_phone.screen = screen.id;
+          g_phone.inCall = false;
+          const uint64_t before = MessageIndex::TextsLooked();
+          g.Draw();
+          const uint64_t after = MessageIndex::TextsLooked() - before;
+          if (save.texts) {
+            EXPECT_GE(after, total);
+          } else {
+            EXPECT_EQ(after, still);
+          }
+        }
+      }
     });
   }
 }

@@ -15,6 +15,7 @@
 #include "data/MessageIndex.h"
 #include "data/PhoneStore.h"
 #include "phone/apps/MessagesApp.h"
+#include "phone/apps/SettingsApp.h"
 #include "phone/apps/ThreadLayout.h"
 #include "phone/kit/PhoneDraw.h"
 #include "phone/shell/PhoneState.h"
@@ -54,10 +55,19 @@ void ThreadOfTexts(size_t count, size_t megabyteAt = SIZE_MAX) {
   PhoneStore::Save();
 }
 
-// The thread open and drawn warm, scrolled to offset.
+// The screen's thread drawn until it is laid out whole, a frame's lines at a time, the game's
+// clock still (a status bar's time, a caret's blink as they were).
+void LaidOutWhole(CallGame& g) {
+  for (int frame = 0; frame < 100000 && !ThreadLayout::Whole(); ++frame) g.Draw({}, 0);
+  ASSERT_TRUE(ThreadLayout::Whole());
+}
+
+// The thread open, laid out whole and drawn warm, scrolled to offset.
 void ThreadShown(CallGame& g, float offset) {
   g_phone.screen = ScreenId::Conversation;
   g_messages.conversationNumber = kLaidOutThreadNumber;
+  g.Draw({}, 0);
+  LaidOutWhole(g);
   g_phone.scrollOffset[ScreenId::Conversation] = offset;
   g_phone.scrollVelocity[ScreenId::Conversation] = 0;
   for (int i = 0; i < 3; ++i) g.Draw();
@@ -209,7 +219,6 @@ TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLeng
                                         << frame.kit.draws);
         EXPECT_EQ(g_phone.scrollOffset[ScreenId::Conversation], offset) << "stayed where it was scrolled";
         EXPECT_EQ(frame.work.laidOut, 0u);
-        EXPECT_EQ(frame.work.compared, 0u);
         EXPECT_EQ(frame.textsLooked, 0u);
         EXPECT_GE(frame.work.placed, 1u) << "the screen showed a bubble";
         EXPECT_LE(frame.work.placed, kMostPlacedByAFrame);
@@ -224,6 +233,69 @@ TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLeng
     EXPECT_EQ(frames[0][0].work.placed, frames[1][0].work.placed);
     EXPECT_EQ(frames[0][0].kit.bytesRead, frames[1][0].kit.bytesRead);
     EXPECT_EQ(frames[0][0].kit.draws, frames[1][0].kit.draws);
+  });
+}
+
+// The frame that opens a thread, another one drawn before it, and the frames after it, while
+// the thread is laid out: each lays out a frame's lines (the newest texts' first, then older
+// ones above them), reads no more than those lines and the screen's, and places and searches
+// no more than a steady frame - with 128 texts as with 50,000, the newest a kilobyte or ten
+// megabytes, of words, of one word or of letters the game lacks. The first shows the top of
+// what it laid out (its scroll starts at the top); the next ones follow the thread's end, the
+// newest bubble's last line on the screen, as older bubbles come above it.
+TEST(ThreadWork, TheFramesThatOpenAThreadLayOutAFramesLinesWhateverItsLengthOrTexts) {
+  IN_RESET_PROCESS([] {
+    CallGame g({}, false);
+    const struct {
+      size_t count;
+      const char* piece;
+      size_t size;
+    } threads[] = {{128, "Ryder says the stash moved from Idlewood to the docks, ", 1 << 10},
+                   {50000, "Ryder says the stash moved from Idlewood to the docks, ", 1 << 10},
+                   {128, "Ryder says the stash moved from Idlewood to the docks, ", 10 << 20},
+                   {50000, "Ryder says the stash moved from Idlewood to the docks, ", 10 << 20},
+                   {128, "RydersaysthestashmovedfromIdlewoodtothedocks", 10 << 20},
+                   {128, "\xF0\x9F\x98\x80", 10 << 20}};
+    // A frame's lines, each read a few times to its reach (wrapped, measured), and the screen's.
+    constexpr uint64_t kMostOpeningBytes = 192 << 10;
+    for (const auto& thread : threads) {
+      ThreadOfTexts(thread.count);
+      std::string& newest = PhoneStore::Get().messages.back().text;
+      newest.clear();
+      while (newest.size() < thread.size) newest += thread.piece;
+      newest.resize(thread.size);
+      PhoneStore::Save();
+      g_phone.screen = ScreenId::Conversation;
+      g_messages.conversationNumber = "5550000";
+      g.Draw();
+      g_messages.conversationNumber = kLaidOutThreadNumber;
+      g_phone.scrollOffset[ScreenId::Conversation] = g_phone.scrollLimit[ScreenId::Conversation] = 0;
+      for (int frame = 0; frame < 4; ++frame) {
+        const ThreadFrameWork work = ThreadFrame(g);
+        SCOPED_TRACE(testing::Message() << thread.count << " texts, the newest " << thread.size << " bytes of "
+                                        << thread.piece << ", frame " << frame << ": " << work.work.laidOut
+                                        << " texts begun, " << work.kit.linesLaidOut << " lines, "
+                                        << work.kit.bytesRead << " bytes read, " << work.textsLooked << " looked at");
+        EXPECT_EQ(work.kit.linesLaidOut, ThreadLayout::kLinesAFrame) << "a frame's lines, the thread having more";
+        EXPECT_LE(work.work.laidOut, ThreadLayout::kLinesAFrame);
+        EXPECT_LE(work.textsLooked, ThreadLayout::kLinesAFrame + 1);
+        EXPECT_LE(work.kit.bytesRead, kMostOpeningBytes);
+        EXPECT_LE(work.kit.draws, kMostKitWorkOfAThreadFrame.draws);
+        EXPECT_LE(work.work.placed, kMostPlacedByAFrame);
+        EXPECT_LE(work.work.searched, kMostSearchedByAFrame);
+        EXPECT_FALSE(ThreadLayout::Whole());
+        const std::string& shown = frame == 0 ? ThreadLayout::At(0).lines.front()
+                                              : ThreadLayout::At(ThreadLayout::Count() - 1).lines.back();
+        const sim::DisplayList list = g.List();
+        bool drawn = false;
+        for (const sim::DrawItem& item : list.items) drawn = drawn || list.Text(item) == PhoneDraw::SafeText(shown);
+        // Letters the game lacks draw nothing.
+        EXPECT_TRUE(drawn || PhoneDraw::SafeText(shown).empty())
+            << (frame == 0 ? "the top of what was laid out" : "the newest bubble's last line");
+        const TextMessage& text = MessageIndex::Text(ThreadLayout::At(ThreadLayout::Count() - 1).serial);
+        EXPECT_EQ(&text, &PhoneStore::Get().messages.back()) << "the newest text laid out first";
+      }
+    }
   });
 }
 
@@ -266,10 +338,12 @@ const ThreadChange kThreadChanges[] = {
      1},
 };
 
-// The thread on the screen, scrolled to offset, drawn warm.
+// The thread on the screen, laid out whole, scrolled to offset, drawn warm.
 void ThreadOn(CallGame& g, ScreenId screen, float offset) {
   g_phone.screen = screen;
   g_messages.conversationNumber = g_messages.newMessageNumber = kLaidOutThreadNumber;
+  g.Draw({}, 0);
+  LaidOutWhole(g);
   g_phone.scrollOffset[screen] = offset;
   g_phone.scrollVelocity[screen] = 0;
   for (int i = 0; i < 3; ++i) g.Draw({}, 1000);
@@ -287,7 +361,9 @@ std::vector<std::tuple<int, std::string, float, float, float, uint32_t>> ThreadD
 
 // A text received, read or sent costs the text it brings: the thread lays out that one (the
 // index and the thread each look at it once), the rest of its bubbles are taken as they were
-// - and they draw what laying every text out anew draws, or holding each against its text.
+// - and they draw what laying every text out anew draws. A save that left the texts as they
+// were costs nothing; one of texts changed where they stand, and another conversation drawn
+// between, lay the thread out anew, a frame's lines at a time, to the same bubbles.
 TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
   for (const ThreadChange& c : kThreadChanges) {
     SCOPED_TRACE(c.name);
@@ -316,18 +392,32 @@ TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
       const float end = g_phone.scrollLimit[c.screen];
       ThreadOn(g, c.screen, end);
       const auto followed = ThreadDrawnItems(g.Draw());
-      // A save the index did not follow: it is built anew, every bubble held against its
-      // text, none changed.
-      PhoneStore::Save();
+      // A setting's save, which says it changed no text: nothing looked at or laid out.
+      SettingsApp::SetStoreFlag("autobright", false);
+      const uint64_t looked = MessageIndex::TextsLooked();
+      const ThreadFrameWork saved = ThreadFrame(g);
+      EXPECT_EQ(saved.textsLooked, 0u);
+      EXPECT_EQ(saved.work.laidOut, 0u);
+      EXPECT_EQ(saved.kit.linesLaidOut, 0u);
       EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
-      EXPECT_EQ(ThreadLayout::LastWork().compared, c.count);
-      EXPECT_EQ(ThreadLayout::LastWork().laidOut, 0u);
-      // Another conversation drawn between: every bubble laid out anew.
+      // A text read where it stands and saved, as code that changes a text does: the index is
+      // built anew from every text, and the thread laid out anew, a frame's lines at a time.
+      PhoneStore::Get().messages.front().read = !PhoneStore::Get().messages.front().read;
+      PhoneStore::Save();
+      const ThreadFrameWork anew = ThreadFrame(g);
+      EXPECT_GE(MessageIndex::TextsLooked() - looked, PhoneStore::Get().messages.size());
+      EXPECT_GT(anew.work.laidOut, 0u);
+      EXPECT_LE(anew.kit.linesLaidOut, ThreadLayout::kLinesAFrame);
+      ThreadOn(g, c.screen, end);
+      EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
+      // Another conversation drawn between: the thread laid out anew, a frame's lines at a time.
       g_messages.conversationNumber = g_messages.newMessageNumber = "5550000";
       g.Draw();
       g_messages.conversationNumber = g_messages.newMessageNumber = kLaidOutThreadNumber;
-      g.Draw();
-      EXPECT_EQ(ThreadLayout::LastWork().laidOut, c.count);
+      const ThreadFrameWork back = ThreadFrame(g);
+      EXPECT_GT(back.work.laidOut, 0u);
+      EXPECT_LE(back.work.laidOut, ThreadLayout::kLinesAFrame);
+      EXPECT_EQ(back.kit.linesLaidOut, ThreadLayout::kLinesAFrame) << "a frame's lines, the thread having more";
       ThreadOn(g, c.screen, end);
       EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
     });

@@ -9,12 +9,14 @@
 //   [SECTION] The scissor stack
 //   [SECTION] Text
 //   [SECTION] Long texts
+//   [SECTION] The count of work
 //   [SECTION] Textures from pixels
 //   [SECTION] Texture slots
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -578,6 +580,46 @@ TEST(WrapLines, WhatWasReadIsAllThatDecidesTheLines) {
   EXPECT_LT(PhoneDraw::WrapLines(words + words, 150, Plain(), lines, 12), words.size() / 4);
 }
 
+// A wrap taken up where it stopped, a few lines at a time, makes the lines of the whole
+// wrap, whatever the text: blank lines, runs of blanks, a trailing newline, words wider than
+// the line, blanks past a line's reach, letters the game lacks. Each step reads no further
+// than its lines can take, and where it says the next line starts nothing before is read
+// again.
+TEST(WrapMoreLines, TakenUpWhereItStoppedMakeTheWholeWrapsLines) {
+  KitGame g;
+  std::string words;
+  while (words.size() < 3000) words += "bring  the van round\nto the back ";
+  const size_t row = static_cast<size_t>(150 / 4.5f) + 2 + PhoneDraw::kMostDroppedBytes;
+  const std::string texts[] = {"", "Milk", "a\n", "a\n\nb\n\n", "  a  b ", "Milk\nEggs\n", words,
+                               words + std::string(3000, 'w') + " end", std::string(3000, ' ') + "end",
+                               "Grove" + std::string(3 * row, ' ') + "Street", Repeated("\xF0\x9F\x98\x80", 2000),
+                               Repeated("\xFF\xC3\x28 ok ", 500)};
+  for (const std::string& text : texts) {
+    const std::vector<std::string> whole = PhoneDraw::WrapLines(text, 150, Plain());
+    for (const size_t step : {size_t{1}, size_t{2}, size_t{5}, size_t{40}}) {
+      SCOPED_TRACE(testing::Message() << text.size() << " bytes, " << step << " lines a step");
+      std::vector<std::string> lines{"kept"};
+      size_t from = 0, steps = 0;
+      do {
+        const size_t before = lines.size();
+        size_t next = 0;
+        PhoneDraw::ResetWork();
+        const size_t made = PhoneDraw::WrapMoreLines(text, from, before > 1, 150, Plain(), lines, step, next);
+        EXPECT_EQ(made, lines.size() - before);
+        EXPECT_LE(made, step);
+        EXPECT_LE(PhoneDraw::FrameWork().bytesRead, (step + 1) * (2 * row + 1));
+        ASSERT_TRUE(next > from || next == text.size()) << "it went on";
+        ASSERT_LE(next, text.size());
+        from = next;
+        ASSERT_LT(++steps, 100000u);
+      } while (from < text.size());
+      ASSERT_EQ(lines.front(), "kept");
+      lines.erase(lines.begin());
+      EXPECT_TRUE(lines == whole) << lines.size() << " lines against " << whole.size();
+    }
+  }
+}
+
 // The game's text routines copy what they are handed: a text of a megabyte is never handed
 // whole, nor more of it than its line shows. With the phone's text at this size the
 // narrowest character (an "i", an "l") is 4.5 pixels wide and the game's screen 1,920.
@@ -732,6 +774,78 @@ TEST(FarText, IsTakenAsFarAsItsLinesReach) {
   const std::vector<std::string> apart = PhoneDraw::WrapLines("Grove" + std::string(3 * row, ' ') + "Street", 100, Plain());
   EXPECT_EQ(apart, (std::vector<std::string>{"Grove", "", "", "Street"}));
 }
+
+// [SECTION] The count of work
+// What each call counts of a text whose reads can be told byte by byte: every byte it looks
+// at, each time it looks at it (to find where a word, a line or a cut ends, to make it safe),
+// no more and no fewer. A frame's count is the sum of these, so a look that counts nothing, or
+// counts what it did not read, is a row that fails. With the phone's text at this size the
+// game's line holds 4 x 1,920 / 4.5 + 2 = 1,708 characters.
+constexpr uint64_t kLineCharacters = 1708;
+
+struct CountedCall {
+  const char* name;
+  std::function<void()> call;
+  PhoneDraw::Work work;
+};
+
+TextStyle Aligned(uint8_t align) {
+  TextStyle style = Plain();
+  style.align = align;
+  return style;
+}
+
+const CountedCall kCountedCalls[] = {
+    {"printed: made safe", [] { PhoneDraw::PrintText(0, 0, "Grove Street", Plain()); }, {12, 0, 1}},
+    {"printed right-aligned: its end looked for, then made safe",
+     [] { PhoneDraw::PrintText(0, 0, "Grove Street", Aligned(2)); }, {24, 0, 1}},
+    {"printed centred within its line: made safe", [] { PhoneDraw::PrintText(0, 0, "Grove Street", Aligned(0)); },
+     {12, 0, 1}},
+    {"measured: made safe", [] { PhoneDraw::TextWidth("Grove Street", Plain()); }, {12, 0, 0}},
+    {"made safe alone", [] { PhoneDraw::SafeText("Grove Street"); }, {12, 0, 0}},
+    {"cut where it fits: made safe", [] { PhoneDraw::Ellipsize("Grove Street", 1000, Plain()); }, {12, 0, 0}},
+    // "aaa..." kept: the fourth character, where the kept start ends, is looked at too.
+    {"cut where it does not: made safe, then the kept start looked for again",
+     [] { PhoneDraw::Ellipsize("aaaaaa", 43.5f, Plain()); }, {6 + 4, 0, 0}},
+    {"its measured start: to its end", [] { PhoneDraw::MeasuredStart("Grove Street"); }, {12, 0, 0}},
+    {"its measured end: to its start", [] { PhoneDraw::MeasuredEnd("Grove Street"); }, {12, 0, 0}},
+    {"a line's end: up to its newline and the newline", [] { PhoneDraw::LineEnd("Milk\nEggs"); }, {5, 0, 0}},
+    {"a line's end in a text of one line: the text", [] { PhoneDraw::LineEnd("Milk"); }, {4, 0, 0}},
+    {"wrapped: the text looked through for its words' ends, each word made safe",
+     [] { PhoneDraw::WrapLines("Grove Street", 1000, Plain()); }, {12 + 5 + 6, 1, 0}},
+    {"wrapped, a word moving to the next line: made safe again there",
+     [] { PhoneDraw::WrapLines("aa bb", 20, Plain()); }, {5 + 2 + 2 + 2, 2, 0}},
+    {"a paragraph: looked through up to its newline and the newline, its word made safe",
+     [] {
+       std::vector<std::string> lines;
+       PhoneDraw::WrapParagraph("Milk\nEggs", 1000, Plain(), lines, 10);
+     },
+     {5 + 4, 1, 0}},
+    {"a megabyte of one word measured: its line's characters",
+     [] { PhoneDraw::TextWidth(std::string(1 << 20, 'w'), Plain()); }, {kLineCharacters, 0, 0}},
+    {"a megabyte of letters the game lacks measured: as far as the line's reach",
+     [] { PhoneDraw::TextWidth(Repeated("\xF0\x9F\x98\x80", 1 << 18), Plain()); },
+     {kLineCharacters + PhoneDraw::kMostDroppedBytes, 0, 0}},
+    // Its end looked for as far as the character past the line's, then the line made safe.
+    {"a megabyte printed right-aligned: the line's end looked for, then made safe",
+     [] { PhoneDraw::PrintText(0, 0, std::string(1 << 20, 'w'), Aligned(2)); },
+     {kLineCharacters + 1 + kLineCharacters, 0, 1}},
+};
+
+class CountedWork : public ::testing::TestWithParam<CountedCall> {};
+
+TEST_P(CountedWork, IsEveryByteLookedAtNoMoreNoFewer) {
+  KitGame g;
+  PhoneDraw::ResetWork();
+  GetParam().call();
+  const PhoneDraw::Work work = PhoneDraw::FrameWork();
+  EXPECT_EQ(work.bytesRead, GetParam().work.bytesRead);
+  EXPECT_EQ(work.linesLaidOut, GetParam().work.linesLaidOut);
+  EXPECT_EQ(work.draws, GetParam().work.draws);
+  PhoneDraw::FlushText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountedWork, ::testing::ValuesIn(kCountedCalls), testsupport::RowName<CountedCall>);
 
 // [SECTION] Textures from pixels
 
