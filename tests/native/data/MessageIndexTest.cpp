@@ -173,7 +173,7 @@ TEST(MessageIndex, IsBuiltAnewAfterAChangeItWasNotToldOf) {
 // file - costs the index nothing: it follows on without looking at a text. One that does not
 // say so is a change it was not told of, seen at the next question.
 TEST(MessageIndex, ASaveThatChangedNoTextIsNoChange) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     PhoneStore::Reset();
     std::vector<TextMessage>& messages = PhoneStore::Get().messages;
     for (int i = 0; i < 40; ++i) messages.push_back(Incoming("555000" + std::to_string(i % 4), i % 2 == 0));

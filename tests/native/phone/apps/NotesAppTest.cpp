@@ -241,7 +241,7 @@ TEST(NotesEditor, ThePageIsTheWholeNoteWrappedWithItsCaret) {
 // more on the page counts exactly that much more, a line and a draw: a page that found a
 // paragraph's end by a search of its own would count less than it read.
 TEST(NotesEditor, EachParagraphMoreCountsWhatThePageReadsOfIt) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     OrganizerGame g;
     g_phone.screen = ScreenId::NoteEditor;
     g_notes.noteIndex = -1;

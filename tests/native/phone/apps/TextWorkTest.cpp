@@ -178,7 +178,7 @@ TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
 // (std::string_view::find for a paragraph's end, say) reads the note where no count sees it,
 // and whole.
 TEST_P(TextWork, SeesEveryByteOfTheTextsTheFrameReads) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     const auto& [screen, kind] = GetParam();
     CallGame g;
     g_phone.screen = screen.id;

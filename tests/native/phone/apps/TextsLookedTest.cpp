@@ -187,7 +187,7 @@ TEST(TextsLooked, AFrameAfterASaveOfAnotherAppLooksAtNoMoreThanAStillFrame) {
   };
   for (const auto& save : saves) {
     SCOPED_TRACE(save.name);
-    IN_RESET_PROCESS([&save] {
+    OSTRELLE_IN_RESET_PROCESS([&save] {
       CallGame g({}, false);
       for (const size_t total : {size_t{128}, size_t{50000}}) {
         StoreOfTexts(total);

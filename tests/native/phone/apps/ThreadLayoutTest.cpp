@@ -244,7 +244,7 @@ TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLeng
 // what it laid out (its scroll starts at the top); the next ones follow the thread's end, the
 // newest bubble's last line on the screen, as older bubbles come above it.
 TEST(ThreadWork, TheFramesThatOpenAThreadLayOutAFramesLinesWhateverItsLengthOrTexts) {
-  IN_RESET_PROCESS([] {
+  OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g({}, false);
     const struct {
       size_t count;
