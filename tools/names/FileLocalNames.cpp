@@ -1591,40 +1591,47 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
     std::vector<size_t> seenBy;  // the sources that see it anyway
   };
   std::map<std::string, std::vector<Definition>> macros;
-  const auto stray = [&](const Macro& m, const std::string& where) {
+  // Where the first source that does not see the definition has the macro's word
+  // ("file:line"); empty when none has it.
+  const auto firstRewritten = [&](const std::string& name, const std::vector<size_t>& seenBy) {
+    for (size_t j = 0; j < sources.size(); ++j) {
+      int line = 0;
+      if (std::count(seenBy.begin(), seenBy.end(), j) || !ContainsIdentifier(*sources[j], name, line)) continue;
+      return Where(sources[j]->path, line);
+    }
+    return std::string();
+  };
+  const auto stray = [&](const Macro& m, const std::string& where, const std::vector<size_t>& seenBy) {
     if (m.name.rfind(kMacroPrefix, 0) == 0) return false;
     std::string own(kMacroPrefix);
     for (char c : m.name) own += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string rewritten = firstRewritten(m.name, seenBy);
     outcome.problems.push_back(prefix + "the macro " + m.name + " that " + where +
                                " leaves defined is not the project's own (" + std::string(kMacroPrefix) +
-                               "...): batched, it rewrites every " + m.name +
-                               " after it; #undef it where it is done, or name it " + own);
+                               "...): batched, it rewrites every " + m.name + " after it" +
+                               (rewritten.empty() ? "" : " (" + m.name + " in " + rewritten + " among them)") +
+                               "; #undef it where it is done, or name it " + own);
     return true;
   };
   for (size_t i = 0; i < sources.size(); ++i) {
     for (const Macro& m : sources[i]->scanned.leftDefined) {
       const std::string where = Where(sources[i]->path, m.line);
-      if (!stray(m, where)) macros[m.name].push_back({where, {i}});
+      if (!stray(m, where, {i})) macros[m.name].push_back({where, {i}});
     }
   }
   for (const auto& [file, includer] : headers) {
     const std::vector<size_t>& by = reachedBy[file->path];
     for (const Macro& m : file->scanned.leftDefined) {
       const std::string where = Where(file->path, m.line) + includer;
-      if (!stray(m, where)) macros[m.name].push_back({where, by});
+      if (!stray(m, where, by)) macros[m.name].push_back({where, by});
     }
   }
   for (const auto& [name, definitions] : macros) {
     for (const Definition& definition : definitions) {
-      for (size_t j = 0; j < sources.size(); ++j) {
-        int line = 0;
-        if (std::count(definition.seenBy.begin(), definition.seenBy.end(), j) || !ContainsIdentifier(*sources[j], name, line)) {
-          continue;
-        }
-        outcome.problems.push_back(prefix + "the macro " + name + " that " + definition.where + " leaves defined rewrites " +
-                                   name + " in " + Where(sources[j]->path, line) + " when batched before it");
-        break;
-      }
+      const std::string rewritten = firstRewritten(name, definition.seenBy);
+      if (rewritten.empty()) continue;
+      outcome.problems.push_back(prefix + "the macro " + name + " that " + definition.where + " leaves defined rewrites " +
+                                 name + " in " + rewritten + " when batched before it");
     }
   }
   for (const auto& [path, file] : tree.files) {

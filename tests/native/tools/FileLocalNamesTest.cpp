@@ -349,6 +349,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "lib: the macro CALLING that calls.h:5 (which a.cpp includes) leaves defined is not the project's "
                         "own (OSTRELLE_...): batched, it rewrites every CALLING after it; #undef it where it is done, or "
                         "name it OSTRELLE_CALLING"}},
+        TargetCheckRow{"AHeadersStrayMacroNamesAWordItRewrites",
+                       {{"host/Log.h", "#pragma once\nnamespace Log {\nvoid Shut();\n}\n#define Close Shut\n"},
+                        {"host/Log.cpp", "#include \"host/Log.h\"\nvoid Log::Close() {}\n"},
+                        {"data/Settings.cpp", "namespace Settings {\n\nvoid Close() {}\n}\n"}},
+                       {"host/Log.cpp", "data/Settings.cpp"},
+                       {"lib: the macro Close that host/Log.h:5 (which host/Log.cpp includes) leaves defined is not the "
+                        "project's own (OSTRELLE_...): batched, it rewrites every Close after it (Close in "
+                        "data/Settings.cpp:3 among them); #undef it where it is done, or name it OSTRELLE_CLOSE"}},
         TargetCheckRow{"AFileLocalNameBesideAHeadersNamespace",
                        {{"host/Log.h", "#pragma once\nnamespace Log {\nvoid Print(const char* line);\n}\n"},
                         {"phone/Lines.cpp", "namespace {\nstruct Log { int lines; };\n}\n"},
