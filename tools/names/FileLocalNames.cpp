@@ -1659,7 +1659,8 @@ bool ReadBatches(const std::string& unityDir, const std::string& root, std::vect
     return false;
   }
   std::sort(batches.begin(), batches.end());
-  const std::string base = Normal(fs::absolute(root).string()) + "/";
+  std::string base = Normal(fs::absolute(root).string());  // "/checkout/" of "/checkout/." too
+  if (base.empty() || base.back() != '/') base += '/';
   for (const std::string& batch : batches) {
     std::ifstream in(batch);
     std::string line;

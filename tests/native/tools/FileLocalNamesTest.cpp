@@ -448,6 +448,9 @@ TEST(FileLocalNamesProgram, ReadsTheBatchesCMakeWroteAndNamesBothFiles) {
   EXPECT_EQ(RunProgram(arguments, dir / "out"), 0);
   EXPECT_EQ(testsupport::ReadFile(dir / "out"),
             "file-local names: 2 batched sources of 1 targets, 3 file-local names, each its file's own\n");
+  // The checkout as a shell may spell it.
+  EXPECT_EQ(RunProgram("--root " + checkout + "/. ostrelle_phone=" + (dir / "Unity"), dir / "out"), 0)
+      << testsupport::ReadFile(dir / "out");
 }
 
 // As a step of the build: the stamp stands only after a check that passed (a failed one
