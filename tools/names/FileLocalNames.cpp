@@ -704,19 +704,15 @@ bool Namespace(Reader& r) {
     ++r.at;
     return true;
   }
-  std::vector<std::string> parts;
   std::vector<const Token*> named;
   const Token* first = Peek(r);
   while (Peek(r) && Peek(r)->kind == TokenKind::Identifier) {
-    if (!IsWord(*Peek(r), "inline")) {
-      parts.push_back(std::string(Peek(r)->text));
-      named.push_back(Peek(r));
-    }
+    if (!IsWord(*Peek(r), "inline")) named.push_back(Peek(r));
     ++r.at;
     if (!PeekIs(r, "::")) break;
     ++r.at;
   }
-  if (parts.empty()) return Fail(r, keyword.line, "a namespace without a name or a '{'");
+  if (named.empty()) return Fail(r, keyword.line, "a namespace without a name or a '{'");
   if (PeekIs(r, "=")) {
     // An alias: file-local, and equal to another file's when it names the same namespace.
     ++r.at;
@@ -729,16 +725,13 @@ bool Namespace(Reader& r) {
   const Token* opening = Peek(r);
   ++r.at;
   // Each name of "namespace a::b {" names a namespace in the one before it.
-  const size_t outer = r.scope.size();
   for (const Token* name : named) {
     Record(r, *name, NameKind::Namespace, false);
     r.scope.push_back(std::string(name->text));
   }
-  r.scope.resize(outer);
-  r.scope.insert(r.scope.end(), parts.begin(), parts.end());
   r.out.opened.insert(ScopeText(r));
   if (!Declarations(r, opening)) return false;
-  r.scope.resize(r.scope.size() - parts.size());
+  r.scope.resize(r.scope.size() - named.size());
   ++r.at;
   return true;
 }
