@@ -1447,6 +1447,8 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
       if (d.kind != NameKind::Namespace) visible[Key(d)].push_back({file->path, &d});
     }
   }
+  // A source's names for the whole program are its functions, variables and types: none is one
+  // declaration with a file-local name, as two equal aliases are.
   std::map<std::string, std::vector<std::pair<size_t, const Declared*>>> external;
   for (size_t i = 0; i < sources.size(); ++i) {
     for (const Declared& d : sources[i]->names.names) {
@@ -1475,7 +1477,7 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
       }
       if (clash.empty() && inSources != external.end()) {
         for (const auto& [j, e] : inSources->second) {
-          if (j == i || OneDeclaration(*d, *e)) continue;
+          if (j == i) continue;
           clash = "declared for the whole program by " + Where(sources[j]->path, e->line);
           break;
         }
@@ -1517,11 +1519,10 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
   const auto within = [](const std::string& scope, const std::string& outer) {
     return outer.empty() ? !scope.empty() : scope.rfind(outer + "::", 0) == 0;
   };
-  // Whether a source other than i has code in scope or in a namespace within it.
+  // Whether a source other than i has code in scope (a named namespace) or in a namespace within it.
   const auto codeIn = [&](size_t i, const std::string& scope) {
     for (size_t j = 0; j < sources.size(); ++j) {
       if (j == i) continue;
-      if (scope.empty()) return true;
       for (const std::string& opened : sources[j]->names.opened) {
         if (opened == scope || within(opened, scope)) return true;
       }
