@@ -76,7 +76,10 @@ bool SkipRaw(Cursor& c, std::string& error) {
     error = LineError(line, "a raw string without its '('");
     return false;
   }
-  const std::string close = ")" + std::string(c.text.substr(c.at, open - c.at)) + "\"";
+  // Appended piece by piece: GCC 12 warns falsely of overlapping copies in ")" + std::string once this is inlined.
+  std::string close = ")";
+  close += c.text.substr(c.at, open - c.at);
+  close += '"';
   const size_t end = c.text.find(close, open);
   if (end == std::string_view::npos) {
     error = LineError(line, "a raw string that does not end");
@@ -270,7 +273,7 @@ MacroDefinition Definition(const std::vector<Token>& words, int line) {
 bool Scan(std::string_view text, Scanned& out, std::string& error) {
   out = Scanned{};
   Cursor c{text};
-  std::map<std::string, int, std::less<>> defined;
+  std::map<std::string, size_t, std::less<>> defined;  // the index of its #define in out.macroChanges
   // Conditionals open since an #if 0 began skipping (0: reading); its #else or #elif reads on.
   int dead = 0;
   std::vector<int> opened;  // the lines of the #if's open, for one that never ends
@@ -329,7 +332,7 @@ bool Scan(std::string_view text, Scanned& out, std::string& error) {
     if (!DirectiveRest(c, words, error)) return false;
     out.directiveTokens.insert(out.directiveTokens.end(), words.begin(), words.end());
     if (directive == "define" && !words.empty() && words[0].kind == TokenKind::Identifier) {
-      defined[std::string(words[0].text)] = line;
+      defined[std::string(words[0].text)] = out.macroChanges.size();
       out.macroChanges.push_back({out.tokens.size(), true, Definition(words, line)});
     } else if (directive == "undef" && !words.empty()) {
       defined.erase(std::string(words[0].text));
@@ -349,8 +352,8 @@ bool Scan(std::string_view text, Scanned& out, std::string& error) {
     error = LineError(opened.back(), "an #if that does not end");
     return false;
   }
-  for (const auto& [macro, line] : defined) out.leftDefined.push_back({macro, line});
-  std::sort(out.leftDefined.begin(), out.leftDefined.end(), [](const Macro& a, const Macro& b) { return a.line < b.line; });
+  for (const auto& [macro, change] : defined) out.leftDefined.push_back(change);
+  std::sort(out.leftDefined.begin(), out.leftDefined.end());
   return true;
 }
 
@@ -1302,14 +1305,7 @@ std::set<std::string> Reached(Tree& tree, const std::string& path) {
 // The definitions a file leaves in force at its end.
 std::vector<const MacroDefinition*> LeftDefined(const Loaded& file) {
   std::vector<const MacroDefinition*> left;
-  for (const Macro& m : file.scanned.leftDefined) {
-    for (auto c = file.scanned.macroChanges.rbegin(); c != file.scanned.macroChanges.rend(); ++c) {
-      if (c->defines && c->definition.name == m.name) {
-        left.push_back(&c->definition);
-        break;
-      }
-    }
-  }
+  for (size_t change : file.scanned.leftDefined) left.push_back(&file.scanned.macroChanges[change].definition);
   return left;
 }
 
@@ -1595,7 +1591,7 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
     }
     return std::string();
   };
-  const auto stray = [&](const Macro& m, const std::string& where, const std::vector<size_t>& seenBy) {
+  const auto stray = [&](const MacroDefinition& m, const std::string& where, const std::vector<size_t>& seenBy) {
     if (m.name.rfind(kMacroPrefix, 0) == 0) return false;
     std::string own(kMacroPrefix);
     for (char c : m.name) own += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -1608,14 +1604,16 @@ Outcome CheckTarget(const std::string& target, const std::vector<std::string>& b
     return true;
   };
   for (size_t i = 0; i < sources.size(); ++i) {
-    for (const Macro& m : sources[i]->scanned.leftDefined) {
+    for (size_t change : sources[i]->scanned.leftDefined) {
+      const MacroDefinition& m = sources[i]->scanned.macroChanges[change].definition;
       const std::string where = Where(sources[i]->path, m.line);
       if (!stray(m, where, {i})) macros[m.name].push_back({where, {i}});
     }
   }
   for (const auto& [file, includer] : headers) {
     const std::vector<size_t>& by = reachedBy[file->path];
-    for (const Macro& m : file->scanned.leftDefined) {
+    for (size_t change : file->scanned.leftDefined) {
+      const MacroDefinition& m = file->scanned.macroChanges[change].definition;
       const std::string where = Where(file->path, m.line) + includer;
       if (!stray(m, where, by)) macros[m.name].push_back({where, by});
     }

@@ -53,10 +53,6 @@ struct Include {
   bool quoted;  // "path" rather than <path>
   int line;
 };
-struct Macro {
-  std::string name;
-  int line;
-};
 struct MacroDefinition {
   std::string name;
   bool functionLike = false;
@@ -75,8 +71,8 @@ struct Scanned {
   std::vector<Token> tokens;           // the code, every branch of an #if but #if 0's
   std::vector<Token> directiveTokens;  // what the preprocessor's lines say, for the macros' check
   std::vector<Include> includes;
-  std::vector<Macro> leftDefined;      // #define'd and not #undef'd by the file's end
   std::vector<MacroChange> macroChanges;
+  std::vector<size_t> leftDefined;  // the macroChanges of the #defines not #undef'd by the file's end, in order
 };
 // False with "line N: why" for a comment, literal or #if that does not end.
 bool Scan(std::string_view text, Scanned& out, std::string& error);
