@@ -241,6 +241,8 @@ bool AtDirectiveInDeadCode(Cursor& c) {
 
 bool IsWord(const Token& t, std::string_view word) { return t.kind == TokenKind::Identifier && t.text == word; }
 bool IsPunct(const Token* t, std::string_view p) { return t && t->kind == TokenKind::Punctuation && t->text == p; }
+bool IsOpening(const Token* t) { return IsPunct(t, "(") || IsPunct(t, "[") || IsPunct(t, "{"); }
+bool IsClosing(const Token* t) { return IsPunct(t, ")") || IsPunct(t, "]") || IsPunct(t, "}"); }
 
 // A #define's words after "define": its name, its parameters when a '(' touches the name,
 // and the rest its body.
@@ -381,9 +383,9 @@ bool Arguments(const std::vector<Token>& tokens, size_t& at, std::vector<std::ve
   arguments.assign(1, {});
   for (; at < tokens.size(); ++at) {
     const Token& t = tokens[at];
-    if (IsPunct(&t, "(") || IsPunct(&t, "[") || IsPunct(&t, "{")) {
+    if (IsOpening(&t)) {
       if (depth++ == 0) continue;
-    } else if (IsPunct(&t, ")") || IsPunct(&t, "]") || IsPunct(&t, "}")) {
+    } else if (IsClosing(&t)) {
       if (--depth == 0) {
         ++at;
         return true;
@@ -636,9 +638,6 @@ bool SkipGroup(Reader& r) {
   } while (!open.empty());
   return true;
 }
-
-bool IsOpening(const Token* t) { return IsPunct(t, "(") || IsPunct(t, "[") || IsPunct(t, "{"); }
-bool IsClosing(const Token* t) { return IsPunct(t, ")") || IsPunct(t, "]") || IsPunct(t, "}"); }
 
 // Template arguments from their '<' to past the '>' that closes them. Stops short of a ';' or
 // a closing bracket: a '<' that was a comparison after all.
@@ -961,7 +960,7 @@ const Token* ParenthesisedName(const Reader& r) {
   bool pointer = false;
   for (size_t i = r.at; i < r.tokens.size(); ++i) {
     const Token& t = r.tokens[i];
-    if (IsPunct(&t, "(") || IsPunct(&t, "[") || IsPunct(&t, "{")) ++depth;
+    if (IsOpening(&t)) ++depth;
     else if (IsClosing(&t) && --depth == 0) return nullptr;
     else if (depth == 1 && (IsPunct(&t, "*") || IsPunct(&t, "&") || IsPunct(&t, "&&") || IsPunct(&t, "^"))) pointer = true;
     else if (depth == 1 && pointer && t.kind == TokenKind::Identifier && !IsKeyword(t.text)) {
