@@ -503,60 +503,21 @@ std::vector<Token> ExpandMacros(const Scanned& scanned, const std::vector<const 
   Expansion e{macros, words};
   std::set<std::string> disabled;
   std::vector<Token> out;
-  // What the code is in: braces a namespace (or extern "C") opened, and the others (a class,
-  // a function, an initialiser), which a macro's use inside declares nothing of the file's.
-  std::vector<bool> braces;
-  int enclosed = 0;            // open braces that are no namespace's
-  bool namespaceHead = false;  // since "namespace" or extern "C": a '{' opens a namespace
-  const auto emit = [&](const Token& t) {
-    const Token* before = out.empty() ? nullptr : &out.back();
-    if (IsWord(t, "namespace")) {
-      namespaceHead = !(before && IsWord(*before, "using"));
-    } else if (t.kind == TokenKind::Literal && before && IsWord(*before, "extern")) {
-      namespaceHead = true;
-    } else if (IsPunct(&t, "{")) {
-      braces.push_back(namespaceHead);
-      if (!namespaceHead) ++enclosed;
-      namespaceHead = false;
-    } else if (IsPunct(&t, "}")) {
-      if (!braces.empty()) {
-        if (!braces.back()) --enclosed;
-        braces.pop_back();
-      }
-    } else if (namespaceHead && !(t.kind == TokenKind::Identifier || IsPunct(&t, "::") || IsPunct(&t, "[") ||
-                                  IsPunct(&t, "]"))) {
-      namespaceHead = false;  // an alias ("namespace fs = ..."), or extern "C" before a declaration
-    }
-    out.push_back(t);
-  };
-  size_t change = 0;
+  // The code between two #defines or #undefs, expanded with the macros in force there.
   const std::vector<Token>& tokens = scanned.tokens;
-  for (size_t i = 0; i < tokens.size();) {
-    for (; change < scanned.macroChanges.size() && scanned.macroChanges[change].at <= i; ++change) {
-      const MacroChange& c = scanned.macroChanges[change];
-      if (c.defines) macros[c.definition.name] = &c.definition;
-      else macros.erase(c.definition.name);
-    }
-    const Token& t = tokens[i];
-    const auto found = enclosed == 0 && t.kind == TokenKind::Identifier ? macros.find(t.text) : macros.end();
-    if (found == macros.end()) {
-      emit(t);
-      ++i;
-      continue;
-    }
-    // The use's tokens, to the end of a function-like macro's arguments, expanded as one.
-    size_t next = i + 1;
-    std::vector<std::vector<Token>> arguments;
-    if (found->second->functionLike) {
-      if (next >= tokens.size() || !IsPunct(&tokens[next], "(") || !Arguments(tokens, next, arguments)) {
-        emit(t);
-        ++i;
-        continue;
-      }
-    }
-    for (const Token& replaced : Replace(e, *found->second, std::move(arguments), disabled, t.line)) emit(replaced);
-    i = next;
+  const auto expand = [&](size_t from, size_t to) {
+    const std::vector<Token> expanded =
+        ExpandAll(e, std::vector<Token>(tokens.begin() + from, tokens.begin() + to), disabled, 0);
+    out.insert(out.end(), expanded.begin(), expanded.end());
+  };
+  size_t from = 0;
+  for (const MacroChange& c : scanned.macroChanges) {
+    expand(from, c.at);
+    from = c.at;
+    if (c.defines) macros[c.definition.name] = &c.definition;
+    else macros.erase(c.definition.name);
   }
+  expand(from, tokens.size());
   return out;
 }
 

@@ -78,9 +78,9 @@ struct Scanned {
 bool Scan(std::string_view text, Scanned& out, std::string& error);
 
 // The file's tokens with the macros given (a header's, left defined) and its own #defines
-// expanded where the code stands at namespace scope, as the compiler would: what a macro
-// declares there is then read as any declaration, at the line of the macro's use. Pasted
-// and quoted words are kept in words.
+// expanded, each from its #define to its #undef, as the compiler would: what a macro declares
+// is then read as any declaration, at the line of the macro's use. Pasted and quoted words
+// are kept in words.
 std::vector<Token> ExpandMacros(const Scanned& scanned, const std::vector<const MacroDefinition*>& given,
                                 std::deque<std::string>& words);
 

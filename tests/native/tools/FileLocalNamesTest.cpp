@@ -394,6 +394,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {"a.cpp", "b.cpp"},
                        {"lib: GetRow is file-local in a.cpp:3 and b.cpp:1 (the global namespace): in one batch they are "
                         "one name"}},
+        TargetCheckRow{"EnumeratorsAMacroMakes",
+                       {{"a.cpp", "#define OSTRELLE_TONE(name) k##name,\nnamespace {\nenum Tone {\n  OSTRELLE_TONE(Dark)\n"
+                                  "  kLight\n};\n}\n#undef OSTRELLE_TONE\n"},
+                        {"b.cpp", "static int kDark = 1;\n"}},
+                       {"a.cpp", "b.cpp"},
+                       {"lib: kDark is file-local in a.cpp:4 and b.cpp:1 (the global namespace): in one batch they are "
+                        "one name"}},
         TargetCheckRow{"GoogleTestsPrintersAreOneNameOnPurpose",
                        {{"a.cpp", "namespace {\nvoid PrintTo(const RowA& r, std::ostream* os);\n}\n"},
                         {"b.cpp", "namespace {\nvoid PrintTo(const RowB& r, std::ostream* os);\n}\n"}},
