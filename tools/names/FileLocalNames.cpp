@@ -1190,6 +1190,12 @@ bool ReadNames(const std::vector<Token>& tokens, FileNames& out, std::string& er
   return Declarations(r, nullptr);
 }
 
+bool ReadExpandedNames(const Scanned& scanned, const std::vector<const MacroDefinition*>& given, FileNames& out,
+                       std::string& error) {
+  std::deque<std::string> words;  // the names read are copies: the expansion's words may go with it
+  return ReadNames(ExpandMacros(scanned, given, words), out, error);
+}
+
 namespace {
 
 // [SECTION] A target's files and what they include
@@ -1201,7 +1207,6 @@ struct Loaded {
   FileNames names;
   std::vector<std::string> includes;  // the project's files it includes, from the root
   std::string error;                  // why it could not be read, when it could not
-  std::deque<std::string> words;      // what its macros' uses pasted and quoted
 };
 
 struct Tree {
@@ -1280,7 +1285,7 @@ void ReadFileNames(Tree& tree, Loaded& file) {
     const std::vector<const MacroDefinition*> left = LeftDefined(*included);
     given.insert(given.end(), left.begin(), left.end());
   }
-  ReadNames(ExpandMacros(file.scanned, given, file.words), file.names, file.error);
+  ReadExpandedNames(file.scanned, given, file.names, file.error);
 }
 
 // [SECTION] The check of a target

@@ -110,6 +110,10 @@ struct FileNames {
 // Every name the tokens declare at namespace scope (what classes and functions declare inside
 // is theirs). False with "line N: why" when the braces do not balance.
 bool ReadNames(const std::vector<Token>& tokens, FileNames& out, std::string& error);
+// The names of a scanned file, read with the macros given (a header's, left defined) and its
+// own expanded: what the check reads of every file.
+bool ReadExpandedNames(const Scanned& scanned, const std::vector<const MacroDefinition*>& given, FileNames& out,
+                       std::string& error);
 
 // [SECTION] The check of a target
 // A file by its path from the checkout's root ("host/Log.h"); nullopt when there is none.

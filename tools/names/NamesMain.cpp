@@ -12,7 +12,6 @@
 // the batched sources, the project's headers they include), so the step runs again when one
 // changes.
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -42,10 +41,9 @@ int ListNames(const std::filesystem::path& root, const std::vector<std::string>&
     const std::string content = text.str();
     FileLocalNames::Scanned scanned;
     FileLocalNames::FileNames names;
-    std::deque<std::string> words;
     std::string error;
     if (!in || !FileLocalNames::Scan(content, scanned, error) ||
-        !FileLocalNames::ReadNames(FileLocalNames::ExpandMacros(scanned, {}, words), names, error)) {
+        !FileLocalNames::ReadExpandedNames(scanned, {}, names, error)) {
       std::printf("%s: cannot be read%s%s\n", source.c_str(), error.empty() ? "" : ", ", error.c_str());
       status = 1;
       continue;

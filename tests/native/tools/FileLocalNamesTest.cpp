@@ -2,7 +2,6 @@
 // raw strings, preprocessor lines and the bodies of classes and functions), what it refuses
 // in a target's batched sources, and the whole program over batches as CMake writes them.
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,10 +17,8 @@ namespace {
 std::vector<std::string> LocalNamesOf(const std::string& source, std::string& error) {
   FileLocalNames::Scanned scanned;
   FileLocalNames::FileNames names;
-  std::deque<std::string> words;
   std::vector<std::string> found;
-  if (!FileLocalNames::Scan(source, scanned, error) ||
-      !FileLocalNames::ReadNames(FileLocalNames::ExpandMacros(scanned, {}, words), names, error)) {
+  if (!FileLocalNames::Scan(source, scanned, error) || !FileLocalNames::ReadExpandedNames(scanned, {}, names, error)) {
     return found;
   }
   for (const FileLocalNames::Declared& d : names.names) {
