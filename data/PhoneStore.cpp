@@ -689,7 +689,7 @@ KeepFirst KeepFound(const PhoneStore& store, FileFound found) {
                  "the phone saves in its place",
                  path.c_str(), kept.c_str());
     } else {
-      Log::Print("phone: %s, read in part at the load, is kept as %s, and the phone saves in its place", path.c_str(),
+      Log::Print("phone: %s, not read whole at the load, is kept as %s, and the phone saves in its place", path.c_str(),
                  kept.c_str());
     }
   };
