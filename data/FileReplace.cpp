@@ -4,8 +4,9 @@
 
 namespace FileReplace {
 
-std::string LastTemporaryName(const std::string& path, const char* suffix) {
-  return path + suffix + '-' + std::to_string(kMostTemporaryNames);
+std::string EveryNameTaken(const std::string& path, const char* suffix) {
+  return "the temporary names " + path + suffix + " to " + path + suffix + '-' + std::to_string(kMostTemporaryNames) +
+         " are all taken";
 }
 
 Naming FreeName(const std::string& path, const char* suffix, std::string& name, uint32_t& error) {

@@ -23,8 +23,9 @@ enum class Naming {
   Unknown,  // no name is free, and the look at name (the last that failed) failed with error
 };
 Naming FreeName(const std::string& path, const char* suffix, std::string& name, uint32_t& error);
-// The last name FreeName tries ("….new-9"), for the words of a caller that found every one taken.
-std::string LastTemporaryName(const std::string& path, const char* suffix);
+// A caller's words for FreeName's Taken, where no call failed to give an error: "the temporary
+// names ….new to ….new-9 are all taken".
+std::string EveryNameTaken(const std::string& path, const char* suffix);
 
 enum class Outcome {
   Written,

@@ -597,8 +597,8 @@ Saved SaveTo(PhoneStore& store, const Platform::NamedFile& file, AtTheName at, c
     case FileReplace::Outcome::Written:
       break;
     case FileReplace::Outcome::Taken:
-      Log::Print("phone: cannot write a new copy of %s - the temporary names %s.new to %s are all taken; %s",
-                 store.path.c_str(), target, FileReplace::LastTemporaryName(file.path, ".new").c_str(), NotSaved(at));
+      Log::Print("phone: cannot write a new copy of %s - %s; %s", store.path.c_str(),
+                 FileReplace::EveryNameTaken(file.path, ".new").c_str(), NotSaved(at));
       return Saved::No;
     case FileReplace::Outcome::NameUnknown:
       Log::Print("phone: cannot write a new copy of %s - no temporary name is free, and what lies at %s cannot be "
@@ -689,7 +689,7 @@ KeepFirst KeepFound(const PhoneStore& store, FileFound found) {
                  "the phone saves in its place",
                  path.c_str(), kept.c_str());
     } else {
-      Log::Print("phone: %s, read in part at the load, is kept as %s, and the phone saves in its place", path.c_str(),
+      Log::Print("phone: %s, not read whole at the load, is kept as %s, and the phone saves in its place", path.c_str(),
                  kept.c_str());
     }
   };
@@ -760,11 +760,9 @@ void KeepUntrimmed(PhoneStore& store) {
   }
   store.savingHeld = true;
   if (outcome == FileReplace::Outcome::Taken) {
-    Log::Print("phone: cannot keep %s whole before the oldest of its %u messages and %u recent calls go - the "
-               "temporary names %s.kept to %s are all taken; the phone saves nothing more this session; the file is "
-               "kept",
-               path, untrimmed.messages, untrimmed.recentCalls, file.path.c_str(),
-               FileReplace::LastTemporaryName(file.path, ".kept").c_str());
+    Log::Print("phone: cannot keep %s whole before the oldest of its %u messages and %u recent calls go - %s; the "
+               "phone saves nothing more this session; the file is kept",
+               path, untrimmed.messages, untrimmed.recentCalls, FileReplace::EveryNameTaken(file.path, ".kept").c_str());
   } else if (outcome == FileReplace::Outcome::NameUnknown) {
     Log::Print("phone: cannot keep %s whole before the oldest of its %u messages and %u recent calls go - no "
                "temporary name is free, and what lies at %s cannot be told (%lu); the phone saves nothing more this "

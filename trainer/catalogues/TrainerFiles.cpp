@@ -94,8 +94,7 @@ bool Write(const std::string& path, std::string_view text, const char* what) {
   if (outcome == FileReplace::Outcome::Written) return true;
   if (outcome == FileReplace::Outcome::Taken) {
     // No call failed: there is no error of the system's to give.
-    Log::Print("%s could not be saved to %s: the temporary names %s.new to %s are all taken", what, path.c_str(),
-               path.c_str(), FileReplace::LastTemporaryName(path, ".new").c_str());
+    Log::Print("%s could not be saved to %s: %s", what, path.c_str(), FileReplace::EveryNameTaken(path, ".new").c_str());
   } else {
     Log::Print("%s could not be saved to %s (%lu)", what, path.c_str(), static_cast<unsigned long>(error));
   }

@@ -1799,7 +1799,7 @@ TEST(PhoneStoreSaveFails, AFileNotReadWholeStaysAtItsNameUntilASaveCanKeepIt) {
 
       ASSERT_TRUE(PhoneStore::Save());
       EXPECT_EQ(ReadFile(kept), c.bytes);
-      EXPECT_EQ(world.Messages().back(), "phone: " + world.path + ", read in part at the load, is kept as " + kept +
+      EXPECT_EQ(world.Messages().back(), "phone: " + world.path + ", not read whole at the load, is kept as " + kept +
                                              ", and the phone saves in its place");
       ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
       EXPECT_EQ(PhoneStore::Get().number, number);
