@@ -21,7 +21,7 @@ set(OSTRELLE_WARNINGS -Wall -Wextra -Werror)
 # GCC's warnings of bounds and overlaps come from its optimiser and see what it inlined, and
 # GCC 12 gives false ones inside the standard library's strings (a string joined to a
 # literal). What is inlined in a file shifts with the files batched beside it, so as errors
-# they would let a file added anywhere break another's compile: they stay warnings.
+# they would let a file added to a folder break another's compile there: they stay warnings.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND OSTRELLE_WARNINGS -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread
        -Wno-error=restrict)
