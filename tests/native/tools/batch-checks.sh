@@ -131,5 +131,6 @@ batch app app/a.cpp app/b.cpp
 mkdir -p "$dir/other.dir/Unity"
 printf 'app app/a.cpp\napp app/f.cpp\n' >"$dir/other.dir/batches.txt"
 folders FAIL "batch folders: other: CMake wrote no batch app, where its list names 2 files" "other=$dir/other.dir"
+if grep -q "every batch of one folder" "$dir/out"; then echo "batch checks: a failed target still gave the line ctest passes on"; exit 1; fi
 
 echo "batch checks: $cases cases"
