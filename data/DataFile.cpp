@@ -143,7 +143,8 @@ std::string CannotTell(const std::string& path, const Look& look) {
 }
 
 // The new file, written beside the file the name leads to (so that the moves stay on its disk
-// and replace it rather than a link to it), closed and looked at. A failed write's line begins "phone: cannot write " and its name, as players and tools look for it.
+// and replace it rather than a link to it), closed and looked at. A failed write's line begins
+// "phone: cannot write " and its name, the words players and tools look for.
 Tried WriteNew(const std::string& beside, const std::string& bytes, Found found, std::string& temporary,
                Platform::FileIdentity& written) {
   uint32_t error = 0;
