@@ -198,8 +198,8 @@ std::string NotKeptLine(const std::string& path, Found found, Keeping keeping, c
           ? path + " holds lines the phone does not write back as they stand, as the load found it,"
           : path + " was changed by another program, or is another file, since the phone read or last saved it,";
   if (keeping == Keeping::NoNumberLeft) {
-    return "phone: " + what + " and cannot be kept - " + std::to_string(kMostKeptCopies) + " copies are kept already; " +
-           NotSaved(found);
+    return "phone: " + what + " and cannot be kept - " + std::to_string(kMostKeptCopies) +
+           " copies are kept already; " + NotSaved(found);
   }
   return "phone: " + what + " and cannot be kept as " + kept + " " + InBrackets(error) + " - " + NotSaved(found);
 }
@@ -414,7 +414,7 @@ void TellLostAtClose(const std::string& path, UnsavedChanges& unsaved) {
   unsaved.lossTold = true;
   const Platform::LocalTime& t = unsaved.since;
   Log::Print("phone: cannot save %s as the game closes - the changes since saving first failed, at %02d:%02d:%02d, "
-             "are lost; the file at the name is as the last save that worked left it",
+             "are lost; the file at the name is as it was before that save",
              path.c_str(), t.hour, t.minute, t.second);
 }
 

@@ -1526,7 +1526,8 @@ TEST(SavesTriedAgain, EveryFiveSecondsUntilOneWorksWithALineAtEachTurn) {
       playFrames(152);
       EXPECT_EQ(LinesAfter(world, logged).size(), 2u);
       EXPECT_EQ(LinesAfter(world, logged).back(),
-                "phone: cannot write " + made + " " + ErrorText(ENOSPC) + " - it could not be written whole; " + kUntouched);
+                "phone: cannot write " + made + " " + ErrorText(ENOSPC) + " - it could not be written whole; " +
+                    kUntouched);
 
       // Room again: the next try saves what the record holds, with one line, and none follows.
       process.FreeDiskRoom(made);

@@ -55,7 +55,8 @@ void TextAndNote() {
 }
 
 bool HoldsTextAndNote(const std::string& file) {
-  return file.find("\t" + kText + "\n") != std::string::npos && file.find("store\tnote.0\t" + kNote + "\n") != std::string::npos;
+  return file.find("\t" + kText + "\n") != std::string::npos &&
+         file.find("store\tnote.0\t" + kNote + "\n") != std::string::npos;
 }
 
 // The session past its first frame (the store loaded), the folder read-only, the text and the
@@ -137,7 +138,7 @@ TEST(UnsavedChanges, TheGameClosingTriesOnceMoreAndSaysWhatIsLost) {
                                                "saving first failed, at ");
       EXPECT_EQ(lost, c.writable ? 0 : 1);
       if (lost) {
-        EXPECT_TRUE(s.Log().back().ends_with(", are lost; the file at the name is as the last save that worked left it"))
+        EXPECT_TRUE(s.Log().back().ends_with(", are lost; the file at the name is as it was before that save"))
             << s.Log().back();
       }
     });
