@@ -36,6 +36,13 @@ sim::InputEvent Said(uint64_t frame, Kind kind, const char* text, int key = 0) {
   return e;
 }
 
+// A picture named, and what the screen must show in it.
+sim::InputEvent Pictured(uint64_t frame, const char* name, const char* shown) {
+  sim::InputEvent e = Said(frame, Kind::Picture, name);
+  e.screen = shown;
+  return e;
+}
+
 bool SimInputScriptSame(const sim::InputEvent& a, const sim::InputEvent& b) {
   return a.frame == b.frame && a.kind == b.kind && a.key == b.key && a.dx == b.dx && a.dy == b.dy &&
          a.steps == b.steps && a.text == b.text && a.screen == b.screen && a.values == b.values;
@@ -98,31 +105,9 @@ const Parsed kParsed[] = {
      "3 picture\n4 picture home-2\n5 picture home-3 Home\n6 picture dark ScreenOff\n"
      "7 picture game MiniGame \tSpace  Monkey # the row's short name\n"
      "8 picture text Conversation 5550*1012344\n9 picture menu InCall Choose Cluckin' Bell",
-     {Said(3, Kind::Picture, "frame-3"), Said(4, Kind::Picture, "home-2"), [] {
-        sim::InputEvent e = Said(5, Kind::Picture, "home-3");
-        e.screen = "Home";
-        return e;
-      }(),
-      [] {
-        sim::InputEvent e = Said(6, Kind::Picture, "dark");
-        e.screen = "ScreenOff";
-        return e;
-      }(),
-      [] {
-        sim::InputEvent e = Said(7, Kind::Picture, "game");
-        e.screen = "MiniGame Space Monkey";
-        return e;
-      }(),
-      [] {
-        sim::InputEvent e = Said(8, Kind::Picture, "text");
-        e.screen = "Conversation 5550*1012344";
-        return e;
-      }(),
-      [] {
-        sim::InputEvent e = Said(9, Kind::Picture, "menu");
-        e.screen = "InCall Choose Cluckin' Bell";
-        return e;
-      }()}},
+     {Said(3, Kind::Picture, "frame-3"), Said(4, Kind::Picture, "home-2"), Pictured(5, "home-3", "Home"),
+      Pictured(6, "dark", "ScreenOff"), Pictured(7, "game", "MiniGame Space Monkey"),
+      Pictured(8, "text", "Conversation 5550*1012344"), Pictured(9, "menu", "InCall Choose Cluckin' Bell")}},
     {"the clock's and the calendar's last minute and day", "1 clock 7 23 59\n1 date 29 2\n1 date 31 12",
      {[] {
         sim::InputEvent e = Event(1, Kind::Clock);
