@@ -25,15 +25,16 @@
 // as the library's own reporter of that format prints them, every repetition's rows and then
 // the aggregates; in json and csv the table goes to the standard error, so that the standard
 // output is the library's document alone. The CSV's rows, printed and written, all come at its
-// end, under a heading of every case's counters (WholeCsv). Its file of the runs (--benchmark_out=FILE,
-// --benchmark_out_format=json, console or csv, or BENCHMARK_OUT and BENCHMARK_OUT_FORMAT): the
-// library would write it anew at each of the program's runs of it, keeping the last
-// repetition only. The program writes it once, in the library's own format, with every
-// repetition's rows, each numbered as the library numbers the repetitions it makes itself
-// (repetition_index from 0, repetitions the count), and the aggregates after them, so that a
-// tool that compares runs reads them all from one file. --benchmark_display_aggregates_only
-// and --benchmark_report_aggregates_only (or their variables) leave the repetitions' rows
-// out of what is printed, or of both, as the library does when it repeats.
+// end, under a heading of every case's counters (WholeCsv). Its file of the runs
+// (--benchmark_out=FILE, --benchmark_out_format=json, console or csv, or BENCHMARK_OUT and
+// BENCHMARK_OUT_FORMAT): the library would write it anew at each of the program's runs of
+// it, keeping the last repetition only. The program writes it once, in the library's own
+// format, with every repetition's rows, each numbered as the library numbers the repetitions
+// it makes itself (repetition_index from 0, repetitions the count), and the aggregates after
+// them, so that a tool that compares runs reads them all from one file.
+// --benchmark_display_aggregates_only and --benchmark_report_aggregates_only (or their
+// variables) leave the repetitions' rows out of what is printed, or of both, as the library
+// does when it repeats.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -89,7 +89,9 @@ std::vector<std::tuple<std::string, float, float>> ThreadTextsDrawn(const sim::D
 TEST(TextScreens, AThreadDrawsAsBeforeAfterAnotherConversationIsDeleted) {
   OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
-    for (int i = 0; i < 6; ++i) Sent(i % 2 ? "5550001" : "5551234", i % 2 ? "the van" : ("text " + std::to_string(i)).c_str());
+    for (int i = 0; i < 6; ++i) {
+      Sent(i % 2 ? "5550001" : "5551234", i % 2 ? "the van" : ("text " + std::to_string(i)).c_str());
+    }
     g_phone.screen = ScreenId::Conversation;
     g_messages.conversationNumber = "5551234";
     for (int i = 0; i < 3; ++i) DrawScreen(g, MessagesApp::Conversation, {}, 1000);
