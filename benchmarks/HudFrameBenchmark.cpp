@@ -901,24 +901,24 @@ void NewMessageToTheThread() {
   g_messages.newMessageNumberFocused = true;
 }
 
-// The opening frame drew the top of what it laid out (the screen's scroll starts at the top:
-// the next frame follows the thread's end) and laid out no more than a frame's lines, the
-// thread's newest texts, and asked the draw kit for no more than its screen's lines.
+// The opening frame drew the thread's end (its newest text's last line), laid out what its
+// screen shows and no more than a frame's share above it, and asked the draw kit for no more
+// than its screen's lines.
 const char* OpenedShown() {
   if (ThreadLayout::Count() == 0) return "the opening frame laid out no bubble";
-  if (MessageIndex::Text(ThreadLayout::At(ThreadLayout::Count() - 1).serial).number != kThreadNumber) {
+  const size_t newest = ThreadLayout::Count() - 1;
+  if (MessageIndex::Text(ThreadLayout::SerialOf(newest)).number != kThreadNumber) {
     return "the opening frame laid out another thread";
   }
-  const std::string& first = ThreadLayout::At(0).lines.front();
+  const std::string last(ThreadLayout::Line(newest, ThreadLayout::At(newest).lines - 1));
   const sim::DisplayList list = BenchWorld::Game().Draw().List();
   bool drawn = false;
-  for (const sim::DrawItem& item : list.items) drawn = drawn || (item.op == sim::DrawOp::Text && list.Text(item) == first);
-  if (!drawn) return "the opening frame did not draw the bubbles it laid out";
-  const PhoneDraw::Work& work = PhoneDraw::FrameWork();
-  if (work.linesLaidOut == 0 || work.linesLaidOut > 2 * ThreadLayout::kLinesAFrame) {
-    return "the opening frame laid out other lines than its share";
+  for (const sim::DrawItem& item : list.items) drawn = drawn || (item.op == sim::DrawOp::Text && list.Text(item) == last);
+  if (!drawn) return "the opening frame did not draw the thread's end";
+  if (ThreadLayout::LastWork().wrapped > ThreadLayout::kMostBytesForAView) {
+    return "the opening frame laid out more than a frame's share";
   }
-  if (work.draws > 300) return "the opening frame asked for more lines than its screen shows";
+  if (PhoneDraw::FrameWork().draws > 300) return "the opening frame asked for more lines than its screen shows";
   return nullptr;
 }
 

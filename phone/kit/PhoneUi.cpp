@@ -350,6 +350,13 @@ float KineticScroll(float top, float bottom) {
   return top - o;
 }
 
+void ShiftScroll(float by) {
+  const ShellView& p = ShellState();
+  p.scrollOffset[p.screen] += by;
+  p.scrollLimit[p.screen] = std::max(p.scrollLimit[p.screen] + by, 0.0f);
+  g_scrollSeen[p.screen].offset += by;
+}
+
 void ScrollArea(float top, float bottom, float content) {
   const ShellView& p = ShellState();
   const float view = bottom - top;

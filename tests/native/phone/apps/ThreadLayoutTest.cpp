@@ -284,15 +284,14 @@ TEST(ThreadWork, TheFramesThatOpenAThreadLayOutAFramesLinesWhateverItsLengthOrTe
         EXPECT_LE(work.work.placed, kMostPlacedByAFrame);
         EXPECT_LE(work.work.searched, kMostSearchedByAFrame);
         EXPECT_FALSE(ThreadLayout::Whole());
-        const std::string& shown = frame == 0 ? ThreadLayout::At(0).lines.front()
-                                              : ThreadLayout::At(ThreadLayout::Count() - 1).lines.back();
+        const size_t newest = ThreadLayout::Count() - 1;
+        const std::string shown(ThreadLayout::Line(newest, ThreadLayout::At(newest).lines - 1));
         const sim::DisplayList list = g.List();
         bool drawn = false;
         for (const sim::DrawItem& item : list.items) drawn = drawn || list.Text(item) == PhoneDraw::SafeText(shown);
         // Letters the game lacks draw nothing.
-        EXPECT_TRUE(drawn || PhoneDraw::SafeText(shown).empty())
-            << (frame == 0 ? "the top of what was laid out" : "the newest bubble's last line");
-        const TextMessage& text = MessageIndex::Text(ThreadLayout::At(ThreadLayout::Count() - 1).serial);
+        EXPECT_TRUE(drawn || PhoneDraw::SafeText(shown).empty()) << "the newest bubble's last line";
+        const TextMessage& text = MessageIndex::Text(ThreadLayout::SerialOf(newest));
         EXPECT_EQ(&text, &PhoneStore::Get().messages.back()) << "the newest text laid out first";
       }
     }
