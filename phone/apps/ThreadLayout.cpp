@@ -60,6 +60,7 @@ struct Wrapped {
   float width = 0.0f;  // of a text of one piece
   uint64_t used = 0;   // the frame that last looked at it
 };
+constexpr size_t kScreensLines = 64;  // texts and pieces whose lines a screen keeps, before it grows
 constexpr MessageIndex::Serial kNoText = std::numeric_limits<MessageIndex::Serial>::max();
 
 // The bubbles laid out are the texts at positions first to end of the run, the conversation's
@@ -118,17 +119,22 @@ void PlaceAbove(size_t position) {
   record.top = below - StepsOf(record);
 }
 
-size_t PieceCount(size_t size) { return size > kPieceSeek ? 1 + (size - kPieceSeek - 1) / kPieceBytes : 1; }
+size_t PieceCount(size_t size) {
+  return size > kPieceNewlineSeek ? 1 + (size - kPieceNewlineSeek - 1) / kPieceBytes : 1;
+}
 
-// Where piece k of a text of count pieces starts: past the first blank or newline among the
-// kPieceSeek bytes from k pieces in, else at the first letter's start there. The count keeps
-// every piece's start inside the text, the last piece a byte at least.
+// Where piece k of a text of count pieces starts: past the first newline among the
+// kPieceNewlineSeek bytes from k pieces in (the line the text wrapped whole starts there), else
+// past the first blank among the kPieceSeek bytes there, else at the first letter's start. The
+// count keeps every piece's start inside the text, the last piece a byte at least.
 size_t PieceStart(std::string_view text, size_t piece, size_t count) {
   if (piece == 0) return 0;
   if (piece >= count) return text.size();
   const size_t from = piece * kPieceBytes;
+  const std::string_view look = text.substr(from, std::min(kPieceNewlineSeek, text.size() - 1 - from));
+  if (const size_t newline = PhoneDraw::LineEnd(look); newline < look.size()) return from + newline + 1;
   for (size_t i = from; i < from + kPieceSeek; ++i) {
-    if (text[i] == ' ' || text[i] == '\n') return i + 1;
+    if (text[i] == ' ') return i + 1;
   }
   size_t at = from;
   while (at < from + 3 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
@@ -165,6 +171,8 @@ Wrapped& Shown(MessageIndex::Serial serial, size_t piece, const TextMessage* tex
     if (w.used != thread.frame && (!room || w.used < room->used)) room = &w;
   }
   if (!room) {
+    // Room for the lines of a screen of pieces from the start: growing moves what is kept.
+    if (thread.wrapped.capacity() == 0) thread.wrapped.reserve(kScreensLines);
     if (thread.wrapped.size() == thread.wrapped.capacity()) thread.work.moved += thread.wrapped.size() * sizeof(Wrapped);
     room = &thread.wrapped.emplace_back();
   }
@@ -440,22 +448,17 @@ double Above() {
 double Height() { return Above() + BubbleSum(Count()); }
 
 double LayOut(double viewTop, double height, bool toEnd) {
+  ThreadBubbles& thread = g_threadBubbles;
   const double before = Height();
   const auto top = [&] { return toEnd ? Height() - AddedAtEnd() + 10 - height : viewTop + (Height() - before); };
-  size_t bytes = 0;
-  const uint64_t wrappedBefore = g_threadBubbles.work.wrapped;
-  while (!Whole() && LaidTop() > top() - kLookedAbove && bytes < kMostBytesForAView) {
-    LayOutNext(true);
-    bytes = g_threadBubbles.work.wrapped - wrappedBefore;
-  }
+  const uint64_t wrappedBefore = thread.work.wrapped;
+  const auto wrapped = [&] { return thread.work.wrapped - wrappedBefore; };
+  size_t lines = 0;
+  while (!Whole() && LaidTop() > top() - kLookedAbove && wrapped() < kMostBytesForAView) lines += LayOutNext(true);
   // Gone further than a frame lays out: the view stops at what was laid out.
   const double stop = LaidTop() + kLookedAbove;
   const double clamp = !toEnd && !Whole() && stop > top() ? stop - top() : 0.0;
-  size_t lines = 0;
-  const uint64_t fromHere = g_threadBubbles.work.wrapped;
-  while (!Whole() && g_threadBubbles.work.wrapped - fromHere < kBytesAFrame && lines < kLinesAFrame) {
-    lines += LayOutNext(false);
-  }
+  while (!Whole() && wrapped() < kBytesAFrame && lines < kLinesAFrame) lines += LayOutNext(false);
   return top() + clamp;
 }
 

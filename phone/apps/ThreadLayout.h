@@ -61,16 +61,20 @@ namespace ThreadLayout {
 
 // [SECTION] The bubbles
 
-// A long text's pieces: kPieceBytes apart, each from the first blank or newline among the
-// kPieceSeek bytes there (or the first letter's start), wrapped alone. A piece of words is
-// some 45 lines, a wrap of some 35 us; a piece of blanks is a line at least, as blanks that
-// run past a line's reach end it.
+// A long text's pieces: kPieceBytes apart, each from the first newline among the
+// kPieceNewlineSeek bytes there (where the text wrapped whole starts a line too), else from
+// the first blank among the kPieceSeek bytes there (or the first letter's start), wrapped
+// alone. A piece of words is some 45 lines, a wrap of some 35 us; a piece of blanks is a line
+// at least, as blanks that run past a line's reach (some 1,100 bytes) end it.
 constexpr size_t kPieceBytes = 1536;
 constexpr size_t kPieceSeek = 64;
-// What a frame lays out beyond what its view shows: up to two pieces of words, or some 50
-// lines of short texts (some 50 us of wrapping), begun while less was laid out.
-constexpr size_t kBytesAFrame = 2 * kPieceBytes;
-constexpr size_t kLinesAFrame = 48;
+constexpr size_t kPieceNewlineSeek = 512;
+constexpr size_t kMostPieceBytes = kPieceBytes + kPieceNewlineSeek;
+// What a frame lays out beyond what its view shows: nothing more is begun once it has wrapped
+// a piece's bytes or made some 40 lines (some 30 us of wrapping), what its view needed
+// included.
+constexpr size_t kBytesAFrame = kPieceBytes;
+constexpr size_t kLinesAFrame = 40;
 // What a frame lays out for its view at most: a view scrolled further than that in a frame
 // (no gesture moves one that far) stops at what was laid out.
 constexpr size_t kMostBytesForAView = 48 * kPieceBytes;

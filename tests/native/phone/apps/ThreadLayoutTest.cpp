@@ -236,27 +236,36 @@ TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLeng
   });
 }
 
+// What a frame that lays a thread out does at most, whatever its length or its texts: its view
+// (a view of words is two pieces at most; of letters the game lacks a piece a line, some 20)
+// and what it begins once it has laid out less than a frame's share (a piece, or 40 lines).
+constexpr uint64_t kMostWrappedForAView = 2 * ThreadLayout::kMostPieceBytes;
+constexpr uint64_t kMostWrappedOfLettersLackedForAView = 24 * ThreadLayout::kMostPieceBytes;
+constexpr uint64_t kMostLinesOfALayoutFrame = 3 * 64;
+// Texts begun: the screen's ten bubbles and a frame's 40 lines, each text a line or more.
+constexpr uint64_t kMostTextsBegunByAFrame = 10 + ThreadLayout::kLinesAFrame;
+
 // The frame that opens a thread, another one drawn before it, and the frames after it, while
-// the thread is laid out: each lays out a frame's lines (the newest texts' first, then older
-// ones above them), reads no more than those lines and the screen's, and places and searches
-// no more than a steady frame - with 128 texts as with 50,000, the newest a kilobyte or ten
-// megabytes, of words, of one word or of letters the game lacks. The first shows the top of
-// what it laid out (its scroll starts at the top); the next ones follow the thread's end, the
-// newest bubble's last line on the screen, as older bubbles come above it.
-TEST(ThreadWork, TheFramesThatOpenAThreadLayOutAFramesLinesWhateverItsLengthOrTexts) {
+// the thread is laid out: the first shows the thread's end, the newest bubble's last line on
+// the screen, and so do the next ones as older bubbles come above it; each lays out what its
+// view shows and a frame's share more, reads no more than those lines and the screen's, and
+// places and searches no more than a steady frame - with 128 texts as with 50,000, the newest
+// a kilobyte or ten megabytes, of words, of one word or of letters the game lacks.
+TEST(ThreadWork, TheFramesThatOpenAThreadShowItsEndAndLayOutAFramesShareWhateverItsLengthOrTexts) {
   OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g({}, false);
     const struct {
       size_t count;
       const char* piece;
       size_t size;
-    } threads[] = {{128, "Ryder says the stash moved from Idlewood to the docks, ", 1 << 10},
-                   {50000, "Ryder says the stash moved from Idlewood to the docks, ", 1 << 10},
-                   {128, "Ryder says the stash moved from Idlewood to the docks, ", 10 << 20},
-                   {50000, "Ryder says the stash moved from Idlewood to the docks, ", 10 << 20},
-                   {128, "RydersaysthestashmovedfromIdlewoodtothedocks", 10 << 20},
-                   {128, "\xF0\x9F\x98\x80", 10 << 20}};
-    // A frame's lines, each read a few times to its reach (wrapped, measured), and the screen's.
+      uint64_t mostWrapped;
+    } threads[] = {{128, "Ryder says the stash moved from Idlewood to the docks, ", 1 << 10, kMostWrappedForAView},
+                   {50000, "Ryder says the stash moved from Idlewood to the docks, ", 1 << 10, kMostWrappedForAView},
+                   {128, "Ryder says the stash moved from Idlewood to the docks, ", 10 << 20, kMostWrappedForAView},
+                   {50000, "Ryder says the stash moved from Idlewood to the docks, ", 10 << 20, kMostWrappedForAView},
+                   {128, "RydersaysthestashmovedfromIdlewoodtothedocks", 10 << 20, kMostWrappedForAView},
+                   {128, "\xF0\x9F\x98\x80", 10 << 20, kMostWrappedOfLettersLackedForAView}};
+    // The lines wrapped, each read a few times to its reach (wrapped, measured), and the screen's.
     constexpr uint64_t kMostOpeningBytes = 192 << 10;
     for (const auto& thread : threads) {
       ThreadOfTexts(thread.count);
@@ -274,11 +283,16 @@ TEST(ThreadWork, TheFramesThatOpenAThreadLayOutAFramesLinesWhateverItsLengthOrTe
         const ThreadFrameWork work = ThreadFrame(g);
         SCOPED_TRACE(testing::Message() << thread.count << " texts, the newest " << thread.size << " bytes of "
                                         << thread.piece << ", frame " << frame << ": " << work.work.laidOut
-                                        << " texts begun, " << work.kit.linesLaidOut << " lines, "
-                                        << work.kit.bytesRead << " bytes read, " << work.textsLooked << " looked at");
-        EXPECT_EQ(work.kit.linesLaidOut, ThreadLayout::kLinesAFrame) << "a frame's lines, the thread having more";
-        EXPECT_LE(work.work.laidOut, ThreadLayout::kLinesAFrame);
-        EXPECT_LE(work.textsLooked, ThreadLayout::kLinesAFrame + 1);
+                                        << " texts begun, " << work.work.wrapped << " bytes wrapped, "
+                                        << work.kit.linesLaidOut << " lines, " << work.kit.bytesRead
+                                        << " bytes read, " << work.textsLooked << " looked at");
+        EXPECT_TRUE(work.work.wrapped >= ThreadLayout::kBytesAFrame || work.kit.linesLaidOut >= ThreadLayout::kLinesAFrame)
+            << "a frame's share, the thread having more";
+        EXPECT_LE(work.work.wrapped, std::max(thread.mostWrapped, ThreadLayout::kBytesAFrame + ThreadLayout::kMostPieceBytes));
+        EXPECT_LE(work.kit.linesLaidOut, kMostLinesOfALayoutFrame);
+        EXPECT_LE(work.work.laidOut, kMostTextsBegunByAFrame);
+        EXPECT_EQ(work.work.moved, 0u);
+        EXPECT_LE(work.textsLooked, 2 * kMostTextsBegunByAFrame);
         EXPECT_LE(work.kit.bytesRead, kMostOpeningBytes);
         EXPECT_LE(work.kit.draws, kMostKitWorkOfAThreadFrame.draws);
         EXPECT_LE(work.work.placed, kMostPlacedByAFrame);
@@ -406,7 +420,7 @@ TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
       const ThreadFrameWork anew = ThreadFrame(g);
       EXPECT_GE(MessageIndex::TextsLooked() - looked, PhoneStore::Get().messages.size());
       EXPECT_GT(anew.work.laidOut, 0u);
-      EXPECT_LE(anew.kit.linesLaidOut, ThreadLayout::kLinesAFrame);
+      EXPECT_LE(anew.kit.linesLaidOut, kMostLinesOfALayoutFrame);
       ThreadOn(g, c.screen, end);
       EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
       // Another conversation drawn between: the thread laid out anew, a frame's lines at a time.
@@ -415,8 +429,9 @@ TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
       g_messages.conversationNumber = g_messages.newMessageNumber = kLaidOutThreadNumber;
       const ThreadFrameWork back = ThreadFrame(g);
       EXPECT_GT(back.work.laidOut, 0u);
-      EXPECT_LE(back.work.laidOut, ThreadLayout::kLinesAFrame);
-      EXPECT_EQ(back.kit.linesLaidOut, ThreadLayout::kLinesAFrame) << "a frame's lines, the thread having more";
+      EXPECT_LE(back.work.laidOut, kMostTextsBegunByAFrame);
+      EXPECT_GE(back.kit.linesLaidOut, ThreadLayout::kLinesAFrame) << "a frame's lines, the thread having more";
+      EXPECT_LE(back.kit.linesLaidOut, kMostLinesOfALayoutFrame);
       ThreadOn(g, c.screen, end);
       EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
     });
