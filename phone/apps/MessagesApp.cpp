@@ -201,15 +201,16 @@ void DrawThread(float top, float bottom, const std::string& number) {
   const bool opened = ThreadLayout::Anew() ||
                       (offset == 0 && p.scrollLimit[p.screen] == 0 && p.scrollVelocity[p.screen] == 0);
   const bool atEnd = offset >= p.scrollLimit[p.screen] - 1;
-  if (!opened) PhoneUi::ShiftScroll(static_cast<float>(-ThreadLayout::DroppedAbove()));
+  if (opened && atEnd) {
+    // The thread's end laid out and shown before the frame's scroll moves it.
+    offset = std::max(0.0f, static_cast<float>(ThreadLayout::LayOut(0, view, true)) + 10);
+    p.scrollLimit[p.screen] = offset;
+  } else {
+    PhoneUi::ShiftScroll(static_cast<float>(-ThreadLayout::DroppedAbove()));
+  }
   PhoneUi::KineticScroll(top, bottom);
   const double viewTop = static_cast<double>(offset) - 10;
-  const double shown = ThreadLayout::LayOut(viewTop, view, opened && atEnd);
-  if (opened && atEnd) {
-    offset = std::max(0.0f, static_cast<float>(shown) + 10);
-  } else {
-    PhoneUi::ShiftScroll(static_cast<float>(shown - viewTop));
-  }
+  PhoneUi::ShiftScroll(static_cast<float>(ThreadLayout::LayOut(viewTop, view, false) - viewTop));
   const float start = top - offset + 10;
   const size_t bubbles = ThreadLayout::Count();
   ThreadLayout::Place at = ThreadLayout::FirstReaching({0, start + static_cast<float>(ThreadLayout::Above())}, top);

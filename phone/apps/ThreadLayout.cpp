@@ -84,6 +84,7 @@ struct ThreadBubbles {
   bool anew = false;
   double droppedAbove = 0.0;
   double addedAtEnd = 0.0;
+  size_t lines = 0;  // made by the frame's layout
   Work work;
 };
 ThreadBubbles g_threadBubbles;
@@ -375,6 +376,7 @@ void Follow(const std::string& number, const MessageIndex::Conversation* convers
             float scale) {
   ThreadBubbles& thread = g_threadBubbles;
   thread.work = {};
+  thread.lines = 0;
   ++thread.frame;
   thread.droppedAbove = thread.addedAtEnd = 0.0;
   thread.conversation = conversation;
@@ -450,15 +452,16 @@ double Height() { return Above() + BubbleSum(Count()); }
 double LayOut(double viewTop, double height, bool toEnd) {
   ThreadBubbles& thread = g_threadBubbles;
   const double before = Height();
-  const auto top = [&] { return toEnd ? Height() - AddedAtEnd() + 10 - height : viewTop + (Height() - before); };
-  const uint64_t wrappedBefore = thread.work.wrapped;
-  const auto wrapped = [&] { return thread.work.wrapped - wrappedBefore; };
-  size_t lines = 0;
-  while (!Whole() && LaidTop() > top() - kLookedAbove && wrapped() < kMostBytesForAView) lines += LayOutNext(true);
+  const auto top = [&] { return toEnd ? Height() - AddedAtEnd() - height : viewTop + (Height() - before); };
+  while (!Whole() && LaidTop() > top() - kLookedAbove && thread.work.wrapped < kMostBytesForAView) {
+    thread.lines += LayOutNext(true);
+  }
   // Gone further than a frame lays out: the view stops at what was laid out.
   const double stop = LaidTop() + kLookedAbove;
   const double clamp = !toEnd && !Whole() && stop > top() ? stop - top() : 0.0;
-  while (!Whole() && wrapped() < kBytesAFrame && lines < kLinesAFrame) lines += LayOutNext(false);
+  while (!toEnd && !Whole() && thread.work.wrapped < kBytesAFrame && thread.lines < kLinesAFrame) {
+    thread.lines += LayOutNext(false);
+  }
   return top() + clamp;
 }
 

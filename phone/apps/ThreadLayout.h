@@ -121,10 +121,11 @@ double Above();
 // The thread's places from its top (Above and the bubbles' steps), as in a screen's list
 // without its margins. Lays out what a view from viewTop, height tall, shows: the texts above
 // the bubbles laid out, newest first, until the bubbles reach its top (and two lines more, as
-// the draw looks at them), kMostBytesForAView at most; toEnd, the view at the thread's end
-// before the texts the last Follow added. Then up to kBytesAFrame more. Returns where the
-// view's top lies after them, to keep showing what it showed (the heights laid out above),
-// or the top of what was laid out when the view went further than a frame lays out.
+// the draw looks at them), kMostBytesForAView a frame at most; toEnd, the view at the
+// thread's end before the texts the last Follow added. Then, for a view where it is, up to a
+// frame's share more (kBytesAFrame, kLinesAFrame). Returns where the view's top lies after
+// them, to keep showing what it showed (the heights laid out above it), or the top of what
+// was laid out when the view went further than a frame lays out.
 double LayOut(double viewTop, double height, bool toEnd);
 // The thread's height: Above and the bubbles' steps.
 double Height();

@@ -5,6 +5,7 @@
 // floats summing every bubble's steps one at a time gives, found without going through them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/SettingsApp.h"
 #include "phone/apps/ThreadLayout.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/kit/PhoneDraw.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/ProcessState.h"
@@ -434,6 +436,233 @@ TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
       EXPECT_LE(back.kit.linesLaidOut, kMostLinesOfALayoutFrame);
       ThreadOn(g, c.screen, end);
       EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
+    });
+  }
+}
+
+// [SECTION] What shows while a thread is laid out
+
+using BandDrawn = std::vector<std::tuple<int, std::string, float, float, float, uint32_t>>;
+
+// What a frame drew in the thread's band (64 to 434): its bubbles, their lines and labels,
+// and the scroll bar unless left out.
+BandDrawn BandItems(const sim::DisplayList& list, bool withBar = true) {
+  const float top = PhoneCanvas::ToScreenY(64), bottom = PhoneCanvas::ToScreenY(434);
+  const float bar = PhoneCanvas::ToScreenX(313);
+  BandDrawn items;
+  for (const auto& item : ThreadDrawnItems(list)) {
+    const float x = std::get<2>(item), y = std::get<3>(item);
+    if (y >= top && y < bottom && (withBar || x < bar)) items.push_back(item);
+  }
+  return items;
+}
+
+// The conversation tapped open: its screen's list as going to a screen leaves it.
+void Opened() {
+  g_phone.screen = ScreenId::Conversation;
+  g_messages.conversationNumber = kLaidOutThreadNumber;
+  g_phone.scrollOffset[ScreenId::Conversation] = g_phone.scrollLimit[ScreenId::Conversation] = 0;
+  g_phone.scrollVelocity[ScreenId::Conversation] = 0;
+}
+
+struct ThreadFill {
+  const char* name;
+  size_t count;
+  size_t megabyteAt;
+};
+const ThreadFill kOpenedThreads[] = {
+    {"128 short texts", 128, SIZE_MAX}, {"5,000 texts", 5000, SIZE_MAX}, {"a megabyte the newest", 128, 127}};
+
+// From the frame that opens it, a thread shows its end as the thread laid out whole shows
+// it: the same bubbles, lines and labels where they settle; two seconds after the tap (60
+// frames), its scroll bar faded, the band is the settled one's, and stays so as the rest is
+// laid out above.
+TEST(ThreadOpening, ShowsTheSettledEndFromItsFirstFrame) {
+  for (const ThreadFill& fill : kOpenedThreads) {
+    SCOPED_TRACE(fill.name);
+    OSTRELLE_IN_RESET_PROCESS([&fill] {
+      CallGame g({}, false);
+      ThreadOfTexts(fill.count, fill.megabyteAt);
+      Opened();
+      const BandDrawn first = BandItems(g.Draw(), false);
+      ASSERT_FALSE(ThreadLayout::Whole()) << "the frame shows the end before the thread is laid out";
+      ASSERT_FALSE(first.empty());
+      for (int frame = 1; frame < 60; ++frame) {
+        const BandDrawn drawn = BandItems(g.Draw(), false);
+        ASSERT_EQ(drawn, first) << "frame " << frame << ": what shows did not move";
+      }
+      const BandDrawn twoSeconds = BandItems(g.Draw());
+      int frames = 0;
+      for (; frames < 100000 && !ThreadLayout::Whole(); ++frames) {
+        ASSERT_EQ(BandItems(g.Draw()), twoSeconds) << "frame " << 61 + frames;
+      }
+      ASSERT_TRUE(ThreadLayout::Whole());
+      for (int frame = 0; frame < 3; ++frame) g.Draw();
+      EXPECT_EQ(BandItems(g.Draw()), twoSeconds) << "settled after " << frames << " frames more";
+      EXPECT_EQ(BandItems(g.Draw(), false), first);
+    });
+  }
+}
+
+// Scrolled up every frame, by a drag's nearly a screen (300 points) a frame, while the thread
+// is laid out: each frame's lines are the frame before's moved down by as much, as far as
+// they still show - nothing waits for the layout, nothing jumps - whatever the texts.
+TEST(ThreadScrolling, MovesAsFarAsAskedEveryFrameWhileTheThreadIsLaidOut) {
+  const struct {
+    const char* name;
+    size_t count;
+    size_t size;  // of every text, 0 as the thread's own
+  } threads[] = {{"5,000 texts", 5000, 0}, {"128 texts of 16 kilobytes", 128, 16 << 10}};
+  for (const auto& thread : threads) {
+    SCOPED_TRACE(thread.name);
+    OSTRELLE_IN_RESET_PROCESS([&thread] {
+      CallGame g({}, false);
+      ThreadOfTexts(thread.count);
+      if (thread.size > 0) {
+        for (TextMessage& text : PhoneStore::Get().messages) {
+          const std::string words = text.text + " ";
+          while (text.text.size() < thread.size) text.text += words;
+        }
+        PhoneStore::Save();
+      }
+      Opened();
+      g.Draw();
+      constexpr float kMove = 300;
+      const float moved = kMove * PhoneCanvas::Scale();
+      const float top = PhoneCanvas::ToScreenY(64), bottom = PhoneCanvas::ToScreenY(434) - 19 * PhoneCanvas::Scale();
+      BandDrawn before = BandItems(g.Draw(), false);
+      int frames = 0;
+      for (; frames < 200 && !ThreadLayout::Whole(); ++frames) {
+        g_phone.scrollOffset[ScreenId::Conversation] -= kMove;
+        const BandDrawn after = BandItems(g.Draw(), false);
+        size_t kept = 0;
+        for (const auto& item : before) {
+          if (std::get<0>(item) != static_cast<int>(sim::DrawOp::Text)) continue;
+          auto shifted = item;
+          std::get<3>(shifted) += moved;
+          if (std::get<3>(shifted) < top || std::get<3>(shifted) >= bottom) continue;
+          ASSERT_NE(std::find(after.begin(), after.end(), shifted), after.end())
+              << "frame " << frames << ": \"" << std::get<1>(item) << "\" moved otherwise";
+          ++kept;
+        }
+        ASSERT_GT(kept, 0u) << "frame " << frames << ": a line stayed on the screen";
+        before = after;
+      }
+      EXPECT_GE(frames, 10) << "scrolled while laid out";
+    });
+  }
+}
+
+// A thread flicked up as fast as the list goes (a flick every sixth frame, at 20,000 points a
+// second) from the frame that opens it reaches its oldest text in no more frames than the
+// same flicks take over the thread laid out whole; and each of those frames, opening, laying
+// out and scrolling, does no more than a frame's share and its view, the same bound from 128
+// short texts to 50,000 and to a newest text of ten megabytes, and moves nothing it keeps.
+TEST(ThreadScrolling, ReachesTheOldestTextAsFastAsTheThreadLaidOutWholeAFramesShareAFrame) {
+  const struct {
+    const char* name;
+    size_t count;
+    size_t newest;  // bytes of words, 0 for the thread's own
+  } threads[] = {{"128 short texts", 128, 0}, {"50,000 texts", 50000, 0}, {"a newest text of ten megabytes", 128, 10 << 20}};
+  for (const auto& thread : threads) {
+    SCOPED_TRACE(thread.name);
+    OSTRELLE_IN_RESET_PROCESS([&thread] {
+      CallGame g({}, false);
+      ThreadOfTexts(thread.count);
+      if (thread.newest > 0) {
+        std::string& newest = PhoneStore::Get().messages.back().text;
+        while (newest.size() < thread.newest) newest += "Ryder says the Ballas moved the stash from Idlewood to the docks, ";
+        PhoneStore::Save();
+      }
+      const auto flickedToTheOldest = [&g](bool counted) {
+        int frames = 0;
+        for (; frames < 400000; ++frames) {
+          if (frames % 6 == 0) g_phone.scrollVelocity[ScreenId::Conversation] = -20000;
+          const ThreadFrameWork work = ThreadFrame(g);
+          const ThreadLayout::Work& done = work.work;
+          const bool share = ThreadLayout::Whole() || done.wrapped >= ThreadLayout::kBytesAFrame ||
+                             work.kit.linesLaidOut >= ThreadLayout::kLinesAFrame;
+          if (counted &&
+              (done.wrapped > std::max(kMostWrappedForAView, ThreadLayout::kBytesAFrame + ThreadLayout::kMostPieceBytes) ||
+               work.kit.linesLaidOut > kMostLinesOfALayoutFrame || done.laidOut > kMostTextsBegunByAFrame ||
+               done.placed > kMostPlacedByAFrame || done.searched > kMostSearchedByAFrame || done.moved != 0 || !share)) {
+            ADD_FAILURE() << "frame " << frames << ": " << done.wrapped << " bytes wrapped, " << work.kit.linesLaidOut
+                          << " lines, " << done.laidOut << " texts begun, " << done.placed << " placed, "
+                          << done.searched << " searched, " << done.moved << " bytes moved";
+            return -1;
+          }
+          if (ThreadLayout::Whole() && g_phone.scrollOffset[ScreenId::Conversation] <= 0) break;
+        }
+        return frames;
+      };
+      Opened();
+      const int whileLaidOut = flickedToTheOldest(true);
+      ASSERT_GE(whileLaidOut, 0);
+      ASSERT_EQ(ThreadLayout::SerialOf(0), MessageIndex::Find(kLaidOutThreadNumber)->texts.front());
+      // The same flicks over the thread laid out whole, from its end.
+      g_messages.conversationNumber = "5550000";
+      g.Draw();
+      Opened();
+      g.Draw();
+      LaidOutWhole(g);
+      g_phone.scrollOffset[ScreenId::Conversation] = g_phone.scrollLimit[ScreenId::Conversation];
+      g.Draw();
+      const int laidOutWhole = flickedToTheOldest(false);
+      EXPECT_LE(whileLaidOut, laidOutWhole);
+      EXPECT_GT(whileLaidOut, 0);
+    });
+  }
+}
+
+// A text that arrives while the thread is laid out slides in as in the thread laid out whole:
+// the same band, frame by frame, from the one it arrives in (drawn where the list was, the
+// new bubble below the end) to the one it has slid in.
+TEST(ThreadChanges, ATextArrivingWhileTheThreadIsLaidOutSlidesInAsInTheThreadLaidOutWhole) {
+  OSTRELLE_IN_RESET_PROCESS([] {
+    CallGame g({}, false);
+    const auto arriving = [&g](bool whole) {
+      ThreadOfTexts(120);
+      Opened();
+      g.Draw();
+      if (whole) LaidOutWhole(g);
+      EXPECT_EQ(ThreadLayout::Whole(), whole);
+      for (int frame = 0; frame < 40; ++frame) g.Draw();  // the scroll bar faded
+      MessagesApp::ReceiveText(kLaidOutThreadNumber, "Where are you?");
+      std::vector<BandDrawn> frames;
+      for (int frame = 0; frame < 12; ++frame) frames.push_back(BandItems(g.Draw(), false));
+      return frames;
+    };
+    const std::vector<BandDrawn> whileLaidOut = arriving(false);
+    const std::vector<BandDrawn> laidOutWhole = arriving(true);
+    ASSERT_EQ(whileLaidOut.size(), laidOutWhole.size());
+    for (size_t frame = 0; frame < whileLaidOut.size(); ++frame) {
+      EXPECT_EQ(whileLaidOut[frame], laidOutWhole[frame]) << "frame " << frame;
+    }
+    EXPECT_NE(whileLaidOut[1], whileLaidOut[11]) << "the bubble slid";
+  });
+}
+
+// The session's first text trims a long open thread to 128 texts: the frame it arrives in
+// shows the thread's end as it was, the next one the text that came - never a frame with no
+// bubble - whether the index follows the trim or is built anew for it.
+TEST(ThreadChanges, ATrimShowsTheThreadsNewEndInTheFrameItComes) {
+  for (const size_t count : {size_t{300}, size_t{5000}}) {
+    SCOPED_TRACE(testing::Message() << count << " texts");
+    OSTRELLE_IN_RESET_PROCESS([count] {
+      CallGame g({}, false);
+      ThreadOfTexts(count);
+      Opened();
+      for (int frame = 0; frame < 40; ++frame) g.Draw();
+      // The newest text's last line ends with its number.
+      const std::string newest = " " + std::to_string(count - 1);
+      const auto shows = [](const BandDrawn& items, const std::string& end) {
+        return std::any_of(items.begin(), items.end(), [&end](const auto& item) { return std::get<1>(item).ends_with(end); });
+      };
+      ASSERT_TRUE(shows(BandItems(g.Draw()), newest));
+      MessagesApp::ReceiveText(kLaidOutThreadNumber, "Where are you?");
+      ASSERT_EQ(PhoneStore::Get().messages.size(), 128u) << "trimmed";
+      EXPECT_TRUE(shows(BandItems(g.Draw()), newest)) << "the frame it arrives in";
+      EXPECT_TRUE(shows(BandItems(g.Draw()), "Where are you?")) << "the frame after";
     });
   }
 }
