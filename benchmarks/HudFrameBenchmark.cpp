@@ -988,6 +988,119 @@ const bool kOpeningRegistered = [] {
   return true;
 }();
 
+// [SECTION] A thread laid out, and flicked to its top, frame by frame
+// A thread opened from the list (another one shown before it) is laid out over many frames,
+// what its view shows first: each iteration plays the frames from the one that opens it until
+// it is laid out whole, or, flicked up every sixth frame at 20,000 points a second (as fast
+// as the list goes), until its oldest text shows at its top; each frame timed alone by the
+// thread's clock, the game's side of it left out. The iteration's time is its worst frame,
+// held to the busiest screen's goal; its counters, the frames played and their mean. Flicked
+// to the top, the frames the same flicks take over the thread laid out whole beforehand too
+// (untimed): no more may be played while it is laid out.
+
+constexpr int kFlickEvery = 6;
+constexpr float kFlickSpeed = -20000.0f;
+
+// The thread of count texts, the newest of newest bytes of words when not 0 (every text when
+// all), saved as a file holds them, and another thread after it.
+void ThreadToLayOut(int count, size_t newest, bool all) {
+  g_keptStore = PhoneStore::Get();
+  ThreadAndAnother(count);
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  for (TextMessage& text : messages) text.read = true;  // opening it saves nothing
+  for (int i = all ? 0 : count - 1; newest > 0 && i < count; ++i) {
+    std::string& text = messages[static_cast<size_t>(i)].text;
+    text.clear();
+    while (text.size() < newest) text += "Ryder says the Ballas moved the stash from Idlewood to the docks, ";
+  }
+  PhoneStore::Save();
+}
+
+bool ReachedTheOldest() { return ThreadLayout::Whole() && g_phone.scrollOffset[ScreenId::Conversation] <= 0; }
+
+// Frames played, flicked up or not, until done; each timed when times is given.
+int PlayedUntil(sim::SimGame& game, bool flicked, bool (*done)(), std::vector<double>* times) {
+  int frames = 0;
+  for (; frames < 2000000 && !(frames > 0 && done()); ++frames) {
+    NextFrame(game);
+    if (frames == 0 && times) ThreadTapped();
+    if (flicked && frames % kFlickEvery == 0) g_phone.scrollVelocity[ScreenId::Conversation] = kFlickSpeed;
+    const double start = FreshProcess::ThreadSeconds();
+    PhoneFrameNow();
+    if (times) times->push_back(FreshProcess::ThreadSeconds() - start);
+    game.Clock().WaitUntilThreadsAsleep();
+  }
+  return frames;
+}
+
+void ThreadFrames(benchmark::State& state, int count, size_t newest, bool all, bool toTop) {
+  sim::SimGame& game = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
+  benchsupport::Goal(state, 150);
+  ThreadToLayOut(count, newest, all);
+  if (!PhoneOutOn(game, ScreenId::Messages)) return state.SkipWithError("the phone did not come out");
+  // The same frames played three times from the same opening: each frame's time is the least
+  // of its three, which a machine shared with other work adds to but never takes from.
+  constexpr int kPlays = 3;
+  std::vector<double> times, least;
+  times.reserve(1 << 20);
+  least.reserve(1 << 20);
+  int frames = 0;
+  for (auto _ : state) {
+    for (int play = 0; play < kPlays; ++play) {
+      OtherThreadThenTheList();
+      times.clear();
+      frames = PlayedUntil(game, toTop, toTop ? ReachedTheOldest : ThreadLayout::Whole, &times);
+      if (play == 0) least = times;
+      for (size_t i = 0; i < std::min(least.size(), times.size()); ++i) least[i] = std::min(least[i], times[i]);
+      if (times.size() != least.size()) return state.SkipWithError("the plays went otherwise");
+    }
+    state.SetIterationTime(*std::max_element(least.begin(), least.end()));
+  }
+  double sum = 0;
+  for (const double t : least) sum += t;
+  state.counters["frames"] = frames;
+  state.counters["mean us"] = least.empty() ? 0.0 : sum / static_cast<double>(least.size()) * 1e6;
+  state.counters["over goal"] = static_cast<double>(std::count_if(least.begin(), least.end(), [](double t) { return t > 150e-6; }));
+  state.counters["worst at"] = static_cast<double>(std::max_element(least.begin(), least.end()) - least.begin());
+  const char* undone = nullptr;
+  if (toTop) {
+    if (ThreadLayout::SerialOf(0) != MessageIndex::Find(kThreadNumber)->texts.front()) undone = "the oldest text is not at the top";
+    // The same flicks over the thread laid out whole, from its end.
+    PlayedUntil(game, false, ThreadLayout::Whole, nullptr);
+    g_phone.scrollOffset[ScreenId::Conversation] = g_phone.scrollLimit[ScreenId::Conversation];
+    g_phone.scrollVelocity[ScreenId::Conversation] = 0;
+    WarmFrame(game);
+    const int whole = PlayedUntil(game, true, ReachedTheOldest, nullptr);
+    state.counters["frames laid out whole"] = whole;
+    if (frames > whole) undone = "the oldest text took more frames than over the thread laid out whole";
+  } else if (!ThreadLayout::Whole()) {
+    undone = "the thread was not laid out whole";
+  }
+  PhoneFrame::PutAway();
+  KeptStore(game);
+  if (undone) state.SkipWithError(undone);
+}
+
+void RegisterThreadFrames(const std::string& name, int count, size_t newest, bool all, bool toTop) {
+  benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) { ThreadFrames(state, count, newest, all, toTop); })
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMicrosecond);
+}
+
+const bool kThreadFramesRegistered = [] {
+  for (const bool toTop : {false, true}) {
+    const std::string way = toTop ? "HudFrame/conversation/top/" : "HudFrame/conversation/layout/";
+    RegisterThreadFrames(way + "50000", 50000, 0, false, toTop);
+    RegisterThreadFrames(way + "500000", 500000, 0, false, toTop);
+    RegisterThreadFrames(way + "1MB", 128, 1 << 20, false, toTop);
+    RegisterThreadFrames(way + "10MB", 128, 10 << 20, false, toTop);
+  }
+  RegisterThreadFrames("HudFrame/conversation/top/128x1MB", 128, 1 << 20, true, true);
+  return true;
+}();
+
 // [SECTION] The 3D handset, in a world of its own
 
 void Measure3D(uint64_t frames, FreshProcess::Figures& figures) {
