@@ -492,14 +492,14 @@ TEST(ThreadOpening, ShowsTheSettledEndFromItsFirstFrame) {
         ASSERT_EQ(drawn, first) << "frame " << frame << ": what shows did not move";
       }
       const BandDrawn twoSeconds = BandItems(g.Draw());
+      EXPECT_EQ(twoSeconds, first) << "two seconds after the tap: the scroll bar faded";
       int frames = 0;
       for (; frames < 100000 && !ThreadLayout::Whole(); ++frames) {
         ASSERT_EQ(BandItems(g.Draw()), twoSeconds) << "frame " << 61 + frames;
       }
       ASSERT_TRUE(ThreadLayout::Whole());
-      for (int frame = 0; frame < 3; ++frame) g.Draw();
+      for (int frame = 0; frame < 60; ++frame) g.Draw();
       EXPECT_EQ(BandItems(g.Draw()), twoSeconds) << "settled after " << frames << " frames more";
-      EXPECT_EQ(BandItems(g.Draw(), false), first);
     });
   }
 }
@@ -626,7 +626,6 @@ TEST(ThreadChanges, ATextArrivingWhileTheThreadIsLaidOutSlidesInAsInTheThreadLai
       g.Draw();
       if (whole) LaidOutWhole(g);
       EXPECT_EQ(ThreadLayout::Whole(), whole);
-      for (int frame = 0; frame < 40; ++frame) g.Draw();  // the scroll bar faded
       MessagesApp::ReceiveText(kLaidOutThreadNumber, "Where are you?");
       std::vector<BandDrawn> frames;
       for (int frame = 0; frame < 12; ++frame) frames.push_back(BandItems(g.Draw(), false));
@@ -643,26 +642,32 @@ TEST(ThreadChanges, ATextArrivingWhileTheThreadIsLaidOutSlidesInAsInTheThreadLai
 }
 
 // The session's first text trims a long open thread to 128 texts: the frame it arrives in
-// shows the thread's end as it was, the next one the text that came - never a frame with no
-// bubble - whether the index follows the trim or is built anew for it.
+// shows the thread's end - never a frame with no bubble - and the next one the text that
+// came. Where the index follows the trim (a file of 129), that frame is the one before, the
+// oldest texts gone above it; where it is built anew (a file of 5,000), the thread's new end.
 TEST(ThreadChanges, ATrimShowsTheThreadsNewEndInTheFrameItComes) {
-  for (const size_t count : {size_t{300}, size_t{5000}}) {
+  for (const size_t count : {size_t{129}, size_t{5000}}) {
     SCOPED_TRACE(testing::Message() << count << " texts");
     OSTRELLE_IN_RESET_PROCESS([count] {
       CallGame g({}, false);
       ThreadOfTexts(count);
       Opened();
       for (int frame = 0; frame < 40; ++frame) g.Draw();
-      // The newest text's last line ends with its number.
-      const std::string newest = " " + std::to_string(count - 1);
+      const BandDrawn before = BandItems(g.Draw(), false);
       const auto shows = [](const BandDrawn& items, const std::string& end) {
         return std::any_of(items.begin(), items.end(), [&end](const auto& item) { return std::get<1>(item).ends_with(end); });
       };
-      ASSERT_TRUE(shows(BandItems(g.Draw()), newest));
+      // The newest text's last line ends with its number.
+      const std::string newest = " " + std::to_string(count - 1);
+      ASSERT_TRUE(shows(before, newest));
       MessagesApp::ReceiveText(kLaidOutThreadNumber, "Where are you?");
       ASSERT_EQ(PhoneStore::Get().messages.size(), 128u) << "trimmed";
-      EXPECT_TRUE(shows(BandItems(g.Draw()), newest)) << "the frame it arrives in";
-      EXPECT_TRUE(shows(BandItems(g.Draw()), "Where are you?")) << "the frame after";
+      const BandDrawn arrived = BandItems(g.Draw(), false);
+      EXPECT_TRUE(shows(arrived, newest)) << "the frame it arrives in";
+      if (count == 129) {
+        EXPECT_EQ(arrived, before) << "the frame it arrives in";
+      }
+      EXPECT_TRUE(shows(BandItems(g.Draw(), false), "Where are you?")) << "the frame after";
     });
   }
 }
