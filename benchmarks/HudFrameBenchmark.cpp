@@ -1073,7 +1073,10 @@ void ThreadFrames(benchmark::State& state, int count, size_t newest, bool all, b
     WarmFrame(game);
     const int whole = PlayedUntil(game, true, ReachedTheOldest, nullptr);
     state.counters["frames laid out whole"] = whole;
-    if (frames > whole) undone = "the oldest text took more frames than over the thread laid out whole";
+    static char why[160];
+    std::snprintf(why, sizeof why, "the oldest text took more frames than over the thread laid out whole: %d where %d",
+                  frames, whole);
+    if (frames > whole) undone = why;
   } else if (!ThreadLayout::Whole()) {
     undone = "the thread was not laid out whole";
   }
