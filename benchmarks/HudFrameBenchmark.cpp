@@ -41,6 +41,13 @@
 //   HudFrame/conversation/opened/50000  the same with a thread of 50,000 texts,
 //   HudFrame/conversation/opened/again  each frame the one after the thread's number is
 //                             typed as a new message's, another number typed before it,
+//   HudFrame/conversation/layout/50000, /500000, /1MB, /10MB  a thread of 50,000 or 500,000
+//                             texts, or of 128 whose newest is one or ten megabytes of
+//                             words, opened and laid out whole: its worst frame,
+//   HudFrame/conversation/top/50000, /500000, /1MB, /10MB, /128x1MB  the same flicked up
+//                             from the frame that opens it until its oldest text shows
+//                             (128x1MB: 128 texts of a megabyte): its worst frame, and no
+//                             more frames than over the thread laid out whole,
 //   HudFrame/home/50000/saved, HudFrame/home/500000/saved  the home screen, each frame the
 //                             one after a setting was saved, 50,000 and 500,000 texts in
 //                             the store (under 50 us),
@@ -66,7 +73,7 @@
 // not); what it still costs - a state block's capture is a copy of every state it keeps - is
 // in the figures. The frames that open a thread lay it out, which allocates its bubbles
 // (counted, not failed), and draw what an opening frame shows: each checks that it drew the
-// top of what it laid out, no more than its share of lines.
+// thread's end, laying out no more than its share.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -818,7 +825,7 @@ const bool kLongTextsRegistered = [] {
                 {ScreenId::Home, ManyTexts<50000>, nullptr, 50, nullptr, UnreadBadgeShown, KeptStore}, kHome);
   RegisterTexts("HudFrame/conversation/others50000",
                 {ScreenId::Conversation, ThreadAmongOthers, nullptr, 150, nullptr, ThreadEndShown, KeptStore}, kThread);
-  // A long thread is laid out a few lines a frame: its frames are timed once it is whole.
+  // A long thread is laid out a frame's share at a time: its frames are timed once it is whole.
   RegisterTexts("HudFrame/conversation/50000",
                 {.id = ScreenId::Conversation, .fill = ThreadOfFiftyThousand, .shown = ThreadLayout::Whole,
                  .goalUs = 150, .done = LongThreadShown, .after = KeptStore, .mostWarm = 5000, .settle = 60},
@@ -831,8 +838,8 @@ const bool kLongTextsRegistered = [] {
 }();
 
 // [SECTION] The frame that opens a thread, and the frame after a save
-// A thread is laid out a few lines a frame, newest first: the frame that opens one costs
-// those lines and what the screen shows, whatever the thread's length or its texts'. Each
+// A thread is laid out from its end, what the view shows first: the frame that opens one
+// costs what the screen shows and a frame's share, whatever the thread's length or its texts'. Each
 // timed frame opens the thread anew: the phone showed another thread before it (a short
 // one), from the list, or typed as a new message's number after another number.
 
