@@ -297,8 +297,8 @@ bool TakeIndexedChanges(const MessageIndex::Conversation* conversation, size_t c
   const MessageIndex::Serial newest = RecordAt(thread.end - 1).serial;
   const MessageIndex::Serial* at = texts + count - 1;
   if (*at != newest) {
-    at = std::partition_point(texts, texts + count, [&thread, newest](MessageIndex::Serial serial) {
-      ++thread.work.searched;
+    at = std::partition_point(texts, texts + count, [newest](MessageIndex::Serial serial) {
+      ++g_threadBubbles.work.searched;
       return serial < newest;
     });
     if (at == texts + count || *at != newest) return false;
