@@ -52,6 +52,9 @@
 //                             one after a setting was saved, 50,000 and 500,000 texts in
 //                             the store (under 50 us),
 //   HudFrame/messages/50000/saved, HudFrame/messages/500000/saved  the Text list the same,
+//   HudFrame/messages/50000/deleted, HudFrame/messages/500000/deleted  the Text list, each
+//                             frame the one after its first conversation was deleted, as
+//                             many texts stored besides,
 //   HudFrame/photo            the viewer on a photo of the gallery,
 //   HudFrame/browser          the browser on the tallest page of the shipped pack, loaded,
 //   HudFrame/maps             Maps with the live map of the town around CJ standing still
@@ -638,17 +641,37 @@ TextMessage FileText(size_t i, size_t count) {
   return text;
 }
 
-template <size_t kCount>
-void ManyTexts() {
+// The file's texts after its count of the 200 numbers' texts: one from each of as many other
+// numbers, read (a conversation of one text each, the newest of them last).
+std::string OneTextNumber(size_t i) {
+  char number[16];
+  std::snprintf(number, sizeof number, "556%04zu", i);
+  return number;
+}
+
+void FileOfTexts(size_t count, size_t oneTextConversations) {
   g_keptStore = PhoneStore::Get();
-  g_texts = kCount;
+  g_texts = count;
   g_arrived = 0;
   PhoneStore& store = PhoneStore::Get();
   store.messages.clear();
-  for (size_t i = 0; i < kCount; ++i) store.messages.push_back(FileText(i, kCount));
+  for (size_t i = 0; i < count; ++i) store.messages.push_back(FileText(i, count));
+  for (size_t i = 0; i < oneTextConversations; ++i) {
+    TextMessage text;
+    text.number = OneTextNumber(i);
+    text.text = "Wrong number, homie";
+    text.outgoing = false;
+    text.delivered = true;
+    store.messages.push_back(std::move(text));
+  }
   PhoneStore::Save();
   PhoneStore::Load();
   PhoneStore::Get().values.insert_or_assign("autolock", std::string(1, '0'));
+}
+
+template <size_t kCount>
+void ManyTexts() {
+  FileOfTexts(kCount, 0);
 }
 
 // The list read all the texts, and its rows are the numbers newest first.
@@ -959,6 +982,57 @@ const char* SavedAndShown() {
   return kShown();
 }
 
+// The frame after a conversation was deleted on the Text list, as the app deletes it, outside
+// the time (saving held, as above): the list's first row each time, the newest conversation.
+// Those are conversations of one text each, after the file's count of the 200 numbers' texts,
+// so that the store keeps that count whatever the frames deleted.
+constexpr size_t kDeletable = 320;  // more than the timed frames and the one after them
+size_t g_deleted = 0;
+
+template <size_t kCount>
+void ManyTextsDeleting() {
+  FileOfTexts(kCount, kDeletable);
+  PhoneStore::Get().savingHeld = true;
+  g_phone.listEditMode = true;
+  g_lookedBefore = g_mostLooked = 0;
+  g_deleted = 0;
+}
+
+void NewestConversationDeleted() {
+  if (g_lookedBefore != 0) g_mostLooked = std::max(g_mostLooked, MessageIndex::TextsLooked() - g_lookedBefore);
+  if (MessageIndex::ConversationCount() == 0) return;
+  const std::string newest = MessageIndex::ConversationAt(0).number;
+  MessagesApp::DeleteConversation(newest);
+  ++g_deleted;
+}
+
+// Each frame after a deletion looked at no more texts than the list's rows; the store lost
+// the deleted conversations' texts alone, and the list's first rows are the newest
+// conversations left.
+const char* DeletedAndShown() {
+  if (g_lookedBefore != 0) g_mostLooked = std::max(g_mostLooked, MessageIndex::TextsLooked() - g_lookedBefore);
+  if (g_mostLooked > TextScreenWork::kTextListEditing.mostLooked) {
+    return "a frame after a deletion looked at more texts than its screen shows";
+  }
+  if (g_deleted + 6 > kDeletable) return "the case deleted more conversations than it made";
+  if (PhoneStore::Get().messages.size() != g_texts + kDeletable - g_deleted) {
+    return "a deletion dropped other texts than its conversation's";
+  }
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  for (size_t row = 0; row < 6; ++row) {
+    const std::string number = OneTextNumber(kDeletable - 1 - g_deleted - row);
+    bool shown = false;
+    for (const sim::DrawItem& item : list.items) shown = shown || (item.op == sim::DrawOp::Text && list.Text(item) == number);
+    if (!shown) return "the list did not show the conversations left newest first";
+  }
+  return nullptr;
+}
+
+void KeptStoreNotEditing(sim::SimGame& game) {
+  g_phone.listEditMode = false;
+  KeptStore(game);
+}
+
 const bool kOpeningRegistered = [] {
   Register("HudFrame/conversation/opened", {.id = ScreenId::Conversation, .fill = OpenedThread, .goalUs = 150,
                                             .done = OpenedShown, .edit = OtherThreadThenTheList,
@@ -992,6 +1066,16 @@ const bool kOpeningRegistered = [] {
                  .done = SavedAndShown<8, ConversationsShown>, .after = KeptStore, .edit = SettingSaved,
                  .told = LookedFrom, .iterations = 300},
                 TextScreenWork::kTextList);
+  RegisterTexts("HudFrame/messages/50000/deleted",
+                {.id = ScreenId::Messages, .fill = ManyTextsDeleting<50000>, .goalUs = 150, .done = DeletedAndShown,
+                 .after = KeptStoreNotEditing, .edit = NewestConversationDeleted, .told = LookedFrom,
+                 .iterations = 300},
+                TextScreenWork::kTextListEditing);
+  RegisterTexts("HudFrame/messages/500000/deleted",
+                {.id = ScreenId::Messages, .fill = ManyTextsDeleting<500000>, .goalUs = 150, .done = DeletedAndShown,
+                 .after = KeptStoreNotEditing, .edit = NewestConversationDeleted, .told = LookedFrom,
+                 .iterations = 300},
+                TextScreenWork::kTextListEditing);
   return true;
 }();
 

@@ -15,7 +15,8 @@
 // sim/SimInput.h and docs/sessions.md); the frames its "picture" lines name are drawn as PNG
 // pictures of the game's screen into the folder --pictures gives, named in the last lines
 // with what the game's screen showed in that frame as the plug-in names it (its
-// OstrelleShownScreen: the phone's screen, the game or the call's stage, the trainer's menu).
+// OstrelleShownScreen: the phone's screen, the game, the call's stage and menu, the
+// conversation's number, the trainer's menu).
 // A picture line that names what it shows fails the run, in one line naming the session (the
 // script's name), the picture, what it expected and what was shown, when the plug-in names
 // another: exit status 5.

@@ -112,6 +112,12 @@ void MarkRead(const std::string& number) {
   if (MessageIndex::MarkRead(number)) MessageIndex::Save();
 }
 
+// The index finds the conversation's texts and drops them, and follows: the frame after it
+// looks at what the list shows, however many texts the store holds.
+void DeleteConversation(const std::string& number) {
+  if (MessageIndex::Delete(number)) MessageIndex::Save();
+}
+
 // [SECTION] Screens
 namespace {
 
@@ -139,12 +145,6 @@ void Background() {
 
 bool ToastShowing(uint64_t now) {
   return !g_phone.toastText.empty() && now - g_phone.toastTick < kToastShownMs;
-}
-
-void DeleteConversation(const std::string& number) {
-  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
-  std::erase_if(messages, [&](const TextMessage& m) { return m.number == number; });
-  PhoneStore::Save();
 }
 
 void OpenConversation(const std::string& number) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
@@ -69,6 +70,37 @@ TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
     ASSERT_EQ(PhoneStore::Load(), StoreLoad::Read);
     EXPECT_TRUE(PhoneStore::Get().messages.empty());
     EXPECT_NE(FindText(DrawScreen(g, MessagesApp::List), "No Messages"), nullptr);
+  });
+}
+
+// Where a thread's texts were drawn, by their words: each text's lines and their places.
+std::vector<std::tuple<std::string, float, float>> ThreadTextsDrawn(const sim::DisplayList& list) {
+  std::vector<std::tuple<std::string, float, float>> drawn;
+  for (const sim::DrawItem& item : list.items) {
+    const std::string text(list.Text(item));
+    if (item.op == sim::DrawOp::Text && text.starts_with("text ")) drawn.emplace_back(text, item.x[0], item.y[0]);
+  }
+  return drawn;
+}
+
+// Another conversation deleted while a thread was laid out: the thread's texts moved up in the
+// store over the deleted ones, each named anew by the index, and the thread draws them as it
+// did, laid out anew.
+TEST(TextScreens, AThreadDrawsAsBeforeAfterAnotherConversationIsDeleted) {
+  OSTRELLE_IN_RESET_PROCESS([] {
+    CallGame g;
+    for (int i = 0; i < 6; ++i) {
+      Sent(i % 2 ? "5550001" : "5551234", i % 2 ? "the van" : ("text " + std::to_string(i)).c_str());
+    }
+    g_phone.screen = ScreenId::Conversation;
+    g_messages.conversationNumber = "5551234";
+    for (int i = 0; i < 3; ++i) DrawScreen(g, MessagesApp::Conversation, {}, 1000);
+    const auto shown = ThreadTextsDrawn(DrawScreen(g, MessagesApp::Conversation, {}, 1000));
+    ASSERT_EQ(shown.size(), 3u);
+    MessagesApp::DeleteConversation("5550001");
+    ASSERT_EQ(PhoneStore::Get().messages.size(), 3u);
+    for (int i = 0; i < 3; ++i) DrawScreen(g, MessagesApp::Conversation, {}, 1000);
+    EXPECT_EQ(ThreadTextsDrawn(DrawScreen(g, MessagesApp::Conversation, {}, 1000)), shown);
   });
 }
 
