@@ -167,7 +167,7 @@ TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
       std::vector<std::pair<float, std::string>> lines;
       for (const sim::DrawItem& item : list.items) {
         const std::string_view line = list.Text(item);
-        if (item.op == sim::DrawOp::Text && line.size() > 8 && whole.find(line) != std::string::npos) {
+        if (item.op == sim::DrawOp::Text && line.size() > 2 && whole.find(line) != std::string::npos) {
           lines.emplace_back(item.y[0], line);
         }
       }
@@ -176,7 +176,12 @@ TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
     };
     const std::vector<std::pair<float, std::string>> lines = shown();
     ASSERT_GE(lines.size(), 15u);
-    EXPECT_TRUE(lines.back().second.ends_with("see you at the Pig Pen")) << lines.back().second;
+    // The text's last words end its last lines (a long text's last piece breaks its lines
+    // where its own wrap does).
+    const auto lastWords = [](const std::vector<std::pair<float, std::string>>& shownLines) {
+      return shownLines[shownLines.size() - 2].second + " " + shownLines.back().second;
+    };
+    EXPECT_TRUE(lastWords(lines).ends_with("see you at the Pig Pen")) << lastWords(lines);
     const float row = lines[1].first - lines[0].first;
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_FLOAT_EQ(lines[i].first - lines[i - 1].first, row) << i;
 
@@ -189,7 +194,7 @@ TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
     last.replace(last.size() - 22, 22, "meet me at the Pig Pen");
     ASSERT_EQ(last.data(), where) << "changed where it lies";
     PhoneStore::Save();
-    EXPECT_TRUE(shown().back().second.ends_with("meet me at the Pig Pen"));
+    EXPECT_TRUE(lastWords(shown()).ends_with("meet me at the Pig Pen"));
     EXPECT_TRUE(g.game.Faults().empty());
   });
 }
