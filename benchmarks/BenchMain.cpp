@@ -24,15 +24,17 @@
 // (--benchmark_format=console, json or csv, or BENCHMARK_FORMAT) come on the standard output
 // as the library's own reporter of that format prints them, every repetition's rows and then
 // the aggregates; in json and csv the table goes to the standard error, so that the standard
-// output is the library's document alone. Its file of the runs (--benchmark_out=FILE,
-// --benchmark_out_format=json, console or csv, or BENCHMARK_OUT and BENCHMARK_OUT_FORMAT): the
-// library would write it anew at each of the program's runs of it, keeping the last
-// repetition only. The program writes it once, in the library's own format, with every
-// repetition's rows, each numbered as the library numbers the repetitions it makes itself
-// (repetition_index from 0, repetitions the count), and the aggregates after them, so that a
-// tool that compares runs reads them all from one file. --benchmark_display_aggregates_only
-// and --benchmark_report_aggregates_only (or their variables) leave the repetitions' rows
-// out of what is printed, or of both, as the library does when it repeats.
+// output is the library's document alone. The CSV's rows, printed and written, all come at its
+// end, under a heading of every case's counters (WholeCsv). Its file of the runs
+// (--benchmark_out=FILE, --benchmark_out_format=json, console or csv, or BENCHMARK_OUT and
+// BENCHMARK_OUT_FORMAT): the library would write it anew at each of the program's runs of
+// it, keeping the last repetition only. The program writes it once, in the library's own
+// format, with every repetition's rows, each numbered as the library numbers the repetitions
+// it makes itself (repetition_index from 0, repetitions the count), and the aggregates after
+// them, so that a tool that compares runs reads them all from one file.
+// --benchmark_display_aggregates_only and --benchmark_report_aggregates_only (or their
+// variables) leave the repetitions' rows out of what is printed, or of both, as the library
+// does when it repeats.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -340,6 +342,32 @@ class ConsoleRows : public benchmark::ConsoleReporter {
   int repetition_ = 1;
 };
 
+// The library's CSV, whose heading names the counters of the rows it is first handed and which
+// ends the program (an abort, before any table) at a later row with a counter its heading does
+// not name: the cases count different things. Every row is kept until the document ends and
+// handed over at once, so that the heading names every case's counters, and a row without one
+// leaves its field empty.
+BENCHMARK_DISABLE_DEPRECATED_WARNING
+class WholeCsv : public benchmark::CSVReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      rows_.push_back(run);
+      rows_.back().statistics = nullptr;  // the library's, gone with the call that ran it
+    }
+  }
+
+  void Finalize() override {
+    if (!rows_.empty()) CSVReporter::ReportRuns(rows_);
+    rows_.clear();
+    CSVReporter::Finalize();
+  }
+
+ private:
+  std::vector<Run> rows_;
+};
+BENCHMARK_RESTORE_DEPRECATED_WARNING
+
 // Which rows the library leaves out when it repeats a case: none, or the repetitions' own
 // rows where they are printed, or there and in the file.
 enum class AggregatesOnly { No, Displayed, Reported };
@@ -361,14 +389,12 @@ class ProgramReporter : public benchmark::BenchmarkReporter {
     }
   }
 
-  // The library's reporter of a format: json, console or csv.
+  // The library's reporter of a format: json, console or csv (the library still writes the
+  // format it marks as going away; its rows all at the end).
   static std::unique_ptr<benchmark::BenchmarkReporter> LibraryReporter(const std::string& format) {
     if (format == "json") return std::make_unique<benchmark::JSONReporter>();
     if (format == "console") return std::make_unique<benchmark::ConsoleReporter>(benchmark::ConsoleReporter::OO_None);
-    // The library still writes the format it marks as going away.
-    BENCHMARK_DISABLE_DEPRECATED_WARNING
-    return std::make_unique<benchmark::CSVReporter>();
-    BENCHMARK_RESTORE_DEPRECATED_WARNING
+    return std::make_unique<WholeCsv>();
   }
 
   // Every run goes to this reporter of the runs' file too, the machine told once.

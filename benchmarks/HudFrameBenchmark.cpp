@@ -41,10 +41,20 @@
 //   HudFrame/conversation/opened/50000  the same with a thread of 50,000 texts,
 //   HudFrame/conversation/opened/again  each frame the one after the thread's number is
 //                             typed as a new message's, another number typed before it,
+//   HudFrame/conversation/layout/50000, /500000, /1MB, /10MB  a thread of 50,000 or 500,000
+//                             texts, or of 128 whose newest is one or ten megabytes of
+//                             words, opened and laid out whole: its worst frame,
+//   HudFrame/conversation/top/50000, /500000, /1MB, /10MB, /128x1MB  the same flicked up
+//                             from the frame that opens it until its oldest text shows
+//                             (128x1MB: 128 texts of a megabyte): its worst frame, and no
+//                             more frames than over the thread laid out whole,
 //   HudFrame/home/50000/saved, HudFrame/home/500000/saved  the home screen, each frame the
 //                             one after a setting was saved, 50,000 and 500,000 texts in
 //                             the store (under 50 us),
 //   HudFrame/messages/50000/saved, HudFrame/messages/500000/saved  the Text list the same,
+//   HudFrame/messages/50000/deleted, HudFrame/messages/500000/deleted  the Text list, each
+//                             frame the one after its first conversation was deleted, as
+//                             many texts stored besides,
 //   HudFrame/photo            the viewer on a photo of the gallery,
 //   HudFrame/browser          the browser on the tallest page of the shipped pack, loaded,
 //   HudFrame/maps             Maps with the live map of the town around CJ standing still
@@ -66,7 +76,7 @@
 // not); what it still costs - a state block's capture is a copy of every state it keeps - is
 // in the figures. The frames that open a thread lay it out, which allocates its bubbles
 // (counted, not failed), and draw what an opening frame shows: each checks that it drew the
-// top of what it laid out, no more than its share of lines.
+// thread's end, laying out no more than its share.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -631,17 +641,37 @@ TextMessage FileText(size_t i, size_t count) {
   return text;
 }
 
-template <size_t kCount>
-void ManyTexts() {
+// The file's texts after its count of the 200 numbers' texts: one from each of as many other
+// numbers, read (a conversation of one text each, the newest of them last).
+std::string OneTextNumber(size_t i) {
+  char number[16];
+  std::snprintf(number, sizeof number, "556%04zu", i);
+  return number;
+}
+
+void FileOfTexts(size_t count, size_t oneTextConversations) {
   g_keptStore = PhoneStore::Get();
-  g_texts = kCount;
+  g_texts = count;
   g_arrived = 0;
   PhoneStore& store = PhoneStore::Get();
   store.messages.clear();
-  for (size_t i = 0; i < kCount; ++i) store.messages.push_back(FileText(i, kCount));
+  for (size_t i = 0; i < count; ++i) store.messages.push_back(FileText(i, count));
+  for (size_t i = 0; i < oneTextConversations; ++i) {
+    TextMessage text;
+    text.number = OneTextNumber(i);
+    text.text = "Wrong number, homie";
+    text.outgoing = false;
+    text.delivered = true;
+    store.messages.push_back(std::move(text));
+  }
   PhoneStore::Save();
   PhoneStore::Load();
   PhoneStore::Get().values.insert_or_assign("autolock", std::string(1, '0'));
+}
+
+template <size_t kCount>
+void ManyTexts() {
+  FileOfTexts(kCount, 0);
 }
 
 // The list read all the texts, and its rows are the numbers newest first.
@@ -818,7 +848,7 @@ const bool kLongTextsRegistered = [] {
                 {ScreenId::Home, ManyTexts<50000>, nullptr, 50, nullptr, UnreadBadgeShown, KeptStore}, kHome);
   RegisterTexts("HudFrame/conversation/others50000",
                 {ScreenId::Conversation, ThreadAmongOthers, nullptr, 150, nullptr, ThreadEndShown, KeptStore}, kThread);
-  // A long thread is laid out a few lines a frame: its frames are timed once it is whole.
+  // A long thread is laid out a frame's share at a time: its frames are timed once it is whole.
   RegisterTexts("HudFrame/conversation/50000",
                 {.id = ScreenId::Conversation, .fill = ThreadOfFiftyThousand, .shown = ThreadLayout::Whole,
                  .goalUs = 150, .done = LongThreadShown, .after = KeptStore, .mostWarm = 5000, .settle = 60},
@@ -831,8 +861,8 @@ const bool kLongTextsRegistered = [] {
 }();
 
 // [SECTION] The frame that opens a thread, and the frame after a save
-// A thread is laid out a few lines a frame, newest first: the frame that opens one costs
-// those lines and what the screen shows, whatever the thread's length or its texts'. Each
+// A thread is laid out from its end, what the view shows first: the frame that opens one
+// costs what the screen shows and a frame's share, whatever the thread's length or its texts'. Each
 // timed frame opens the thread anew: the phone showed another thread before it (a short
 // one), from the list, or typed as a new message's number after another number.
 
@@ -901,24 +931,24 @@ void NewMessageToTheThread() {
   g_messages.newMessageNumberFocused = true;
 }
 
-// The opening frame drew the top of what it laid out (the screen's scroll starts at the top:
-// the next frame follows the thread's end) and laid out no more than a frame's lines, the
-// thread's newest texts, and asked the draw kit for no more than its screen's lines.
+// The opening frame drew the thread's end (its newest text's last line), laid out what its
+// screen shows and no more than a frame's share above it, and asked the draw kit for no more
+// than its screen's lines.
 const char* OpenedShown() {
   if (ThreadLayout::Count() == 0) return "the opening frame laid out no bubble";
-  if (MessageIndex::Text(ThreadLayout::At(ThreadLayout::Count() - 1).serial).number != kThreadNumber) {
+  const size_t newest = ThreadLayout::Count() - 1;
+  if (MessageIndex::Text(ThreadLayout::SerialOf(newest)).number != kThreadNumber) {
     return "the opening frame laid out another thread";
   }
-  const std::string& first = ThreadLayout::At(0).lines.front();
+  const std::string last(ThreadLayout::Line(newest, ThreadLayout::At(newest).lines - 1));
   const sim::DisplayList list = BenchWorld::Game().Draw().List();
   bool drawn = false;
-  for (const sim::DrawItem& item : list.items) drawn = drawn || (item.op == sim::DrawOp::Text && list.Text(item) == first);
-  if (!drawn) return "the opening frame did not draw the bubbles it laid out";
-  const PhoneDraw::Work& work = PhoneDraw::FrameWork();
-  if (work.linesLaidOut == 0 || work.linesLaidOut > 2 * ThreadLayout::kLinesAFrame) {
-    return "the opening frame laid out other lines than its share";
+  for (const sim::DrawItem& item : list.items) drawn = drawn || (item.op == sim::DrawOp::Text && list.Text(item) == last);
+  if (!drawn) return "the opening frame did not draw the thread's end";
+  if (ThreadLayout::LastWork().wrapped > ThreadLayout::kMostBytesForAView) {
+    return "the opening frame laid out more than a frame's share";
   }
-  if (work.draws > 300) return "the opening frame asked for more lines than its screen shows";
+  if (PhoneDraw::FrameWork().draws > 300) return "the opening frame asked for more lines than its screen shows";
   return nullptr;
 }
 
@@ -950,6 +980,57 @@ const char* SavedAndShown() {
   if (g_lookedBefore != 0) g_mostLooked = std::max(g_mostLooked, MessageIndex::TextsLooked() - g_lookedBefore);
   if (g_mostLooked > kMostLooked) return "a frame after a save looked at more texts than its screen shows";
   return kShown();
+}
+
+// The frame after a conversation was deleted on the Text list, as the app deletes it, outside
+// the time (saving held, as above): the list's first row each time, the newest conversation.
+// Those are conversations of one text each, after the file's count of the 200 numbers' texts,
+// so that the store keeps that count whatever the frames deleted.
+constexpr size_t kDeletable = 320;  // more than the timed frames and the one after them
+size_t g_deleted = 0;
+
+template <size_t kCount>
+void ManyTextsDeleting() {
+  FileOfTexts(kCount, kDeletable);
+  PhoneStore::Get().savingHeld = true;
+  g_phone.listEditMode = true;
+  g_lookedBefore = g_mostLooked = 0;
+  g_deleted = 0;
+}
+
+void NewestConversationDeleted() {
+  if (g_lookedBefore != 0) g_mostLooked = std::max(g_mostLooked, MessageIndex::TextsLooked() - g_lookedBefore);
+  if (MessageIndex::ConversationCount() == 0) return;
+  const std::string newest = MessageIndex::ConversationAt(0).number;
+  MessagesApp::DeleteConversation(newest);
+  ++g_deleted;
+}
+
+// Each frame after a deletion looked at no more texts than the list's rows; the store lost
+// the deleted conversations' texts alone, and the list's first rows are the newest
+// conversations left.
+const char* DeletedAndShown() {
+  if (g_lookedBefore != 0) g_mostLooked = std::max(g_mostLooked, MessageIndex::TextsLooked() - g_lookedBefore);
+  if (g_mostLooked > TextScreenWork::kTextListEditing.mostLooked) {
+    return "a frame after a deletion looked at more texts than its screen shows";
+  }
+  if (g_deleted + 6 > kDeletable) return "the case deleted more conversations than it made";
+  if (PhoneStore::Get().messages.size() != g_texts + kDeletable - g_deleted) {
+    return "a deletion dropped other texts than its conversation's";
+  }
+  const sim::DisplayList list = BenchWorld::Game().Draw().List();
+  for (size_t row = 0; row < 6; ++row) {
+    const std::string number = OneTextNumber(kDeletable - 1 - g_deleted - row);
+    bool shown = false;
+    for (const sim::DrawItem& item : list.items) shown = shown || (item.op == sim::DrawOp::Text && list.Text(item) == number);
+    if (!shown) return "the list did not show the conversations left newest first";
+  }
+  return nullptr;
+}
+
+void KeptStoreNotEditing(sim::SimGame& game) {
+  g_phone.listEditMode = false;
+  KeptStore(game);
 }
 
 const bool kOpeningRegistered = [] {
@@ -985,6 +1066,132 @@ const bool kOpeningRegistered = [] {
                  .done = SavedAndShown<8, ConversationsShown>, .after = KeptStore, .edit = SettingSaved,
                  .told = LookedFrom, .iterations = 300},
                 TextScreenWork::kTextList);
+  RegisterTexts("HudFrame/messages/50000/deleted",
+                {.id = ScreenId::Messages, .fill = ManyTextsDeleting<50000>, .goalUs = 150, .done = DeletedAndShown,
+                 .after = KeptStoreNotEditing, .edit = NewestConversationDeleted, .told = LookedFrom,
+                 .iterations = 300},
+                TextScreenWork::kTextListEditing);
+  RegisterTexts("HudFrame/messages/500000/deleted",
+                {.id = ScreenId::Messages, .fill = ManyTextsDeleting<500000>, .goalUs = 150, .done = DeletedAndShown,
+                 .after = KeptStoreNotEditing, .edit = NewestConversationDeleted, .told = LookedFrom,
+                 .iterations = 300},
+                TextScreenWork::kTextListEditing);
+  return true;
+}();
+
+// [SECTION] A thread laid out, and flicked to its top, frame by frame
+// A thread opened from the list (another one shown before it) is laid out over many frames,
+// what its view shows first: each iteration plays the frames from the one that opens it until
+// it is laid out whole, or, flicked up every sixth frame at 20,000 points a second (as fast
+// as the list goes), until its oldest text shows at its top; each frame timed alone by the
+// thread's clock, the game's side of it left out. The iteration's time is its worst frame,
+// held to the busiest screen's goal; its counters, the frames played and their mean. Flicked
+// to the top, the frames the same flicks take over the thread laid out whole beforehand too
+// (untimed): no more may be played while it is laid out.
+
+constexpr int kFlickEvery = 6;
+constexpr float kFlickSpeed = -20000.0f;
+
+// The thread of count texts, the newest of newest bytes of words when not 0 (every text when
+// all), saved as a file holds them, and another thread after it.
+void ThreadToLayOut(int count, size_t newest, bool all) {
+  g_keptStore = PhoneStore::Get();
+  ThreadAndAnother(count);
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  for (TextMessage& text : messages) text.read = true;  // opening it saves nothing
+  for (int i = all ? 0 : count - 1; newest > 0 && i < count; ++i) {
+    std::string& text = messages[static_cast<size_t>(i)].text;
+    text.clear();
+    while (text.size() < newest) text += "Ryder says the Ballas moved the stash from Idlewood to the docks, ";
+  }
+  PhoneStore::Save();
+}
+
+bool ReachedTheOldest() { return ThreadLayout::Whole() && g_phone.scrollOffset[ScreenId::Conversation] <= 0; }
+
+// Frames played, flicked up or not, until done; each timed when times is given.
+int PlayedUntil(sim::SimGame& game, bool flicked, bool (*done)(), std::vector<double>* times) {
+  int frames = 0;
+  for (; frames < 2000000 && !(frames > 0 && done()); ++frames) {
+    NextFrame(game);
+    if (frames == 0 && times) ThreadTapped();
+    if (flicked && frames % kFlickEvery == 0) g_phone.scrollVelocity[ScreenId::Conversation] = kFlickSpeed;
+    const double start = FreshProcess::ThreadSeconds();
+    PhoneFrameNow();
+    if (times) times->push_back(FreshProcess::ThreadSeconds() - start);
+    game.Clock().WaitUntilThreadsAsleep();
+  }
+  return frames;
+}
+
+void ThreadFrames(benchmark::State& state, int count, size_t newest, bool all, bool toTop) {
+  sim::SimGame& game = BenchWorld::Game();
+  if (!BenchWorld::Problem().empty()) return state.SkipWithError(BenchWorld::Problem().c_str());
+  benchsupport::Goal(state, 150);
+  ThreadToLayOut(count, newest, all);
+  if (!PhoneOutOn(game, ScreenId::Messages)) return state.SkipWithError("the phone did not come out");
+  // The same frames played three times from the same opening: each frame's time is the least
+  // of its three, which a machine shared with other work adds to but never takes from.
+  constexpr int kPlays = 3;
+  std::vector<double> times, least;
+  times.reserve(1 << 20);
+  least.reserve(1 << 20);
+  int frames = 0;
+  for (auto _ : state) {
+    for (int play = 0; play < kPlays; ++play) {
+      OtherThreadThenTheList();
+      times.clear();
+      frames = PlayedUntil(game, toTop, toTop ? ReachedTheOldest : ThreadLayout::Whole, &times);
+      if (play == 0) least = times;
+      for (size_t i = 0; i < std::min(least.size(), times.size()); ++i) least[i] = std::min(least[i], times[i]);
+      if (times.size() != least.size()) return state.SkipWithError("the plays went otherwise");
+    }
+    state.SetIterationTime(*std::max_element(least.begin(), least.end()));
+  }
+  double sum = 0;
+  for (const double t : least) sum += t;
+  state.counters["frames"] = frames;
+  state.counters["mean us"] = least.empty() ? 0.0 : sum / static_cast<double>(least.size()) * 1e6;
+  state.counters["over goal"] = static_cast<double>(std::count_if(least.begin(), least.end(), [](double t) { return t > 150e-6; }));
+  state.counters["worst at"] = static_cast<double>(std::max_element(least.begin(), least.end()) - least.begin());
+  const char* undone = nullptr;
+  if (toTop) {
+    if (ThreadLayout::SerialOf(0) != MessageIndex::Find(kThreadNumber)->texts.front()) undone = "the oldest text is not at the top";
+    // The same flicks over the thread laid out whole, from its end.
+    PlayedUntil(game, false, ThreadLayout::Whole, nullptr);
+    g_phone.scrollOffset[ScreenId::Conversation] = g_phone.scrollLimit[ScreenId::Conversation];
+    g_phone.scrollVelocity[ScreenId::Conversation] = 0;
+    WarmFrame(game);
+    const int whole = PlayedUntil(game, true, ReachedTheOldest, nullptr);
+    state.counters["frames laid out whole"] = whole;
+    static char why[160];
+    std::snprintf(why, sizeof why, "the oldest text took more frames than over the thread laid out whole: %d where %d",
+                  frames, whole);
+    if (frames > whole) undone = why;
+  } else if (!ThreadLayout::Whole()) {
+    undone = "the thread was not laid out whole";
+  }
+  PhoneFrame::PutAway();
+  KeptStore(game);
+  if (undone) state.SkipWithError(undone);
+}
+
+void RegisterThreadFrames(const std::string& name, int count, size_t newest, bool all, bool toTop) {
+  benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) { ThreadFrames(state, count, newest, all, toTop); })
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMicrosecond);
+}
+
+const bool kThreadFramesRegistered = [] {
+  for (const bool toTop : {false, true}) {
+    const std::string way = toTop ? "HudFrame/conversation/top/" : "HudFrame/conversation/layout/";
+    RegisterThreadFrames(way + "50000", 50000, 0, false, toTop);
+    RegisterThreadFrames(way + "500000", 500000, 0, false, toTop);
+    RegisterThreadFrames(way + "1MB", 128, 1 << 20, false, toTop);
+    RegisterThreadFrames(way + "10MB", 128, 10 << 20, false, toTop);
+  }
+  RegisterThreadFrames("HudFrame/conversation/top/128x1MB", 128, 1 << 20, true, true);
   return true;
 }();
 

@@ -33,6 +33,10 @@ inline constexpr Bound kNotesList = {{16 << 10, 0, 60}, 0};
 inline constexpr Bound kTextList = {{4 << 10, 0, 60}, 8};
 // The same, the frame after a text arrived: the index takes the text.
 inline constexpr Bound kTextListChanged = {kTextList.most, kTextList.mostLooked + 1};
+// The same in its edit mode, as the frame after a conversation was deleted draws it: each
+// row's Delete button (its box, outline and word: 5 draws more than the row's time).
+inline constexpr Bound kTextListEditing = {{kTextList.most.bytesRead, 0, kTextList.most.draws + 8 * 5},
+                                           kTextList.mostLooked};
 // A thread: its screen shows some 20 lines of its bubbles, laid out when its texts changed; a
 // steady frame lays out none and looks at no text.
 inline constexpr Bound kThread = {{32 << 10, 0, 150}, 0};

@@ -38,7 +38,7 @@ function(ostrelle_session_pictures out script)
     if(NOT name MATCHES "^[A-Za-z0-9_-]+$")
       message(FATAL_ERROR "${script}: the picture \"${name}\" is not a plain file name")
     endif()
-    if(NOT screen MATCHES "^[A-Za-z]+([ \t]+[A-Za-z]+)*$")
+    if(NOT screen MATCHES "^[A-Za-z0-9'*+]+([ \t]+[A-Za-z0-9'*+]+)*$")
       message(FATAL_ERROR "${script}: the picture \"${name}\" names no screen it must show "
                           "(\"${frame} picture ${name} Home\": docs/sessions.md)")
     endif()

@@ -262,6 +262,68 @@ bool MarkRead(const std::string& number) {
   return true;
 }
 
+bool Delete(const std::string& number) {
+  Refresh();
+  Index& index = g_index;
+  const auto found = index.byNumber.find(number);
+  if (found == index.byNumber.end()) return false;
+  const uint32_t slot = found->second;
+  const Conversation& gone = index.slots[slot];
+  const Serial* dropped = gone.texts.data() + gone.first;
+  const size_t droppedCount = gone.Count();
+  // The store closes up over the conversation's texts, found by their serials: the texts
+  // between them move, and none is read.
+  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+  const size_t count = messages.size();
+  size_t kept = dropped[0] - index.base;
+  for (size_t i = 0, position = kept; position < count; ++position) {
+    if (i < droppedCount && position == dropped[i] - index.base) {
+      ++i;
+      ++index.looked;
+      continue;
+    }
+    messages[kept++] = std::move(messages[position]);
+  }
+  messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(kept), messages.end());
+  // Every kept text takes a fresh serial at its new place, as at a rebuild: the conversations'
+  // lists made anew from the owners, in the store's order, and each unread text's worked out
+  // from how many of those dropped lay before it.
+  const Serial base = index.base + count;
+  for (uint32_t other = 0; other < index.slots.size(); ++other) {
+    if (other == slot) continue;
+    index.slots[other].texts.clear();
+    index.slots[other].first = 0;
+    UnreadTexts& unread = index.unreadOf[other];
+    for (size_t i = unread.first; i < unread.serials.size(); ++i) {
+      const Serial serial = unread.serials[i];
+      const auto before = static_cast<size_t>(std::lower_bound(dropped, dropped + droppedCount, serial) - dropped);
+      unread.serials[i] = base + (serial - index.base) - before;
+    }
+  }
+  size_t place = 0;
+  for (size_t position = 0; position < count; ++position) {
+    const uint32_t owner = index.owners[index.ownersFirst + position];
+    if (owner == slot) continue;
+    index.owners[place] = owner;
+    index.slots[owner].texts.push_back(base + place);
+    ++place;
+  }
+  index.owners.resize(place);
+  index.ownersFirst = 0;
+  // The slot is free for the next number, as when the store's oldest took its last text.
+  UnreadTexts& goneUnread = index.unreadOf[slot];
+  for (size_t i = goneUnread.first; i < goneUnread.serials.size(); ++i) index.unreadIncoming -= goneUnread.incoming[i];
+  goneUnread = UnreadTexts{};
+  index.slots[slot].texts.clear();
+  index.slots[slot].first = 0;
+  index.order.erase(std::find(index.order.begin(), index.order.end(), slot));
+  index.byNumber.erase(found);
+  index.freeSlots.push_back(slot);
+  index.base = base;
+  Stamp();
+  return true;
+}
+
 bool Save() {
   const bool inStep = InStep();
   const std::vector<TextMessage>& messages = Messages();

@@ -6,7 +6,8 @@
 // not told (a load, a reset, a trim of many, code that changed a text where it stands and
 // saved), and otherwise follows the changes the Text app makes at the cost of the texts
 // they touch: a text stored costs that text, the oldest dropped with it costs nothing read
-// (the index keeps what it needs of each), and texts read cost those texts.
+// (the index keeps what it needs of each), texts read cost those texts, and a conversation
+// deleted the texts it held (the others move up unread).
 //
 // It knows the store as it followed it by the store's count of changes to the texts, where
 // they lie and how many there are (PhoneStore::MessageChanges): any of the three moved on
@@ -31,7 +32,8 @@ namespace MessageIndex {
 
 // A text is named by its serial: the store's first text has the index's base serial, the
 // next one more, and a dropped text's serial is never given again, so that a serial kept
-// through a change still names its text.
+// through a change still names its text. A rebuild and a deletion give every text a serial of
+// its own again: one kept from before them names no text.
 using Serial = uint64_t;
 
 struct Conversation {
@@ -72,6 +74,11 @@ void Appended(size_t count);
 // The number's incoming texts that are not read are read now, at the cost of those texts;
 // whether there was one. The caller saves (Save).
 bool MarkRead(const std::string& number);
+// The number's conversation is dropped from the store, every other text kept in its order,
+// at the cost of the texts dropped: no other text is read, and the index follows with every
+// kept text under a serial of its own again (the texts after those dropped have moved). False,
+// nothing changed, when the number has no text. The caller saves (Save).
+bool Delete(const std::string& number);
 // PhoneStore::Save for a change the index has followed: the index stays up to date through
 // the save's count of the change, where a plain save would have it rebuilt at the next
 // question.

@@ -10,12 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <initializer_list>
 #include <random>
 #include <string_view>
 
-#include "data/FileReplace.h"
+#include "data/DataFile.h"
 #include "host/GameState.h"
 #include "host/Log.h"
 #include "host/Platform.h"
@@ -42,14 +41,6 @@ std::string NewNumber() {
 }
 
 bool IsFlagSet(const std::string& field) { return field == "1"; }
-
-// Everything in the file, or false when reading failed part-way.
-bool ReadWhole(FILE* file, std::string& text) {
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  return !std::ferror(file);
-}
 
 // One line by the keyword table; false for a line that is skipped: an unknown keyword, or
 // too few fields for its keyword. Extra fields are not read (nor written back, so such a
@@ -187,52 +178,6 @@ void DropOverBounds(PhoneStore& store) {
   }
   if (store.recentCalls.size() > PhoneStore::kMostRecentCalls) store.recentCalls.resize(PhoneStore::kMostRecentCalls);
 }
-
-// The names the data file is kept under, beside it, numbered, before its extension
-// ("ostrelle-phone.unreadable-2.dat").
-constexpr const char* kNotReadWholeWord = ".unreadable-";
-constexpr const char* kOverBoundsWord = ".before-trim-";
-constexpr const char* kChangedWord = ".changed-";
-constexpr uint32_t kMostKeptCopies = 999;
-
-enum class Keeping { Kept, Failed, NoNumberLeft };
-
-// Moves from to the first kept name of file not in use, never onto a copy kept earlier.
-// kept: that name (the one the move failed at, on failure, with LastError).
-Keeping MoveToKeptName(const std::string& from, const std::string& file, KeptReason reason, std::string& kept) {
-  for (uint32_t copy = 1; copy <= kMostKeptCopies; ++copy) {
-    kept = PhoneStore::KeptPath(file, copy, reason);
-    const Platform::MoveResult moved = Platform::MoveNoReplace(from, kept);
-    if (moved == Platform::MoveResult::TargetExists) continue;
-    return moved == Platform::MoveResult::Moved ? Keeping::Kept : Keeping::Failed;
-  }
-  return Keeping::NoNumberLeft;
-}
-
-// What a save finds at the name before it writes, and so what becomes of it.
-enum class AtTheName {
-  Nothing,     // no file: the new one is moved to the name, never over anything
-  PhonesFile,  // the file the phone read or last wrote, as it left it: the new one replaces it
-  ToKeep,      // anything else the player's: kept whole (KeepFirst) before the new one takes the name
-};
-
-// How a save keeps the file it found at the name, and what it says of it: once the new file
-// has taken its place (kept: the copy's name), or when the file cannot be moved aside (error:
-// the move's, at kept; none when every number is taken).
-struct KeepFirst {
-  KeptReason reason = KeptReason::Changed;
-  std::function<void(const std::string& kept)> said;
-  std::function<void(Keeping keeping, const std::string& kept, unsigned long error)> notKept;
-};
-
-enum class Saved {
-  Yes,
-  NotKept,  // the file at the name could not be moved aside (KeepFirst::notKept said so)
-  No,       // another step failed, with its own line
-};
-
-// Replaces what lies at file with the store's text (below). keep: how, when at is ToKeep.
-Saved SaveTo(PhoneStore& store, const Platform::NamedFile& file, AtTheName at, const KeepFirst* keep = nullptr);
 
 const char* Lines(uint32_t count) { return count == 1 ? "line" : "lines"; }
 
@@ -375,54 +320,56 @@ std::string PhoneStore::DataFilePath(const std::string& gameFolder) {
 
 namespace {
 
-// The save at the load that keeps a file not read whole, at file, and replaces it with what
-// was read. Where that file cannot be moved aside, the session saves nothing (Unreadable);
-// where another step fails, the file stays as it is, to be kept by the first save that can be
-// written.
-StoreLoad SetAside(PhoneStore& store, const Platform::NamedFile& file, const ReadInPart& part) {
+// The load's own save of a file it did not read whole, which keeps that file and replaces it
+// with what was read, and the load's line of what became of the file. Where the file cannot be
+// moved aside, the session saves nothing (Unreadable); where another step fails, it stays at
+// its name, to be kept by the first save that works (tried again as any failed save is), or
+// it lies whole under its kept name already, when it could not be put back.
+StoreLoad SetAside(PhoneStore& store, const ReadInPart& part) {
   const char* path = store.path.c_str();
-  KeepFirst keep;
-  keep.reason = KeptReason::NotReadWhole;
-  const auto goesOn = [&] {
-    return "the phone goes on with " + std::to_string(store.contacts.size()) + " contacts, " +
-           std::to_string(store.messages.size()) + " messages, " + std::to_string(store.recentCalls.size()) +
-           " recent calls";
-  };
+  const std::string goesOn = "the phone goes on with " + std::to_string(store.contacts.size()) + " contacts, " +
+                             std::to_string(store.messages.size()) + " messages, " +
+                             std::to_string(store.recentCalls.size()) + " recent calls";
   const std::string readInPart = "phone: " + store.path + " was read in part (" + std::to_string(part.lost.notRead) +
                                  " " + Lines(part.lost.notRead) + " not read, " +
                                  std::to_string(part.lost.writtenOtherwise) + " read but written otherwise)";
-  keep.said = [&](const std::string& kept) {
-    if (part.applied == 0) {
-      Log::Print("phone: %s holds nothing the phone reads - kept as %s; the phone starts fresh", path, kept.c_str());
-    } else {
-      Log::Print("%s - kept as %s; %s", readInPart.c_str(), kept.c_str(), goesOn().c_str());
-    }
-  };
-  keep.notKept = [&](Keeping keeping, const std::string& kept, unsigned long error) {
-    if (keeping == Keeping::NoNumberLeft) {
-      Log::Print("phone: cannot keep %s - %u copies are kept already; the phone saves nothing this session", path,
-                 kMostKeptCopies);
-    } else {
-      Log::Print("phone: cannot keep %s as %s (%lu) - the phone saves nothing this session; the file is kept", path,
-                 kept.c_str(), error);
-    }
-  };
-  switch (SaveTo(store, file, AtTheName::ToKeep, &keep)) {
-    case Saved::Yes:
+  const DataFile::Outcome saved =
+      DataFile::Save(store.path, store.file, FileText(store), store.unsaved, DataFile::Saver::Load);
+  const char* kept = saved.kept.c_str();
+  std::string after;
+  switch (saved.step) {
+    case DataFile::Step::Saved:
+      // Gone from its name since it was read (another program took it away): nothing to keep.
+      after = saved.kept.empty() ? std::string("it is gone from its name since") : "kept as " + saved.kept;
+      if (part.applied == 0) {
+        Log::Print("phone: %s holds nothing the phone reads - %s; the phone starts fresh", path, after.c_str());
+      } else {
+        Log::Print("%s - %s; %s", readInPart.c_str(), after.c_str(), goesOn.c_str());
+      }
       return StoreLoad::SetAside;
-    case Saved::NotKept:
+    case DataFile::Step::NotKept:
       store.savingHeld = true;
+      Log::Print("phone: cannot keep %s as %s (%lu) - the phone saves nothing this session; the file is kept", path,
+                 kept, static_cast<unsigned long>(saved.error));
       return StoreLoad::Unreadable;
-    case Saved::No:
+    case DataFile::Step::NoCopyNumber:
+      store.savingHeld = true;
+      Log::Print("phone: cannot keep %s - %u copies are kept already; the phone saves nothing this session", path,
+                 DataFile::kMostKeptCopies);
+      return StoreLoad::Unreadable;
+    case DataFile::Step::NotPutBack:
+      after = "the file lies whole as " + saved.kept + ", and the first save that works puts the phone's at the name";
+      break;
+    case DataFile::Step::NotLooked:
+    case DataFile::Step::NotWritten:
+    case DataFile::Step::NotReplaced:
+      after = "the file stays at its name, and the first save that works keeps it whole first";
       break;
   }
   if (part.applied == 0) {
-    Log::Print("phone: %s holds nothing the phone reads - the phone starts fresh, and the first save that can be "
-               "written keeps the file whole first",
-               path);
+    Log::Print("phone: %s holds nothing the phone reads - the phone starts fresh; %s", path, after.c_str());
   } else {
-    Log::Print("%s - %s, and the first save that can be written keeps the file whole first", readInPart.c_str(),
-               goesOn().c_str());
+    Log::Print("%s - %s; %s", readInPart.c_str(), goesOn.c_str(), after.c_str());
   }
   return StoreLoad::SetAside;
 }
@@ -462,7 +409,7 @@ StoreLoad PhoneStore::Load() {
     result = StoreLoad::Unreadable;
   } else if (opened == Platform::OpenResult::Opened) {
     std::string text;
-    const bool whole = ReadWhole(file, text);
+    const bool whole = DataFile::ReadAll(file, text);
     const unsigned long error = whole ? 0 : Platform::LastError();
     std::fclose(file);
     if (whole) {
@@ -487,9 +434,9 @@ StoreLoad PhoneStore::Load() {
     if (store.number.empty()) store.number = NewNumber();
     ++g_contactChanges;
     if (result == StoreLoad::SetAside) {
-      result = SetAside(store, named, part);
+      result = SetAside(store, part);
     } else if (!store.savingHeld) {
-      SaveTo(store, named, result == StoreLoad::Read ? AtTheName::PhonesFile : AtTheName::Nothing);
+      DataFile::Save(store.path, store.file, FileText(store), store.unsaved);
     }
   }
   SortContacts();
@@ -497,286 +444,28 @@ StoreLoad PhoneStore::Load() {
 }
 
 std::string PhoneStore::KeptPath(const std::string& path, uint32_t copy, KeptReason reason) {
-  const size_t name = path.find_last_of("\\/") + 1;  // 0 when the path has no folder
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < name) dot = path.size();
-  const char* word = reason == KeptReason::OverBounds ? kOverBoundsWord
-                     : reason == KeptReason::Changed  ? kChangedWord
-                                                      : kNotReadWholeWord;
-  return path.substr(0, dot) + word + std::to_string(copy) + path.substr(dot);
+  return DataFile::KeptPath(path, copy, reason);
 }
 
 // [SECTION] Saving
 
 namespace {
 
-// The end of a failed save's log line: what the player finds at the name.
-const char* NotSaved(AtTheName at) {
-  return at == AtTheName::Nothing ? "not saved, and nothing is put at the name; the next save tries again"
-                                  : "not saved, and the file at the name is untouched; the next save tries again";
-}
-
-// The file a save replaces: the data file, or the file it names when it is a link. found:
-// whether one is there now (a file that is not is written afresh). False, with one log line,
-// when there is none to replace safely: where the system cannot tell what is at the name,
-// nothing there is moved or written over.
-bool FileToReplace(const std::string& path, Platform::NamedFile& file, bool& found) {
-  found = false;
-  switch (Platform::FileBehindName(path, file)) {
-    case Platform::NameResult::Found:
-      found = true;
-      return true;
-    case Platform::NameResult::NotFound:
-      file = {path, 1, {}};  // the save makes it
-      return true;
-    case Platform::NameResult::BrokenLink:
-      Log::Print("phone: %s is a link to a file that is not there - not saved; the link is kept", path.c_str());
-      return false;
-    case Platform::NameResult::Failed:
-      break;
-  }
-  const unsigned long error = Platform::LastError();
-  Log::Print("phone: cannot tell which file %s is (%lu) - not saved, and nothing at the name is moved or written "
-             "over; the next save tries again",
-             path.c_str(), error);
-  return false;
-}
-
-// Everything in the file; false when it cannot be opened or read whole.
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  FILE* file = nullptr;
-  if (Platform::OpenForReading(path, file) != Platform::OpenResult::Opened) return false;
-  const bool whole = ReadWhole(file, bytes);
-  std::fclose(file);
-  return whole;
-}
-
-// The one look that lets a save go on without reading the file: the same file, as the phone
-// left it. A file system that cannot say which file it is never passes it.
-bool LooksUnchanged(const Platform::FileIdentity& then, const Platform::FileIdentity& now) {
-  return then.identified && now.identified && then.volume == now.volume && then.index == now.index &&
-         then.size == now.size && then.writeTime == now.writeTime;
-}
-
-// What a save found at the name, against the file the phone read or last wrote.
-enum class FileFound {
-  PhonesFile,    // that file, as the phone left it
-  NotReadWhole,  // that file, as the load found it, still to be kept whole (StoredFile::notReadWhole)
-  ChangedFile,   // that file, changed by another program since
-  AnotherFile,   // another file (one moved over it, the file a link now names)
-};
-
-// The file the name leads to (found there just now) against the file the phone read or last
-// wrote, as the phone left it. Anything else is the player's all the same (another program's
-// change, a file moved over it, the other profile's file a link now names).
-FileFound WhatLiesThere(const PhoneStore& store, const Platform::NamedFile& file) {
-  const StoredFile& stored = store.file;
-  const FileFound same = stored.notReadWhole ? FileFound::NotReadWhole : FileFound::PhonesFile;
-  if (stored.exists && LooksUnchanged(stored.identity, file.identity)) return same;
-  // Where the look differs, or cannot tell (a network share), the bytes decide: a rewrite with
-  // the same contents (a sync tool copying the file back) holds nothing the phone would lose.
-  std::string now;
-  if (file.identity.size == stored.bytes.size() && ReadBytes(file.path, now) && now == stored.bytes) return same;
-  const bool other = !stored.exists || file.path != stored.path ||
-                     (stored.identity.identified && file.identity.identified &&
-                      (stored.identity.volume != file.identity.volume || stored.identity.index != file.identity.index));
-  return other ? FileFound::AnotherFile : FileFound::ChangedFile;
-}
-
-Saved SaveTo(PhoneStore& store, const Platform::NamedFile& file, AtTheName at, const KeepFirst* keep) {
-  const char* target = file.path.c_str();
-  // The new file is written, closed and looked at before anything at the name is touched: a
-  // full disk, a name taken or a call refused leaves the folder as the save found it. It lies
-  // beside the file itself, so that the moves stay on its disk and replace it rather than a
-  // link to it.
-  std::string text = FileText(store);
-  std::string temporary;
-  uint32_t error = 0;
-  Platform::FileIdentity written;
-  switch (FileReplace::WriteBeside(file.path, ".new", text, error, temporary, written)) {
-    case FileReplace::Outcome::Written:
-      break;
-    case FileReplace::Outcome::Taken:
-      Log::Print("phone: cannot write a new copy of %s - %s; %s", store.path.c_str(),
-                 FileReplace::EveryNameTaken(file.path, ".new").c_str(), NotSaved(at));
-      return Saved::No;
-    case FileReplace::Outcome::NameUnknown:
-      Log::Print("phone: cannot write a new copy of %s - no temporary name is free, and what lies at %s cannot be "
-                 "told (%lu); %s",
-                 store.path.c_str(), temporary.c_str(), static_cast<unsigned long>(error), NotSaved(at));
-      return Saved::No;
-    case FileReplace::Outcome::CannotOpen:
-      Log::Print("phone: cannot write %s (%lu) - %s", temporary.c_str(), static_cast<unsigned long>(error),
-                 NotSaved(at));
-      return Saved::No;
-    case FileReplace::Outcome::WriteFailed:
-      Log::Print("phone: writing %s failed (%lu) - %s", temporary.c_str(), static_cast<unsigned long>(error),
-                 NotSaved(at));
-      return Saved::No;
-    case FileReplace::Outcome::CannotLook:
-      Log::Print("phone: cannot tell which file %s is once written (%lu) - %s", temporary.c_str(),
-                 static_cast<unsigned long>(error), NotSaved(at));
-      return Saved::No;
-    case FileReplace::Outcome::CannotReplace:  // WriteBeside moves nothing
-      return Saved::No;
-  }
-
-  // Only now, the new file ready, is the file found moved aside.
-  std::string kept;
-  if (at == AtTheName::ToKeep) {
-    const Keeping keeping = MoveToKeptName(file.path, file.path, keep->reason, kept);
-    if (keeping != Keeping::Kept) {
-      const unsigned long moveError = keeping == Keeping::Failed ? Platform::LastError() : 0;
-      Platform::RemoveFile(temporary);
-      keep->notKept(keeping, kept, moveError);
-      return Saved::NotKept;
-    }
-  }
-  // The phone's own file is replaced in one move. Anywhere else the name is free now (its file
-  // kept, or none there), and a file another program puts there meanwhile is not moved over.
-  const bool moved = at == AtTheName::PhonesFile
-                         ? Platform::MoveReplace(temporary, file.path)
-                         : Platform::MoveNoReplace(temporary, file.path) == Platform::MoveResult::Moved;
-  if (!moved) {
-    const unsigned long moveError = Platform::LastError();
-    Platform::RemoveFile(temporary);
-    if (kept.empty()) {
-      Log::Print("phone: cannot move %s to %s (%lu) - %s", temporary.c_str(), target, moveError, NotSaved(at));
-      return Saved::No;
-    }
-    if (Platform::MoveNoReplace(kept, file.path) == Platform::MoveResult::Moved) {
-      Log::Print("phone: cannot move %s to %s (%lu) - the file found there is moved back from %s; %s",
-                 temporary.c_str(), target, moveError, kept.c_str(), NotSaved(at));
-      return Saved::No;
-    }
-    const unsigned long backError = Platform::LastError();
-    Log::Print("phone: cannot move %s to %s (%lu), nor the file found there back from %s (%lu) - that file is kept "
-               "there whole; not saved, and nothing is put at the name; the next save tries again",
-               temporary.c_str(), target, moveError, kept.c_str(), backError);
-    return Saved::No;
-  }
-
-  if (!kept.empty()) keep->said(kept);
-  // The move gave the new file one name: other names of the old one (hard links) keep it.
-  // The next save finds one name, so this is said once.
-  if (file.names > 1) {
-    const unsigned others = file.names - 1;
-    Log::Print("phone: %s had %u more %s (%s) - %s what the file held before this save; the phone saves under "
-               "this name only",
-               store.path.c_str(), others, others == 1 ? "name" : "names", others == 1 ? "a hard link" : "hard links",
-               others == 1 ? "that name keeps" : "those names keep");
-  }
-  store.file = {true, file.path, written, std::move(text)};
-  return Saved::Yes;
-}
-
-// How a save keeps what it found at the name, and says so.
-KeepFirst KeepFound(const PhoneStore& store, FileFound found) {
-  const std::string path = store.path;
-  KeepFirst keep;
-  keep.reason = found == FileFound::NotReadWhole ? KeptReason::NotReadWhole : KeptReason::Changed;
-  const std::string what =
-      found == FileFound::NotReadWhole
-          ? path + " holds lines the phone does not write back as they stand, as the load found it,"
-          : path + " was changed by another program, or is another file, since the phone read or last saved it,";
-  keep.said = [path, found](const std::string& kept) {
-    if (found == FileFound::AnotherFile) {
-      Log::Print("phone: %s is not the file the phone read or last saved (another program put a file in its place, "
-                 "or its link names another) - that file is kept as %s, and the phone saves in its place",
-                 path.c_str(), kept.c_str());
-    } else if (found == FileFound::ChangedFile) {
-      Log::Print("phone: %s was changed by another program since the phone read or last saved it - kept as %s, and "
-                 "the phone saves in its place",
-                 path.c_str(), kept.c_str());
-    } else {
-      Log::Print("phone: %s, not read whole at the load, is kept as %s, and the phone saves in its place", path.c_str(),
-                 kept.c_str());
-    }
-  };
-  keep.notKept = [what](Keeping keeping, const std::string& kept, unsigned long error) {
-    if (keeping == Keeping::NoNumberLeft) {
-      Log::Print("phone: %s and cannot be kept - %u copies are kept already; %s", what.c_str(), kMostKeptCopies,
-                 NotSaved(AtTheName::ToKeep));
-    } else {
-      Log::Print("phone: %s and cannot be kept as %s (%lu) - %s", what.c_str(), kept.c_str(), error,
-                 NotSaved(AtTheName::ToKeep));
-    }
-  };
-  return keep;
+bool SaveRecord(PhoneStore& store) {
+  if (store.path.empty() || store.savingHeld) return false;
+  return DataFile::Save(store.path, store.file, FileText(store), store.unsaved).step == DataFile::Step::Saved;
 }
 
 // Keeps the loaded file that held more than the phone keeps, as it was read, before the
-// first record is dropped. It is written anew beside the file the name leads to (the file
-// itself may have been saved since) and moved to its kept name as a file set aside at load is.
+// first record is dropped; where it cannot be, nothing more is saved, or tried again.
 void KeepUntrimmed(PhoneStore& store) {
   if (store.untrimmed.bytes.empty()) return;
   const UntrimmedFile untrimmed = std::move(store.untrimmed);
   store.untrimmed = UntrimmedFile{};
   if (store.savingHeld) return;  // the file is never replaced this session
-
-  const char* path = store.path.c_str();
-  // Where the name leads nowhere now (a link's file moved away, a drive not attached), the copy
-  // has no place beside its file: the file keeps every record, and nothing replaces it.
-  Platform::NamedFile file;
-  switch (Platform::FileBehindName(store.path, file)) {
-    case Platform::NameResult::Found:
-      break;
-    case Platform::NameResult::NotFound:
-      file = {store.path, 1, {}};  // gone: the save writes it afresh, and the copy lies beside it
-      break;
-    case Platform::NameResult::BrokenLink:
-      store.savingHeld = true;
-      Log::Print("phone: %s is a link to a file that is not there - it cannot be kept whole before the oldest of its "
-                 "%u messages and %u recent calls go; the phone saves nothing more this session",
-                 path, untrimmed.messages, untrimmed.recentCalls);
-      return;
-    case Platform::NameResult::Failed: {
-      const unsigned long error = Platform::LastError();
-      store.savingHeld = true;
-      Log::Print("phone: cannot tell which file %s is (%lu) - it cannot be kept whole before the oldest of its %u "
-                 "messages and %u recent calls go; the phone saves nothing more this session",
-                 path, error, untrimmed.messages, untrimmed.recentCalls);
-      return;
-    }
-  }
-  std::string temporary;
-  std::string kept;
-  uint32_t error = 0;
-  Platform::FileIdentity written;
-  const FileReplace::Outcome outcome =
-      FileReplace::WriteBeside(file.path, ".kept", untrimmed.bytes, error, temporary, written);
-  Keeping keeping = Keeping::Failed;
-  if (outcome == FileReplace::Outcome::Written) {
-    keeping = MoveToKeptName(temporary, file.path, KeptReason::OverBounds, kept);
-    if (keeping == Keeping::Failed) error = Platform::LastError();
-    if (keeping == Keeping::Kept) {
-      Log::Print("phone: %s held %u messages and %u recent calls, more than the phone keeps (%u messages, %u recent "
-                 "calls) - kept whole as %s before the oldest go",
-                 path, untrimmed.messages, untrimmed.recentCalls, static_cast<unsigned>(PhoneStore::kMostMessages),
-                 static_cast<unsigned>(PhoneStore::kMostRecentCalls), kept.c_str());
-      return;
-    }
-    Platform::RemoveFile(temporary);
-  }
+  if (DataFile::KeepOverBounds(store.path, untrimmed.bytes, untrimmed.messages, untrimmed.recentCalls)) return;
   store.savingHeld = true;
-  if (outcome == FileReplace::Outcome::Taken) {
-    Log::Print("phone: cannot keep %s whole before the oldest of its %u messages and %u recent calls go - %s; the "
-               "phone saves nothing more this session; the file is kept",
-               path, untrimmed.messages, untrimmed.recentCalls, FileReplace::EveryNameTaken(file.path, ".kept").c_str());
-  } else if (outcome == FileReplace::Outcome::NameUnknown) {
-    Log::Print("phone: cannot keep %s whole before the oldest of its %u messages and %u recent calls go - no "
-               "temporary name is free, and what lies at %s cannot be told (%lu); the phone saves nothing more this "
-               "session; the file is kept",
-               path, untrimmed.messages, untrimmed.recentCalls, temporary.c_str(), static_cast<unsigned long>(error));
-  } else if (keeping == Keeping::NoNumberLeft) {
-    Log::Print("phone: cannot keep %s whole before the oldest of its %u messages and %u recent calls go - %u copies "
-               "are kept already; the phone saves nothing more this session",
-               path, untrimmed.messages, untrimmed.recentCalls, kMostKeptCopies);
-  } else {
-    Log::Print("phone: cannot keep %s whole (%lu) before the oldest of its %u messages and %u recent calls go - the "
-               "phone saves nothing more this session; the file is kept",
-               path, static_cast<unsigned long>(error), untrimmed.messages, untrimmed.recentCalls);
-  }
+  store.unsaved = {};
 }
 
 }  // namespace
@@ -784,16 +473,20 @@ void KeepUntrimmed(PhoneStore& store) {
 bool PhoneStore::Save(TextsChanged texts) {
   ++g_contactChanges;  // callers change the record in place, then save it
   if (texts == TextsChanged::Maybe) ++g_messageChanges;
+  return SaveRecord(Get());
+}
+
+// A try writes what the record holds now: it changes nothing in it, and no list drawn from it
+// needs to look again.
+void PhoneStore::SaveWhenDue(uint64_t now) {
   PhoneStore& store = Get();
-  if (store.path.empty() || store.savingHeld) return false;
-  Platform::NamedFile file;
-  bool found = false;
-  if (!FileToReplace(store.path, file, found)) return false;
-  if (!found) return SaveTo(store, file, AtTheName::Nothing) == Saved::Yes;
-  const FileFound there = WhatLiesThere(store, file);
-  if (there == FileFound::PhonesFile) return SaveTo(store, file, AtTheName::PhonesFile) == Saved::Yes;
-  const KeepFirst keep = KeepFound(store, there);
-  return SaveTo(store, file, AtTheName::ToKeep, &keep) == Saved::Yes;
+  if (DataFile::RetryDue(store.unsaved, now)) SaveRecord(store);
+}
+
+void PhoneStore::SaveBeforeClose() {
+  PhoneStore& store = Get();
+  if (!store.unsaved.pending || store.savingHeld) return;
+  if (!SaveRecord(store)) DataFile::TellLostAtClose(store.path, store.unsaved);
 }
 
 // Either trim keeps a file over the bounds first, and then brings both lists within them:

@@ -14,8 +14,9 @@
 // once: both lists are then brought within the bounds. A save replaces only the file the phone
 // read or last wrote, as it left it: a file another program changed, replaced or put behind
 // the name (a link pointed elsewhere) meanwhile is kept under a numbered name of its own, once
-// the new file is written and ready to take its place: a save that fails at any step leaves
-// the folder as it found it, and the next one tries again.
+// the new file is written and ready to take its place (DataFile: the file's side): a save
+// that fails at any step leaves the folder as it found it, and is tried again every few
+// seconds and as the game closes, until one works.
 // A data file that is a symbolic link stays one: the file it names is replaced. Lines may end
 // in LF, CR LF or a lone CR, and a UTF-8 byte-order mark may lead, as Windows editors save
 // the file; the phone writes LF and no mark.
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataFile.h"
 #include "data/GameClock.h"
 #include "host/Platform.h"
 
@@ -71,20 +73,12 @@ enum class StoreLoad {
   // The file opened but held lines the phone does not write back as they stand: the phone
   // goes on with what it read (fresh when nothing; within the bounds, the copy holding every
   // record), saved at once as the new file, the old one moved to KeptPath just before; when
-  // that save cannot be written, the file stays as it is until a save can.
+  // that save cannot be written, the file stays as it is until a save can (tried again as
+  // any failed save is).
   SetAside,
   // The file exists but could not be read, or could not be set aside: it is left as it is,
   // and saving is held off for the session.
   Unreadable,
-};
-
-// Why a copy of the data file is kept beside it, which its name tells.
-enum class KeptReason {
-  NotReadWhole,  // "ostrelle-phone.unreadable-N.dat": lines the phone does not write back as they stand
-  OverBounds,    // "ostrelle-phone.before-trim-N.dat": more messages or recent calls than the phone keeps
-  // "ostrelle-phone.changed-N.dat": another program changed or replaced the file, or the name
-  // led to another file, since the phone read or last saved it
-  Changed,
 };
 
 // A loaded file that held more messages or recent calls than the phone keeps, as it was read,
@@ -93,18 +87,6 @@ struct UntrimmedFile {
   std::string bytes;  // empty when there is none, or once it is kept
   uint32_t messages = 0;
   uint32_t recentCalls = 0;
-};
-
-// The data file as the phone last read or wrote it. A save compares the file the name leads
-// to with it before replacing that file.
-struct StoredFile {
-  bool exists = false;  // false: there was none (a fresh phone)
-  std::string path;     // where the name led (the file behind a link)
-  Platform::FileIdentity identity;
-  std::string bytes;  // what it held
-  // It holds lines the phone does not write back as they stand (StoreLoad::SetAside): the save
-  // that replaces it keeps it whole first, as KeptPath(..., NotReadWhole).
-  bool notReadWhole = false;
 };
 
 // What a save's caller changed, as far as the texts go: a save that says it left them (a
@@ -136,6 +118,8 @@ struct PhoneStore {
   UntrimmedFile untrimmed;
   // Set by Load and each save.
   StoredFile file;
+  // Set by a save that fails, cleared by one that works: SaveWhenDue tries again.
+  UnsavedChanges unsaved;
 
   // How many messages and recent calls the phone keeps: the apps that add one drop the oldest
   // over these, through TrimMessages and TrimRecentCalls.
@@ -158,19 +142,27 @@ struct PhoneStore {
   // (1 on) before its extension. The first number not in use is taken. A data file that is a
   // symbolic link has its copies beside the file it names.
   static std::string KeptPath(const std::string& path, uint32_t copy, KeptReason reason = KeptReason::NotReadWhole);
-  // Replaces the data file with the record: the data file itself, or the file it names when
-  // it is a symbolic link, which stays one. First one look at the file the name leads to
-  // (where the system cannot tell, nothing is saved); then the new file is written beside it
-  // as file + ".new", closed and looked at; only then, when the file found is not the file the
-  // phone read or last wrote, or that file changed since (its volume, index, size or time
-  // differ, and its bytes too), is it moved aside under KeptPath(..., Changed) with one log
-  // line, and the new file moved to the name; a file no longer there is written afresh. Where
-  // the file has other names (hard links), they keep what it held, and one log line says so
-  // at the save that parts them. False, with one log line naming the step that failed, when
-  // nothing was saved: the folder is then as the save found it (the file at the name
-  // untouched, no ".new" left behind), the record is as it was, and the next save tries again.
-  // A save that changed no text says so (TextsChanged::No): it is then no change of the texts.
+  // Replaces the data file with the record (DataFile::Save): the data file itself, or the
+  // file it names when it is a symbolic link, which stays one. The new file is written beside
+  // it as file + ".new", and the file at the name looked at before and after; a file found
+  // that is not the file the phone read or last wrote, or that changed since (its volume,
+  // index, size or time differ, and its bytes too), is moved aside under
+  // KeptPath(..., Changed) with one log line once the new file is ready, and the new file
+  // moved to the name; a file no longer there is written afresh. Where the file has other
+  // names (hard links), they keep what it held, and one log line says so at the save that
+  // parts them. False when nothing was saved: the folder is then as the save found it (the
+  // file at the name untouched, no ".new" left behind), the record is as it was, its changes
+  // are unsaved (SaveWhenDue tries again), and the log names the failed step unless it told
+  // that failure last. A save that changed no text says so (TextsChanged::No): it is then no
+  // change of the texts.
   static bool Save(TextsChanged texts = TextsChanged::Maybe);
+  // The frame's part in saving: while a save has failed and the changes are not on the disk,
+  // the record is saved again every DataFile::kRetryMs of now (Platform::TickCount64), never
+  // more often; otherwise nothing, which allocates nothing and touches no file.
+  static void SaveWhenDue(uint64_t now);
+  // As the game closes: one last save of changes not on the disk, and when it fails too, one
+  // line saying what is lost.
+  static void SaveBeforeClose();
   // Drop the oldest messages (the first) over kMostMessages, and the oldest recent calls (the
   // last) over kMostRecentCalls. When the loaded file held more than the phone keeps, the
   // first drop keeps it first, as it was read, under KeptPath(..., OverBounds), with one log

@@ -57,6 +57,7 @@ struct State {
   int32_t wheelAccumulator = 0;
   int32_t wheelSteps = 0;
   float cursorX = -1.0f, cursorY = -1.0f;  // both negative: not placed yet
+  void (*closing)() = nullptr;
   KeyEvent queue[kQueueCapacity] = {};
   uint32_t queueHead = 0;
   uint32_t queueCount = 0;
@@ -272,7 +273,12 @@ void OSTRELLE_THISCALL MouseHook(HostAddr pad) {
 
 // [SECTION] The window procedure
 
+void SetClosingStep(void (*step)()) { g.closing = step; }
+
 intptr_t WindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  const bool closing = message == WindowMessage::Close || message == WindowMessage::Destroy ||
+                       (message == WindowMessage::EndSession && wParam != 0);
+  if (closing && g.closing) g.closing();
   if (!g.captured) return Platform::CallPreviousProcedure(WindowProc, window, message, wParam, lParam);
   switch (message) {
     case WindowMessage::Input:

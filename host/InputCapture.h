@@ -14,6 +14,7 @@
 //   [SECTION] Installing
 //   [SECTION] Capture and the mouse
 //   [SECTION] Keys
+//   [SECTION] The game closing
 //   [SECTION] What the game reaches
 #pragma once
 
@@ -75,6 +76,13 @@ bool IsKeyDown(int virtualKey);
 // The same test, true only on the first query that finds the key down: the key must be let
 // go (or the game left) and pressed again before it is true again.
 bool WasKeyPressed(int virtualKey);
+
+// [SECTION] The game closing
+// What runs, on the game's main thread, when the subclassed window hears that the game is
+// closing: the player asks it to close (WM_CLOSE), it is destroyed (WM_DESTROY), or Windows
+// ends the session (WM_ENDSESSION). The message goes on to the game as before. A game that
+// ends without them (a crash, its process killed) runs nothing. Null: nothing runs.
+void SetClosingStep(void (*step)());
 
 // [SECTION] What the game reaches
 // The rewritten mouse-read call: a method of the game's pad, which it hands on.

@@ -7,8 +7,11 @@
 
 namespace WindowMessage {
 
+constexpr uint32_t Destroy = 0x0002;     // the window is going: the game is closing
 constexpr uint32_t SetFocus = 0x0007;
 constexpr uint32_t KillFocus = 0x0008;
+constexpr uint32_t Close = 0x0010;       // the player asks the window to close (Alt+F4, its close box)
+constexpr uint32_t EndSession = 0x0016;  // wParam 1: Windows ends the session, and the process with it
 constexpr uint32_t ActivateApp = 0x001C;  // wParam 0: another application is activated
 constexpr uint32_t Input = 0x00FF;        // raw input
 constexpr uint32_t KeyDown = 0x0100;

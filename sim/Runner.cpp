@@ -6,7 +6,8 @@
 //   ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]
 //                [--pictures DIR] [--build compact|second|compatible|foreign]
 //                [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]
-//                [--photos N] [--scene fire|street] [--radar-plugin] [--print-game]
+//                [--photos N] [--texts N[:BYTES]] [--scene fire|street] [--radar-plugin]
+//                [--print-game]
 //
 // The plug-in's asset pack (its resource 1) is the one this build made, unless --pack says
 // otherwise. --module loads another module into the game process, with the exports named.
@@ -14,7 +15,8 @@
 // sim/SimInput.h and docs/sessions.md); the frames its "picture" lines name are drawn as PNG
 // pictures of the game's screen into the folder --pictures gives, named in the last lines
 // with what the game's screen showed in that frame as the plug-in names it (its
-// OstrelleShownScreen: the phone's screen, the game or the call's stage, the trainer's menu).
+// OstrelleShownScreen: the phone's screen, the game, the call's stage and menu, the
+// conversation's number, the trainer's menu).
 // A picture line that names what it shows fails the run, in one line naming the session (the
 // script's name), the picture, what it expected and what was shown, when the plug-in names
 // another: exit status 5.
@@ -34,6 +36,10 @@
 // player in a car or on foot and start or end a mission.
 // --photos N lays N made-up photos in the user folder's "Gallery" (gallery_1.jpg newest
 // last, as the game numbers them), keeping any of those names already there.
+// --texts N lays the phone's data file in the user folder (one it holds is written over) with
+// N texts of one conversation, 5550142's, to and from it in turn, read, of a line to four,
+// each ending with its number; with :BYTES the newest is BYTES of words, its last ones "and
+// that is all I know". Nothing caps a data file's texts until the session's first one comes.
 // --scene street sets a scene for the city services and the food deliveries: a road 200 units
 // east of the player and cars that drive where they are sent; --scene fire lights a fire a
 // few steps from him too. The crews' and the couriers' work shows only in the log (and with
@@ -107,6 +113,8 @@ struct RunnerOptions {
   bool phoneMap = true;
   bool flatHandset = true;
   int photos = 0;
+  long texts = 0;
+  long longestText = 0;
   bool streetScene = false;
   bool fireScene = false;
   bool radarPlugin = false;
@@ -117,7 +125,8 @@ constexpr const char* kUsage =
     "usage: ostrelle-sim [--game-dir G] [--user-dir U] [--frames N] [--pack FILE] [--script FILE]\n"
     "                    [--pictures DIR] [--build compact|second|compatible|foreign]\n"
     "                    [--module NAME[:EXPORT,...]]... [--no-tiles] [--no-phone-map] [--handset flat|3d]\n"
-    "                    [--photos N] [--scene fire|street] [--radar-plugin] [--print-game]\n";
+    "                    [--photos N] [--texts N[:BYTES]] [--scene fire|street] [--radar-plugin]\n"
+    "                    [--print-game]\n";
 
 [[noreturn]] void Usage(const char* problem) {
   std::fprintf(stderr, "ostrelle-sim: %s\n%s", problem, kUsage);
@@ -184,6 +193,17 @@ RunnerOptions Parse(int argc, char** argv) {
       const long photos = std::strtol(text.c_str(), &end, 10);
       if (text.empty() || *end || photos < 0 || photos > 100) Usage("--photos takes a count up to 100");
       options.photos = static_cast<int>(photos);
+    } else if (arg == "--texts") {
+      const std::string text = value();
+      char* end = nullptr;
+      const long texts = std::strtol(text.c_str(), &end, 10);
+      long bytes = 0;
+      if (*end == ':') bytes = std::strtol(end + 1, &end, 10);
+      if (text.empty() || *end || texts < 1 || texts > 1000000 || bytes < 0 || bytes > (10l << 20)) {
+        Usage("--texts takes a count up to 1000000, and after a colon bytes up to 10485760");
+      }
+      options.texts = texts;
+      options.longestText = bytes;
     }
     else if (arg == "--radar-plugin") options.radarPlugin = true;
     else if (arg == "--print-game") options.printGame = true;
@@ -249,6 +269,30 @@ void LayModelLists(const fs::path& gameDir) {
         << "# The simulated game's characters\npeds\n0, null\n7, male01\n102, ballas1\n105, fam1\n155, wmypizz\n"
            "280, lapd1\nend\n";
   }
+}
+
+// A data file of count texts of 5550142's conversation, the newest of bytes of words when not 0.
+void LayTexts(const fs::path& userDir, long count, long bytes) {
+  if (count == 0) return;
+  const char* const lines[] = {"ok", "Meet me at the Ten Green Bottles after dark, and bring the van",
+                               "Ryder says the stash moved from Idlewood to the docks, so bring the van and two of "
+                               "the boys, and park it round the back of the Pig Pen",
+                               "Sweet wants the whole street at the meet tonight: the Ballas moved in on Ganton and "
+                               "Big Smoke says wait, but nobody waits when the house is on fire, CJ"};
+  std::string file = "power\t1\n";
+  for (long i = 0; i < count; ++i) {
+    std::string text = std::string(lines[i * 7 % 4]) + " " + std::to_string(i);
+    if (i == count - 1 && bytes > 0) {
+      text.clear();
+      while (static_cast<long>(text.size()) < bytes) text += "Ryder says the Ballas moved the stash from Idlewood to the docks, ";
+      text += "and that is all I know";
+    }
+    file += "message\t5550142\t" + std::to_string(i % 2) + "\t1\t1\t" + std::to_string(1 + i % 7) + "\t" +
+            std::to_string(i % 24) + "\t" + std::to_string(i % 60) + "\t" + text + "\n";
+  }
+  std::ofstream out(userDir / "ostrelle-phone.dat", std::ios::binary | std::ios::trunc);
+  out << file;
+  if (!out) std::fprintf(stderr, "ostrelle-sim: no data file of texts in %s\n", userDir.string().c_str());
 }
 
 // The photos the camera would have taken, a second apart: portraits as the phone's crop
@@ -387,6 +431,7 @@ int main(int argc, char** argv) {
   }
 
   LayPhotos(userDir / "Gallery", options.photos);
+  LayTexts(userDir, options.texts, options.longestText);
   LayModelLists(gameDir);
 
   sim::Options simOptions;

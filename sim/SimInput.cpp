@@ -423,16 +423,20 @@ bool SimInput::ParseScript(const std::string& text, uint64_t runFrames, std::vec
       events.push_back(event);
     } else if (verb == "picture") {
       // The name becomes a file name: plain characters only. What it shows is words of
-      // letters ("MiniGame Space Monkey"), kept one space apart.
+      // letters and digits and what a name or a number holds besides ("MiniGame Space
+      // Monkey", "Conversation 5551234", "InCall Choose Cluckin' Bell"), kept one space apart.
       const bool plain = args.empty() || std::all_of(args[0].begin(), args[0].end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
       });
-      const auto letters = [](const std::string& word) {
-        return std::all_of(word.begin(), word.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+      const auto word = [](const std::string& shownWord) {
+        return std::all_of(shownWord.begin(), shownWord.end(), [](char c) {
+          return std::isalnum(static_cast<unsigned char>(c)) || c == '\'' || c == '*' || c == '+';
+        });
       };
-      const bool shown = args.size() < 2 || std::all_of(args.begin() + 1, args.end(), letters);
+      const bool shown = args.size() < 2 || std::all_of(args.begin() + 1, args.end(), word);
       if (!plain || !shown) {
-        return fail("picture takes at most a name of letters, digits, - and _ and what it shows, in words of letters");
+        return fail("picture takes at most a name of letters, digits, - and _ and what it shows, in words of letters, "
+                    "digits, ', * and +");
       }
       event.kind = InputEvent::Kind::Picture;
       event.text = args.empty() ? "frame-" + std::to_string(frame) : args[0];

@@ -21,13 +21,14 @@
 //   <frame> wheel STEPS         up positive
 //   <frame> picture [NAME [SHOWN]]  a picture of the screen as that frame drew it (the
 //                               runner's --pictures), named NAME.png or frame-<frame>.png;
-//                               SHOWN, words of letters, is what the game's screen must show
-//                               in that frame, as the plug-in names it (its OstrelleShownScreen:
-//                               a ScreenId's name such as Home, or Away, Boot, PoweredOff,
-//                               ScreenOff; MiniGame and the game, InCall and the call's
-//                               stage, Ringing and its title; TrainerMenu and its tab while
-//                               the trainer's menu is open): the runner fails the run when it
-//                               shows another
+//                               SHOWN, words of letters, digits, ', * and +, is what the
+//                               game's screen must show in that frame, as the plug-in names
+//                               it (its OstrelleShownScreen: a ScreenId's name such as Home,
+//                               or Away, Boot, PoweredOff, ScreenOff; MiniGame and the game,
+//                               InCall and the call's stage (and whose menu a choice is),
+//                               Ringing and its title, Conversation and its number;
+//                               TrainerMenu and its tab while the trainer's menu is open):
+//                               the runner fails the run when it shows another
 //   <frame> launch NAME         not the player's keys: a tap on the Games screen's game of that
 //                               title or short name (the rest of the line), as that frame ends;
 //                               the game steps from the next frame (the runner's launch)

@@ -190,12 +190,20 @@ void SimProcess::RunActBefore(FileCall call, const std::string& path) {
   std::function<void()> act;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = actsBefore_.find(std::make_pair(call, FileKey(path)));
+    const auto key = std::make_pair(call, FileKey(path));
+    ++fileCallsMade_[key];
+    const auto found = actsBefore_.find(key);
     if (found == actsBefore_.end()) return;
     act = std::move(found->second);
     actsBefore_.erase(found);
   }
   act();  // outside the lock: the act may use the process's files too
+}
+
+int SimProcess::FileCallsMade(FileCall call, const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = fileCallsMade_.find(std::make_pair(call, FileKey(path)));
+  return found == fileCallsMade_.end() ? 0 : found->second;
 }
 
 void SimProcess::AttachFatDrive(const std::string& folder, uint64_t serial) {

@@ -107,8 +107,11 @@ class SimProcess {
   // kind on path (and before any refusal of it), as a program working beside the plug-in may
   // change a folder between two of its calls.
   void ActBeforeFileCall(FileCall call, const std::string& path, std::function<void()> act);
-  // What the platform layer runs before each such call: the act waiting for it, if any.
+  // What the platform layer runs before each such call: the act waiting for it, if any. It
+  // counts the call too.
   void RunActBefore(FileCall call, const std::string& path);
+  // How many calls of that kind the plug-in made on path (refused ones too).
+  int FileCallsMade(FileCall call, const std::string& path) const;
   // A drive of the FAT family attached at folder, with that volume serial number: the files
   // under it lie on that volume (FileBehindName), each with the file index FAT derives from
   // where its entry lies, its path on the drive, so a file at the same place on two drives
@@ -179,6 +182,7 @@ class SimProcess {
   };
   std::map<std::pair<FileCall, std::string>, FileCallFault> fileCallFaults_;
   std::map<std::pair<FileCall, std::string>, std::function<void()>> actsBefore_;
+  std::map<std::pair<FileCall, std::string>, int> fileCallsMade_;
   std::map<std::string, uint64_t> fatDrives_;  // folder, without its trailing slash: serial
   bool filesWithoutIdentity_ = false;
   std::map<std::string, int> readOpens_;

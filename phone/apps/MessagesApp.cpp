@@ -112,6 +112,12 @@ void MarkRead(const std::string& number) {
   if (MessageIndex::MarkRead(number)) MessageIndex::Save();
 }
 
+// The index finds the conversation's texts and drops them, and follows: the frame after it
+// looks at what the list shows, however many texts the store holds.
+void DeleteConversation(const std::string& number) {
+  if (MessageIndex::Delete(number)) MessageIndex::Save();
+}
+
 // [SECTION] Screens
 namespace {
 
@@ -139,12 +145,6 @@ void Background() {
 
 bool ToastShowing(uint64_t now) {
   return !g_phone.toastText.empty() && now - g_phone.toastTick < kToastShownMs;
-}
-
-void DeleteConversation(const std::string& number) {
-  std::vector<TextMessage>& messages = PhoneStore::Get().messages;
-  std::erase_if(messages, [&](const TextMessage& m) { return m.number == number; });
-  PhoneStore::Save();
 }
 
 void OpenConversation(const std::string& number) {
@@ -187,40 +187,54 @@ void DrawThread(float top, float bottom, const std::string& number) {
   }
   g_messages.threadCount = count;
 
-  // Each text is laid out once, a few lines a frame, the newest first, and only the bubbles
-  // that meet the list's band are gone through: the first found among the bubbles' running
-  // sums, the thread's height their last. Bubbles laid out above those shown push them down:
-  // the list scrolls down as far, and keeps showing what it showed.
+  // Each text is laid out once, from the thread's end, and a long one a piece at a time from
+  // its end: a frame lays out what its view shows and a little more above it, and only the
+  // bubbles that meet the list's band are gone through (the first found among the bubbles'
+  // running sums, the thread's height their last). Heights laid out above what shows, or
+  // dropped with the oldest texts, move the list as far: it keeps showing what it showed.
   const TextStyle text = Style(15, kWhite, kLeft, 0);
   ThreadLayout::Follow(number, thread, text, Shell().canvasScale);
-  if (const float added = ThreadLayout::AddedAbove(); added > 0) {
-    p.scrollOffset[p.screen] += added;
-    p.scrollLimit[p.screen] += added;
+  float& offset = p.scrollOffset[p.screen];
+  const float view = bottom - top;
+  // Opened (the screen's list as going to it left it) or laid out anew, nothing shown is
+  // kept: a list at its end opens at the thread's end. Else the list follows what it showed.
+  const bool opened = ThreadLayout::Anew() ||
+                      (offset == 0 && p.scrollLimit[p.screen] == 0 && p.scrollVelocity[p.screen] == 0);
+  const bool atEnd = offset >= p.scrollLimit[p.screen] - 1;
+  if (opened && atEnd) {
+    // The thread's end laid out and shown before the frame's scroll moves it.
+    offset = std::max(0.0f, static_cast<float>(ThreadLayout::LayOut(0, view, true)) + 10);
+    p.scrollLimit[p.screen] = offset;
+  } else {
+    PhoneUi::ShiftScroll(static_cast<float>(-ThreadLayout::DroppedAbove()));
   }
-  const float start = PhoneUi::KineticScroll(top, bottom) + 10;
-  const size_t shown = ThreadLayout::Count();
-  ThreadLayout::Place at = ThreadLayout::FirstReaching({0, start}, top);
-  for (; at.bubble < shown && at.y <= bottom; at = ThreadLayout::Next(at)) {
-    const ThreadLayout::Bubble& bubble = ThreadLayout::At(at.bubble);
+  PhoneUi::KineticScroll(top, bottom);
+  const double viewTop = static_cast<double>(offset) - 10;
+  PhoneUi::ShiftScroll(static_cast<float>(ThreadLayout::LayOut(viewTop, view, false) - viewTop));
+  const float start = top - offset + 10;
+  const size_t bubbles = ThreadLayout::Count();
+  ThreadLayout::Place at = ThreadLayout::FirstReaching({0, start + static_cast<float>(ThreadLayout::Above())}, top);
+  for (; at.bubble < bubbles && at.y <= bottom; at = ThreadLayout::Next(at)) {
+    const ThreadLayout::Bubble bubble = ThreadLayout::At(at.bubble);
     const float y = at.y, w = bubble.width, h = bubble.height;
     // Only what meets the list's band is drawn; the rest would be cut by its clip.
     if (y + h >= top && y <= bottom) {
       float x = bubble.outgoing ? 320 - w - 10 : 10;
-      if (at.bubble + 1 == count && g_messages.newestBubbleTick != 0) {
+      if (at.bubble + 1 == bubbles && g_messages.newestBubbleTick != 0) {
         const float t = std::clamp(static_cast<float>(now - g_messages.newestBubbleTick) / kBubbleSlideMs, 0.0f, 1.0f);
-        const float offset = (1 - t) * (1 - t) * (1 - t) * (w + 20);
-        x += bubble.outgoing ? offset : -offset;
+        const float slide = (1 - t) * (1 - t) * (1 - t) * (w + 20);
+        x += bubble.outgoing ? slide : -slide;
       }
       PhoneCanvas::FillRect(x, y, w, h, bubble.outgoing ? kOutgoingBubble : Theme().panelDark);
       PhoneCanvas::OutlineRect(x, y, w, h, 1.5f, kBlack);
       // A text of any length makes a bubble far taller than the band: only its lines that
       // meet the band are looked at (a line is 19 high), so a frame costs what it shows.
       const float firstLine = y + 8;
-      const size_t lines = bubble.lines.size();
+      const size_t lines = bubble.lines;
       const size_t from = std::min(lines, static_cast<size_t>(std::max(0.0f, (top - firstLine) / 19 - 1)));
       const size_t to = std::min(lines, static_cast<size_t>(std::max(0.0f, (bottom - firstLine) / 19 + 2)));
       for (size_t i = from; i < to; ++i) {
-        PhoneCanvas::Text(x + 12, firstLine + 19 * static_cast<float>(i), bubble.lines[i], text);
+        PhoneCanvas::Text(x + 12, firstLine + 19 * static_cast<float>(i), ThreadLayout::Line(at.bubble, i), text);
       }
     }
     if (bubble.undelivered) {
@@ -230,7 +244,6 @@ void DrawThread(float top, float bottom, const std::string& number) {
   }
   const float content = ThreadLayout::End(at).y - start + 10;
   // Scrolled to the end, the list stays at the end as the conversation grows.
-  float& offset = p.scrollOffset[p.screen];
   const float limit = p.scrollLimit[p.screen];
   const float newLimit = std::max(0.0f, content - (bottom - top));
   if (offset >= limit - 1 && newLimit > limit) offset = newLimit;

@@ -46,6 +46,9 @@ void ReceiveText(const std::string& sender, const std::string& text);
 bool Send(const std::string& number);
 // Texts from number are read now; saved when one changed.
 void MarkRead(const std::string& number);
+// Every text of the number's conversation is dropped, the others kept in their order, and
+// the store saved: the Text list's Delete.
+void DeleteConversation(const std::string& number);
 
 // [SECTION] Screens
 // The bottom compose bar; while focused its field takes the keys and Enter sends. True when

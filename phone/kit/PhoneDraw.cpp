@@ -675,6 +675,11 @@ size_t WrapMoreLines(std::string_view text, size_t from, bool more, float width,
   return lines.size() - going.kept;
 }
 
+void WrapFollowing(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines) {
+  WrapGoing going{.toNewline = false, .more = true};
+  Wrap(text, width, style, lines, std::numeric_limits<size_t>::max(), going);
+}
+
 size_t WrapParagraph(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines,
                      size_t mostLines) {
   WrapGoing going{.toNewline = true};

@@ -167,6 +167,10 @@ size_t WrapLines(std::string_view text, float width, const TextStyle& style, std
 // last line is made. Returns how many lines were made.
 size_t WrapMoreLines(std::string_view text, size_t from, bool more, float width, const TextStyle& style,
                      std::vector<std::string>& lines, size_t mostLines, size_t& next);
+// The same for a text that goes on from lines made before it, and is wrapped alone (a piece
+// of a long text, each piece wrapped on its own): as WrapLines makes them into lines, but a
+// text that makes no line (a few blanks) makes none, where WrapLines gives it one empty line.
+void WrapFollowing(std::string_view text, float width, const TextStyle& style, std::vector<std::string>& lines);
 // The same for text's first paragraph alone, the bytes up to its first newline: the lines
 // wrapping that paragraph alone makes. Returns how much of text was read: the newline's
 // place when the lines reached it (text holds a newline there), or as the wrap above says.

@@ -350,6 +350,24 @@ float KineticScroll(float top, float bottom) {
   return top - o;
 }
 
+namespace {
+
+// offset + by as a float, rounded toward the list's top where it is not one: past a float's
+// whole numbers a list shifted again and again would otherwise drift from its top.
+float Shifted(float offset, float by) {
+  const float shifted = offset + by;
+  return static_cast<double>(shifted) > static_cast<double>(offset) + by ? std::nextafter(shifted, -INFINITY) : shifted;
+}
+
+}  // namespace
+
+void ShiftScroll(float by) {
+  const ShellView& p = ShellState();
+  p.scrollOffset[p.screen] = Shifted(p.scrollOffset[p.screen], by);
+  p.scrollLimit[p.screen] = std::max(Shifted(p.scrollLimit[p.screen], by), 0.0f);
+  g_scrollSeen[p.screen].offset = Shifted(g_scrollSeen[p.screen].offset, by);
+}
+
 void ScrollArea(float top, float bottom, float content) {
   const ShellView& p = ShellState();
   const float view = bottom - top;

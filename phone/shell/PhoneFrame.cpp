@@ -174,6 +174,8 @@ void MakeReady() {
 
   PhoneStore::SetPath(PhoneStore::DataFilePath(GameFolder()));
   PhoneStore::Load();
+  // Changes a failed save left off the disk get one more try as the game closes.
+  InputCapture::SetClosingStep(PhoneStore::SaveBeforeClose);
   PhoneStore& store = PhoneStore::Get();
   // The settings' contacts go into the list that is never saved: written into the saved
   // contacts they would come back from the file on the next start, once more each time.
@@ -506,6 +508,8 @@ void Update() {
   SignalModel::Update(PhoneSettings::Get().signal);
   QueuedTexts();
   apps.cityServices();
+  // Last, so that a save this frame's steps made puts the next try off: one save a frame.
+  if (p.madeReady) PhoneStore::SaveWhenDue(now);
 }
 
 void Reset() {

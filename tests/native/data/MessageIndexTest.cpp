@@ -125,6 +125,73 @@ TEST(MessageIndex, FollowsTextsStoredAndReadAtTheirCost) {
   }
 }
 
+// A conversation deleted through the index: the store keeps every other text in its order,
+// the index answers as the store says at the cost of the texts dropped and is not built anew
+// at the next question; and it follows on from there, texts stored over the bound dropping
+// the oldest, read, and other conversations deleted, at their cost.
+TEST(MessageIndex, FollowsAConversationDeletedAtTheCostOfItsTexts) {
+  const struct {
+    const char* name;
+    const char* number;
+  } deletions[] = {
+      {"the newest conversation", "5550003"},
+      {"the oldest conversation, spread through the store", "5550000"},
+      {"one with the unread", "5550001"},
+      {"one of a single text, amid the others", "5559999"},
+      {"a number without texts", "5558888"},
+  };
+  for (const auto& deletion : deletions) {
+    SCOPED_TRACE(deletion.name);
+    OSTRELLE_IN_RESET_PROCESS([&deletion] {
+      PhoneStore::Reset();
+      std::vector<TextMessage>& messages = PhoneStore::Get().messages;
+      for (int i = 0; i < 60; ++i) {
+        messages.push_back(Incoming(i == 31 ? "5559999" : "555000" + std::to_string(i % 4), i % 4 != 1 || i < 40));
+      }
+      MessageIndex::Unread();
+      std::vector<TextMessage> expected = messages;
+      std::erase_if(expected, [&](const TextMessage& text) { return text.number == deletion.number; });
+      const size_t dropped = messages.size() - expected.size();
+      const uint64_t before = MessageIndex::TextsLooked();
+      EXPECT_EQ(MessageIndex::Delete(deletion.number), dropped > 0);
+      MessageIndex::Save();
+      ASSERT_EQ(messages.size(), expected.size());
+      for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(messages[i].number, expected[i].number) << i;
+        EXPECT_EQ(messages[i].text, expected[i].text) << i;
+        EXPECT_EQ(messages[i].read, expected[i].read) << i;
+      }
+      EXPECT_EQ(MessageIndex::Find(deletion.number), nullptr);
+      EXPECT_EQ(MessageIndex::TextsLooked() - before, dropped) << "built anew, or read the texts kept";
+      ExpectAsTheStore("the deletion");
+      // On from there: the bound of a store of 50 drops the oldest as texts come, a number
+      // deleted comes back as a new conversation, others are read and deleted.
+      for (int i = 0; i < 120; ++i) {
+        const std::string number = i % 9 == 0 ? deletion.number : "555000" + std::to_string(i * 3 % 5);
+        ASSERT_EQ(StoreOne(Incoming(number, i % 2 == 0), 50), 1u) << "text " << i;
+        if (i % 17 == 16) {
+          const uint64_t read = MessageIndex::TextsLooked();
+          const size_t unread = MessageIndex::Unread();
+          if (MessageIndex::MarkRead(number)) MessageIndex::Save();
+          EXPECT_LE(MessageIndex::TextsLooked() - read, unread);
+        }
+        if (i % 23 == 22) {
+          const std::string gone = MessageIndex::ConversationAt(i % MessageIndex::ConversationCount()).number;
+          const size_t count = MessageIndex::Find(gone)->Count();
+          const uint64_t deleting = MessageIndex::TextsLooked();
+          ASSERT_TRUE(MessageIndex::Delete(gone));
+          MessageIndex::Save();
+          MessageIndex::Unread();
+          EXPECT_EQ(MessageIndex::TextsLooked() - deleting, count) << "text " << i;
+          ExpectAsTheStore(("a deletion after text " + std::to_string(i)).c_str());
+        }
+        if (i % 10 == 0) ExpectAsTheStore(("text " + std::to_string(i)).c_str());
+      }
+      ExpectAsTheStore("the last text");
+    });
+  }
+}
+
 // Changes the index is not told of: it builds itself anew from every text at the next
 // question, and only then.
 TEST(MessageIndex, IsBuiltAnewAfterAChangeItWasNotToldOf) {

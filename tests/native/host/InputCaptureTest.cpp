@@ -437,6 +437,46 @@ TEST(InputCapture, AKeyIsPressedOnceEachTimeItGoesDownAndOnlyWithTheGameInFront)
   });
 }
 
+// The game closing shows at its window: the closing step runs for the player's close, the
+// window destroyed and Windows ending the session, captured or not, and the game hears the
+// message as before. A session's end called off, or any other message, runs nothing.
+int g_closingSteps = 0;
+void CountClosingStep() { ++g_closingSteps; }
+
+TEST(InputCapture, TheClosingStepRunsAsTheGameClosesAndTheGameHearsItAsBefore) {
+  OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
+    InputGame g;
+    ASSERT_TRUE(InputCapture::Install());
+    const struct {
+      const char* name;
+      uint32_t message;
+      uintptr_t wParam;
+      bool step;
+    } cases[] = {
+        {"the player closes the window (WM_CLOSE)", 0x0010, 0, true},
+        {"the window is destroyed (WM_DESTROY)", 0x0002, 0, true},
+        {"Windows ends the session (WM_ENDSESSION)", 0x0016, 1, true},
+        {"a session's end called off", 0x0016, 0, false},
+        {"switching programs", kWmActivateApp, 0, false},
+    };
+    for (const bool captured : {false, true}) {
+      InputCapture::SetCapture(captured);
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (captured ? ", captured" : ""));
+        InputCapture::SetClosingStep(CountClosingStep);
+        g_closingSteps = 0;
+        g.Input().ClearMessages();
+        EXPECT_EQ(g.Input().Send(c.message, c.wParam, 0), sim::SimInput::kGameAnswer);
+        EXPECT_EQ(g_closingSteps, c.step ? 1 : 0);
+        EXPECT_EQ(g.Input().GameSaw(), (std::vector<sim::WindowMessage>{{c.message, c.wParam, 0}}));
+        InputCapture::SetClosingStep(nullptr);
+        g.Input().Send(c.message, c.wParam, 0);
+        EXPECT_EQ(g_closingSteps, c.step ? 1 : 0) << "none set, none runs";
+      }
+    }
+  });
+}
+
 TEST(InputCapture, TheWindowQueuesKeysAndCharactersAndSwallowsTheRestWhileCaptured) {
   OSTRELLE_EXPECT_IN_FRESH_PROCESS([] {
     InputGame g;

@@ -1,6 +1,7 @@
 // What the runner holds a session's picture to: the phone's screen as the router names it,
 // then the running game by the short name of the table's row that made it, the call by its
-// stage, the ringing screen by its title.
+// stage and whose menu it asks CJ to choose from, the ringing screen by its title, a
+// conversation by its number.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "phone/apps/CallsApp.h"
 #include "phone/apps/ClockApp.h"
 #include "phone/apps/GamesApp.h"
+#include "phone/apps/MessagesApp.h"
 #include "phone/shell/PhoneShell.h"
 #include "plugin/ShownOnScreen.h"
 #include "tests/native/ProcessState.h"
@@ -64,6 +66,55 @@ TEST(ShownOnScreen, NamesTheCallByItsStageOverTheGameItEnds) {
     }
     g_phone.inCall = false;
     EXPECT_STREQ(ShownOnScreen::Name(), "MiniGame First");
+  });
+}
+
+// Who answers, as the number dialled decides it: a menu is named by whose it is, and a call
+// at another stage by its stage alone, a choice made too.
+TEST(ShownOnScreen, NamesACallsMenuByWhoseItIs) {
+  const struct {
+    const char* number;
+    const char* answered;
+  } calls[] = {
+      {"911", "InCall Choose Emergency"},
+      {"311", "InCall Choose NonEmergency"},
+      {"5557492", "InCall Choose Well Stacked Pizza"},
+      {"5552874", "InCall Choose Burger Shot"},
+      {"5552582", "InCall Choose Cluckin' Bell"},
+      {"726", "InCall Describe"},
+      {"666", "InCall Connected"},
+      {"5550000", "InCall Unreachable"},
+  };
+  for (const auto& call : calls) {
+    SCOPED_TRACE(call.number);
+    OSTRELLE_IN_RESET_PROCESS([&call] {
+      RouterGame r;
+      CallsApp::StartCall(call.number);
+      EXPECT_STREQ(ShownOnScreen::Name(), "InCall Dialing");
+      CallsApp::Connect();
+      EXPECT_STREQ(ShownOnScreen::Name(), call.answered);
+      CallsApp::SetState(CallState::Ending);
+      EXPECT_STREQ(ShownOnScreen::Name(), "InCall Ending");
+    });
+  }
+}
+
+// The conversation the screen shows, entered or shown: its number; a new message, which shows
+// the thread of the number typed, is its screen alone.
+TEST(ShownOnScreen, NamesAConversationByItsNumber) {
+  OSTRELLE_IN_RESET_PROCESS([] {
+    RouterGame r;
+    g_phone.screen = ScreenId::Messages;
+    g_messages.conversationNumber = "5551234";
+    PhoneShell::GoToScreen(ScreenId::Conversation);
+    EXPECT_STREQ(ShownOnScreen::Name(), "Conversation 5551234");
+    g_messages.conversationNumber = "726";
+    EXPECT_STREQ(ShownOnScreen::Name(), "Conversation 726");
+    g_messages.conversationNumber.clear();
+    EXPECT_STREQ(ShownOnScreen::Name(), "Conversation");
+    g_messages.newMessageNumber = "726";
+    PhoneShell::GoToScreen(ScreenId::NewMessage);
+    EXPECT_STREQ(ShownOnScreen::Name(), "NewMessage");
   });
 }
 

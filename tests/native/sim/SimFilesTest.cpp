@@ -33,7 +33,8 @@ struct FilesWorld {
 };
 
 // Each kind of call, refused on a name: it fails with the error asked, and the calls of the
-// other kinds on that name, and of its kind on other names, go through.
+// other kinds on that name, and of its kind on other names, go through. Each call is counted
+// on its name.
 TEST(SimFiles, ARefusedCallFailsWithItsErrorAndNothingElseDoes) {
   const struct {
     const char* name;
@@ -77,6 +78,8 @@ TEST(SimFiles, ARefusedCallFailsWithItsErrorAndNothingElseDoes) {
     EXPECT_EQ(ReadFile(world.a), "a's bytes") << "nothing was moved";
     EXPECT_FALSE(std::filesystem::exists(world.b)) << "nothing was made";
     EXPECT_TRUE(c.make(world)) << "refused twice, as asked";
+    EXPECT_EQ(world.game.Process().FileCallsMade(c.call, refused), 3) << "each call counted, refused ones too";
+    EXPECT_EQ(world.game.Process().FileCallsMade(c.call, world.dir / "elsewhere.dat"), 0);
   }
 }
 

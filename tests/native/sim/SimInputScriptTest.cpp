@@ -36,6 +36,13 @@ sim::InputEvent Said(uint64_t frame, Kind kind, const char* text, int key = 0) {
   return e;
 }
 
+// A picture named, and what the screen must show in it.
+sim::InputEvent Pictured(uint64_t frame, const char* name, const char* shown) {
+  sim::InputEvent e = Said(frame, Kind::Picture, name);
+  e.screen = shown;
+  return e;
+}
+
 bool SimInputScriptSame(const sim::InputEvent& a, const sim::InputEvent& b) {
   return a.frame == b.frame && a.kind == b.kind && a.key == b.key && a.dx == b.dx && a.dy == b.dy &&
          a.steps == b.steps && a.text == b.text && a.screen == b.screen && a.values == b.values;
@@ -96,22 +103,11 @@ const Parsed kParsed[] = {
       Said(8, Kind::Export, "HoltmereRadar3DSetGpsRoute 1 2 3 4.5 5 6"), Said(8, Kind::Export, "HoltmereRadar3DSetGpsRoute")}},
     {"pictures: unnamed, named, and named with what they must show, its words one space apart",
      "3 picture\n4 picture home-2\n5 picture home-3 Home\n6 picture dark ScreenOff\n"
-     "7 picture game MiniGame \tSpace  Monkey # the row's short name",
-     {Said(3, Kind::Picture, "frame-3"), Said(4, Kind::Picture, "home-2"), [] {
-        sim::InputEvent e = Said(5, Kind::Picture, "home-3");
-        e.screen = "Home";
-        return e;
-      }(),
-      [] {
-        sim::InputEvent e = Said(6, Kind::Picture, "dark");
-        e.screen = "ScreenOff";
-        return e;
-      }(),
-      [] {
-        sim::InputEvent e = Said(7, Kind::Picture, "game");
-        e.screen = "MiniGame Space Monkey";
-        return e;
-      }()}},
+     "7 picture game MiniGame \tSpace  Monkey # the row's short name\n"
+     "8 picture text Conversation 5550*1012344\n9 picture menu InCall Choose Cluckin' Bell",
+     {Said(3, Kind::Picture, "frame-3"), Said(4, Kind::Picture, "home-2"), Pictured(5, "home-3", "Home"),
+      Pictured(6, "dark", "ScreenOff"), Pictured(7, "game", "MiniGame Space Monkey"),
+      Pictured(8, "text", "Conversation 5550*1012344"), Pictured(9, "menu", "InCall Choose Cluckin' Bell")}},
     {"the clock's and the calendar's last minute and day", "1 clock 7 23 59\n1 date 29 2\n1 date 31 12",
      {[] {
         sim::InputEvent e = Event(1, Kind::Clock);
@@ -153,7 +149,8 @@ constexpr const char* kMove = "line 1: move takes finite movements of at most 10
 constexpr const char* kSimInputScriptClock = "line 1: clock takes a day of the week 1 to 7, an hour 0 to 23 and a minute 0 to 59";
 constexpr const char* kDate = "line 1: date takes a day of the month and a month 1 to 12 that has it";
 constexpr const char* kPicture =
-    "line 1: picture takes at most a name of letters, digits, - and _ and what it shows, in words of letters";
+    "line 1: picture takes at most a name of letters, digits, - and _ and what it shows, in words of letters, "
+    "digits, ', * and +";
 constexpr const char* kFile = "line 1: file takes unreadable or readable and a file's name within the game or user folder";
 
 const SimInputScriptRefused kSimInputScriptRefused[] = {
@@ -215,9 +212,9 @@ const SimInputScriptRefused kSimInputScriptRefused[] = {
     {"10 press P\n300 press Q", "line 2: frame 300 is past the run's last frame, 299", 300},
     {"3000 picture late", "line 1: frame 3000 is past the run's last frame, 299", 300},
     {"5 picture ../home Home", kPicture},
-    {"5 picture home Home2", kPicture},
+    {"5 picture home Home.", kPicture},
     {"5 picture game MiniGame Space-Monkey", kPicture},
-    {"5 picture call InCall 3", kPicture},
+    {"5 picture text Conversation 555,1234", kPicture},
 };
 
 class ScriptRefusal : public ::testing::TestWithParam<SimInputScriptRefused> {};

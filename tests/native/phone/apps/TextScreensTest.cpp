@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "benchmarks/AllocationCounter.h"
@@ -72,6 +73,37 @@ TEST(TextScreens, DeletingTheOnlyConversationEndsEditing) {
   });
 }
 
+// Where a thread's texts were drawn, by their words: each text's lines and their places.
+std::vector<std::tuple<std::string, float, float>> ThreadTextsDrawn(const sim::DisplayList& list) {
+  std::vector<std::tuple<std::string, float, float>> drawn;
+  for (const sim::DrawItem& item : list.items) {
+    const std::string text(list.Text(item));
+    if (item.op == sim::DrawOp::Text && text.starts_with("text ")) drawn.emplace_back(text, item.x[0], item.y[0]);
+  }
+  return drawn;
+}
+
+// Another conversation deleted while a thread was laid out: the thread's texts moved up in the
+// store over the deleted ones, each named anew by the index, and the thread draws them as it
+// did, laid out anew.
+TEST(TextScreens, AThreadDrawsAsBeforeAfterAnotherConversationIsDeleted) {
+  OSTRELLE_IN_RESET_PROCESS([] {
+    CallGame g;
+    for (int i = 0; i < 6; ++i) {
+      Sent(i % 2 ? "5550001" : "5551234", i % 2 ? "the van" : ("text " + std::to_string(i)).c_str());
+    }
+    g_phone.screen = ScreenId::Conversation;
+    g_messages.conversationNumber = "5551234";
+    for (int i = 0; i < 3; ++i) DrawScreen(g, MessagesApp::Conversation, {}, 1000);
+    const auto shown = ThreadTextsDrawn(DrawScreen(g, MessagesApp::Conversation, {}, 1000));
+    ASSERT_EQ(shown.size(), 3u);
+    MessagesApp::DeleteConversation("5550001");
+    ASSERT_EQ(PhoneStore::Get().messages.size(), 3u);
+    for (int i = 0; i < 3; ++i) DrawScreen(g, MessagesApp::Conversation, {}, 1000);
+    EXPECT_EQ(ThreadTextsDrawn(DrawScreen(g, MessagesApp::Conversation, {}, 1000)), shown);
+  });
+}
+
 TEST(ContactScreens, DeleteTakesASecondTapWithinThreeSeconds) {
   OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g;
@@ -135,7 +167,7 @@ TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
       std::vector<std::pair<float, std::string>> lines;
       for (const sim::DrawItem& item : list.items) {
         const std::string_view line = list.Text(item);
-        if (item.op == sim::DrawOp::Text && line.size() > 8 && whole.find(line) != std::string::npos) {
+        if (item.op == sim::DrawOp::Text && line.size() > 2 && whole.find(line) != std::string::npos) {
           lines.emplace_back(item.y[0], line);
         }
       }
@@ -144,7 +176,12 @@ TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
     };
     const std::vector<std::pair<float, std::string>> lines = shown();
     ASSERT_GE(lines.size(), 15u);
-    EXPECT_TRUE(lines.back().second.ends_with("see you at the Pig Pen")) << lines.back().second;
+    // The text's last words end its last lines (a long text's last piece breaks its lines
+    // where its own wrap does).
+    const auto lastWords = [](const std::vector<std::pair<float, std::string>>& shownLines) {
+      return shownLines[shownLines.size() - 2].second + " " + shownLines.back().second;
+    };
+    EXPECT_TRUE(lastWords(lines).ends_with("see you at the Pig Pen")) << lastWords(lines);
     const float row = lines[1].first - lines[0].first;
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_FLOAT_EQ(lines[i].first - lines[i - 1].first, row) << i;
 
@@ -157,7 +194,7 @@ TEST(TextScreens, ALongTextShowsTheLinesInViewAndIsLaidOutAnewWhenChanged) {
     last.replace(last.size() - 22, 22, "meet me at the Pig Pen");
     ASSERT_EQ(last.data(), where) << "changed where it lies";
     PhoneStore::Save();
-    EXPECT_TRUE(shown().back().second.ends_with("meet me at the Pig Pen"));
+    EXPECT_TRUE(lastWords(shown()).ends_with("meet me at the Pig Pen"));
     EXPECT_TRUE(g.game.Faults().empty());
   });
 }

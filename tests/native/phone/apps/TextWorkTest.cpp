@@ -151,13 +151,13 @@ TEST_P(TextWork, IsBoundedByWhatTheScreenShowsWhateverTheTextsLengthAndBytes) {
     for (const size_t size : {kKilobyte, kTenMegabytes}) {
       screen.fill(TextOf(kind, size));
       for (int frame = 0; frame < 3; ++frame) DrawScreen(g, screen.draw);
-      // A thread is laid out a frame's lines at a time: each of those frames reads no more
-      // than its lines (each read a few times to its reach) and its screen's.
+      // A thread is laid out a frame's share at a time: each of those frames reads no more than
+      // the pieces it wraps (each line read a few times to its reach) and its screen's.
       for (int frame = 0; frame < 1000000 && !ThreadLayout::Whole(); ++frame) {
         PhoneDraw::ResetWork();
         DrawScreen(g, screen.draw);
-        ASSERT_LE(PhoneDraw::FrameWork().linesLaidOut, ThreadLayout::kLinesAFrame);
-        ASSERT_LE(PhoneDraw::FrameWork().bytesRead, screen.most.bytesRead + (ThreadLayout::kLinesAFrame + 1) * (4 << 10));
+        ASSERT_LE(ThreadLayout::LastWork().wrapped, ThreadLayout::kBytesAFrame + ThreadLayout::kMostPieceBytes);
+        ASSERT_LE(PhoneDraw::FrameWork().bytesRead, screen.most.bytesRead + 4 * ThreadLayout::kMostPieceBytes * 4);
       }
       PhoneDraw::ResetWork();
       DrawScreen(g, screen.draw);

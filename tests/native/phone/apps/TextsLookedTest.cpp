@@ -2,7 +2,8 @@
 // oldest: no frame may cost more for them. Counted by the texts the index of the texts looks
 // at (MessageIndex::TextsLooked): a still frame of the home screen, the Text list, a thread,
 // the Notes list and the note editor looks at as many with 128 texts in the store as with
-// 50,000, and a text received, read or sent costs the texts it changed, not all of them.
+// 50,000, and a text received, read or sent or a conversation deleted costs the texts it
+// changed, not all of them.
 // And shown on the screen: texts changed where they stand and not saved, which a frame
 // reading every text would show, change nothing drawn.
 #include <gtest/gtest.h>
@@ -153,6 +154,37 @@ TEST(TextsLooked, AChangeCostsTheTextsItTouched) {
       EXPECT_EQ(PhoneStore::Get().messages.size(), c.total);
     });
   }
+}
+
+// A conversation deleted on the Text list, its first row's Delete tapped: the frame of the tap
+// looks at the rows it drew and the texts it dropped, and the frame after it at what a still
+// frame of the list does, with 128 texts as with 50,000: the app tells the index what it
+// deleted, where a plain save would have it built anew from every text.
+TEST(TextsLooked, TheFrameAfterAConversationIsDeletedLooksAtNoMoreThanAStillFrame) {
+  OSTRELLE_IN_RESET_PROCESS([] {
+    CallGame g({}, false);
+    std::vector<uint64_t> afterDeleting;
+    for (const size_t total : {size_t{128}, size_t{50000}}) {
+      SCOPED_TRACE(total);
+      StoreOfTexts(total);
+      const uint64_t still = StillFrameLooks(g, kLookedScreens[1]);
+      g_phone.listEditMode = true;
+      g.Draw();
+      const std::string newest = MessageIndex::ConversationAt(0).number;
+      const size_t dropped = MessageIndex::Find(newest)->Count();
+      const uint64_t before = MessageIndex::TextsLooked();
+      g.Draw(testsupport::Tap(270, 64 + 27));
+      const uint64_t after = MessageIndex::TextsLooked();
+      EXPECT_EQ(after - before, still + dropped);
+      g.Draw();
+      afterDeleting.push_back(MessageIndex::TextsLooked() - after);
+      EXPECT_EQ(afterDeleting.back(), still);
+      EXPECT_EQ(MessageIndex::Find(newest), nullptr);
+      EXPECT_EQ(PhoneStore::Get().messages.size(), total - dropped);
+      g_phone.listEditMode = false;
+    }
+    EXPECT_EQ(afterDeleting[0], afterDeleting[1]);
+  });
 }
 
 // The saves of the other apps - a setting's, a call's, a contact's, a note's, an alarm's -

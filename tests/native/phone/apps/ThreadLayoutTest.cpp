@@ -5,6 +5,7 @@
 // floats summing every bubble's steps one at a time gives, found without going through them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "phone/apps/MessagesApp.h"
 #include "phone/apps/SettingsApp.h"
 #include "phone/apps/ThreadLayout.h"
+#include "phone/kit/PhoneCanvas.h"
 #include "phone/kit/PhoneDraw.h"
 #include "phone/shell/PhoneState.h"
 #include "tests/native/ProcessState.h"
@@ -236,27 +238,36 @@ TEST(ThreadWork, ASteadyFrameCostsWhatTheScreenShowsWhateverTheConversationsLeng
   });
 }
 
+// What a frame that lays a thread out does at most, whatever its length or its texts: its view
+// (a view of words is two pieces at most; of letters the game lacks a piece a line, some 20)
+// and what it begins once it has laid out less than a frame's share (a piece, or 40 lines).
+constexpr uint64_t kMostWrappedForAView = 2 * ThreadLayout::kMostPieceBytes;
+constexpr uint64_t kMostWrappedOfLettersLackedForAView = 24 * ThreadLayout::kMostPieceBytes;
+constexpr uint64_t kMostLinesOfALayoutFrame = 3 * 64;
+// Texts begun: the screen's ten bubbles and a frame's 40 lines, each text a line or more.
+constexpr uint64_t kMostTextsBegunByAFrame = 10 + ThreadLayout::kLinesAFrame;
+
 // The frame that opens a thread, another one drawn before it, and the frames after it, while
-// the thread is laid out: each lays out a frame's lines (the newest texts' first, then older
-// ones above them), reads no more than those lines and the screen's, and places and searches
-// no more than a steady frame - with 128 texts as with 50,000, the newest a kilobyte or ten
-// megabytes, of words, of one word or of letters the game lacks. The first shows the top of
-// what it laid out (its scroll starts at the top); the next ones follow the thread's end, the
-// newest bubble's last line on the screen, as older bubbles come above it.
-TEST(ThreadWork, TheFramesThatOpenAThreadLayOutAFramesLinesWhateverItsLengthOrTexts) {
+// the thread is laid out: the first shows the thread's end, the newest bubble's last line on
+// the screen, and so do the next ones as older bubbles come above it; each lays out what its
+// view shows and a frame's share more, reads no more than those lines and the screen's, and
+// places and searches no more than a steady frame - with 128 texts as with 50,000, the newest
+// a kilobyte or ten megabytes, of words, of one word or of letters the game lacks.
+TEST(ThreadWork, TheFramesThatOpenAThreadShowItsEndAndLayOutAFramesShareWhateverItsLengthOrTexts) {
   OSTRELLE_IN_RESET_PROCESS([] {
     CallGame g({}, false);
     const struct {
       size_t count;
       const char* piece;
       size_t size;
-    } threads[] = {{128, "Ryder says the stash moved from Idlewood to the docks, ", 1 << 10},
-                   {50000, "Ryder says the stash moved from Idlewood to the docks, ", 1 << 10},
-                   {128, "Ryder says the stash moved from Idlewood to the docks, ", 10 << 20},
-                   {50000, "Ryder says the stash moved from Idlewood to the docks, ", 10 << 20},
-                   {128, "RydersaysthestashmovedfromIdlewoodtothedocks", 10 << 20},
-                   {128, "\xF0\x9F\x98\x80", 10 << 20}};
-    // A frame's lines, each read a few times to its reach (wrapped, measured), and the screen's.
+      uint64_t mostWrapped;
+    } threads[] = {{128, "Ryder says the stash moved from Idlewood to the docks, ", 1 << 10, kMostWrappedForAView},
+                   {50000, "Ryder says the stash moved from Idlewood to the docks, ", 1 << 10, kMostWrappedForAView},
+                   {128, "Ryder says the stash moved from Idlewood to the docks, ", 10 << 20, kMostWrappedForAView},
+                   {50000, "Ryder says the stash moved from Idlewood to the docks, ", 10 << 20, kMostWrappedForAView},
+                   {128, "RydersaysthestashmovedfromIdlewoodtothedocks", 10 << 20, kMostWrappedForAView},
+                   {128, "\xF0\x9F\x98\x80", 10 << 20, kMostWrappedOfLettersLackedForAView}};
+    // The lines wrapped, each read a few times to its reach (wrapped, measured), and the screen's.
     constexpr uint64_t kMostOpeningBytes = 192 << 10;
     for (const auto& thread : threads) {
       ThreadOfTexts(thread.count);
@@ -274,25 +285,29 @@ TEST(ThreadWork, TheFramesThatOpenAThreadLayOutAFramesLinesWhateverItsLengthOrTe
         const ThreadFrameWork work = ThreadFrame(g);
         SCOPED_TRACE(testing::Message() << thread.count << " texts, the newest " << thread.size << " bytes of "
                                         << thread.piece << ", frame " << frame << ": " << work.work.laidOut
-                                        << " texts begun, " << work.kit.linesLaidOut << " lines, "
-                                        << work.kit.bytesRead << " bytes read, " << work.textsLooked << " looked at");
-        EXPECT_EQ(work.kit.linesLaidOut, ThreadLayout::kLinesAFrame) << "a frame's lines, the thread having more";
-        EXPECT_LE(work.work.laidOut, ThreadLayout::kLinesAFrame);
-        EXPECT_LE(work.textsLooked, ThreadLayout::kLinesAFrame + 1);
+                                        << " texts begun, " << work.work.wrapped << " bytes wrapped, "
+                                        << work.kit.linesLaidOut << " lines, " << work.kit.bytesRead
+                                        << " bytes read, " << work.textsLooked << " looked at");
+        EXPECT_TRUE(work.work.wrapped >= ThreadLayout::kBytesAFrame || work.kit.linesLaidOut >= ThreadLayout::kLinesAFrame)
+            << "a frame's share, the thread having more";
+        EXPECT_LE(work.work.wrapped, std::max(thread.mostWrapped, ThreadLayout::kBytesAFrame + ThreadLayout::kMostPieceBytes));
+        EXPECT_LE(work.kit.linesLaidOut, kMostLinesOfALayoutFrame);
+        EXPECT_LE(work.work.laidOut, kMostTextsBegunByAFrame);
+        EXPECT_EQ(work.work.moved, 0u);
+        EXPECT_LE(work.textsLooked, 2 * kMostTextsBegunByAFrame);
         EXPECT_LE(work.kit.bytesRead, kMostOpeningBytes);
         EXPECT_LE(work.kit.draws, kMostKitWorkOfAThreadFrame.draws);
         EXPECT_LE(work.work.placed, kMostPlacedByAFrame);
         EXPECT_LE(work.work.searched, kMostSearchedByAFrame);
         EXPECT_FALSE(ThreadLayout::Whole());
-        const std::string& shown = frame == 0 ? ThreadLayout::At(0).lines.front()
-                                              : ThreadLayout::At(ThreadLayout::Count() - 1).lines.back();
+        const size_t newest = ThreadLayout::Count() - 1;
+        const std::string shown(ThreadLayout::Line(newest, ThreadLayout::At(newest).lines - 1));
         const sim::DisplayList list = g.List();
         bool drawn = false;
         for (const sim::DrawItem& item : list.items) drawn = drawn || list.Text(item) == PhoneDraw::SafeText(shown);
         // Letters the game lacks draw nothing.
-        EXPECT_TRUE(drawn || PhoneDraw::SafeText(shown).empty())
-            << (frame == 0 ? "the top of what was laid out" : "the newest bubble's last line");
-        const TextMessage& text = MessageIndex::Text(ThreadLayout::At(ThreadLayout::Count() - 1).serial);
+        EXPECT_TRUE(drawn || PhoneDraw::SafeText(shown).empty()) << "the newest bubble's last line";
+        const TextMessage& text = MessageIndex::Text(ThreadLayout::SerialOf(newest));
         EXPECT_EQ(&text, &PhoneStore::Get().messages.back()) << "the newest text laid out first";
       }
     }
@@ -407,7 +422,7 @@ TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
       const ThreadFrameWork anew = ThreadFrame(g);
       EXPECT_GE(MessageIndex::TextsLooked() - looked, PhoneStore::Get().messages.size());
       EXPECT_GT(anew.work.laidOut, 0u);
-      EXPECT_LE(anew.kit.linesLaidOut, ThreadLayout::kLinesAFrame);
+      EXPECT_LE(anew.kit.linesLaidOut, kMostLinesOfALayoutFrame);
       ThreadOn(g, c.screen, end);
       EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
       // Another conversation drawn between: the thread laid out anew, a frame's lines at a time.
@@ -416,10 +431,243 @@ TEST(ThreadWork, AChangeCostsTheTextItBringsAndDrawsAsLaidOutAnew) {
       g_messages.conversationNumber = g_messages.newMessageNumber = kLaidOutThreadNumber;
       const ThreadFrameWork back = ThreadFrame(g);
       EXPECT_GT(back.work.laidOut, 0u);
-      EXPECT_LE(back.work.laidOut, ThreadLayout::kLinesAFrame);
-      EXPECT_EQ(back.kit.linesLaidOut, ThreadLayout::kLinesAFrame) << "a frame's lines, the thread having more";
+      EXPECT_LE(back.work.laidOut, kMostTextsBegunByAFrame);
+      EXPECT_GE(back.kit.linesLaidOut, ThreadLayout::kLinesAFrame) << "a frame's lines, the thread having more";
+      EXPECT_LE(back.kit.linesLaidOut, kMostLinesOfALayoutFrame);
       ThreadOn(g, c.screen, end);
       EXPECT_EQ(ThreadDrawnItems(g.Draw()), followed);
+    });
+  }
+}
+
+// [SECTION] What shows while a thread is laid out
+
+using BandDrawn = std::vector<std::tuple<int, std::string, float, float, float, uint32_t>>;
+
+// What a frame drew in the thread's band (64 to 434): its bubbles, their lines and labels,
+// and the scroll bar unless left out.
+BandDrawn BandItems(const sim::DisplayList& list, bool withBar = true) {
+  const float top = PhoneCanvas::ToScreenY(64), bottom = PhoneCanvas::ToScreenY(434);
+  const float bar = PhoneCanvas::ToScreenX(313);
+  BandDrawn items;
+  for (const auto& item : ThreadDrawnItems(list)) {
+    const float x = std::get<2>(item), y = std::get<3>(item);
+    if (y >= top && y < bottom && (withBar || x < bar)) items.push_back(item);
+  }
+  return items;
+}
+
+// The conversation tapped open: its screen's list as going to a screen leaves it.
+void Opened() {
+  g_phone.screen = ScreenId::Conversation;
+  g_messages.conversationNumber = kLaidOutThreadNumber;
+  g_phone.scrollOffset[ScreenId::Conversation] = g_phone.scrollLimit[ScreenId::Conversation] = 0;
+  g_phone.scrollVelocity[ScreenId::Conversation] = 0;
+}
+
+struct ThreadFill {
+  const char* name;
+  size_t count;
+  size_t megabyteAt;
+};
+const ThreadFill kOpenedThreads[] = {
+    {"128 short texts", 128, SIZE_MAX}, {"5,000 texts", 5000, SIZE_MAX}, {"a megabyte the newest", 128, 127}};
+
+// From the frame that opens it, a thread shows its end as the thread laid out whole shows
+// it: the same bubbles, lines and labels where they settle; two seconds after the tap (60
+// frames), its scroll bar faded, the band is the settled one's, and stays so as the rest is
+// laid out above.
+TEST(ThreadOpening, ShowsTheSettledEndFromItsFirstFrame) {
+  for (const ThreadFill& fill : kOpenedThreads) {
+    SCOPED_TRACE(fill.name);
+    OSTRELLE_IN_RESET_PROCESS([&fill] {
+      CallGame g({}, false);
+      ThreadOfTexts(fill.count, fill.megabyteAt);
+      Opened();
+      const BandDrawn first = BandItems(g.Draw(), false);
+      ASSERT_FALSE(ThreadLayout::Whole()) << "the frame shows the end before the thread is laid out";
+      ASSERT_FALSE(first.empty());
+      for (int frame = 1; frame < 60; ++frame) {
+        const BandDrawn drawn = BandItems(g.Draw(), false);
+        ASSERT_EQ(drawn, first) << "frame " << frame << ": what shows did not move";
+      }
+      const BandDrawn twoSeconds = BandItems(g.Draw());
+      EXPECT_EQ(twoSeconds, first) << "two seconds after the tap: the scroll bar faded";
+      int frames = 0;
+      for (; frames < 100000 && !ThreadLayout::Whole(); ++frames) {
+        ASSERT_EQ(BandItems(g.Draw()), twoSeconds) << "frame " << 61 + frames;
+      }
+      ASSERT_TRUE(ThreadLayout::Whole());
+      for (int frame = 0; frame < 60; ++frame) g.Draw();
+      EXPECT_EQ(BandItems(g.Draw()), twoSeconds) << "settled after " << frames << " frames more";
+    });
+  }
+}
+
+// Scrolled up every frame, by a drag's nearly a screen (300 points) a frame, while the thread
+// is laid out: each frame's lines are the frame before's moved down by as much, as far as
+// they still show - nothing waits for the layout, nothing jumps - whatever the texts.
+TEST(ThreadScrolling, MovesAsFarAsAskedEveryFrameWhileTheThreadIsLaidOut) {
+  const struct {
+    const char* name;
+    size_t count;
+    size_t size;  // of every text, 0 as the thread's own
+  } threads[] = {{"5,000 texts", 5000, 0}, {"128 texts of 16 kilobytes", 128, 16 << 10}};
+  for (const auto& thread : threads) {
+    SCOPED_TRACE(thread.name);
+    OSTRELLE_IN_RESET_PROCESS([&thread] {
+      CallGame g({}, false);
+      ThreadOfTexts(thread.count);
+      if (thread.size > 0) {
+        for (TextMessage& text : PhoneStore::Get().messages) {
+          const std::string words = text.text + " ";
+          while (text.text.size() < thread.size) text.text += words;
+        }
+        PhoneStore::Save();
+      }
+      Opened();
+      g.Draw();
+      constexpr float kMove = 300;
+      const float moved = kMove * PhoneCanvas::Scale();
+      const float top = PhoneCanvas::ToScreenY(64), bottom = PhoneCanvas::ToScreenY(434) - 19 * PhoneCanvas::Scale();
+      BandDrawn before = BandItems(g.Draw(), false);
+      int frames = 0;
+      for (; frames < 200 && !ThreadLayout::Whole(); ++frames) {
+        g_phone.scrollOffset[ScreenId::Conversation] -= kMove;
+        const BandDrawn after = BandItems(g.Draw(), false);
+        size_t kept = 0;
+        for (const auto& item : before) {
+          if (std::get<0>(item) != static_cast<int>(sim::DrawOp::Text)) continue;
+          auto shifted = item;
+          std::get<3>(shifted) += moved;
+          if (std::get<3>(shifted) < top || std::get<3>(shifted) >= bottom) continue;
+          ASSERT_NE(std::find(after.begin(), after.end(), shifted), after.end())
+              << "frame " << frames << ": \"" << std::get<1>(item) << "\" moved otherwise";
+          ++kept;
+        }
+        ASSERT_GT(kept, 0u) << "frame " << frames << ": a line stayed on the screen";
+        before = after;
+      }
+      EXPECT_GE(frames, 10) << "scrolled while laid out";
+    });
+  }
+}
+
+// A thread flicked up as fast as the list goes (a flick every sixth frame, at 20,000 points a
+// second) from the frame that opens it reaches its oldest text in no more frames than the
+// same flicks take over the thread laid out whole; and each of those frames, opening, laying
+// out and scrolling, does no more than a frame's share and its view, the same bound from 128
+// short texts to 50,000 and to a newest text of ten megabytes, and moves nothing it keeps.
+TEST(ThreadScrolling, ReachesTheOldestTextAsFastAsTheThreadLaidOutWholeAFramesShareAFrame) {
+  const struct {
+    const char* name;
+    size_t count;
+    size_t newest;  // bytes of words, 0 for the thread's own
+  } threads[] = {{"128 short texts", 128, 0}, {"50,000 texts", 50000, 0}, {"a newest text of ten megabytes", 128, 10 << 20}};
+  for (const auto& thread : threads) {
+    SCOPED_TRACE(thread.name);
+    OSTRELLE_IN_RESET_PROCESS([&thread] {
+      CallGame g({}, false);
+      ThreadOfTexts(thread.count);
+      if (thread.newest > 0) {
+        std::string& newest = PhoneStore::Get().messages.back().text;
+        while (newest.size() < thread.newest) newest += "Ryder says the Ballas moved the stash from Idlewood to the docks, ";
+        PhoneStore::Save();
+      }
+      const auto flickedToTheOldest = [&g](bool counted) {
+        int frames = 0;
+        for (; frames < 400000; ++frames) {
+          if (frames % 6 == 0) g_phone.scrollVelocity[ScreenId::Conversation] = -20000;
+          const ThreadFrameWork work = ThreadFrame(g);
+          const ThreadLayout::Work& done = work.work;
+          const bool share = ThreadLayout::Whole() || done.wrapped >= ThreadLayout::kBytesAFrame ||
+                             work.kit.linesLaidOut >= ThreadLayout::kLinesAFrame;
+          if (counted &&
+              (done.wrapped > std::max(kMostWrappedForAView, ThreadLayout::kBytesAFrame + ThreadLayout::kMostPieceBytes) ||
+               work.kit.linesLaidOut > kMostLinesOfALayoutFrame || done.laidOut > kMostTextsBegunByAFrame ||
+               done.placed > kMostPlacedByAFrame || done.searched > kMostSearchedByAFrame || done.moved != 0 || !share)) {
+            ADD_FAILURE() << "frame " << frames << ": " << done.wrapped << " bytes wrapped, " << work.kit.linesLaidOut
+                          << " lines, " << done.laidOut << " texts begun, " << done.placed << " placed, "
+                          << done.searched << " searched, " << done.moved << " bytes moved";
+            return -1;
+          }
+          if (ThreadLayout::Whole() && g_phone.scrollOffset[ScreenId::Conversation] <= 0) break;
+        }
+        return frames;
+      };
+      Opened();
+      const int whileLaidOut = flickedToTheOldest(true);
+      ASSERT_GE(whileLaidOut, 0);
+      ASSERT_EQ(ThreadLayout::SerialOf(0), MessageIndex::Find(kLaidOutThreadNumber)->texts.front());
+      // The same flicks over the thread laid out whole, from its end.
+      g_messages.conversationNumber = "5550000";
+      g.Draw();
+      Opened();
+      g.Draw();
+      LaidOutWhole(g);
+      g_phone.scrollOffset[ScreenId::Conversation] = g_phone.scrollLimit[ScreenId::Conversation];
+      g.Draw();
+      const int laidOutWhole = flickedToTheOldest(false);
+      EXPECT_LE(whileLaidOut, laidOutWhole);
+      EXPECT_GT(whileLaidOut, 0);
+    });
+  }
+}
+
+// A text that arrives while the thread is laid out slides in as in the thread laid out whole:
+// the same band, frame by frame, from the one it arrives in (drawn where the list was, the
+// new bubble below the end) to the one it has slid in.
+TEST(ThreadChanges, ATextArrivingWhileTheThreadIsLaidOutSlidesInAsInTheThreadLaidOutWhole) {
+  OSTRELLE_IN_RESET_PROCESS([] {
+    CallGame g({}, false);
+    const auto arriving = [&g](bool whole) {
+      ThreadOfTexts(120);
+      Opened();
+      g.Draw();
+      if (whole) LaidOutWhole(g);
+      EXPECT_EQ(ThreadLayout::Whole(), whole);
+      MessagesApp::ReceiveText(kLaidOutThreadNumber, "Where are you?");
+      std::vector<BandDrawn> frames;
+      for (int frame = 0; frame < 12; ++frame) frames.push_back(BandItems(g.Draw(), false));
+      return frames;
+    };
+    const std::vector<BandDrawn> whileLaidOut = arriving(false);
+    const std::vector<BandDrawn> laidOutWhole = arriving(true);
+    ASSERT_EQ(whileLaidOut.size(), laidOutWhole.size());
+    for (size_t frame = 0; frame < whileLaidOut.size(); ++frame) {
+      EXPECT_EQ(whileLaidOut[frame], laidOutWhole[frame]) << "frame " << frame;
+    }
+    EXPECT_NE(whileLaidOut[1], whileLaidOut[11]) << "the bubble slid";
+  });
+}
+
+// The session's first text trims a long open thread to 128 texts: the frame it arrives in
+// shows the thread's end - never a frame with no bubble - and the next one the text that
+// came. Where the index follows the trim (a file of 129), that frame is the one before, the
+// oldest texts gone above it; where it is built anew (a file of 5,000), the thread's new end.
+TEST(ThreadChanges, ATrimShowsTheThreadsNewEndInTheFrameItComes) {
+  for (const size_t count : {size_t{129}, size_t{5000}}) {
+    SCOPED_TRACE(testing::Message() << count << " texts");
+    OSTRELLE_IN_RESET_PROCESS([count] {
+      CallGame g({}, false);
+      ThreadOfTexts(count);
+      Opened();
+      for (int frame = 0; frame < 40; ++frame) g.Draw();
+      const BandDrawn before = BandItems(g.Draw(), false);
+      const auto shows = [](const BandDrawn& items, const std::string& end) {
+        return std::any_of(items.begin(), items.end(), [&end](const auto& item) { return std::get<1>(item).ends_with(end); });
+      };
+      // The newest text's last line ends with its number.
+      const std::string newest = " " + std::to_string(count - 1);
+      ASSERT_TRUE(shows(before, newest));
+      MessagesApp::ReceiveText(kLaidOutThreadNumber, "Where are you?");
+      ASSERT_EQ(PhoneStore::Get().messages.size(), 128u) << "trimmed";
+      const BandDrawn arrived = BandItems(g.Draw(), false);
+      EXPECT_TRUE(shows(arrived, newest)) << "the frame it arrives in";
+      if (count == 129) {
+        EXPECT_EQ(arrived, before) << "the frame it arrives in";
+      }
+      EXPECT_TRUE(shows(BandItems(g.Draw(), false), "Where are you?")) << "the frame after";
     });
   }
 }
