@@ -141,10 +141,12 @@ endfunction()
 # alike in every target that compiles them (the native library, the DLL, the Windows test
 # program): what the tests run is what ships. A file's file-local names are its folder's:
 # two files of a batch defining one name are the compiler's error, naming both; what no
-# compiler tells (two files' functions of one name made one overload set, a file-local name
-# an inner namespace of another file hides) is the folder's to keep clear. Only the files
-# given are batched; the rest of the target (Windows glue, which brings <windows.h> and its
-# macros, the decoders that define their library's implementation) compiles alone.
+# compiler tells (two files' functions of one name made one overload set, one file's
+# file-local name in its namespace hiding another's of the global scope) is the folder's to
+# keep clear. Only the files given are batched; the rest of the target (Windows glue, which
+# brings <windows.h> and its macros, the decoders that define their library's implementation)
+# compiles alone. The lines no compiler would question stay refused by a check that reads
+# them (tools/check-batch-lines.sh), below.
 # OSTRELLE_BATCHES=OFF compiles every file by itself: a build that shows a file leaning on one
 # before it in its batch (an include it leaves out), and what the batches save.
 option(OSTRELLE_BATCHES "Compile the big targets' files in batches, each of one folder's files" ON)
