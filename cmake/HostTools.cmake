@@ -17,9 +17,8 @@ else()
   # the folder's lock while it configures or builds it there.
   set(OSTRELLE_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools CACHE PATH "Where the build machine's programs are built")
   set(OSTRELLE_HOST_TOOLS ostrelle-pack ostrelle-tones ostrelle-signal ostrelle-txd ostrelle-tiles
-      ostrelle-trainer-icons ostrelle-model ostrelle-embed ostrelle-web ostrelle-file-local-names)  # every program tools/ makes
+      ostrelle-trainer-icons ostrelle-model ostrelle-embed ostrelle-web)  # every program tools/ makes
   list(TRANSFORM OSTRELLE_HOST_TOOLS PREPEND ${OSTRELLE_HOST_TOOLS_DIR}/ OUTPUT_VARIABLE host_tool_files)
-  list(REMOVE_ITEM host_tool_files ${OSTRELLE_HOST_TOOLS_DIR}/ostrelle-file-local-names)  # the names_check step's
   ExternalProject_Add(ostrelle_host_tools
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
     BINARY_DIR ${OSTRELLE_HOST_TOOLS_DIR}
@@ -32,24 +31,8 @@ else()
     # time stamp, so what it makes is not made again.
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${host_tool_files})
-  # The names check runs before the product compiles: its program alone is built first, so
-  # the compiles wait for it, not for every program here.
-  ExternalProject_Add_Step(ostrelle_host_tools names_check
-    COMMAND flock ${OSTRELLE_HOST_TOOLS_DIR}.lock $(MAKE) -C <BINARY_DIR> ostrelle-file-local-names
-    DEPENDEES configure
-    DEPENDERS build
-    ALWAYS ON
-    BYPRODUCTS ${OSTRELLE_HOST_TOOLS_DIR}/ostrelle-file-local-names)
-  ExternalProject_Add_StepTargets(ostrelle_host_tools names_check)
-  # The whole build's own run of the step, and of the configuration before it, then finds
-  # them done rather than running beside the step's target.
-  add_dependencies(ostrelle_host_tools ostrelle_host_tools-names_check)
   function(ostrelle_host_tool name path_var depends_var)
     set(${path_var} ${OSTRELLE_HOST_TOOLS_DIR}/${name} PARENT_SCOPE)
-    if(name STREQUAL "ostrelle-file-local-names")
-      set(${depends_var} ostrelle_host_tools-names_check ${OSTRELLE_HOST_TOOLS_DIR}/${name} PARENT_SCOPE)
-    else()
-      set(${depends_var} ostrelle_host_tools ${OSTRELLE_HOST_TOOLS_DIR}/${name} PARENT_SCOPE)
-    endif()
+    set(${depends_var} ostrelle_host_tools ${OSTRELLE_HOST_TOOLS_DIR}/${name} PARENT_SCOPE)
   endfunction()
 endif()

@@ -21,7 +21,7 @@ set(OSTRELLE_WARNINGS -Wall -Wextra -Werror)
 # GCC's warnings of bounds and overlaps come from its optimiser and see what it inlined, and
 # GCC 12 gives false ones inside the standard library's strings (a string joined to a
 # literal). What is inlined in a file shifts with the files batched beside it, so as errors
-# they would let a file added anywhere break another's compile: they stay warnings.
+# they would let a file added to a folder break another's compile there: they stay warnings.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND OSTRELLE_WARNINGS -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread
        -Wno-error=restrict)
@@ -132,82 +132,120 @@ function(ostrelle_precompile_standard_headers target)
   endforeach()
 endfunction()
 
-# Compiling the product's files in batches, 16 to a compiler run, reads the headers they share
-# once a batch instead of once a file: most of a file's compile is those headers, and the
-# product is compiled in every world. Only the files given are batched; the rest of the
-# target (Windows glue, which brings <windows.h> and its macros, the decoders that define
-# their library's implementation) compiles alone. Which files share a batch shifts whenever a
-# file is added or removed anywhere in the target, so a batched file's file-local names are
-# its own across the whole target, not only across its batch, and nothing a file or a header
-# says may change what the files after it mean. The names check (tools/names) says so as a
-# step of the build, before any file of the target compiles, and again whenever a batched
-# source, a header one includes or the target's list changes: it stops the build, a line a
-# problem naming the name and the files with their lines, where two files define one
-# file-local name, where a file defines for itself a name a header declares (or a namespace's
-# or type's a header declares around it), where a file or a header has a using-directive (at
-# any scope), and where a header leaves defined a macro not named OSTRELLE_... What no
-# compiler would tell: two files' functions of one name but other parameters made one
-# overload set, or a using-directive in a function that made another file's function the
-# better match. File-local helpers take names of their file's own; code names what it uses
-# of another namespace (render::Device) or says so in a using-declaration.
+# Compiling files in batches, one compiler run a batch, reads the headers they share once a
+# batch instead of once a file: most of a file's compile is those headers, and the product is
+# compiled in every world. A batch holds files of one folder only: a folder's batched files,
+# sorted by name, in as few batches of at most 16 as hold them, alike in size (a folder of
+# one compiles it alone). So only a folder's own list decides its batches, a file added,
+# removed or renamed changes those of its folder alone, and the product's files are batched
+# alike in every target that compiles them (the native library, the DLL, the Windows test
+# program): what the tests run is what ships. A file's file-local names are its folder's:
+# two files of a batch defining one name are the compiler's error, naming both; what no
+# compiler tells (two files' functions of one name made one overload set, one file's
+# file-local name in its namespace hiding another's of the global scope) is the folder's to
+# keep clear. Only the files given are batched; the rest of the target (Windows glue, which
+# brings <windows.h> and its macros, the decoders that define their library's implementation)
+# compiles alone. The lines no compiler would question stay refused by a check that reads
+# them (tools/check-batch-lines.sh), below.
 # OSTRELLE_BATCHES=OFF compiles every file by itself: a build that shows a file leaning on one
 # before it in its batch (an include it leaves out), and what the batches save.
-option(OSTRELLE_BATCHES "Compile the big targets' files 16 to a compiler run" ON)
+option(OSTRELLE_BATCHES "Compile the big targets' files in batches, each of one folder's files" ON)
+set(OSTRELLE_BATCH_FILES 16)
 function(ostrelle_batch_sources target)
   if(NOT OSTRELLE_BATCHES)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  set_property(GLOBAL APPEND PROPERTY OSTRELLE_BATCHED_TARGETS ${target})
-  get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
-  set(batched)
-  foreach(file IN LISTS ARGN)
-    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
-    list(APPEND batched ${file})
-  endforeach()
-  foreach(source IN LISTS sources)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE absolute)
-    if(NOT absolute IN_LIST batched)
-      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
-  # The check reads the batches CMake writes into the target's Unity folder when it generates
-  # the build (rewritten when the list changes); its depfile names them, the sources and the
-  # headers it read. A stamp marks that it passed: a failed check leaves none, so it runs
-  # again at the next build. CMake's makefiles keep every file a depfile ever named, and a
-  # file since deleted would run the check at every build: the record they keep of the
-  # depfile goes once the check has run, so the next build reads the new one whole.
   get_target_property(binary_dir ${target} BINARY_DIR)
   set(target_dir ${binary_dir}/CMakeFiles/${target}.dir)
-  ostrelle_host_tool(ostrelle-file-local-names names_tool names_tool_depends)
+  set(files)
+  set(folders)
+  foreach(file IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${source_dir} NORMALIZE)
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${file} NORMALIZE inside)
+    if(NOT inside)
+      message(FATAL_ERROR "${target}: ${file} is batched, but batches hold the checkout's files only")
+    endif()
+    cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
+    cmake_path(GET file PARENT_PATH folder)
+    list(APPEND files ${file})
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  list(REMOVE_DUPLICATES folders)
+  # The batch's name is its folder's, "/" as ".", and "-N" for the Nth batch of a folder cut
+  # in several. A source's group is a property of its directory, shared by every target there:
+  # one target's batch may not take another's file.
+  set(batches "")
+  foreach(folder IN LISTS folders)
+    set(own)
+    foreach(file IN LISTS files)
+      cmake_path(GET file PARENT_PATH parent)
+      if(parent STREQUAL folder)
+        list(APPEND own ${file})
+      endif()
+    endforeach()
+    list(SORT own)
+    list(LENGTH own count)
+    math(EXPR cuts "(${count} + ${OSTRELLE_BATCH_FILES} - 1) / ${OSTRELLE_BATCH_FILES}")
+    string(REPLACE "/" "." name "${folder}")
+    set(index 0)
+    foreach(file IN LISTS own)
+      set(group -)
+      if(count GREATER 1)
+        math(EXPR cut "${index} * ${cuts} / ${count} + 1")
+        set(group ${name})
+        if(cuts GREATER 1)
+          set(group ${name}-${cut})
+        endif()
+        get_source_file_property(taken ${CMAKE_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target} UNITY_GROUP)
+        if(taken AND NOT taken STREQUAL group)
+          message(FATAL_ERROR "${target}: ${file} is in the batch ${taken} of another target of its directory, "
+                              "not in ${group}")
+        endif()
+        set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+      endif()
+      string(APPEND batches "${group} ${file}\n")
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set_property(GLOBAL APPEND PROPERTY OSTRELLE_BATCHED_TARGETS ${target})
+  # The target's batches, a line a file (tools/check-batch-folders.sh reads them beside what
+  # CMake wrote); rewritten only when they change.
+  file(GENERATE OUTPUT ${target_dir}/batches.txt CONTENT "${batches}")
+  # Before any file of the target compiles, the lines of its batched files and the project
+  # headers they include: no using-directive, no macro left defined but OSTRELLE_... A stamp
+  # marks that they passed (a failed check leaves none, so it runs again at the next build);
+  # the depfile names every file read, so a change to any runs it again. CMake's makefiles keep
+  # every file a depfile ever named, and a file since deleted would run the check at every
+  # build: the record they keep of the depfile goes once the check has run, so the next build
+  # reads the new one whole.
+  list(TRANSFORM files PREPEND ${CMAKE_SOURCE_DIR}/)
   add_custom_command(
-    OUTPUT ${target_dir}/file-local-names.stamp
-    COMMAND ${names_tool} --root ${CMAKE_SOURCE_DIR} --stamp ${target_dir}/file-local-names.stamp
-            --depfile ${target_dir}/file-local-names.d ${target}=${target_dir}/Unity
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${binary_dir}/CMakeFiles/${target}_file_local_names.dir/compiler_depend.internal
-    DEPENDS ${names_tool_depends} ${batched}
-    DEPFILE ${target_dir}/file-local-names.d
-    COMMENT "Checking the file-local names of ${target}'s batches"
+    OUTPUT ${target_dir}/batch-lines.stamp
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check-batch-lines.sh ${CMAKE_SOURCE_DIR} ${target_dir}/batches.txt ${target}
+            ${target_dir}/batch-lines.stamp ${target_dir}/batch-lines.d
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${binary_dir}/CMakeFiles/${target}_batch_lines.dir/compiler_depend.internal
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/check-batch-lines.sh ${target_dir}/batches.txt ${files}
+    DEPFILE ${target_dir}/batch-lines.d
+    COMMENT "Checking the lines of ${target}'s batched files"
     VERBATIM)
-  add_custom_target(${target}_file_local_names DEPENDS ${target_dir}/file-local-names.stamp)
-  add_dependencies(${target} ${target}_file_local_names)
+  add_custom_target(${target}_batch_lines DEPENDS ${target_dir}/batch-lines.stamp)
+  add_dependencies(${target} ${target}_batch_lines)
 endfunction()
 
-# The same check of every target batched above, as ctest's file_local_names, each as CMake
-# batched it (the unity sources in the target's Unity folder). Called once, when every target
-# has been made.
-function(ostrelle_check_file_local_names)
+# ctest's batch_folders: every batch CMake wrote for each target batched above holds the files
+# of one folder, those its list names. Called once, when every target has been made.
+function(ostrelle_check_batch_folders)
   get_property(targets GLOBAL PROPERTY OSTRELLE_BATCHED_TARGETS)
   if(NOT targets)
     return()
   endif()
-  set(batches)
+  set(folders)
   foreach(target IN LISTS targets)
-    list(APPEND batches "${target}=$<TARGET_PROPERTY:${target},BINARY_DIR>/CMakeFiles/${target}.dir/Unity")
+    list(APPEND folders "${target}=$<TARGET_PROPERTY:${target},BINARY_DIR>/CMakeFiles/${target}.dir")
   endforeach()
-  ostrelle_host_tool(ostrelle-file-local-names names_tool names_tool_depends)
-  add_test(NAME file_local_names COMMAND ${names_tool} --root ${CMAKE_SOURCE_DIR} ${batches})
-  set_tests_properties(file_local_names PROPERTIES
-    PASS_REGULAR_EXPRESSION "file-local names: [0-9]+ batched sources of [0-9]+ targets, [0-9]+ file-local names, each its file's own")
+  add_test(NAME batch_folders COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check-batch-folders.sh ${CMAKE_SOURCE_DIR} ${folders})
+  set_tests_properties(batch_folders PROPERTIES PASS_REGULAR_EXPRESSION "batch folders: [0-9]+ targets, every batch of one folder")
 endfunction()
