@@ -110,9 +110,9 @@ void TextField(float x, float y, float w, float h, std::string& text, std::strin
 // resistance and a spring past its ends), cuts drawing to the rows top to bottom and
 // returns where the list's top is drawn this frame.
 float KineticScroll(float top, float bottom);
-// Before KineticScroll: the current screen's list grew (or shrank) by `by` above what it
-// shows, so it scrolls as far to keep showing it, its limit with it. The scroll bar takes it
-// for no move of the player's.
+// The current screen's list grew (or shrank) by `by` above what it shows, so it scrolls as
+// far to keep showing it, its limit with it; before KineticScroll, or after it where the list
+// is then drawn from the offset it leaves. The scroll bar takes it for no move of the player's.
 void ShiftScroll(float by);
 // After the list: keeps how far it may scroll, lifts the cut and draws the scroll bar, which
 // shows while the list moves and fades within 0.9 s of its last move.
